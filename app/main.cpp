@@ -1,0 +1,70 @@
+#include "Frm.Splash.h"
+#include "KV.InstanceManager.h"
+#include "KV.System.Environment.h"
+#include "KV.Windows.Application.h"
+#include "KV.Windows.h"
+#include "LW.AppInfo.h"
+#include "Main.View.h"
+#include "kv_resources.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QTranslator>
+#include <memory>
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("dovrin"));
+    kvInitResources();
+
+    // Qt's own buttons and dialogs speak Portuguese.
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QStringLiteral("qtbase_pt_BR"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTranslator);
+
+    KVEnvironment::EnableMemoryLeakAlert();
+    KVWindows::SetDefaultFormatDate();
+
+    TKVApplication::GetInstance();
+    {
+        const TLWAppInfo appInfo(TLWAppKey::lwkSIB);
+        KVApp->SetProductName(appInfo.AppName());
+        KVApp->SetProductKey(appInfo.AppKeySTR());
+    }
+
+    auto guard = std::make_unique<TKVInstanceManager>(QFileInfo(QApplication::applicationFilePath()).fileName());
+    if (guard->InstanceAlredyActive()) {
+        const int answer = KVWindows::MessageBox(guard->GetMsgAlert(KVApp->ProductName()), guard->GetTitleAlert(),
+                                                 KVMB::MB_YESNO | KVMB::MB_DEFBUTTON2);
+        if (answer != KVMB::IDYES) {
+            guard->ReloadInstance();
+            TKVApplication::ReleaseInstance();
+            return 0;
+        }
+    }
+
+    QApplication::setApplicationDisplayName(KVApp->ProductName());
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/app.png")));
+
+    auto splash = std::make_unique<TfrmSplash>();
+    splash->show();
+    splash->repaint();
+    QApplication::processEvents();
+
+    auto mainView = std::make_unique<TMainView>();
+    MainView = mainView.get();
+    QObject::connect(guard.get(), &TKVInstanceManager::activationRequested, mainView.get(), &TMainView::BringToFront);
+
+    splash->hide();
+    splash.reset();
+
+    mainView->show();
+    const int result = QApplication::exec();
+    MainView = nullptr;
+    mainView.reset();
+    TKVApplication::ReleaseInstance();
+    return result;
+}

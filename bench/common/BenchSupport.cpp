@@ -1,0 +1,43 @@
+#include "BenchSupport.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace kvbench {
+
+double timeIt(const std::function<void()>& fn)
+{
+    QElapsedTimer t;
+    t.start();
+    fn();
+    return t.nsecsElapsed() / 1e9;
+}
+
+double peakRssMb()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss / 1024.0;
+}
+
+void report(const QString& name, double ours, double baseline)
+{
+    const double ratio = baseline > 0 ? ours / baseline : 0;
+    std::printf("%s ratio=%.3f ours=%.3fs baseline=%.3fs peak_rss=%.0fMB\n", qPrintable(name), ratio,
+                ours, baseline, peakRssMb());
+    std::fflush(stdout);
+}
+
+QString scratchDir(const QString& name)
+{
+    QString base = qEnvironmentVariable("BENCH_DIR");
+    if (base.isEmpty())
+        base = QDir::tempPath() + QStringLiteral("/vortale-bench");
+    const QString dir = base + QLatin1Char('/') + name;
+    QDir().mkpath(dir);
+    return dir;
+}
+
+} // namespace kvbench

@@ -1,0 +1,18 @@
+#include "kv_resources.h"
+
+#include <QtCore/qglobal.h>
+#include <QtCore/QDir>
+
+static void initAll()
+{
+    Q_INIT_RESOURCE(images);
+}
+
+void kvInitResources()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    initAll();
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Small helpers shared by the test programs.
+namespace kvtest {
+
+// Writes bytes to a file, creating its folder; returns false on failure.
+bool writeFile(const QString& path, const QByteArray& bytes);
+// Reads a whole file; empty when it cannot be read.
+QByteArray readFile(const QString& path);
+// MD5 of a file's bytes as lower-case hex; empty when it cannot be read.
+QByteArray fileMd5(const QString& path);
+
+} // namespace kvtest
