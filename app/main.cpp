@@ -46,7 +46,6 @@ int main(int argc, char** argv)
         }
     }
 
-    QApplication::setApplicationDisplayName(KVApp->ProductName());
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/app.png")));
 
     auto splash = std::make_unique<TfrmSplash>();

@@ -2,7 +2,6 @@
 
 #include "KV.Windows.Application.h"
 
-#include <QApplication>
 #include <QShowEvent>
 
 TKVFrmMain::TKVFrmMain(QWidget* parent) : QMainWindow(parent)
@@ -21,7 +20,9 @@ void TKVFrmMain::showEvent(QShowEvent* event)
 
 void TKVFrmMain::FormShow()
 {
-    QString caption = QApplication::applicationDisplayName() + QStringLiteral(" (")
+    // The application's title is the product name (Qt's display name would be appended again
+    // by the window system integration, so it is not used).
+    QString caption = (KVApp ? KVApp->ProductName() : QString()) + QStringLiteral(" (")
                       + (KVApp ? KVApp->ProductVersion() : QStringLiteral("0.0.0.0")) + QLatin1Char(')');
     if (TKVApplication::IsPreRelease())
         caption += QStringLiteral(" [Build]");
