@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+// Registry of window classes by class name, filled once at start-up (each window's unit
+// contributes its class through KVRegisterClass).
+class TKVClassRegistry
+{
+public:
+    using Factory = std::function<QWidget*(QWidget* owner)>;
+
+    static void RegisterClass(const QString& className, Factory factory);
+    static void UnRegisterClass(const QString& className);
+    static bool IsRegistered(const QString& className);
+    static int Count();
+    // A new window of the class, owned by owner; null when the name is not registered.
+    static QWidget* Create(const QString& className, QWidget* owner);
+};
+
+class IKVViewRouter;
+using IKVViewRouterPtr = std::shared_ptr<IKVViewRouter>;
+
+// Creates a registered window by name and shows it free-standing, modally or docked.
+class IKVViewRouter
+{
+public:
+    virtual ~IKVViewRouter() = default;
+    virtual IKVViewRouterPtr Show(const QString& viewName) = 0;
+    virtual int ShowModal(const QString& viewName) = 0;
+    virtual void ShowDocked(const QString& viewName, QWidget* container) = 0;
+};
+
+class TKVViewRouter : public IKVViewRouter, public std::enable_shared_from_this<TKVViewRouter>
+{
+public:
+    static IKVViewRouterPtr New();
+
+    IKVViewRouterPtr Show(const QString& viewName) override;
+    int ShowModal(const QString& viewName) override;
+    void ShowDocked(const QString& viewName, QWidget* container) override;
+
+    // The window of the name (throws the router's message for an unknown name).
+    static QWidget* CreateView(const QString& viewName);
+    static QString NotRegisteredMessage(const QString& viewName);
+};

@@ -1,0 +1,77 @@
+#include "KV.View.Router.h"
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+class RouterTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TKVClassRegistry::RegisterClass(QStringLiteral("TfrmTesteOk"), [](QWidget* owner) {
+            auto* d = new QDialog(owner);
+            d->setAttribute(Qt::WA_DeleteOnClose);
+            QTimer::singleShot(0, d, &QDialog::accept);
+            return d;
+        });
+        TKVClassRegistry::RegisterClass(QStringLiteral("TfrmTesteSemBorda"), [](QWidget* owner) {
+            auto* d = new QDialog(owner, Qt::FramelessWindowHint);
+            d->setAttribute(Qt::WA_DeleteOnClose);
+            QTimer::singleShot(0, d, [d] {
+                EXPECT_TRUE(d->windowFlags() & Qt::FramelessWindowHint);
+                d->reject();
+            });
+            return d;
+        });
+        TKVClassRegistry::RegisterClass(QStringLiteral("TPaginaTeste"), [](QWidget* owner) {
+            auto* w = new QWidget(owner);
+            w->setFocusPolicy(Qt::StrongFocus);
+            w->setObjectName(QStringLiteral("pagina"));
+            return w;
+        });
+    }
+    void TearDown() override
+    {
+        for (const char* n : {"TfrmTesteOk", "TfrmTesteSemBorda", "TPaginaTeste"})
+            TKVClassRegistry::UnRegisterClass(QString::fromLatin1(n));
+    }
+};
+
+} // namespace
+
+TEST_F(RouterTest, ShowModalReturnsTheDialogsResult)
+{
+    EXPECT_EQ(TKVViewRouter::New()->ShowModal(QStringLiteral("TfrmTesteOk")), QDialog::Accepted);
+    EXPECT_EQ(TKVViewRouter::New()->ShowModal(QStringLiteral("TfrmTesteSemBorda")), QDialog::Rejected);
+}
+
+TEST_F(RouterTest, ShowDockedEmbedsBorderlessInTheContainer)
+{
+    QWidget container;
+    container.resize(400, 300);
+    container.show();
+    TKVViewRouter::New()->ShowDocked(QStringLiteral("TPaginaTeste"), &container);
+    auto* page = container.findChild<QWidget*>(QStringLiteral("pagina"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->parentWidget(), &container);
+    EXPECT_FALSE(page->isWindow());
+    EXPECT_TRUE(page->isVisible());
+}
+
+TEST_F(RouterTest, UnknownNameRaisesTheMessage)
+{
+    try {
+        TKVViewRouter::New()->ShowModal(QStringLiteral("TfrmNaoExiste"));
+        FAIL() << "no exception";
+    } catch (const std::exception& e) {
+        const QString msg = QString::fromUtf8(e.what());
+        EXPECT_TRUE(msg.startsWith(QStringLiteral("Não foi possível mostrar a View \"TfrmNaoExiste\" \r\n\r\n")));
+        EXPECT_TRUE(msg.endsWith(QStringLiteral("      UnRegisterClass(TfrmNaoExiste)")));
+        EXPECT_EQ(msg.count(QStringLiteral("TfrmNaoExiste")), 4);
+    }
+}
