@@ -6,6 +6,7 @@
 static void initAll()
 {
     Q_INIT_RESOURCE(images);
+    Q_INIT_RESOURCE(dbtemplate);
 }
 
 void kvInitResources()
