@@ -3,6 +3,8 @@
 #include "KV.System.Strings.h"
 #include "KV.Windows.Application.h"
 
+#include <QRegularExpression>
+
 namespace {
 bool allDigits(const QString& s)
 {
@@ -13,7 +15,26 @@ bool allDigits(const QString& s)
             return false;
     return true;
 }
+
+// Municipalities whose codes do not follow the check-digit rule.
+const char* const kMunicipiosExcecao = "|2201919|2202251|2201988|2611533|3117836|3152131|4305871|5203939|5203962|";
+const char* const kPesosMunicipio = "1212120";
+
+QString quarterOf(int month) { return QString::number((month - 1) / 3 + 1).rightJustified(2, QLatin1Char('0')); }
 } // namespace
+
+void TOPCP::ConstruirOperadoraCompetenciaID()
+{
+    FOperadoraCompetenciaID = FOperadoraID + FCompetencia + FTipoCompetencia;
+}
+
+void TOPCP::LoadFromOperadoraCompetenciaID(const QString& operadoraCompetenciaID)
+{
+    FOperadoraCompetenciaID = operadoraCompetenciaID;
+    FOperadoraID = operadoraCompetenciaID.left(6);
+    FCompetencia = operadoraCompetenciaID.mid(6, 6);
+    FTipoCompetencia = operadoraCompetenciaID.mid(12, 1);
+}
 
 QString TLWLib::RegistroANSComDV(const QString& registroANS)
 {
@@ -48,4 +69,71 @@ TLWAppKey TLWLib::GetAppkey(const QString& projectKey)
         if (KVString::Equals(key, TLWAppInfo::KeyText(k)))
             return k;
     return TLWAppKey::lwkUnknow;
+}
+
+int TLWLib::GetMunicipioDigitoVerificador(int municipioID)
+{
+    const QString code = QString::number(municipioID);
+    if (municipioID <= 0 || code.size() <= 5)
+        return municipioID;
+    const QString six = code.left(6);
+    const QString excecoes = QString::fromLatin1(kMunicipiosExcecao);
+    const qsizetype at = excecoes.indexOf(QLatin1Char('|') + six);
+    if (at >= 0)
+        return excecoes.mid(at + 1, 7).toInt();
+    int sum = 0;
+    for (int i = 0; i < 6; ++i) {
+        const int product = (six.at(i).unicode() - '0') * (kPesosMunicipio[i] - '0');
+        sum += product < 10 ? product : product / 10 + product % 10;
+    }
+    const int digit = sum % 10 == 0 ? 0 : 10 - sum % 10;
+    return (six + QString::number(digit)).toInt();
+}
+
+QString TLWLib::GetCNPJ() { return QStringLiteral("03589068000146"); }
+
+void TLWLib::GetOPCPProjetoAtual(TOPCP& opcp)
+{
+    opcp.FOperadoraID = KVApp->GetVar(QStringLiteral("ID_Operadora")).toString();
+    opcp.FCompetencia = KVApp->GetVar(QStringLiteral("ID_trimestre")).toString();
+    opcp.FRazaoSocial = KVApp->GetVar(QStringLiteral("nome_operadora")).toString();
+    opcp.FCNPJ = KVApp->GetVar(QStringLiteral("cnpj_operadora")).toString();
+}
+
+QString TLWLib::RetornarTrimestre(const QDate& data) { return QString::number(data.year()) + quarterOf(data.month()); }
+
+QString TLWLib::DataParaCompetenciaTrimestral(const QDate& data)
+{
+    return QString::number(data.year()).rightJustified(4, QLatin1Char('0')) + quarterOf(data.month());
+}
+
+QString TLWLib::DDMMAAAA(const QString& dataUSA)
+{
+    return dataUSA.mid(8, 2) + QLatin1Char('/') + dataUSA.mid(5, 2) + QLatin1Char('/') + dataUSA.left(4);
+}
+
+std::optional<QList<TLWFiltroGridCondicao>> TLWLib::CondicoesFiltroGrid(const QString& filterText)
+{
+    if (!filterText.contains(QLatin1String("LIKE")))
+        return std::nullopt;
+    QString text = filterText;
+    text.remove(QLatin1Char('('));
+    text.replace(QLatin1Char(')'), QLatin1Char('|'));
+    text.replace(QLatin1String("LIKE"), QLatin1String("="));
+    // Only the joining words go: a field such as VALOR or CODIGO_ORIGEM keeps its name.
+    static const QRegularExpression joiningWord(QStringLiteral("\\b(AND|OR)\\b"));
+    QList<TLWFiltroGridCondicao> result;
+    for (const QString& part : text.split(QLatin1Char('|'))) {
+        const qsizetype equals = part.indexOf(QLatin1Char('='));
+        if (KVString::Empty(part) || equals < 0)
+            continue;
+        QString value = part.mid(equals + 1);
+        value = KVString::Trim(value.remove(QLatin1Char('\'')));
+        if (!value.contains(QLatin1Char('%')))
+            value = QLatin1Char('%') + value + QLatin1Char('%');
+        QString field = part.left(equals);
+        field = KVString::Trim(field.remove(joiningWord));
+        result.append(TLWFiltroGridCondicao{field, value});
+    }
+    return result;
 }

@@ -2,7 +2,34 @@
 
 #include "LW.AppInfo.h"
 
+#include <QDate>
+#include <QList>
 #include <QString>
+#include <optional>
+
+// An operator and a period: registro ANS (6) + competence (6) + competence kind (1).
+struct TOPCP
+{
+    QString FOperadoraCompetenciaID;
+    QString FOperadoraID;
+    QString FCNPJ;
+    QString FRazaoSocial;
+    QString FCompetencia;
+    QString FTipoCompetencia; // "M" monthly or "T" quarterly
+    int FLote = 0;
+
+    void ConstruirOperadoraCompetenciaID();
+    void LoadFromOperadoraCompetenciaID(const QString& operadoraCompetenciaID);
+};
+
+// One condition of a grid filter rewritten into a case-insensitive LIKE.
+struct TLWFiltroGridCondicao
+{
+    QString FieldName;
+    QString Value;
+
+    bool operator==(const TLWFiltroGridCondicao&) const = default;
+};
 
 // The product family's stateless helpers.
 class TLWLib
@@ -16,4 +43,20 @@ public:
     static bool RegistroANSValidar(const QString& registroANS);
     // Application key of a key text; an empty text stands for the running product's key.
     static TLWAppKey GetAppkey(const QString& projectKey);
+    // The seven-digit municipality code with its check digit; codes of five digits or fewer
+    // (and negative ones) come back unchanged.
+    static int GetMunicipioDigitoVerificador(int municipioID);
+    // The regulator's CNPJ, the destination of every SIB file.
+    static QString GetCNPJ();
+    // The working operator and competence from the application variables (which must exist).
+    static void GetOPCPProjetoAtual(TOPCP& opcp);
+    // Quarter code of a date: the year as a plain number, then "01".."04".
+    static QString RetornarTrimestre(const QDate& data);
+    // The same with the year padded to four digits.
+    static QString DataParaCompetenciaTrimestral(const QDate& data);
+    // "YYYY-MM-DD" to "DD/MM/YYYY" by position.
+    static QString DDMMAAAA(const QString& dataUSA);
+    // The LIKE conditions a grid's filter text is rewritten into: nullopt when the text holds
+    // no LIKE (the filter is then left alone).
+    static std::optional<QList<TLWFiltroGridCondicao>> CondicoesFiltroGrid(const QString& filterText);
 };
