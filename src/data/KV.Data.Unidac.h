@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <map>
+#include <memory>
+
+#include "KV.System.Exceptions.h"
+
+class TKVDatabaseServerStruct;
+
+// A failure reported by the database engine (or by the toolkit on its behalf); message()
+// holds the engine's own text.
+class EKVDatabaseError : public EKVException
+{
+public:
+    explicit EKVDatabaseError(const QString& message);
+    QString className() const override { return QStringLiteral("EKVDatabaseError"); }
+};
+
+// One database connection: the settings a profile gives it and the Qt connection it drives.
+// Configuring does not connect; Connect() opens the file with the settings in force.
+class TKVConnection
+{
+public:
+    TKVConnection();
+    ~TKVConnection();
+    TKVConnection(const TKVConnection&) = delete;
+    TKVConnection& operator=(const TKVConnection&) = delete;
+
+    QString ProviderName;
+    QString Server;
+    QString DatabaseName;
+    int Port = 0;
+    QString Username;
+    QString Password;
+    // Provider-specific "name=value" lines; the first line of a name is the one in force.
+    QStringList SpecificOptions;
+
+    // The value of the first option line of that name (case ignored), empty when none.
+    QString SpecificOption(const QString& name) const;
+
+    void Connect();   // throws EKVDatabaseError with the engine's message
+    void Disconnect();
+    bool Connected() const;
+    void SetConnected(bool value);
+
+    // The Qt connection (valid also while disconnected).
+    QSqlDatabase Database() const;
+    // Names of the user tables (system tables left out), as the engine stores them.
+    QStringList GetTableNames() const;
+
+private:
+    QString m_qtName;
+};
+
+// The process-wide registry of named connections. "default" always exists; names are kept
+// lower-case. The registry owns its connections.
+class TKVDBConnection
+{
+public:
+    static TKVDBConnection* GetInstance();
+    // Frees the registry and every connection (end of the program, or a test starting afresh).
+    static void ReleaseInstance();
+
+    TKVDBConnection();
+    ~TKVDBConnection();
+    TKVDBConnection(const TKVDBConnection&) = delete;
+    TKVDBConnection& operator=(const TKVDBConnection&) = delete;
+
+    void AddConnection(const TKVDatabaseServerStruct& databaseServer);
+    void AddConnection(const QString& connectionID, const TKVDatabaseServerStruct& databaseServer);
+    TKVConnection* GetConnection() const;
+    TKVConnection* GetConnection(const QString& connectionID) const;   // nullptr when not registered
+    bool DeleteConnection(const QString& connectionID);
+    int ConnectionCount() const { return static_cast<int>(FUniConnectionList.size()); }
+
+private:
+    std::map<QString, std::unique_ptr<TKVConnection>> FUniConnectionList;
+};

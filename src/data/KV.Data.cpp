@@ -1,0 +1,375 @@
+#include "KV.Data.h"
+
+#include "KV.System.Date.h"
+#include "KV.System.Strings.h"
+#include "KV.System.Time.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlError>
+#include <QTime>
+
+namespace {
+
+QString ErrorText(const QSqlError& error)
+{
+    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    return text.trimmed();
+}
+
+bool IsNameStart(QChar c)
+{
+    return c.isLetter() || c == QLatin1Char('_');
+}
+
+bool IsNamePart(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TKVQuery
+
+TKVQuery::TKVQuery(TKVConnection* connection) : m_connection(connection)
+{
+}
+
+TKVQuery::~TKVQuery() = default;
+
+void TKVQuery::SetConnection(TKVConnection* connection)
+{
+    if (connection == m_connection)
+        return;
+    Close();
+    m_query.reset();
+    m_preparedText.clear();
+    m_connection = connection;
+}
+
+void TKVQuery::SetParam(const QString& name, const QVariant& value)
+{
+    QString key = name.trimmed().toLower();
+    if (key.startsWith(QLatin1Char(':')))
+        key.remove(0, 1);
+    m_params.insert(key, value);
+}
+
+void TKVQuery::SetParamNull(const QString& name)
+{
+    SetParam(name, QVariant());
+}
+
+void TKVQuery::SetParamDate(const QString& name, TDate value)
+{
+    if (KVDate::Empty(value))
+        SetParam(name, QVariant(QMetaType(QMetaType::QDate)));
+    else
+        SetParam(name, KVDate::ToQDate(value));
+}
+
+QVariant TKVQuery::Param(const QString& name) const
+{
+    return m_params.value(name.trimmed().toLower());
+}
+
+void TKVQuery::Run(bool select)
+{
+    if (!m_connection)
+        m_connection = KVData::DefaultConnection();
+    if (!m_connection->Connected())
+        throw EKVDatabaseError(QStringLiteral("Não há conexão com o banco de dados."));
+    Close();
+    const QString text = Text();
+    const QSqlDatabase db = m_connection->Database();
+    if (!m_query || text != m_preparedText || m_preparedOn != db.connectionName()) {
+        m_query.reset();
+        m_preparedText.clear();
+        const TKVPositionalSql positional = KVData::ToPositional(text);
+        m_query.emplace(db);
+        m_query->setForwardOnly(true);
+        if (!m_query->prepare(positional.Sql)) {
+            const QString message = ErrorText(m_query->lastError());
+            m_query.reset();
+            throw EKVDatabaseError(message);
+        }
+        m_order = positional.Names;
+        m_preparedText = text;
+        m_preparedOn = db.connectionName();
+    }
+    for (int i = 0; i < m_order.size(); ++i)
+        m_query->bindValue(i, m_params.value(m_order.at(i)));
+    if (!m_query->exec())
+        throw EKVDatabaseError(ErrorText(m_query->lastError()));
+    if (select) {
+        m_fields = m_query->record();
+        m_active = true;
+        m_eof = !m_query->next();
+    }
+}
+
+void TKVQuery::Open()
+{
+    Run(true);
+}
+
+void TKVQuery::ExecSQL()
+{
+    Run(false);
+}
+
+void TKVQuery::Close()
+{
+    if (m_query && m_query->isActive())
+        m_query->finish();
+    m_active = false;
+    m_eof = true;
+}
+
+void TKVQuery::Next()
+{
+    if (m_active && !m_eof)
+        m_eof = !m_query->next();
+}
+
+int TKVQuery::RowsAffected() const
+{
+    return m_query ? m_query->numRowsAffected() : 0;
+}
+
+int TKVQuery::IndexOf(const QString& name) const
+{
+    return m_fields.indexOf(name.trimmed());
+}
+
+QVariant TKVQuery::FieldByName(const QString& name) const
+{
+    const int index = IndexOf(name);
+    if (index < 0)
+        throw EKVDatabaseError(QStringLiteral("Campo '%1' não encontrado.").arg(name));
+    if (!m_active || m_eof)
+        return QVariant();
+    return m_query->value(index);
+}
+
+bool TKVQuery::FieldIsNull(const QString& name) const
+{
+    return FieldByName(name).isNull();
+}
+
+QString TKVQuery::FieldAsString(const QString& name) const
+{
+    const QVariant v = FieldByName(name);
+    if (v.isNull())
+        return QString();
+    switch (v.typeId()) {
+    case QMetaType::QDate: return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    case QMetaType::QTime: return v.toTime().toString(QStringLiteral("HH:mm:ss"));
+    case QMetaType::QDateTime: return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    default: return v.toString();
+    }
+}
+
+int TKVQuery::FieldAsInteger(const QString& name) const
+{
+    return FieldByName(name).toInt();
+}
+
+qint64 TKVQuery::FieldAsLargeInt(const QString& name) const
+{
+    return FieldByName(name).toLongLong();
+}
+
+double TKVQuery::FieldAsFloat(const QString& name) const
+{
+    return FieldByName(name).toDouble();
+}
+
+TDate TKVQuery::FieldAsDate(const QString& name) const
+{
+    const QVariant v = FieldByName(name);
+    if (v.isNull())
+        return 0;
+    if (v.typeId() == QMetaType::QDateTime)
+        return KVDate::FromQDateTime(v.toDateTime());
+    if (v.typeId() == QMetaType::QDate)
+        return KVDate::FromQDate(v.toDate());
+    return KVString::ToDate(v.toString());
+}
+
+QSqlRecord TKVQuery::Record() const
+{
+    QSqlRecord record = m_fields;
+    if (m_active && !m_eof)
+        for (int i = 0; i < record.count(); ++i)
+            record.setValue(i, m_query->value(i));
+    return record;
+}
+
+// ---------------------------------------------------------------------------------------------
+// KVData
+
+TKVConnection* KVData::DefaultConnection()
+{
+    return TKVDBConnection::GetInstance()->GetConnection();
+}
+
+std::unique_ptr<TKVQuery> KVData::CreateQuery(TKVConnection* conn)
+{
+    auto qry = std::make_unique<TKVQuery>(conn ? conn : DefaultConnection());
+    PrepareQuery(*qry);
+    return qry;
+}
+
+std::unique_ptr<TKVQuery> KVData::CreateQuery(const QString& sql, bool toOpen, TKVConnection* conn)
+{
+    auto qry = std::make_unique<TKVQuery>(conn ? conn : DefaultConnection());
+    PrepareQuery(*qry, sql, toOpen);
+    return qry;
+}
+
+std::unique_ptr<TKVQuery> KVData::CreateQuery(const QStringList& sql, bool toOpen, TKVConnection* conn)
+{
+    return CreateQuery(sql.join(QLatin1Char('\n')), toOpen, conn);
+}
+
+void KVData::PrepareQuery(TKVQuery& qry)
+{
+    PrepareQuery(qry, QString(), false);
+}
+
+void KVData::PrepareQuery(TKVQuery& qry, const QStringList& sql, bool toOpen)
+{
+    PrepareQuery(qry, sql.join(QLatin1Char('\n')), toOpen);
+}
+
+void KVData::PrepareQuery(TKVQuery& qry, const QString& sql, bool toOpen)
+{
+    if (!qry.Connection())
+        qry.SetConnection(DefaultConnection());
+    qry.Close();
+    QString text = sql;
+    text.replace(QLatin1Char('"'), QLatin1Char('\''));
+    qry.SQL() = text.split(QLatin1Char('\n'));
+    if (toOpen)
+        qry.Open();
+}
+
+void KVData::CloseAndFree(std::unique_ptr<TKVQuery>& qry)
+{
+    if (!qry)
+        return;
+    qry->Close();
+    qry.reset();
+}
+
+int KVData::GetNextId(const QString& tableName, const QString& fieldName, bool enterpriseCode, TKVConnection* conn)
+{
+    QString sql = QStringLiteral("select max(") + fieldName + QStringLiteral(") as id_max from ") + tableName;
+    if (enterpriseCode)
+        sql += QStringLiteral(" WHERE EmpresaID = 1");
+    auto qry = CreateQuery(sql, true, conn);
+    return qry->Eof() ? 1 : qry->FieldAsInteger(QStringLiteral("id_max")) + 1;
+}
+
+QString KVData::GetCurrentDateTime(TKVConnection* conn)
+{
+    TKVConnection* c = conn ? conn : DefaultConnection();
+    const QString provider = c->ProviderName.toLower();
+    QString sql;
+    if (provider == QLatin1String("mysql"))
+        sql = QStringLiteral("select current_date() as data_atual, current_time as hora_atual");
+    else if (provider == QLatin1String("interbase"))
+        sql = QStringLiteral("select current_date as data_atual, current_time as hora_atual from RDB$DATABASE");
+    else if (provider == QLatin1String("postgresql"))
+        sql = QStringLiteral("select current_date as data_atual, current_time as hora_atual");
+    if (sql.isEmpty())
+        return QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    auto qry = CreateQuery(sql, true, c);
+    return qry->FieldAsString(QStringLiteral("DATA_ATUAL")) + QLatin1Char(' ')
+           + qry->FieldAsString(QStringLiteral("HORA_ATUAL"));
+}
+
+TDate KVData::GetCurrentDate(TKVConnection* conn)
+{
+    return KVString::ToDate(GetCurrentDateTime(conn).mid(0, 10));
+}
+
+TTime KVData::GetCurrentTime(TKVConnection* conn)
+{
+    const QTime t = QTime::fromString(GetCurrentDateTime(conn).mid(11, 8), QStringLiteral("HH:mm:ss"));
+    return t.isValid() ? KVTime::FromQTime(t) : 0.0;
+}
+
+QStringList KVData::GetListUF()
+{
+    return {QStringLiteral("AC"), QStringLiteral("AL"), QStringLiteral("AM"), QStringLiteral("AP"),
+            QStringLiteral("BA"), QStringLiteral("CE"), QStringLiteral("DF"), QStringLiteral("ES"),
+            QStringLiteral("GO"), QStringLiteral("MA"), QStringLiteral("MG"), QStringLiteral("MS"),
+            QStringLiteral("MT"), QStringLiteral("PA"), QStringLiteral("PB"), QStringLiteral("PE"),
+            QStringLiteral("PI"), QStringLiteral("PR"), QStringLiteral("RJ"), QStringLiteral("RN"),
+            QStringLiteral("RO"), QStringLiteral("RR"), QStringLiteral("RS"), QStringLiteral("SC"),
+            QStringLiteral("SE"), QStringLiteral("SP"), QStringLiteral("TO")};
+}
+
+bool KVData::ExistTable(TKVConnection* connection, const QString& tableName)
+{
+    TKVConnection* c = connection ? connection : DefaultConnection();
+    const QStringList names = c->GetTableNames();
+    for (const QString& name : names)
+        if (KVString::Equals(name, tableName))
+            return true;
+    return false;
+}
+
+TKVPositionalSql KVData::ToPositional(const QString& sql)
+{
+    TKVPositionalSql result;
+    result.Sql.reserve(sql.size());
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            // A literal or a quoted name; a doubled quote stays inside it.
+            qsizetype j = i + 1;
+            while (j < n) {
+                if (sql.at(j) == c) {
+                    if (j + 1 < n && sql.at(j + 1) == c) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            const qsizetype end = qMin(j + 1, n);
+            result.Sql.append(QStringView(sql).mid(i, end - i));
+            i = end;
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
+            qsizetype j = sql.indexOf(QLatin1Char('\n'), i);
+            if (j < 0)
+                j = n;
+            result.Sql.append(QStringView(sql).mid(i, j - i));
+            i = j;
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
+            qsizetype j = sql.indexOf(QStringLiteral("*/"), i + 2);
+            j = j < 0 ? n : j + 2;
+            result.Sql.append(QStringView(sql).mid(i, j - i));
+            i = j;
+        } else if (c == QLatin1Char(':') && i + 1 < n && IsNameStart(sql.at(i + 1))
+                   && (i == 0 || !IsNamePart(sql.at(i - 1)))) {
+            qsizetype j = i + 1;
+            while (j < n && IsNamePart(sql.at(j)))
+                ++j;
+            result.Names.append(sql.mid(i + 1, j - i - 1).toLower());
+            result.Sql.append(QLatin1Char('?'));
+            i = j;
+        } else {
+            result.Sql.append(c);
+            ++i;
+        }
+    }
+    return result;
+}

@@ -1,0 +1,126 @@
+#pragma once
+
+#include <QHash>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+#include <optional>
+
+#include "KV.Data.Unidac.h"
+#include "KV.System.Types.h"
+
+// A statement with its SQL lines and named parameters, run on one connection. Parameters are
+// matched to the statement's ":name" placeholders without regard to case and always travel
+// bound, never pasted into the text. Reads are forward-only: after Open() the query stands on
+// its first row (Eof() when there is none) and Next() moves on.
+class TKVQuery
+{
+public:
+    explicit TKVQuery(TKVConnection* connection = nullptr);
+    ~TKVQuery();
+    TKVQuery(const TKVQuery&) = delete;
+    TKVQuery& operator=(const TKVQuery&) = delete;
+
+    TKVConnection* Connection() const { return m_connection; }
+    void SetConnection(TKVConnection* connection);
+
+    // The statement's lines, run as written (joined with line breaks).
+    QStringList& SQL() { return m_sql; }
+    const QStringList& SQL() const { return m_sql; }
+    QString Text() const { return m_sql.join(QLatin1Char('\n')); }
+
+    // The value bound to the placeholder of that name (any case); unset ones are NULL.
+    void SetParam(const QString& name, const QVariant& value);
+    void SetParamNull(const QString& name);
+    // A date parameter: the empty date travels as NULL.
+    void SetParamDate(const QString& name, TDate value);
+    QVariant Param(const QString& name) const;
+    void ClearParams() { m_params.clear(); }
+
+    // Runs a SELECT and stands on its first row; throws EKVDatabaseError with the engine's text.
+    void Open();
+    // Runs a statement that returns no rows; throws EKVDatabaseError with the engine's text.
+    void ExecSQL();
+    void Close();
+    bool Active() const { return m_active; }
+    bool Eof() const { return m_eof; }
+    void Next();
+    // Rows changed by the last ExecSQL.
+    int RowsAffected() const;
+
+    // Fields of the current row by name, case ignored; an unknown name throws.
+    bool HasField(const QString& name) const { return IndexOf(name) >= 0; }
+    QVariant FieldByName(const QString& name) const;
+    bool FieldIsNull(const QString& name) const;
+    QString FieldAsString(const QString& name) const;
+    int FieldAsInteger(const QString& name) const;   // NULL gives 0
+    qint64 FieldAsLargeInt(const QString& name) const;
+    double FieldAsFloat(const QString& name) const;
+    TDate FieldAsDate(const QString& name) const;     // NULL gives the empty date
+    // The current row as a record (names and values).
+    QSqlRecord Record() const;
+    // The columns of the open result (names and types, no values).
+    const QSqlRecord& Fields() const { return m_fields; }
+
+private:
+    void Run(bool select);
+    int IndexOf(const QString& name) const;
+
+    TKVConnection* m_connection = nullptr;
+    QStringList m_sql;
+    QHash<QString, QVariant> m_params;   // keys lower-case
+    std::optional<QSqlQuery> m_query;
+    QString m_preparedText;
+    QString m_preparedOn;
+    QStringList m_order;                 // placeholder names in statement order, lower-case
+    QSqlRecord m_fields;
+    bool m_active = false;
+    bool m_eof = true;
+};
+
+// A statement with its named placeholders turned into positional ones ("?").
+struct TKVPositionalSql
+{
+    QString Sql;
+    QStringList Names;   // lower-case, one per placeholder, in order
+};
+
+// The query toolkit: every statement of the program is made here.
+class KVData
+{
+public:
+    KVData() = delete;
+
+    // The connection a query runs on when it names none.
+    static TKVConnection* DefaultConnection();
+
+    static std::unique_ptr<TKVQuery> CreateQuery(TKVConnection* conn = nullptr);
+    static std::unique_ptr<TKVQuery> CreateQuery(const QString& sql, bool toOpen, TKVConnection* conn = nullptr);
+    static std::unique_ptr<TKVQuery> CreateQuery(const QStringList& sql, bool toOpen, TKVConnection* conn = nullptr);
+    // Sets the statement as one line with every double quote turned into a single quote (the
+    // program writes SQL string literals between double quotes); lines the caller appends
+    // afterwards are run as written. Opens the query when toOpen.
+    static void PrepareQuery(TKVQuery& qry);
+    static void PrepareQuery(TKVQuery& qry, const QString& sql, bool toOpen);
+    static void PrepareQuery(TKVQuery& qry, const QStringList& sql, bool toOpen);
+    static void CloseAndFree(std::unique_ptr<TKVQuery>& qry);
+
+    // One above the largest value of the column (1 on an empty table). Draw it once per batch.
+    static int GetNextId(const QString& tableName, const QString& fieldName, bool enterpriseCode = false,
+                         TKVConnection* conn = nullptr);
+    // The database server's date and time as "dd/MM/yyyy HH:mm:ss".
+    static QString GetCurrentDateTime(TKVConnection* conn = nullptr);
+    static TDate GetCurrentDate(TKVConnection* conn = nullptr);
+    static TTime GetCurrentTime(TKVConnection* conn = nullptr);
+
+    // The 27 state codes in alphabetical order.
+    static QStringList GetListUF();
+    // The database has a user table of that name (trimmed, case ignored).
+    static bool ExistTable(TKVConnection* connection, const QString& tableName);
+
+    // Turns ":name" placeholders (outside literals, quoted names and comments) into "?".
+    static TKVPositionalSql ToPositional(const QString& sql);
+};
