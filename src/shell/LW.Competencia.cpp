@@ -1,8 +1,8 @@
 #include "LW.Competencia.h"
 
+#include "KV.System.Date.h"
+#include "KV.System.Exceptions.h"
 #include "KV.System.Strings.h"
-
-#include <stdexcept>
 
 namespace {
 int toInt(const QString& text)
@@ -10,7 +10,7 @@ int toInt(const QString& text)
     bool ok = false;
     const int value = text.toInt(&ok);
     if (!ok)
-        throw std::invalid_argument(QStringLiteral("'%1' não é um valor inteiro válido.").arg(text).toStdString());
+        throw EKVConvertError(QStringLiteral("'%1' não é um valor inteiro válido").arg(text));
     return value;
 }
 
@@ -96,8 +96,8 @@ QString TLWVigenciaMensalBase::GetUltimoDoAnoAtual(const QString& competencia)
 int TLWVigenciaMensalBase::GetMesesDiferenca(const QString& competenciaInicial, const QString& competenciaFinal)
 {
     if (competenciaInicial > competenciaFinal)
-        throw std::runtime_error(
-            "Período Inicial maior que final enviando para método TCompetencia.GetMesesDiferenca()");
+        throw EKVException(
+            QStringLiteral("Período Inicial maior que final enviando para método TCompetencia.GetMesesDiferenca()"));
     int count = 0;
     QString current = competenciaInicial;
     // Past year 9999 the text grows a digit; a longer text can no longer be a competence, so
@@ -125,12 +125,12 @@ QString TLWVigenciaMensalBase::GetNProximo(const QString& competencia, int qtdCo
     return result;
 }
 
-QDate TLWVigenciaMensalBase::CompetenciaParaData(const QString& competencia)
+TDate TLWVigenciaMensalBase::CompetenciaParaData(const QString& competencia)
 {
     const QString text = QStringLiteral("01/") + GetMes(competencia) + QLatin1Char('/') + GetAno(competencia);
-    const QDate date = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
-    if (!date.isValid())
-        throw std::invalid_argument(QStringLiteral("'%1' não é uma data válida.").arg(text).toStdString());
+    TDate date = 0;
+    if (!KVDate::TryStrToDate(text, date))
+        throw EKVConvertError(QStringLiteral("'%1' não é uma data válida").arg(text));
     return date;
 }
 
@@ -159,12 +159,11 @@ QStringList TLWVigenciaMensalBase::BuildLista(const QString& competenciaInicial,
 {
     // Compared as given, so both must come in the same form.
     if (competenciaInicial > competenciaFinal)
-        throw std::runtime_error(
-            (QStringLiteral("Competência Inicial maior que Competência final informada no método "
+        throw EKVException(
+            QStringLiteral("Competência Inicial maior que Competência final informada no método "
                             "TCompetenciaMensalBase.GetLista().\r\n\r\nCompetência Inicial: ")
              + MostrarFormatado(competenciaInicial) + QStringLiteral("\r\nCompetência Final: ")
-             + MostrarFormatado(competenciaFinal))
-                .toStdString());
+             + MostrarFormatado(competenciaFinal));
     const QString inicial = ExcluirBarra(competenciaInicial);
     const QString final_ = ExcluirBarra(competenciaFinal);
     const int anoInicial = toInt(GetAno(inicial));
@@ -222,6 +221,11 @@ QString TLWVigenciaMensalBase::DataParaCompetencia(const QDate& data, bool inclu
 {
     const QString competencia = compose(data.year(), data.month());
     return incluiBarra ? IncluirBarra(competencia) : competencia;
+}
+
+QString TLWVigenciaMensalBase::DataParaCompetencia(TDate data, bool incluiBarra)
+{
+    return DataParaCompetencia(KVDate::ToQDate(data), incluiBarra);
 }
 
 QString TLWVigenciaMensalBase::GetNomeMes(const QString& competencia)

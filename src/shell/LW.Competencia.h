@@ -4,8 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+#include "KV.System.Types.h"
+
 // A competence is a monthly reporting period kept as six digits, year then month ("202305"),
-// and shown slashed ("2023/05"). Parts that are not numbers raise std::invalid_argument.
+// and shown slashed ("2023/05"). Parts that are not numbers raise EKVConvertError.
 
 // Year and slash helpers of competence texts.
 class TLWCompetenciaBase
@@ -41,7 +43,7 @@ public:
     static QString GetNAnterior(const QString& competencia, int qtdCompetenciasRegredir);
     static QString GetNProximo(const QString& competencia, int qtdCompetenciasAvancar);
     // The first day of the month; raises for a text that makes no date.
-    static QDate CompetenciaParaData(const QString& competencia);
+    static TDate CompetenciaParaData(const QString& competencia);
     // The quarter code YYYY01..YYYY04; empty for a month outside 1..12.
     static QString ConverterParaTrimestral(const QString& competencia);
     // Every competence from the first to the last, both included, in ascending order; raises
@@ -56,6 +58,7 @@ public:
     static QStringList GetListaNAnteriores(const QString& competenciaInicial, int qtdCompetenciasRegredir);
     static bool Validar(const QString& competencia, bool podeVazio = false);
     static QString DataParaCompetencia(const QDate& data, bool incluiBarra = false);
+    static QString DataParaCompetencia(TDate data, bool incluiBarra = false);
     static QString GetNomeMes(const QString& competencia);
     static QString GetAnoENomeMes(const QString& competencia);
 

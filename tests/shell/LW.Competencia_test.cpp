@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <stdexcept>
+
+#include "KV.System.Date.h"
+#include "KV.System.Exceptions.h"
 
 namespace {
 using V = TLWVigenciaMensalBase;
@@ -118,8 +120,8 @@ TEST(Competencia, GetListaFirstAfterLastRaisesWithBothSlashed)
     try {
         V::GetLista("202402", "202311");
         FAIL() << "no error";
-    } catch (const std::runtime_error& e) {
-        EXPECT_EQ(QString::fromUtf8(e.what()),
+    } catch (const EKVException& e) {
+        EXPECT_EQ(e.message(),
                   "Competência Inicial maior que Competência final informada no método "
                   "TCompetenciaMensalBase.GetLista().\r\n\r\nCompetência Inicial: 2024/02\r\n"
                   "Competência Final: 2023/11");
@@ -141,8 +143,8 @@ TEST(Competencia, GetMesesDiferenca)
     try {
         V::GetMesesDiferenca("202402", "202401");
         FAIL() << "no error";
-    } catch (const std::runtime_error& e) {
-        EXPECT_EQ(QString::fromUtf8(e.what()),
+    } catch (const EKVException& e) {
+        EXPECT_EQ(e.message(),
                   "Período Inicial maior que final enviando para método TCompetencia.GetMesesDiferenca()");
     }
 }
@@ -154,8 +156,9 @@ TEST(Competencia, GetMesesDiferencaEndsOnAMalformedFinalText)
 
 TEST(Competencia, CompetenciaParaData)
 {
-    EXPECT_EQ(V::CompetenciaParaData("202302"), QDate(2023, 2, 1));
-    EXPECT_THROW(V::CompetenciaParaData("202313"), std::invalid_argument);
+    EXPECT_EQ(KVDate::ToQDate(V::CompetenciaParaData("202302")), QDate(2023, 2, 1));
+    EXPECT_EQ(V::DataParaCompetencia(KVDate::FromQDate(QDate(2023, 2, 28)), true), "2023/02");
+    EXPECT_THROW(V::CompetenciaParaData("202313"), EKVConvertError);
 }
 
 TEST(Competencia, NonNumericPartsRaiseConversionError)
@@ -163,12 +166,12 @@ TEST(Competencia, NonNumericPartsRaiseConversionError)
     try {
         V::GetProximo("2023AB");
         FAIL() << "no error";
-    } catch (const std::invalid_argument& e) {
-        EXPECT_EQ(QString::fromUtf8(e.what()), "'AB' não é um valor inteiro válido.");
+    } catch (const EKVConvertError& e) {
+        EXPECT_EQ(e.message(), "'AB' não é um valor inteiro válido");
     }
-    EXPECT_THROW(V::GetAnterior("ABCD05"), std::invalid_argument);
-    EXPECT_THROW(V::GetAnoAnterior("ABCD05"), std::invalid_argument);
-    EXPECT_THROW(V::GetLista("2023AB", "2024AB"), std::invalid_argument);
-    EXPECT_THROW(V::ConverterParaTrimestral("2023AB"), std::invalid_argument);
+    EXPECT_THROW(V::GetAnterior("ABCD05"), EKVConvertError);
+    EXPECT_THROW(V::GetAnoAnterior("ABCD05"), EKVConvertError);
+    EXPECT_THROW(V::GetLista("2023AB", "2024AB"), EKVConvertError);
+    EXPECT_THROW(V::ConverterParaTrimestral("2023AB"), EKVConvertError);
 }
 } // namespace

@@ -1,0 +1,148 @@
+#include "LW.IniFile.h"
+
+#include "KVTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+namespace {
+const QByteArray kSample = "; configuração do programa\n"
+                           "[Database]\n"
+                           "Database=C:\\Dados\\SIB\\dovrin.dovd\n"
+                           "\n"
+                           "[Options]\n"
+                           "AutoUpdate = FALSE\n"
+                           "# comentário do usuário\n"
+                           "ApiHost=api.exemplo.com.br\n"
+                           "\n"
+                           "[Outro]\n"
+                           "Chave=valor com = dentro\n";
+
+TEST(LWIniFile, ReadsKeysAndSectionsWithoutRegardToCase)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("dovrin.ini");
+    ASSERT_TRUE(kvtest::writeFile(path, kSample));
+    const TLWIniFile ini(path);
+    ASSERT_TRUE(ini.Loaded());
+    EXPECT_EQ(ini.ReadString("DATABASE", "database", ""), "C:\\Dados\\SIB\\dovrin.dovd");
+    EXPECT_EQ(ini.ReadString("OPTIONS", "AUTOUPDATE", "TRUE"), "FALSE");
+    EXPECT_EQ(ini.ReadString("options", "apihost", ""), "api.exemplo.com.br");
+    EXPECT_EQ(ini.ReadString("outro", "CHAVE", ""), "valor com = dentro");
+    EXPECT_EQ(ini.ReadString("OPTIONS", "missing", "padrão"), "padrão");
+    EXPECT_EQ(ini.ReadString("Nenhuma", "Database", "x"), "x");
+    EXPECT_TRUE(ini.SectionExists("database"));
+    EXPECT_TRUE(ini.ValueExists("Options", "autoupdate"));
+    EXPECT_FALSE(ini.ValueExists("Options", "Database"));
+    EXPECT_EQ(ini.Sections(), QStringList({"Database", "Options", "Outro"}));
+    EXPECT_EQ(ini.ReadSection("OPTIONS"), QStringList({"AutoUpdate", "ApiHost"}));
+}
+
+TEST(LWIniFile, RewritingKeepsEveryOtherLineAndTheBackslashes)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("dovrin.ini");
+    ASSERT_TRUE(kvtest::writeFile(path, kSample));
+    {
+        TLWIniFile ini(path);
+        ini.WriteString("DATABASE", "DATABASE", "D:\\Novo\\Banco\\x.dovd");
+        ini.WriteString("options", "Novo", "\\\\servidor\\pasta");
+        ini.WriteString("Extra", "Chave", "1");
+        ASSERT_TRUE(ini.UpdateFile()) << ini.ErrorString().toStdString();
+    }
+    EXPECT_EQ(kvtest::readFile(path), QByteArray("; configuração do programa\n"
+                                                 "[Database]\n"
+                                                 "Database=D:\\Novo\\Banco\\x.dovd\n"
+                                                 "\n"
+                                                 "[Options]\n"
+                                                 "AutoUpdate = FALSE\n"
+                                                 "# comentário do usuário\n"
+                                                 "ApiHost=api.exemplo.com.br\n"
+                                                 "Novo=\\\\servidor\\pasta\n"
+                                                 "\n"
+                                                 "[Outro]\n"
+                                                 "Chave=valor com = dentro\n"
+                                                 "\n"
+                                                 "[Extra]\n"
+                                                 "Chave=1\n"));
+    const TLWIniFile again(path);
+    EXPECT_EQ(again.ReadString("database", "database", ""), "D:\\Novo\\Banco\\x.dovd");
+    EXPECT_EQ(again.ReadString("OPTIONS", "NOVO", ""), "\\\\servidor\\pasta");
+}
+
+TEST(LWIniFile, MissingFileIsEmptyAndIsCreatedWithItsFolder)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("sub/pasta/dovrin.ini");
+    TLWIniFile ini(path);
+    EXPECT_TRUE(ini.Loaded());
+    EXPECT_TRUE(ini.Sections().isEmpty());
+    ini.WriteString("Database", "Database", "/home/ana/.local/share/dovrin/dovrin.dovd");
+    ASSERT_TRUE(ini.UpdateFile());
+    EXPECT_EQ(kvtest::readFile(path), QByteArray("[Database]\nDatabase=/home/ana/.local/share/dovrin/dovrin.dovd\n"));
+}
+
+TEST(LWIniFile, KeepsWindowsLineBreaksAndReadsAnsiText)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("win.ini");
+    ASSERT_TRUE(kvtest::writeFile(path, "[Database]\r\nDatabase=C:\\Jos\xe9\\a.dovd\r\n"));
+    TLWIniFile ini(path);
+    EXPECT_EQ(ini.ReadString("Database", "Database", ""), "C:\\José\\a.dovd");
+    ini.WriteString("OPTIONS", "AUTOUPDATE", "TRUE");
+    ASSERT_TRUE(ini.UpdateFile());
+    EXPECT_EQ(kvtest::readFile(path),
+              QByteArray("[Database]\r\nDatabase=C:\\Jos\xc3\xa9\\a.dovd\r\n\r\n[OPTIONS]\r\nAUTOUPDATE=TRUE\r\n"));
+}
+
+TEST(LWIniFile, ByteOrderMarkAndDuplicateKeys)
+{
+    TLWIniFile ini(QString{});
+    ini.SetText(QString::fromUtf8("[A]\nk=1\nK=2\n"));
+    EXPECT_EQ(ini.ReadString("a", "k", ""), "1");
+    ini.WriteString("A", "K", "3");
+    EXPECT_EQ(ini.Text(), "[A]\nk=3\nK=2\n");
+    ini.DeleteKey("a", "k");
+    EXPECT_FALSE(ini.ValueExists("A", "k"));
+    EXPECT_EQ(ini.Text(), "[A]\n");
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("bom.ini");
+    ASSERT_TRUE(kvtest::writeFile(path, "\xEF\xBB\xBF[Database]\nDatabase=a.dovd\n"));
+    EXPECT_EQ(TLWIniFile(path).ReadString("Database", "Database", ""), "a.dovd");
+}
+
+TEST(LWIniFile, ALineBreakInAValueCannotAddKeys)
+{
+    TLWIniFile ini(QString{});
+    ini.WriteString("Database", "Database", "a.dovd\n[OPTIONS]\r\nAPIHOST=mal.exemplo");
+    EXPECT_EQ(ini.Text(), "[Database]\nDatabase=a.dovd [OPTIONS] APIHOST=mal.exemplo\n");
+    EXPECT_FALSE(ini.SectionExists("OPTIONS"));
+}
+
+TEST(LWIniFile, EraseSectionRemovesItsLines)
+{
+    TLWIniFile ini(QString{});
+    ini.SetText(QStringLiteral("[A]\nx=1\n; nota\n[B]\ny=2\n[a]\nz=3\n"));
+    ini.EraseSection("A");
+    EXPECT_EQ(ini.Text(), "[B]\ny=2\n");
+}
+
+TEST(LWIniFile, UnreadableAndUnwritableFilesReportTheReason)
+{
+    QTemporaryDir dir;
+    const TLWIniFile folder(dir.path());
+    EXPECT_FALSE(folder.Loaded());
+    EXPECT_FALSE(folder.ErrorString().isEmpty());
+
+    const QString blocker = dir.filePath("arquivo");
+    ASSERT_TRUE(kvtest::writeFile(blocker, "x"));
+    TLWIniFile ini(blocker + "/dovrin.ini");
+    ini.WriteString("Database", "Database", "a");
+    EXPECT_FALSE(ini.UpdateFile());
+    EXPECT_EQ(ini.ErrorString(), "não foi possível criar a pasta " + QDir::toNativeSeparators(blocker));
+    EXPECT_EQ(kvtest::readFile(blocker), "x");
+}
+} // namespace
