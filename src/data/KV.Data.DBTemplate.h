@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The empty database the program carries (schema version 1.5.9.6, no application key).
+class KVDBTemplate
+{
+public:
+    KVDBTemplate() = delete;
+
+    // The template's bytes; empty when the resource is missing.
+    static QByteArray Bytes();
+
+    // Writes the template to fileName byte for byte: into a temporary file beside it, made
+    // writable by its owner, then renamed over fileName (replacing it). On failure fileName
+    // is left as it was, the temporary file is removed, and errorClass/errorMessage say why.
+    static bool CreateDatabaseFile(const QString& fileName, QString* errorClass = nullptr,
+                                   QString* errorMessage = nullptr);
+};

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class TKVConnection;
+
+// The application's data module: the script connection (a second attachment to the open
+// database for batch scripts), the name of the base beneficiary table and the database
+// upgrade run at every open.
+class Tdmdb
+{
+public:
+    Tdmdb();   // DataModuleCreate
+    ~Tdmdb();  // DataModuleDestroy
+    Tdmdb(const Tdmdb&) = delete;
+    Tdmdb& operator=(const Tdmdb&) = delete;
+
+    TKVConnection* ConnScript() const { return FConnScript.get(); }
+    const QString& NomeTabelaBase() const { return FNomeTabelaBase; }
+
+    // Brings the open database (the registry's default connection) to the current schema:
+    // runs, oldest first, every step above the stored version and stamps each. Throws when a
+    // step's promised schema is missing afterwards (that step is then not stamped, and the
+    // next open runs it again), and in the cases where a statement's failure stops the run.
+    void DatabaseUpdate();
+    // The versions of the steps the last DatabaseUpdate ran, in order.
+    const QStringList& StepsRun() const { return FStepsRun; }
+    // Every statement that failed during the last DatabaseUpdate, with the engine's text.
+    const QStringList& UpdateLog() const { return FUpdateLog; }
+
+    // Makes the script connection a copy of the default connection and connects it.
+    void ConfigurarCopiaConexaoDBConnection();
+
+    // 1 "Individual ou Familiar", 2 "Coletivo Empresarial", 3 "Coletivo por Adesão", else empty.
+    static QString GetDescricaoTipoContratacao(int id_TipoContratacao);
+
+    // The version kept by databases older than DBINFO, in their table "versao" ("0.0.0" is
+    // stored when it is empty). Throws when the table is missing.
+    QString GetVersaoAntiga();
+
+private:
+    void CopiarConexao(TKVConnection& target);
+
+    std::unique_ptr<TKVConnection> FConnScript;
+    QString FNomeTabelaBase;
+    QStringList FStepsRun;
+    QStringList FUpdateLog;
+};
+
+// The one data module; null until the start-up creates it.
+extern Tdmdb* dmdb;
