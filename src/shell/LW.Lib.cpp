@@ -1,5 +1,8 @@
 #include "LW.Lib.h"
 
+#include "KV.Data.h"
+#include "KV.System.Date.h"
+#include "KV.System.Exceptions.h"
 #include "KV.System.Strings.h"
 #include "KV.Windows.Application.h"
 
@@ -136,4 +139,48 @@ std::optional<QList<TLWFiltroGridCondicao>> TLWLib::CondicoesFiltroGrid(const QS
         result.append(TLWFiltroGridCondicao{field, value});
     }
     return result;
+}
+
+void TLWLib::AtribuiOperadoraTrimestre(TKVQuery& qry)
+{
+    qry.SetParam(QStringLiteral("pid_operadora"), KVApp->GetVar(QStringLiteral("id_operadora")).toString());
+    qry.SetParam(QStringLiteral("pid_trimestre"), KVApp->GetVar(QStringLiteral("id_trimestre")).toString());
+}
+
+qint64 TLWLib::GetSYSSequence(const QString& tabela, const QString& fieldName)
+{
+    const QString field = KVString::Empty(fieldName) ? KVString::Trim(tabela) + QStringLiteral("ID")
+                                                     : KVString::Trim(fieldName);
+    // The names go into the statement's text, so only plain identifiers are accepted.
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
+    for (const QString& name : {KVString::Trim(tabela), field})
+        if (!identifier.match(name).hasMatch())
+            throw EKVException(QStringLiteral("Nome de tabela ou campo inválido: \"%1\".").arg(name));
+    return KVData::GetNextId(KVString::Trim(tabela), field);
+}
+
+void TLWLib::UpdateBackupConfigDadosDefault(TKVConnection* conn, const QString& operadoraID)
+{
+    auto existing = KVData::CreateQuery(QStringLiteral("Select OperadoraID from BackupConfig"), true, conn);
+    if (!existing->Eof())
+        return;
+    existing->Close();
+    // The key column takes no NULL: without an operator there is no row to write.
+    if (KVString::Empty(operadoraID))
+        return;
+    auto insert = KVData::CreateQuery(
+        QStringList{QStringLiteral("Insert into BACKUPCONFIG (OperadoraID,BACKUPAUTOMATICO,DIASBACKUP, "
+                                   "DATASTART,DATAPREVISTA , PASTA)"),
+                    QStringLiteral("Values(:pOperadoraID,:pBACKUPAUTOMATICO,:pDIASBACKUP,:pDATASTART,:pDATAPREVISTA "
+                                   ",:pPASTA )")},
+        false, conn);
+    const QDate today = QDate::currentDate();
+    insert->SetParam(QStringLiteral("pOperadoraID"), operadoraID);
+    insert->SetParam(QStringLiteral("pBACKUPAUTOMATICO"), QStringLiteral("S"));
+    insert->SetParam(QStringLiteral("pDIASBACKUP"), 7);
+    insert->SetParamDate(QStringLiteral("pDATASTART"), KVDate::FromQDate(today));
+    insert->SetParamDate(QStringLiteral("pDATAPREVISTA"), KVDate::FromQDate(today.addDays(7)));
+    // The program folder is not writable here: backups go to the user's data folder.
+    insert->SetParam(QStringLiteral("pPASTA"), TKVApplication::DataDirectory() + QLatin1Char('/'));
+    insert->ExecSQL();
 }

@@ -7,6 +7,9 @@
 #include <QString>
 #include <optional>
 
+class TKVConnection;
+class TKVQuery;
+
 // An operator and a period: registro ANS (6) + competence (6) + competence kind (1).
 struct TOPCP
 {
@@ -59,4 +62,15 @@ public:
     // The LIKE conditions a grid's filter text is rewritten into: nullopt when the text holds
     // no LIKE (the filter is then left alone).
     static std::optional<QList<TLWFiltroGridCondicao>> CondicoesFiltroGrid(const QString& filterText);
+
+    // Binds pid_operadora and pid_trimestre to the working operator and competence, as text
+    // (codes such as 005711 must not be compared as numbers).
+    static void AtribuiOperadoraTrimestre(TKVQuery& qry);
+    // One above the column's largest value on the default connection (1 for an empty table);
+    // an empty fieldName stands for tabela + "ID". Names that are not plain identifiers throw.
+    static qint64 GetSYSSequence(const QString& tabela, const QString& fieldName = QString());
+    // Writes the default automatic-backup row (every 7 days from today, into the user's data
+    // folder) when BackupConfig holds no row at all; nothing for an empty operator. Runs on
+    // conn, or on the default connection when null.
+    static void UpdateBackupConfigDadosDefault(TKVConnection* conn, const QString& operadoraID);
 };

@@ -1,6 +1,10 @@
 #include "LW.Lib.h"
 
+#include "KV.Data.h"
+#include "KV.System.Date.h"
+#include "KV.System.Exceptions.h"
 #include "KV.Windows.Application.h"
+#include "KVTestDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -204,6 +208,82 @@ TEST_P(FiltroGridTest, RewritesIntoLikeConditions)
             EXPECT_EQ(result->at(i).Value, c.conditions.at(i).Value);
         }
     }
+}
+
+class LWLibDatabaseTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(db.IsValid()) << db.ErrorText().toStdString();
+        ASSERT_TRUE(db.Execute({QStringLiteral("CREATE TABLE Operadora (ID_OPERADORA VARCHAR(6) NOT NULL, "
+                                               "ID_TRIMESTRE VARCHAR(6) NOT NULL, NOME VARCHAR(70))"),
+                                QStringLiteral("INSERT INTO Operadora VALUES ('005711', '202305', 'Zero Cinco')"),
+                                QStringLiteral("INSERT INTO Operadora VALUES ('5711', '202305', 'Sem zeros')"),
+                                QStringLiteral("CREATE TABLE Movimento (MovimentoID INTEGER, Sequencia INTEGER)"),
+                                QStringLiteral("CREATE TABLE BackupConfig (OPERADORAID VARCHAR(6) NOT NULL, "
+                                               "BACKUPAUTOMATICO VARCHAR(1), DIASBACKUP INTEGER, DATASTART DATE, "
+                                               "DATAPREVISTA DATE, PASTA VARCHAR(255), DATAULTIMOBACKUP DATE, "
+                                               "HORAULTIMOBACKUP VARCHAR(6), CONSTRAINT BACKUPCONFIG_PKEY "
+                                               "PRIMARY KEY (OPERADORAID))")}))
+            << db.ErrorText().toStdString();
+        db.ConnectAsDefault();
+    }
+    void TearDown() override { KVTestDatabase::DisconnectDefault(); }
+
+    KVTestDatabase db;
+};
+
+TEST_F(LWLibDatabaseTest, AtribuiOperadoraTrimestreBindsAsText)
+{
+    TKVApplication::GetInstance()->SetVar("ID_Operadora", "005711");
+    TKVApplication::GetInstance()->SetVar("id_trimestre", "202305");
+    auto qry = KVData::CreateQuery();
+    qry->SQL() << "select nome from operadora where id_operadora = :pid_operadora and "
+               << "id_trimestre = :PID_TRIMESTRE";
+    TLWLib::AtribuiOperadoraTrimestre(*qry);
+    qry->Open();
+    ASSERT_FALSE(qry->Eof());
+    EXPECT_EQ(qry->FieldAsString("NOME"), "Zero Cinco");
+    qry->Next();
+    EXPECT_TRUE(qry->Eof());
+}
+
+TEST_F(LWLibDatabaseTest, GetSYSSequence)
+{
+    EXPECT_EQ(TLWLib::GetSYSSequence("Movimento"), 1);
+    ASSERT_TRUE(db.Execute({"INSERT INTO Movimento VALUES (41, 7)", "INSERT INTO Movimento VALUES (3, 9)"}));
+    EXPECT_EQ(TLWLib::GetSYSSequence("Movimento", ""), 42);
+    EXPECT_EQ(TLWLib::GetSYSSequence("Movimento", "Sequencia"), 10);
+    try {
+        TLWLib::GetSYSSequence("Movimento; drop table Movimento", "");
+        FAIL() << "no error";
+    } catch (const EKVException& e) {
+        EXPECT_EQ(e.message(), "Nome de tabela ou campo inválido: \"Movimento; drop table Movimento\".");
+    }
+}
+
+TEST_F(LWLibDatabaseTest, UpdateBackupConfigDadosDefaultWritesTheDefaultRowOnce)
+{
+    TLWLib::UpdateBackupConfigDadosDefault(nullptr, "");
+    auto count = KVData::CreateQuery("select count(*) as total from BackupConfig", true);
+    EXPECT_EQ(count->FieldAsInteger("total"), 0);
+
+    TLWLib::UpdateBackupConfigDadosDefault(nullptr, "123455");
+    auto row = KVData::CreateQuery("select * from BackupConfig", true);
+    ASSERT_FALSE(row->Eof());
+    EXPECT_EQ(row->FieldAsString("OPERADORAID"), "123455");
+    EXPECT_EQ(row->FieldAsString("BACKUPAUTOMATICO"), "S");
+    EXPECT_EQ(row->FieldAsInteger("DIASBACKUP"), 7);
+    EXPECT_EQ(KVDate::ToQDate(row->FieldAsDate("DATASTART")), QDate::currentDate());
+    EXPECT_EQ(KVDate::ToQDate(row->FieldAsDate("DATAPREVISTA")), QDate::currentDate().addDays(7));
+    EXPECT_EQ(row->FieldAsString("PASTA"), TKVApplication::DataDirectory() + "/");
+    row->Close();
+
+    // A row of any operator means the settings exist already.
+    TLWLib::UpdateBackupConfigDadosDefault(nullptr, "412341");
+    auto again = KVData::CreateQuery("select count(*) as total from BackupConfig", true);
+    EXPECT_EQ(again->FieldAsInteger("total"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(LWLib, FiltroGridTest, ::testing::ValuesIn(kFilterCases),
