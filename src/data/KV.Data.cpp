@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QSqlError>
+#include <QSqlField>
 #include <QTime>
 
 namespace {
@@ -25,6 +26,17 @@ bool IsNameStart(QChar c)
 bool IsNamePart(QChar c)
 {
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+}
+
+// The engine pads CHAR values to their byte length (four bytes a character in UTF-8); only
+// the driver's raw column type tells CHAR from VARCHAR.
+bool IsFixedChar(const QSqlField& field)
+{
+    constexpr int kSqlText = 452;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    return field.metaType().id() == QMetaType::QString && (field.typeID() & ~1) == kSqlText;
+#pragma GCC diagnostic pop
 }
 
 } // namespace
@@ -104,6 +116,9 @@ void TKVQuery::Run(bool select)
         throw EKVDatabaseError(ErrorText(m_query->lastError()));
     if (select) {
         m_fields = m_query->record();
+        m_fixedChar.assign(static_cast<size_t>(m_fields.count()), false);
+        for (int i = 0; i < m_fields.count(); ++i)
+            m_fixedChar[static_cast<size_t>(i)] = IsFixedChar(m_fields.field(i));
         m_active = true;
         m_eof = !m_query->next();
     }
@@ -150,7 +165,21 @@ QVariant TKVQuery::FieldByName(const QString& name) const
         throw EKVDatabaseError(QStringLiteral("Campo '%1' não encontrado.").arg(name));
     if (!m_active || m_eof)
         return QVariant();
-    return m_query->value(index);
+    return Value(index);
+}
+
+QVariant TKVQuery::Value(int index) const
+{
+    QVariant v = m_query->value(index);
+    if (m_fixedChar[static_cast<size_t>(index)] && !v.isNull()) {
+        QString text = v.toString();
+        qsizetype n = text.size();
+        while (n > 0 && text.at(n - 1) == QLatin1Char(' '))
+            --n;
+        text.truncate(n);
+        return text;
+    }
+    return v;
 }
 
 bool TKVQuery::FieldIsNull(const QString& name) const
@@ -203,7 +232,7 @@ QSqlRecord TKVQuery::Record() const
     QSqlRecord record = m_fields;
     if (m_active && !m_eof)
         for (int i = 0; i < record.count(); ++i)
-            record.setValue(i, m_query->value(i));
+            record.setValue(i, Value(i));
     return record;
 }
 

@@ -8,7 +8,9 @@
 #include <QVariant>
 #include <memory>
 #include <optional>
+#include <vector>
 
+#include "KV.Data.Batch.h"
 #include "KV.Data.Unidac.h"
 #include "KV.System.Types.h"
 
@@ -68,6 +70,7 @@ public:
 private:
     void Run(bool select);
     int IndexOf(const QString& name) const;
+    QVariant Value(int index) const;
 
     TKVConnection* m_connection = nullptr;
     QStringList m_sql;
@@ -77,6 +80,7 @@ private:
     QString m_preparedOn;
     QStringList m_order;                 // placeholder names in statement order, lower-case
     QSqlRecord m_fields;
+    std::vector<bool> m_fixedChar;       // CHAR columns, whose padding blanks are cut
     bool m_active = false;
     bool m_eof = true;
 };
