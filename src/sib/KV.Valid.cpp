@@ -1,0 +1,740 @@
+#include "KV.Valid.h"
+
+#include <QStringList>
+
+#include "KV.System.Date.h"
+#include "KV.System.Strings.h"
+
+QString KVValid::FErrors;
+
+namespace {
+
+const QString kCRLF = QStringLiteral("\r\n");
+
+inline bool isDigit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
+inline int digitAt(const QString& s, qsizetype i) { return s.at(i).unicode() - '0'; }
+inline bool isAsciiLetter(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z');
+}
+
+bool allDigits(const QString& s)
+{
+    for (const QChar c : s)
+        if (!isDigit(c))
+            return false;
+    return true;
+}
+
+// Lays value into a display mask ('#' a character place, anything else a literal), the way
+// messages show identifiers. Literals are written only while characters remain; characters
+// beyond the mask's places are kept at the end, so nothing of the value is hidden.
+QString layIntoMask(const QString& value, const QString& mask)
+{
+    QString out;
+    qsizetype pos = 0;
+    for (const QChar m : mask) {
+        if (pos >= value.size())
+            break;
+        if (m == QLatin1Char('#'))
+            out += value.at(pos++);
+        else
+            out += m;
+    }
+    out += value.mid(pos);
+    return out;
+}
+
+QString removeChars(QString value, const QString& chars)
+{
+    for (const QChar c : chars)
+        value.remove(c);
+    return value;
+}
+
+// Check digit of the modulo-11 family shared by CPF, CNPJ and PIS: 0 for a remainder of 0 or 1.
+int mod11Digit(const QString& digits, const QList<int>& weights)
+{
+    int sum = 0;
+    for (qsizetype i = 0; i < weights.size(); ++i)
+        sum += digitAt(digits, i) * weights.at(i);
+    const int r = sum % 11;
+    return r < 2 ? 0 : 11 - r;
+}
+
+bool inLatin1Set(QChar c, const QString& set)
+{
+    return c.unicode() <= 255 && set.contains(c);
+}
+
+const QString& nameSet()
+{
+    static const QString set = QStringLiteral(" 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                              "ÀÁÂÃÄÇÈÉÊËÍÑÓÔÕÖÚÜàáâãäçèéêëíñóôõöúü");
+    return set;
+}
+
+const QString& companyNameSet()
+{
+    static const QString set = QStringLiteral(" &'+,-./0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ\\]"
+                                              "abcdefghijklmnopqrstuvwxyz"
+                                              "ÀÁÂÃÄÇÈÉÊËÍÓÔÕÖÚÜàáâãäçèéêëíóôõöúü");
+    return set;
+}
+
+bool isEmailAtomChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 33 || u > 255 || u == 127)
+        return false;
+    return !QStringLiteral("()<>@,;:\\/\".[]").contains(c);
+}
+
+const QStringList& stateCodes()
+{
+    static const QStringList ufs = {
+        QStringLiteral("AC"), QStringLiteral("AL"), QStringLiteral("AM"), QStringLiteral("AP"),
+        QStringLiteral("BA"), QStringLiteral("CE"), QStringLiteral("DF"), QStringLiteral("ES"),
+        QStringLiteral("GO"), QStringLiteral("MA"), QStringLiteral("MG"), QStringLiteral("MS"),
+        QStringLiteral("MT"), QStringLiteral("PA"), QStringLiteral("PB"), QStringLiteral("PE"),
+        QStringLiteral("PI"), QStringLiteral("PR"), QStringLiteral("RJ"), QStringLiteral("RN"),
+        QStringLiteral("RO"), QStringLiteral("RR"), QStringLiteral("RS"), QStringLiteral("SC"),
+        QStringLiteral("SE"), QStringLiteral("SP"), QStringLiteral("TO"),
+    };
+    return ufs;
+}
+
+} // namespace
+
+// ---- Messages --------------------------------------------------------------------------
+
+void KVValid::ClearErrors() { FErrors.clear(); }
+
+QString KVValid::GetErrors() { return FErrors; }
+
+void KVValid::AddError(const QString& message) { FErrors += message; }
+
+QString KVValid::GetRequeridMSG(const QString& FieldName)
+{
+    return QStringLiteral("O preenchimento do campo ") + FieldName + QStringLiteral(" é obrigatório");
+}
+
+QString KVValid::GetInvalidMSG(const QString& FieldName, const QString& FieldValue)
+{
+    return FieldName + QLatin1Char(' ') + FieldValue + QStringLiteral(" é inválido");
+}
+
+// ---- Identifiers -----------------------------------------------------------------------
+
+bool KVValid::ValidCPF(const QString& CPF, bool Requerid)
+{
+    static const QString mask = QStringLiteral("###.###.###-##");
+    ClearErrors();
+    if (KVString::Empty(CPF)) {
+        if (!Requerid)
+            return true;
+        AddError(GetRequeridMSG(QStringLiteral("CPF")));
+        return false;
+    }
+    if (CPF.size() < 11) {
+        AddError(QStringLiteral("CPF inválido, deve ter no minímo 11 dígitos"));
+        return false;
+    }
+    // Looked at before the punctuation goes: eleven equal digits are refused here only.
+    if (CPF.count(CPF.at(0)) == CPF.size() || CPF == QLatin1String("00000000191")) {
+        AddError(GetInvalidMSG(QStringLiteral("CPF"), layIntoMask(CPF, mask)));
+        return false;
+    }
+    const QString cleaned = removeChars(CPF, QStringLiteral(".-"));
+    bool valid = cleaned.size() == 11 && allDigits(cleaned);
+    if (valid) {
+        const int dv1 = mod11Digit(cleaned, {10, 9, 8, 7, 6, 5, 4, 3, 2});
+        QString expected = cleaned.left(9) + QString::number(dv1);
+        const int dv2 = mod11Digit(expected, {11, 10, 9, 8, 7, 6, 5, 4, 3, 2});
+        expected += QString::number(dv2);
+        valid = expected == cleaned;
+    }
+    if (!valid)
+        AddError(GetInvalidMSG(QStringLiteral("CPF"), layIntoMask(cleaned, mask)));
+    return valid;
+}
+
+bool KVValid::ValidCNPJ(const QString& CNPJ, bool Requerid)
+{
+    static const QString mask = QStringLiteral("##.###.###.####/##");
+    ClearErrors();
+    if (KVString::Empty(CNPJ) && Requerid) {
+        AddError(GetRequeridMSG(QStringLiteral("CNPJ")));
+        return false;
+    }
+    if (CNPJ.size() < 14) {
+        AddError(QStringLiteral("CNPJ inválido, deve ter no minímo 14 dígitos."));
+        return false;
+    }
+    if (CNPJ == QLatin1String("00000000000000")) {
+        AddError(QStringLiteral("O CNPJ ") + layIntoMask(CNPJ, mask) + QStringLiteral(" é inválido."));
+        return false;
+    }
+    const QString cleaned = removeChars(CNPJ, QStringLiteral(".-/"));
+    bool valid = cleaned.size() == 14 && allDigits(cleaned);
+    if (valid) {
+        const int dv1 = mod11Digit(cleaned, {5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2});
+        QString expected = cleaned.left(12) + QString::number(dv1);
+        const int dv2 = mod11Digit(expected, {6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2});
+        expected += QString::number(dv2);
+        valid = expected == cleaned;
+    }
+    if (!valid)
+        AddError(QStringLiteral("O CNPJ ") + layIntoMask(cleaned, mask) + QStringLiteral(" é inválido."));
+    return valid;
+}
+
+bool KVValid::ValidCEI(const QString& CEI, bool Required)
+{
+    ClearErrors();
+    if (KVString::Empty(CEI)) {
+        if (!Required)
+            return true;
+        AddError(GetRequeridMSG(QStringLiteral("CEI")));
+        return false;
+    }
+    const QString value = KVString::Trim(CEI);
+    bool valid = value.size() == 12 && allDigits(value) && value.left(10) != QLatin1String("0000000000");
+    if (valid) {
+        static const int weights[11] = {7, 4, 1, 8, 5, 2, 1, 6, 3, 7, 4};
+        int sum = 0;
+        for (int i = 0; i < 11; ++i)
+            sum += digitAt(value, i) * weights[i];
+        const int t = (sum % 10 + (sum / 10) % 10) % 10;
+        const int dv = t == 0 ? 0 : 10 - t;
+        valid = dv == digitAt(value, 11);
+    }
+    if (!valid)
+        AddError(QStringLiteral("CEI inválido. Informado: ") + value);
+    return valid;
+}
+
+bool KVValid::ValidPIS(const QString& PIS)
+{
+    ClearErrors();
+    const QString value = KVString::Trim(PIS);
+    if (value.isEmpty())
+        return true;
+    if (value.size() < 11 || !allDigits(value))
+        return false;
+    if (mod11Digit(value, {3, 2, 9, 8, 7, 6, 5, 4, 3, 2}) == digitAt(value, 10))
+        return true;
+    AddError(GetInvalidMSG(QStringLiteral("PIS"), value));
+    return false;
+}
+
+bool KVValid::ValidCEP(const QString& CEP, bool Requerid)
+{
+    ClearErrors();
+    if (KVString::Empty(CEP)) {
+        if (!Requerid)
+            return true;
+        AddError(GetRequeridMSG(QStringLiteral("CEP")));
+        return false;
+    }
+    if (CEP.size() != 8) {
+        AddError(QStringLiteral("CEP inválido, deve conter 8 dígitos"));
+        return false;
+    }
+    if (!allDigits(CEP)) {
+        AddError(QStringLiteral("CEP inválido, deve conter somente dígitos numéricos."));
+        return false;
+    }
+    if (CEP == QLatin1String("00000000")) {
+        AddError(QStringLiteral("CEP inválido. Informado: ") + CEP);
+        return false;
+    }
+    return true;
+}
+
+bool KVValid::CNSProvisorioValido(const QString& CNS)
+{
+    if (KVString::Trim(CNS).size() != 15 || CNS.size() < 15 || !allDigits(CNS.left(15)))
+        return false;
+    int sum = 0;
+    for (int i = 0; i < 15; ++i)
+        sum += digitAt(CNS, i) * (15 - i);
+    return sum % 11 == 0;
+}
+
+bool KVValid::CNSDefinitivoValido(const QString& CNS)
+{
+    if (KVString::Trim(CNS).size() != 15 || CNS.size() < 11 || !allDigits(CNS.left(11)))
+        return false;
+    const QString pis = CNS.left(11);
+    int sum = 0;
+    for (int i = 0; i < 11; ++i)
+        sum += digitAt(pis, i) * (15 - i);
+    int dv = 11 - sum % 11;
+    if (dv == 11)
+        dv = 0;
+    QString built;
+    if (dv == 10) {
+        sum += 2;
+        dv = 11 - sum % 11;
+        built = pis + QStringLiteral("001") + QString::number(dv);
+    } else {
+        built = pis + QStringLiteral("000") + QString::number(dv);
+    }
+    return built == CNS;
+}
+
+bool KVValid::CNSValido(const QString& CNS)
+{
+    if (CNS == QLatin1String("000000000000000") || !KVString::IsNumeric(KVString::Trim(CNS)))
+        return false;
+    return CNSProvisorioValido(CNS) || CNSDefinitivoValido(CNS);
+}
+
+// ---- Dates, names and e-mail -----------------------------------------------------------
+
+bool KVValid::ValidDate(const QString& dateStr, bool canEmpty)
+{
+    ClearErrors();
+    if (canEmpty && KVString::Empty(dateStr))
+        return true;
+    TDate value = 0;
+    if (!KVDate::TryStrToDate(KVString::Trim(dateStr), value))
+        return false;
+    return KVDate::Year(value) >= 1900;
+}
+
+bool KVValid::ValidName(const QString& Name)
+{
+    static const QString singleAtEnds = QStringLiteral("DIOUY");
+    static const QString singleInside = QStringLiteral("EY");
+    ClearErrors();
+    const QString value = KVString::ToUpper(KVString::Trim(Name));
+    if (value.isEmpty()) {
+        AddError(QStringLiteral("O Nome não foi informado."));
+        return false;
+    }
+    for (const QChar c : value) {
+        if (!inLatin1Set(c, nameSet())) {
+            AddError(QStringLiteral("Caracter \"") + c + QStringLiteral("na posição\" inválido no nome"));
+            return false;
+        }
+    }
+    if (value.contains(QLatin1String("  "))) {
+        AddError(QStringLiteral(
+            "Mais de um espaço entre palavras e/ou espaços no final ou início do nome."));
+        return false;
+    }
+    const QStringList words = value.split(QLatin1Char(' '));
+    if (words.size() < 2) {
+        AddError(QStringLiteral("Nome deve ter mais de uma palavra."));
+        return false;
+    }
+    if (words.first().size() == 1 && !singleAtEnds.contains(words.first())) {
+        AddError(QStringLiteral("Parte Inicial do nome inválida: ") + words.first());
+        return false;
+    }
+    for (qsizetype i = 1; i + 1 < words.size(); ++i) {
+        if (words.at(i).size() == 1 && !singleInside.contains(words.at(i))) {
+            AddError(QStringLiteral("Parte Intermediária do nome inválida: ") + words.at(i));
+            return false;
+        }
+    }
+    if (words.last().size() == 1 && !singleAtEnds.contains(words.last())) {
+        AddError(QStringLiteral("Parte final do nome inválida: ") + words.last());
+        return false;
+    }
+    return true;
+}
+
+bool KVValid::ValidRazaoSocial(const QString& RazaoSocial, bool IsRequerido)
+{
+    ClearErrors();
+    if (KVString::Empty(RazaoSocial)) {
+        if (!IsRequerido)
+            return true;
+        AddError(GetRequeridMSG(QStringLiteral("Razão Social")));
+        return false;
+    }
+    if (KVString::WordCount(RazaoSocial) <= 1) {
+        AddError(QStringLiteral("Razão Social deve ter mais de uma palavra."));
+        return false;
+    }
+    return ValidNameStNome60(RazaoSocial, QStringLiteral("Nome"));
+}
+
+bool KVValid::ValidNameStNome60(const QString& Name, const QString& NomeCampo)
+{
+    ClearErrors();
+    const QString informado = QLatin1Char('.') + kCRLF + QStringLiteral("Informado: ") + Name;
+    for (const QChar c : Name) {
+        if (!inLatin1Set(c, companyNameSet())) {
+            AddError(QStringLiteral("Caractere \"") + c + QStringLiteral("\" inválido no ") + NomeCampo
+                     + informado);
+            return false;
+        }
+    }
+    if (Name.contains(QLatin1String("  "))) {
+        AddError(QStringLiteral("Mais de um espaço entre palavras e/ou espaços no final ou início do ")
+                 + NomeCampo + informado);
+        return false;
+    }
+    // A leading space gives an empty first piece, which counts; a trailing one gives none.
+    QStringList pieces = Name.split(QLatin1Char(' '));
+    if (pieces.size() > 1 && pieces.last().isEmpty())
+        pieces.removeLast();
+    if (pieces.size() < 2) {
+        AddError(NomeCampo + QStringLiteral(" deve ter mais de uma palavra.") + kCRLF
+                 + QStringLiteral("Informado: ") + Name);
+        return false;
+    }
+    return true;
+}
+
+bool KVValid::ValidEmail(const QString& eMail, bool IsRequerid)
+{
+    enum State { Start, Atom, Quoted, QuotedPair, AfterQuote, LocalPoint, ExpectSub, Sub, Hyphen };
+    ClearErrors();
+    const QString value = KVString::Trim(eMail);
+    if (value.isEmpty()) {
+        if (!IsRequerid)
+            return true;
+        AddError(GetRequeridMSG(QStringLiteral("Email")));
+        return false;
+    }
+    State state = Start;
+    int subdomains = 1;
+    bool readAll = true;
+    for (const QChar c : value) {
+        const char16_t u = c.unicode();
+        const bool alnum = isAsciiLetter(c) || isDigit(c);
+        bool ok = true;
+        switch (state) {
+        case Start:
+            if (isEmailAtomChar(c))
+                state = Atom;
+            else if (u == '"')
+                state = Quoted;
+            else
+                ok = false;
+            break;
+        case Atom:
+            if (u == '@')
+                state = ExpectSub;
+            else if (u == '.')
+                state = LocalPoint;
+            else if (!isEmailAtomChar(c))
+                ok = false;
+            break;
+        case Quoted:
+            if (u == '\\')
+                state = QuotedPair;
+            else if (u == '"')
+                state = AfterQuote;
+            else if (u > 255 || u == 13)
+                ok = false;
+            break;
+        case QuotedPair:
+            state = Quoted;
+            break;
+        case AfterQuote:
+            if (u == '@')
+                state = ExpectSub;
+            else if (u == '.')
+                state = LocalPoint;
+            else
+                ok = false;
+            break;
+        case LocalPoint:
+            if (isEmailAtomChar(c))
+                state = Atom;
+            else if (u == '"')
+                state = Quoted;
+            else
+                ok = false;
+            break;
+        case ExpectSub:
+            if (isAsciiLetter(c))
+                state = Sub;
+            else
+                ok = false;
+            break;
+        case Sub:
+            if (u == '.') {
+                state = ExpectSub;
+                ++subdomains;
+            } else if (u == '-') {
+                state = Hyphen;
+            } else if (!alnum) {
+                ok = false;
+            }
+            break;
+        case Hyphen:
+            if (alnum)
+                state = Sub;
+            else if (u != '-')
+                ok = false;
+            break;
+        }
+        if (!ok) {
+            readAll = false;
+            break;
+        }
+    }
+    if (readAll && state == Sub && subdomains >= 2)
+        return true;
+    AddError(GetInvalidMSG(QStringLiteral("Email"), value));
+    return false;
+}
+
+// ---- Checks nothing in the application calls -------------------------------------------
+
+bool KVValid::ValidPeriodo(const QString& periodoID, bool canEmpty)
+{
+    ClearErrors();
+    if (canEmpty && KVString::Empty(periodoID))
+        return true;
+    const QString header = QStringLiteral("O Período ") + layIntoMask(periodoID, QStringLiteral("####/##"))
+                           + QStringLiteral(" é inválido.") + kCRLF;
+    if (periodoID.size() < 6) {
+        AddError(header + QStringLiteral("Deve conter no mínimo 6 digítos no formato AAAA/MM, informado: ")
+                 + periodoID);
+        return false;
+    }
+    bool valid = true;
+    const QString year = periodoID.left(4);
+    const QString month = periodoID.mid(4, 2);
+    if (!allDigits(year) || year < QLatin1String("2007") || year > QLatin1String("2090")) {
+        AddError(header + QStringLiteral("Ano deve ser intervalo de 2007 a 2090, foi informado: ") + year);
+        valid = false;
+    }
+    if (!allDigits(month) || month < QLatin1String("01") || month > QLatin1String("12")) {
+        AddError(header + QStringLiteral("Mês deve ser intervalo de 01 a 12, foi informado: ") + month);
+        valid = false;
+    }
+    return valid;
+}
+
+bool KVValid::ValidTrimestre(const QString& trimestreID)
+{
+    ClearErrors();
+    if (KVString::Empty(trimestreID)) {
+        AddError(QStringLiteral("A Competência deve ser informada"));
+        return false;
+    }
+    if (!ValidPeriodo(trimestreID, false)) {
+        FErrors.replace(QStringLiteral("Período"), QStringLiteral("Trimestre"));
+        return false;
+    }
+    const QString quarter = trimestreID.right(2);
+    if (quarter < QLatin1String("01") || quarter > QLatin1String("04") || !allDigits(quarter)) {
+        AddError(QStringLiteral("A Competência ") + layIntoMask(trimestreID, QStringLiteral("####/##"))
+                 + QStringLiteral(" é inválido.") + kCRLF
+                 + QStringLiteral("Competência deve ser intervalo de 01 a 04, foi informado: ") + quarter);
+        return false;
+    }
+    return true;
+}
+
+bool KVValid::ValidUF(const QString& UF)
+{
+    ClearErrors();
+    if (KVString::Empty(UF)) {
+        AddError(GetRequeridMSG(QStringLiteral("UF")));
+        return false;
+    }
+    if (stateCodes().contains(KVString::ToUpper(UF)))
+        return true;
+    AddError(GetInvalidMSG(QStringLiteral("UF"), UF));
+    return false;
+}
+
+bool KVValid::ValidTime(const QString& valueTime)
+{
+    ClearErrors();
+    QString digits = removeChars(valueTime, QStringLiteral(":"));
+    if (digits.size() < 6)
+        digits = QString(6 - digits.size(), QLatin1Char('0')) + digits;
+    const QString hh = digits.left(2), mm = digits.mid(2, 2), ss = digits.mid(4);
+    const bool valid = digits.size() == 6 && allDigits(digits) && hh.toInt() <= 23 && mm.toInt() <= 59
+                       && ss.toInt() <= 59;
+    if (!valid)
+        AddError(hh + QLatin1Char(':') + mm + QLatin1Char(':') + ss);
+    return valid;
+}
+
+bool KVValid::ValidTelefone(const QString& Telefone, bool IsRequerido)
+{
+    ClearErrors();
+    const QString value = KVString::Trim(Telefone);
+    if (value.isEmpty() && !IsRequerido)
+        return true;
+    if (value.size() < 6 || value.size() > 14) {
+        AddError(QStringLiteral("Número de telefone com quantidade de dígitos incorretos."));
+        return false;
+    }
+    if (!allDigits(value)) {
+        AddError(QStringLiteral("Número de telefone só pode conter dígitos."));
+        return false;
+    }
+    return true;
+}
+
+bool KVValid::ValidRegistroANS(const QString& RegistroANS)
+{
+    if (KVString::Empty(RegistroANS) || RegistroANS == QLatin1String("000000")) {
+        AddError(QStringLiteral("O registro ANS não foi informado."));
+        return false;
+    }
+    if (!allDigits(RegistroANS)) {
+        AddError(QStringLiteral("Registro ANS inválido, deve ser somente números."));
+        return false;
+    }
+    if (RegistroANS.size() < 6) {
+        AddError(QStringLiteral("Registro ANS inválido, deve ter tamanho de 6."));
+        return false;
+    }
+    return true;
+}
+
+bool KVValid::ValidSimpleName(const QString& Name)
+{
+    ClearErrors();
+    if (KVString::Empty(Name)) {
+        AddError(GetRequeridMSG(QStringLiteral("Razão Social")));
+        return false;
+    }
+    if (KVString::WordCount(Name) <= 1) {
+        AddError(QStringLiteral("Razão Social deve ter mais de uma palavra."));
+        return false;
+    }
+    return true;
+}
+
+bool KVValid::ValidStringFromArray(const QString& Value, const QSet<QChar>& CharacterValids)
+{
+    ClearErrors();
+    for (const QChar c : Value) {
+        if (!CharacterValids.contains(c)) {
+            const QString shown = c == QLatin1Char(' ') ? QStringLiteral("(espaço)") : QString(c);
+            AddError(QStringLiteral("O caracter \"") + shown + QStringLiteral("\" não é válido"));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool KVValid::ValidarEmail(const QString& Value)
+{
+    ClearErrors();
+    const auto plain = [](const QString& part) {
+        for (const QChar c : part)
+            if (!isAsciiLetter(c) && !isDigit(c) && c != QLatin1Char('_') && c != QLatin1Char('-')
+                && c != QLatin1Char('.'))
+                return false;
+        return true;
+    };
+    const qsizetype at = Value.indexOf(QLatin1Char('@'));
+    if (at <= 0)
+        return false;
+    const QString local = Value.left(at);
+    const QString domain = Value.mid(at + 1);
+    const qsizetype point = domain.indexOf(QLatin1Char('.'));
+    return domain.size() >= 5 && point >= 0 && domain.size() - point - 1 >= 2 && plain(local)
+           && plain(domain);
+}
+
+bool KVValid::ValidPlacaVeiculo(const QString& Placa)
+{
+    ClearErrors();
+    const QString value = KVString::ToUpper(Placa);
+    bool valid = value.size() == 7;
+    for (qsizetype i = 0; valid && i < 7; ++i) {
+        const QChar c = value.at(i);
+        valid = i < 3 ? (c.unicode() >= 'A' && c.unicode() <= 'Z') : isDigit(c);
+    }
+    if (!valid)
+        AddError(GetInvalidMSG(QStringLiteral("Placa"), Placa));
+    return valid;
+}
+
+bool KVValid::ValidURL(const QString&)
+{
+    ClearErrors();
+    return true;
+}
+
+bool KVValid::ValidIP(const QString& IP)
+{
+    ClearErrors();
+    const QStringList parts = IP.split(QLatin1Char('.'));
+    bool valid = parts.size() == 4;
+    for (qsizetype i = 0; valid && i < parts.size(); ++i) {
+        const QString& p = parts.at(i);
+        valid = !p.isEmpty() && p.size() <= 3 && allDigits(p) && p.toInt() < 256;
+        if (valid && p.startsWith(QLatin1Char('0')))
+            valid = i > 0 && p == QLatin1String("0");
+    }
+    if (!valid)
+        AddError(GetInvalidMSG(QStringLiteral("IP"), IP));
+    return valid;
+}
+
+bool KVValid::Contens(const QString& s, const QString& values, const QString& FieldName)
+{
+    ClearErrors();
+    const QStringList items = values.split(QLatin1Char(';'));
+    for (const QString& item : items)
+        if (KVString::Equals(s, item))
+            return true;
+    AddError(QStringLiteral("Conteúdo do campo ") + FieldName + QStringLiteral(" é inválido, pode conter: ")
+             + items.join(QStringLiteral(", ")));
+    return false;
+}
+
+bool KVValid::ValidCRC(const QString& Value)
+{
+    static const QStringList kinds = {QStringLiteral("O;Original"), QStringLiteral("T;Transferido"),
+                                      QStringLiteral("S;Secundário"), QStringLiteral("P;Provisório")};
+    ClearErrors();
+    if (Value.size() < 9) {
+        AddError(QStringLiteral("O CRC deve ter no minímo 9 dígitos no formato UF-999999-X"));
+        return false;
+    }
+    if (!ValidUF(Value.left(2))) {
+        ClearErrors();
+        AddError(QStringLiteral("Os 2 primeiros digitos do CRC devem representar a UF, valor inválido: ")
+                 + Value.left(2));
+        return false;
+    }
+    if (!allDigits(Value.mid(2, 6))) {
+        AddError(QStringLiteral("Os dígitos 3 a 8 do CRC devem ser numéricos, valor inválido: ")
+                 + Value.mid(2, 6));
+        return false;
+    }
+    const QChar kind = Value.at(8);
+    for (const QString& item : kinds)
+        if (item.at(0) == kind)
+            return true;
+    QStringList shown;
+    for (const QString& item : kinds)
+        shown << QString(item).replace(QLatin1Char(';'), QLatin1Char('-'));
+    AddError(QStringLiteral("O dígito 9 do CRC não é válido: ") + kind
+             + QStringLiteral(". Ele deve ser um dos valores:") + kCRLF + shown.join(kCRLF));
+    return false;
+}
+
+bool KVValid::ValidMunicipio(int MunicipioID, bool Requerid)
+{
+    ClearErrors();
+    if (MunicipioID == 0 && Requerid) {
+        AddError(GetRequeridMSG(QStringLiteral("Município")));
+        return false;
+    }
+    const QString digits = QString::number(MunicipioID);
+    if (MunicipioID > 0 && (digits.size() == 6 || digits.size() == 7))
+        return true;
+    AddError(QStringLiteral("Quantidade de dígitos no código do Município é inválida"));
+    return false;
+}

@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include "DOVRIN.Lib.h"
+#include "KV.System.Date.h"
+#include "KV.System.Exceptions.h"
+#include "KV.Windows.Application.h"
+
+namespace {
+
+TDate d(int y, int m, int day) { return KVDate::FromQDate(QDate(y, m, day)); }
+
+// A working database made from the program's empty template, with the working operator and
+// competence set as the application variables.
+class TDOVRINLibDb : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        const QString path = m_dir.filePath(QStringLiteral("dovrin.fdb"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(":/db/DBTEMPLATE"), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), kName);
+            db.setDatabaseName(path);
+            db.setUserName(QStringLiteral("SYSDBA"));
+            db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+            ASSERT_TRUE(db.open());
+        }
+        TKVApplication::GetInstance()->SetVar(QStringLiteral("id_operadora"), QStringLiteral("005711"));
+        TKVApplication::GetInstance()->SetVar(QStringLiteral("id_trimestre"), QStringLiteral("202402"));
+    }
+    void TearDown() override
+    {
+        QSqlDatabase::database(kName, false).close();
+        QSqlDatabase::removeDatabase(kName);
+    }
+    QSqlDatabase db() const { return QSqlDatabase::database(kName, false); }
+    void exec(const QString& sql, const QVariantList& values = {})
+    {
+        QSqlQuery q(db());
+        ASSERT_TRUE(q.prepare(sql));
+        for (const QVariant& v : values)
+            q.addBindValue(v);
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    }
+    int count(const QString& table)
+    {
+        QSqlQuery q(db());
+        if (!q.exec(QStringLiteral("select count(*) from ") + table) || !q.next())
+            return -1;
+        return q.value(0).toInt();
+    }
+    void addOperadora(const QString& id, const QString& trimestre, const QVariant& semBenef, const QVariant& semAtual)
+    {
+        exec(QStringLiteral("insert into Operadora (ID_OPERADORA, ID_TRIMESTRE, NOME, "
+                            "INEXISTENCIA_BENEFICIARIO, INEXISTENCIA_ATUALIZACAO) values (?, ?, ?, ?, ?)"),
+             {id, trimestre, QStringLiteral("Operadora Teste"), semBenef, semAtual});
+    }
+
+    static inline const QString kName = QStringLiteral("dovrinlib_test");
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+TEST(TDOVRINLib, CalcularIdade)
+{
+    struct Case
+    {
+        TDate nascimento;
+        TDate hoje;
+        int idade;
+    };
+    const Case cases[] = {
+        {d(2001, 3, 1), d(2019, 3, 1), 17},   // 6574 days, four leap days: short of 18 x 365.25
+        {d(2001, 3, 1), d(2019, 3, 2), 18},
+        {d(2006, 6, 15), d(2024, 6, 15), 18},   // five leap days
+        {d(2024, 6, 15), d(2024, 6, 15), 0},
+        {d(2024, 6, 16), d(2024, 6, 15), 0},     // a day in the future truncates toward zero
+        {d(2026, 6, 15), d(2024, 6, 15), -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(KVDate::ToString(c.nascimento).toStdString() + " " + KVDate::ToString(c.hoje).toStdString());
+        EXPECT_EQ(TDOVRINLib::CalcularIdade(c.nascimento, c.hoje), c.idade);
+    }
+    // The time of day of "today" does not count.
+    EXPECT_EQ(TDOVRINLib::CalcularIdade(d(2001, 3, 1), d(2019, 3, 1) + 0.99), 17);
+}
+
+TEST(TDOVRINLib, CorrigirMunicipio)
+{
+    EXPECT_EQ(TDOVRINLib::CorrigirMunicipio(3550308), 355030);
+    EXPECT_EQ(TDOVRINLib::CorrigirMunicipio(355030), 355030);
+    EXPECT_EQ(TDOVRINLib::CorrigirMunicipio(1234), 1234);
+    EXPECT_EQ(TDOVRINLib::CorrigirMunicipio(0), 0);
+}
+
+TEST(TDOVRINLib, MascaraCampo)
+{
+    EXPECT_EQ(TDOVRINLib::MascaraCampo(QStringLiteral("RPS_ORIGEM_PORTABILIDADE")), QStringLiteral("#########;0; "));
+    EXPECT_EQ(TDOVRINLib::MascaraCampo(QStringLiteral("Cpf")), QStringLiteral("###.###.###-##;0; "));
+    EXPECT_EQ(TDOVRINLib::MascaraCampo(QStringLiteral("cnpj_plano_coletivo")), QStringLiteral("##.###.###/####-##;0; "));
+    EXPECT_EQ(TDOVRINLib::MascaraCampo(QStringLiteral("nome")), QString());
+}
+
+TEST(TDOVRINLib, Competencia)
+{
+    TKVApplication* app = TKVApplication::GetInstance();
+    struct Case
+    {
+        const char* competencia;
+        TDate inicio;
+        TDate fim;
+    };
+    const Case cases[] = {
+        {"202402", d(2024, 2, 1), d(2024, 2, 29)},
+        {"202312", d(2023, 12, 1), d(2023, 12, 31)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.competencia);
+        app->SetVar(QStringLiteral("id_trimestre"), QString::fromLatin1(c.competencia));
+        EXPECT_EQ(TDOVRINLib::DataInicioCompetencia(), c.inicio);
+        EXPECT_EQ(TDOVRINLib::DataFinalCompetencia(), c.fim);
+    }
+    for (const char* bad : {"202413", "2024", "abcdef", ""}) {
+        SCOPED_TRACE(bad);
+        app->SetVar(QStringLiteral("id_trimestre"), QString::fromLatin1(bad));
+        try {
+            TDOVRINLib::DataFinalCompetencia();
+            ADD_FAILURE() << "no exception";
+        } catch (const EKVException& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("'%1' não é uma competência válida.").arg(QLatin1String(bad)));
+        }
+    }
+}
+
+TEST(TDOVRINLib, MensagemSemMovimento)
+{
+    EXPECT_EQ(TDOVRINLib::GetMsgInexistenciaBeneficiario(),
+              QStringLiteral("Você informou que não houve movimento para esta Competência. \r\n"
+                             "Portanto esta opção não pode ser utilizada."));
+}
+
+TEST_F(TDOVRINLibDb, MarcouSemMovimento)
+{
+    struct Case
+    {
+        const char* name;
+        QVariant semBeneficiario;
+        QVariant semAtualizacao;
+        bool marcou;
+    };
+    const Case cases[] = {
+        {"NoMarks", QStringLiteral("N"), QStringLiteral("N"), false},
+        {"Nulls", QVariant(), QVariant(), false},
+        {"LowerCase", QStringLiteral("s"), QStringLiteral("N"), true},
+        {"OnlyNoBeneficiaries", QStringLiteral("S"), QVariant(), true},
+        {"NoUpdate", QStringLiteral("N"), QStringLiteral("S"), true},
+    };
+    // Rows of other operators and competences never answer for the working one.
+    addOperadora(QStringLiteral("5711"), QStringLiteral("202402"), QStringLiteral("S"), QStringLiteral("S"));
+    addOperadora(QStringLiteral("005711"), QStringLiteral("202401"), QStringLiteral("S"), QStringLiteral("S"));
+    EXPECT_FALSE(TDOVRINLib::MarcouSemMovimento(db()));   // no row for the working competence
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("delete from Operadora where ID_OPERADORA = '005711' and ID_TRIMESTRE = '202402'"));
+        addOperadora(QStringLiteral("005711"), QStringLiteral("202402"), c.semBeneficiario, c.semAtualizacao);
+        EXPECT_EQ(TDOVRINLib::MarcouSemMovimento(db()), c.marcou);
+    }
+}
+
+TEST_F(TDOVRINLibDb, LimparTabelaErros)
+{
+    exec(QStringLiteral("insert into Importa (IMPORTAID, LINHA, NOME) values (1, 2, 'ANA')"));
+    exec(QStringLiteral("insert into Importa (IMPORTAID, LINHA, NOME) values (2, 3, 'RUI')"));
+    exec(QStringLiteral("insert into ImportaErro (IMPORTAERROID, IMPORTAID, ERROID) values (1, 1, '0101')"));
+    exec(QStringLiteral("insert into ImportaErro (IMPORTAERROID, IMPORTAID, ERROID) values (2, NULL, '0000')"));
+    TDOVRINLib::LimparTabelaErros(db());
+    EXPECT_EQ(count(QStringLiteral("Importa")), 0);
+    EXPECT_EQ(count(QStringLiteral("ImportaErro")), 0);
+}
+
+TEST_F(TDOVRINLibDb, DatabaseFailureRaises)
+{
+    QSqlDatabase::database(kName, false).close();
+    EXPECT_THROW(TDOVRINLib::MarcouSemMovimento(db()), EKVException);
+    EXPECT_THROW(TDOVRINLib::LimparTabelaErros(db()), EKVException);
+}
