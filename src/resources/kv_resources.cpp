@@ -7,6 +7,7 @@ static void initAll()
 {
     Q_INIT_RESOURCE(images);
     Q_INIT_RESOURCE(dbtemplate);
+    Q_INIT_RESOURCE(sib);
 }
 
 void kvInitResources()

@@ -1,0 +1,200 @@
+#include "SIB.XmlSerializer.h"
+
+#include "KV.System.Strings.h"
+
+#include <QIODevice>
+
+namespace {
+
+constexpr qsizetype kFlushSize = 1 << 16;
+
+// Characters whose byte is the same in ISO-8859-1 and Windows-1252 and that XML 1.0 allows.
+bool writable(char32_t c)
+{
+    if (c < 0x20)
+        return c == 0x09 || c == 0x0A || c == 0x0D;
+    return c < 0x80 || (c >= 0xA0 && c <= 0xFF);
+}
+
+bool allWritable(const QString& text)
+{
+    for (const QChar ch : text) {
+        if (!writable(ch.unicode()))
+            return false;
+    }
+    return true;
+}
+
+// Accents off as the string helpers take them off; for what they leave, the canonical
+// decomposition without its combining marks, keeping only what can be written.
+QString transliterate(char32_t c)
+{
+    const QString single = QString::fromUcs4(&c, 1);
+    const QString plain = KVString::RemoveAccents(single);
+    if (plain != single && !plain.isEmpty() && allWritable(plain))
+        return plain;
+    const QString decomposed = single.normalized(QString::NormalizationForm_D);
+    QString out;
+    for (const QChar ch : decomposed) {
+        if (ch.isMark())
+            continue;
+        if (ch.isSurrogate() || !writable(ch.unicode()) || ch.unicode() < 0x20)
+            return QStringLiteral("?");
+        out.append(ch);
+    }
+    return out.isEmpty() ? QStringLiteral("?") : out;
+}
+
+} // namespace
+
+TSIBXmlSerializer::TSIBXmlSerializer(QIODevice& output) : m_output(output)
+{
+    m_buffer.reserve(kFlushSize + 4096);
+}
+
+QString TSIBXmlSerializer::Representavel(const QString& text)
+{
+    if (allWritable(text))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        char32_t c = text.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text.at(i).unicode(), text.at(i + 1).unicode());
+            ++i;
+        } else if (QChar::isSurrogate(c)) {
+            out.append(QLatin1Char('?'));
+            continue;
+        }
+        if (writable(c))
+            out.append(QChar(char16_t(c)));
+        else if (c < 0x20)
+            out.append(QLatin1Char('?'));
+        else
+            out.append(transliterate(c));
+    }
+    return out;
+}
+
+void TSIBXmlSerializer::WriteDeclaration()
+{
+    m_buffer.append("<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"no\"?>\n");
+}
+
+void TSIBXmlSerializer::closeStartTag()
+{
+    if (m_startTagOpen) {
+        m_buffer.append('>');
+        m_startTagOpen = false;
+    }
+}
+
+void TSIBXmlSerializer::StartElement(const char* name)
+{
+    closeStartTag();
+    m_buffer.append('<').append(name);
+    m_open.append(QByteArray(name));
+    m_startTagOpen = true;
+}
+
+void TSIBXmlSerializer::Attribute(const char* name, const QString& value)
+{
+    Q_ASSERT(m_startTagOpen);
+    m_buffer.append(' ').append(name).append("=\"");
+    appendText(Representavel(value), true);
+    m_buffer.append('"');
+}
+
+void TSIBXmlSerializer::appendText(const QString& text, bool attribute)
+{
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        switch (c) {
+        case '&': m_buffer.append("&amp;"); break;
+        case '<': m_buffer.append("&lt;"); break;
+        case '>': m_buffer.append("&gt;"); break;
+        // A parser turns a raw CR into LF and, in attributes, tabs into blanks: a reference
+        // gives the reader back the text that was hashed.
+        case '\r': m_buffer.append("&#13;"); break;
+        case '\t': m_buffer.append("&#9;"); break;
+        case '"':
+            if (attribute)
+                m_buffer.append("&quot;");
+            else
+                m_buffer.append('"');
+            break;
+        case '\n':
+            if (attribute)
+                m_buffer.append("&#10;");
+            else
+                m_buffer.append('\n');
+            break;
+        default: m_buffer.append(char(c)); break;
+        }
+    }
+}
+
+void TSIBXmlSerializer::Characters(const QString& text)
+{
+    closeStartTag();
+    const QString plain = Representavel(text);
+    const QByteArray bytes = plain.toLatin1();
+    m_hash.addData(bytes);
+    appendText(plain, false);
+    flushIfFull();
+}
+
+void TSIBXmlSerializer::EndElement()
+{
+    Q_ASSERT(!m_open.isEmpty());
+    const QByteArray name = m_open.takeLast();
+    if (m_startTagOpen) {
+        m_buffer.append("/>");
+        m_startTagOpen = false;
+    } else {
+        m_buffer.append("</").append(name).append('>');
+    }
+    flushIfFull();
+}
+
+void TSIBXmlSerializer::TextElement(const char* name, const QString& text)
+{
+    StartElement(name);
+    closeStartTag();
+    Characters(text);
+    EndElement();
+}
+
+void TSIBXmlSerializer::AddToHash(const QString& text)
+{
+    m_hash.addData(Representavel(text).toLatin1());
+}
+
+void TSIBXmlSerializer::EndDocument()
+{
+    closeStartTag();
+    m_buffer.append('\n');
+}
+
+QString TSIBXmlSerializer::HashHex() const
+{
+    return QString::fromLatin1(m_hash.result().toHex()).toUpper();
+}
+
+void TSIBXmlSerializer::flushIfFull()
+{
+    if (m_buffer.size() >= kFlushSize)
+        Flush();
+}
+
+bool TSIBXmlSerializer::Flush()
+{
+    if (!m_buffer.isEmpty() && !m_failed) {
+        if (m_output.write(m_buffer) != m_buffer.size())
+            m_failed = true;
+    }
+    m_buffer.clear();
+    return !m_failed;
+}
