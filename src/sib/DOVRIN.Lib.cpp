@@ -1,11 +1,10 @@
 #include "DOVRIN.Lib.h"
 
 #include <QHash>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QVariant>
 #include <cmath>
 
+#include "KV.Data.h"
 #include "KV.System.Date.h"
 #include "KV.System.Exceptions.h"
 #include "KV.System.Strings.h"
@@ -18,17 +17,6 @@ QString appVar(const QString& name)
     if (!KVApp || !KVApp->HasVar(name))
         throw EKVException(QStringLiteral("A variável de Aplicativo '%1' não existe.").arg(name));
     return KVApp->GetVar(name).toString();
-}
-
-[[noreturn]] void throwQueryError(const QSqlQuery& query)
-{
-    throw EKVException(query.lastError().text());
-}
-
-void exec(QSqlQuery& query)
-{
-    if (!query.exec())
-        throwQueryError(query);
 }
 
 } // namespace
@@ -45,22 +33,20 @@ TDate TDOVRINLib::DataInicioCompetencia()
 
 TDate TDOVRINLib::DataFinalCompetencia() { return KVDate::LastDayOfMonth(DataInicioCompetencia()); }
 
-bool TDOVRINLib::MarcouSemMovimento(const QSqlDatabase& db)
+bool TDOVRINLib::MarcouSemMovimento()
 {
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.prepare(QStringLiteral("select * from operadora where id_operadora = :pid_operadora "
-                                      "and id_trimestre = :pid_trimestre")))
-        throwQueryError(query);
+    auto query = KVData::CreateQuery(QStringLiteral("select * from operadora where id_operadora = :pid_operadora "
+                                                    "and id_trimestre = :pid_trimestre"),
+                                     false);
     // Codes are bound as text: the columns are VARCHAR and "005711" must not become 5711.
-    query.bindValue(QStringLiteral(":pid_operadora"), appVar(QStringLiteral("id_operadora")));
-    query.bindValue(QStringLiteral(":pid_trimestre"), appVar(QStringLiteral("id_trimestre")));
-    exec(query);
-    if (!query.next())
+    query->SetParam(QStringLiteral("pid_operadora"), appVar(QStringLiteral("id_operadora")));
+    query->SetParam(QStringLiteral("pid_trimestre"), appVar(QStringLiteral("id_trimestre")));
+    query->Open();
+    if (query->Eof())
         return false;
     const QString s = QStringLiteral("S");
-    return KVString::Equals(query.value(QStringLiteral("INEXISTENCIA_BENEFICIARIO")).toString(), s)
-           || KVString::Equals(query.value(QStringLiteral("INEXISTENCIA_ATUALIZACAO")).toString(), s);
+    return KVString::Equals(query->FieldAsString(QStringLiteral("Inexistencia_beneficiario")), s)
+           || KVString::Equals(query->FieldAsString(QStringLiteral("Inexistencia_atualizacao")), s);
 }
 
 QString TDOVRINLib::GetMsgInexistenciaBeneficiario()
@@ -104,12 +90,11 @@ int TDOVRINLib::CorrigirMunicipio(int MunicipioID)
     return QString::number(MunicipioID).left(6).toInt();
 }
 
-void TDOVRINLib::LimparTabelaErros(const QSqlDatabase& db)
+void TDOVRINLib::LimparTabelaErros()
 {
-    QSqlQuery query(db);
-    if (!query.exec(QStringLiteral("delete from Importa")))
-        throwQueryError(query);
+    auto query = KVData::CreateQuery(QStringLiteral("delete from Importa"), false);
+    query->ExecSQL();
     // The critiques go with their lines (cascading key); any left without a line go too.
-    if (!query.exec(QStringLiteral("delete from ImportaErro")))
-        throwQueryError(query);
+    KVData::PrepareQuery(*query, QStringLiteral("delete from ImportaErro"), false);
+    query->ExecSQL();
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QSqlDatabase>
 #include <QString>
 
 #include "KV.System.Types.h"
@@ -20,9 +19,9 @@ public:
     static TDate DataFinalCompetencia();
 
     // The working operator declared the working competence without beneficiaries or without
-    // updates ("S" in either column of its Operadora row). No row: false. Throws EKVException
-    // with the engine's text on a database failure.
-    static bool MarcouSemMovimento(const QSqlDatabase& db);
+    // updates ("S" in either column of its Operadora row). No row: false. Runs on the default
+    // connection; throws EKVDatabaseError on a database failure.
+    static bool MarcouSemMovimento();
     static QString GetMsgInexistenciaBeneficiario();
 
     // The display mask of an identifier column by its name (any case); empty when it has none.
@@ -36,6 +35,7 @@ public:
     // An IBGE municipality code cut to its first six digits (the seventh is a check digit).
     static int CorrigirMunicipio(int MunicipioID);
 
-    // Empties the rejected-line store (Importa and its critiques). Throws EKVException on failure.
-    static void LimparTabelaErros(const QSqlDatabase& db);
+    // Empties the rejected-line store (Importa and its critiques) on the default connection.
+    // Throws EKVDatabaseError on failure.
+    static void LimparTabelaErros();
 };

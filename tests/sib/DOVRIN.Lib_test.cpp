@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 
 #include "DOVRIN.Lib.h"
+#include "KV.Data.Unidac.h"
+#include "KV.Structs.h"
 #include "KV.System.Date.h"
 #include "KV.System.Exceptions.h"
 #include "KV.Windows.Application.h"
@@ -16,8 +18,8 @@ namespace {
 
 TDate d(int y, int m, int day) { return KVDate::FromQDate(QDate(y, m, day)); }
 
-// A working database made from the program's empty template, with the working operator and
-// competence set as the application variables.
+// A working database made from the program's empty template, the registry's default connection
+// pointed at it, and the working operator and competence set as the application variables.
 class TDOVRINLibDb : public ::testing::Test
 {
 protected:
@@ -27,22 +29,20 @@ protected:
         const QString path = m_dir.filePath(QStringLiteral("dovrin.fdb"));
         ASSERT_TRUE(QFile::copy(QStringLiteral(":/db/DBTEMPLATE"), path));
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), kName);
-            db.setDatabaseName(path);
-            db.setUserName(QStringLiteral("SYSDBA"));
-            db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
-            ASSERT_TRUE(db.open());
-        }
+        TKVDatabaseServerStruct profile;
+        profile.DatabaseProvider = TKVDataDriver::ddFirebird;
+        profile.DatabaseName = path;
+        profile.Username = QStringLiteral("SYSDBA");
+        TKVDBConnection* registry = TKVDBConnection::GetInstance();
+        registry->GetConnection()->Disconnect();
+        registry->AddConnection(profile);
+        ASSERT_NO_THROW(registry->GetConnection()->Connect());
         TKVApplication::GetInstance()->SetVar(QStringLiteral("id_operadora"), QStringLiteral("005711"));
         TKVApplication::GetInstance()->SetVar(QStringLiteral("id_trimestre"), QStringLiteral("202402"));
     }
-    void TearDown() override
-    {
-        QSqlDatabase::database(kName, false).close();
-        QSqlDatabase::removeDatabase(kName);
-    }
-    QSqlDatabase db() const { return QSqlDatabase::database(kName, false); }
+    void TearDown() override { TKVDBConnection::GetInstance()->GetConnection()->Disconnect(); }
+
+    QSqlDatabase db() const { return TKVDBConnection::GetInstance()->GetConnection()->Database(); }
     void exec(const QString& sql, const QVariantList& values = {})
     {
         QSqlQuery q(db());
@@ -65,7 +65,6 @@ protected:
              {id, trimestre, QStringLiteral("Operadora Teste"), semBenef, semAtual});
     }
 
-    static inline const QString kName = QStringLiteral("dovrinlib_test");
     QTemporaryDir m_dir;
 };
 
@@ -168,12 +167,12 @@ TEST_F(TDOVRINLibDb, MarcouSemMovimento)
     // Rows of other operators and competences never answer for the working one.
     addOperadora(QStringLiteral("5711"), QStringLiteral("202402"), QStringLiteral("S"), QStringLiteral("S"));
     addOperadora(QStringLiteral("005711"), QStringLiteral("202401"), QStringLiteral("S"), QStringLiteral("S"));
-    EXPECT_FALSE(TDOVRINLib::MarcouSemMovimento(db()));   // no row for the working competence
+    EXPECT_FALSE(TDOVRINLib::MarcouSemMovimento());   // no row for the working competence
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         exec(QStringLiteral("delete from Operadora where ID_OPERADORA = '005711' and ID_TRIMESTRE = '202402'"));
         addOperadora(QStringLiteral("005711"), QStringLiteral("202402"), c.semBeneficiario, c.semAtualizacao);
-        EXPECT_EQ(TDOVRINLib::MarcouSemMovimento(db()), c.marcou);
+        EXPECT_EQ(TDOVRINLib::MarcouSemMovimento(), c.marcou);
     }
 }
 
@@ -183,14 +182,14 @@ TEST_F(TDOVRINLibDb, LimparTabelaErros)
     exec(QStringLiteral("insert into Importa (IMPORTAID, LINHA, NOME) values (2, 3, 'RUI')"));
     exec(QStringLiteral("insert into ImportaErro (IMPORTAERROID, IMPORTAID, ERROID) values (1, 1, '0101')"));
     exec(QStringLiteral("insert into ImportaErro (IMPORTAERROID, IMPORTAID, ERROID) values (2, NULL, '0000')"));
-    TDOVRINLib::LimparTabelaErros(db());
+    TDOVRINLib::LimparTabelaErros();
     EXPECT_EQ(count(QStringLiteral("Importa")), 0);
     EXPECT_EQ(count(QStringLiteral("ImportaErro")), 0);
 }
 
 TEST_F(TDOVRINLibDb, DatabaseFailureRaises)
 {
-    QSqlDatabase::database(kName, false).close();
-    EXPECT_THROW(TDOVRINLib::MarcouSemMovimento(db()), EKVException);
-    EXPECT_THROW(TDOVRINLib::LimparTabelaErros(db()), EKVException);
+    TKVDBConnection::GetInstance()->GetConnection()->Disconnect();
+    EXPECT_THROW(TDOVRINLib::MarcouSemMovimento(), EKVDatabaseError);
+    EXPECT_THROW(TDOVRINLib::LimparTabelaErros(), EKVDatabaseError);
 }
