@@ -1,0 +1,67 @@
+#include "KV.System.Resources.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include "KV.System.Environment.h"
+#include "KV.System.Exceptions.h"
+
+QString KVResource::Find(const QString& resourceName, const QString& resType)
+{
+    const QString name = resourceName.trimmed();
+    if (name.isEmpty() || name.contains(QLatin1Char('/')))
+        return {};
+    const QString upper = name.toUpper();
+    const QString type = resType.trimmed().toLower();
+    QStringList candidates;
+    if (type.isEmpty() || type == QLatin1String("rcdata")) {
+        candidates << QStringLiteral(":/rcdata/") + upper
+                   << QStringLiteral(":/images/") + name.toLower() + QStringLiteral(".png")
+                   << QStringLiteral(":/db/") + upper;
+    } else {
+        candidates << QStringLiteral(":/") + type + QLatin1Char('/') + upper;
+    }
+    for (const QString& path : candidates)
+        if (QFile::exists(path))
+            return path;
+    return {};
+}
+
+bool KVResource::Exists(const QString& resourceName, const QString& resType)
+{
+    return !Find(resourceName, resType).isEmpty();
+}
+
+QByteArray KVResource::Load(const QString& resourceName, const QString& resType)
+{
+    const QString path = Find(resourceName, resType);
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        throw EKVResourceError(NotFoundMessage(resourceName));
+    return file.readAll();
+}
+
+bool KVResource::Extract(const QString& resourceName, const QString& fileName)
+{
+    try {
+        WriteFile(fileName, Load(resourceName));
+    } catch (const EKVException& e) {
+        throw EKVResourceError(QStringLiteral("Não foi possível extrair o recurso ") + resourceName +
+                               KVEnvironment::NewLine() + e.message());
+    }
+    return true;
+}
+
+QString KVResource::NotFoundMessage(const QString& resourceName)
+{
+    return QStringLiteral("O nome do recurso não foi encontrado.") + KVEnvironment::NewLine() +
+           QStringLiteral("Nome do Recurso: ") + resourceName + KVEnvironment::NewLine();
+}
+
+void KVResource::WriteFile(const QString& fileName, const QByteArray& bytes)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw EKVFileError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
+                               .arg(fileName, file.errorString()));
+}
