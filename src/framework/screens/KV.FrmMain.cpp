@@ -1,7 +1,9 @@
 #include "KV.FrmMain.h"
 
+#include "KV.Patterns.h"
 #include "KV.Windows.Application.h"
 
+#include <QCloseEvent>
 #include <QShowEvent>
 
 TKVFrmMain::TKVFrmMain(QWidget* parent) : QMainWindow(parent)
@@ -27,4 +29,13 @@ void TKVFrmMain::FormShow()
     if (TKVApplication::IsPreRelease())
         caption += QStringLiteral(" [Build]");
     setWindowTitle(caption);
+}
+
+void TKVFrmMain::closeEvent(QCloseEvent* event)
+{
+    if (TKVProcessRun::IsActive()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }

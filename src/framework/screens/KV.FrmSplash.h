@@ -1,12 +1,14 @@
 #pragma once
 
+#include "KV.FrmForm.h"
+
 #include <QPixmap>
-#include <QWidget>
 
 class QLabel;
 
-// Base of the splash window: borderless, on top, sized to its picture, centred.
-class TKVfrmSplash : public QWidget
+// Base of the splash window: borderless, on top, sized to its picture, centred in the work
+// area. Its owner hides and frees it (closing does not free it).
+class TKVfrmSplash : public TKVfrmForm
 {
     Q_OBJECT
 public:

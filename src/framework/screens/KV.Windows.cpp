@@ -1,14 +1,41 @@
 #include "KV.Windows.h"
 
+#include "KV.FrmAbout.h"
+#include "KV.FrmAlertList.h"
+#include "KV.FrmForm.h"
+#include "KV.System.Environment.h"
+#include "KV.Windows.AlertList.h"
+#include "KV.Windows.Application.h"
+#include "DmUI.KV.h"
+
 #include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QHeaderView>
 #include <QLocale>
+#include <QMainWindow>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
+#include <QSysInfo>
+#include <QTableView>
+#include <QToolBar>
+#include <QTreeView>
+#include <QUrl>
+#include <QVBoxLayout>
 
 namespace {
 KVWindows::MessageBoxHandler& handlerSlot()
 {
     static KVWindows::MessageBoxHandler handler;
+    return handler;
+}
+
+KVWindows::FileDialogHandler& fileHandlerSlot()
+{
+    static KVWindows::FileDialogHandler handler;
     return handler;
 }
 
@@ -63,4 +90,346 @@ void KVWindows::SetDefaultFormatDate()
     QLocale locale(QLocale::Portuguese, QLocale::Brazil);
     locale.setNumberOptions(QLocale::DefaultNumberOptions);
     QLocale::setDefault(locale);
+}
+
+void KVWindows::CheckAutoCreateFormsCount()
+{
+    QStringList names;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow*>(w) || qobject_cast<QDialog*>(w))
+            names << (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName());
+    if (names.size() <= 2)
+        return;
+    MessageBox(QStringLiteral("Foram adicionadas janelas à criação automática. Somente a janela principal (TMainView) "
+                              "pode ser criada automaticamente.\r\n\r\nJanelas abertas:\r\n")
+                   + names.join(QStringLiteral("\r\n")),
+               QApplication::applicationDisplayName(), KVMB::MB_OK);
+}
+
+int KVWindows::AlertBox(const QString& text, const QString& caption)
+{
+    MessageBox(text, caption.trimmed().isEmpty() ? QStringLiteral("Atenção") : caption, KVMB::MB_ICONWARNING);
+    return 0;
+}
+
+int KVWindows::AlertBox(const TKVAlertList* alertList) { return ShowAlertList(alertList, {}, {}, {}, false); }
+
+int KVWindows::AlertBox(const TKVAlertList* alertList, const QString& reportTitle)
+{
+    return ShowAlertList(alertList, reportTitle, {}, {}, false);
+}
+
+int KVWindows::AlertBox(const TKVAlertList* alertList, const QString& reportTitle, bool showErrorCode)
+{
+    return ShowAlertList(alertList, reportTitle, {}, {}, showErrorCode);
+}
+
+int KVWindows::AlertBox(const TKVAlertList* alertList, const QString& reportTitle, const QString& caption)
+{
+    return ShowAlertList(alertList, reportTitle, caption, {}, false);
+}
+
+int KVWindows::AlertBox(const TKVAlertList* alertList, const QString& reportTitle, const QString& caption,
+                        bool showErrorCode)
+{
+    return ShowAlertList(alertList, reportTitle, caption, {}, showErrorCode);
+}
+
+int KVWindows::AlertBox(const TKVAlertList* alertList, const QString& reportTitle, const QString& caption,
+                        const QString& msgHeader)
+{
+    return ShowAlertList(alertList, reportTitle, caption, msgHeader, false);
+}
+
+int KVWindows::AlertBox(const TKVAlertList* alertList, const QString& reportTitle, const QString& caption,
+                        const QString& msgHeader, bool showErrorCode)
+{
+    return ShowAlertList(alertList, reportTitle, caption, msgHeader, showErrorCode);
+}
+
+int KVWindows::ShowAlertList(const TKVAlertList* alertList, const QString& reportTitle, const QString& caption,
+                             const QString& msgHeader, bool showErrorCode)
+{
+    auto* window = new TKVFrmAlertList(QApplication::activeWindow());
+    window->setWindowTitle(caption.trimmed().isEmpty() ? QStringLiteral("Erros e Avisos") : caption);
+    window->SetMsgHeader(msgHeader.trimmed().isEmpty()
+                             ? QStringLiteral("Os erros são impeditivos de continuar, os aviso apenas alertam para uma "
+                                              "possível situação de erro")
+                             : msgHeader);
+    window->SetAlertList(alertList);
+    window->SetShowErrorCode(showErrorCode);
+    window->SetReportTitle(reportTitle);
+    // exec() releases the window afterwards.
+    return window->exec() == QDialog::Accepted ? QDialog::Accepted : QDialog::Rejected;
+}
+
+QString KVWindows::ConvertFilter(const QString& filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList result;
+    for (int i = 0; i < parts.size(); i += 2) {
+        QString name = parts.at(i).trimmed();
+        QString mask = i + 1 < parts.size() ? parts.at(i + 1).trimmed() : QString();
+        if (name.isEmpty() && mask.isEmpty())
+            continue;
+        if (mask.isEmpty())
+            mask = QStringLiteral("*");
+        mask.replace(QLatin1Char(';'), QLatin1Char(' '));
+        mask.replace(QStringLiteral("*.*"), QStringLiteral("*"));
+        // A name that already shows its mask ("Planilha (*.csv)") keeps only the dialog's.
+        if (name.endsWith(QLatin1Char(')')))
+            if (const int open = name.lastIndexOf(QLatin1Char('(')); open >= 0)
+                name = name.left(open).trimmed();
+        if (name.isEmpty())
+            name = mask;
+        result << name + QStringLiteral(" (") + mask + QLatin1Char(')');
+    }
+    return result.join(QStringLiteral(";;"));
+}
+
+void KVWindows::SetFileDialogHandler(FileDialogHandler handler) { fileHandlerSlot() = std::move(handler); }
+
+QString KVWindows::ExecFileDialog(const TKVFileDialogRequest& given)
+{
+    TKVFileDialogRequest request = given;
+    if (request.initialDir.trimmed().isEmpty())
+        request.initialDir = QDir::homePath();
+    if (request.title.trimmed().isEmpty())
+        request.title = request.kind == TKVFileDialogRequest::fdSave        ? QStringLiteral("Salvar")
+                        : request.kind == TKVFileDialogRequest::fdDirectory ? QStringLiteral("Selecionar pasta")
+                                                                             : QStringLiteral("Abrir");
+    if (request.kind != TKVFileDialogRequest::fdDirectory)
+        request.qtFilter = ConvertFilter(request.filter.trimmed().isEmpty()
+                                             ? QStringLiteral("Selecione o tipo de arquivo|*.*")
+                                             : request.filter);
+    if (const auto& handler = fileHandlerSlot())
+        return handler(request);
+
+    QFileDialog dialog(QApplication::activeWindow(), request.title, request.initialDir);
+    switch (request.kind) {
+    case TKVFileDialogRequest::fdOpen:
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(request.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+        break;
+    case TKVFileDialogRequest::fdSave:
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        break;
+    case TKVFileDialogRequest::fdDirectory:
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        break;
+    }
+    if (request.kind != TKVFileDialogRequest::fdDirectory) {
+        const QStringList filters = request.qtFilter.split(QStringLiteral(";;"));
+        dialog.setNameFilters(filters);
+        if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
+            dialog.selectNameFilter(filters.at(request.filterIndex - 1));
+        QString suffix = request.defaultExt.trimmed();
+        while (suffix.startsWith(QLatin1Char('*')) || suffix.startsWith(QLatin1Char('.')))
+            suffix.remove(0, 1);
+        if (!suffix.isEmpty() && suffix != QLatin1String("*"))
+            dialog.setDefaultSuffix(suffix);
+        if (!request.fileName.isEmpty())
+            dialog.selectFile(request.fileName);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
+QString KVWindows::OpenDialog(const QString& filter, const QString& defaultExt, const QString& initialDir,
+                              const QString& title, const QString& fileName)
+{
+    TKVFileDialogRequest request;
+    request.kind = TKVFileDialogRequest::fdOpen;
+    request.filter = filter;
+    request.defaultExt = defaultExt;
+    request.initialDir = initialDir;
+    request.title = title;
+    request.fileName = fileName;
+    return ExecFileDialog(request);
+}
+
+QString KVWindows::SaveDialog(const QString& filter, const QString& defaultExt, const QString& initialDir,
+                              const QString& title, const QString& fileName)
+{
+    TKVFileDialogRequest request;
+    request.kind = TKVFileDialogRequest::fdSave;
+    request.filter = filter;
+    request.defaultExt = defaultExt;
+    request.initialDir = initialDir;
+    request.title = title;
+    request.fileName = fileName;
+    request.fileMustExist = false;
+    return ExecFileDialog(request);
+}
+
+QString KVWindows::SelectDirectory(const QString& title, const QString& initialDir)
+{
+    TKVFileDialogRequest request;
+    request.kind = TKVFileDialogRequest::fdDirectory;
+    request.title = title;
+    request.initialDir = initialDir;
+    return ExecFileDialog(request);
+}
+
+bool TKVOpenDialog::Execute()
+{
+    TKVFileDialogRequest request;
+    request.kind = TKVFileDialogRequest::fdOpen;
+    request.filter = Filter;
+    request.title = Title;
+    request.initialDir = InitialDir;
+    request.defaultExt = DefaultExt;
+    request.fileName = FileName;
+    request.filterIndex = FilterIndex;
+    request.fileMustExist = FileMustExist;
+    const QString chosen = KVWindows::ExecFileDialog(request);
+    if (chosen.isEmpty())
+        return false;
+    FileName = chosen;
+    return true;
+}
+
+void KVWindows::ShowFormModal(QWidget* form, bool modal)
+{
+    if (modal) {
+        if (auto* dialog = qobject_cast<QDialog*>(form)) {
+            dialog->exec();
+            return;
+        }
+        form->setWindowModality(Qt::ApplicationModal);
+    }
+    form->show();
+    form->raise();
+    form->activateWindow();
+    form->setFocus();
+}
+
+void KVWindows::ShowFormInPanel(QWidget* form, QWidget* panel, bool freeForms)
+{
+    if (!form || !panel)
+        return;
+    if (freeForms)
+        FreeFormsPanel(panel);
+    form->setParent(panel, Qt::Widget);
+    if (!panel->layout()) {
+        auto* layout = new QVBoxLayout(panel);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+    }
+    panel->layout()->addWidget(form);
+    form->show();
+    form->setFocus();
+}
+
+void KVWindows::FreeFormsPanel(QWidget* panel)
+{
+    if (!panel)
+        return;
+    const QList<QDialog*> forms = panel->findChildren<QDialog*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QDialog* form : forms)
+        form->close();
+    KVEnvironment::GCCollector();
+}
+
+void KVWindows::ShowAbout()
+{
+    auto* about = new TKVfrmAbout(QApplication::activeWindow());
+    about->exec();
+}
+
+void KVWindows::ProcessStart(const QString& app, const QString& fileName)
+{
+    if (app.trimmed().isEmpty())
+        return;
+    if (fileName.isEmpty() && !QStandardPaths::findExecutable(app).isEmpty()) {
+        QProcess::startDetached(app, {});
+        return;
+    }
+    if (fileName.isEmpty()) {
+        QDesktopServices::openUrl(QUrl::fromUserInput(app, QDir::currentPath(), QUrl::AssumeLocalFile));
+        return;
+    }
+    QProcess::startDetached(app, {fileName});
+}
+
+void KVWindows::ShowCalculator()
+{
+    for (const char* name : {"gnome-calculator", "kcalc", "galculator", "mate-calc", "xcalc"}) {
+        const QString path = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        if (!path.isEmpty()) {
+            ProcessStart(path);
+            return;
+        }
+    }
+}
+
+void KVWindows::ShowURLSupport()
+{
+    const QString url = KVApp ? KVApp->CompanyURL() : QString();
+    if (!url.trimmed().isEmpty())
+        QDesktopServices::openUrl(QUrl::fromUserInput(url));
+}
+
+void KVWindows::ShowSystemInformation()
+{
+    const QString text = QStringLiteral("Sistema operacional: ") + QSysInfo::prettyProductName()
+                         + QStringLiteral("\r\nKernel: ") + QSysInfo::kernelType() + QLatin1Char(' ')
+                         + QSysInfo::kernelVersion() + QStringLiteral("\r\nArquitetura: ")
+                         + QSysInfo::currentCpuArchitecture() + QStringLiteral("\r\nComputador: ")
+                         + QSysInfo::machineHostName() + QStringLiteral("\r\nUsuário: ")
+                         + KVEnvironment::GetWinUserName() + QStringLiteral("\r\nQt: ") + QString::fromLatin1(qVersion());
+    MessageBox(text, QStringLiteral("Informações do Sistema"), KVMB::MB_ICONINFORMATION);
+}
+
+void KVWindows::SetDefaultGridLayout(QTableView* grid)
+{
+    if (!grid)
+        return;
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    grid->verticalHeader()->setVisible(true);
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid->verticalHeader()->setDefaultSectionSize(20);
+    grid->horizontalHeader()->setMinimumHeight(22);
+    grid->horizontalHeader()->setFixedHeight(22);
+    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    grid->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    grid->setWordWrap(true);
+    if (dmUIKV) {
+        QPalette palette = grid->palette();
+        palette.setColor(QPalette::Base, dmUIKV->gridBackground());
+        grid->setPalette(palette);
+    }
+}
+
+void KVWindows::SetDefaultBarManagerConfigure(QToolBar* bar)
+{
+    if (!bar)
+        return;
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->setAllowedAreas(Qt::TopToolBarArea);
+    bar->setContextMenuPolicy(Qt::PreventContextMenu);
+    bar->toggleViewAction()->setEnabled(false);
+}
+
+void KVWindows::ConfigureMainTreeView(QTreeView* tree)
+{
+    if (!tree)
+        return;
+    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tree->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tree->setAllColumnsShowFocus(true);
+    tree->setFrameShape(QFrame::NoFrame);
+    // The selection keeps its colour when the tree loses the focus.
+    QPalette palette = tree->palette();
+    palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Active, QPalette::Highlight));
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                     palette.color(QPalette::Active, QPalette::HighlightedText));
+    tree->setPalette(palette);
 }

@@ -1,9 +1,14 @@
 #pragma once
 
+#include <QApplication>
 #include <QString>
+#include <QWidget>
 #include <functional>
 
-class QWidget;
+class QTableView;
+class QToolBar;
+class QTreeView;
+class TKVAlertList;
 
 // Message-box flag words and answers, with the values of the classic message-box API so that
 // callers and tests speak one language.
@@ -31,6 +36,22 @@ struct TKVMessageRequest
     int flags = 0;
 };
 
+// One file dialog as asked for: what a handler sees. filter keeps the caller's
+// "Name|*.x|Name2|*.y" form; qtFilter is what the dialog shows ("Name (*.x);;Name2 (*.y)").
+struct TKVFileDialogRequest
+{
+    enum TKind { fdOpen, fdSave, fdDirectory };
+    TKind kind = fdOpen;
+    QString filter;
+    QString qtFilter;
+    QString defaultExt;
+    QString initialDir;
+    QString title;
+    QString fileName;
+    int filterIndex = 1; // 1-based, as in the filter pairs
+    bool fileMustExist = true;
+};
+
 // Static UI helpers shared by every window.
 class KVWindows
 {
@@ -44,7 +65,122 @@ public:
     static void SetMessageBoxHandler(MessageBoxHandler handler);
     static const MessageBoxHandler& GetMessageBoxHandler();
 
+    // A warning box captioned "Atenção" when caption is blank; always 0.
+    static int AlertBox(const QString& text, const QString& caption = QString());
+
+    // The "Erros e Avisos" window over a borrowed list, shown modally; QDialog::Accepted after
+    // "OK", QDialog::Rejected after "Cancelar" or any other close. A blank caption becomes
+    // "Erros e Avisos", a blank header the standard explanation; the code column and the
+    // headers show only with showErrorCode; reportTitle is the print-out's operator line.
+    static int AlertBox(const TKVAlertList* alertList);
+    static int AlertBox(const TKVAlertList* alertList, const QString& reportTitle);
+    static int AlertBox(const TKVAlertList* alertList, const QString& reportTitle, bool showErrorCode);
+    static int AlertBox(const TKVAlertList* alertList, const QString& reportTitle, const QString& caption);
+    // A literal caption must not turn into the bool overload.
+    static int AlertBox(const TKVAlertList* alertList, const QString& reportTitle, const char* caption)
+    {
+        return AlertBox(alertList, reportTitle, QString::fromUtf8(caption));
+    }
+    static int AlertBox(const TKVAlertList* alertList, const QString& reportTitle, const QString& caption,
+                        bool showErrorCode);
+    static int AlertBox(const TKVAlertList* alertList, const QString& reportTitle, const QString& caption,
+                        const QString& msgHeader);
+    static int AlertBox(const TKVAlertList* alertList, const QString& reportTitle, const QString& caption,
+                        const QString& msgHeader, bool showErrorCode);
+
+    // File dialogs. Filters are written "Name|*.x|Name2|*.y" and converted for the dialog only;
+    // a blank initial folder is the user's home folder. The chosen path, or empty on cancel.
+    // A handler installed with SetFileDialogHandler answers in place of the real dialog.
+    static QString OpenDialog(const QString& filter = QString(), const QString& defaultExt = QString(),
+                              const QString& initialDir = QString(), const QString& title = QString(),
+                              const QString& fileName = QString());
+    static QString SaveDialog(const QString& filter = QString(), const QString& defaultExt = QString(),
+                              const QString& initialDir = QString(), const QString& title = QString(),
+                              const QString& fileName = QString());
+    static QString SelectDirectory(const QString& title = QString(), const QString& initialDir = QString());
+    using FileDialogHandler = std::function<QString(const TKVFileDialogRequest&)>;
+    static void SetFileDialogHandler(FileDialogHandler handler);
+    // Runs one file dialog (through the handler when one is installed).
+    static QString ExecFileDialog(const TKVFileDialogRequest& request);
+    // "Name|*.x;*.y|Name2|*.z" to "Name (*.x *.y);;Name2 (*.z)"; a name without a mask gets "*".
+    static QString ConvertFilter(const QString& filter);
+
+    // The first open window of class T (or derived) gets its normal state; otherwise a new
+    // one is created, named "x" followed by the class name. Shown modally or shown and focused.
+    template <class T>
+    static T* ShowForm(bool modal = false)
+    {
+        T* form = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if ((form = qobject_cast<T*>(w)))
+                break;
+        if (form) {
+            form->setWindowState(form->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+        } else {
+            form = new T(nullptr);
+            form->setObjectName(QStringLiteral("x") + QString::fromLatin1(T::staticMetaObject.className()));
+        }
+        ShowFormModal(form, modal);
+        return form;
+    }
+    // Embeds form in panel (no border, filling it, shown and focused); with freeForms the
+    // forms already in the panel are closed first.
+    static void ShowFormInPanel(QWidget* form, QWidget* panel, bool freeForms = true);
+    template <class T>
+    static T* ShowFormInPanel(QWidget* panel)
+    {
+        FreeFormsPanel(panel);
+        auto* form = new T(nullptr);
+        ShowFormInPanel(form, panel, false);
+        return form;
+    }
+    // Closes every form embedded in panel (the framework's forms free themselves when closed).
+    static void FreeFormsPanel(QWidget* panel);
+
+    // The about box, modal.
+    static void ShowAbout();
+    // Starts a program or opens a document with the desktop's handler, without waiting;
+    // a failure is not reported.
+    static void ProcessStart(const QString& app, const QString& fileName = QString());
+    // The desktop's calculator, when one is installed.
+    static void ShowCalculator();
+    // The maker's contact page in the browser.
+    static void ShowURLSupport();
+    // A box with the operating system, machine and program details.
+    static void ShowSystemInformation();
+
+    // Read-only default of every list grid: no editing, rows 20 pixels high, headers 22, row
+    // indicator shown, multi-selection, scroll bars both ways, the grid background colour.
+    static void SetDefaultGridLayout(QTableView* gridTableView);
+    // A toolbar that takes the whole row and cannot be moved, floated, closed or customised.
+    static void SetDefaultBarManagerConfigure(QToolBar* bar);
+    // Read-only tree with whole-row selection, no border, the selection kept when unfocused.
+    static void ConfigureMainTreeView(QTreeView* treeView);
+
     // The process-wide formats: dates "dd/MM/yyyy", "HH:mm", "HH:mm:ss", decimal ",",
     // thousands ".", two currency decimals; never the system's settings.
     static void SetDefaultFormatDate();
+    // Developer warning: more than two windows existing right after start-up.
+    static void CheckAutoCreateFormsCount();
+
+private:
+    static void ShowFormModal(QWidget* form, bool modal);
+    static int ShowAlertList(const TKVAlertList* alertList, const QString& reportTitle, const QString& caption,
+                             const QString& msgHeader, bool showErrorCode);
+};
+
+// Open dialog as an object: set the fields, call Execute, read FileName.
+class TKVOpenDialog
+{
+public:
+    QString Filter;
+    QString Title;
+    QString InitialDir;
+    QString DefaultExt;
+    QString FileName;
+    int FilterIndex = 1;
+    bool FileMustExist = true;
+
+    // True when the user chose a file (then in FileName).
+    bool Execute();
 };

@@ -1,0 +1,36 @@
+#include "KV.Patterns.h"
+
+#include <algorithm>
+
+namespace {
+int activeRuns = 0;
+} // namespace
+
+void TSubject::AddObserver(IObserver* observer)
+{
+    if (!observer)
+        return;
+    if (std::find(FObserverList.begin(), FObserverList.end(), observer) == FObserverList.end())
+        FObserverList.push_back(observer);
+}
+
+void TSubject::DeleteObserver(IObserver* observer)
+{
+    FObserverList.erase(std::remove(FObserverList.begin(), FObserverList.end(), observer), FObserverList.end());
+}
+
+void TSubject::NotifyObservers()
+{
+    // A copy: an observer may remove itself while being notified.
+    const std::vector<IObserver*> observers = FObserverList;
+    for (IObserver* observer : observers) {
+        observer->Update(this);
+        FSubjectInfo.UserCanceled = observer->UserCanceled();
+    }
+}
+
+TKVProcessRun::TKVProcessRun() { ++activeRuns; }
+
+TKVProcessRun::~TKVProcessRun() { --activeRuns; }
+
+int TKVProcessRun::Depth() { return activeRuns; }

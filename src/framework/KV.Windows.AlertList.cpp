@@ -1,0 +1,74 @@
+#include "KV.Windows.AlertList.h"
+
+TKVAlert::TKVAlert(const QString& text) : AlertID(QStringLiteral("0")), Text(text) {}
+
+TKVAlert::TKVAlert(TAlertType alertType, const QString& text) : TKVAlert(text) { AlertType = alertType; }
+
+TKVAlert::TKVAlert(TAlertType alertType, const QString& text, const QString& moviment)
+    : TKVAlert(alertType, text)
+{
+    Moviment = moviment;
+}
+
+void TKVAlertList::AddAlert(std::unique_ptr<TKVAlert> alert)
+{
+    if (!alert)
+        return;
+    if (alert->AlertType == TAlertType::atError) {
+        FHasError = true;
+        ++FErrorsCount;
+    } else {
+        ++FWarningsCount;
+    }
+    FAlerts.push_back(std::move(alert));
+}
+
+void TKVAlertList::AddAlert(const TKVAlert& alert) { AddAlert(std::make_unique<TKVAlert>(alert)); }
+
+void TKVAlertList::AddAlert(const QString& text) { AddError(text); }
+
+void TKVAlertList::AddAlert(const QString& text, const QString& moviment) { AddError(text, moviment); }
+
+void TKVAlertList::AddError(const QString& text) { AddAlert(std::make_unique<TKVAlert>(TAlertType::atError, text)); }
+
+void TKVAlertList::AddError(const QString& text, const QString& moviment)
+{
+    AddAlert(std::make_unique<TKVAlert>(TAlertType::atError, text, moviment));
+}
+
+void TKVAlertList::AddWarning(const QString& text)
+{
+    AddAlert(std::make_unique<TKVAlert>(TAlertType::atWarning, text));
+}
+
+void TKVAlertList::AddWarning(const QString& text, const QString& moviment)
+{
+    AddAlert(std::make_unique<TKVAlert>(TAlertType::atWarning, text, moviment));
+}
+
+void TKVAlertList::AddAlertList(const TKVAlertList* alertList)
+{
+    if (!alertList)
+        return;
+    // Counted first, so that copying a list into itself doubles it once.
+    const size_t count = alertList->FAlerts.size();
+    FAlerts.reserve(FAlerts.size() + count);
+    for (size_t i = 0; i < count; ++i)
+        AddAlert(*alertList->FAlerts[i]);
+}
+
+void TKVAlertList::Clear()
+{
+    FAlerts.clear();
+    FHasError = false;
+    FErrorsCount = 0;
+    FWarningsCount = 0;
+}
+
+QString TKVAlertList::ToStringMessage() const
+{
+    QString result;
+    for (const auto& alert : FAlerts)
+        result += alert->Text + QStringLiteral("\r\n");
+    return result;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QString>
+
+// The look-and-feel controller shared by every window: the skin (a named palette over the
+// Fusion style), the grid background and the hint style. Created once at start-up after
+// the main window (global dmUIKV) and kept to the end of the program.
+class TdmUIKV : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TdmUIKV(QObject* parent = nullptr);
+    ~TdmUIKV() override;
+
+    // Applies a stored skin name (Opcao.Tema, e.g. "Office2010blue"; compared ignoring case)
+    // to the whole application; an unknown name gives the default skin "Office2010Blue".
+    void SetSkin(const QString& skinName);
+    const QString& SkinName() const { return FSkinName; }
+    // The skin names this controller knows, as stored in the options.
+    static QStringList SkinNames();
+
+    // Background of every list grid.
+    QColor gridBackground() const { return Qt::white; }
+    static QColor GetPanelColor() { return QColor(0xFF, 0xFF, 0xFF); }
+    static QColor GetWarningPanelColor() { return QColor(0xFF, 0xFF, 0x00); }
+
+    // A hint written "Title|Text" shows Title as a bold caption over Text, whose "<br>"
+    // (any case) become line breaks; a plain hint shows one line without a caption.
+    struct THint
+    {
+        QString Caption;
+        QString Text;
+    };
+    static THint SplitHint(const QString& hint);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QString FSkinName;
+};
+
+// The one controller; null before start-up created it.
+extern TdmUIKV* dmUIKV;

@@ -1,0 +1,148 @@
+#include "KV.FrmForm.h"
+
+#include "KV.Patterns.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+
+TKVfrmForm::TKVfrmForm(QWidget* parent) : QDialog(parent), FRunDepth(TKVProcessRun::Depth())
+{
+    setObjectName(QStringLiteral("KVfrmForm"));
+    setWindowTitle(QStringLiteral("KVfrmForm"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    // Keys reach the form before the focused control, whichever child that is.
+    qApp->installEventFilter(this);
+    // Placement: QDialog centres a window on its parent, or on the screen without one, when
+    // it is first shown (unless the caller moved it).
+}
+
+TKVfrmForm::~TKVfrmForm() { qApp->removeEventFilter(this); }
+
+void TKVfrmForm::CenterForm()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+}
+
+int TKVfrmForm::exec()
+{
+    // QDialog::exec deletes a delete-on-close dialog before returning; callers still read
+    // the window's fields after the call, so the release is deferred.
+    const bool deleteOnClose = testAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    const int result = QDialog::exec();
+    if (deleteOnClose)
+        deleteLater();
+    return result;
+}
+
+bool TKVfrmForm::OwnsKeyTarget(QObject* watched) const
+{
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || !isVisible())
+        return false;
+    if (widget != this && !isAncestorOf(widget))
+        return false;
+    // The innermost form handles the key (a form embedded in another one).
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+        if (qobject_cast<TKVfrmForm*>(w))
+            return w == this;
+        if (w->isWindow())
+            break;
+    }
+    return false;
+}
+
+bool TKVfrmForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && OwnsKeyTarget(watched)) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        // The application filter sees the event once per receiver; only the focused one counts.
+        if (watched == QApplication::focusWidget() || (watched == this && !QApplication::focusWidget()))
+            if (FormKeyDown(key))
+                return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool TKVfrmForm::FormKeyDown(QKeyEvent* event)
+{
+    const int key = event->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    if (FKeyEnter && FKeyArrow) {
+        if (enter || key == Qt::Key_Down)
+            SelectNext(true);
+        else if (key == Qt::Key_Up)
+            SelectNext(false);
+    }
+    if (key == Qt::Key_Escape && FKeyEsc) {
+        close();
+        return true;
+    }
+    if (enter && FKeyEnter) {
+        // A focused button still answers Enter when the focus does not move on.
+        if (!FKeyArrow)
+            if (auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget()); button && isAncestorOf(button))
+                return false;
+        return true;
+    }
+    return false;
+}
+
+void TKVfrmForm::SelectNext(bool forward)
+{
+    QWidget* current = QApplication::focusWidget();
+    if (!current || !isAncestorOf(current))
+        current = this;
+    QWidget* w = current;
+    // The focus chain is circular over the whole window: walk it once, keeping our tab stops.
+    for (int guard = 0; guard < 10000; ++guard) {
+        w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == current)
+            return;
+        if (!isAncestorOf(w) || !(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled() || !w->isVisibleTo(this))
+            continue;
+        QWidget* target = w;
+        while (target->focusProxy())
+            target = target->focusProxy();
+        if (target == current)
+            continue;
+        target->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return;
+    }
+}
+
+void TKVfrmForm::keyPressEvent(QKeyEvent* event)
+{
+    // Neither Esc nor Enter reach QDialog's own handling: Esc closes only through KeyEsc,
+    // and Enter never presses a default button behind the user's back.
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->ignore();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+void TKVfrmForm::closeEvent(QCloseEvent* event)
+{
+    // A window or page that was there before a process started may be in use by it: it
+    // stays until the run is over. Windows opened during the run close normally.
+    if (TKVProcessRun::Depth() > FRunDepth) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}

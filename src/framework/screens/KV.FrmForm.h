@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QDialog>
+
+// Base of plain windows, pages and dialogs. Keys are seen before the focused control: with
+// KeyEnter and KeyArrow, Enter and Down move the focus to the next tab stop and Up to the
+// previous one (wrapping); Enter is then swallowed (no character, no default button). With
+// KeyEsc, Esc closes the window. Closing frees the window (WA_DeleteOnClose); after exec()
+// the window is only released at the next event-loop pass, so callers read its results
+// right after exec() returns and never keep the pointer beyond that call. While a process
+// that started after the window was created runs, a close request is refused.
+class TKVfrmForm : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TKVfrmForm(QWidget* parent = nullptr);
+    ~TKVfrmForm() override;
+
+    bool KeyEnter() const { return FKeyEnter; }
+    void SetKeyEnter(bool value) { FKeyEnter = value; }
+    bool KeyEsc() const { return FKeyEsc; }
+    void SetKeyEsc(bool value) { FKeyEsc = value; }
+    bool KeyArrow() const { return FKeyArrow; }
+    void SetKeyArrow(bool value) { FKeyArrow = value; }
+
+    // Places the window in the middle of the screen's work area.
+    void CenterForm();
+
+    // Modal run; the window is released (deleteLater) after it, not inside it.
+    int exec() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    // Handles one key seen before the focused control; true when it was consumed.
+    virtual bool FormKeyDown(QKeyEvent* event);
+    // Moves the focus to the next (or previous) tab stop of this window, wrapping around.
+    void SelectNext(bool forward);
+
+private:
+    bool OwnsKeyTarget(QObject* watched) const;
+
+    bool FKeyEnter = true;
+    bool FKeyEsc = true;
+    bool FKeyArrow = true;
+    int FRunDepth;
+};

@@ -1,0 +1,105 @@
+#include "KV.FrmProgressBase.h"
+
+#include "KV.Windows.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TKVFrmProgressBase::TKVFrmProgressBase(QWidget* parent)
+    : TKVfrmForm(parent), FTitleText(QStringLiteral("Processando")),
+      FCancelTextMsg(QStringLiteral("Deseja cancelar o processo ?")),
+      FSucessTextMsg(QStringLiteral("Processo concluído com Sucesso")), FBody(new QWidget(this)),
+      FPanelCancel(new QFrame(this)), FbtnCancel(new QPushButton(QStringLiteral("&Cancelar"), FPanelCancel))
+{
+    setObjectName(QStringLiteral("KVFrmProgressBase"));
+    // No close button: the window goes away when its process is over.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // Owned by the form that runs the process, which frees it after the run.
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    SetKeyEsc(false);
+    setWindowTitle(FTitleText);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    FBody->setObjectName(QStringLiteral("Body"));
+    layout->addWidget(FBody, 1);
+    FPanelCancel->setObjectName(QStringLiteral("PanelCancel"));
+    FPanelCancel->setFixedHeight(34);
+    auto* row = new QHBoxLayout(FPanelCancel);
+    row->setContentsMargins(8, 4, 8, 5);
+    row->addStretch(1);
+    FbtnCancel->setObjectName(QStringLiteral("btnCancel"));
+    FbtnCancel->setFixedSize(85, 25);
+    FbtnCancel->setAutoDefault(false);
+    row->addWidget(FbtnCancel);
+    layout->addWidget(FPanelCancel);
+    connect(FbtnCancel, &QPushButton::clicked, this, &TKVFrmProgressBase::btnCancelClick);
+}
+
+TKVFrmProgressBase::~TKVFrmProgressBase() { DisableModalMode(); }
+
+void TKVFrmProgressBase::SetTitleText(const QString& value)
+{
+    FTitleText = value;
+    setWindowTitle(value);
+}
+
+void TKVFrmProgressBase::EnableModalMode()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window == this || window == this->window() || !window->isVisible() || !window->isEnabled())
+            continue;
+        window->setEnabled(false);
+        FWindowList << QPointer<QWidget>(window);
+    }
+}
+
+void TKVFrmProgressBase::DisableModalMode()
+{
+    for (const QPointer<QWidget>& window : std::as_const(FWindowList))
+        if (window)
+            window->setEnabled(true);
+    FWindowList.clear();
+}
+
+void TKVFrmProgressBase::btnCancelClick()
+{
+    if (KVWindows::MessageBox(FCancelTextMsg, QStringLiteral("Cancelar"), KVMB::MB_ICONQUESTION | KVMB::MB_YESNO)
+        != KVMB::IDYES)
+        return;
+    FbtnCancel->setEnabled(false);
+    FUserCanceled = true;
+    emit canceled();
+    KVWindows::MessageBox(QStringLiteral("Processo cancelado pelo usuário."), QStringLiteral("Cancelado"),
+                          KVMB::MB_ICONWARNING);
+}
+
+void TKVFrmProgressBase::showEvent(QShowEvent* event)
+{
+    FPanelCancel->setVisible(FCanCancel);
+    setWindowTitle(FTitleText);
+    TKVfrmForm::showEvent(event);
+}
+
+void TKVFrmProgressBase::closeEvent(QCloseEvent* event)
+{
+    // The user cannot close it (the window manager's close, Alt+F4); code hides or frees it.
+    if (event->spontaneous()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+bool TKVFrmProgressBase::FormKeyDown(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape)
+        return true;
+    return TKVfrmForm::FormKeyDown(event);
+}

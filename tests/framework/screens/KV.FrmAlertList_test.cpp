@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include "KV.FrmAlertList.h"
+#include "KV.Windows.AlertList.h"
+#include "KVScreenTestSupport.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+
+namespace {
+struct TWindowState
+{
+    bool okEnabled = false;
+    bool printEnabled = false;
+    bool headerVisible = false;
+    bool codeHidden = false;
+    int rows = -1;
+    QString caption;
+    QString header;
+    QString errors;
+    QString warnings;
+};
+
+// Opens the window through AlertBox, reads its state, then presses the buttons named in press.
+int showAndPress(const std::function<int()>& open, const QStringList& press, TWindowState& state)
+{
+    kvtest::WhenModal([&state, press](QWidget* w) {
+        auto* window = qobject_cast<TKVFrmAlertList*>(w);
+        ASSERT_NE(window, nullptr);
+        state.okEnabled = window->btnOK()->isEnabled();
+        state.printEnabled = window->btnImprimir()->isEnabled();
+        state.headerVisible = !window->cxGridAlertList()->horizontalHeader()->isHidden();
+        state.codeHidden = window->cxGridAlertList()->isColumnHidden(TKVAlertListModel::colCodigoErro);
+        state.rows = window->cxGridAlertList()->model()->rowCount();
+        state.caption = window->windowTitle();
+        state.header = window->lblAviso()->text();
+        state.errors = window->lblErrosCount()->text();
+        state.warnings = window->lblAvisosCount()->text();
+        for (const QString& name : press)
+            window->findChild<QPushButton*>(name)->click();
+    });
+    const int result = open();
+    kvtest::FlushDeletes();
+    return result;
+}
+
+const QString kDefaultHeader = QStringLiteral(
+    "Os erros são impeditivos de continuar, os aviso apenas alertam para uma possível situação de erro");
+} // namespace
+
+TEST(FrmAlertList, AnErrorDisablesOk)
+{
+    TKVAlertList list;
+    list.AddError(QStringLiteral("Campo obrigatório"));
+    list.AddWarning(QStringLiteral("Confira a data"));
+    TWindowState state;
+    const int result = showAndPress([&] { return KVWindows::AlertBox(&list); }, {QStringLiteral("btnCancelar")}, state);
+    EXPECT_EQ(result, QDialog::Rejected);
+    EXPECT_FALSE(state.okEnabled);
+    EXPECT_TRUE(state.printEnabled);
+    EXPECT_EQ(state.rows, 2);
+    EXPECT_EQ(state.caption, QStringLiteral("Erros e Avisos"));
+    EXPECT_EQ(state.header, kDefaultHeader);
+    EXPECT_EQ(state.errors, QStringLiteral("1"));
+    EXPECT_EQ(state.warnings, QStringLiteral("1"));
+}
+
+TEST(FrmAlertList, WarningsAloneCanBeConfirmed)
+{
+    TKVAlertList list;
+    list.AddWarning(QStringLiteral("a"));
+    list.AddWarning(QStringLiteral("b"));
+    TWindowState state;
+    const int result = showAndPress([&] { return KVWindows::AlertBox(&list, QStringLiteral("Operadora X"), "Críticas"); },
+                                    {QStringLiteral("btnOK")}, state);
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_TRUE(state.okEnabled);
+    EXPECT_EQ(state.caption, QStringLiteral("Críticas"));
+    EXPECT_EQ(state.warnings, QStringLiteral("2"));
+}
+
+TEST(FrmAlertList, EmptyListCannotBePrinted)
+{
+    for (const bool withList : {true, false}) {
+        SCOPED_TRACE(withList);
+        TKVAlertList list;
+        TWindowState state;
+        const int result = showAndPress([&] { return KVWindows::AlertBox(withList ? &list : nullptr); },
+                                        {QStringLiteral("btnOK")}, state);
+        EXPECT_EQ(result, QDialog::Accepted);
+        EXPECT_FALSE(state.printEnabled);
+        EXPECT_TRUE(state.okEnabled);
+        EXPECT_EQ(state.rows, 0);
+        EXPECT_EQ(state.errors, QStringLiteral("0"));
+    }
+}
+
+TEST(FrmAlertList, ShowErrorCodeDecidesColumnAndHeaders)
+{
+    TKVAlertList list;
+    list.AddWarning(QStringLiteral("a"));
+    TWindowState hidden;
+    showAndPress([&] { return KVWindows::AlertBox(&list, QString(), false); }, {QStringLiteral("btnOK")}, hidden);
+    EXPECT_FALSE(hidden.headerVisible);
+    EXPECT_TRUE(hidden.codeHidden);
+    TWindowState shown;
+    showAndPress([&] { return KVWindows::AlertBox(&list, QString(), QStringLiteral("C"), QStringLiteral("H"), true); },
+                 {QStringLiteral("btnOK")}, shown);
+    EXPECT_TRUE(shown.headerVisible);
+    EXPECT_FALSE(shown.codeHidden);
+    EXPECT_EQ(shown.header, QStringLiteral("H"));
+}
+
+TEST(FrmAlertList, ModelShowsTypeCodeAndCutText)
+{
+    TKVAlertList list;
+    auto alert = std::make_unique<TKVAlert>(TAlertType::atWarning, QString(300, QLatin1Char('x')));
+    alert->AlertID = QStringLiteral("0042");
+    list.AddAlert(std::move(alert));
+    list.AddError(QStringLiteral("erro"));
+    const TKVAlertListModel model(&list);
+    ASSERT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(model.columnCount(), 3);
+    EXPECT_EQ(model.data(model.index(0, TKVAlertListModel::colDescricao)).toString().size(), 255);
+    EXPECT_EQ(model.data(model.index(0, TKVAlertListModel::colCodigoErro)).toLongLong(), 42);
+    EXPECT_EQ(model.data(model.index(0, TKVAlertListModel::colImagem), Qt::UserRole).toInt(), 1);
+    EXPECT_EQ(model.data(model.index(1, TKVAlertListModel::colImagem), Qt::UserRole).toInt(), 0);
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Código Erro"));
+    EXPECT_EQ(model.headerData(2, Qt::Horizontal).toString(), QStringLiteral("Descrição"));
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), QString());
+}
+
+TEST(FrmAlertList, AHundredThousandAlertsOpen)
+{
+    TKVAlertList list;
+    for (int i = 0; i < 100000; ++i) {
+        if (i % 10 == 0)
+            list.AddError(QStringLiteral("Erro %1").arg(i));
+        else
+            list.AddWarning(QStringLiteral("Aviso %1").arg(i));
+    }
+    TWindowState state;
+    showAndPress([&] { return KVWindows::AlertBox(&list); }, {QStringLiteral("btnCancelar")}, state);
+    EXPECT_EQ(state.rows, 100000);
+    EXPECT_EQ(state.errors, QStringLiteral("10.000"));
+    EXPECT_EQ(state.warnings, QStringLiteral("90.000"));
+}
+
+TEST(FrmAlertList, PrintGoesThroughTheHandler)
+{
+    TKVAlertList list;
+    list.AddError(QStringLiteral("a"));
+    QList<TKVAlertListReport> printed;
+    TKVFrmAlertList::SetPrintHandler([&](const TKVAlertListReport& report) { printed << report; });
+    TWindowState state;
+    showAndPress([&] { return KVWindows::AlertBox(&list, QStringLiteral("Operadora Teste")); },
+                 {QStringLiteral("btnImprimir"), QStringLiteral("btnCancelar")}, state);
+    TKVFrmAlertList::SetPrintHandler({});
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_EQ(printed.at(0).AlertList, &list);
+    EXPECT_EQ(printed.at(0).varTituloRelatorio, QStringLiteral("Erros e Avisos"));
+    EXPECT_EQ(printed.at(0).varOperadora, QStringLiteral("Operadora Teste"));
+}

@@ -1,0 +1,275 @@
+#include <gtest/gtest.h>
+
+#include "KV.FrmMain.h"
+#include "KV.FrmProgress.h"
+#include "KVScreenTestSupport.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <functional>
+
+namespace {
+// A demo process: Count items, notifying every N; the hook runs after each item.
+class TDemoProcess : public TSubject
+{
+public:
+    TDemoProcess(int count, int n) : FCount(count), FN(n) {}
+
+    bool Execute()
+    {
+        FSubjectInfo.Max = FCount;
+        FSubjectInfo.Position = 0;
+        FSubjectInfo.VarText = QStringLiteral("0");
+        NotifyObservers();
+        int sinceNotify = 0;
+        for (int item = 1; item <= FCount; ++item) {
+            FSubjectInfo.Position = item;
+            FSubjectInfo.VarText = QString::number(item);
+            if (afterItem)
+                afterItem(item);
+            if (++sinceNotify == FN) {
+                NotifyObservers();
+                sinceNotify = 0;
+                if (FSubjectInfo.UserCanceled)
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    std::function<void(int)> afterItem;
+
+private:
+    int FCount;
+    int FN;
+};
+
+const QString kCancelQuestion = QStringLiteral("Deseja cancelar o processo ?");
+
+struct TRunResult
+{
+    bool ok = false;
+    int position = 0;
+    int barValue = -1;
+    QString varText;
+    bool buttonEnabled = false;
+    bool userCanceled = false;
+};
+
+// Runs the demo under a progress window; at item 30 the user presses Cancelar.
+TRunResult runWithCancelAt30(kvtest::TMessageRecorder& boxes)
+{
+    TRunResult result;
+    auto* window = new TKVFrmProgress;
+    window->SetTitleText(QStringLiteral("Importando Plano"));
+    window->SetText(QStringLiteral("Planos Importados:"));
+    window->SetShowVarText(true);
+    TDemoProcess process(1000, 100);
+    process.AddObserver(window);
+    process.afterItem = [&](int item) {
+        if (item == 30)
+            window->btnCancel()->click();
+        result.barValue = window->ProgressBar()->value();
+        result.varText = window->lblVarText()->text();
+    };
+    {
+        TKVProgressRun run(window);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("Importando Plano"));
+        result.ok = process.Execute();
+        result.buttonEnabled = window->btnCancel()->isEnabled();
+        result.userCanceled = window->UserCanceled();
+    }
+    result.position = process.SubjectInfo().Position;
+    (void)boxes;
+    return result;
+}
+} // namespace
+
+TEST(FrmProgress, CancelIsSeenAtTheNextNotification)
+{
+    kvtest::TMessageRecorder boxes(KVMB::IDYES);
+    const TRunResult run = runWithCancelAt30(boxes);
+    EXPECT_FALSE(run.ok);
+    EXPECT_EQ(run.position, 100);
+    EXPECT_TRUE(run.userCanceled);
+    EXPECT_FALSE(run.buttonEnabled);
+    ASSERT_EQ(boxes.requests.size(), 2);
+    EXPECT_EQ(boxes.requests.at(0).text, kCancelQuestion);
+    EXPECT_EQ(boxes.requests.at(0).caption, QStringLiteral("Cancelar"));
+    EXPECT_EQ(boxes.requests.at(0).flags, KVMB::MB_ICONQUESTION | KVMB::MB_YESNO);
+    EXPECT_EQ(boxes.requests.at(1).text, QStringLiteral("Processo cancelado pelo usuário."));
+    EXPECT_EQ(boxes.requests.at(1).caption, QStringLiteral("Cancelado"));
+    EXPECT_EQ(boxes.requests.at(1).flags, KVMB::MB_ICONWARNING);
+}
+
+TEST(FrmProgress, AnsweringNoCarriesOn)
+{
+    kvtest::TMessageRecorder boxes(KVMB::IDNO);
+    const TRunResult run = runWithCancelAt30(boxes);
+    EXPECT_TRUE(run.ok);
+    EXPECT_EQ(run.position, 1000);
+    EXPECT_FALSE(run.userCanceled);
+    EXPECT_TRUE(run.buttonEnabled);
+    ASSERT_EQ(boxes.requests.size(), 1);
+    EXPECT_EQ(boxes.requests.at(0).text, kCancelQuestion);
+    // The bar and the count show the last notification (item 1000, after item 900's paint).
+    EXPECT_EQ(run.barValue, 900);
+    EXPECT_EQ(run.varText, QStringLiteral("900"));
+}
+
+TEST(FrmProgress, DefaultsAndPanels)
+{
+    auto* window = new TKVFrmProgress;
+    EXPECT_EQ(window->TitleText(), QStringLiteral("Processando"));
+    EXPECT_EQ(window->CancelTextMsg(), kCancelQuestion);
+    EXPECT_EQ(window->SucessTextMsg(), QStringLiteral("Processo concluído com Sucesso"));
+    EXPECT_TRUE(window->CanCancel());
+    EXPECT_FALSE(window->ShowAnimateImage());
+    EXPECT_TRUE(window->ShowProgress());
+    EXPECT_FALSE(window->ShowProgressGlobal());
+    EXPECT_FALSE(window->ShowVarText());
+    EXPECT_EQ(window->AnimateImage(), TAnimateImage::aimDefault);
+    EXPECT_EQ(window->btnCancel()->text(), QStringLiteral("&Cancelar"));
+    EXPECT_TRUE(window->lblFixedText()->isHidden());
+    EXPECT_TRUE(window->lblVarText()->isHidden());
+    {
+        TKVProgressRun run(window);
+        EXPECT_TRUE(window->PanelCancel()->isVisible());
+        EXPECT_TRUE(window->PProgress()->isVisible());
+        EXPECT_FALSE(window->PGlobal()->isVisible());
+        EXPECT_FALSE(window->PAnimate()->isVisible());
+        EXPECT_TRUE(window->PHeader()->isVisible());
+        EXPECT_EQ(window->height(), TKVFrmProgress::kFullHeight - 78 - 53);
+        EXPECT_EQ(window->windowModality(), Qt::ApplicationModal);
+    }
+}
+
+TEST(FrmProgress, CanCancelFalseHidesTheCancelPanel)
+{
+    auto* window = new TKVFrmProgress;
+    window->SetCanCancel(false);
+    TKVProgressRun run(window);
+    EXPECT_FALSE(window->PanelCancel()->isVisible());
+    EXPECT_TRUE(window->PProgress()->isVisible());
+}
+
+TEST(FrmProgress, MarqueeAloneIsShorter)
+{
+    auto* window = new TKVFrmProgress;
+    window->SetShowAnimateImage(true);
+    window->SetShowProgress(false);
+    TKVProgressRun run(window);
+    EXPECT_TRUE(window->PAnimate()->isVisible());
+    EXPECT_FALSE(window->PProgress()->isVisible());
+    EXPECT_FALSE(window->PGlobal()->isVisible());
+    EXPECT_FALSE(window->PHeader()->isVisible());
+    EXPECT_TRUE(window->PanelCancel()->isVisible());
+    EXPECT_EQ(window->height(), TKVFrmProgress::kFullHeight - 53 - 53 - 15);
+    EXPECT_EQ(window->cxProgressBar()->maximum(), 0);
+}
+
+TEST(FrmProgress, TwoLevelProcessMovesTheGlobalBar)
+{
+    class TTwoLevel : public TSubject
+    {
+    public:
+        void Run()
+        {
+            FSubjectInfo.GlobalMax = 3;
+            FSubjectInfo.GlobalPosition = 2;
+            FSubjectInfo.Max = 10;
+            FSubjectInfo.Position = 50; // above Max: the bar stops at its end
+            NotifyObservers();
+        }
+    };
+    auto* window = new TKVFrmProgress;
+    window->SetShowProgressGlobal(true);
+    window->SetGlobalText(QStringLiteral("Arquivos:"));
+    TTwoLevel process;
+    process.AddObserver(window);
+    TKVProgressRun run(window);
+    process.Run();
+    EXPECT_EQ(window->ProgressBarGlobal()->maximum(), 3);
+    EXPECT_EQ(window->ProgressBarGlobal()->value(), 2);
+    EXPECT_EQ(window->ProgressBar()->maximum(), 10);
+    EXPECT_EQ(window->ProgressBar()->value(), 10);
+    EXPECT_TRUE(window->lblGlobalFixedText()->isVisible());
+    EXPECT_TRUE(window->lblGlobalVarText()->isHidden());
+}
+
+TEST(FrmProgress, TheWindowIsFreedAfterTheRun)
+{
+    QPointer<TKVFrmProgress> window = new TKVFrmProgress;
+    {
+        TKVProgressRun run(window.data());
+        EXPECT_TRUE(TKVProcessRun::IsActive());
+    }
+    EXPECT_TRUE(window.isNull());
+    EXPECT_FALSE(TKVProcessRun::IsActive());
+}
+
+TEST(FrmProgress, WorkerJobRunsUnderTheMarquee)
+{
+    auto* window = new TKVFrmProgress;
+    window->SetShowAnimateImage(true);
+    window->SetShowProgress(false);
+    TKVWorkerTask task([](const std::atomic_bool&) { return TKVWorkerTask::TResult{true, QStringLiteral("válido")}; });
+    TKVProgressRun run(window);
+    const TKVWorkerTask::TResult result = TKVFrmProgress::WaitForWorker(*window, task);
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(result.message, QStringLiteral("válido"));
+}
+
+TEST(FrmProgress, CancellingTheWorkerStopsIt)
+{
+    kvtest::TMessageRecorder boxes(KVMB::IDYES);
+    auto* window = new TKVFrmProgress;
+    window->SetShowAnimateImage(true);
+    window->SetShowProgress(false);
+    TKVWorkerTask task([](const std::atomic_bool& canceled) {
+        while (!canceled)
+            std::this_thread::yield();
+        return TKVWorkerTask::TResult{false, QStringLiteral("interrompido")};
+    });
+    TKVProgressRun run(window);
+    QTimer::singleShot(0, window, [window] { window->btnCancel()->click(); });
+    const TKVWorkerTask::TResult result = TKVFrmProgress::WaitForWorker(*window, task);
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(task.Canceled());
+    EXPECT_EQ(result.message, QStringLiteral("interrompido"));
+}
+
+TEST(FrmProgress, EscDoesNotCloseTheWindow)
+{
+    auto* window = new TKVFrmProgress;
+    TKVProgressRun run(window);
+    QApplication::setActiveWindow(window);
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST(FrmMainDuringRun, RefusesToClose)
+{
+    auto* main = new TKVFrmMain;
+    main->setAttribute(Qt::WA_DeleteOnClose, false);
+    main->show();
+    QPointer<TKVfrmForm> page = new TKVfrmForm(main);
+    page->setWindowFlags(Qt::Widget);
+    page->show();
+    {
+        auto* window = new TKVFrmProgress;
+        TKVProgressRun run(window);
+        EXPECT_FALSE(main->close());
+        EXPECT_TRUE(main->isVisible());
+        EXPECT_FALSE(page->close());
+        kvtest::FlushDeletes();
+        EXPECT_FALSE(page.isNull());
+    }
+    EXPECT_TRUE(page->close());
+    EXPECT_TRUE(main->close());
+    delete main;
+}
