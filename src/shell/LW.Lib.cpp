@@ -97,10 +97,10 @@ QString TLWLib::GetCNPJ() { return QStringLiteral("03589068000146"); }
 
 void TLWLib::GetOPCPProjetoAtual(TOPCP& opcp)
 {
-    opcp.FOperadoraID = KVApp->GetVar(QStringLiteral("ID_Operadora")).toString();
-    opcp.FCompetencia = KVApp->GetVar(QStringLiteral("ID_trimestre")).toString();
-    opcp.FRazaoSocial = KVApp->GetVar(QStringLiteral("nome_operadora")).toString();
-    opcp.FCNPJ = KVApp->GetVar(QStringLiteral("cnpj_operadora")).toString();
+    opcp.FOperadoraID = TKVApplication::GetInstance()->GetVar(QStringLiteral("ID_Operadora")).toString();
+    opcp.FCompetencia = TKVApplication::GetInstance()->GetVar(QStringLiteral("ID_trimestre")).toString();
+    opcp.FRazaoSocial = TKVApplication::GetInstance()->GetVar(QStringLiteral("nome_operadora")).toString();
+    opcp.FCNPJ = TKVApplication::GetInstance()->GetVar(QStringLiteral("cnpj_operadora")).toString();
 }
 
 QString TLWLib::RetornarTrimestre(const QDate& data) { return QString::number(data.year()) + quarterOf(data.month()); }
@@ -143,8 +143,8 @@ std::optional<QList<TLWFiltroGridCondicao>> TLWLib::CondicoesFiltroGrid(const QS
 
 void TLWLib::AtribuiOperadoraTrimestre(TKVQuery& qry)
 {
-    qry.SetParam(QStringLiteral("pid_operadora"), KVApp->GetVar(QStringLiteral("id_operadora")).toString());
-    qry.SetParam(QStringLiteral("pid_trimestre"), KVApp->GetVar(QStringLiteral("id_trimestre")).toString());
+    qry.SetParam(QStringLiteral("pid_operadora"), TKVApplication::GetInstance()->GetVar(QStringLiteral("id_operadora")).toString());
+    qry.SetParam(QStringLiteral("pid_trimestre"), TKVApplication::GetInstance()->GetVar(QStringLiteral("id_trimestre")).toString());
 }
 
 qint64 TLWLib::GetSYSSequence(const QString& tabela, const QString& fieldName)
