@@ -7,7 +7,10 @@
 #include <QStringEncoder>
 #include <QXmlStreamReader>
 
+#include <ostream>
 #include <vector>
+
+inline void PrintTo(const QString& value, std::ostream* os) { *os << '"' << value.toStdString() << '"'; }
 
 // Pieces shared by the SIB file tests.
 namespace sibtest {

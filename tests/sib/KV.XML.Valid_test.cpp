@@ -1,0 +1,243 @@
+#include "KV.XML.Valid.h"
+
+#include "SIBTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString kXsd = QStringLiteral(":/xsd/sib.xsd");
+
+QByteArray golden(const char* name)
+{
+    QFile f(QStringLiteral(KV_TEST_DATA_DIR "/") + QLatin1String(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString gravar(const QTemporaryDir& dir, const QString& nome, const QByteArray& bytes)
+{
+    const QString caminho = QDir(dir.path()).filePath(nome);
+    QFile f(caminho);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(bytes);
+    return caminho;
+}
+
+QByteArray sem(QByteArray bytes, const QByteArray& trecho)
+{
+    const qsizetype at = bytes.indexOf(trecho);
+    return at < 0 ? QByteArray() : bytes.remove(at, trecho.size());
+}
+
+TEST(KVXMLValid, TheWrittenFilesMatchTheCarriedSchema)
+{
+    for (const char* name : {"SIB_TodosOsTipos.sbx", "SIB_NaoEnvio61SemValidar.sbx"}) {
+        for (const bool todo : {true, false}) {
+            SCOPED_TRACE(std::string(name) + (todo ? " whole" : " first"));
+            TKVXMLValid valid;
+            EXPECT_TRUE(valid.ValidFromFileXML(QStringLiteral(KV_TEST_DATA_DIR "/") + QLatin1String(name),
+                                               kXsd, todo));
+            EXPECT_EQ(valid.ObterErro(), QString());
+        }
+    }
+}
+
+struct RemocaoCase
+{
+    const char* name;
+    QByteArray removido;
+    QString erro;
+};
+
+class KVXMLValidRemocao : public ::testing::TestWithParam<RemocaoCase> {};
+
+TEST_P(KVXMLValidRemocao, AFileWithOneElementRemovedFailsWithItsPlace)
+{
+    const RemocaoCase& c = GetParam();
+    const QByteArray bytes = sem(golden("SIB_TodosOsTipos.sbx"), c.removido);
+    ASSERT_FALSE(bytes.isEmpty());
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString caminho = gravar(dir, QStringLiteral("removido.sbx"), bytes);
+    for (const bool todo : {true, false}) {
+        SCOPED_TRACE(todo);
+        TKVXMLValid valid;
+        EXPECT_FALSE(valid.ValidFromFileXML(caminho, kXsd, todo));
+        EXPECT_EQ(valid.Erros(), QStringList{c.erro});
+    }
+}
+
+const RemocaoCase kRemocoes[] = {
+    {"VersaoPadrao", "<versaoPadrao>1.1</versaoPadrao>",
+     QStringLiteral("Element 'identificacaoSoftwareGerador': This element is not expected. Expected is "
+                    "( versaoPadrao ). Linha: 2 Posição: 587")},
+    {"Identificacao", "<identificacao><nome>ANA PAULA</nome></identificacao>",
+     QStringLiteral("Element 'endereco': This element is not expected. Expected is ( identificacao ). "
+                    "Linha: 3 Posição: 1104")},
+    {"Hash", "<hash>B25BB6360DB16D1561C564108675C2CF</hash>",
+     QStringLiteral("Element 'epilogo': Missing child element(s). Expected is ( hash ). Linha: 3 Posição: 2052")},
+    {"MotivoCancelamento", "<motivoCancelamento>42</motivoCancelamento>",
+     QStringLiteral("Element 'cancelamento': Missing child element(s). Expected is ( motivoCancelamento ). "
+                    "Linha: 3 Posição: 1801")},
+};
+
+INSTANTIATE_TEST_SUITE_P(SIB, KVXMLValidRemocao, ::testing::ValuesIn(kRemocoes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(KVXMLValid, WholeDocumentModeCollectsEveryErrorAndFirstErrorModeOne)
+{
+    QByteArray bytes = golden("SIB_TodosOsTipos.sbx");
+    bytes = sem(bytes, "<versaoPadrao>1.1</versaoPadrao>");
+    bytes.replace("<dataReativacao>2026-03-09</dataReativacao>", "<dataReativacao>09/03/2026</dataReativacao>");
+    bytes.replace("<hash>B25BB6360DB16D1561C564108675C2CF</hash>", "<hash>b25bb6360db16d1561c564108675c2cf</hash>");
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString caminho = gravar(dir, QStringLiteral("varios.sbx"), bytes);
+
+    TKVXMLValid todo;
+    EXPECT_FALSE(todo.ValidFromFileXML(caminho, kXsd, true));
+    EXPECT_EQ(todo.Erros(),
+              QStringList({QStringLiteral("Element 'identificacaoSoftwareGerador': This element is not expected. "
+                                          "Expected is ( versaoPadrao ). Linha: 2 Posição: 587"),
+                           QStringLiteral("Element 'dataReativacao': '09/03/2026' is not a valid value of the "
+                                          "atomic type 'xs:date'. Linha: 3 Posição: 1974"),
+                           QStringLiteral("Element 'hash': [facet 'pattern'] The value "
+                                          "'b25bb6360db16d1561c564108675c2cf' is not accepted by the pattern "
+                                          "'[0-9A-F]{32}'. Linha: 3 Posição: 2087")}));
+
+    TKVXMLValid limitado;
+    limitado.ErrosMax = 2;
+    EXPECT_FALSE(limitado.ValidFromFileXML(caminho, kXsd, true));
+    EXPECT_EQ(limitado.Erros(), todo.Erros().mid(0, 2));
+
+    TKVXMLValid primeiro;
+    EXPECT_FALSE(primeiro.ValidFromFileXML(caminho, kXsd, false));
+    EXPECT_EQ(primeiro.Erros(), todo.Erros().mid(0, 1));
+}
+
+TEST(KVXMLValid, ABrokenFileGivesItsParseErrorInBothModes)
+{
+    QByteArray bytes = golden("SIB_TodosOsTipos.sbx");
+    bytes.replace("</nomeMae></identificacao>", "</nomeMae></endereco>");
+    for (const bool todo : {true, false}) {
+        SCOPED_TRACE(todo);
+        TKVXMLValid valid;
+        EXPECT_FALSE(valid.ValidFromContentXML(bytes, kXsd, todo));
+        EXPECT_EQ(valid.Erros(), QStringList{QStringLiteral("Opening and ending tag mismatch: identificacao "
+                                                            "line 2 and endereco Linha: 2 Posição: 1092")});
+    }
+}
+
+TEST(KVXMLValid, EntitiesAreNeitherLoadedNorSubstituted)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString segredo = gravar(dir, QStringLiteral("segredo.txt"), "SEGREDO");
+    QByteArray bytes = golden("SIB_NaoEnvio61SemValidar.sbx");
+    bytes.replace("?>\n<mensagemSIB", "?>\n<!DOCTYPE mensagemSIB [<!ENTITY s SYSTEM \"" +
+                                          QFile::encodeName(segredo) + "\">]>\n<mensagemSIB");
+    bytes.replace("<fabricanteAplicativo>VORTALE", "<fabricanteAplicativo>&s;VORTALE");
+    TKVXMLValid valid;
+    EXPECT_FALSE(valid.ValidFromContentXML(bytes, kXsd, true));
+    EXPECT_FALSE(valid.ObterErro().contains(QStringLiteral("SEGREDO")));
+    EXPECT_EQ(valid.Erros(), QStringList{QStringLiteral("Entity 's' not defined Linha: 3 Posição: 735")});
+}
+
+TEST(KVXMLValid, ACancelledCheckEndsWithoutResult)
+{
+    std::atomic_bool cancelado{true};
+    TKVXMLValid valid;
+    valid.SetCancelamento(&cancelado);
+    EXPECT_FALSE(valid.ValidFromFileXML(QStringLiteral(KV_TEST_DATA_DIR "/SIB_TodosOsTipos.sbx"), kXsd, true));
+    EXPECT_TRUE(valid.Cancelado());
+    EXPECT_TRUE(valid.Erros().isEmpty());
+}
+
+struct WorkerCase
+{
+    const char* name;
+    QString arquivo;
+    QString xsd;
+    bool resultado;
+    QString mensagem;
+    QString titulo;
+};
+
+class KVXMLValidWorkerTest : public ::testing::TestWithParam<WorkerCase> {};
+
+TEST_P(KVXMLValidWorkerTest, HandsBackResultAndMessage)
+{
+    const WorkerCase& c = GetParam();
+    TKVXMLValidWorker worker({c.arquivo, c.xsd, QString(), true});
+    worker.Start();
+    worker.Join();
+    ASSERT_TRUE(worker.Finished());
+    EXPECT_EQ(worker.Resultado().Resultado, c.resultado);
+    EXPECT_EQ(worker.Resultado().Mensagem, c.mensagem);
+    EXPECT_EQ(worker.Resultado().Titulo, c.titulo);
+    EXPECT_FALSE(worker.Resultado().Cancelado);
+}
+
+const QString kGolden = QStringLiteral(KV_TEST_DATA_DIR "/SIB_TodosOsTipos.sbx");
+
+const WorkerCase kWorker[] = {
+    {"Valido", kGolden, kXsd, true, QString(), QString()},
+    {"SemXsd", kGolden, QStringLiteral("  "), false,
+     QStringLiteral("O arquivo XSD não foi informado. Para essa opção.\nA validação do XML não pode continuar"),
+     QStringLiteral("Aviso")},
+    {"XsdInexistente", kGolden, QStringLiteral("/nao/existe/sib.xsd"), false,
+     QStringLiteral("Erro ao tentar validar o XML\n\nErro ao tentar validar a estrutura do xml: \n\n"
+                    "O esquema XSD \"/nao/existe/sib.xsd\" não foi encontrado."),
+     QStringLiteral("Erro")},
+    {"XsdNaRede", kGolden, QStringLiteral("http://www.ans.gov.br/padroes/sib/schemas/sib.xsd"), false,
+     QStringLiteral("Erro ao tentar validar o XML\n\nErro ao tentar validar a estrutura do xml: \n\n"
+                    "O esquema XSD \"http://www.ans.gov.br/padroes/sib/schemas/sib.xsd\" não é um arquivo local."),
+     QStringLiteral("Erro")},
+    {"XsdInvalido", kGolden, kGolden, false,
+     QStringLiteral("Erro ao tentar validar o XML\n\nErro ao tentar validar a estrutura do xml: \n\n"
+                    "O esquema XSD \"" KV_TEST_DATA_DIR "/SIB_TodosOsTipos.sbx\" é inválido: The XML document '"
+                    KV_TEST_DATA_DIR "/SIB_TodosOsTipos.sbx' is not a schema document."),
+     QStringLiteral("Erro")},
+};
+
+INSTANTIATE_TEST_SUITE_P(SIB, KVXMLValidWorkerTest, ::testing::ValuesIn(kWorker),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(KVXMLValidWorker, ErrorLinesComeBackSplit)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString caminho =
+        gravar(dir, QStringLiteral("sem-origem.sbx"),
+               sem(golden("SIB_NaoEnvio61SemValidar.sbx"), "<origem><registroANS>123456</registroANS></origem>"));
+    TKVXMLValidWorker worker({caminho, kXsd, QString(), false});
+    worker.Start();
+    worker.Join();
+    EXPECT_FALSE(worker.Resultado().Resultado);
+    EXPECT_EQ(worker.Resultado().LinhasErro,
+              QStringList{QStringLiteral("Element 'destino': This element is not expected. Expected is ( origem ). "
+                                         "Linha: 2 Posição: 470")});
+}
+
+} // namespace
+
+namespace {
+
+TEST(KVXMLValidWorker, ACancelledWorkerHandsBackNoResult)
+{
+    TKVXMLValidWorker worker({kGolden, kXsd, QString(), true});
+    worker.Cancel();
+    worker.Start();
+    worker.Join();
+    ASSERT_TRUE(worker.Finished());
+    EXPECT_TRUE(worker.Resultado().Cancelado);
+    EXPECT_FALSE(worker.Resultado().Resultado);
+    EXPECT_TRUE(worker.Resultado().LinhasErro.isEmpty());
+    EXPECT_TRUE(worker.Resultado().Mensagem.isEmpty());
+}
+
+} // namespace
