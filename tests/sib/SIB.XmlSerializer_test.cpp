@@ -1,0 +1,74 @@
+#include "SIB.XmlSerializer.h"
+
+#include "SIBTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+
+namespace {
+
+struct RepresentavelCase
+{
+    const char* name;
+    QString entrada;
+    QString saida;
+};
+
+const RepresentavelCase kRepresentaveis[] = {
+    {"Latin1Stays", QStringLiteral("AÇÃO ñ ÿ ß ª"), QStringLiteral("AÇÃO ñ ÿ ß ª")},
+    {"AccentOff", QString::fromUtf8("\u0150\u0151\u0141\u0107"), QStringLiteral("Oo?c")},
+    {"Cp1252OnlyBecomesQuestion", QString::fromUtf8("\u20AC\u0152\u2019"), QStringLiteral("???")},
+    {"C1ControlBecomesQuestion", QString::fromUtf8("A\u0085B\u009FC"), QStringLiteral("A?B?C")},
+    {"C0ControlBecomesQuestion", QString::fromUtf8("A\u0001B\u001FC"), QStringLiteral("A?B?C")},
+    {"TabLineBreaksStay", QStringLiteral("A\tB\rC\nD"), QStringLiteral("A\tB\rC\nD")},
+    {"SurrogatePairIsOneCharacter", QString::fromUtf8("A\U0001F600B"), QStringLiteral("A?B")},
+    {"LigatureWithoutDecomposition", QString::fromUtf8("\u00C6\u0153"), QString::fromUtf8("\u00C6?")},
+};
+
+class SIBXmlSerializerRepresentavel : public ::testing::TestWithParam<RepresentavelCase> {};
+
+TEST_P(SIBXmlSerializerRepresentavel, KeepsOnlyWhatBothCodePagesShare)
+{
+    EXPECT_EQ(TSIBXmlSerializer::Representavel(GetParam().entrada), GetParam().saida);
+}
+
+INSTANTIATE_TEST_SUITE_P(SIB, SIBXmlSerializerRepresentavel, ::testing::ValuesIn(kRepresentaveis),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SIBXmlSerializer, EscapesMarkupAndHashesThePlainText)
+{
+    QBuffer out;
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    TSIBXmlSerializer xml(out);
+    xml.WriteDeclaration();
+    xml.StartElement("raiz");
+    xml.Attribute("a", QStringLiteral("x\"<&>\t\n"));
+    xml.AddToHash(QStringLiteral("prefixo"));
+    xml.TextElement("t", QStringLiteral("A & B <C> \"D\"\r\tÉ"));
+    xml.TextElement("vazio", QString());
+    xml.StartElement("sem");
+    xml.EndElement();
+    const QString hash = xml.HashHex();
+    xml.EndElement();
+    xml.EndDocument();
+    ASSERT_TRUE(xml.Flush());
+
+    EXPECT_EQ(out.data(), QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"no\"?>\n"
+                                     "<raiz a=\"x&quot;&lt;&amp;&gt;&#9;&#10;\"><t>A &amp; B &lt;C&gt; \"D\"&#13;&#9;\xC9"
+                                     "</t><vazio></vazio><sem/></raiz>\n"));
+    const QByteArray entrada = QByteArray("prefixo") + "A & B <C> \"D\"\r\t\xC9";
+    EXPECT_EQ(hash, QString::fromLatin1(QCryptographicHash::hash(entrada, QCryptographicHash::Md5).toHex()).toUpper());
+}
+
+TEST(SIBXmlSerializer, ReportsADeviceThatRefusesToWrite)
+{
+    QBuffer out;
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    TSIBXmlSerializer xml(out);
+    xml.WriteDeclaration();
+    EXPECT_FALSE(xml.Flush());
+    EXPECT_TRUE(xml.Failed());
+}
+
+} // namespace
