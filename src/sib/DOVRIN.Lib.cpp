@@ -19,6 +19,25 @@ QString appVar(const QString& name)
     return KVApp->GetVar(name).toString();
 }
 
+TDOVRINPesquisa pesquisaBeneficiariosANS(const QString& titulo, const QString& situacao)
+{
+    TDOVRINPesquisa p;
+    p.Titulo = titulo;
+    p.SQL = QStringLiteral("SELECT cco, id_beneficiario, nome FROM Beneficiario_ANS "
+                           "WHERE id_operadora = :pid_operadora");
+    p.Parametros.insert(QStringLiteral("pid_operadora"), appVar(QStringLiteral("id_operadora")));
+    if (!situacao.isEmpty()) {
+        p.SQL += QStringLiteral(" AND situacao = :psituacao");
+        p.Parametros.insert(QStringLiteral("psituacao"), situacao);
+    }
+    // Homonyms keep a fixed order.
+    p.SQL += QStringLiteral(" ORDER BY nome, id_beneficiario, cco");
+    p.Colunas = QStringList{QStringLiteral("id_Beneficiario;Código Beneficiário"), QStringLiteral("cco;CCO"),
+                            QStringLiteral("nome;Nome")};
+    p.CampoPesquisa = QStringLiteral("Nome");
+    return p;
+}
+
 } // namespace
 
 TDate TDOVRINLib::DataInicioCompetencia()
@@ -53,6 +72,57 @@ QString TDOVRINLib::GetMsgInexistenciaBeneficiario()
 {
     return QStringLiteral("Você informou que não houve movimento para esta Competência. \r\n"
                           "Portanto esta opção não pode ser utilizada.");
+}
+
+TDOVRINPesquisa TDOVRINLib::PesquisaMunicipio()
+{
+    TDOVRINPesquisa p;
+    p.Titulo = QStringLiteral("Município");
+    p.SQL = QStringLiteral("SELECT TB_Municipio.id_municipio, TB_Municipio.descricao as Descricao, TB_Municipio.id_uf "
+                           "FROM TB_UF INNER JOIN TB_Municipio ON TB_UF.Id_UF = TB_Municipio.id_uf "
+                           "Order by TB_Municipio.descricao, TB_Municipio.id_municipio");
+    p.Colunas = QStringList{QStringLiteral("id_municipio;Código"), QStringLiteral("descricao;Nome"),
+                            QStringLiteral("id_uf;UF")};
+    p.CampoPesquisa = QStringLiteral("descricao");
+    return p;
+}
+
+TDOVRINPesquisa TDOVRINLib::PesquisaMotivoCancelamento()
+{
+    TDOVRINPesquisa p;
+    p.Titulo = QStringLiteral("Motivo de Cancelaento");
+    p.SQL = QStringLiteral("SELECT * FROM tb_motivo_cancelamento order by id_motivo_cancelamento");
+    p.Colunas = QStringList{QStringLiteral("id_motivo_cancelamento;Código"), QStringLiteral("descricao;Descrição")};
+    p.CampoPesquisa = QStringLiteral("descricao");
+    return p;
+}
+
+TDOVRINPesquisa TDOVRINLib::PesquisaBeneficiarios()
+{
+    return pesquisaBeneficiariosANS(QStringLiteral("Beneficiários ANS"), QString());
+}
+
+TDOVRINPesquisa TDOVRINLib::PesquisaBeneficiariosAtivos()
+{
+    return pesquisaBeneficiariosANS(QStringLiteral("Beneficiários Ativos"), QStringLiteral("1"));
+}
+
+TDOVRINPesquisa TDOVRINLib::PesquisaBeneficiariosInativos()
+{
+    return pesquisaBeneficiariosANS(QStringLiteral("Beneficiários Inativos"), QStringLiteral("3"));
+}
+
+TDOVRINPesquisa TDOVRINLib::PesquisaTipoPlano(const QString& tipoPlano)
+{
+    TDOVRINPesquisa p;
+    p.Titulo = QStringLiteral("Tipo de Plano");
+    p.SQL = QStringLiteral("SELECT tipo_plano, id_plano FROM plano "
+                           "where id_operadora = :pid_operadora and tipo_plano = :ptipo_plano order by id_plano");
+    p.Parametros.insert(QStringLiteral("pid_operadora"), appVar(QStringLiteral("id_operadora")));
+    p.Parametros.insert(QStringLiteral("ptipo_plano"), tipoPlano);
+    p.Colunas = QStringList{QStringLiteral("tipo_plano;Tipo do Plano"), QStringLiteral("id_plano;Código")};
+    p.CampoPesquisa = QStringLiteral("id_plano");
+    return p;
 }
 
 QString TDOVRINLib::MascaraCampo(const QString& fieldName)

@@ -1,8 +1,23 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <QVariantMap>
 
 #include "KV.System.Types.h"
+
+// What a look-up over a code table, the beneficiaries or the plans shows: the search form's
+// title ("Pesquisar - " + Titulo), the statement with its parameters (named without the colon,
+// always bound), the columns as "field;caption" (a third part asks for the CNPJ mask) and the
+// column the search starts on.
+struct TDOVRINPesquisa
+{
+    QString Titulo;
+    QString SQL;
+    QVariantMap Parametros;
+    QStringList Colunas;
+    QString CampoPesquisa;
+};
 
 // The application's small shared services: the working competence's first and last day, whether
 // it was declared without movement, display masks of identifier columns, ages, municipality codes
@@ -23,6 +38,15 @@ public:
     // connection; throws EKVDatabaseError on a database failure.
     static bool MarcouSemMovimento();
     static QString GetMsgInexistenciaBeneficiario();
+
+    // The look-ups of the entry forms and editors. Those over the regulator's copy and the plans
+    // list the working operator's rows only.
+    static TDOVRINPesquisa PesquisaMunicipio();
+    static TDOVRINPesquisa PesquisaMotivoCancelamento();
+    static TDOVRINPesquisa PesquisaBeneficiarios();
+    static TDOVRINPesquisa PesquisaBeneficiariosAtivos();
+    static TDOVRINPesquisa PesquisaBeneficiariosInativos();
+    static TDOVRINPesquisa PesquisaTipoPlano(const QString& tipoPlano);
 
     // The display mask of an identifier column by its name (any case); empty when it has none.
     static QString MascaraCampo(const QString& fieldName);

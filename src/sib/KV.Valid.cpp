@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "KV.Data.h"
 #include "KV.System.Date.h"
 #include "KV.System.Strings.h"
 
@@ -89,20 +90,6 @@ bool isEmailAtomChar(QChar c)
     if (u < 33 || u > 255 || u == 127)
         return false;
     return !QStringLiteral("()<>@,;:\\/\".[]").contains(c);
-}
-
-const QStringList& stateCodes()
-{
-    static const QStringList ufs = {
-        QStringLiteral("AC"), QStringLiteral("AL"), QStringLiteral("AM"), QStringLiteral("AP"),
-        QStringLiteral("BA"), QStringLiteral("CE"), QStringLiteral("DF"), QStringLiteral("ES"),
-        QStringLiteral("GO"), QStringLiteral("MA"), QStringLiteral("MG"), QStringLiteral("MS"),
-        QStringLiteral("MT"), QStringLiteral("PA"), QStringLiteral("PB"), QStringLiteral("PE"),
-        QStringLiteral("PI"), QStringLiteral("PR"), QStringLiteral("RJ"), QStringLiteral("RN"),
-        QStringLiteral("RO"), QStringLiteral("RR"), QStringLiteral("RS"), QStringLiteral("SC"),
-        QStringLiteral("SE"), QStringLiteral("SP"), QStringLiteral("TO"),
-    };
-    return ufs;
 }
 
 } // namespace
@@ -544,7 +531,7 @@ bool KVValid::ValidUF(const QString& UF)
         AddError(GetRequeridMSG(QStringLiteral("UF")));
         return false;
     }
-    if (stateCodes().contains(KVString::ToUpper(UF)))
+    if (KVData::GetListUF().contains(KVString::ToUpper(UF)))
         return true;
     AddError(GetInvalidMSG(QStringLiteral("UF"), UF));
     return false;

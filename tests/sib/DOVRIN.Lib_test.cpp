@@ -9,6 +9,7 @@
 
 #include "DOVRIN.Lib.h"
 #include "KV.Data.Unidac.h"
+#include "KV.Data.h"
 #include "KV.Structs.h"
 #include "KV.System.Date.h"
 #include "KV.System.Exceptions.h"
@@ -192,4 +193,82 @@ TEST_F(TDOVRINLibDb, DatabaseFailureRaises)
     TKVDBConnection::GetInstance()->GetConnection()->Disconnect();
     EXPECT_THROW(TDOVRINLib::MarcouSemMovimento(), EKVDatabaseError);
     EXPECT_THROW(TDOVRINLib::LimparTabelaErros(), EKVDatabaseError);
+}
+
+namespace {
+
+// The rows of a look-up, each as its columns' values joined by "|", in the look-up's order.
+QStringList rowsOf(const TDOVRINPesquisa& p)
+{
+    auto query = KVData::CreateQuery(p.SQL, false);
+    for (auto it = p.Parametros.cbegin(); it != p.Parametros.cend(); ++it)
+        query->SetParam(it.key(), it.value());
+    query->Open();
+    QStringList rows;
+    for (; !query->Eof(); query->Next()) {
+        QStringList values;
+        for (const QString& coluna : p.Colunas)
+            values << query->FieldAsString(coluna.section(QLatin1Char(';'), 0, 0)).trimmed();
+        rows << values.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+} // namespace
+
+TEST_F(TDOVRINLibDb, PesquisasDeBeneficiariosEPlanos)
+{
+    int id = 0;
+    const auto benef = [&](const char* operadora, const char* codigo, const char* nome, const char* cco,
+                           const char* situacao) {
+        exec(QStringLiteral("insert into Beneficiario_ANS (BENEFICIARIOID, ID_OPERADORA, ID_BENEFICIARIO, NOME, "
+                            "CCO, SITUACAO) values (?, ?, ?, ?, ?, ?)"),
+             {++id, QString::fromLatin1(operadora), QString::fromLatin1(codigo), QString::fromUtf8(nome),
+              QString::fromLatin1(cco), QString::fromLatin1(situacao)});
+    };
+    benef("005711", "B2", "MARIA SILVA", "000000000002", "1");
+    benef("005711", "B1", "MARIA SILVA", "000000000001", "3");
+    benef("005711", "B3", "ANA O'NEIL", "000000000003", "1");
+    benef("5711", "X1", "OUTRA OPERADORA", "000000000009", "1");
+    for (const char* plano : {"SCPA;P2", "SCPA;P1", "RPS;123456789"})
+        exec(QStringLiteral("insert into Plano (ID_OPERADORA, TIPO_PLANO, ID_PLANO) values (?, ?, ?)"),
+             {QStringLiteral("005711"), QString::fromLatin1(plano).section(QLatin1Char(';'), 0, 0),
+              QString::fromLatin1(plano).section(QLatin1Char(';'), 1, 1)});
+    exec(QStringLiteral("insert into Plano (ID_OPERADORA, TIPO_PLANO, ID_PLANO) values ('5711', 'SCPA', 'P0')"));
+
+    const TDOVRINPesquisa todos = TDOVRINLib::PesquisaBeneficiarios();
+    EXPECT_EQ(todos.Titulo, QStringLiteral("Beneficiários ANS"));
+    EXPECT_EQ(todos.CampoPesquisa, QStringLiteral("Nome"));
+    EXPECT_EQ(rowsOf(todos), (QStringList{QStringLiteral("B3|000000000003|ANA O'NEIL"),
+                                          QStringLiteral("B1|000000000001|MARIA SILVA"),
+                                          QStringLiteral("B2|000000000002|MARIA SILVA")}));
+    EXPECT_EQ(TDOVRINLib::PesquisaBeneficiariosAtivos().Titulo, QStringLiteral("Beneficiários Ativos"));
+    EXPECT_EQ(rowsOf(TDOVRINLib::PesquisaBeneficiariosAtivos()),
+              (QStringList{QStringLiteral("B3|000000000003|ANA O'NEIL"), QStringLiteral("B2|000000000002|MARIA SILVA")}));
+    EXPECT_EQ(rowsOf(TDOVRINLib::PesquisaBeneficiariosInativos()),
+              (QStringList{QStringLiteral("B1|000000000001|MARIA SILVA")}));
+
+    const TDOVRINPesquisa planos = TDOVRINLib::PesquisaTipoPlano(QStringLiteral("SCPA"));
+    EXPECT_EQ(planos.Titulo, QStringLiteral("Tipo de Plano"));
+    EXPECT_EQ(rowsOf(planos), (QStringList{QStringLiteral("SCPA|P1"), QStringLiteral("SCPA|P2")}));
+    // The plan type travels bound: a quote in it is data, not SQL.
+    EXPECT_EQ(rowsOf(TDOVRINLib::PesquisaTipoPlano(QStringLiteral("SCPA' or '1'='1"))), QStringList());
+}
+
+TEST_F(TDOVRINLibDb, PesquisasDeTabelas)
+{
+    const TDOVRINPesquisa municipios = TDOVRINLib::PesquisaMunicipio();
+    EXPECT_EQ(municipios.Titulo, QStringLiteral("Município"));
+    const QStringList rows = rowsOf(municipios);
+    // Every municipality of a state, by its six-digit code; the placeholder row without a state
+    // is not offered.
+    EXPECT_EQ(rows.size(), count(QStringLiteral("TB_MUNICIPIO")) - 1);
+    EXPECT_TRUE(rows.contains(QStringLiteral("110001|Alta Floresta D'Oeste|RO")));
+    EXPECT_FALSE(rows.contains(QStringLiteral("0|Null|")));
+
+    const TDOVRINPesquisa motivos = TDOVRINLib::PesquisaMotivoCancelamento();
+    EXPECT_EQ(motivos.Titulo, QStringLiteral("Motivo de Cancelaento"));
+    const QStringList motivosRows = rowsOf(motivos);
+    ASSERT_FALSE(motivosRows.isEmpty());
+    EXPECT_EQ(motivosRows.first(), QStringLiteral("0|Motivo Cancelamento Inválido"));
 }
