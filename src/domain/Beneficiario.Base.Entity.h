@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QString>
+
+#include "KV.Entity.Pattern.h"
+
+// One row of the operator's own beneficiary register.
+class TBeneficiarioModel : public TKVDominioModel
+{
+public:
+    static QString TableName() { return QStringLiteral("Beneficiario"); }
+    // The columns in property order, with their field descriptors and generated checks.
+    static const TKVColunas<TBeneficiarioModel>& Colunas();
+
+    int BENEFICIARIOID = 0;
+    QString ID_OPERADORA;
+    QString ID_BENEFICIARIO;
+    QString NOME;
+    QString NOME_MAE_BENEFICIARIO;
+    TDate DATA_NASCIMENTO = 0;
+    QString ID_SEXO;
+    QString CPF;
+    QString RG;
+    QString RG_EMISSOR;
+    QString PIS_PASEP;
+    QString TIPO_ENDERECO;
+    QString ENDERECO;
+    QString NUMERO_ENDERECO;
+    QString COMPLEMENTO_ENDERECO;
+    QString BAIRRO;
+    QString CEP;
+    int ID_MUNICIPIO = 0;
+    int ID_MUNICIPIO_RESIDENCIA = 0;
+    int ID_RELACAO_DEPENDENCIA = 0;
+    QString ID_BENEFICIARIO_TITULAR;
+    QString RESIDE_EXTERIOR;
+    TDate DATA_ADESAO = 0;
+    TDate DATA_CANCELAMENTO = 0;
+    int ID_MOTIVO_CANCELAMENTO = 0;
+    TDate DATA_REATIVACAO = 0;
+    TDate DATA_MIGRACAO = 0;
+    QString COBERTURA_PARCIAL;
+    QString ITENS_EXCLUIDO_COBERTURA;
+    QString CNPJ_PLANO_COLETIVO;
+    QString CEI_PLANO_COLETIVO;
+    QString caepfempresacontratante;
+    QString CCO;
+    QString CNS;
+    QString RPS;
+    QString SCPA;
+    QString MOTIVO_NAO_ENVIO;
+    QString RPS_ORIGEM_PORTABILIDADE;
+    QString SITUACAO;
+    QString DECLARACAO_NASCIDO_VIVO;
+    QString REPAD;
+    QString TEMERRO;
+
+protected:
+    void BuildFieldList(TKVFieldList& list) override;
+};
+
+class TBeneficiarioBaseDAL : public TKVBaseDAL<TBeneficiarioModel>
+{
+};
+
+class TBeneficiarioBaseBLL : public TKVBaseBLL<TBeneficiarioModel>
+{
+};

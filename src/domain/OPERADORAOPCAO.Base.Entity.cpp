@@ -1,0 +1,15 @@
+#include "OPERADORAOPCAO.Base.Entity.h"
+
+const TKVColunas<TOPERADORAOPCAOModel>& TOPERADORAOPCAOModel::Colunas()
+{
+    static const TKVColunas<TOPERADORAOPCAOModel> colunas = {
+        KVColTexto("OPERADORAID", &TOPERADORAOPCAOModel::OPERADORAID, 6, 11),
+        KVColTexto("VERIFICARBASEANS", &TOPERADORAOPCAOModel::VERIFICARBASEANS, 1, 16),
+    };
+    return colunas;
+}
+
+void TOPERADORAOPCAOModel::BuildFieldList(TKVFieldList& list)
+{
+    KVBuildFieldList(list, Colunas());
+}

@@ -1,0 +1,17 @@
+#include "Plano.Base.Entity.h"
+
+const TKVColunas<TPlanoModel>& TPlanoModel::Colunas()
+{
+    static const TKVColunas<TPlanoModel> colunas = {
+        KVColTexto("ID_OPERADORA", &TPlanoModel::ID_OPERADORA, 6, 12).limite(6).obrigatorio().chave(),
+        KVColTexto("TIPO_PLANO", &TPlanoModel::TIPO_PLANO, 5, 10).limite(5).obrigatorio().chave(),
+        KVColTexto("ID_PLANO", &TPlanoModel::ID_PLANO, 20, 20).limite(20).obrigatorio().chave(),
+        KVColInteiro("ID_TIPO_CONTRATACAO", &TPlanoModel::ID_TIPO_CONTRATACAO, 19),
+    };
+    return colunas;
+}
+
+void TPlanoModel::BuildFieldList(TKVFieldList& list)
+{
+    KVBuildFieldList(list, Colunas());
+}

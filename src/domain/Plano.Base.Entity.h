@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+#include "KV.Entity.Pattern.h"
+
+// A plan of an operator.
+class TPlanoModel : public TKVDominioModel
+{
+public:
+    static QString TableName() { return QStringLiteral("Plano"); }
+    // The columns in property order, with their field descriptors and generated checks.
+    static const TKVColunas<TPlanoModel>& Colunas();
+
+    QString ID_OPERADORA;
+    QString TIPO_PLANO;
+    QString ID_PLANO;
+    int ID_TIPO_CONTRATACAO = 0;
+
+protected:
+    void BuildFieldList(TKVFieldList& list) override;
+};
+
+class TPlanoBaseDAL : public TKVBaseDAL<TPlanoModel>
+{
+};
+
+class TPlanoBaseBLL : public TKVBaseBLL<TPlanoModel>
+{
+};

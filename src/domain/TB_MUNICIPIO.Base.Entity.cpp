@@ -1,0 +1,16 @@
+#include "TB_MUNICIPIO.Base.Entity.h"
+
+const TKVColunas<TTB_MUNICIPIOModel>& TTB_MUNICIPIOModel::Colunas()
+{
+    static const TKVColunas<TTB_MUNICIPIOModel> colunas = {
+        KVColInteiro("ID_MUNICIPIO", &TTB_MUNICIPIOModel::ID_MUNICIPIO, 12).chave(),
+        KVColTexto("DESCRICAO", &TTB_MUNICIPIOModel::DESCRICAO, 40, 40),
+        KVColTexto("ID_UF", &TTB_MUNICIPIOModel::ID_UF, 2, 5),
+    };
+    return colunas;
+}
+
+void TTB_MUNICIPIOModel::BuildFieldList(TKVFieldList& list)
+{
+    KVBuildFieldList(list, Colunas());
+}
