@@ -1,3 +1,4 @@
+#include "DmUI.KV.h"
 #include "Frm.Splash.h"
 #include "KV.InstanceManager.h"
 #include "KV.System.Environment.h"
@@ -56,6 +57,8 @@ int main(int argc, char** argv)
     auto mainView = std::make_unique<TMainView>();
     MainView = mainView.get();
     QObject::connect(guard.get(), &TKVInstanceManager::activationRequested, mainView.get(), &TMainView::BringToFront);
+    // The look-and-feel controller: skin, grid background and hint style of every window.
+    auto uiKV = std::make_unique<TdmUIKV>();
 
     splash->hide();
     splash.reset();

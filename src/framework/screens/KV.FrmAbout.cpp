@@ -43,7 +43,9 @@ TKVfrmAbout::TKVfrmAbout(QWidget* parent)
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
     FimgIcon->setObjectName(QStringLiteral("imgIcon"));
-    FimgIcon->setPixmap(QApplication::windowIcon().pixmap(48, 48));
+    const QIcon icon = QApplication::windowIcon().isNull() ? QIcon(QStringLiteral(":/images/app.png"))
+                                                            : QApplication::windowIcon();
+    FimgIcon->setPixmap(icon.pixmap(48, 48));
     FimgIcon->setFixedSize(56, 56);
     FimgIcon->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
     FlblApp->setObjectName(QStringLiteral("lblApp"));

@@ -79,7 +79,9 @@ void TKVFrmGlobalError::FormShow()
 {
     btnOK()->setText(QStringLiteral("&Enviar relatório de erros"));
     btnCancel()->setText(QStringLiteral("&Não Enviar"));
-    btnOK()->setFixedWidth(btnOK()->width() + 50);
+    // 50 pixels wider, and never narrower than its caption in the current font.
+    btnOK()->setFixedWidth(qMax(btnOK()->width() + 50, btnOK()->sizeHint().width() + 12));
+    btnCancel()->setFixedWidth(qMax(btnCancel()->width(), btnCancel()->sizeHint().width() + 12));
     FMemoError->clear();
     FMemoError->setPlainText(FMsgErro);
     FNomeAplicativo = KVApp ? KVApp->ProductName() : QString();

@@ -5,7 +5,8 @@
 #include <QStyle>
 
 namespace {
-QStyle::StandardPixmap standardFor(const QString& upperName)
+// The style's icon of the picture's meaning; NoIcon for pictures without a standard one.
+int standardFor(const QString& upperName)
 {
     if (upperName.contains(QLatin1String("ERROR")) || upperName.contains(QLatin1String("STOP")))
         return QStyle::SP_MessageBoxCritical;
@@ -13,7 +14,9 @@ QStyle::StandardPixmap standardFor(const QString& upperName)
         return QStyle::SP_MessageBoxWarning;
     if (upperName.contains(QLatin1String("QUESTION")))
         return QStyle::SP_MessageBoxQuestion;
-    return QStyle::SP_MessageBoxInformation;
+    if (upperName.contains(QLatin1String("INFORMATION")))
+        return QStyle::SP_MessageBoxInformation;
+    return -1;
 }
 } // namespace
 
@@ -27,7 +30,14 @@ QPixmap KVScreenImage(const QString& name, int size)
                        ? picture
                        : picture.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     }
-    return QApplication::style()->standardIcon(standardFor(name.toUpper())).pixmap(size, size);
+    const int standard = standardFor(name.toUpper());
+    if (standard < 0)
+        return QPixmap();
+    return QApplication::style()->standardIcon(static_cast<QStyle::StandardPixmap>(standard)).pixmap(size, size);
 }
 
-QIcon KVScreenIcon(const QString& name, int size) { return QIcon(KVScreenImage(name, size)); }
+QIcon KVScreenIcon(const QString& name, int size)
+{
+    const QPixmap picture = KVScreenImage(name, size);
+    return picture.isNull() ? QIcon() : QIcon(picture);
+}
