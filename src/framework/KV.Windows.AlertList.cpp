@@ -1,5 +1,8 @@
 #include "KV.Windows.AlertList.h"
 
+#include "KV.System.Numeric.h"
+#include "KV.System.Strings.h"
+
 TKVAlert::TKVAlert(const QString& text) : AlertID(QStringLiteral("0")), Text(text) {}
 
 TKVAlert::TKVAlert(TAlertType alertType, const QString& text) : TKVAlert(text) { AlertType = alertType; }
@@ -44,6 +47,23 @@ void TKVAlertList::AddWarning(const QString& text)
 void TKVAlertList::AddWarning(const QString& text, const QString& moviment)
 {
     AddAlert(std::make_unique<TKVAlert>(TAlertType::atWarning, text, moviment));
+}
+
+void TKVAlertList::AddError(const QString& MsgErro, const QString& Competencia, const QStringList& ArrayDescricaoCampo,
+                            const QList<double>& ArrayValorCampo)
+{
+    QString text = MsgErro + QStringLiteral("\r\nCompetência: ") + KVString::FormatMask(Competencia, TFormatMask::fmTrimestre);
+    if (!ArrayDescricaoCampo.isEmpty() && !KVString::Empty(ArrayDescricaoCampo.constFirst())) {
+        const QString format = QStringLiteral("###,###,###,###,##0.00");
+        QStringList pairs;
+        // Two pairs at most; a caller that passes fewer gets only those (never a read past the end).
+        for (int i = 0; i < 2 && i < ArrayDescricaoCampo.size(); ++i) {
+            const QString value = i < ArrayValorCampo.size() ? KVNumeric::Format(format, ArrayValorCampo.at(i)) : QString();
+            pairs << ArrayDescricaoCampo.at(i) + QStringLiteral(": ") + value;
+        }
+        text += QStringLiteral("     ") + pairs.join(QStringLiteral("   "));
+    }
+    AddError(text);
 }
 
 void TKVAlertList::AddAlertList(const TKVAlertList* alertList)

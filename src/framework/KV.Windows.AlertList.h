@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -54,6 +56,12 @@ public:
     void AddError(const QString& text, const QString& moviment);
     void AddWarning(const QString& text);
     void AddWarning(const QString& text, const QString& moviment);
+    // An error for a competence: MsgErro, CR LF, "Competência: " and the competence as
+    // "YYYY/MM"; when descriptions are given (the first not blank), five spaces and
+    // "description: value" for the first two pairs, three spaces apart, the values written
+    // "1.234,50". Missing entries are left out.
+    void AddError(const QString& MsgErro, const QString& Competencia, const QStringList& ArrayDescricaoCampo,
+                  const QList<double>& ArrayValorCampo);
     // Copies every alert of the other list, field by field and in order; null is ignored and
     // the source stays as it was.
     void AddAlertList(const TKVAlertList* alertList);

@@ -95,3 +95,18 @@ TEST(KVAlertList, ToStringMessageEndsEveryTextWithCrLf)
     list.AddWarning(QStringLiteral("b"));
     EXPECT_EQ(list.ToStringMessage(), QStringLiteral("a\r\nb\r\n"));
 }
+
+TEST(KVAlertList, CompetenceErrorCarriesTheValues)
+{
+    TKVAlertList list;
+    list.AddError(QStringLiteral("Total divergente"), QStringLiteral("202403"),
+                  {QStringLiteral("Valor informado"), QStringLiteral("Valor calculado")}, {1234.5, 10});
+    list.AddError(QStringLiteral("Sem valores"), QStringLiteral("202401"), {}, {});
+    list.AddError(QStringLiteral("Um par"), QStringLiteral("202402"), {QStringLiteral("Valor")}, {7});
+    ASSERT_EQ(list.Count(), 3);
+    EXPECT_EQ(list.GetErrorsCount(), 3);
+    EXPECT_EQ(list.GetAlert(0).Text, QStringLiteral("Total divergente\r\nCompetência: 2024/03     Valor informado: "
+                                                    "1.234,50   Valor calculado: 10,00"));
+    EXPECT_EQ(list.GetAlert(1).Text, QStringLiteral("Sem valores\r\nCompetência: 2024/01"));
+    EXPECT_EQ(list.GetAlert(2).Text, QStringLiteral("Um par\r\nCompetência: 2024/02     Valor: 7,00"));
+}
