@@ -1,5 +1,6 @@
 #include "KV.System.Resources.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 
@@ -11,19 +12,24 @@ QString KVResource::Find(const QString& resourceName, const QString& resType)
     const QString name = resourceName.trimmed();
     if (name.isEmpty() || name.contains(QLatin1Char('/')))
         return {};
-    const QString upper = name.toUpper();
     const QString type = resType.trimmed().toLower();
-    QStringList candidates;
+    QList<QPair<QString, QString>> candidates; // (folder, file name)
     if (type.isEmpty() || type == QLatin1String("rcdata")) {
-        candidates << QStringLiteral(":/rcdata/") + upper
-                   << QStringLiteral(":/images/") + name.toLower() + QStringLiteral(".png")
-                   << QStringLiteral(":/db/") + upper;
+        candidates << qMakePair(QStringLiteral(":/rcdata"), name.toUpper())
+                   << qMakePair(QStringLiteral(":/images"), name.toLower() + QStringLiteral(".png"))
+                   << qMakePair(QStringLiteral(":/db"), name.toUpper());
     } else {
-        candidates << QStringLiteral(":/") + type + QLatin1Char('/') + upper;
+        candidates << qMakePair(QStringLiteral(":/") + type, name.toUpper());
     }
-    for (const QString& path : candidates)
+    for (const auto& [folder, file] : candidates) {
+        const QString path = folder + QLatin1Char('/') + file;
         if (QFile::exists(path))
             return path;
+        // Resource names ignore case, as on the program's first platform.
+        for (const QString& entry : QDir(folder).entryList(QDir::Files))
+            if (entry.compare(file, Qt::CaseInsensitive) == 0)
+                return folder + QLatin1Char('/') + entry;
+    }
     return {};
 }
 

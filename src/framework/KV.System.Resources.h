@@ -7,7 +7,7 @@
 // other platform ("KV_NOIMAGE32", "DBTEMPLATE") and found without regard to case:
 //   raw data (type "RCDATA")  ":/rcdata/<NAME>", else a picture ":/images/<name>.png",
 //                             else ":/db/<NAME>";
-//   any other type T          ":/<t>/<NAME>" (type in lower case, name in upper case).
+//   any other type T          ":/<t>/<NAME>" (type in lower case: "icon", "bitmap", "string").
 class KVResource
 {
 public:

@@ -6,6 +6,7 @@
 static void initAll()
 {
     Q_INIT_RESOURCE(images);
+    Q_INIT_RESOURCE(framework);
     Q_INIT_RESOURCE(dbtemplate);
     Q_INIT_RESOURCE(sib);
 }
