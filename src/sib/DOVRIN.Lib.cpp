@@ -4,6 +4,7 @@
 #include <QVariant>
 #include <cmath>
 
+#include "KV.Data.Field.h"
 #include "KV.Data.h"
 #include "KV.System.Date.h"
 #include "KV.System.Exceptions.h"
@@ -142,6 +143,16 @@ QString TDOVRINLib::MascaraCampo(const QString& fieldName)
         {QStringLiteral("declaracao_nascido_vivo"), QStringLiteral("###########;0; ")},
     };
     return masks.value(fieldName.toLower());
+}
+
+void TDOVRINLib::AtribuirMascarasDataset(TKVFieldList& Dataset)
+{
+    for (int i = 0; i < Dataset.Count(); ++i) {
+        TKVField* field = Dataset.GetField(i);
+        const QString mask = MascaraCampo(field->FieldName);
+        if (!mask.isEmpty())
+            field->Mask = mask;
+    }
 }
 
 int TDOVRINLib::CalcularIdade(TDate data_nascimento)

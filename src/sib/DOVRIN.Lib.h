@@ -6,6 +6,8 @@
 
 #include "KV.System.Types.h"
 
+class TKVFieldList;
+
 // What a look-up over a code table, the beneficiaries or the plans shows: the search form's
 // title ("Pesquisar - " + Titulo), the statement with its parameters (named without the colon,
 // always bound), the columns as "field;caption" (a third part asks for the CNPJ mask) and the
@@ -50,6 +52,9 @@ public:
 
     // The display mask of an identifier column by its name (any case); empty when it has none.
     static QString MascaraCampo(const QString& fieldName);
+    // Gives every descriptor of the list that names an identifier column its display mask;
+    // the others keep theirs.
+    static void AtribuirMascarasDataset(TKVFieldList& Dataset);
 
     // Whole years from the birth date to today (or to hoje), counting 365.25 days a year and
     // truncating toward zero. Callers test for the empty date first.

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "DOVRIN.Lib.h"
+#include "KV.Data.Field.h"
 #include "KV.Data.Unidac.h"
 #include "KV.Data.h"
 #include "KV.Structs.h"
@@ -109,6 +110,19 @@ TEST(TDOVRINLib, MascaraCampo)
     EXPECT_EQ(TDOVRINLib::MascaraCampo(QStringLiteral("Cpf")), QStringLiteral("###.###.###-##;0; "));
     EXPECT_EQ(TDOVRINLib::MascaraCampo(QStringLiteral("cnpj_plano_coletivo")), QStringLiteral("##.###.###/####-##;0; "));
     EXPECT_EQ(TDOVRINLib::MascaraCampo(QStringLiteral("nome")), QString());
+}
+
+TEST(TDOVRINLib, AtribuirMascarasDataset)
+{
+    TKVFieldList fields;
+    fields.AddField(TKVField(QStringLiteral("RPS_ORIGEM_PORTABILIDADE"), TKVFieldType::ftString, 9, 0));
+    fields.AddField(TKVField(QStringLiteral("Cep"), TKVFieldType::ftString, 8, 0));
+    TKVField* nome = fields.AddField(TKVField(QStringLiteral("NOME"), TKVFieldType::ftString, 70, 0));
+    nome->Mask = QStringLiteral(">;0");
+    TDOVRINLib::AtribuirMascarasDataset(fields);
+    EXPECT_EQ(fields.GetField(0)->Mask, QStringLiteral("#########;0; "));
+    EXPECT_EQ(fields.GetField(1)->Mask, QStringLiteral("#####-###;0; "));
+    EXPECT_EQ(fields.GetField(2)->Mask, QStringLiteral(">;0"));
 }
 
 TEST(TDOVRINLib, Competencia)
