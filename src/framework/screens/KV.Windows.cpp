@@ -33,6 +33,12 @@ KVWindows::MessageBoxHandler& handlerSlot()
     return handler;
 }
 
+KVWindows::AlertListHandler& alertListHandlerSlot()
+{
+    static KVWindows::AlertListHandler handler;
+    return handler;
+}
+
 KVWindows::FileDialogHandler& fileHandlerSlot()
 {
     static KVWindows::FileDialogHandler handler;
@@ -147,15 +153,26 @@ int KVWindows::AlertBox(const TKVAlertList* alertList, const QString& reportTitl
     return ShowAlertList(alertList, reportTitle, caption, msgHeader, showErrorCode);
 }
 
+void KVWindows::SetAlertListHandler(AlertListHandler handler) { alertListHandlerSlot() = std::move(handler); }
+
 int KVWindows::ShowAlertList(const TKVAlertList* alertList, const QString& reportTitle, const QString& caption,
                              const QString& msgHeader, bool showErrorCode)
 {
+    TKVAlertListRequest request;
+    request.alertList = alertList;
+    request.reportTitle = reportTitle;
+    request.caption = caption.trimmed().isEmpty() ? QStringLiteral("Erros e Avisos") : caption;
+    request.msgHeader = msgHeader.trimmed().isEmpty()
+                            ? QStringLiteral("Os erros são impeditivos de continuar, os aviso apenas alertam para uma "
+                                             "possível situação de erro")
+                            : msgHeader;
+    request.showErrorCode = showErrorCode;
+    if (const auto& handler = alertListHandlerSlot())
+        return handler(request);
+
     auto* window = new TKVFrmAlertList(QApplication::activeWindow());
-    window->setWindowTitle(caption.trimmed().isEmpty() ? QStringLiteral("Erros e Avisos") : caption);
-    window->SetMsgHeader(msgHeader.trimmed().isEmpty()
-                             ? QStringLiteral("Os erros são impeditivos de continuar, os aviso apenas alertam para uma "
-                                              "possível situação de erro")
-                             : msgHeader);
+    window->setWindowTitle(request.caption);
+    window->SetMsgHeader(request.msgHeader);
     window->SetAlertList(alertList);
     window->SetShowErrorCode(showErrorCode);
     window->SetReportTitle(reportTitle);

@@ -52,6 +52,16 @@ struct TKVFileDialogRequest
     bool fileMustExist = true;
 };
 
+// One "Erros e Avisos" window as asked for (defaults applied): what a handler sees.
+struct TKVAlertListRequest
+{
+    const TKVAlertList* alertList = nullptr;
+    QString reportTitle;
+    QString caption;
+    QString msgHeader;
+    bool showErrorCode = false;
+};
+
 // Static UI helpers shared by every window.
 class KVWindows
 {
@@ -87,6 +97,10 @@ public:
                         const QString& msgHeader);
     static int AlertBox(const TKVAlertList* alertList, const QString& reportTitle, const QString& caption,
                         const QString& msgHeader, bool showErrorCode);
+    // A handler installed here answers the alert-list window in its place (QDialog::Accepted
+    // or QDialog::Rejected), so that screens can be tested without a modal loop.
+    using AlertListHandler = std::function<int(const TKVAlertListRequest&)>;
+    static void SetAlertListHandler(AlertListHandler handler);
 
     // File dialogs. Filters are written "Name|*.x|Name2|*.y" and converted for the dialog only;
     // a blank initial folder is the user's home folder. The chosen path, or empty on cancel.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "KV.FrmForm.h"
+#include "KV.Windows.AlertList.h"
 #include "KV.Windows.h"
 #include "KVScreenTestSupport.h"
 
@@ -47,6 +48,30 @@ TEST(KVWindows, AlertBoxForATextIsAWarningCaptionedAtencao)
     EXPECT_EQ(boxes.requests.at(0).text, QStringLiteral("Informe o nome."));
     EXPECT_EQ(boxes.requests.at(0).flags, KVMB::MB_ICONWARNING);
     EXPECT_EQ(boxes.requests.at(1).caption, QStringLiteral("Cadastro"));
+}
+
+TEST(KVWindows, AlertListBoxCanBeAnsweredByAHandler)
+{
+    TKVAlertList list;
+    list.AddError(QStringLiteral("erro"));
+    QList<TKVAlertListRequest> asked;
+    KVWindows::SetAlertListHandler([&](const TKVAlertListRequest& request) {
+        asked << request;
+        return int(QDialog::Rejected);
+    });
+    EXPECT_EQ(KVWindows::AlertBox(&list, QStringLiteral("Operadora"), true), QDialog::Rejected);
+    EXPECT_EQ(KVWindows::AlertBox(&list, QString(), "Título", QStringLiteral("Cabeçalho")), QDialog::Rejected);
+    KVWindows::SetAlertListHandler({});
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked.at(0).alertList, &list);
+    EXPECT_EQ(asked.at(0).reportTitle, QStringLiteral("Operadora"));
+    EXPECT_EQ(asked.at(0).caption, QStringLiteral("Erros e Avisos"));
+    EXPECT_EQ(asked.at(0).msgHeader, QStringLiteral("Os erros são impeditivos de continuar, os aviso apenas alertam "
+                                                    "para uma possível situação de erro"));
+    EXPECT_TRUE(asked.at(0).showErrorCode);
+    EXPECT_EQ(asked.at(1).caption, QStringLiteral("Título"));
+    EXPECT_EQ(asked.at(1).msgHeader, QStringLiteral("Cabeçalho"));
+    EXPECT_FALSE(asked.at(1).showErrorCode);
 }
 
 TEST(KVWindows, MessageBoxDefaultsToAWarning)
