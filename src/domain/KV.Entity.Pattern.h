@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <algorithm>
 #include <memory>
 
 #include "KV.Data.Field.h"
@@ -231,6 +232,28 @@ public:
                 model.*(c.Inteiro) = qry.FieldAsInteger(c.Name());
             else
                 model.*(c.Data) = qry.FieldAsDate(c.Name());
+        }
+    }
+
+    // Stores the values of one delimited line by a layout (column names in file order): text cut
+    // to the column's size, integers by KVString::ToInteger (0 when empty or not a number),
+    // dates by KVString::ToDate (the empty date when empty or invalid). Positions beyond the
+    // values are left as they are; values beyond the layout are ignored.
+    static void AtribuirPorLayout(M& model, const QStringList& layout, const QStringList& valores)
+    {
+        const int n = static_cast<int>(std::min(layout.size(), valores.size()));
+        for (int i = 0; i < n; ++i) {
+            const TKVColuna<M>* c = Coluna(layout.at(i));
+            if (!c)
+                throw EKVException(QStringLiteral("Método FindField(). Nome de Campo informado não foi encontrado: ")
+                                   + layout.at(i));
+            const QString& v = valores.at(i);
+            if (c->Texto)
+                model.*(c->Texto) = c->Tamanho > 0 ? v.left(c->Tamanho) : v;
+            else if (c->Inteiro)
+                model.*(c->Inteiro) = KVString::ToInteger(v.trimmed());
+            else
+                model.*(c->Data) = KVString::ToDate(v.trimmed());
         }
     }
 

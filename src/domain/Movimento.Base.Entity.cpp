@@ -54,3 +54,18 @@ void TMovimentoModel::BuildFieldList(TKVFieldList& list)
 {
     KVBuildFieldList(list, Colunas());
 }
+
+void TMovimentoBaseBLL::GetDefaultValues(TMovimentoModel& model)
+{
+    model.ID_SEXO = QStringLiteral("1");
+    model.TIPO_ENDERECO = QStringLiteral("1");
+    model.ID_MUNICIPIO = 0;
+    model.ID_MUNICIPIO_RESIDENCIA = 0;
+    model.ID_RELACAO_DEPENDENCIA = 1;
+    model.RESIDE_EXTERIOR = QStringLiteral("0");
+    model.TIPO_CONTRATACAO = 0;
+    model.ID_MOTIVO_CANCELAMENTO = 0;
+    model.COBERTURA_PARCIAL = QStringLiteral("0");
+    model.ITENS_EXCLUIDO_COBERTURA = QStringLiteral("0");
+    model.TemErro = QStringLiteral("S");
+}

@@ -64,6 +64,9 @@ class TMovimentoBaseDAL : public TKVBaseDAL<TMovimentoModel>
 {
 };
 
+// The defaults of a new movement are the one non-empty base defaults of the domain.
 class TMovimentoBaseBLL : public TKVBaseBLL<TMovimentoModel>
 {
+public:
+    void GetDefaultValues(TMovimentoModel& model) override;
 };

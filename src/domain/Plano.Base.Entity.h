@@ -27,4 +27,6 @@ class TPlanoBaseDAL : public TKVBaseDAL<TPlanoModel>
 
 class TPlanoBaseBLL : public TKVBaseBLL<TPlanoModel>
 {
+public:
+    void GetDefaultValues(TPlanoModel& model) override { model.ID_TIPO_CONTRATACAO = 0; }
 };

@@ -1,0 +1,177 @@
+#include "Movimento.Entity.h"
+
+#include "GenericoValida.Interface.h"
+#include "KV.Windows.Application.h"
+#include "uDmDb.h"
+
+namespace {
+
+QString Var(const char* nome)
+{
+    return TKVApplication::GetInstance()->GetVar(QLatin1String(nome)).toString();
+}
+
+QStringList Nomes(std::initializer_list<const char*> nomes)
+{
+    QStringList l;
+    for (const char* n : nomes)
+        l << QString::fromLatin1(n);
+    return l;
+}
+
+} // namespace
+
+int TMovimentoDAL::GetQtdApontamento()
+{
+    auto qry = KVData::CreateQuery();
+    qry->SQL() << QStringLiteral("Select Count(MovimentoID) as qtdMovimento from Movimento where id_operadora = "
+                                 ":pID_Operadora and id_trimestre = :pID_trimestre");
+    qry->SetParam(QStringLiteral("pID_Operadora"), Var("ID_Operadora"));
+    qry->SetParam(QStringLiteral("pID_trimestre"), Var("ID_Trimestre"));
+    qry->Open();
+    return qry->Eof() ? 0 : qry->FieldAsInteger(QStringLiteral("qtdMovimento"));
+}
+
+int TMovimentoDAL::GetQtdApontamentoPorMovimento(const QString& idTipoMovimento)
+{
+    auto qry = KVData::CreateQuery();
+    qry->SQL() << QStringLiteral("select count(id_tipo_movimento) as quantidade from movimento")
+               << QStringLiteral("where (id_operadora = :pid_operadora)") << QStringLiteral("and (id_trimestre = :pid_trimestre)")
+               << QStringLiteral("and (id_tipo_movimento = :pid_tipo_movimento)");
+    qry->SetParam(QStringLiteral("pid_operadora"), Var("id_operadora"));
+    qry->SetParam(QStringLiteral("pid_trimestre"), Var("id_trimestre"));
+    qry->SetParam(QStringLiteral("pid_tipo_movimento"), idTipoMovimento);
+    qry->Open();
+    return qry->Eof() ? 0 : qry->FieldAsInteger(QStringLiteral("quantidade"));
+}
+
+void TMovimentoDAL::ExcluirTodoMovimento()
+{
+    auto qry = KVData::CreateQuery();
+    qry->SQL() << QStringLiteral("delete from movimento where id_operadora = :pid_operadora and id_trimestre = :pid_trimestre");
+    qry->SetParam(QStringLiteral("pid_operadora"), Var("id_operadora"));
+    qry->SetParam(QStringLiteral("pid_trimestre"), Var("id_trimestre"));
+    qry->ExecSQL();
+}
+
+bool TMovimentoBLL::IsValid(const TMovimentoModel& model, bool /*isInserting*/)
+{
+    const std::unique_ptr<IGenericoValida> engine = TGenericoValidaFactory::Criar();
+    if (!engine->ValidarMovimento(model)) {
+        const TKVAlertList& origem = engine->GetAlertList();
+        for (int i = 0; i < origem.Count(); ++i) {
+            const TKVAlert& a = origem.GetAlert(i);
+            auto copia = std::make_unique<TKVAlert>();
+            copia->AlertID = a.AlertID;
+            copia->AlertType = a.AlertType;
+            copia->Text = a.Text;
+            copia->Field = a.Field;
+            copia->Content = a.Content;
+            FAlerts.AddAlert(std::move(copia));
+        }
+    }
+    return engine->GetAlertList().Count() == 0;
+}
+
+void TMovimentoBLL::Clear(TMovimentoModel& model)
+{
+    for (const TKVColuna<TMovimentoModel>& c : TMovimentoModel::Colunas()) {
+        if (c.Texto)
+            (model.*(c.Texto)).clear();
+        else if (c.Inteiro)
+            model.*(c.Inteiro) = 0;
+        else if (c.Data)
+            model.*(c.Data) = 0;   // the empty date, 30/12/1899 with no time
+    }
+    FAlerts.Clear();
+}
+
+QString TMovimentoBLL::GetIDMovimentoFromName(const QString& NomeMovimento)
+{
+    static const char* const kNomes[] = {"inclusao", "retificacao", "mudancaContratual", "cancelamento", "reativacao"};
+    for (int i = 0; i < 5; ++i)
+        if (KVString::Equals(NomeMovimento, QLatin1String(kNomes[i])))
+            return QString::number(i + 1);
+    return {};
+}
+
+std::optional<TMovimentoGerar> TMovimentoBLL::GetEnumFromMovimentoID(const QString& MovimentoID)
+{
+    return TTipoMovimento::FromCodigo(MovimentoID);
+}
+
+void TMovimentoBLL::GetSQLInclusaoRetificacao(QStringList& slSQL)
+{
+    slSQL << QStringLiteral("select MovimentoID, id_operadora, id_trimestre, id_beneficiario, cco, nome, cpf, ")
+          << QStringLiteral("       id_beneficiario_titular, processado, TemErro ")
+          << QStringLiteral("  from Movimento ")
+          << QStringLiteral(" where id_operadora = :pid_operadora and id_trimestre = :pid_trimestre ")
+          << QStringLiteral("   and id_tipo_movimento = :pID_tipo_movimento ")
+          << QStringLiteral(" order by nome ");
+}
+
+void TMovimentoBLL::GetSQLCancelamentoReativacaoMudancaContratual(QStringList& slSQL)
+{
+    const QString base = dmdb ? dmdb->NomeTabelaBase() : QStringLiteral("Beneficiario_ans");
+    slSQL << QStringLiteral("select T1.MovimentoID, T1.id_operadora, T1.id_trimestre, T1.cco, T1.id_beneficiario_titular, ")
+          << QStringLiteral("       T1.processado, T2.id_beneficiario, T2.nome, T2.cpf, T1.TemErro ")
+          << QStringLiteral("  from Movimento T1 left join ") + base + QStringLiteral(" T2 on T1.CCO = T2.CCO ")
+          << QStringLiteral(" where T1.id_operadora = :pid_operadora and T1.id_trimestre = :pid_trimestre ")
+          << QStringLiteral("   and T1.id_tipo_movimento = :pID_tipo_movimento ")
+          << QStringLiteral(" order by nome ");
+}
+
+QStringList TMovimentoBLL::GetLayoutImportacaoInclusao()
+{
+    return Nomes({"ID_Tipo_Movimento", "ID_Beneficiario", "Nome", "Data_Nascimento", "id_sexo", "CPF", "PIS_PASEP",
+                  "Nome_Mae_beneficiario", "Declaracao_Nascido_vivo", "CNS", "ID_Beneficiario_Titular", "Tipo_Endereco",
+                  "Endereco", "Numero_Endereco", "Complemento_endereco", "Bairro", "ID_Municipio", "CEP",
+                  "Reside_Exterior", "ID_Municipio_Residencia", "RPS", "SCPA", "RPS_Origem_Portabilidade",
+                  "Data_Adesao", "COBERTURA_PARCIAL", "ITENS_EXCLUIDO_COBERTURA", "CNPJ_Plano_Coletivo",
+                  "CEI_Plano_Coletivo", "ID_Relacao_Dependencia", "caepfempresacontratante"});
+}
+
+QStringList TMovimentoBLL::GetLayoutImportacaoAlteracao()
+{
+    return Nomes({"ID_Tipo_Movimento", "CCO", "ID_Beneficiario", "Nome", "Data_Nascimento", "id_sexo", "CPF", "PIS_PASEP",
+                  "Nome_Mae_beneficiario", "Declaracao_Nascido_vivo", "CNS", "ID_Beneficiario_Titular", "Tipo_Endereco",
+                  "Endereco", "Numero_Endereco", "Complemento_endereco", "Bairro", "ID_Municipio", "CEP",
+                  "Reside_Exterior", "ID_Municipio_Residencia", "RPS", "SCPA", "RPS_Origem_Portabilidade",
+                  "Data_Adesao", "Data_Cancelamento", "id_motivo_cancelamento", "Data_Reativacao", "COBERTURA_PARCIAL",
+                  "ITENS_EXCLUIDO_COBERTURA", "CNPJ_Plano_Coletivo", "CEI_Plano_Coletivo", "ID_Relacao_Dependencia",
+                  "caepfempresacontratante"});
+}
+
+QStringList TMovimentoBLL::GetLayoutimportacaoMudContratual()
+{
+    return Nomes({"Id_Tipo_Movimento", "Cco", "Rps", "Scpa", "Rps_Origem_Portabilidade", "Data_Adesao",
+                  "Cobertura_Parcial", "Itens_Excluido_Cobertura", "Cnpj_Plano_Coletivo", "Cei_Plano_Coletivo",
+                  "Id_Relacao_Dependencia", "Id_Beneficiario_Titular", "caepfempresacontratante"});
+}
+
+QStringList TMovimentoBLL::GetLayoutimportacaoCancelamento()
+{
+    return Nomes({"Id_Tipo_Movimento", "Cco", "Data_Cancelamento", "Id_Motivo_Cancelamento"});
+}
+
+QStringList TMovimentoBLL::GetLayoutimportacaoReativacao()
+{
+    return Nomes({"Id_Tipo_Movimento", "Cco", "Data_Reativacao"});
+}
+
+QStringList TMovimentoBLL::GetLayoutImportacao(TMovimentoGerar tipo)
+{
+    switch (tipo) {
+    case tmgInclusao:
+        return GetLayoutImportacaoInclusao();
+    case tmgRetificacao:
+        return GetLayoutImportacaoAlteracao();
+    case tmgMudancaContratual:
+        return GetLayoutimportacaoMudContratual();
+    case tmgCancelamento:
+        return GetLayoutimportacaoCancelamento();
+    case tmgReativacao:
+        return GetLayoutimportacaoReativacao();
+    }
+    return {};
+}

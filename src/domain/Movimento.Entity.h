@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "Dominio.Types.h"
+#include "Movimento.Base.Entity.h"
+
+// The movements' own queries, always for the working operator and competence (application
+// variables, bound as text).
+class TMovimentoDAL : public TMovimentoBaseDAL
+{
+public:
+    int GetQtdApontamento();
+    // 0 when none.
+    int GetQtdApontamentoPorMovimento(const QString& idTipoMovimento);
+    // Every movement of the working operator and competence, all kinds.
+    void ExcluirTodoMovimento();
+};
+
+// The movements' rules: the critique rules through the rule engine, the reset of a model for
+// the next imported line, the kind codes and the import layouts.
+//
+// The layouts are the column orders of the movement CSV file, one per kind, the order in which
+// the files in use are written: they serve both to check a line and to store it
+// (KVEntityGenerico::AtribuirPorLayout). The rectification line ends with the dependency
+// relation and then the CAEPF; the contractual-change line carries the relation, the holder's
+// code and the CAEPF in its positions 11 to 13. In kinds 1 to 3 the CAEPF, the last name, may be
+// missing from a line.
+class TMovimentoBLL : public TMovimentoBaseBLL
+{
+public:
+    void GetDefaultValues(TMovimentoModel& model) override { TMovimentoBaseBLL::GetDefaultValues(model); }
+    bool IsValid(const TMovimentoModel& model) { return IsValid(model, false); }
+    // Runs the rule engine and appends its alerts (Solution and Moviment not copied; the list is
+    // not emptied first); true when the engine recorded nothing.
+    bool IsValid(const TMovimentoModel& model, bool isInserting) override;
+    // Resets every column (operator and competence too): texts empty, numbers 0, dates the empty
+    // date; then empties the alert list.
+    void Clear(TMovimentoModel& model);
+
+    // "1" to "5" for the SIB element names "inclusao", "retificacao", "mudancaContratual",
+    // "cancelamento", "reativacao" (trimmed, case ignored); empty for any other name.
+    static QString GetIDMovimentoFromName(const QString& NomeMovimento);
+    // The kind of an exact code "1" to "5"; no kind (nullopt) for anything else.
+    static std::optional<TMovimentoGerar> GetEnumFromMovimentoID(const QString& MovimentoID);
+
+    // The list query of the movement page (parameters pid_operadora, pid_trimestre,
+    // pID_tipo_movimento), appended line by line: kinds 1 and 2 from the movement rows, kinds 3
+    // to 5 with name, code and CPF from the regulator's copy (a left join: a CCO missing there
+    // still lists, with those columns empty).
+    static void GetSQLInclusaoRetificacao(QStringList& slSQL);
+    static void GetSQLCancelamentoReativacaoMudancaContratual(QStringList& slSQL);
+
+    static QStringList GetLayoutImportacaoInclusao();        // 30 names
+    static QStringList GetLayoutImportacaoAlteracao();       // 34 names
+    static QStringList GetLayoutimportacaoMudContratual();   // 13 names
+    static QStringList GetLayoutimportacaoCancelamento();    // 4 names
+    static QStringList GetLayoutimportacaoReativacao();      // 3 names
+    static QStringList GetLayoutImportacao(TMovimentoGerar tipo);
+};
+
+// A movement with its data access and rules, made for one task.
+class TMovimento
+{
+public:
+    TMovimentoModel& model() { return FModel; }
+    TMovimentoDAL& DAL() { return FDAL; }
+    TMovimentoBLL& BLL() { return FBLL; }
+
+private:
+    TMovimentoModel FModel;
+    TMovimentoDAL FDAL;
+    TMovimentoBLL FBLL;
+};
