@@ -10,6 +10,7 @@
 #include "KV.System.Exceptions.h"
 #include "KV.System.Strings.h"
 #include "KV.Windows.Application.h"
+#include "Movimento.Base.Entity.h"
 
 namespace {
 
@@ -164,6 +165,37 @@ int TDOVRINLib::CalcularIdade(TDate data_nascimento, TDate hoje)
 {
     const double dias = KVDate::DateOf(hoje) - data_nascimento;
     return static_cast<int>(std::trunc(dias / 365.25));
+}
+
+TDOVRINComando TDOVRINLib::GetInsertMovimento(const TMovimentoModel& Movimento)
+{
+    QStringList colunas;
+    QStringList valores;
+    TDOVRINComando comando;
+    for (const TKVColuna<TMovimentoModel>& c : TMovimentoModel::Colunas()) {
+        if (!c.Propriedade)
+            continue;
+        QVariant valor;
+        if (c.Texto) {
+            if (!KVString::Empty(Movimento.*(c.Texto)))
+                valor = Movimento.*(c.Texto);
+        } else if (c.Inteiro) {
+            valor = Movimento.*(c.Inteiro);
+        } else if (c.Data && !KVDate::Empty(Movimento.*(c.Data))) {
+            valor = KVDate::ToQDate(Movimento.*(c.Data));
+        }
+        if (!valor.isValid())
+            continue;
+        const QString nome = c.Name().toLower();
+        colunas << nome;
+        valores << QStringLiteral(":p") + nome;
+        comando.Parametros.insert(QStringLiteral("p") + nome, valor);
+    }
+    const QString crlf = QStringLiteral("\r\n");
+    comando.SQL = QStringLiteral("INSERT INTO Movimento (") + crlf + colunas.join(QStringLiteral(",") + crlf) + crlf
+                  + QStringLiteral(") values (") + crlf + valores.join(QStringLiteral(",") + crlf) + crlf
+                  + QStringLiteral(")");
+    return comando;
 }
 
 int TDOVRINLib::CorrigirMunicipio(int MunicipioID)

@@ -7,6 +7,14 @@
 #include "KV.System.Types.h"
 
 class TKVFieldList;
+class TMovimentoModel;
+
+// A statement and the values of its placeholders (named without the colon).
+struct TDOVRINComando
+{
+    QString SQL;
+    QVariantMap Parametros;
+};
 
 // What a look-up over a code table, the beneficiaries or the plans shows: the search form's
 // title ("Pesquisar - " + Titulo), the statement with its parameters (named without the colon,
@@ -60,6 +68,11 @@ public:
     // truncating toward zero. Callers test for the empty date first.
     static int CalcularIdade(TDate data_nascimento);
     static int CalcularIdade(TDate data_nascimento, TDate hoje);
+
+    // The INSERT of one movement into table Movimento: the columns in the model's order, only
+    // those that carry a value (a text blank after trimming or an empty date is left out; an
+    // integer always counts), each value bound to its own placeholder ":p" + the column name.
+    static TDOVRINComando GetInsertMovimento(const TMovimentoModel& Movimento);
 
     // An IBGE municipality code cut to its first six digits (the seventh is a check digit).
     static int CorrigirMunicipio(int MunicipioID);

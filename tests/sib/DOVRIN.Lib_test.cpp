@@ -15,6 +15,7 @@
 #include "KV.System.Date.h"
 #include "KV.System.Exceptions.h"
 #include "KV.Windows.Application.h"
+#include "Movimento.Base.Entity.h"
 
 namespace {
 
@@ -285,4 +286,50 @@ TEST_F(TDOVRINLibDb, PesquisasDeTabelas)
     const QStringList motivosRows = rowsOf(motivos);
     ASSERT_FALSE(motivosRows.isEmpty());
     EXPECT_EQ(motivosRows.first(), QStringLiteral("0|Motivo Cancelamento Inválido"));
+}
+
+TEST_F(TDOVRINLibDb, GetInsertMovimento)
+{
+    TMovimentoModel m;
+    m.MovimentoID = 7;
+    m.ID_OPERADORA = QStringLiteral("005711");
+    m.ID_TRIMESTRE = QStringLiteral("202402");
+    m.ID_TIPO_MOVIMENTO = QStringLiteral("1");
+    m.NOME = QStringLiteral("ANA D'ÁVILA");
+    m.NOME_MAE_BENEFICIARIO = QStringLiteral("   ");   // blank: left out
+    m.DATA_NASCIMENTO = d(1990, 2, 28);
+    m.ID_MUNICIPIO = 355030;
+    m.TemErro = QStringLiteral("I");
+
+    const TDOVRINComando insert = TDOVRINLib::GetInsertMovimento(m);
+    const QStringList linhas = insert.SQL.split(QStringLiteral("\r\n"));
+    const int values = linhas.indexOf(QStringLiteral(") values ("));
+    ASSERT_GT(values, 0);
+    const QStringList colunas = linhas.mid(1, values - 1);
+    EXPECT_EQ(linhas.first(), QStringLiteral("INSERT INTO Movimento ("));
+    EXPECT_EQ(linhas.last(), QStringLiteral(")"));
+    // Model order; integers always, texts and dates only with a value; no comma after the last.
+    EXPECT_EQ(colunas, (QStringList{QStringLiteral("movimentoid,"), QStringLiteral("id_operadora,"),
+                                    QStringLiteral("id_trimestre,"), QStringLiteral("id_tipo_movimento,"),
+                                    QStringLiteral("nome,"), QStringLiteral("data_nascimento,"),
+                                    QStringLiteral("id_municipio,"), QStringLiteral("id_municipio_residencia,"),
+                                    QStringLiteral("id_relacao_dependencia,"), QStringLiteral("tipo_contratacao,"),
+                                    QStringLiteral("id_motivo_cancelamento,"), QStringLiteral("temerro")}));
+    EXPECT_EQ(linhas.at(values + 1), QStringLiteral(":pmovimentoid,"));
+    EXPECT_EQ(linhas.at(linhas.size() - 2), QStringLiteral(":ptemerro"));
+    EXPECT_FALSE(insert.SQL.contains(QStringLiteral("data_reativacao")));
+    EXPECT_FALSE(insert.SQL.contains(QStringLiteral("ÁVILA")));   // values never enter the text
+
+    addOperadora(QStringLiteral("005711"), QStringLiteral("202402"), QVariant(), QVariant());
+    auto query = KVData::CreateQuery(insert.SQL, false);
+    for (auto it = insert.Parametros.cbegin(); it != insert.Parametros.cend(); ++it)
+        query->SetParam(it.key(), it.value());
+    ASSERT_NO_THROW(query->ExecSQL());
+    auto read = KVData::CreateQuery(QStringLiteral("select * from Movimento where MovimentoID = 7"), true);
+    ASSERT_FALSE(read->Eof());
+    EXPECT_EQ(read->FieldAsString(QStringLiteral("NOME")), QStringLiteral("ANA D'ÁVILA"));
+    EXPECT_EQ(read->FieldAsDate(QStringLiteral("DATA_NASCIMENTO")), d(1990, 2, 28));
+    EXPECT_TRUE(read->FieldIsNull(QStringLiteral("NOME_MAE_BENEFICIARIO")));
+    EXPECT_TRUE(read->FieldIsNull(QStringLiteral("DATA_REATIVACAO")));
+    EXPECT_EQ(read->FieldAsInteger(QStringLiteral("ID_MUNICIPIO")), 355030);
 }
