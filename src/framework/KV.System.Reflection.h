@@ -134,24 +134,28 @@ public:
         return *this;
     }
 
-    // A property with accessors; setter may be nullptr for a read-only one. Enumerations
-    // are given as their own type name and are never copied nor listed.
-    template <typename V>
-    TKVClassInfoBuilder& Property(const QString& name, V (T::*getter)() const, void (T::*setter)(V),
+    // A property with accessors (the getter may return by value or const reference, the
+    // setter take a value or const reference). Enumerations are given as their own type
+    // name and are never copied nor listed.
+    template <typename V, typename S>
+    TKVClassInfoBuilder& Property(const QString& name, V (T::*getter)() const, void (T::*setter)(S),
                                   const QString& typeName = {})
     {
         using Plain = std::remove_cvref_t<V>;
-        TKVPropertyInfo p;
-        p.Name = name;
-        p.TypeName = typeName.isEmpty() ? kvreflection::defaultTypeName<Plain>() : typeName;
-        p.Get = [getter](const TKVReflectable& o) {
-            return QVariant::fromValue<Plain>((static_cast<const T&>(o).*getter)());
+        static_assert(std::is_same_v<Plain, std::remove_cvref_t<S>>, "getter and setter types differ");
+        TKVPropertyInfo p = accessor<V>(name, getter, typeName);
+        p.Set = [setter](TKVReflectable& o, const QVariant& v) {
+            (static_cast<T&>(o).*setter)(v.value<Plain>());
         };
-        if (setter)
-            p.Set = [setter](TKVReflectable& o, const QVariant& v) {
-                (static_cast<T&>(o).*setter)(v.value<Plain>());
-            };
         m_props.append(std::move(p));
+        return *this;
+    }
+
+    // A read-only property: copying into it raises, listing reads it.
+    template <typename V>
+    TKVClassInfoBuilder& ReadOnly(const QString& name, V (T::*getter)() const, const QString& typeName = {})
+    {
+        m_props.append(accessor<V>(name, getter, typeName));
         return *this;
     }
 
@@ -165,6 +169,19 @@ public:
     TKVClassInfo Build() const { return TKVClassInfo(m_className, m_parent, m_props); }
 
 private:
+    template <typename V>
+    static TKVPropertyInfo accessor(const QString& name, V (T::*getter)() const, const QString& typeName)
+    {
+        using Plain = std::remove_cvref_t<V>;
+        TKVPropertyInfo p;
+        p.Name = name;
+        p.TypeName = typeName.isEmpty() ? kvreflection::defaultTypeName<Plain>() : typeName;
+        p.Get = [getter](const TKVReflectable& o) {
+            return QVariant::fromValue<Plain>((static_cast<const T&>(o).*getter)());
+        };
+        return p;
+    }
+
     QString m_className;
     const TKVClassInfo* m_parent;
     QList<TKVPropertyInfo> m_props;

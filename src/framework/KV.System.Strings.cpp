@@ -437,7 +437,7 @@ TDate KVString::ToDate(const QString& value)
 {
     if (Empty(value))
         return 0.0;
-    QString text = value;
+    QString text = Trim(value);
     if (text.contains(QLatin1Char('-'))) {
         text.remove(QLatin1Char('-'));
         text = text.mid(6, 2) + QLatin1Char('/') + text.mid(4, 2) + QLatin1Char('/') + text.left(4);

@@ -61,7 +61,14 @@ public:
     TDate Data = 0;
     double Valor = 0;
     TTipo Tipo = TTipo::tA;
+
+private:
+    QString m_apelido;
+
+public:
     QString CodigoTexto() const { return QString::number(Codigo); }
+    const QString& Apelido() const { return m_apelido; }
+    void SetApelido(const QString& value) { m_apelido = value.trimmed(); }
     KV_REFLECTABLE(TDestino)
 };
 
@@ -72,7 +79,8 @@ const TKVClassInfo& TDestino::StaticClassInfo()
                                          .Field("Nome", &TDestino::Nome)
                                          .Field("Data", &TDestino::Data, "TDate")
                                          .Field("Valor", &TDestino::Valor)
-                                         .Property<QString>("CodigoTexto", &TDestino::CodigoTexto, nullptr)
+                                         .ReadOnly("CodigoTexto", &TDestino::CodigoTexto)
+                                         .Property("Apelido", &TDestino::Apelido, &TDestino::SetApelido)
                                          .Build();
     return info;
 }
@@ -136,10 +144,12 @@ TEST(KVObject, PropertyAccessByName)
     EXPECT_EQ(d.GetPropertyValue("CODIGO"), QVariant(0));
     EXPECT_FALSE(d.SetPropertyValue("CodigoTexto", QString("1")));
     EXPECT_FALSE(d.GetPropertyValue("Nada").isValid());
+    EXPECT_TRUE(d.SetPropertyValue("apelido", QString(" Zezinho ")));
+    EXPECT_EQ(d.Apelido(), "Zezinho");
     QStringList names;
     for (const TKVPropertyInfo& p : d.ClassInfo().Properties())
         names << p.Name;
-    EXPECT_EQ(names, QStringList({"Ativo", "Nome", "Data", "Valor", "CodigoTexto", "Codigo"}));
+    EXPECT_EQ(names, QStringList({"Ativo", "Nome", "Data", "Valor", "CodigoTexto", "Apelido", "Codigo"}));
 }
 
 TEST(KVProperties, ListsPropertiesWithValues)
@@ -151,6 +161,7 @@ TEST(KVProperties, ListsPropertiesWithValues)
     d.Data = KVDate::FromQDate(QDate(2024, 1, 5));
     TKVProperties props;
     props.AddPropertyIgnore(QStringList{"ativo", " CodigoTexto "});
+    d.SetApelido("  ");
     props.GetProperties(d);
     QStringList got;
     for (const TKVProperty& p : props.Properties)
@@ -165,8 +176,9 @@ TEST(KVProperties, ListsPropertiesWithValues)
     empty.AddPropertyIgnore("CodigoTexto");
     d.Data = 0;
     d.Nome = "Nome";
+    d.SetApelido("Zé");
     empty.GetProperties(d);
-    ASSERT_EQ(empty.Properties.size(), 3);
+    ASSERT_EQ(empty.Properties.size(), 4);
     EXPECT_EQ(empty.Properties.at(0).Name, "nome");
 }
 
