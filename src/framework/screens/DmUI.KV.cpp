@@ -97,6 +97,14 @@ TdmUIKV::~TdmUIKV()
         dmUIKV = nullptr;
 }
 
+QColor TdmUIKV::gridBackground() const
+{
+    for (const TSkin& skin : kSkins)
+        if (FSkinName == QLatin1String(skin.name))
+            return skin.base;
+    return Qt::white;
+}
+
 QStringList TdmUIKV::SkinNames()
 {
     QStringList names;

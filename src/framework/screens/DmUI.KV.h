@@ -21,8 +21,8 @@ public:
     // The skin names this controller knows, as stored in the options.
     static QStringList SkinNames();
 
-    // Background of every list grid.
-    QColor gridBackground() const { return Qt::white; }
+    // Background of every list grid: white, or the dark skin's own base so text stays legible.
+    QColor gridBackground() const;
     static QColor GetPanelColor() { return QColor(0xFF, 0xFF, 0xFF); }
     static QColor GetWarningPanelColor() { return QColor(0xFF, 0xFF, 0x00); }
 

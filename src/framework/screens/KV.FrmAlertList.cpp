@@ -169,8 +169,9 @@ TKVFrmAlertList::TKVFrmAlertList(QWidget* parent)
     FGrid->horizontalHeader()->setHighlightSections(false);
     FGrid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     // Horizontal grid lines only.
-    FGrid->setStyleSheet(QStringLiteral("QTableView { background: white; }"
-                                        "QTableView::item { border-bottom: 1px solid #d8dde6; padding-left: 2px; }"
+    FGrid->setStyleSheet(QStringLiteral("QTableView { background: palette(base); }"
+                                        "QTableView::item { border-bottom: 1px solid palette(midlight);"
+                                        " padding-left: 2px; }"
                                         "QTableView::item:selected { background: palette(highlight);"
                                         " color: palette(highlighted-text); }"));
     layout->addWidget(FGrid, 1);
@@ -238,7 +239,8 @@ void TKVFrmAlertList::FormShow()
     header->resizeSection(TKVAlertListModel::colImagem, 25);
     header->resizeSection(TKVAlertListModel::colCodigoErro, 80);
     header->resizeSection(TKVAlertListModel::colDescricao, 650);
-    header->setStretchLastSection(true);
+    // The description takes the rest of the width, with or without the code column.
+    header->setSectionResizeMode(TKVAlertListModel::colDescricao, QHeaderView::Stretch);
     if (model->rowCount() > 0)
         FGrid->setCurrentIndex(model->index(0, TKVAlertListModel::colDescricao));
 
@@ -262,7 +264,12 @@ void TKVFrmAlertList::Print()
     report.varNomeAplicativo = KVApp ? KVApp->ProductName() : QString();
     report.varVersaoAplicativo = KVApp ? KVApp->ProductVersion() : QString();
     report.varOperadora = FReportTitle;
-    FGrid->setEnabled(false);
+    // The grid stays disabled while the preview is up, and comes back whatever happens there.
+    struct TDisabled
+    {
+        QWidget* widget;
+        explicit TDisabled(QWidget* w) : widget(w) { widget->setEnabled(false); }
+        ~TDisabled() { widget->setEnabled(true); }
+    } disabled(FGrid);
     handler(report);
-    FGrid->setEnabled(true);
 }
