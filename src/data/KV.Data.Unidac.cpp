@@ -3,6 +3,7 @@
 #include "KV.Structs.h"
 
 #include <QAtomicInt>
+#include <QCoreApplication>
 #include <QSqlError>
 
 EKVDatabaseError::EKVDatabaseError(const QString& message) : EKVException(message)
@@ -149,8 +150,13 @@ QStringList TKVConnection::GetTableNames() const
 TKVDBConnection* TKVDBConnection::GetInstance()
 {
     auto& instance = Instance();
-    if (!instance)
+    if (!instance) {
         instance = std::make_unique<TKVDBConnection>();
+        // Connections must close while Qt's driver registry still exists: a static destroyed
+        // after the application object would crash at exit.
+        if (QCoreApplication::instance())
+            qAddPostRoutine(&TKVDBConnection::ReleaseInstance);
+    }
     return instance.get();
 }
 
