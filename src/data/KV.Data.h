@@ -11,8 +11,11 @@
 #include <vector>
 
 #include "KV.Data.Batch.h"
+#include "KV.Data.Field.h"
 #include "KV.Data.Unidac.h"
 #include "KV.System.Types.h"
+
+class TKVReflectable;
 
 // A statement with its SQL lines and named parameters, run on one connection. Parameters are
 // matched to the statement's ":name" placeholders without regard to case and always travel
@@ -124,6 +127,25 @@ public:
     static QStringList GetListUF();
     // The database has a user table of that name (trimmed, case ignored).
     static bool ExistTable(TKVConnection* connection, const QString& tableName);
+
+    // Property values into the record's fields of the same names, by the property's type:
+    // Boolean as "S"/"N", text, integer, number, date (the empty date clears the field).
+    // SetValuesToDataset leaves read-only fields alone; FillValuesObjToDataset does not ask.
+    static void SetValuesToDataset(const TKVReflectable& obj, QSqlRecord& dataset);
+    static void FillValuesObjToDataset(const TKVReflectable& obj, QSqlRecord& dataset);
+    // The current row into the properties of the same names: Boolean true for "S", "SIM",
+    // "TRUE"; a NULL integer gives 0, a NULL date the empty date.
+    static void GetValuesFromDataset(const TKVQuery& dataset, TKVReflectable& obj);
+    static void GetValuesFromDataset(const QSqlRecord& dataset, TKVReflectable& obj);
+    // Every property of the source into the same-named property of the target (KVObject).
+    static void GetValuesFromObj(const TKVReflectable& ObjSource, TKVReflectable& objTarget);
+
+    // In-memory tables: columns from descriptors (lower-case names) or from a result's fields,
+    // and the rows of a query from its current row to its end.
+    static void CreateTempTable(TKVMemTable& VirtualTable, const TKVFieldList& FieldList);
+    static void CreateTempTable(TKVMemTable& VirtualTable, const QSqlRecord& FieldList);
+    static std::unique_ptr<TKVMemTable> DatasetToTempTable(TKVQuery& dataset);
+    static void CopyDatasetToTempTable(TKVQuery& dataset, TKVMemTable& TempTable);
 
     // Turns ":name" placeholders (outside literals, quoted names and comments) into "?".
     static TKVPositionalSql ToPositional(const QString& sql);

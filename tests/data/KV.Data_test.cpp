@@ -2,9 +2,12 @@
 
 #include "KV.Data.h"
 #include "KV.System.Date.h"
+#include "KV.System.Reflection.h"
 #include "KVTestDatabase.h"
 
 #include <QDate>
+#include <QSqlField>
+#include <QSqlRecord>
 
 namespace {
 
@@ -134,4 +137,125 @@ TEST_F(KVDataTest, ListOfStates)
     ASSERT_EQ(uf.size(), 27);
     EXPECT_EQ(uf.first(), QStringLiteral("AC"));
     EXPECT_EQ(uf.last(), QStringLiteral("TO"));
+}
+
+namespace {
+
+class TPessoa : public TKVReflectable
+{
+public:
+    QString Nome;
+    bool Ativo = false;
+    int Idade = 0;
+    TDate Nascimento = 0;
+    KV_REFLECTABLE(TPessoa)
+};
+
+const TKVClassInfo& TPessoa::StaticClassInfo()
+{
+    static const TKVClassInfo info = TKVClassInfoBuilder<TPessoa>(QStringLiteral("TPessoa"))
+                                         .Field(QStringLiteral("Nome"), &TPessoa::Nome)
+                                         .Field(QStringLiteral("Ativo"), &TPessoa::Ativo)
+                                         .Field(QStringLiteral("Idade"), &TPessoa::Idade)
+                                         .Field(QStringLiteral("Nascimento"), &TPessoa::Nascimento, QStringLiteral("TDate"))
+                                         .Build();
+    return info;
+}
+
+class TPessoaMaiuscula : public TKVReflectable
+{
+public:
+    QString NOME;
+    TDate NASCIMENTO = 0;
+    KV_REFLECTABLE(TPessoaMaiuscula)
+};
+
+const TKVClassInfo& TPessoaMaiuscula::StaticClassInfo()
+{
+    static const TKVClassInfo info =
+        TKVClassInfoBuilder<TPessoaMaiuscula>(QStringLiteral("TPessoaMaiuscula"))
+            .Field(QStringLiteral("NOME"), &TPessoaMaiuscula::NOME)
+            .Field(QStringLiteral("NASCIMENTO"), &TPessoaMaiuscula::NASCIMENTO, QStringLiteral("TDate"))
+            .Build();
+    return info;
+}
+
+QSqlRecord PessoaRecord()
+{
+    QSqlRecord r;
+    r.append(QSqlField(QStringLiteral("NOME"), QMetaType(QMetaType::QString)));
+    r.append(QSqlField(QStringLiteral("ATIVO"), QMetaType(QMetaType::QString)));
+    QSqlField idade(QStringLiteral("IDADE"), QMetaType(QMetaType::Int));
+    idade.setValue(99);
+    idade.setReadOnly(true);
+    r.append(idade);
+    QSqlField nascimento(QStringLiteral("NASCIMENTO"), QMetaType(QMetaType::QDate));
+    nascimento.setValue(QDate(2000, 1, 1));
+    r.append(nascimento);
+    return r;
+}
+
+} // namespace
+
+TEST(KVDataCopies, PropertiesIntoARecord)
+{
+    TPessoa p;
+    p.Nome = QStringLiteral("ANA");
+    p.Ativo = true;
+    p.Idade = 30;
+    QSqlRecord r = PessoaRecord();
+    KVData::SetValuesToDataset(p, r);
+    EXPECT_EQ(r.value(QStringLiteral("NOME")).toString(), QStringLiteral("ANA"));
+    EXPECT_EQ(r.value(QStringLiteral("ATIVO")).toString(), QStringLiteral("S"));
+    EXPECT_EQ(r.value(QStringLiteral("IDADE")).toInt(), 99);   // read-only: left alone
+    EXPECT_TRUE(r.isNull(QStringLiteral("NASCIMENTO")));         // the empty date clears it
+    QSqlRecord filled = PessoaRecord();
+    KVData::FillValuesObjToDataset(p, filled);
+    EXPECT_EQ(filled.value(QStringLiteral("ATIVO")).toString(), QStringLiteral("S"));
+}
+
+TEST_F(KVDataTest, TheCurrentRowIntoProperties)
+{
+    KVData::CreateQuery(QStringLiteral("insert into Movimento (MovimentoID, NOME) values (1, \"ANA\")"), false)->ExecSQL();
+    auto q = KVData::CreateQuery(
+        QStringLiteral("select NOME, \"sim\" as ATIVO, MovimentoID as IDADE, DATA_ADESAO as NASCIMENTO from Movimento"), true);
+    TPessoa p;
+    p.Nascimento = 5;
+    KVData::GetValuesFromDataset(*q, p);
+    EXPECT_EQ(p.Nome, QStringLiteral("ANA"));
+    EXPECT_TRUE(p.Ativo);
+    EXPECT_EQ(p.Idade, 1);
+    EXPECT_EQ(p.Nascimento, 0);   // NULL date: the empty date
+}
+
+TEST(KVDataCopies, BetweenObjectsByName)
+{
+    TPessoa p;
+    p.Nome = QStringLiteral("ANA");
+    TPessoaMaiuscula target;
+    target.NASCIMENTO = 100;
+    KVData::GetValuesFromObj(p, target);
+    EXPECT_EQ(target.NOME, QStringLiteral("ANA"));
+    EXPECT_EQ(target.NASCIMENTO, 100);   // an empty source date leaves the target's
+}
+
+TEST_F(KVDataTest, TempTables)
+{
+    TKVFieldList fields;
+    fields.AddField(TKVField(QStringLiteral("NOME"), TKVFieldType::ftString, 70, 0));
+    fields.AddField(TKVField(QStringLiteral("VALOR"), TKVFieldType::ftDecimal, 15, 2));
+    TKVMemTable table;
+    KVData::CreateTempTable(table, fields);
+    ASSERT_EQ(table.Columns().size(), 2);
+    EXPECT_EQ(table.Columns().at(0).Name, QStringLiteral("nome"));
+    EXPECT_EQ(table.Columns().at(0).Size, 70);
+    EXPECT_EQ(table.Columns().at(1).Size, 0);
+
+    for (int i = 1; i <= 3; ++i)
+        KVData::CreateQuery(QStringLiteral("insert into Movimento (MovimentoID, NOME) values (%1, \"N%1\")").arg(i), false)
+            ->ExecSQL();
+    auto q = KVData::CreateQuery(QStringLiteral("select MovimentoID, NOME from Movimento order by 1"), true);
+    const auto copy = KVData::DatasetToTempTable(*q);
+    ASSERT_EQ(copy->RowCount(), 3);
+    EXPECT_EQ(copy->Value(2, copy->IndexOf(QStringLiteral("nome"))).toString(), QStringLiteral("N3"));
 }
