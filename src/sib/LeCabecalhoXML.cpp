@@ -1,8 +1,8 @@
 #include "LeCabecalhoXML.h"
 
+#include "KV.System.Reflection.h"
+
 #include <QFile>
-#include <QMetaProperty>
-#include <QObject>
 #include <QXmlStreamReader>
 
 void TLeCabecalhoXML::atribuir(const QString& elemento, const QString& texto)
@@ -10,17 +10,15 @@ void TLeCabecalhoXML::atribuir(const QString& elemento, const QString& texto)
     m_valores.insert(elemento, texto);
     if (ClassObj == nullptr)
         return;
-    const QString nome = elemento.trimmed();
-    const QMetaObject* meta = ClassObj->metaObject();
-    for (int i = 0; i < meta->propertyCount(); ++i) {
-        const QMetaProperty prop = meta->property(i);
-        if (QString::fromLatin1(prop.name()).trimmed().compare(nome, Qt::CaseInsensitive) != 0)
+    const QString chave = TKVClassInfo::Key(elemento);
+    for (const TKVPropertyInfo& prop : ClassObj->ClassInfo().Properties()) {
+        if (TKVClassInfo::Key(prop.Name) != chave)
             continue;
-        if (prop.metaType().id() != QMetaType::QString || !prop.isWritable())
+        if (prop.TypeName != QLatin1String("string") || prop.IsReadOnly())
             throw TLeCabecalhoXMLErro(
                 QStringLiteral("A propriedade \"%1\" não aceita o texto \"%2\" do elemento \"%3\".")
-                    .arg(QString::fromLatin1(prop.name()), texto, elemento));
-        prop.write(ClassObj, texto);
+                    .arg(prop.Name, texto, elemento));
+        prop.Set(*ClassObj, texto);
     }
 }
 

@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-class QObject;
+class TKVReflectable;
 
 // The header could not be read: the file is missing or unreadable, the XML is broken before the
 // limit, or a matching property of the target does not hold text.
@@ -25,12 +25,12 @@ private:
 // Reads the beginning of an XML file (the "cabecalho" of a SIB or conference file) and stops after
 // a number of element ends, so a large file costs no more than its header. The first piece of text
 // after each start tag is kept under the element's name as written (prefix included), and copied
-// into the QString property of the same name (trimmed, any case) of the target object.
+// into every "string" property of the same name (trimmed, any case) of the target object.
 class TLeCabecalhoXML
 {
 public:
     // The target, borrowed; may be null when only the values are wanted.
-    QObject* ClassObj = nullptr;
+    TKVReflectable* ClassObj = nullptr;
 
     // Reads nomeArquivo until QtdElementos element ends (0 or less: to the end). Throws
     // TLeCabecalhoXMLErro; properties set before the error keep their values.

@@ -1,38 +1,52 @@
 #include "LeCabecalhoXML.h"
 
+#include "KV.System.Reflection.h"
 #include "SIBTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QObject>
 #include <QTemporaryDir>
 
-// A header holder as the import panel keeps one.
-class TCabecalhoTeste : public QObject
-{
-    Q_OBJECT
-    Q_PROPERTY(QString RegistroANS MEMBER RegistroANS)
-    Q_PROPERTY(QString nomeAplicativo MEMBER nomeAplicativo)
-    Q_PROPERTY(QString versaoAplicativo MEMBER versaoAplicativo)
-    Q_PROPERTY(QString dataHoraRegistroTransacao MEMBER dataHoraRegistroTransacao)
-    Q_PROPERTY(QString cco MEMBER cco)
-    Q_PROPERTY(QString tipoTransacao MEMBER tipoTransacao)
+namespace {
 
+// A header holder as the import panel keeps one.
+class TCabecalhoTeste : public TKVReflectable
+{
 public:
     QString RegistroANS, nomeAplicativo, versaoAplicativo, dataHoraRegistroTransacao, cco, tipoTransacao;
+    KV_REFLECTABLE(TCabecalhoTeste)
 };
 
-class TCabecalhoNumerico : public QObject
+const TKVClassInfo& TCabecalhoTeste::StaticClassInfo()
 {
-    Q_OBJECT
-    Q_PROPERTY(int sequencialTransacao MEMBER sequencialTransacao)
+    static const TKVClassInfo info = TKVClassInfoBuilder<TCabecalhoTeste>(QStringLiteral("TCabecalhoTeste"))
+                                         .Field(QStringLiteral("RegistroANS"), &TCabecalhoTeste::RegistroANS)
+                                         .Field(QStringLiteral("nomeAplicativo"), &TCabecalhoTeste::nomeAplicativo)
+                                         .Field(QStringLiteral("versaoAplicativo"), &TCabecalhoTeste::versaoAplicativo)
+                                         .Field(QStringLiteral("dataHoraRegistroTransacao"),
+                                                &TCabecalhoTeste::dataHoraRegistroTransacao)
+                                         .Field(QStringLiteral("cco"), &TCabecalhoTeste::cco)
+                                         .Field(QStringLiteral("tipoTransacao"), &TCabecalhoTeste::tipoTransacao)
+                                         .Build();
+    return info;
+}
 
+class TCabecalhoNumerico : public TKVReflectable
+{
 public:
     int sequencialTransacao = 0;
+    KV_REFLECTABLE(TCabecalhoNumerico)
 };
 
-namespace {
+const TKVClassInfo& TCabecalhoNumerico::StaticClassInfo()
+{
+    static const TKVClassInfo info =
+        TKVClassInfoBuilder<TCabecalhoNumerico>(QStringLiteral("TCabecalhoNumerico"))
+            .Field(QStringLiteral("sequencialTransacao"), &TCabecalhoNumerico::sequencialTransacao)
+            .Build();
+    return info;
+}
 
 QString gravar(const QTemporaryDir& dir, const QByteArray& bytes)
 {
@@ -151,5 +165,3 @@ TEST(LeCabecalhoXML, RaisesOnAMissingFileAndOnANonTextProperty)
 }
 
 } // namespace
-
-#include "LeCabecalhoXML_test.moc"
