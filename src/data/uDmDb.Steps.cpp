@@ -574,6 +574,12 @@ std::vector<TDBUpgradeStep> BuildSteps()
 
 } // namespace
 
+void TDBUpgradeContext::Log(const QString& text)
+{
+    qWarning("%s", qUtf8Printable(text));
+    FLog << text;
+}
+
 bool TDBUpgradeContext::Direct(const QString& sql)
 {
     QSqlQuery query(Work.Database());

@@ -34,7 +34,7 @@ public:
     bool HasIndex(const QString& index);
     QVariantList Column(const QString& sql);
 
-    void Log(const QString& text) { FLog << text; }
+    void Log(const QString& text);
     const QStringList& LogLines() const { return FLog; }
 
     TKVDBUpdate& Update;
