@@ -1,13 +1,11 @@
 #include "KV.XML.Valid.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QSet>
 #include <QUrl>
 
 #include <libxml/SAX2.h>
 #include <libxml/parser.h>
-#include <libxml/parserInternals.h>
 #include <libxml/xmlIO.h>
 #include <libxml/globals.h>
 #include <libxml/xmlerror.h>
