@@ -17,6 +17,12 @@ QString EngineText(const QSqlError& error)
     return (error.databaseText().isEmpty() ? error.text() : error.databaseText()).trimmed();
 }
 
+Tdmdb::PesquisaPresenter& Presenter()
+{
+    static Tdmdb::PesquisaPresenter presenter;
+    return presenter;
+}
+
 } // namespace
 
 Tdmdb::Tdmdb() : FConnScript(std::make_unique<TKVConnection>()), FNomeTabelaBase(QStringLiteral("Beneficiario_ans"))
@@ -110,4 +116,53 @@ QString Tdmdb::GetVersaoAntiga()
     if (!insert.exec(QStringLiteral("insert into versao (versao) values ('0.0.0')")))
         throw EKVDatabaseError(EngineText(insert.lastError()));
     return QStringLiteral("0.0.0");
+}
+
+TPesquisaRequest Tdmdb::MontarPesquisa(const QStringList& aPesq, const QStringList& aFields)
+{
+    TPesquisaRequest request;
+    request.Titulo = QStringLiteral("Pesquisar - ") + aPesq.value(0);
+    request.SQL = aPesq.value(1);
+    request.CampoRetorno = aPesq.value(2);
+    request.CampoPesquisa = aPesq.value(3);
+    for (const QString& entry : aFields) {
+        const QStringList parts = entry.split(QLatin1Char(';'));
+        TPesquisaColuna column;
+        column.Campo = parts.value(0).trimmed();
+        if (column.Campo.isEmpty())
+            continue;
+        column.Titulo = parts.value(1);
+        // whatever the third part says, a non-empty one asks for the CNPJ mask
+        if (!parts.value(2).isEmpty())
+            column.Mascara = QStringLiteral("##.###.###/####-##;0; ");
+        bool ok = false;
+        const int width = parts.value(3).trimmed().toInt(&ok);
+        if (ok)
+            column.Largura = width;
+        request.Colunas.push_back(column);
+    }
+    return request;
+}
+
+QString Tdmdb::Pesquisa(const QStringList& aPesq, const QStringList& aFields) const
+{
+    if (!Presenter())
+        return QString();
+    return Presenter()(MontarPesquisa(aPesq, aFields));
+}
+
+QString Tdmdb::Pesquisa_Operadora() const
+{
+    return Pesquisa({QStringLiteral("Operadora"),
+                     QStringLiteral("SELECT Operadora.id_operadora, Operadora.nome, Operadora.cnpj FROM Operadora "
+                                    "GROUP BY Operadora.id_operadora, Operadora.nome, Operadora.cnpj "
+                                    "ORDER BY Operadora.nome"),
+                     QStringLiteral("id_operadora"), QStringLiteral("nome")},
+                    {QStringLiteral("id_operadora;Código;"), QStringLiteral("nome;Nome;"),
+                     QStringLiteral("cnpj;CNPJ;##.###.###/####-##;20")});
+}
+
+void Tdmdb::SetPesquisaPresenter(PesquisaPresenter presenter)
+{
+    Presenter() = std::move(presenter);
 }

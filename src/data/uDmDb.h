@@ -2,9 +2,31 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
+#include <vector>
 
 class TKVConnection;
+
+// One column of the generic lookup as its caller dresses it.
+struct TPesquisaColuna
+{
+    QString Campo;            // field name
+    QString Titulo;           // caption
+    QString Mascara;          // edit mask; the CNPJ mask when the entry asked for one
+    int Largura = -1;         // display width in characters; -1 keeps the default
+};
+
+// What the generic lookup shows: the screens run the query in the search form and return
+// the chosen row's value of CampoRetorno (nothing when the user does not confirm).
+struct TPesquisaRequest
+{
+    QString Titulo;           // window caption
+    QString SQL;
+    QString CampoRetorno;
+    QString CampoPesquisa;    // the field searched by default
+    std::vector<TPesquisaColuna> Colunas;
+};
 
 // The application's data module: the script connection (a second attachment to the open
 // database for batch scripts), the name of the base beneficiary table and the database
@@ -32,6 +54,17 @@ public:
 
     // Makes the script connection a copy of the default connection and connects it.
     void ConfigurarCopiaConexaoDBConnection();
+
+    // The generic lookup: aPesq = {title, query, returned field, default search field};
+    // aFields = "field;label;mask;width" entries. The chosen value, or empty.
+    QString Pesquisa(const QStringList& aPesq, const QStringList& aFields) const;
+    // The chosen operator's registration number, or empty.
+    QString Pesquisa_Operadora() const;
+    // The request that Pesquisa hands to the search form.
+    static TPesquisaRequest MontarPesquisa(const QStringList& aPesq, const QStringList& aFields);
+    // The screens install the search form here; without one every lookup returns empty.
+    using PesquisaPresenter = std::function<QString(const TPesquisaRequest&)>;
+    static void SetPesquisaPresenter(PesquisaPresenter presenter);
 
     // 1 "Individual ou Familiar", 2 "Coletivo Empresarial", 3 "Coletivo por Adesão", else empty.
     static QString GetDescricaoTipoContratacao(int id_TipoContratacao);

@@ -249,3 +249,43 @@ TEST_F(NewDatabaseTest, ScriptConnectionWritesIntoTheOpenDatabase)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DmDbPesquisa, DressesTheColumnsAsAsked)
+{
+    const TPesquisaRequest r = Tdmdb::MontarPesquisa(
+        {"Operadora", "SELECT 1 FROM RDB$DATABASE", "id_operadora", "nome"},
+        {"id_operadora;Código;", "nome;Nome;", "cnpj;CNPJ;x;20", ";Sem campo;;9", "obs;Obs;;largo"});
+    EXPECT_EQ(r.Titulo, QStringLiteral("Pesquisar - Operadora"));
+    EXPECT_EQ(r.CampoRetorno, QStringLiteral("id_operadora"));
+    EXPECT_EQ(r.CampoPesquisa, QStringLiteral("nome"));
+    ASSERT_EQ(r.Colunas.size(), 4u);
+    EXPECT_EQ(r.Colunas[0].Titulo, QStringLiteral("Código"));
+    EXPECT_TRUE(r.Colunas[1].Mascara.isEmpty());
+    EXPECT_EQ(r.Colunas[1].Largura, -1);
+    EXPECT_EQ(r.Colunas[2].Mascara, QStringLiteral("##.###.###/####-##;0; "));
+    EXPECT_EQ(r.Colunas[2].Largura, 20);
+    EXPECT_EQ(r.Colunas[3].Campo, QStringLiteral("obs"));
+    EXPECT_EQ(r.Colunas[3].Largura, -1);
+}
+
+TEST_F(NewDatabaseTest, OperatorLookupListsEachOperatorOnceAndReturnsTheChoice)
+{
+    ASSERT_TRUE(Exec("INSERT INTO Operadora (ID_OPERADORA, ID_TRIMESTRE, NOME, CNPJ) VALUES ('1', '202401', 'B', 'x')"));
+    ASSERT_TRUE(Exec("INSERT INTO Operadora (ID_OPERADORA, ID_TRIMESTRE, NOME, CNPJ) VALUES ('1', '202402', 'B', 'x')"));
+    ASSERT_TRUE(Exec("INSERT INTO Operadora (ID_OPERADORA, ID_TRIMESTRE, NOME, CNPJ) VALUES ('2', '202401', 'A', 'y')"));
+    ASSERT_TRUE(Exec("INSERT INTO Operadora (ID_OPERADORA, ID_TRIMESTRE, NOME, CNPJ) VALUES ('2', '202402', 'C', 'y')"));
+    Tdmdb dm;
+    EXPECT_EQ(dm.Pesquisa_Operadora(), QString());
+    QStringList listed;
+    Tdmdb::SetPesquisaPresenter([&](const TPesquisaRequest& r) {
+        listed = Column("SELECT id_operadora || nome FROM (" + r.SQL + ")");
+        return QStringLiteral("2");
+    });
+    EXPECT_EQ(dm.Pesquisa_Operadora(), QStringLiteral("2"));
+    Tdmdb::SetPesquisaPresenter({});
+    EXPECT_EQ(listed, (QStringList{"2A", "1B", "2C"}));
+}
+
+} // namespace
