@@ -5,6 +5,7 @@
 #include "KV.Data.DBTemplate.h"
 #include "KV.Data.Unidac.h"
 #include "KV.Structs.h"
+#include "KVTestDatabase.h"
 #include "KVTestSupport.h"
 #include "uDmDb.Steps.h"
 #include "uDmDb.h"
@@ -286,6 +287,27 @@ TEST_F(NewDatabaseTest, OperatorLookupListsEachOperatorOnceAndReturnsTheChoice)
     EXPECT_EQ(dm.Pesquisa_Operadora(), QStringLiteral("2"));
     Tdmdb::SetPesquisaPresenter({});
     EXPECT_EQ(listed, (QStringList{"2A", "1B", "2C"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST(DmDbVersaoAntiga, EmptyTableGetsZeroAndMissingTableStopsTheUpgrade)
+{
+    KVTestDatabase db;
+    ASSERT_TRUE(db.IsValid());
+    db.ConnectAsDefault();
+    Tdmdb dm;
+    EXPECT_THROW(dm.DatabaseUpdate(), EKVDatabaseError);
+    EXPECT_TRUE(dm.StepsRun().isEmpty());
+    ASSERT_TRUE(db.Execute("CREATE TABLE versao (versao VARCHAR(10))"));
+    EXPECT_EQ(dm.GetVersaoAntiga(), QStringLiteral("0.0.0"));
+    EXPECT_EQ(dm.GetVersaoAntiga(), QStringLiteral("0.0.0"));
+    QSqlQuery q(TKVDBConnection::GetInstance()->GetConnection()->Database());
+    ASSERT_TRUE(q.exec("SELECT COUNT(*) FROM versao") && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 1);
+    KVTestDatabase::DisconnectDefault();
 }
 
 } // namespace
