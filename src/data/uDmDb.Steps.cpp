@@ -569,6 +569,24 @@ std::vector<TDBUpgradeStep> BuildSteps()
                 missing += NeedColumns(c, QLatin1String(t), {"STATUS_VALIDACAO"});
             return missing;
         });
+    // The protected form of the option passwords (marker and Base64 of nonce, cipher text and
+    // tag) does not fit the old widths.
+    add(
+        "1.7.0.2",
+        [](C& c) {
+            for (const char* col : {"SENHA_ANS", "SMTPSENHA", "PROXYSENHA"})
+                c.Direct(QStringLiteral("ALTER TABLE OPCAO ALTER COLUMN %1 TYPE VARCHAR(255)").arg(QLatin1String(col)));
+        },
+        [](C& c) {
+            const QVariantList widths = c.Column(QStringLiteral(
+                "SELECT F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS R JOIN RDB$FIELDS F "
+                "ON F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE WHERE R.RDB$RELATION_NAME = 'OPCAO' "
+                "AND R.RDB$FIELD_NAME IN ('SENHA_ANS', 'SMTPSENHA', 'PROXYSENHA')"));
+            int wide = 0;
+            for (const QVariant& w : widths)
+                wide += w.toInt() >= 255 ? 1 : 0;
+            return wide == 3 ? QString() : QStringLiteral("senhas de OPCAO com menos de 255 caracteres");
+        });
     return s;
 }
 

@@ -9,7 +9,7 @@ const TKVColunas<TBeneficiarioModel>& TBeneficiarioModel::Colunas()
         KVColTexto("NOME", &TBeneficiarioModel::NOME, 70, 70).flags(KVColunaFlag::T).limite(70),
         KVColTexto("NOME_MAE_BENEFICIARIO", &TBeneficiarioModel::NOME_MAE_BENEFICIARIO, 70, 70).flags(KVColunaFlag::T).limite(70),
         KVColData("DATA_NASCIMENTO", &TBeneficiarioModel::DATA_NASCIMENTO, 15),
-        KVColTexto("ID_SEXO", &TBeneficiarioModel::ID_SEXO, 1, 7).flags(KVColunaFlag::N).limite(1),
+        KVColTexto("ID_SEXO", &TBeneficiarioModel::ID_SEXO, 1, 7).flags(KVColunaFlag::N).limite(1).chaveEstrangeira(),
         KVColTexto("CPF", &TBeneficiarioModel::CPF, 11, 11).mascara("###.###.###-##;0; ").flags(KVColunaFlag::N).limite(11),
         KVColTexto("RG", &TBeneficiarioModel::RG, 30, 30).limite(30),
         KVColTexto("RG_EMISSOR", &TBeneficiarioModel::RG_EMISSOR, 30, 30).limite(30),
@@ -49,7 +49,13 @@ const TKVColunas<TBeneficiarioModel>& TBeneficiarioModel::Colunas()
     return colunas;
 }
 
-void TBeneficiarioModel::BuildFieldList(TKVFieldList& list)
+const TKVEntityInfo& TBeneficiarioModel::StaticEntityInfo()
+{
+    static const TKVEntityInfo info = KVEntityInfoDe<TBeneficiarioModel>("TBeneficiarioModel");
+    return info;
+}
+
+void TBeneficiarioModel::BuildFieldList(TKVFieldList& list) const
 {
     KVBuildFieldList(list, Colunas());
 }

@@ -11,6 +11,7 @@ public:
     static QString TableName() { return QStringLiteral("Beneficiario"); }
     // The columns in property order, with their field descriptors and generated checks.
     static const TKVColunas<TBeneficiarioModel>& Colunas();
+    KV_ENTITY(TBeneficiarioModel)
 
     int BENEFICIARIOID = 0;
     QString ID_OPERADORA;
@@ -56,7 +57,7 @@ public:
     QString TEMERRO;
 
 protected:
-    void BuildFieldList(TKVFieldList& list) override;
+    void BuildFieldList(TKVFieldList& list) const override;
 };
 
 class TBeneficiarioBaseDAL : public TKVBaseDAL<TBeneficiarioModel>

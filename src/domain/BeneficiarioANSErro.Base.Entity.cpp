@@ -12,7 +12,13 @@ const TKVColunas<TBeneficiarioANSErroModel>& TBeneficiarioANSErroModel::Colunas(
     return colunas;
 }
 
-void TBeneficiarioANSErroModel::BuildFieldList(TKVFieldList& list)
+const TKVEntityInfo& TBeneficiarioANSErroModel::StaticEntityInfo()
+{
+    static const TKVEntityInfo info = KVEntityInfoDe<TBeneficiarioANSErroModel>("TBeneficiarioANSErroModel");
+    return info;
+}
+
+void TBeneficiarioANSErroModel::BuildFieldList(TKVFieldList& list) const
 {
     KVBuildFieldList(list, Colunas());
 }

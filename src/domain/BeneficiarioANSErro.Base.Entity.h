@@ -11,6 +11,7 @@ public:
     static QString TableName() { return QStringLiteral("BeneficiarioANSErro"); }
     // The columns in property order, with their field descriptors and generated checks.
     static const TKVColunas<TBeneficiarioANSErroModel>& Colunas();
+    KV_ENTITY(TBeneficiarioANSErroModel)
 
     int BeneficiarioANSErroID = 0;
     int BeneficiarioID = 0;
@@ -19,7 +20,7 @@ public:
     QString TIPOALERTA;
 
 protected:
-    void BuildFieldList(TKVFieldList& list) override;
+    void BuildFieldList(TKVFieldList& list) const override;
 };
 
 class TBeneficiarioANSErroBaseDAL : public TKVBaseDAL<TBeneficiarioANSErroModel>

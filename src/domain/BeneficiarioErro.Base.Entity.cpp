@@ -12,7 +12,13 @@ const TKVColunas<TBeneficiarioErroModel>& TBeneficiarioErroModel::Colunas()
     return colunas;
 }
 
-void TBeneficiarioErroModel::BuildFieldList(TKVFieldList& list)
+const TKVEntityInfo& TBeneficiarioErroModel::StaticEntityInfo()
+{
+    static const TKVEntityInfo info = KVEntityInfoDe<TBeneficiarioErroModel>("TBeneficiarioErroModel");
+    return info;
+}
+
+void TBeneficiarioErroModel::BuildFieldList(TKVFieldList& list) const
 {
     KVBuildFieldList(list, Colunas());
 }

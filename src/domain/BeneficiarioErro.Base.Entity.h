@@ -11,6 +11,7 @@ public:
     static QString TableName() { return QStringLiteral("BeneficiarioErro"); }
     // The columns in property order, with their field descriptors and generated checks.
     static const TKVColunas<TBeneficiarioErroModel>& Colunas();
+    KV_ENTITY(TBeneficiarioErroModel)
 
     int BeneficiarioErroID = 0;
     int BeneficiarioID = 0;
@@ -19,7 +20,7 @@ public:
     QString TIPOALERTA;
 
 protected:
-    void BuildFieldList(TKVFieldList& list) override;
+    void BuildFieldList(TKVFieldList& list) const override;
 };
 
 class TBeneficiarioErroBaseDAL : public TKVBaseDAL<TBeneficiarioErroModel>

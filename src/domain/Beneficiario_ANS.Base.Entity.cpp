@@ -46,7 +46,13 @@ const TKVColunas<TBeneficiario_ANSModel>& TBeneficiario_ANSModel::Colunas()
     return colunas;
 }
 
-void TBeneficiario_ANSModel::BuildFieldList(TKVFieldList& list)
+const TKVEntityInfo& TBeneficiario_ANSModel::StaticEntityInfo()
+{
+    static const TKVEntityInfo info = KVEntityInfoDe<TBeneficiario_ANSModel>("TBeneficiario_ANSModel");
+    return info;
+}
+
+void TBeneficiario_ANSModel::BuildFieldList(TKVFieldList& list) const
 {
     KVBuildFieldList(list, Colunas());
 }

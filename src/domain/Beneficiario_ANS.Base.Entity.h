@@ -11,6 +11,7 @@ public:
     static QString TableName() { return QStringLiteral("Beneficiario_ANS"); }
     // The columns in property order, with their field descriptors and generated checks.
     static const TKVColunas<TBeneficiario_ANSModel>& Colunas();
+    KV_ENTITY(TBeneficiario_ANSModel)
 
     int BeneficiarioID = 0;
     QString ID_Operadora;
@@ -53,7 +54,7 @@ public:
     QString TEMERRO;
 
 protected:
-    void BuildFieldList(TKVFieldList& list) override;
+    void BuildFieldList(TKVFieldList& list) const override;
 };
 
 class TBeneficiario_ANSBaseDAL : public TKVBaseDAL<TBeneficiario_ANSModel>

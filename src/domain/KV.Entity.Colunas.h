@@ -39,6 +39,7 @@ struct TKVColuna
     bool NaListaDeCampos = true;   // has a field descriptor
     bool Propriedade = true;       // has a model member (a descriptor may have none)
     const char* Descritor = nullptr; // the field descriptor's name where it differs from Nome
+    bool NuloQuandoVazio = false;  // a code of another table: empty is written as NULL
 
     TKVColunaTipo Tipo() const
     {
@@ -67,6 +68,7 @@ struct TKVColunaAjuste
     TKVColunaAjuste& chave() { c.Chave = true; return *this; }
     TKVColunaAjuste& semDescritor() { c.NaListaDeCampos = false; return *this; }
     TKVColunaAjuste& descritor(const char* v) { c.Descritor = v; return *this; }
+    TKVColunaAjuste& chaveEstrangeira() { c.NuloQuandoVazio = true; return *this; }
     operator TKVColuna<M>() const { return c; }
 };
 

@@ -8,37 +8,51 @@
 
 #include "KV.Data.Field.h"
 #include "KV.Data.h"
+#include "KV.Entity.h"
+#include "KV.EntityMananger.h"
 #include "KV.Entity.Colunas.h"
 #include "KV.System.Date.h"
 #include "KV.System.Exceptions.h"
 #include "KV.Windows.AlertList.h"
 
 // Base of the domain's models: one public member per column, named as the column, described by
-// the model's static column table (Colunas()). The field list is built on first demand and owned
-// by the model; a copy of a model builds its own.
-class TKVDominioModel
+// the model's static column table (Colunas()), from which its entity description and its field
+// list are built.
+class TKVDominioModel : public TKVEntityModel
 {
 public:
     TKVDominioModel() = default;
-    virtual ~TKVDominioModel() = default;
-    TKVDominioModel(const TKVDominioModel&) {}
-    TKVDominioModel& operator=(const TKVDominioModel&) { return *this; }
-
-    TKVFieldList& GetFieldList()
-    {
-        if (!FFieldList)
-            FFieldList = std::make_unique<TKVFieldList>();
-        if (FFieldList->Count() == 0)
-            BuildFieldList(*FFieldList);
-        return *FFieldList;
-    }
-
-protected:
-    virtual void BuildFieldList(TKVFieldList& /*list*/) {}
-
-private:
-    std::unique_ptr<TKVFieldList> FFieldList;
+    TKVDominioModel(const TKVDominioModel& other) = default;
+    TKVDominioModel& operator=(const TKVDominioModel& other) = default;
 };
+
+// The entity description (table, keys, properties in order) of a model from its column table.
+template <class M>
+TKVEntityInfo KVEntityInfoDe(const char* className)
+{
+    TKVEntityBuilder<M> b(QString::fromLatin1(className), M::TableName());
+    for (const TKVColuna<M>& c : M::Colunas()) {
+        if (!c.Propriedade)
+            continue;
+        const QString nome = c.Name();
+        if (c.Texto) {
+            if (c.Chave)
+                b.Key(nome, c.Texto);
+            else if (c.NuloQuandoVazio)
+                b.ForeignKey(nome, c.Texto);
+            else
+                b.Field(nome, c.Texto);
+        } else if (c.Inteiro) {
+            if (c.Chave)
+                b.Key(nome, c.Inteiro);
+            else
+                b.Field(nome, c.Inteiro);
+        } else {
+            b.Date(nome, c.Data);
+        }
+    }
+    return b.Build();
+}
 
 // Appends one descriptor per column of the table that has one, in table order: name, type,
 // size, 0 decimals, initial value 0, then labels, width, mask and the three flags.
@@ -62,11 +76,7 @@ void KVBuildFieldList(TKVFieldList& list, const TKVColunas<M>& colunas)
     }
 }
 
-// The generic single-table operations of a model, written from its table of columns: insert,
-// update, delete, count, exists and find. Values always travel as bound parameters typed by the
-// column (a text key such as the registration number "005711" is bound as text). A model is
-// addressed by its first key column; a model without one supports only Insert and DeleteAll.
-// Statements run on the default connection under its automatic commit.
+// Helpers over a model's column table: columns by name, values, storing a delimited line.
 template <class M>
 class KVEntityGenerico
 {
@@ -104,136 +114,9 @@ public:
         return model.*(c.Data);
     }
 
-    static bool Insert(const M& model)
-    {
-        QStringList nomes;
-        QStringList marcas;
-        auto qry = KVData::CreateQuery();
-        for (const TKVColuna<M>& c : M::Colunas()) {
-            if (!c.Propriedade)
-                continue;
-            if (c.Data && KVDate::Empty(model.*(c.Data)))
-                continue;   // an empty date is left to the column's null
-            nomes << c.Name();
-            marcas << QStringLiteral(":p") + c.Name();
-            Bind(*qry, model, c);
-        }
-        qry->SQL() << QStringLiteral("INSERT INTO ") + M::TableName() + QStringLiteral("(") << nomes.join(QStringLiteral(", "))
-                   << QStringLiteral(")") << QStringLiteral("VALUES(") << marcas.join(QStringLiteral(", ")) << QStringLiteral(")");
-        Execute(*qry);
-        return true;
-    }
-
-    static bool Update(const M& model)
-    {
-        const TKVColuna<M>* k = Chave();
-        if (!k)
-            throw EKVException(QStringLiteral("Erro no método Update. Não foi definido o nome do campo de Chave Primária."));
-        auto qry = KVData::CreateQuery();
-        QStringList sets;
-        for (const TKVColuna<M>& c : M::Colunas()) {
-            if (!c.Propriedade)
-                continue;
-            sets << c.Name() + QStringLiteral("=:p") + c.Name();
-            Bind(*qry, model, c);
-        }
-        qry->SQL() << QStringLiteral("UPDATE ") + M::TableName() + QStringLiteral(" SET ") << sets.join(QStringLiteral(", "))
-                   << QStringLiteral("WHERE ") + k->Name() + QStringLiteral(" = :pKV_CHAVE");
-        qry->SetParam(QStringLiteral("pKV_CHAVE"), Valor(model, *k));
-        Execute(*qry);
-        return true;
-    }
-
-    static bool InsertOrUpdate(const M& model)
-    {
-        const TKVColuna<M>* k = Chave();
-        if (!k)
-            throw EKVException(QStringLiteral("Erro no método Exists(). Não foi definido o nome do campo de Chave Primária."));
-        return Exists(Valor(model, *k)) ? Update(model) : Insert(model);
-    }
-
-    static bool Delete(const QVariant& key)
-    {
-        const TKVColuna<M>* k = Chave();
-        if (!k)
-            throw EKVException(QStringLiteral("Erro no método Delete. Não foi definido o nome do campo de Chave Primária."));
-        auto qry = KVData::CreateQuery();
-        qry->SQL() << QStringLiteral("DELETE FROM ") + M::TableName() + QStringLiteral(" where ") + k->Name()
-                          + QStringLiteral(" = :pKV_CHAVE");
-        qry->SetParam(QStringLiteral("pKV_CHAVE"), KeyValue(*k, key));
-        Execute(*qry);
-        return true;
-    }
-
-    static bool DeleteAll()
-    {
-        auto qry = KVData::CreateQuery();
-        qry->SQL() << QStringLiteral("DELETE FROM ") + M::TableName();
-        Execute(*qry);
-        return true;
-    }
-
-    static int RecordCount()
-    {
-        const TKVColuna<M>* k = Chave();
-        const QString coluna = k ? k->Name() : QStringLiteral("*");
-        auto qry = KVData::CreateQuery();
-        qry->SQL() << QStringLiteral("SELECT Count(") + coluna + QStringLiteral(") as QtdRegistros from ") + M::TableName();
-        qry->Open();
-        return qry->Eof() ? 0 : qry->FieldAsInteger(QStringLiteral("QtdRegistros"));
-    }
-
-    static bool IsEmpty() { return RecordCount() <= 0; }
-
-    static bool Exists(const QVariant& key)
-    {
-        const TKVColuna<M>* k = Chave();
-        if (!k)
-            throw EKVException(QStringLiteral("Erro no método Exists(). Não foi definido o nome do campo de Chave Primária."));
-        auto qry = KVData::CreateQuery();
-        qry->SQL() << QStringLiteral("SELECT COUNT(") + k->Name() + QStringLiteral(") AS QtdRegistros FROM ") + M::TableName()
-                          + QStringLiteral(" WHERE ") + k->Name() + QStringLiteral(" = :pKV_CHAVE");
-        qry->SetParam(QStringLiteral("pKV_CHAVE"), KeyValue(*k, key));
-        qry->Open();
-        return !qry->Eof() && qry->FieldAsInteger(QStringLiteral("QtdRegistros")) > 0;
-    }
-
-    // With a null key the model's own key value is used; an empty text key finds nothing and
-    // runs nothing.
-    static bool Find(M& model, const QVariant& key = QVariant())
-    {
-        const TKVColuna<M>* k = Chave();
-        if (!k)
-            throw EKVException(QStringLiteral("Erro no método Find(). Não foi definido o nome do campo de Chave Primária."));
-        const QVariant valor = KeyValue(*k, key.isNull() ? Valor(model, *k) : key);
-        if (k->Texto && valor.toString().isEmpty())
-            return false;
-        auto qry = KVData::CreateQuery();
-        qry->SQL() << QStringLiteral("SELECT * FROM ") + M::TableName() + QStringLiteral(" WHERE ") + k->Name()
-                          + QStringLiteral(" = :pKV_CHAVE");
-        qry->SetParam(QStringLiteral("pKV_CHAVE"), valor);
-        qry->Open();
-        if (qry->Eof())
-            return false;
-        LerDaQuery(model, *qry);
-        return true;
-    }
-
     // Copies the current row into the model: every member whose column the row has (names
     // compared without regard to case); NULL reads as empty text, 0 and the empty date.
-    static void LerDaQuery(M& model, const TKVQuery& qry)
-    {
-        for (const TKVColuna<M>& c : M::Colunas()) {
-            if (!c.Propriedade || !qry.HasField(c.Name()))
-                continue;
-            if (c.Texto)
-                model.*(c.Texto) = qry.FieldAsString(c.Name());
-            else if (c.Inteiro)
-                model.*(c.Inteiro) = qry.FieldAsInteger(c.Name());
-            else
-                model.*(c.Data) = qry.FieldAsDate(c.Name());
-        }
-    }
+    static void LerDaQuery(M& model, const TKVQuery& qry) { model.GetValuesFromDataset(qry); }
 
     // Stores the values of one delimited line by a layout (column names in file order): text cut
     // to the column's size, integers by KVString::ToInteger (0 when empty or not a number),
@@ -267,54 +150,28 @@ public:
             qry.SetParam(nome, Valor(model, c));
     }
 
-private:
-    // The key value converted to the key column's type; a text that is no number for an
-    // integer key is a conversion error.
-    static QVariant KeyValue(const TKVColuna<M>& k, const QVariant& key)
-    {
-        if (k.Texto)
-            return key.toString();
-        if (k.Inteiro) {
-            bool ok = false;
-            const int v = key.toInt(&ok);
-            if (!ok)
-                throw EKVConvertError(QStringLiteral("'%1' não é um valor inteiro válido.").arg(key.toString()));
-            return v;
-        }
-        return key;
-    }
-
-    static void Execute(TKVQuery& qry)
-    {
-        try {
-            qry.ExecSQL();
-        } catch (const EKVException& e) {
-            throw EKVDatabaseError(QStringLiteral("Falha ao executar método.\r\n") + e.message() + QStringLiteral("\r\n")
-                                   + qry.Text());
-        }
-    }
 };
 
-// The base data-access class of a table: the generic operations, nothing else (no check, no
-// transaction, no catching).
+// The base data-access class of a table: the generic operations of the entity manager, nothing
+// else (no check, no transaction, no catching).
 template <class M>
 class TKVBaseDAL
 {
 public:
     virtual ~TKVBaseDAL() = default;
 
-    virtual bool Insert(const M& model) { return KVEntityGenerico<M>::Insert(model); }
-    virtual bool Update(const M& model) { return KVEntityGenerico<M>::Update(model); }
-    virtual bool InsertOrUpdate(const M& model) { return KVEntityGenerico<M>::InsertOrUpdate(model); }
-    virtual bool Delete(const QVariant& key) { return KVEntityGenerico<M>::Delete(key); }
-    virtual bool DeleteAll() { return KVEntityGenerico<M>::DeleteAll(); }
-    virtual bool IsEmpty() { return KVEntityGenerico<M>::IsEmpty(); }
-    virtual int RecordCount() { return KVEntityGenerico<M>::RecordCount(); }
-    virtual bool Exists(const QVariant& key) { return KVEntityGenerico<M>::Exists(key); }
+    virtual bool Insert(const M& model) { return KVEntityMananger::Insert(model); }
+    virtual bool Update(const M& model) { return KVEntityMananger::Update(model); }
+    virtual bool InsertOrUpdate(const M& model) { return KVEntityMananger::InsertOrUpdate(model); }
+    virtual bool Delete(const QVariant& key) { return KVEntityMananger::Delete(M(), key); }
+    virtual bool DeleteAll() { return KVEntityMananger::DeleteAll(M()); }
+    virtual bool IsEmpty() { return KVEntityMananger::IsEmpty(M()); }
+    virtual int RecordCount() { return KVEntityMananger::RecordCount(M()); }
+    virtual bool Exists(const QVariant& key) { return KVEntityMananger::Exists(M(), key); }
     // By the model's own key value.
-    bool Find(M& model) { return KVEntityGenerico<M>::Find(model); }
+    bool Find(M& model) { return KVEntityMananger::Find(model); }
     // By the given key; fills the model from the row found.
-    bool Find(M& model, const QVariant& key) { return KVEntityGenerico<M>::Find(model, key); }
+    bool Find(M& model, const QVariant& key) { return KVEntityMananger::Find(model, key); }
 };
 
 // The base rules class of a table: the generated checks of its column table. The alert list is

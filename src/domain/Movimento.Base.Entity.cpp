@@ -50,7 +50,13 @@ const TKVColunas<TMovimentoModel>& TMovimentoModel::Colunas()
     return colunas;
 }
 
-void TMovimentoModel::BuildFieldList(TKVFieldList& list)
+const TKVEntityInfo& TMovimentoModel::StaticEntityInfo()
+{
+    static const TKVEntityInfo info = KVEntityInfoDe<TMovimentoModel>("TMovimentoModel");
+    return info;
+}
+
+void TMovimentoModel::BuildFieldList(TKVFieldList& list) const
 {
     KVBuildFieldList(list, Colunas());
 }

@@ -11,6 +11,7 @@ public:
     static QString TableName() { return QStringLiteral("Movimento"); }
     // The columns in property order, with their field descriptors and generated checks.
     static const TKVColunas<TMovimentoModel>& Colunas();
+    KV_ENTITY(TMovimentoModel)
 
     int MovimentoID = 0;
     QString ID_OPERADORA;
@@ -57,7 +58,7 @@ public:
     QString TemErro;
 
 protected:
-    void BuildFieldList(TKVFieldList& list) override;
+    void BuildFieldList(TKVFieldList& list) const override;
 };
 
 class TMovimentoBaseDAL : public TKVBaseDAL<TMovimentoModel>

@@ -9,7 +9,13 @@ const TKVColunas<TOPERADORAOPCAOModel>& TOPERADORAOPCAOModel::Colunas()
     return colunas;
 }
 
-void TOPERADORAOPCAOModel::BuildFieldList(TKVFieldList& list)
+const TKVEntityInfo& TOPERADORAOPCAOModel::StaticEntityInfo()
+{
+    static const TKVEntityInfo info = KVEntityInfoDe<TOPERADORAOPCAOModel>("TOPERADORAOPCAOModel");
+    return info;
+}
+
+void TOPERADORAOPCAOModel::BuildFieldList(TKVFieldList& list) const
 {
     KVBuildFieldList(list, Colunas());
 }

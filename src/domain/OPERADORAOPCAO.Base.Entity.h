@@ -11,12 +11,13 @@ public:
     static QString TableName() { return QStringLiteral("OPERADORAOPCAO"); }
     // The columns in property order, with their field descriptors and generated checks.
     static const TKVColunas<TOPERADORAOPCAOModel>& Colunas();
+    KV_ENTITY(TOPERADORAOPCAOModel)
 
     QString OPERADORAID;
     QString VERIFICARBASEANS;
 
 protected:
-    void BuildFieldList(TKVFieldList& list) override;
+    void BuildFieldList(TKVFieldList& list) const override;
 };
 
 class TOPERADORAOPCAOBaseDAL : public TKVBaseDAL<TOPERADORAOPCAOModel>

@@ -47,7 +47,13 @@ const TKVColunas<TOpcaoModel>& TOpcaoModel::Colunas()
     return colunas;
 }
 
-void TOpcaoModel::BuildFieldList(TKVFieldList& list)
+const TKVEntityInfo& TOpcaoModel::StaticEntityInfo()
+{
+    static const TKVEntityInfo info = KVEntityInfoDe<TOpcaoModel>("TOpcaoModel");
+    return info;
+}
+
+void TOpcaoModel::BuildFieldList(TKVFieldList& list) const
 {
     KVBuildFieldList(list, Colunas());
 }

@@ -11,6 +11,7 @@ public:
     static QString TableName() { return QStringLiteral("Opcao"); }
     // The columns in property order, with their field descriptors and generated checks.
     static const TKVColunas<TOpcaoModel>& Colunas();
+    KV_ENTITY(TOpcaoModel)
 
     QString ID_Operadora;
     QString ID_Trimestre;
@@ -53,7 +54,7 @@ public:
     QString ValidaXMLGeracao;
 
 protected:
-    void BuildFieldList(TKVFieldList& list) override;
+    void BuildFieldList(TKVFieldList& list) const override;
 };
 
 class TOpcaoBaseDAL : public TKVBaseDAL<TOpcaoModel>

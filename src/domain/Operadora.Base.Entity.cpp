@@ -13,7 +13,13 @@ const TKVColunas<TOperadoraModel>& TOperadoraModel::Colunas()
     return colunas;
 }
 
-void TOperadoraModel::BuildFieldList(TKVFieldList& list)
+const TKVEntityInfo& TOperadoraModel::StaticEntityInfo()
+{
+    static const TKVEntityInfo info = KVEntityInfoDe<TOperadoraModel>("TOperadoraModel");
+    return info;
+}
+
+void TOperadoraModel::BuildFieldList(TKVFieldList& list) const
 {
     KVBuildFieldList(list, Colunas());
 }

@@ -11,6 +11,7 @@ public:
     static QString TableName() { return QStringLiteral("Operadora"); }
     // The columns in property order, with their field descriptors and generated checks.
     static const TKVColunas<TOperadoraModel>& Colunas();
+    KV_ENTITY(TOperadoraModel)
 
     QString ID_OPERADORA;
     QString ID_TRIMESTRE;
@@ -20,7 +21,7 @@ public:
     QString INEXISTENCIA_ATUALIZACAO;
 
 protected:
-    void BuildFieldList(TKVFieldList& list) override;
+    void BuildFieldList(TKVFieldList& list) const override;
 };
 
 class TOperadoraBaseDAL : public TKVBaseDAL<TOperadoraModel>

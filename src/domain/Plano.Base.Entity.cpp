@@ -11,7 +11,13 @@ const TKVColunas<TPlanoModel>& TPlanoModel::Colunas()
     return colunas;
 }
 
-void TPlanoModel::BuildFieldList(TKVFieldList& list)
+const TKVEntityInfo& TPlanoModel::StaticEntityInfo()
+{
+    static const TKVEntityInfo info = KVEntityInfoDe<TPlanoModel>("TPlanoModel");
+    return info;
+}
+
+void TPlanoModel::BuildFieldList(TKVFieldList& list) const
 {
     KVBuildFieldList(list, Colunas());
 }

@@ -11,6 +11,7 @@ public:
     static QString TableName() { return QStringLiteral("Plano"); }
     // The columns in property order, with their field descriptors and generated checks.
     static const TKVColunas<TPlanoModel>& Colunas();
+    KV_ENTITY(TPlanoModel)
 
     QString ID_OPERADORA;
     QString TIPO_PLANO;
@@ -18,7 +19,7 @@ public:
     int ID_TIPO_CONTRATACAO = 0;
 
 protected:
-    void BuildFieldList(TKVFieldList& list) override;
+    void BuildFieldList(TKVFieldList& list) const override;
 };
 
 class TPlanoBaseDAL : public TKVBaseDAL<TPlanoModel>

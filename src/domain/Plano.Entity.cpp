@@ -40,6 +40,9 @@ bool TPlanoBLL::IsValid(const TPlanoModel& model, bool isInserting)
 
 bool TPlanoBLL::PlanoExists(const QString& tipo_plano, const QString& id_plano)
 {
+    // a value longer than its column cannot be stored, and the engine refuses it as a parameter
+    if (tipo_plano.size() > 5 || id_plano.size() > 20)
+        return false;
     auto qry = KVData::CreateQuery();
     qry->SQL() << QStringLiteral("select * from plano where id_operadora = :pid_operadora and")
                << QStringLiteral(" tipo_plano = :ptipo_plano and id_plano = :pid_plano");

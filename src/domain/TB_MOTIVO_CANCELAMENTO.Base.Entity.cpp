@@ -9,7 +9,13 @@ const TKVColunas<TTB_MOTIVO_CANCELAMENTOModel>& TTB_MOTIVO_CANCELAMENTOModel::Co
     return colunas;
 }
 
-void TTB_MOTIVO_CANCELAMENTOModel::BuildFieldList(TKVFieldList& list)
+const TKVEntityInfo& TTB_MOTIVO_CANCELAMENTOModel::StaticEntityInfo()
+{
+    static const TKVEntityInfo info = KVEntityInfoDe<TTB_MOTIVO_CANCELAMENTOModel>("TTB_MOTIVO_CANCELAMENTOModel");
+    return info;
+}
+
+void TTB_MOTIVO_CANCELAMENTOModel::BuildFieldList(TKVFieldList& list) const
 {
     KVBuildFieldList(list, Colunas());
 }

@@ -10,7 +10,13 @@ const TKVColunas<TTB_MUNICIPIOModel>& TTB_MUNICIPIOModel::Colunas()
     return colunas;
 }
 
-void TTB_MUNICIPIOModel::BuildFieldList(TKVFieldList& list)
+const TKVEntityInfo& TTB_MUNICIPIOModel::StaticEntityInfo()
+{
+    static const TKVEntityInfo info = KVEntityInfoDe<TTB_MUNICIPIOModel>("TTB_MUNICIPIOModel");
+    return info;
+}
+
+void TTB_MUNICIPIOModel::BuildFieldList(TKVFieldList& list) const
 {
     KVBuildFieldList(list, Colunas());
 }

@@ -9,7 +9,13 @@ const TKVColunas<TTB_RELACAO_DEPENDENCIAModel>& TTB_RELACAO_DEPENDENCIAModel::Co
     return colunas;
 }
 
-void TTB_RELACAO_DEPENDENCIAModel::BuildFieldList(TKVFieldList& list)
+const TKVEntityInfo& TTB_RELACAO_DEPENDENCIAModel::StaticEntityInfo()
+{
+    static const TKVEntityInfo info = KVEntityInfoDe<TTB_RELACAO_DEPENDENCIAModel>("TTB_RELACAO_DEPENDENCIAModel");
+    return info;
+}
+
+void TTB_RELACAO_DEPENDENCIAModel::BuildFieldList(TKVFieldList& list) const
 {
     KVBuildFieldList(list, Colunas());
 }

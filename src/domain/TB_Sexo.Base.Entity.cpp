@@ -9,7 +9,13 @@ const TKVColunas<TTB_SexoModel>& TTB_SexoModel::Colunas()
     return colunas;
 }
 
-void TTB_SexoModel::BuildFieldList(TKVFieldList& list)
+const TKVEntityInfo& TTB_SexoModel::StaticEntityInfo()
+{
+    static const TKVEntityInfo info = KVEntityInfoDe<TTB_SexoModel>("TTB_SexoModel");
+    return info;
+}
+
+void TTB_SexoModel::BuildFieldList(TKVFieldList& list) const
 {
     KVBuildFieldList(list, Colunas());
 }

@@ -83,11 +83,15 @@ TEST_F(BeneficiarioTest, FailedInsertNamesTheStatement)
     TBeneficiarioDAL dal;
     TBeneficiarioModel m = Novo(1, QStringLiteral("005711"), QStringLiteral("1"), QStringLiteral("A1"));
     m.ID_SEXO = QStringLiteral("2");   // no such sex code
+    TBeneficiarioModel semSexo = Novo(2, QStringLiteral("005711"), QStringLiteral("1"), QStringLiteral("A2"));
+    semSexo.ID_SEXO.clear();   // an empty code is written as NULL
+    EXPECT_TRUE(dal.Insert(semSexo));
     try {
         dal.Insert(m);
         FAIL() << "insert should fail";
     } catch (const EKVException& e) {
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Falha ao executar método.\r\n")));
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Falha ao executar método."))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("FK_BENEFICIARIO_2")));
         EXPECT_TRUE(e.message().contains(QStringLiteral("INSERT INTO Beneficiario(")));
     }
 }

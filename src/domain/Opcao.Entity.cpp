@@ -1,0 +1,232 @@
+#include "Opcao.Entity.h"
+
+#include "KV.IO.h"
+#include "KV.Structs.h"
+#include "KV.System.Environment.h"
+#include "KV.Windows.Application.h"
+#include "Opcao.Senha.h"
+
+namespace {
+
+QString Var(const char* nome)
+{
+    return TKVApplication::GetInstance()->GetVar(QLatin1String(nome)).toString();
+}
+
+std::unique_ptr<TKVQuery> Abrir(const QString& sql, bool comTrimestre)
+{
+    auto qry = KVData::CreateQuery();
+    qry->SQL() << sql;
+    qry->SetParam(QStringLiteral("pID_Operadora"), Var("id_operadora"));
+    if (comTrimestre)
+        qry->SetParam(QStringLiteral("pID_Trimestre"), Var("id_trimestre"));
+    qry->Open();
+    return qry;
+}
+
+void Executar(const QStringList& sql, std::initializer_list<std::pair<const char*, QVariant>> params)
+{
+    auto qry = KVData::CreateQuery();
+    qry->SQL() << sql;
+    for (const auto& [nome, valor] : params)
+        qry->SetParam(QLatin1String(nome), valor);
+    qry->ExecSQL();
+}
+
+// Sets one column of the working operator's rows, or adds a row with the working operator and
+// competence and that value when the operator has none.
+void GravarOuIncluir(const QString& coluna, const QString& valor)
+{
+    auto qry = Abrir(QStringLiteral("select %1 from opcao where Id_Operadora = :pId_Operadora").arg(coluna), false);
+    const bool existe = !qry->Eof();
+    qry.reset();
+    if (existe)
+        Executar({QStringLiteral("update Opcao set %1 = :pValor where Id_Operadora = :pId_Operadora").arg(coluna)},
+                 {{"pValor", valor}, {"pId_Operadora", Var("id_operadora")}});
+    else
+        Executar({QStringLiteral("insert into Opcao (ID_OPERADORA, ID_TRIMESTRE, %1) values (:pId_Operadora, :pId_Trimestre, :pValor)")
+                      .arg(coluna)},
+                 {{"pValor", valor}, {"pId_Operadora", Var("id_operadora")}, {"pId_Trimestre", Var("id_trimestre")}});
+}
+
+} // namespace
+
+TOpcaoModel TOpcaoDAL::ComSenhasProtegidas(const TOpcaoModel& model)
+{
+    TOpcaoModel m = model;
+    for (QString* senha : {&m.SENHA_ANS, &m.SMTPSenha, &m.ProxySenha})
+        if (!TOpcaoSenha::Protegida(*senha))
+            *senha = TOpcaoSenha::Proteger(*senha);
+    return m;
+}
+
+bool TOpcaoDAL::Insert(const TOpcaoModel& model)
+{
+    return TOpcaoBaseDAL::Insert(ComSenhasProtegidas(model));
+}
+
+bool TOpcaoDAL::Update(const TOpcaoModel& model)
+{
+    return TOpcaoBaseDAL::Update(ComSenhasProtegidas(model));
+}
+
+bool TOpcaoDAL::InsertOrUpdate(const TOpcaoModel& model)
+{
+    return TOpcaoBaseDAL::InsertOrUpdate(ComSenhasProtegidas(model));
+}
+
+QString TOpcaoDAL::ProtegerSenha(const QString& senha)
+{
+    return TOpcaoSenha::Proteger(senha);
+}
+
+QString TOpcaoDAL::LerSenha(const QString& armazenado)
+{
+    return TOpcaoSenha::Ler(armazenado);
+}
+
+void TOpcaoDAL::CarregarUltimaOperadoraTrimestre()
+{
+    TKVApplication* app = TKVApplication::GetInstance();
+    app->SetVar(QStringLiteral("ID_TRIMESTRE"), QString());
+    app->SetVar(QStringLiteral("ID_OPERADORA"), QString());
+    auto qry = KVData::CreateQuery();
+    qry->SQL() << QStringLiteral("select ID_TRIMESTRE, ID_OPERADORA from opcao");
+    qry->Open();
+    if (!qry->Eof()) {
+        app->SetVar(QStringLiteral("ID_TRIMESTRE"), qry->FieldAsString(QStringLiteral("ID_TRIMESTRE")));
+        app->SetVar(QStringLiteral("ID_OPERADORA"), qry->FieldAsString(QStringLiteral("ID_OPERADORA")));
+    }
+}
+
+bool TOpcaoDAL::Find(const QString& id_operadora, const QString& ID_trimestre, TOpcaoModel& Model)
+{
+    auto qry = KVData::CreateQuery();
+    qry->SQL() << QStringLiteral("Select * From Opcao where id_operadora = :pID_Operadora and id_trimestre = :pID_trimestre");
+    qry->SetParam(QStringLiteral("pID_Operadora"), id_operadora);
+    qry->SetParam(QStringLiteral("pID_trimestre"), ID_trimestre);
+    qry->Open();
+    if (qry->Eof())
+        return false;
+    Model.GetValuesFromDataset(*qry);
+    return true;
+}
+
+int TOpcaoDAL::GetSequencial()
+{
+    auto qry = Abrir(QStringLiteral("Select sequencial from opcao where id_operadora = :pID_operadora  and id_trimestre = :pID_trimestre"),
+                     true);
+    return qry->Eof() ? 0 : qry->FieldAsInteger(QStringLiteral("sequencial"));
+}
+
+void TOpcaoDAL::UpdateSequencial(int Sequencial)
+{
+    Executar({QStringLiteral("Update Opcao set  sequencial = :pSequencial where id_operadora = :pID_operadora "),
+              QStringLiteral(" and id_trimestre = :pID_trimestre")},
+             {{"pSequencial", Sequencial}, {"pID_operadora", Var("id_operadora")}, {"pID_trimestre", Var("id_trimestre")}});
+}
+
+void TOpcaoDAL::UpdataPastaXML(const QString& PastaXML)
+{
+    Executar({QStringLiteral("Update Opcao set  Pasta_XML = :pPasta_XML where id_operadora = :pID_operadora "),
+              QStringLiteral(" and id_trimestre = :pID_trimestre")},
+             {{"pPasta_XML", PastaXML}, {"pID_operadora", Var("id_operadora")}, {"pID_trimestre", Var("id_trimestre")}});
+}
+
+void TOpcaoDAL::AtualizaUltimoFormatoImportadoMov(const TOpcaoModel& OpcaoModel)
+{
+    Executar({QStringLiteral("Update Opcao set  Ultimo_formato_Importado = :pUltimo_formato_Importado where id_operadora = "
+                             ":pID_operadora "),
+              QStringLiteral(" and id_trimestre = :pID_trimestre")},
+             {{"pUltimo_formato_Importado", OpcaoModel.ULTIMO_FORMATO_IMPORTADO},
+              {"pID_operadora", OpcaoModel.ID_Operadora},
+              {"pID_trimestre", OpcaoModel.ID_Trimestre}});
+}
+
+void TOpcaoDAL::AtualizaUltimoArquivoMovimento(const TOpcaoModel& OpcaoModel)
+{
+    Executar({QStringLiteral("Update Opcao set  Ultimo_Arquivo_Movimento = :pUltimo_Arquivo_Movimento where id_operadora = "
+                             ":pID_operadora "),
+              QStringLiteral(" and id_trimestre = :pID_trimestre")},
+             {{"pUltimo_Arquivo_Movimento", OpcaoModel.ULTIMO_ARQUIVO_MOVIMENTO},
+              {"pID_operadora", OpcaoModel.ID_Operadora},
+              {"pID_trimestre", OpcaoModel.ID_Trimestre}});
+}
+
+void TOpcaoDAL::ConfigurarProxy(TKVProxyServerStruct& Proxy)
+{
+    auto qry = KVData::CreateQuery();
+    qry->SQL() << QStringLiteral("SELECT UtilizarProxy, ProxyServidor, ProxyPorta, ProxyUsuario, ProxySenha FROM Opcao");
+    qry->Open();
+    if (qry->Eof() || !KVString::ToBoolean(qry->FieldAsString(QStringLiteral("UtilizarProxy"))))
+        return;
+    Proxy.EnableProxy = true;
+    Proxy.Host = qry->FieldAsString(QStringLiteral("ProxyServidor"));
+    Proxy.Port = qry->FieldAsInteger(QStringLiteral("ProxyPorta"));
+    Proxy.Username = qry->FieldAsString(QStringLiteral("ProxyUsuario"));
+    Proxy.Password = LerSenha(qry->FieldAsString(QStringLiteral("ProxySenha")));
+}
+
+QString TOpcaoDAL::GetUltimoArquivoRPX()
+{
+    auto qry = Abrir(QStringLiteral("select ULTIMO_ARQUIVO_RPX from opcao where Id_Operadora = :pId_Operadora"), false);
+    return qry->Eof() ? QString() : qry->FieldAsString(QStringLiteral("ULTIMO_ARQUIVO_RPX"));
+}
+
+void TOpcaoDAL::SetUltimoArquivoRPX(const QString& fileName)
+{
+    GravarOuIncluir(QStringLiteral("ULTIMO_ARQUIVO_RPX"), fileName);
+}
+
+bool TOpcaoDAL::ValidarCodigoPlano()
+{
+    auto qry = Abrir(QStringLiteral("Select NAO_VALIDAR_CODIGO_PLANO from Opcao where id_operadora = :pID_Operadora and "
+                                    "id_trimestre = :piD_trimestre"),
+                     true);
+    return qry->Eof() || !KVString::ToBoolean(qry->FieldAsString(QStringLiteral("NAO_VALIDAR_CODIGO_PLANO")));
+}
+
+bool TOpcaoDAL::PodeAlterarArquivoConferencia()
+{
+    auto qry = Abrir(QStringLiteral("Select PermiteAlterarBaseANS from Opcao where id_operadora = :pID_Operadora "), false);
+    return qry->Eof() || KVString::ToBoolean(qry->FieldAsString(QStringLiteral("PermiteAlterarBaseANS")));
+}
+
+void TOpcaoDAL::SetPermiteAlterarBaseANS(const QString& PermiteAlterarBaseANS)
+{
+    GravarOuIncluir(QStringLiteral("PermiteAlterarBaseANS"), PermiteAlterarBaseANS);
+}
+
+QString TOpcaoDAL::GetIN55TipoAlerta()
+{
+    auto qry = Abrir(QStringLiteral("Select IN55TipoAlerta from Opcao where id_operadora = :pID_Operadora "), false);
+    return qry->Eof() ? QString() : qry->FieldAsString(QStringLiteral("IN55TipoAlerta"));
+}
+
+bool TOpcaoBLL::IsValid(const TOpcaoModel& Model)
+{
+    const QString nl = KVEnvironment::NewLine();
+    if (!KVString::Empty(Model.EXECUTAVEL_SIBCLIENTE) && !TKVFile::Exists(Model.EXECUTAVEL_SIBCLIENTE))
+        FAlerts.AddError(QStringLiteral("O Executável do SIB Client informado não existe") + nl + QStringLiteral("Informado: ")
+                         + Model.EXECUTAVEL_SIBCLIENTE);
+    if (!KVString::Empty(Model.PASTA_XML) && !TKVDirectory::Exists(Model.PASTA_XML))
+        FAlerts.AddError(QStringLiteral("A pasta informada para o armazenamento do XML gerado não existe") + nl
+                         + QStringLiteral("Informado: ") + Model.PASTA_XML);
+    if (KVString::ToBoolean(Model.UtilizarProxy)) {
+        if (KVString::Empty(Model.ProxyServidor))
+            FAlerts.AddError(QStringLiteral("O servidor Proxy não foi informado."));
+        if (Model.ProxyPorta == 0)
+            FAlerts.AddError(QStringLiteral("A porta do servidor Proxy não foi informada."));
+    }
+    if (KVString::ToBoolean(Model.HabilitarSMTP)) {
+        if (KVString::Empty(Model.SMTPServidor))
+            FAlerts.AddError(QStringLiteral("O servidor SMTP não foi informado."));
+        if (Model.SMTPPorta == 0)
+            FAlerts.AddError(QStringLiteral("A Porta SMTP não foi informada."));
+        if (KVString::Empty(Model.SMTPSenha))
+            FAlerts.AddError(QStringLiteral("A Senha do SMTP não foi informada."));
+        if (KVString::Empty(Model.SMTPUsuario))
+            FAlerts.AddError(QStringLiteral("O usuário SMTP não foi informado."));
+    }
+    return FAlerts.Count() == 0;
+}

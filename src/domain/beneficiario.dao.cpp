@@ -1,0 +1,37 @@
+#include "beneficiario.dao.h"
+
+#include "KV.Data.h"
+#include "KV.Windows.Application.h"
+#include "beneficiario.filtro.dto.h"
+
+namespace {
+
+int Contar(const QString& tabela, const QStringList& filtro)
+{
+    auto qry = KVData::CreateQuery();
+    qry->SQL() << QStringLiteral("SELECT COUNT(BENEFICIARIOID) AS qtd")
+               << QStringLiteral("FROM ") + tabela + QStringLiteral(" where id_operadora = :pID_operadora ");
+    if (!filtro.isEmpty())
+        qry->SQL() << QStringLiteral("AND") << filtro;
+    qry->SetParam(QStringLiteral("pID_Operadora"),
+                  TKVApplication::GetInstance()->GetVar(QStringLiteral("id_operadora")).toString());
+    qry->Open();
+    return qry->Eof() ? 0 : qry->FieldAsInteger(QStringLiteral("qtd"));
+}
+
+} // namespace
+
+QString TBeneficiarioDAO::GetNomeTabela() const
+{
+    return FTipoBeneficiario == obANS ? QStringLiteral("Beneficiario_ans") : QStringLiteral("Beneficiario");
+}
+
+int TBeneficiarioDAO::GetTotalBeneficiario() const
+{
+    return Contar(GetNomeTabela(), {});
+}
+
+int TBeneficiarioDAO::GetTotalBeneficiarioFiltro(TBeneficiarioFiltroDTO& BeneficiarioFiltroDTO) const
+{
+    return Contar(GetNomeTabela(), BeneficiarioFiltroDTO.GetSQLWhere());
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+#include "Dominio.Types.h"
+
+class TBeneficiarioFiltroDTO;
+
+// The data-access objects of the list pages.
+class IDAO
+{
+public:
+    virtual ~IDAO() = default;
+};
+
+// The counts the beneficiary list pages by, on the register chosen by the origin.
+class TBeneficiarioDAO : public IDAO
+{
+public:
+    explicit TBeneficiarioDAO(TOrigemBeneficiario OrigemBeneficiario) : FTipoBeneficiario(OrigemBeneficiario) {}
+
+    // "Beneficiario_ans" for the regulator's copy, else "Beneficiario".
+    QString GetNomeTabela() const;
+    // Rows of the working operator (application variable, bound as text).
+    int GetTotalBeneficiario() const;
+    int GetTotalBeneficiarioFiltro(TBeneficiarioFiltroDTO& BeneficiarioFiltroDTO) const;
+
+private:
+    TOrigemBeneficiario FTipoBeneficiario;
+};

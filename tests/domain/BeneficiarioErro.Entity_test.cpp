@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include "BeneficiarioANSErro.Entity.h"
+#include "BeneficiarioErro.Entity.h"
+#include "DomainTestDatabase.h"
+#include "KV.Dominio.Mensagem.h"
+
+namespace {
+
+template <class M>
+M Critica(int id, const QString& conteudo)
+{
+    M m;
+    if constexpr (std::is_same_v<M, TBeneficiarioErroModel>)
+        m.BeneficiarioErroID = id;
+    else
+        m.BeneficiarioANSErroID = id;
+    m.BeneficiarioID = 10 + id;
+    m.ErroID = QStringLiteral("0101");
+    m.ConteudoCampo = conteudo;
+    m.TIPOALERTA = QStringLiteral("Erro");
+    return m;
+}
+
+template <class DAL, class M>
+void Exercitar(DomainDatabaseTest* t, const QString& tabela, const QString& chave,
+               const std::function<QVariantList(const QString&)>& column)
+{
+    QStringList mensagens;
+    KVDominioMensagem::SetHandler([&](const QString& text, const QString& caption) { mensagens << caption + '|' + text; });
+    DAL dal;
+    EXPECT_TRUE(dal.SalvarLista({}));
+    EXPECT_TRUE(dal.IsEmpty());
+
+    const QString longo = QString(150, 'x');
+    EXPECT_TRUE(dal.SalvarLista({Critica<M>(1, longo), Critica<M>(2, QStringLiteral("D'AVILA"))}));
+    EXPECT_EQ(column(QStringLiteral("select ConteudoCampo from %1 order by %2").arg(tabela, chave)),
+              (QVariantList{QString(100, 'x'), QStringLiteral("D'AVILA")}));
+
+    // the third of five fails (its key exists): the two before it stay
+    EXPECT_FALSE(dal.SalvarLista({Critica<M>(3, QStringLiteral("a")), Critica<M>(4, QStringLiteral("b")),
+                                  Critica<M>(1, QStringLiteral("c")), Critica<M>(5, QStringLiteral("d")),
+                                  Critica<M>(6, QStringLiteral("e"))}));
+    ASSERT_EQ(mensagens.size(), 1);
+    EXPECT_TRUE(mensagens[0].startsWith(QStringLiteral("Erro|Erro ao tentar salvar a lista.\r\n\r\nEKVDatabaseError\r\n")));
+    EXPECT_EQ(column(QStringLiteral("select %2 from %1 order by 1").arg(tabela, chave)), (QVariantList{1, 2, 3, 4}));
+
+    M lido;
+    ASSERT_TRUE(dal.Find(lido, 2));
+    EXPECT_EQ(lido.ErroID, QStringLiteral("0101"));
+    EXPECT_EQ(lido.BeneficiarioID, 12);
+    lido.TIPOALERTA = QStringLiteral("Aviso");
+    EXPECT_TRUE(dal.Update(lido));
+    EXPECT_TRUE(dal.Delete(3));
+    EXPECT_EQ(dal.RecordCount(), 3);
+    EXPECT_TRUE(dal.DeleteAll());   // every operator's critiques
+    EXPECT_TRUE(dal.IsEmpty());
+    KVDominioMensagem::SetHandler({});
+    (void)t;
+}
+
+class BeneficiarioErroTest : public DomainDatabaseTest
+{
+};
+
+} // namespace
+
+TEST_F(BeneficiarioErroTest, OperatorsRegister)
+{
+    Exercitar<TBeneficiarioErroDAL, TBeneficiarioErroModel>(this, QStringLiteral("BeneficiarioErro"),
+                                                            QStringLiteral("BeneficiarioErroID"),
+                                                            [this](const QString& s) { return Column(s); });
+}
+
+TEST_F(BeneficiarioErroTest, RegulatorsCopy)
+{
+    Exercitar<TBeneficiarioANSErroDAL, TBeneficiarioANSErroModel>(this, QStringLiteral("BeneficiarioANSErro"),
+                                                                  QStringLiteral("BeneficiarioANSErroID"),
+                                                                  [this](const QString& s) { return Column(s); });
+    TBeneficiarioANSErroModel m;
+    EXPECT_EQ(m.GetFieldList().GetField(3)->ColumnLabel, QStringLiteral("Conteudo"));
+    TBeneficiarioErroModel e;
+    EXPECT_EQ(e.GetFieldList().GetField(3)->RowLabel, QStringLiteral("ConteudoCampo"));
+}

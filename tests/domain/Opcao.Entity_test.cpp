@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "DomainTestDatabase.h"
+#include "KV.Structs.h"
+#include "KV.Windows.Application.h"
+#include "Opcao.Entity.h"
+#include "Opcao.Senha.h"
+#include "OperadoraOpcao.Entity.h"
+
+namespace {
+
+class OpcaoTest : public DomainDatabaseTest
+{
+};
+
+QString Var(const char* n)
+{
+    return TKVApplication::GetInstance()->GetVar(QLatin1String(n)).toString();
+}
+
+} // namespace
+
+TEST_F(OpcaoTest, FallbacksWithoutASettingsRow)
+{
+    TOpcaoDAL dal;
+    dal.CarregarUltimaOperadoraTrimestre();
+    EXPECT_TRUE(Var("id_operadora").isEmpty());
+    EXPECT_TRUE(Var("id_trimestre").isEmpty());
+    SetWorking(QStringLiteral("005711"), QStringLiteral("202401"));
+    EXPECT_EQ(dal.GetSequencial(), 0);
+    EXPECT_TRUE(dal.ValidarCodigoPlano());
+    EXPECT_TRUE(dal.PodeAlterarArquivoConferencia());
+    EXPECT_EQ(dal.GetIN55TipoAlerta(), QString());
+    EXPECT_EQ(dal.GetUltimoArquivoRPX(), QString());
+    TOpcaoModel m;
+    EXPECT_FALSE(dal.Find(QStringLiteral("005711"), QStringLiteral("202401"), m));
+    TKVProxyServerStruct proxy;
+    proxy.Host = QStringLiteral("antes");
+    dal.ConfigurarProxy(proxy);
+    EXPECT_FALSE(proxy.EnableProxy);
+    EXPECT_EQ(proxy.Host, QStringLiteral("antes"));
+    TOperadoraOpcaoDAL op;
+    EXPECT_FALSE(op.GetVerificarBaseANS());
+}
+
+TEST_F(OpcaoTest, SettersAddTheRowAndGettersReadIt)
+{
+    TOpcaoDAL dal;
+    dal.SetUltimoArquivoRPX(QStringLiteral("/tmp/retorno.rpx"));
+    EXPECT_EQ(dal.GetUltimoArquivoRPX(), QStringLiteral("/tmp/retorno.rpx"));
+    dal.SetPermiteAlterarBaseANS(QStringLiteral("N"));
+    EXPECT_FALSE(dal.PodeAlterarArquivoConferencia());
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Opcao")).toInt(), 1);
+    dal.UpdateSequencial(7);
+    EXPECT_EQ(dal.GetSequencial(), 7);
+    dal.UpdataPastaXML(QStringLiteral("/tmp/xml"));
+    Exec(QStringLiteral("update Opcao set NAO_VALIDAR_CODIGO_PLANO = 'S', IN55TIPOALERTA = 'A'"));
+    EXPECT_FALSE(dal.ValidarCodigoPlano());
+    EXPECT_EQ(dal.GetIN55TipoAlerta(), QStringLiteral("A"));
+
+    TOpcaoModel m;
+    ASSERT_TRUE(dal.Find(QStringLiteral("005711"), QStringLiteral("202401"), m));
+    EXPECT_EQ(m.PASTA_XML, QStringLiteral("/tmp/xml"));
+    m.ULTIMO_FORMATO_IMPORTADO = QStringLiteral("CSV");
+    m.ULTIMO_ARQUIVO_MOVIMENTO = QStringLiteral("/tmp/mov.csv");
+    dal.AtualizaUltimoFormatoImportadoMov(m);
+    dal.AtualizaUltimoArquivoMovimento(m);
+    EXPECT_EQ(Scalar(QStringLiteral("select ULTIMO_FORMATO_IMPORTADO || '|' || ULTIMO_ARQUIVO_MOVIMENTO from Opcao")),
+              QStringLiteral("CSV|/tmp/mov.csv"));
+
+    dal.CarregarUltimaOperadoraTrimestre();
+    EXPECT_EQ(Var("id_operadora"), QStringLiteral("005711"));
+    EXPECT_EQ(Var("id_trimestre"), QStringLiteral("202401"));
+
+    TOperadoraOpcaoDAL op;
+    op.SetVerificarBaseANS(true);
+    op.SetVerificarBaseANS(true);
+    EXPECT_TRUE(op.GetVerificarBaseANS());
+    EXPECT_EQ(Column(QStringLiteral("select VERIFICARBASEANS from OPERADORAOPCAO")), QVariantList{QStringLiteral("S")});
+    op.SetVerificarBaseANS(false);
+    EXPECT_FALSE(op.GetVerificarBaseANS());
+}
+
+TEST_F(OpcaoTest, PasswordsAreStoredProtected)
+{
+    // the upgrade widened the three columns for the protected form
+    EXPECT_EQ(Column(QStringLiteral("SELECT F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS R JOIN RDB$FIELDS F "
+                                    "ON F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE WHERE R.RDB$RELATION_NAME = 'OPCAO' "
+                                    "AND R.RDB$FIELD_NAME IN ('SENHA_ANS', 'SMTPSENHA', 'PROXYSENHA')")),
+              (QVariantList{255, 255, 255}));
+
+    // a clear-text password left by an earlier version reads as stored
+    Exec(QStringLiteral("insert into Opcao (ID_OPERADORA, ID_TRIMESTRE, OpcaoID, SMTPSENHA, UTILIZARPROXY, PROXYSERVIDOR, "
+                        "PROXYPORTA, PROXYUSUARIO, PROXYSENHA) values ('005711', '202401', 1, 'antiga', 'S', 'proxy.local', "
+                        "3128, 'eu', 'segredo-proxy')"));
+    TOpcao opcao;
+    ASSERT_TRUE(opcao.DAL().Find(QStringLiteral("005711"), QStringLiteral("202401"), opcao.Model()));
+    EXPECT_EQ(TOpcaoDAL::LerSenha(opcao.Model().SMTPSenha), QStringLiteral("antiga"));
+    TKVProxyServerStruct proxy;
+    opcao.DAL().ConfigurarProxy(proxy);
+    EXPECT_TRUE(proxy.EnableProxy);
+    EXPECT_EQ(proxy.Host, QStringLiteral("proxy.local"));
+    EXPECT_EQ(proxy.Port, 3128);
+    EXPECT_EQ(proxy.Username, QStringLiteral("eu"));
+    EXPECT_EQ(proxy.Password, QStringLiteral("segredo-proxy"));
+
+    // the next save writes it protected
+    opcao.Model().SENHA_ANS = TOpcaoDAL::ProtegerSenha(QStringLiteral("senha-ans"));
+    ASSERT_TRUE(opcao.DAL().InsertOrUpdate(opcao.Model()));
+    const QVariantList gravadas = Column(QStringLiteral("select SMTPSENHA || '|' || PROXYSENHA || '|' || SENHA_ANS from Opcao"));
+    ASSERT_EQ(gravadas.size(), 1);
+    const QStringList partes = gravadas.first().toString().split(QLatin1Char('|'));
+    ASSERT_EQ(partes.size(), 3);
+    for (const QString& p : partes)
+        EXPECT_TRUE(TOpcaoSenha::Protegida(p));
+    EXPECT_FALSE(gravadas.first().toString().contains(QStringLiteral("antiga")));
+    EXPECT_FALSE(gravadas.first().toString().contains(QStringLiteral("segredo-proxy")));
+    EXPECT_EQ(TOpcaoDAL::LerSenha(partes[0]), QStringLiteral("antiga"));
+    EXPECT_EQ(TOpcaoDAL::LerSenha(partes[1]), QStringLiteral("segredo-proxy"));
+    EXPECT_EQ(TOpcaoDAL::LerSenha(partes[2]), QStringLiteral("senha-ans"));
+
+    // a value no key opens reads as empty
+    Exec(QStringLiteral("update Opcao set SMTPSENHA = '%1AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA'").arg(TOpcaoSenha::Marcador()));
+    TOpcaoModel m;
+    ASSERT_TRUE(opcao.DAL().Find(QStringLiteral("005711"), QStringLiteral("202401"), m));
+    EXPECT_EQ(TOpcaoDAL::LerSenha(m.SMTPSenha), QString());
+}
+
+TEST_F(OpcaoTest, GeneratedChecksOfTheSettings)
+{
+    TOpcaoBaseBLL bll;
+    TOpcaoModel m;
+    m.ID_Operadora = QStringLiteral("0057111");
+    m.SMTPSenha = QString(256, 'x');
+    m.ValidaXMLGeracao = QStringLiteral("SS");   // never checked
+    EXPECT_FALSE(bll.IsValid(m, false));
+    ASSERT_EQ(bll.GetAlertList().Count(), 2);
+    EXPECT_EQ(bll.GetAlertList().GetAlert(0).Text, QStringLiteral("O tamanho máximo para o campo \"ID_Operadora\" deve ser 6 caracteres."));
+    EXPECT_EQ(bll.GetAlertList().GetAlert(1).Text, QStringLiteral("O tamanho máximo para o campo \"SMTPSenha\" deve ser 255 caracteres."));
+    TOpcaoModel fl;
+    EXPECT_EQ(fl.GetFieldList().Count(), 38);
+    EXPECT_EQ(fl.GetFieldList().GetField(14)->FieldName, QStringLiteral("TipoValidacao"));
+    EXPECT_EQ(fl.GetFieldList().GetField(14)->ColumnLabel, QStringLiteral("Tipo da Validacao"));
+}
+
+TEST_F(OpcaoTest, OptionsDialogCheck)
+{
+    struct Case { const char* name; std::function<void(TOpcaoModel&)> set; QStringList textos; };
+    const QString nl = QStringLiteral("\r\n");
+    const QString pasta = dir.path();
+    const Case cases[] = {
+        {"Nothing", [](TOpcaoModel&) {}, {}},
+        {"ExistingFolderAndFile", [&](TOpcaoModel& m) { m.PASTA_XML = pasta; m.EXECUTAVEL_SIBCLIENTE = path; }, {}},
+        {"MissingFileAndFolder",
+         [](TOpcaoModel& m) {
+             m.EXECUTAVEL_SIBCLIENTE = QStringLiteral("/nao/existe/sibclient");
+             m.PASTA_XML = QStringLiteral("/nao/existe");
+         },
+         {QStringLiteral("O Executável do SIB Client informado não existe") + nl + QStringLiteral("Informado: /nao/existe/sibclient"),
+          QStringLiteral("A pasta informada para o armazenamento do XML gerado não existe") + nl + QStringLiteral("Informado: /nao/existe")}},
+        {"Proxy", [](TOpcaoModel& m) { m.UtilizarProxy = QStringLiteral("S"); },
+         {QStringLiteral("O servidor Proxy não foi informado."), QStringLiteral("A porta do servidor Proxy não foi informada.")}},
+        {"SMTP", [](TOpcaoModel& m) { m.HabilitarSMTP = QStringLiteral("S"); m.SMTPServidor = QStringLiteral("  "); },
+         {QStringLiteral("O servidor SMTP não foi informado."), QStringLiteral("A Porta SMTP não foi informada."),
+          QStringLiteral("A Senha do SMTP não foi informada."), QStringLiteral("O usuário SMTP não foi informado.")}},
+        {"SMTPOff", [](TOpcaoModel& m) { m.HabilitarSMTP = QStringLiteral("N"); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TOpcaoBLL bll;
+        TOpcaoModel m;
+        c.set(m);
+        EXPECT_EQ(bll.IsValid(m), c.textos.isEmpty());
+        QStringList t;
+        for (int i = 0; i < bll.GetAlertList().Count(); ++i)
+            t << bll.GetAlertList().GetAlert(i).Text;
+        EXPECT_EQ(t, c.textos);
+    }
+}
+
+TEST_F(OpcaoTest, GenericOperationsByOperator)
+{
+    TOpcao o;
+    o.Model().ID_Operadora = QStringLiteral("005711");
+    o.Model().ID_Trimestre = QStringLiteral("202401");
+    o.Model().OpcaoID = 1;
+    o.Model().Tema = QStringLiteral("Claro");
+    ASSERT_TRUE(o.DAL().InsertOrUpdate(o.Model()));
+    EXPECT_TRUE(o.DAL().Exists(QStringLiteral("005711")));
+    o.Model().Tema = QStringLiteral("Escuro");
+    ASSERT_TRUE(o.DAL().InsertOrUpdate(o.Model()));
+    EXPECT_EQ(Column(QStringLiteral("select TEMA from Opcao")), QVariantList{QStringLiteral("Escuro")});
+    TOpcaoModel lido;
+    ASSERT_TRUE(o.DAL().Find(lido, QStringLiteral("005711")));
+    EXPECT_EQ(lido.OpcaoID, 1);
+    EXPECT_EQ(o.DAL().RecordCount(), 1);
+    ASSERT_TRUE(o.DAL().Delete(QStringLiteral("005711")));
+    EXPECT_TRUE(o.DAL().IsEmpty());
+}

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include "DomainTestDatabase.h"
+#include "Plano.Entity.h"
+
+namespace {
+
+class PlanoTest : public DomainDatabaseTest
+{
+protected:
+    static TPlanoModel Modelo(const QString& operadora, const QString& tipo, const QString& numero)
+    {
+        TPlanoModel m;
+        m.ID_OPERADORA = operadora;
+        m.TIPO_PLANO = tipo;
+        m.ID_PLANO = numero;
+        m.ID_TIPO_CONTRATACAO = 2;
+        return m;
+    }
+    static QStringList Check(const TPlanoModel& m, bool inserting)
+    {
+        TPlanoBLL bll;
+        bll.GetAlertList().AddError(QStringLiteral("antiga"));
+        bll.IsValid(m, inserting);
+        QStringList t;
+        for (int i = 0; i < bll.GetAlertList().Count(); ++i)
+            t << bll.GetAlertList().GetAlert(i).Text;
+        return t;
+    }
+};
+
+} // namespace
+
+TEST_F(PlanoTest, InsertFindCountDelete)
+{
+    TPlano p;
+    p.BLL().GetDefaultValues(p.Model());
+    EXPECT_EQ(p.Model().ID_TIPO_CONTRATACAO, 0);
+    ASSERT_TRUE(p.DAL().Insert(Modelo(QStringLiteral("005711"), QStringLiteral("RPS"), QStringLiteral("123456789"))));
+    ASSERT_TRUE(p.DAL().Insert(Modelo(QStringLiteral("005711"), QStringLiteral("SCPA"), QStringLiteral("0001"))));
+    EXPECT_EQ(p.DAL().RecordCount(), 2);
+    EXPECT_TRUE(p.DAL().PlanoExists(QStringLiteral("SCPA"), 1) == false);   // "0001" is not "1"
+    ASSERT_TRUE(p.DAL().Insert(Modelo(QStringLiteral("005711"), QStringLiteral("SCPA"), QStringLiteral("77"))));
+    EXPECT_TRUE(p.DAL().PlanoExists(QStringLiteral("SCPA"), 77));
+    TPlanoModel lido;
+    ASSERT_TRUE(p.DAL().Find(lido, QStringLiteral("005711")));
+    EXPECT_EQ(lido.ID_TIPO_CONTRATACAO, 2);
+    EXPECT_TRUE(p.BLL().PlanoExists(QStringLiteral("RPS"), QStringLiteral("123456789")));
+    SetWorking(QStringLiteral("300001"), QStringLiteral("202401"));
+    EXPECT_FALSE(p.BLL().PlanoExists(QStringLiteral("RPS"), QStringLiteral("123456789")));
+    ASSERT_TRUE(p.DAL().DeleteAll());
+    EXPECT_TRUE(p.DAL().IsEmpty());
+}
+
+TEST_F(PlanoTest, Rules)
+{
+    TPlanoDAL().Insert(Modelo(QStringLiteral("005711"), QStringLiteral("RPS"), QStringLiteral("123456789")));
+    const QString nove = QStringLiteral("Número do Plano RPS deve conter 9 dígitos.\r\nContém: %1 digitos");
+    EXPECT_EQ(Check(Modelo(QStringLiteral("005711"), QStringLiteral("RPS"), QStringLiteral("12345678")), true),
+              QStringList{nove.arg(8)});
+    EXPECT_EQ(Check(Modelo(QStringLiteral("005711"), QStringLiteral(" rps "), QStringLiteral("1234567890")), false),
+              QStringList{nove.arg(10)});
+    EXPECT_EQ(Check(Modelo(QStringLiteral("005711"), QStringLiteral("RPS"), QStringLiteral("987654321")), true), QStringList());
+    EXPECT_EQ(Check(Modelo(QStringLiteral("005711"), QStringLiteral("SCPA"), QString(15, '1')), true), QStringList());
+    EXPECT_EQ(Check(Modelo(QStringLiteral("005711"), QStringLiteral("SCPA"), QString(21, '1')), true),
+              QStringList{QStringLiteral("O tamanho máximo para o campo \"ID_PLANO\" deve ser 20 caracteres.")});
+    EXPECT_EQ(Check(Modelo(QStringLiteral("005711"), QStringLiteral("RPS"), QString()), false),
+              (QStringList{QStringLiteral("O campo \"ID_PLANO\" deve ser preenchido."), nove.arg(0)}));
+    // the same plan: refused when inserting, accepted when saved unchanged
+    EXPECT_EQ(Check(Modelo(QStringLiteral("005711"), QStringLiteral("RPS"), QStringLiteral("123456789")), true),
+              QStringList{QStringLiteral("Tipo de Plano e Código/Número de Plano já cadastrado.\r\n"
+                                         "Tipo Plano: RPS    Código/Número plano: 123456789")});
+    EXPECT_EQ(Check(Modelo(QStringLiteral("005711"), QStringLiteral("RPS"), QStringLiteral("123456789")), false), QStringList());
+    SetWorking(QStringLiteral("300001"), QStringLiteral("202401"));
+    EXPECT_EQ(Check(Modelo(QStringLiteral("300001"), QStringLiteral("RPS"), QStringLiteral("123456789")), true), QStringList());
+}
+
+TEST(TPlanoBLLTest, Clear)
+{
+    TPlanoBLL bll;
+    TPlanoModel m;
+    m.ID_OPERADORA = QStringLiteral("005711");
+    m.TIPO_PLANO = QStringLiteral("RPS");
+    m.ID_PLANO = QStringLiteral("1");
+    m.ID_TIPO_CONTRATACAO = 3;
+    bll.Clear(m);
+    EXPECT_TRUE(m.ID_OPERADORA.isEmpty() && m.TIPO_PLANO.isEmpty() && m.ID_PLANO.isEmpty());
+    EXPECT_EQ(m.ID_TIPO_CONTRATACAO, 0);
+}
