@@ -4,7 +4,11 @@
 
 #include <QAtomicInt>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QSqlError>
+#include <dlfcn.h>
+#include <firebird/Interface.h>
 
 EKVDatabaseError::EKVDatabaseError(const QString& message) : EKVException(message)
 {
@@ -145,6 +149,35 @@ QStringList TKVConnection::GetTableNames() const
     if (!Connected())
         return {};
     return Database().tables(QSql::Tables);
+}
+
+QString TKVEmbeddedEngine::ClientLibrary()
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&Firebird::fb_get_master_interface), &info) && info.dli_fname)
+        return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).canonicalFilePath();
+    return QString();
+}
+
+QString TKVEmbeddedEngine::PluginFolder()
+{
+    Firebird::IMaster* master = Firebird::fb_get_master_interface();
+    if (!master)
+        return QString();
+    Firebird::IConfigManager* config = master->getConfigManager();
+    const char* dir = config ? config->getDirectory(Firebird::IConfigManager::DIR_PLUGINS) : nullptr;
+    return dir ? QDir::cleanPath(QString::fromLocal8Bit(dir)) : QString();
+}
+
+QString TKVEmbeddedEngine::EnginePlugin(const QString& pluginFolder)
+{
+    return QDir(pluginFolder).filePath(QStringLiteral("libEngine12.so"));
+}
+
+bool TKVEmbeddedEngine::IsPresent(const QString& pluginFolder)
+{
+    return !ClientLibrary().isEmpty() && QFileInfo(pluginFolder).isDir()
+           && QFileInfo::exists(EnginePlugin(pluginFolder)) && QSqlDatabase::isDriverAvailable(QStringLiteral("QIBASE"));
 }
 
 TKVDBConnection* TKVDBConnection::GetInstance()

@@ -55,6 +55,21 @@ private:
     QString m_qtName;
 };
 
+// Where the embedded engine lives on this machine: the client library the program is linked
+// with and the folder of its plugins, which holds the engine itself.
+class TKVEmbeddedEngine
+{
+public:
+    TKVEmbeddedEngine() = delete;
+
+    static QString ClientLibrary();   // full path of the loaded client library
+    static QString PluginFolder();
+    // The engine plugin's file inside a plugin folder.
+    static QString EnginePlugin(const QString& pluginFolder);
+    // The client library, the engine plugin in that folder and Qt's Firebird driver are there.
+    static bool IsPresent(const QString& pluginFolder);
+};
+
 // The process-wide registry of named connections. "default" always exists; names are kept
 // lower-case. The registry owns its connections.
 class TKVDBConnection
