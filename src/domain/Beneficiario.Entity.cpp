@@ -46,7 +46,7 @@ bool TBeneficiarioDAL::FindCCO(TBeneficiarioModel& Model, const QString& CCO)
     qry->Open();
     if (qry->Eof())
         return false;
-    KVEntityGenerico<TBeneficiarioModel>::LerDaQuery(Model, *qry);
+    Model.GetValuesFromDataset(*qry);
     return true;
 }
 

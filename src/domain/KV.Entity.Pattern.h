@@ -76,20 +76,13 @@ void KVBuildFieldList(TKVFieldList& list, const TKVColunas<M>& colunas)
     }
 }
 
-// Helpers over a model's column table: columns by name, values, storing a delimited line.
+// Helpers over a model's column table: a column by name, storing a delimited line.
 template <class M>
 class KVEntityGenerico
 {
 public:
     KVEntityGenerico() = delete;
 
-    static const TKVColuna<M>* Chave()
-    {
-        for (const TKVColuna<M>& c : M::Colunas())
-            if (c.Chave && c.Propriedade)
-                return &c;
-        return nullptr;
-    }
     // The column of that name (trimmed, case ignored) that has a model member; null when none.
     static const TKVColuna<M>* Coluna(const QString& nome)
     {
@@ -99,24 +92,6 @@ public:
                 return &c;
         return nullptr;
     }
-    static QString GetKeyFieldName()
-    {
-        const TKVColuna<M>* k = Chave();
-        return k ? k->Name() : QString();
-    }
-
-    static QVariant Valor(const M& model, const TKVColuna<M>& c)
-    {
-        if (c.Texto)
-            return model.*(c.Texto);
-        if (c.Inteiro)
-            return model.*(c.Inteiro);
-        return model.*(c.Data);
-    }
-
-    // Copies the current row into the model: every member whose column the row has (names
-    // compared without regard to case); NULL reads as empty text, 0 and the empty date.
-    static void LerDaQuery(M& model, const TKVQuery& qry) { model.GetValuesFromDataset(qry); }
 
     // Stores the values of one delimited line by a layout (column names in file order): text cut
     // to the column's size, integers by KVString::ToInteger (0 when empty or not a number),
@@ -139,17 +114,6 @@ public:
                 model.*(c->Data) = KVString::ToDate(v.trimmed());
         }
     }
-
-    // Binds the column's value to ":p" + its name; an empty date travels as NULL.
-    static void Bind(TKVQuery& qry, const M& model, const TKVColuna<M>& c)
-    {
-        const QString nome = QStringLiteral("p") + c.Name();
-        if (c.Data)
-            qry.SetParamDate(nome, model.*(c.Data));
-        else
-            qry.SetParam(nome, Valor(model, c));
-    }
-
 };
 
 // The base data-access class of a table: the generic operations of the entity manager, nothing

@@ -200,3 +200,17 @@ TEST_F(OpcaoTest, GenericOperationsByOperator)
     ASSERT_TRUE(o.DAL().Delete(QStringLiteral("005711")));
     EXPECT_TRUE(o.DAL().IsEmpty());
 }
+
+TEST_F(OpcaoTest, OperatorFlagTableHasNoKey)
+{
+    TOperadoraOpcaoDAL dal;
+    TOPERADORAOPCAOModel m;
+    m.OPERADORAID = QStringLiteral("005711");
+    m.VERIFICARBASEANS = QStringLiteral("S");
+    ASSERT_TRUE(dal.Insert(m));
+    EXPECT_TRUE(dal.GetVerificarBaseANS());
+    EXPECT_THROW(dal.Update(m), EKVException);
+    EXPECT_THROW(dal.Exists(QStringLiteral("005711")), EKVException);
+    ASSERT_TRUE(dal.DeleteAll());
+    EXPECT_FALSE(dal.GetVerificarBaseANS());
+}
