@@ -3,12 +3,24 @@
 #include "KV.Data.DBTemplate.h"
 #include "KV.ScreenImages.h"
 #include "KV.System.Environment.h"
+#include "KV.View.Router.h"
 #include "KV.Windows.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTimer>
+
+namespace {
+
+// Known by name to the window registry from start-up on.
+const bool registered = [] {
+    TKVClassRegistry::RegisterClass(QStringLiteral("TfrmNovoBancoDados"),
+                                    [](QWidget* owner) { return new TfrmNovoBancoDados(owner); });
+    return true;
+}();
+
+} // namespace
 
 TfrmNovoBancoDados::TfrmNovoBancoDados(QWidget* parent)
     : TKVfrmForm(parent), FImage1(new QLabel(this)), FLabel1(new QLabel(this)), FTimer1(new QTimer(this))

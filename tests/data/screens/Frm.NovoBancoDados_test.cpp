@@ -75,3 +75,14 @@ TEST_F(NovoBancoDadosTest, UserCannotCloseItBeforeTheWrite)
 }
 
 } // namespace
+
+#include "KV.View.Router.h"
+
+namespace {
+
+TEST(NovoBancoDadosRegistry, IsRegisteredByName)
+{
+    EXPECT_TRUE(TKVClassRegistry::IsRegistered(QStringLiteral("TfrmNovoBancoDados")));
+}
+
+} // namespace
