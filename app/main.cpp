@@ -1,5 +1,6 @@
 #include "DmUI.KV.h"
 #include "Frm.Splash.h"
+#include "KV.Data.Unidac.h"
 #include "KV.InstanceManager.h"
 #include "KV.System.Environment.h"
 #include "KV.Windows.Application.h"
@@ -35,6 +36,10 @@ int main(int argc, char** argv)
         KVApp->SetProductName(appInfo.AppName());
         KVApp->SetProductKey(appInfo.AppKeySTR());
     }
+
+    // The connection registry exists before any window; its "default" connection is configured
+    // when a database file is opened.
+    TKVDBConnection::GetInstance();
 
     auto guard = std::make_unique<TKVInstanceManager>(QFileInfo(QApplication::applicationFilePath()).fileName());
     if (guard->InstanceAlredyActive()) {
