@@ -2,17 +2,23 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
+
+class TLWAppDBInfo;
 
 // The family's application keys; this application is lwkSIB.
 enum class TLWAppKey { lwkUnknow = 0, lwkSIB = 1 };
 
 // The identity of an application of the family: key text, display name, period wording and
-// the extensions of its database and backup files, from which the file-dialog filters are
-// built. Filters are "description|pattern" pairs joined by "|".
+// its database profile (owned), whose extensions give the file-dialog filters. Filters are
+// "description|pattern" pairs joined by "|".
 class TLWAppInfo
 {
 public:
     explicit TLWAppInfo(TLWAppKey appKey);
+    ~TLWAppInfo();
+    TLWAppInfo(const TLWAppInfo&) = delete;
+    TLWAppInfo& operator=(const TLWAppInfo&) = delete;
 
     void LoadForAppKey(TLWAppKey appKey);
 
@@ -21,10 +27,13 @@ public:
     const QString& AppName() const { return FAppName; }
     const QString& CompetenciaTexto() const { return FCompetenciaTexto; }
 
-    const QString& DBDefaultExtension() const { return FDBDefaultExtension; }
-    const QStringList& DBExtensionList() const { return FDBExtensionList; }
-    const QString& BKDefaultExtension() const { return FBKDefaultExtension; }
-    const QStringList& BKExtensionList() const { return FBKExtensionList; }
+    const TLWAppDBInfo& DBInfo() const { return *FDBInfo; }
+    TLWAppDBInfo& DBInfo() { return *FDBInfo; }
+    // Shortcuts to the profile's extensions.
+    const QString& DBDefaultExtension() const;
+    const QStringList& DBExtensionList() const;
+    const QString& BKDefaultExtension() const;
+    const QStringList& BKExtensionList() const;
 
     // "SIB (*.dovd)|*.dovd" per database extension; "Todos os arquivos" names the "*" one.
     QString GetFilterDBDialog() const;
@@ -43,8 +52,5 @@ private:
     QString FAppKeySTR;
     QString FAppName;
     QString FCompetenciaTexto;
-    QString FDBDefaultExtension;
-    QStringList FDBExtensionList;
-    QString FBKDefaultExtension;
-    QStringList FBKExtensionList;
+    std::unique_ptr<TLWAppDBInfo> FDBInfo;
 };

@@ -1,5 +1,7 @@
 #include "LW.AppInfo.h"
 
+#include "LW.AppDBInfo.h"
+
 #include <gtest/gtest.h>
 
 TEST(LWAppInfo, IdentityAndFiltersOfSIB)
@@ -9,8 +11,9 @@ TEST(LWAppInfo, IdentityAndFiltersOfSIB)
     EXPECT_EQ(info.AppKeySTR(), "dovrin");
     EXPECT_EQ(info.AppName(), "SIB");
     EXPECT_EQ(info.CompetenciaTexto(), "Competência");
-    EXPECT_EQ(info.DBDefaultExtension(), "dovd");
-    EXPECT_EQ(info.BKDefaultExtension(), "dovk");
+    EXPECT_EQ(info.DBInfo().DBDefaultExtension(), "dovd");
+    EXPECT_EQ(info.DBInfo().BKDefaultExtension(), "dovk");
+    EXPECT_EQ(info.DBInfo().DBExtensionList(), QStringList({"dovd"}));
     EXPECT_EQ(info.GetFilterDBDialog(), "SIB (*.dovd)|*.dovd");
     EXPECT_EQ(info.GetFilterDBDefault(), "SIB (*.dovd)|*.dovd");
     EXPECT_EQ(info.GetFilterBKDialog(), "SIB dovk|*.dovk");
@@ -25,6 +28,8 @@ TEST(LWAppInfo, UnknownKeyHasNoIdentity)
     EXPECT_EQ(info.AppKeySTR(), "");
     EXPECT_EQ(info.GetFilterBK(), "");
     EXPECT_EQ(TLWAppInfo::KeyText(TLWAppKey::lwkUnknow), "");
+    EXPECT_TRUE(info.DBInfo().DBExtensionList().isEmpty());
     info.LoadForAppKey(TLWAppKey::lwkSIB);
     EXPECT_EQ(info.AppName(), "SIB");
+    EXPECT_EQ(info.GetFilterBKDialog(), "SIB dovk|*.dovk");
 }
