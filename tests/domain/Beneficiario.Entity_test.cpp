@@ -308,3 +308,24 @@ TEST(TBeneficiarioBLLTest, LayoutOfTheBeneficiaryFile)
         EXPECT_FALSE(KVString::Equals(nome, QStringLiteral("ID_OPERADORA")));
     }
 }
+
+TEST(TBeneficiarioModelTest, FieldList)
+{
+    TBeneficiarioModel m;
+    TKVFieldList& l = m.GetFieldList();
+    ASSERT_EQ(l.Count(), 42);
+    const TKVField* op = l.GetField(1);
+    EXPECT_EQ(op->FieldName, QStringLiteral("ID_OPERADORA"));
+    EXPECT_EQ(op->ColumnLabel, QStringLiteral("Registro ANS"));
+    EXPECT_EQ(op->RowLabel, QStringLiteral("ID_OPERADORA"));
+    EXPECT_EQ(op->ColumnWidth, 12);
+    EXPECT_EQ(op->Mask, QStringLiteral("#####-#;0; "));
+    EXPECT_TRUE(op->OnlyNumeric);
+    EXPECT_TRUE(op->IsRequired);
+    EXPECT_FALSE(op->TruncateIfExceedLength);
+    EXPECT_EQ(op->Length, 6);
+    EXPECT_TRUE(l.GetField(3)->TruncateIfExceedLength);   // NOME
+    EXPECT_EQ(l.GetField(5)->FieldType, TKVFieldType::ftDate);
+    EXPECT_EQ(l.FieldByName(QStringLiteral("caepfempresacontratante"))->Mask, QStringLiteral("##############;0; "));
+    EXPECT_EQ(l.GetField(41)->FieldName, QStringLiteral("TEMERRO"));
+}

@@ -3,6 +3,7 @@
 #include "Beneficiario.Entity.h"
 #include "DomainTestDatabase.h"
 #include "Movimento.Entity.h"
+#include "GenericoValida.Interface.h"
 #include "Plano.Entity.h"
 
 namespace {
@@ -278,4 +279,52 @@ TEST(TMovimentoModelTest, FieldList)
         EXPECT_FALSE(l.GetField(i)->OnlyNumeric);
         EXPECT_FALSE(l.GetField(i)->TruncateIfExceedLength);
     }
+}
+
+namespace {
+
+class TMotorMovimento final : public IGenericoValida
+{
+public:
+    bool ValidarBeneficiarioOPS(const TBeneficiarioModel&) override { return true; }
+    bool ValidarBeneficiarioANS(const TBeneficiario_ANSModel&) override { return true; }
+    bool ValidarMovimento(const TMovimentoModel& m) override
+    {
+        TKVAlert a(TAlertType::atError, QStringLiteral("CPF inválido"), QStringLiteral("mov"));
+        a.AlertID = QStringLiteral("0601");
+        a.Field = QStringLiteral("CPF");
+        a.Content = m.CPF;
+        a.Solution = QStringLiteral("Corrija");
+        FAlerts.AddAlert(a);
+        return false;
+    }
+    const TKVAlertList& GetAlertList() const override { return FAlerts; }
+    bool ValidRazaoSocial(const QString&, bool, QString&) override { return true; }
+    bool ValidCNPJ(const QString&, bool) override { return true; }
+
+private:
+    TKVAlertList FAlerts;
+};
+
+} // namespace
+
+TEST(TMovimentoBLLTest, IsValidAppendsTheEnginesAlerts)
+{
+    TGenericoValidaFactory::Registrar([] { return std::make_unique<TMotorMovimento>(); });
+    TMovimentoBLL bll;
+    TMovimentoModel a;
+    a.CPF = QStringLiteral("111");
+    TMovimentoModel b;
+    b.CPF = QStringLiteral("222");
+    EXPECT_FALSE(bll.IsValid(a));
+    EXPECT_FALSE(bll.IsValid(b));
+    TGenericoValidaFactory::Registrar({});
+    ASSERT_EQ(bll.GetAlertList().Count(), 2);
+    EXPECT_EQ(bll.GetAlertList().GetAlert(0).Content, QStringLiteral("111"));
+    EXPECT_EQ(bll.GetAlertList().GetAlert(1).Content, QStringLiteral("222"));
+    EXPECT_EQ(bll.GetAlertList().GetAlert(1).AlertID, QStringLiteral("0601"));
+    EXPECT_EQ(bll.GetAlertList().GetAlert(1).Field, QStringLiteral("CPF"));
+    EXPECT_TRUE(bll.GetAlertList().GetAlert(1).Solution.isEmpty());
+    EXPECT_TRUE(bll.GetAlertList().GetAlert(1).Moviment.isEmpty());
+    EXPECT_TRUE(bll.IsValid(b));   // the stand-in finds nothing
 }
