@@ -11,8 +11,9 @@ namespace {
 bool vazio(const QString& s) { return KVString::Empty(s); }
 bool cheio(const QString& s) { return !KVString::Empty(s); }
 
-const TDate kInicio1940 = Data(1940, 1, 1);
-const TDate kInicio1999 = Data(1999, 1, 1);
+// Computed on use: the date helpers are not ready during static initialisation.
+TDate inicio1940() { return Data(1940, 1, 1); }
+TDate inicio1999() { return Data(1999, 1, 1); }
 
 // Reason 42 is the company-dismissal reason that only collective plans may carry.
 constexpr int kMotivoDemissao = 42;
@@ -132,7 +133,7 @@ void TGenericoValida::ValidarSCPA()
     if (cheio(scpa) && (cheio(FR.RPS_ORIGEM_PORTABILIDADE) || cheio(FC.RPS_Origem_Portabilidade)))
         return AdicionarErro(QStringLiteral("1013"), scpa);
     if (FR.TipoContratacao == tcIndividual && cheio(scpa) &&
-        (Dia(FR.DATA_ADESAO) > kInicio1999 || Dia(FC.Data_Adesao) > kInicio1999) &&
+        (Dia(FR.DATA_ADESAO) > inicio1999() || Dia(FC.Data_Adesao) > inicio1999()) &&
         (FR.ID_RELACAO_DEPENDENCIA == 1 || FC.ID_Relacao_Dependencia == 1))
         return AdicionarErro(QStringLiteral("1014"), scpa);
     if (FR.TipoContratacao != tcIndividual)
@@ -175,15 +176,15 @@ void TGenericoValida::ValidarDataContratacao()
             return AdicionarFaltante(QStringLiteral("1201"));
         if (Tipo(ptMudancaContratual) && NaCopia() && KVDate::Empty(FC.Data_Adesao))
             return AdicionarErro(QStringLiteral("1201"));
-        if (Dia(d) < kInicio1940)
+        if (Dia(d) < inicio1940())
             return AdicionarErro(QStringLiteral("1203"), DataTexto(d));
     }
-    if (Tipo(ptMudancaContratual) && NaCopia() && Dia(FC.Data_Adesao) < kInicio1940)
+    if (Tipo(ptMudancaContratual) && NaCopia() && Dia(FC.Data_Adesao) < inicio1940())
         return AdicionarErro(QStringLiteral("1203"), QStringLiteral("(Base ANS)") + DataTexto(FC.Data_Adesao));
     if (!Tipo(ptReativacao) && !KVDate::Empty(d) && Dia(d) > Dia(FContexto.DataFinalCompetencia))
         return AdicionarErro(QStringLiteral("1205"), DataTexto(d));
     const TDate contratacao = Tipo(ptMudancaContratual) ? FC.Data_Adesao : d;
-    if (cheio(FR.SCPA) && Dia(contratacao) > kInicio1999 && FR.TipoContratacao == tcIndividual &&
+    if (cheio(FR.SCPA) && Dia(contratacao) > inicio1999() && FR.TipoContratacao == tcIndividual &&
         FR.TipoBeneficiario == tbTitular)
         return AdicionarErro(QStringLiteral("1207"), DataTexto(contratacao));
     if (Tipo(ptMudancaContratual) && NaCopia() &&
@@ -215,7 +216,7 @@ void TGenericoValida::ValidarRelacaoDependencia()
     if (!Tipo(ptRetificacao) || IN55Nenhum() || relacao != 1 || vazio(FR.SCPA))
         return;
     const QString conteudo = QString::number(FC.ID_Relacao_Dependencia);
-    if ((Dia(FR.DATA_ADESAO) > kInicio1999 || Dia(FC.Data_Adesao) > kInicio1999) &&
+    if ((Dia(FR.DATA_ADESAO) > inicio1999() || Dia(FC.Data_Adesao) > inicio1999()) &&
         (FR.TipoContratacao == tcIndividual || FTipoContratacaoBeneficiarioANS == tcIndividual))
         return AdicionarErro(QStringLiteral("1303"), conteudo);
     if (cheio(FR.ID_BENEFICIARIO_TITULAR) || cheio(FC.ID_Beneficiario_Titular))
