@@ -10,14 +10,9 @@
 #include <optional>
 #include <stdexcept>
 
-// The movement kinds of a SIB file, in kind order ("1" to "5" of id_tipo_movimento).
-enum TMovimentoGerar {
-    tmgInclusao,
-    tmgRetificacao,
-    tmgMudancaContratual,
-    tmgCancelamento,
-    tmgReativacao
-};
+// The movement kinds of a SIB file (TMovimentoGerar) are the domain's.
+#include "Dominio.Types.h"
+
 using TArrayOfMovimento = QList<TMovimentoGerar>;
 
 // The regulator's SIB schema namespace and the file's schema location built from it.

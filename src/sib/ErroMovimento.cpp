@@ -1,0 +1,134 @@
+#include "ErroMovimento.h"
+
+#include "KV.Data.h"
+#include "KV.Data.Field.h"
+#include "KV.System.Strings.h"
+#include "KV.Windows.Application.h"
+
+namespace {
+
+QString appVar(const QString& name)
+{
+    if (!KVApp || !KVApp->HasVar(name))
+        throw EKVException(QStringLiteral("A variável de Aplicativo '%1' não existe.").arg(name));
+    return KVApp->GetVar(name).toString();
+}
+
+void reiniciar(TKVQuery& qry, const QStringList& sql)
+{
+    qry.Close();
+    qry.ClearParams();
+    qry.SQL() = sql;
+    qry.SetParam(QStringLiteral("pID_operadora"), appVar(QStringLiteral("id_operadora")));
+    qry.SetParam(QStringLiteral("pID_Trimestre"), appVar(QStringLiteral("id_trimestre")));
+}
+
+int coluna(TKVMemTable& t, const QString& nome, int tamanho)
+{
+    int i = t.IndexOf(nome);
+    if (i < 0) {
+        t.AddField(nome, QMetaType(QMetaType::QString), tamanho);
+        i = t.IndexOf(nome);
+    }
+    return i;
+}
+
+} // namespace
+
+void TErroMovimento::CarregarMovimentoErro(TKVQuery& qry, int MovimentoID)
+{
+    // The critique rows decide, not TemErro: a movement with warnings only keeps "N" there.
+    QStringList sql{
+        QStringLiteral(" select distinct T1.MovimentoID, T1.cco, T2.nome, T2.cpf, T2.id_beneficiario, "
+                       "T1.id_tipo_movimento from Movimento T1"),
+        QStringLiteral(" inner join MovimentoErro T2 on T1.MovimentoID = T2.MovimentoID"),
+        QStringLiteral(" where T1.id_operadora = :pID_operadora and T1.ID_trimestre = :pID_Trimestre")};
+    if (MovimentoID != -1)
+        sql << QStringLiteral(" and T1.MovimentoID = :pMovimentoID");
+    sql << QStringLiteral(" order by T1.id_tipo_movimento, T2.nome, T1.MovimentoID");
+    reiniciar(qry, sql);
+    if (MovimentoID != -1)
+        qry.SetParam(QStringLiteral("pMovimentoID"), MovimentoID);
+    qry.Open();
+}
+
+void TErroMovimento::CarregarTodosErros(TKVQuery& qry)
+{
+    reiniciar(qry, {QStringLiteral("select distinct t2.erroID, T3.msgErro, t2.tipoAlerta from Movimento T1"),
+                    QStringLiteral(" inner join MovimentoErro T2 on T1.MovimentoID = T2.MovimentoID"),
+                    QStringLiteral(" inner join Erro T3 on T2.ErroID = T3.ErroID"),
+                    QStringLiteral(" where T1.id_operadora = :pID_operadora and"),
+                    QStringLiteral(" T1.ID_trimestre = :pID_Trimestre"),
+                    QStringLiteral(" order by t2.erroID, t2.tipoAlerta")});
+    qry.Open();
+}
+
+void TErroMovimento::CarregarMovimentoComErro(TKVQuery& qry, const QString& ErroID)
+{
+    const QStringList filtro{QStringLiteral(" inner join MovimentoErro T2 on T1.MovimentoID = T2.MovimentoID"),
+                             QStringLiteral(" where T1.id_operadora = :pID_operadora and T1.ID_trimestre = :pID_Trimestre "),
+                             QStringLiteral(" and T2.ErroID = :pErroID")};
+    {
+        auto contar = KVData::CreateQuery();
+        reiniciar(*contar, QStringList{QStringLiteral(" select count(*) as qtd from Movimento T1")} + filtro);
+        contar->SetParam(QStringLiteral("pErroID"), ErroID);
+        contar->Open();
+        MovimentoComErro = contar->FieldAsInteger(QStringLiteral("qtd"));
+    }
+    reiniciar(qry, QStringList{QStringLiteral(" select T1.cco, T2.nome, T2.cpf, T2.id_beneficiario,"),
+                               QStringLiteral(" T1.id_tipo_movimento from Movimento T1")} +
+                       filtro + QStringList{QStringLiteral(" order by T1.id_tipo_movimento, T2.nome, T1.MovimentoID")});
+    qry.SetParam(QStringLiteral("pErroID"), ErroID);
+    qry.Open();
+}
+
+void TErroMovimento::CarregarErrosPorMovimento(int MovimentoID, TKVMemTable& target)
+{
+    auto qry = KVData::CreateQuery(
+        QStringList{QStringLiteral("select t2.MsgErro, t2.campo, t1.ConteudoCampo, t1.TipoAlerta, t1.erroid"),
+                    QStringLiteral(" from MovimentoErro t1 inner join Erro t2 on t1.ERROID = t2.ErroID"),
+                    QStringLiteral(" inner join Movimento t3 on t1.MovimentoID = t3.MovimentoID"),
+                    QStringLiteral(" where t1.MovimentoID = :pMovimentoID and t3.id_operadora = :pID_operadora"),
+                    QStringLiteral(" and t3.ID_trimestre = :pID_Trimestre order by t1.MovimentoErroID")},
+        false);
+    qry->SetParam(QStringLiteral("pMovimentoID"), MovimentoID);
+    qry->SetParam(QStringLiteral("pID_operadora"), appVar(QStringLiteral("id_operadora")));
+    qry->SetParam(QStringLiteral("pID_Trimestre"), appVar(QStringLiteral("id_trimestre")));
+    qry->Open();
+    const int cErro = coluna(target, QStringLiteral("ErroID"), 4);
+    const int cTipo = coluna(target, QStringLiteral("TipoAlerta"), 5);
+    const int cDescricao = coluna(target, QStringLiteral("DescricaoCampo"), 400);
+    for (; !qry->Eof(); qry->Next()) {
+        const QString tipo = qry->FieldAsString(QStringLiteral("TipoAlerta"));
+        const int row = target.Append();
+        target.SetValue(row, cErro, qry->FieldAsString(QStringLiteral("erroid")));
+        target.SetValue(row, cTipo, tipo);
+        target.SetValue(row, cDescricao,
+                        qry->FieldAsString(QStringLiteral("MsgErro")) + QStringLiteral("\r\n") +
+                            qry->FieldAsString(QStringLiteral("campo")) + QStringLiteral(": ") +
+                            qry->FieldAsString(QStringLiteral("ConteudoCampo")));
+        if (KVString::Equals(tipo.trimmed(), QStringLiteral("Erro")))
+            ++QtdErro;
+        else if (KVString::Equals(tipo.trimmed(), QStringLiteral("Aviso")))
+            ++QtdAviso;
+    }
+}
+
+void TErroMovimento::GetQtdErroEAvisoErroMovimento(int& QtdAviso, int& QtdErro)
+{
+    const auto contar = [](const QString& tipo) {
+        auto qry = KVData::CreateQuery(
+            QStringList{QStringLiteral("select count(distinct t1.erroid) as qtd from MovimentoErro t1"),
+                        QStringLiteral(" inner join Movimento t2 on t1.MovimentoID = t2.MovimentoID"),
+                        QStringLiteral(" where t1.TipoAlerta = :pTipoAlerta and t2.id_operadora = :pID_operadora"),
+                        QStringLiteral(" and t2.ID_trimestre = :pID_Trimestre")},
+            false);
+        qry->SetParam(QStringLiteral("pTipoAlerta"), tipo);
+        qry->SetParam(QStringLiteral("pID_operadora"), appVar(QStringLiteral("id_operadora")));
+        qry->SetParam(QStringLiteral("pID_Trimestre"), appVar(QStringLiteral("id_trimestre")));
+        qry->Open();
+        return qry->FieldAsInteger(QStringLiteral("qtd"));
+    };
+    QtdAviso = contar(QStringLiteral("Aviso"));
+    QtdErro = contar(QStringLiteral("Erro"));
+}

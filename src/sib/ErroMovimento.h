@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+class TKVQuery;
+class TKVMemTable;
+
+// The read side of the movement critiques (table MovimentoErro, written by the latest movement
+// validation) for the critique list and its reports. Every query is limited to the working
+// operator and competence (application variables "id_operadora" and "id_trimestre", bound as
+// text). A movement is listed when it has critique rows, warnings only included. Writes nothing.
+class TErroMovimento
+{
+public:
+    // Counters of CarregarErrosPorMovimento (they add up over calls).
+    int QtdErro = 0;
+    int QtdAviso = 0;
+    // Rows of the last CarregarMovimentoComErro.
+    int MovimentoComErro = 0;
+
+    // Each resets the query given, sets its statement and opens it. Throws EKVDatabaseError.
+    // The movements with critiques, once each, ordered by kind and name; -1 for all of them.
+    void CarregarMovimentoErro(TKVQuery& qry, int MovimentoID = -1);
+    // The distinct critique codes with their message and alert type.
+    void CarregarTodosErros(TKVQuery& qry);
+    // The movements with a critique of that code, ordered by kind and name.
+    void CarregarMovimentoComErro(TKVQuery& qry, const QString& ErroID);
+
+    // Appends one row per critique of the movement: ErroID, TipoAlerta and DescricaoCampo (the
+    // message, a line break, the field, ": " and the content). The columns are added to a target
+    // that has none.
+    void CarregarErrosPorMovimento(int MovimentoID, TKVMemTable& target);
+
+    // Distinct codes of warnings and of errors in the working competence.
+    void GetQtdErroEAvisoErroMovimento(int& QtdAviso, int& QtdErro);
+};

@@ -1,0 +1,341 @@
+#include "GerarXML.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QSqlError>
+
+#include "KV.Data.h"
+#include "KV.System.Date.h"
+#include "KV.System.Environment.h"
+#include "KV.System.Strings.h"
+#include "KV.Windows.Application.h"
+#include "Opcao.Entity.h"
+
+namespace {
+
+QString appVar(const QString& name)
+{
+    if (!KVApp || !KVApp->HasVar(name))
+        throw EKVException(QStringLiteral("A variável de Aplicativo '%1' não existe.").arg(name));
+    return KVApp->GetVar(name).toString();
+}
+
+// The columns read, in select order.
+enum Col {
+    cTipo, cCco, cCpf, cDn, cPis, cCns, cNome, cSexo, cNascimento, cNomeMae,
+    cLogradouro, cNumero, cComplemento, cBairro, cMunicipio, cMunicipioResidencia, cCep,
+    cTipoEndereco, cResideExterior,
+    cCodigo, cRelacao, cTitular, cAdesao, cReativacao, cCancelamento, cMotivo, cRps,
+    cRpsPortabilidade, cScpa, cCobertura, cItens, cCnpj, cCei, cCaepf,
+};
+
+const char* const kColunas =
+    "ID_TIPO_MOVIMENTO, CCO, CPF, DECLARACAO_NASCIDO_VIVO, PIS_PASEP, CNS, NOME, ID_SEXO, DATA_NASCIMENTO, "
+    "NOME_MAE_BENEFICIARIO, ENDERECO, NUMERO_ENDERECO, COMPLEMENTO_ENDERECO, BAIRRO, ID_MUNICIPIO, "
+    "ID_MUNICIPIO_RESIDENCIA, CEP, TIPO_ENDERECO, RESIDE_EXTERIOR, ID_BENEFICIARIO, ID_RELACAO_DEPENDENCIA, "
+    "ID_BENEFICIARIO_TITULAR, DATA_ADESAO, DATA_REATIVACAO, DATA_CANCELAMENTO, ID_MOTIVO_CANCELAMENTO, RPS, "
+    "RPS_ORIGEM_PORTABILIDADE, SCPA, COBERTURA_PARCIAL, ITENS_EXCLUIDO_COBERTURA, CNPJ_PLANO_COLETIVO, "
+    "CEI_PLANO_COLETIVO, CAEPFEMPRESACONTRATANTE";
+
+TKVConnection* conexao(TKVConnection* conn)
+{
+    return conn ? conn : KVData::DefaultConnection();
+}
+
+[[noreturn]] void falhou(const QSqlQuery& q, const QString& sql)
+{
+    throw EKVDatabaseError(QStringLiteral("Erro ao executar a query: %1\n\n%2").arg(sql, q.lastError().text()));
+}
+
+// The values of one row under the matrix as evaluated for it.
+class TLinha
+{
+public:
+    TLinha(const QSqlQuery& q, const TSIBIN55& in55, const TKVXMLEscape& escape)
+        : m_q(q), m_in55(in55), m_escape(escape)
+    {
+    }
+
+    QString bruto(Col c) const
+    {
+        const QVariant v = m_q.value(c);
+        return v.isNull() ? QString() : v.toString();
+    }
+    int inteiro(Col c) const { return m_q.value(c).toInt(); }
+    QDate data(Col c) const { return m_q.value(c).toDate(); }
+
+    // Entity references decoded, then trimmed; the matrix sees the text as stored.
+    std::optional<QString> texto(Col c, TSIBCampo campo) const
+    {
+        const QString raw = bruto(c);
+        if (!m_in55.DeveGerarTAG(campo, raw))
+            return std::nullopt;
+        return TSIBValorXml::Texto(raw.contains(QLatin1Char('&')) ? m_escape.EscapeToChar(raw) : raw);
+    }
+    std::optional<QString> comoLido(Col c, TSIBCampo campo) const
+    {
+        const QString raw = bruto(c);
+        if (!m_in55.DeveGerarTAG(campo, raw))
+            return std::nullopt;
+        return raw;
+    }
+    std::optional<QString> dataXml(Col c, TSIBCampo campo) const
+    {
+        const QDate d = data(c);
+        if (!m_in55.DeveGerarTAG(campo, d.isValid() ? KVDate::FromQDate(d) : TDate(0)))
+            return std::nullopt;
+        return TSIBValorXml::Data(d);
+    }
+    std::optional<QString> inteiroXml(Col c, TSIBCampo campo) const
+    {
+        const int v = inteiro(c);
+        if (!m_in55.DeveGerarTAG(campo, v))
+            return std::nullopt;
+        return TSIBValorXml::Inteiro(v);
+    }
+    std::optional<QString> municipio(Col c, TSIBCampo campo) const
+    {
+        if (!m_in55.DeveGerarTAG(campo, inteiro(c)))
+            return std::nullopt;
+        return TSIBValorXml::Municipio(bruto(c));
+    }
+
+private:
+    const QSqlQuery& m_q;
+    const TSIBIN55& m_in55;
+    const TKVXMLEscape& m_escape;
+};
+
+void vinculo(const TLinha& l, TSIBMovimentoXml& m)
+{
+    using F = TSIBCampo;
+    m.codigoBeneficiario = l.texto(cCodigo, F::codigoBeneficiario);
+    m.relacaoDependencia = l.inteiroXml(cRelacao, F::relacaoDependencia);
+    m.codigoBeneficiarioTitular = l.texto(cTitular, F::codigoBeneficiarioTitular);
+    m.dataContratacao = l.dataXml(cAdesao, F::dataContratacao);
+    m.numeroPlanoANS = l.texto(cRps, F::NumeroPlanoANS);
+    m.numeroPlanoPortabilidade = l.texto(cRpsPortabilidade, F::NumeroPlanoANSPortabilidade);
+    m.numeroPlanoOperadora = l.texto(cScpa, F::numeroPlanoOperadora);
+    m.coberturaParcialTemporaria = l.texto(cCobertura, F::coberturaParcialTemporaria);
+    m.itensExcluidosCobertura = l.texto(cItens, F::itensExcluidosCobertura);
+    m.cnpjEmpresaContratante = l.texto(cCnpj, F::cnpjEmpresaContratante);
+    m.ceiEmpresaContratante = l.texto(cCei, F::ceiEmpresaContratante);
+    m.caepfEmpresaContratante = l.texto(cCaepf, F::caepfEmpresaContratante);
+}
+
+void cancelamento(const TLinha& l, TSIBMovimentoXml& m)
+{
+    m.dataCancelamento = l.dataXml(cCancelamento, TSIBCampo::dataCancelamento);
+    if (m.dataCancelamento)
+        m.motivoCancelamento = l.bruto(cMotivo);
+}
+
+void grupos(const TLinha& l, TSIBMovimentoXml& m)
+{
+    using F = TSIBCampo;
+    m.cpf = l.texto(cCpf, F::cpf);
+    m.dn = l.texto(cDn, F::dn);
+    m.pisPasep = l.texto(cPis, F::pisPasep);
+    m.cns = l.texto(cCns, F::cns);
+    m.nome = l.texto(cNome, F::nome);
+    m.sexo = l.texto(cSexo, F::sexo);
+    m.dataNascimento = l.dataXml(cNascimento, F::dataNascimento);
+    m.nomeMae = l.texto(cNomeMae, F::nomeMae);
+
+    m.logradouro = l.texto(cLogradouro, F::logradouro);
+    m.numero = l.texto(cNumero, F::numero);
+    m.complemento = l.texto(cComplemento, F::complemento);
+    m.bairro = l.texto(cBairro, F::bairro);
+    m.codigoMunicipio = l.municipio(cMunicipio, F::codigoMunicipio);
+    m.codigoMunicipioResidencia = l.municipio(cMunicipioResidencia, F::codigoMunicipioResidencia);
+    m.cep = l.texto(cCep, F::cep);
+    m.tipoEndereco = l.texto(cTipoEndereco, F::tipoEndereco);
+    m.resideExterior = l.texto(cResideExterior, F::resideExterior);
+
+    vinculo(l, m);
+    m.dataReativacao = l.dataXml(cReativacao, F::dataReativacao);
+    cancelamento(l, m);
+}
+
+} // namespace
+
+QStringList TSIBMovimentoFonteQuery::SQL(const TArrayOfMovimento& tipos, bool semMovimento, bool contar)
+{
+    QStringList sql;
+    sql << (contar ? QStringLiteral("select count(*) from movimento where id_operadora = :pid_operadora and")
+                   : QStringLiteral("select %1 from movimento where id_operadora = :pid_operadora and")
+                         .arg(QLatin1String(kColunas)));
+    sql << QStringLiteral(" id_trimestre = :pid_trimestre and (");
+    if (semMovimento || tipos.isEmpty()) {
+        sql << QStringLiteral(" id_tipo_movimento = '-1'");
+    } else {
+        for (qsizetype i = 0; i < tipos.size(); ++i) {
+            if (i > 0)
+                sql << QStringLiteral("or");
+            sql << QStringLiteral(" id_tipo_movimento = '%1'").arg(TTipoMovimento::Codigo(tipos[i]));
+        }
+    }
+    // The movement id last keeps the order of equal keys the same from one run to the next.
+    sql << (contar ? QStringLiteral(")")
+                   : QStringLiteral(") order by id_tipo_movimento, id_beneficiario_titular, id_beneficiario, cco, "
+                                    "movimentoid"));
+    return sql;
+}
+
+TSIBMovimentoFonteQuery::TSIBMovimentoFonteQuery(TKVConnection* conn, const QString& operadoraID,
+                                                 const QString& trimestreID, const TArrayOfMovimento& tipos,
+                                                 bool semMovimento, TDate dataAtual)
+    : m_query(conexao(conn)->Database())
+{
+    m_in55.SetDataAtual(dataAtual);
+    const QSqlDatabase db = conexao(conn)->Database();
+    {
+        QSqlQuery contar(db);
+        contar.setForwardOnly(true);
+        const QString sql = SQL(tipos, semMovimento, true).join(QLatin1Char('\n'));
+        const TKVPositionalSql p = KVData::ToPositional(sql);
+        if (!contar.prepare(p.Sql))
+            falhou(contar, sql);
+        // Codes travel as text: "005711" must not be compared as the number 5711.
+        contar.addBindValue(operadoraID);
+        contar.addBindValue(trimestreID);
+        if (!contar.exec() || !contar.next())
+            falhou(contar, sql);
+        m_quantidade = contar.value(0).toLongLong();
+    }
+    m_query.setForwardOnly(true);
+    const QString sql = SQL(tipos, semMovimento).join(QLatin1Char('\n'));
+    const TKVPositionalSql p = KVData::ToPositional(sql);
+    if (!m_query.prepare(p.Sql))
+        falhou(m_query, sql);
+    m_query.addBindValue(operadoraID);
+    m_query.addBindValue(trimestreID);
+    if (!m_query.exec())
+        falhou(m_query, sql);
+}
+
+TSIBMovimentoFonteQuery::~TSIBMovimentoFonteQuery() = default;
+
+std::optional<TSIBMovimentoXml> TSIBMovimentoFonteQuery::Proximo()
+{
+    if (!m_query.isActive() || !m_query.next()) {
+        if (m_query.isActive() && m_query.lastError().isValid())
+            falhou(m_query, m_query.lastQuery());
+        m_query.finish();
+        return std::nullopt;
+    }
+    const TLinha l(m_query, m_in55, m_escape);
+    TSIBMovimentoXml m;
+    m.Tipo = TTipoMovimento::FromCodigo(l.bruto(cTipo)).value_or(tmgInclusao);
+    const QDate nascimento = l.data(cNascimento);
+    m_in55.AvaliarPreenchimento(TProcedimento(m.Tipo), l.inteiro(cRelacao) == 1,
+                                nascimento.isValid() ? KVDate::FromQDate(nascimento) : TDate(0));
+    switch (m.Tipo) {
+    case tmgInclusao:
+        grupos(l, m);
+        break;
+    case tmgRetificacao:
+        m.cco = l.comoLido(cCco, TSIBCampo::CCO);
+        grupos(l, m);
+        break;
+    case tmgMudancaContratual:
+        m.cco = l.texto(cCco, TSIBCampo::CCO);
+        vinculo(l, m);
+        break;
+    case tmgCancelamento:
+        m.cco = l.comoLido(cCco, TSIBCampo::CCO);
+        cancelamento(l, m);
+        break;
+    case tmgReativacao:
+        m.cco = l.comoLido(cCco, TSIBCampo::CCO);
+        m.dataReativacao = l.dataXml(cReativacao, TSIBCampo::dataReativacao);
+        break;
+    }
+    return m;
+}
+
+int TSIBSequencialOpcao::GetSequencial()
+{
+    return TOpcaoDAL().GetSequencial();
+}
+
+void TSIBSequencialOpcao::UpdateSequencial(int sequencial)
+{
+    TOpcaoDAL dal;
+    dal.UpdateSequencial(sequencial);
+    if (dal.GetSequencial() == sequencial)
+        return;
+    // No settings row for the competence: without one the number would be lost and the next
+    // file would carry it again.
+    auto qry = KVData::CreateQuery(
+        QStringList{QStringLiteral("insert into Opcao (ID_OPERADORA, ID_TRIMESTRE, SEQUENCIAL)"),
+                    QStringLiteral("values (:pID_operadora, :pID_trimestre, :pSequencial)")},
+        false);
+    qry->SetParam(QStringLiteral("pID_operadora"), appVar(QStringLiteral("id_operadora")));
+    qry->SetParam(QStringLiteral("pID_trimestre"), appVar(QStringLiteral("id_trimestre")));
+    qry->SetParam(QStringLiteral("pSequencial"), sequencial);
+    qry->ExecSQL();
+}
+
+TGerarXML::TGerarXML() = default;
+TGerarXML::~TGerarXML() = default;
+
+QString TGerarXML::MotivoNaoEnvio()
+{
+    auto query = KVData::CreateQuery(QStringList{QStringLiteral("select * from operadora where id_operadora = "
+                                                                ":pid_operadora and"),
+                                                 QStringLiteral("id_trimestre = :pid_trimestre")},
+                                     false);
+    query->SetParam(QStringLiteral("pid_operadora"), appVar(QStringLiteral("id_operadora")));
+    query->SetParam(QStringLiteral("pid_trimestre"), appVar(QStringLiteral("id_trimestre")));
+    query->Open();
+    if (query->Eof())
+        return QString();
+    const QString s = QStringLiteral("S");
+    return TSIBValorXml::MotivoNaoEnvio(
+        KVString::Equals(query->FieldAsString(QStringLiteral("Inexistencia_beneficiario")), s),
+        KVString::Equals(query->FieldAsString(QStringLiteral("Inexistencia_atualizacao")), s));
+}
+
+bool TGerarXML::Executar(const QString& Pasta, const QString& OperadoraID, const QString& TrimestreID)
+{
+    FSubjectInfo.Position = 0;
+    NotifyObservers();
+    if (OperadoraID != appVar(QStringLiteral("id_operadora")) || TrimestreID != appVar(QStringLiteral("id_trimestre")))
+        throw EKVException(QStringLiteral("A operadora %1 e a competência %2 não são as de trabalho.")
+                               .arg(OperadoraID, TrimestreID));
+
+    const TSIBXmlWriter::Relogio relogio =
+        m_relogio ? m_relogio : TSIBXmlWriter::Relogio([] { return QDateTime::currentDateTime(); });
+    TSIBMovimentoFonteQuery fonte(Conn, OperadoraID, TrimestreID, MovimentoGerar, InexistenciaBeneficiarioAtiva,
+                                  KVDate::FromQDate(relogio().date()));
+    FSubjectInfo.Max = static_cast<int>(fonte.Quantidade());
+
+    TSIBXmlWriter::Cabecalho cabecalho;
+    cabecalho.OperadoraID = OperadoraID;
+    cabecalho.VersaoAplicativo = m_versao ? *m_versao : (KVApp ? KVApp->ProductVersion() : QString());
+    cabecalho.ValidarXML = ValidarXML;
+    if (fonte.Quantidade() == 0)
+        cabecalho.MotivoNaoEnvio = MotivoNaoEnvio();
+
+    TSIBSequencialOpcao sequencial;
+    TSIBXmlWriter writer(cabecalho, sequencial, relogio);
+    writer.SetQtdMaximaPorArquivo(qtdMaximaPorArquivo);
+    const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
+    writer.SetProgresso([this, &brasil](qint64 posicao, int noArquivo) {
+        FSubjectInfo.Position = static_cast<int>(posicao);
+        FSubjectInfo.VarText = brasil.toString(noArquivo);
+        NotifyObservers();
+        KVEnvironment::GCCollector();
+    });
+    try {
+        writer.Gerar(Pasta, fonte);
+    } catch (...) {
+        ListaArquivoGerado.append(writer.ListaArquivoGerado());
+        throw;
+    }
+    ListaArquivoGerado.append(writer.ListaArquivoGerado());
+    // Every movement and one step per file saved.
+    FSubjectInfo.Position = static_cast<int>(fonte.Quantidade() + writer.ListaArquivoGerado().size());
+    return true;
+}

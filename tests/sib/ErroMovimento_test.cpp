@@ -1,0 +1,98 @@
+#include "ErroMovimento.h"
+
+#include "KV.Data.Field.h"
+#include "KV.Data.h"
+#include "SIBDatabaseTest.h"
+
+namespace {
+
+class ErroMovimentoTest : public SIBDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        SIBDatabaseTest::SetUp();
+        Insert(QStringLiteral("Operadora"), {{"ID_OPERADORA", kOperadora}, {"ID_TRIMESTRE", "202402"}});
+        InsertMovimento(1, QStringLiteral("2"), {{"CCO", "000000000001"}, {"NOME", "ZECA"}, {"TEMERRO", "S"}});
+        // Warnings only: the run leaves TemErro "N".
+        InsertMovimento(2, QStringLiteral("1"), {{"NOME", "BIA"}, {"TEMERRO", "N"}});
+        InsertMovimento(3, QStringLiteral("1"), {{"NOME", "OUTRA COMPETENCIA"}, {"TEMERRO", "S"}, {"ID_TRIMESTRE", "202402"}});
+        InsertMovimento(4, QStringLiteral("1"), {{"NOME", "SEM CRITICA"}, {"TEMERRO", "N"}});
+        InsertMovimento(5, QStringLiteral("1"), {{"NOME", "ANA"}, {"TEMERRO", "S"}});
+        critica(1, 1, "0101", "", "Erro", "ZECA");
+        critica(2, 1, "0102", "ZE'CA", "Aviso", "ZECA");
+        critica(3, 1, "0201", "", "aviso ", "ZECA");
+        critica(4, 2, "0102", "BIA", "Aviso", "BIA");
+        critica(5, 3, "0101", "", "Erro", "OUTRA COMPETENCIA");
+        critica(6, 5, "0101", "", "Erro", "ANA");
+    }
+    void critica(int id, int movimento, const char* erro, const char* conteudo, const char* tipo, const char* nome)
+    {
+        Insert(QStringLiteral("MovimentoErro"),
+               {{"MOVIMENTOERROID", id}, {"MOVIMENTOID", movimento}, {"ERROID", erro},
+                {"CONTEUDOCAMPO", QString::fromUtf8(conteudo)}, {"TIPOALERTA", tipo}, {"NOME", nome}});
+    }
+    static QVariantList coluna(TKVQuery& q, const QString& nome)
+    {
+        QVariantList v;
+        for (; !q.Eof(); q.Next())
+            v << q.FieldByName(nome);
+        return v;
+    }
+};
+
+} // namespace
+
+TEST_F(ErroMovimentoTest, ListsEveryMovementWithCritiquesOnceByKindAndName)
+{
+    TErroMovimento e;
+    auto q = KVData::CreateQuery();
+    e.CarregarMovimentoErro(*q);
+    EXPECT_EQ(coluna(*q, QStringLiteral("MovimentoID")), (QVariantList{5, 2, 1}));
+    e.CarregarMovimentoErro(*q, 2);
+    EXPECT_EQ(coluna(*q, QStringLiteral("nome")), (QVariantList{"BIA"}));
+    e.CarregarMovimentoErro(*q, 3);
+    EXPECT_TRUE(q->Eof());
+}
+
+TEST_F(ErroMovimentoTest, CritiquesOfOneMovementWithTheirCounters)
+{
+    TErroMovimento e;
+    TKVMemTable t;
+    e.CarregarErrosPorMovimento(1, t);
+    ASSERT_EQ(t.RowCount(), 3);
+    EXPECT_EQ(e.QtdErro, 1);
+    EXPECT_EQ(e.QtdAviso, 2);
+    const int erro = t.IndexOf(QStringLiteral("ErroID"));
+    const int tipo = t.IndexOf(QStringLiteral("TipoAlerta"));
+    const int desc = t.IndexOf(QStringLiteral("DescricaoCampo"));
+    EXPECT_EQ(t.Value(1, erro).toString(), QStringLiteral("0102"));
+    EXPECT_EQ(t.Value(1, tipo).toString(), QStringLiteral("Aviso"));
+    EXPECT_EQ(t.Value(1, desc).toString(), QStringLiteral("Nome de beneficiário inválido\r\nNome: ZE'CA"));
+    EXPECT_EQ(t.Value(0, desc).toString(), QStringLiteral("Nome de beneficiário é obrigatório\r\nNome: "));
+    // A movement of another competence gives nothing.
+    e.CarregarErrosPorMovimento(3, t);
+    EXPECT_EQ(t.RowCount(), 3);
+}
+
+TEST_F(ErroMovimentoTest, CodesAndTheMovementsOfACode)
+{
+    TErroMovimento e;
+    auto q = KVData::CreateQuery();
+    e.CarregarTodosErros(*q);
+    QStringList codigos;
+    for (; !q->Eof(); q->Next())
+        codigos << q->FieldAsString(QStringLiteral("erroID")) + QLatin1Char('/') + q->FieldAsString(QStringLiteral("tipoAlerta"));
+    EXPECT_EQ(codigos, (QStringList{"0101/Erro", "0102/Aviso", "0201/aviso "}));
+
+    e.CarregarMovimentoComErro(*q, QStringLiteral("0102"));
+    EXPECT_EQ(e.MovimentoComErro, 2);
+    EXPECT_EQ(coluna(*q, QStringLiteral("nome")), (QVariantList{"BIA", "ZECA"}));
+    e.CarregarMovimentoComErro(*q, QStringLiteral("0101"));
+    EXPECT_EQ(e.MovimentoComErro, 2);
+
+    int avisos = -1, erros = -1;
+    e.GetQtdErroEAvisoErroMovimento(avisos, erros);
+    EXPECT_EQ(avisos, 1);
+    EXPECT_EQ(erros, 1);
+}

@@ -1,0 +1,234 @@
+#include "ValidaMovimento.h"
+
+#include "ErroMovimento.h"
+#include "KV.Data.h"
+#include "KV.Windows.AlertList.h"
+#include "Movimento.Entity.h"
+#include "SIBDatabaseTest.h"
+
+namespace {
+
+// An engine whose alerts the test decides per movement.
+class TMotorRoteiro : public IGenericoValida
+{
+public:
+    using Regra = std::function<void(const TMovimentoModel&, TKVAlertList&)>;
+    explicit TMotorRoteiro(Regra regra) : m_regra(std::move(regra)) {}
+    bool ValidarMovimento(const TMovimentoModel& model) override
+    {
+        m_alertas.Clear();
+        m_regra(model, m_alertas);
+        return m_alertas.Count() == 0;
+    }
+    bool ValidarBeneficiarioOPS(const TBeneficiarioModel&) override { return true; }
+    bool ValidarBeneficiarioANS(const TBeneficiario_ANSModel&) override { return true; }
+    const TKVAlertList& GetAlertList() const override { return m_alertas; }
+    bool ValidRazaoSocial(const QString&, bool, QString&) override { return true; }
+    bool ValidCNPJ(const QString&, bool) override { return true; }
+
+private:
+    Regra m_regra;
+    TKVAlertList m_alertas;
+};
+
+void alerta(TKVAlertList& l, TAlertType tipo, const QString& codigo, const QString& conteudo)
+{
+    TKVAlert a(tipo, QStringLiteral("crítica"));
+    a.AlertID = codigo;
+    a.Content = conteudo;
+    l.AddAlert(a);
+}
+
+// Every tenth movement gets an error (the tenth of each hundred a long content too), every one
+// ending in 5 a warning only.
+void regraPadrao(const TMovimentoModel& m, TKVAlertList& l)
+{
+    if (m.MovimentoID % 10 == 0)
+        alerta(l, TAlertType::atError, QStringLiteral("0101"),
+               m.MovimentoID % 100 == 10 ? QString(110, QLatin1Char('x')) : m.NOME);
+    else if (m.MovimentoID % 10 == 5)
+        alerta(l, TAlertType::atWarning, QStringLiteral("0102"), m.NOME);
+}
+
+// Remembers how many critique rows were stored at each notification and cancels from a position.
+class TObservador : public IObserver
+{
+public:
+    explicit TObservador(int cancelarEm = -1) : m_cancelarEm(cancelarEm) {}
+    void Update(TSubject* subject) override
+    {
+        m_subject = subject;
+        auto q = KVData::CreateQuery(QStringLiteral("select count(*) as n from MovimentoErro"), true);
+        linhas << q->FieldAsInteger(QStringLiteral("n"));
+        textos << subject->SubjectInfo().VarText;
+    }
+    bool UserCanceled() const override
+    {
+        return m_cancelarEm > 0 && m_subject && m_subject->SubjectInfo().Position >= m_cancelarEm;
+    }
+    QList<int> linhas;
+    QStringList textos;
+
+private:
+    int m_cancelarEm;
+    TSubject* m_subject = nullptr;
+};
+
+class ValidaMovimentoTest : public SIBDatabaseTest
+{
+protected:
+    void movimentos(int n, const QString& tipo = QStringLiteral("1"), int primeiro = 1)
+    {
+        for (int i = primeiro; i < primeiro + n; ++i)
+            InsertMovimento(i, tipo, {{"NOME", QStringLiteral("BENEFICIARIO %1").arg(i)},
+                                      {"ID_BENEFICIARIO", QStringLiteral("B%1").arg(i)},
+                                      {"CPF", "52998224725"}, {"CCO", QStringLiteral("%1").arg(i, 12, 10, QLatin1Char('0'))}});
+    }
+    static TValidaMovimento::TFabricaMotor fabrica(TMotorRoteiro::Regra regra = regraPadrao)
+    {
+        return [regra] { return std::make_unique<TMotorRoteiro>(regra); };
+    }
+    QVariantList ids(const QString& sql) { return Column(sql); }
+    static QVariantList faixa(int ate, int resto)
+    {
+        QVariantList v;
+        for (int i = 1; i <= ate; ++i)
+            if (i % 10 == resto)
+                v << i;
+        return v;
+    }
+};
+
+} // namespace
+
+TEST_F(ValidaMovimentoTest, WritesCritiquesAfterEachHundredAndAtTheEnd)
+{
+    movimentos(250);
+    TValidaMovimento run(fabrica());
+    run.Inclusao = true;
+    TObservador obs;
+    run.AddObserver(&obs);
+    EXPECT_FALSE(run.Validar());
+    EXPECT_TRUE(run.OcorreuErro());
+
+    // Start, after the 100th and after the 200th; the last 50 at the end.
+    EXPECT_EQ(obs.linhas, (QList<int>{0, 20, 40}));
+    EXPECT_EQ(obs.textos, (QStringList{QString(), "100", "200"}));
+    EXPECT_EQ(run.SubjectInfo().Max, 250);
+    EXPECT_EQ(run.SubjectInfo().Position, 250);
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from MovimentoErro")).toInt(), 50);
+
+    // Errors mark the movement; warnings only leave it "N" with "Aviso" rows.
+    EXPECT_EQ(ids(QStringLiteral("select MovimentoID from Movimento where TemErro = 'S' order by 1")), faixa(250, 0));
+    EXPECT_EQ(ids(QStringLiteral("select MovimentoID from MovimentoErro where TipoAlerta = 'Aviso' order by 1")),
+              faixa(250, 5));
+    EXPECT_EQ(Scalar(QStringLiteral("select TemErro from Movimento where MovimentoID = 5")).toString(), "N");
+    // Content cut to 100; the movement's own values copied.
+    EXPECT_EQ(Scalar(QStringLiteral("select char_length(ConteudoCampo) from MovimentoErro where MovimentoID = 110")).toInt(),
+              100);
+    EXPECT_EQ(Scalar(QStringLiteral("select nome || '|' || cpf || '|' || id_beneficiario || '|' || ErroID from "
+                                    "MovimentoErro where MovimentoID = 20")).toString(),
+              QStringLiteral("BENEFICIARIO 20|52998224725|B20|0101"));
+    // The keys follow one another.
+    EXPECT_EQ(Scalar(QStringLiteral("select max(MovimentoErroID) - min(MovimentoErroID) from MovimentoErro")).toInt(), 49);
+}
+
+TEST_F(ValidaMovimentoTest, ACancelKeepsTheLastWrittenBatch)
+{
+    movimentos(250);
+    TValidaMovimento run(fabrica());
+    run.Inclusao = true;
+    TObservador obs(150);
+    run.AddObserver(&obs);
+    EXPECT_TRUE(run.Validar());
+    EXPECT_TRUE(run.SubjectInfo().UserCanceled);
+    EXPECT_EQ(run.SubjectInfo().Position, 150);
+    QVariantList primeiros;
+    for (int i = 1; i <= 100; ++i)
+        if (i % 10 == 0 || i % 10 == 5)
+            primeiros << i;
+    EXPECT_EQ(ids(QStringLiteral("select distinct MovimentoID from MovimentoErro order by 1")), primeiros);
+    EXPECT_EQ(ids(QStringLiteral("select MovimentoID from Movimento where TemErro = 'S' order by 1")), faixa(100, 0));
+}
+
+TEST_F(ValidaMovimentoTest, OnlyTheTickedKindsAreCountedAndRead)
+{
+    movimentos(3, QStringLiteral("1"), 1);
+    movimentos(4, QStringLiteral("4"), 11);
+    QStringList vistos;
+    TValidaMovimento run(fabrica([&vistos](const TMovimentoModel& m, TKVAlertList&) { vistos << m.ID_TIPO_MOVIMENTO; }));
+    run.Cancelamento = true;
+    EXPECT_TRUE(run.Validar());
+    EXPECT_EQ(run.SubjectInfo().Max, 4);
+    EXPECT_EQ(vistos, (QStringList{"4", "4", "4", "4"}));
+}
+
+TEST_F(ValidaMovimentoTest, AFailedCritiqueWriteEndsTheRunWithAnError)
+{
+    movimentos(30);
+    // A code longer than its column is refused by the database.
+    TValidaMovimento run(fabrica([](const TMovimentoModel& m, TKVAlertList& l) {
+        if (m.MovimentoID == 7)
+            alerta(l, TAlertType::atError, QStringLiteral("12345"), QStringLiteral("x"));
+    }));
+    run.Inclusao = true;
+    try {
+        run.Validar();
+        FAIL() << "no exception";
+    } catch (const EKVException& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Ocorreu um erro na validação do movimento.\n\nOperadora:005711\n"
+                                                          "Trimestre: 202401\nNome: BENEFICIARIO 30\n\nErro:")))
+            << e.message().toStdString();
+    }
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from MovimentoErro")).toInt(), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Movimento where TemErro = 'S'")).toInt(), 0);
+}
+
+TEST_F(ValidaMovimentoTest, OneMovementAloneClearsTheOthersAndMarksWarnings)
+{
+    movimentos(20);
+    TValidaMovimento run(fabrica());
+    run.Inclusao = true;
+    run.Validar();
+    ASSERT_GT(Scalar(QStringLiteral("select count(*) from MovimentoErro")).toInt(), 0);
+
+    TValidaMovimento one(fabrica());
+    EXPECT_FALSE(one.Validar(15));
+    EXPECT_EQ(ids(QStringLiteral("select MovimentoID from MovimentoErro")), (QVariantList{15}));
+    EXPECT_EQ(ids(QStringLiteral("select MovimentoID from Movimento where TemErro = 'S'")), (QVariantList{15}));
+    EXPECT_TRUE(one.Validar(3));
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from MovimentoErro")).toInt(), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Movimento where TemErro = 'S'")).toInt(), 0);
+}
+
+TEST_F(ValidaMovimentoTest, AnotherOperatorsRunDeletesTheFirstOnesCritiques)
+{
+    movimentos(10);
+    TValidaMovimento run(fabrica());
+    run.Inclusao = true;
+    run.Validar();
+    ASSERT_EQ(Scalar(QStringLiteral("select count(*) from MovimentoErro")).toInt(), 2);
+    Insert(QStringLiteral("Operadora"), {{"ID_OPERADORA", "005712"}, {"ID_TRIMESTRE", kTrimestre}});
+    SetWorking(QStringLiteral("005712"), kTrimestre);
+    TValidaMovimento outra(fabrica());
+    outra.Inclusao = true;
+    EXPECT_TRUE(outra.Validar());
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from MovimentoErro")).toInt(), 0);
+    // Its own reset touches its own movements only.
+    EXPECT_EQ(Scalar(QStringLiteral("select TemErro from Movimento where MovimentoID = 10")).toString(), "S");
+}
+
+TEST_F(ValidaMovimentoTest, WithTheRegulatorsCopyCancellationsAreCompletedFromIt)
+{
+    Insert(QStringLiteral("OPERADORAOPCAO"), {{"OPERADORAID", kOperadora}, {"VERIFICARBASEANS", "S"}});
+    Insert(QStringLiteral("Beneficiario_ANS"), {{"BENEFICIARIOID", 1}, {"ID_OPERADORA", kOperadora},
+                                                {"CCO", "000000000011"}, {"NOME", "NOME DA COPIA"}});
+    movimentos(1, QStringLiteral("4"), 11);
+    QStringList nomes;
+    TValidaMovimento run(fabrica([&nomes](const TMovimentoModel& m, TKVAlertList&) { nomes << m.NOME; }));
+    run.Cancelamento = true;
+    run.Inclusao = true;
+    movimentos(1, QStringLiteral("1"), 12);
+    EXPECT_TRUE(run.Validar());
+    EXPECT_EQ(nomes, (QStringList{"BENEFICIARIO 12", "NOME DA COPIA"}));
+}
