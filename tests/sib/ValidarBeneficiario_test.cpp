@@ -151,3 +151,34 @@ TEST_F(ValidarBeneficiarioTest, OneBeneficiaryOfTheRegulatorsCopy)
     // Not found: nothing validated, clean.
     EXPECT_TRUE(one.ValidarBeneficiario(999));
 }
+
+namespace {
+
+class TCancelaEm : public IObserver
+{
+public:
+    explicit TCancelaEm(int posicao) : m_posicao(posicao) {}
+    void Update(TSubject* subject) override { m_subject = subject; }
+    bool UserCanceled() const override { return m_subject && m_subject->SubjectInfo().Position >= m_posicao; }
+
+private:
+    int m_posicao;
+    TSubject* m_subject = nullptr;
+};
+
+} // namespace
+
+TEST_F(ValidarBeneficiarioTest, ACancelStillWritesWhatWasGathered)
+{
+    beneficiarios(QStringLiteral("Beneficiario"), 120);
+    TValidarBeneficiario run(obOPS, fabrica());
+    TCancelaEm obs(70);
+    run.AddObserver(&obs);
+    run.ValidarTodos();
+    EXPECT_TRUE(run.SubjectInfo().UserCanceled);
+    // The 71st was the current one when the cancel was seen.
+    EXPECT_EQ(Column(QStringLiteral("select BeneficiarioID from Beneficiario where TemErro = 'S' order by 1")),
+              comFinal(71, {0, 5}));
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Beneficiario where TemErro = 'X'")).toInt(), 49);
+    EXPECT_EQ(Scalar(QStringLiteral("select max(BeneficiarioID) from BeneficiarioErro")).toInt(), 70);
+}
