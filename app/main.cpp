@@ -7,6 +7,7 @@
 #include "KV.Windows.h"
 #include "LW.AppInfo.h"
 #include "Main.View.h"
+#include "uDmDb.h"
 #include "kv_resources.h"
 
 #include <QApplication>
@@ -62,6 +63,9 @@ int main(int argc, char** argv)
     auto mainView = std::make_unique<TMainView>();
     MainView = mainView.get();
     QObject::connect(guard.get(), &TKVInstanceManager::activationRequested, mainView.get(), &TMainView::BringToFront);
+    // The data module: script connection and the schema upgrade run at every open.
+    auto dataModule = std::make_unique<Tdmdb>();
+    dmdb = dataModule.get();
     // The look-and-feel controller: skin, grid background and hint style of every window.
     auto uiKV = std::make_unique<TdmUIKV>();
 
@@ -72,6 +76,8 @@ int main(int argc, char** argv)
     const int result = QApplication::exec();
     MainView = nullptr;
     mainView.reset();
+    dmdb = nullptr;
+    dataModule.reset();
     TKVApplication::ReleaseInstance();
     return result;
 }

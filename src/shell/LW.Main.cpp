@@ -6,9 +6,15 @@
 #include "LW.AppInfo.h"
 #include "LW.IniFile.h"
 #include "LW.Lib.h"
+#include "LW.AppDBInfo.h"
+#include "KV.Data.h"
+#include "KV.DBUpdate.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <exception>
 
 namespace {
@@ -118,4 +124,117 @@ void TLWMain::SalvarINI()
         reason = ini.ErrorString();
     }
     throw EKVException(QStringLiteral("Erro ao salvar arquivo ini (") + iniName + QStringLiteral(")") + reason);
+}
+
+bool TLWMain::FecharBancoDados()
+{
+    try {
+        TKVDBConnection::GetInstance()->GetConnection()->SetConnected(false);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+QString TLWMain::MensagemFalhaAbrir(const QString& database, const QString& className, const QString& message)
+{
+    const QString br = QLatin1String(kLineBreak);
+    const QString cause = KVString::Equals(message.trimmed(), QStringLiteral("unavailable database"))
+                              ? QStringLiteral("Possível Causa Erro: O Servidor de Banco de Dados Firebird não está instalado !")
+                              : QString();
+    return QStringLiteral("Não foi possível abrir o Banco de Dados \"") + database + QStringLiteral("\".") + br
+           + className + QStringLiteral(" ") + br + message + br + cause;
+}
+
+bool TLWMain::AbrirBancoDados(TLWAppKey LWAppKey)
+{
+    FecharBancoDados();
+    const QString name = TKVApplication::GetInstance()->GetVar(QStringLiteral("nome_banco_dados")).toString();
+    TKVDBConnection* registry = TKVDBConnection::GetInstance();
+    try {
+        TLWAppDBInfo dbInfo(LWAppKey);
+        dbInfo.AddConnection(*registry, name);
+    } catch (const std::exception& e) {
+        throw EKVException(messageOf(e));
+    }
+    try {
+        registry->GetConnection()->Connect();
+    } catch (const EKVException& e) {
+        throw EKVException(MensagemFalhaAbrir(name, e.className(), e.message()));
+    } catch (const std::exception& e) {
+        throw EKVException(MensagemFalhaAbrir(name, QStringLiteral("Exception"), QString::fromUtf8(e.what())));
+    }
+    if (FStatusWriter) {
+        try {
+            FStatusWriter(name.toLower());
+        } catch (const std::exception&) {
+            FStatusWriter(QStringLiteral("?"));
+        }
+    }
+    return true;
+}
+
+QString TLWMain::TabelaMarcadora(const QString& AppKeyStr)
+{
+    if (KVString::Equals(AppKeyStr.trimmed(), TLWAppInfo::KeyText(TLWAppKey::lwkSIB)))
+        return QStringLiteral("RPX_INCLUIDOS");
+    return QString();
+}
+
+bool TLWMain::PertenceAPP(const QString& AppKeyStr)
+{
+    QString stored;
+    try {
+        TKVDBUpdate update;
+        stored = update.GetAppKey();
+    } catch (const std::exception&) {
+        stored.clear();
+    }
+    if (stored.trimmed().isEmpty()) {
+        const QString marker = TabelaMarcadora(AppKeyStr);
+        return !marker.isEmpty() && KVData::ExistTable(KVData::DefaultConnection(), marker);
+    }
+    return KVString::Equals(stored.trimmed(), AppKeyStr.trimmed());
+}
+
+QString TLWMain::MensagemBancoInvalido(const QString& database)
+{
+    const QString br = QLatin1String(kLineBreak);
+    return QStringLiteral("O banco de dados não pertence ao aplicativo.") + br
+           + QStringLiteral("Verifique se o banco foi selecionado corretamente ou crie um novo banco de dados.") + br + br
+           + QStringLiteral("Banco: ") + database;
+}
+
+QString TLWMain::GetTemaOpcao()
+{
+    auto qry = KVData::CreateQuery(QStringLiteral("Select Tema from Opcao"), true);
+    QString tema;
+    if (!qry->Eof())
+        tema = qry->FieldAsString(QStringLiteral("tema"));
+    return tema.trimmed().isEmpty() ? QStringLiteral("Office2010blue") : tema;
+}
+
+QString TLWMain::DestinoSalvarComo(const QString& chosen, const QString& openDatabase)
+{
+    const QFileInfo target(chosen);
+    const QFileInfo current(openDatabase);
+    if (KVString::Equals(target.fileName().trimmed(), current.fileName().trimmed()))
+        throw EKVException(QStringLiteral("Não é possível salvar o banco de dados pois já existe um salvo com o mesmo nome"));
+    if (target.suffix().isEmpty() && !current.suffix().isEmpty())
+        return chosen + QLatin1Char('.') + current.suffix();
+    return chosen;
+}
+
+void TLWMain::CopiarBanco(const QString& source, const QString& target)
+{
+    // Written through a temporary file: a failed copy leaves an existing target as it was.
+    QFile in(source);
+    QSaveFile out(target);
+    bool ok = in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly);
+    while (ok && !in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 20);
+        ok = !chunk.isEmpty() && out.write(chunk) == chunk.size();
+    }
+    if (!ok || in.error() != QFileDevice::NoError || !out.commit())
+        throw EKVException(QStringLiteral("Erro ao tentar salvar o banco de dados"));
 }

@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
+
+#include "LW.AppInfo.h"
 
 class QObject;
 
@@ -36,9 +39,42 @@ public:
     bool HasError() const { return FHasError; }
     const QString& Erro() const { return FErro; }
     bool ExcluiuAtual() const { return FExcluiuAtual; }
+    void SetExcluiuAtual(bool value) { FExcluiuAtual = value; }
+
+    // Receives the lower-case file name after a successful open (the main window's
+    // database panel); "?" when working it out failed.
+    using TStatusWriter = std::function<void(const QString&)>;
+    void SetStatusWriter(TStatusWriter writer) { FStatusWriter = std::move(writer); }
+
+    // Closes the default connection, registers the profile of nome_banco_dados and connects
+    // it. Throws EKVException: the profile's own message, or "Não foi possível abrir o Banco
+    // de Dados ..." with the engine's class name, message and the cause line.
+    bool AbrirBancoDados(TLWAppKey LWAppKey);
+    // Disconnects the default connection; false when that failed.
+    bool FecharBancoDados();
+    // The text AbrirBancoDados raises for a failed connect.
+    static QString MensagemFalhaAbrir(const QString& database, const QString& className, const QString& message);
+
+    // The open database belongs to the application of that key text: its stored key, or, for
+    // databases made before the key was stored, the application's marker table.
+    static bool PertenceAPP(const QString& AppKeyStr);
+    static QString MensagemBancoInvalido(const QString& database);
+    // The marker table of an application key text ("RPX_INCLUIDOS" for this one).
+    static QString TabelaMarcadora(const QString& AppKeyStr);
+
+    // The skin stored in the options ("Office2010blue" when none).
+    static QString GetTemaOpcao();
+
+    // The target of "Salvar Como": the chosen name, with the open file's extension when it
+    // has none. Throws EKVException when its file name is the open file's.
+    static QString DestinoSalvarComo(const QString& chosen, const QString& openDatabase);
+    // Copies the (closed) database file over target; throws "Erro ao tentar salvar o banco de
+    // dados" when the copy fails. Nothing is lost: the old target is replaced only on success.
+    static void CopiarBanco(const QString& source, const QString& target);
 
 private:
     QObject* FFrmMain = nullptr;
+    TStatusWriter FStatusWriter;
     bool FExcluiuAtual = false;
     bool FHasError = false;
     QString FErro;

@@ -2,17 +2,69 @@
 
 #include "LW.FrmMain.h"
 
-class QLabel;
+#include <QHash>
+#include <QStringList>
+#include <memory>
 
-// The application's main window. Its menus, pages and database road are built on this frame.
+class QAction;
+class QLabel;
+class QMenu;
+class QToolBar;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+class TLWMain;
+
+// The application's main window: menus, toolbar, operator bar, navigation tree and the content
+// panel with one page at a time. It coordinates: the shell opens and closes database files,
+// the selection dialog chooses the working pair, pages are their own classes, and which
+// commands are enabled comes from the table of TMainAcoes.
 class TMainView : public TLWFrmMain
 {
     Q_OBJECT
 public:
     explicit TMainView(QWidget* parent = nullptr);
+    ~TMainView() override;
 
     QLabel* UserPanel() const { return FUserPanel; }
     QLabel* DatabasePanel() const { return FDatabasePanel; }
+    QAction* Acao(const QString& nome) const { return FAcoes.value(nome); }
+    QTreeWidget* TreeView() const { return FTreeView; }
+    QWidget* PMain() const { return FPMain; }
+    QWidget* Pform() const { return FPform; }
+    QLabel* cxHeader() const { return FcxHeader; }
+    QLabel* cxOperadora() const { return FcxOperadora; }
+    QLabel* cxNomeOperadora() const { return FcxNomeOperadora; }
+    QLabel* cxCNPJ() const { return FcxCNPJ; }
+    QLabel* cxCompetencia() const { return FcxCompetencia; }
+    TLWMain& Shell() const { return *FLWMain; }
+    bool PrimeiroAcesso() const { return FPrimeiroAcesso; }
+    bool BancoValido() const { return FBancoValido; }
+    // The page shown in the content panel; null when empty.
+    QWidget* PaginaAtual() const;
+
+    // The program's arguments (without the program itself); by default the command line's.
+    void SetArguments(const QStringList& arguments)
+    {
+        FArguments = arguments;
+        FArgumentsSet = true;
+    }
+    // The start-up road; runs once, when the window is first shown.
+    void Iniciar();
+    bool Iniciado() const { return FIniciado; }
+
+    // Commands.
+    void NovoBancoDados();
+    bool AbrirArquivoBanco();
+    bool ConectarBancoDados();
+    void DesconectarBancoDados();
+    bool CarregarCompetencia();
+    bool SelecionarOperadoraCompetencia();
+    void SalvarComo();
+    void HabilitarAcoes(bool aberto, bool selecionado);
+    void MostrarDadosOperadora();
+    void MostrarFormularioNo(QTreeWidgetItem* node);
 
 public slots:
     // Brings the window to the front (asked by a second copy of the program).
@@ -20,10 +72,42 @@ public slots:
 
 protected:
     void FormShow() override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    void CriarAcoes();
+    void CriarMenus();
+    void CriarToolbar();
+    void CriarOperadorBar();
+    void CriarAreaTrabalho();
+    void LigarAcoes();
+    void LimparOperadorBar();
+    bool CriarBancoDados(const QString& fileName);
+    void CarregarMenu();
+    void SizeDatabasePanel();
+
+    std::unique_ptr<TLWMain> FLWMain;
+    QStringList FArguments;
+    bool FArgumentsSet = false;
+    bool FPrimeiroAcesso = false;
+    bool FBancoValido = true;
+    bool FInexistenciaBeneficiarioAtiva = false;
+    bool FIniciado = false;
+    QString IdTipoMovimentoSelecionado;
+    QHash<QString, QAction*> FAcoes;
     QLabel* FUserPanel;
     QLabel* FDatabasePanel;
+    QToolBar* FToolBar = nullptr;
+    QWidget* FpnlTop = nullptr;
+    QLabel* FcxOperadora = nullptr;
+    QLabel* FcxNomeOperadora = nullptr;
+    QLabel* FcxCNPJ = nullptr;
+    QLabel* FcxCompetencia = nullptr;
+    QLabel* FimgLOGO = nullptr;
+    QWidget* FPMain = nullptr;
+    QTreeWidget* FTreeView = nullptr;
+    QLabel* FcxHeader = nullptr;
+    QWidget* FPform = nullptr;
 };
 
 // The main window created at start-up; null before and after it lives.

@@ -1,0 +1,161 @@
+#include "LW.MainUI.h"
+
+#include "DmUI.KV.h"
+#include "KV.Data.h"
+#include "KV.System.Exceptions.h"
+#include "KV.Windows.Application.h"
+#include "KV.Windows.h"
+#include "LW.AppDBInfo.h"
+#include "LW.Main.h"
+#include "LW.FrmSelOperadoraCompetencia.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QUrl>
+
+namespace {
+const char* const kBr = "\r\n";
+
+QString messageOf(const std::exception& e)
+{
+    if (const auto* kv = dynamic_cast<const EKVException*>(&e))
+        return kv->message();
+    return QString::fromUtf8(e.what());
+}
+
+// The folder new and opened files start in: the user's data folder, where the default file is.
+QString dataFolder() { return TKVApplication::DataDirectory(); }
+
+void setDatabase(const QString& name) { TKVApplication::GetInstance()->SetVar(QStringLiteral("nome_banco_dados"), name); }
+
+class TLogoClick : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease)
+            QDesktopServices::openUrl(QUrl(QStringLiteral("https://www.vortale.com.br")));
+        return QObject::eventFilter(watched, event);
+    }
+};
+} // namespace
+
+bool TLWMainUI::AbrirArquivo(TLWMain& /*shell*/, TLWAppKey LWAppKey)
+{
+    try {
+        const TLWAppInfo appInfo(LWAppKey);
+        const QString chosen = KVWindows::OpenDialog(appInfo.GetFilterDBDialog(), appInfo.DBDefaultExtension(),
+                                                     dataFolder(), QStringLiteral("Abrir"), QString());
+        if (chosen.isEmpty())
+            return false;
+        setDatabase(chosen);
+        return true;
+    } catch (const std::exception& e) {
+        KVWindows::MessageBox(messageOf(e), QStringLiteral("Erro ao abrir o arquivo"), KVMB::MB_ICONWARNING);
+        return false;
+    }
+}
+
+bool TLWMainUI::NovoArquivo(TLWMain& shell, TLWAppKey LWAppKey)
+{
+    try {
+        const TLWAppInfo appInfo(LWAppKey);
+        const QString ext = appInfo.DBDefaultExtension();
+        TKVOpenDialog dialog;
+        dialog.InitialDir = dataFolder();
+        dialog.FileName = appInfo.AppKeySTR() + QLatin1Char('.') + ext;
+        dialog.Filter = KVApp->ProductName() + QStringLiteral("|*.") + ext;
+        dialog.DefaultExt = ext;
+        dialog.Title = QStringLiteral("Novo Banco de dados ") + KVApp->ProductName();
+        dialog.FileMustExist = false;
+        if (!dialog.Execute())
+            return false;
+        const QString file = dialog.FileName;
+        if (!QFileInfo::exists(file)) {
+            setDatabase(file);
+            return true;
+        }
+        const QString question = QStringLiteral("O arquivo \"") + file + QStringLiteral("\" já existe. Substitui ?");
+        if (KVWindows::MessageBox(question, QStringLiteral("Arquivo já existe"), KVMB::MB_YESNO | KVMB::MB_ICONQUESTION)
+            != KVMB::IDYES)
+            return false;
+        shell.FecharBancoDados();
+        if (QFile::remove(file)) {
+            setDatabase(file);
+            return true;
+        }
+        KVWindows::MessageBox(QStringLiteral("Não foi possível excluir o arquivo ") + file + QLatin1String(kBr)
+                                  + QStringLiteral(" , verifique se o mesmo não está em uso."),
+                              QStringLiteral("Erro"), KVMB::MB_ICONWARNING);
+        return false;
+    } catch (const std::exception& e) {
+        KVWindows::MessageBox(messageOf(e), QStringLiteral("Erro"), KVMB::MB_ICONWARNING);
+        return false;
+    }
+}
+
+bool TLWMainUI::BancoPertenceAPP(const QString& AppKeyStr, const QString& Database)
+{
+    if (TLWMain::PertenceAPP(AppKeyStr))
+        return true;
+    KVWindows::MessageBox(TLWMain::MensagemBancoInvalido(Database), QStringLiteral("Banco inválido"),
+                          KVMB::MB_ICONWARNING);
+    return false;
+}
+
+void TLWMainUI::ConfigurarTema()
+{
+    const QString tema = TLWMain::GetTemaOpcao();
+    if (dmUIKV)
+        dmUIKV->SetSkin(tema);
+}
+
+int TLWMainUI::SelOperadoraCompetencia(TLWMain& shell, const TLWFormFactory& FrmNovo, QWidget* parent)
+{
+    auto* dialog = new TLWFrmSelOperadoraCompetencia(parent);
+    dialog->FFrmNovo = FrmNovo;
+    const int result = dialog->exec();
+    shell.SetExcluiuAtual(dialog->ExcluiuAtual());
+    return result;
+}
+
+bool TLWMainUI::SalvarComo(TLWMain& shell, QString& DatabaseName)
+{
+    const QString current = KVData::DefaultConnection()->DatabaseName;
+    const QFileInfo info(current);
+    const QString ext = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    const QString filter = KVApp->ProductName() + QStringLiteral("|*") + ext + QStringLiteral("|Todos Arquivos|*.*");
+    const QString chosen = KVWindows::SaveDialog(filter, info.suffix(), info.absolutePath(), QString(), QString());
+    if (chosen.isEmpty())
+        return false;
+    DatabaseName = TLWMain::DestinoSalvarComo(chosen, current);
+    // The engine keeps the file locked and its pages may not all be on disk while attached.
+    shell.FecharBancoDados();
+    TLWMain::CopiarBanco(current, DatabaseName);
+    return true;
+}
+
+void TLWMainUI::ConfigureLogoVORTALE(QLabel* img)
+{
+    img->setFixedSize(64, 64);
+    img->setToolTip(QStringLiteral("VORTALE"));
+    img->setCursor(Qt::PointingHandCursor);
+    img->setFocusPolicy(Qt::NoFocus);
+    img->setAlignment(Qt::AlignCenter);
+    const QString path = QStringLiteral(":/images/lw_logovortale.png");
+    if (QFile::exists(path)) {
+        img->setPixmap(QPixmap(path).scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    } else {
+        img->setText(QStringLiteral("<b style='color:#1f4e79;font-size:13px'>VORTALE</b>"));
+    }
+    img->installEventFilter(new TLogoClick(img));
+}

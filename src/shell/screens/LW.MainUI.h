@@ -1,0 +1,34 @@
+#pragma once
+
+#include "LW.AppInfo.h"
+#include "LW.FrmSelOperadoraCompetencia.h"
+
+class QLabel;
+class QWidget;
+class TLWMain;
+
+// The family shell's operations that talk to the user: file dialogs, the refusal box, the
+// selection dialog, the skin and the maker's logo. They work on the shell controller, which
+// keeps the state (application variables, ExcluiuAtual).
+class TLWMainUI
+{
+public:
+    TLWMainUI() = delete;
+
+    // Asks for an existing database file; true when one was chosen (nome_banco_dados set).
+    static bool AbrirArquivo(TLWMain& shell, TLWAppKey LWAppKey);
+    // Asks for the name of a new database file; true when it is free (nome_banco_dados set).
+    static bool NovoArquivo(TLWMain& shell, TLWAppKey LWAppKey);
+    // The belongs-to-application check with its refusal box ("Banco inválido").
+    static bool BancoPertenceAPP(const QString& AppKeyStr, const QString& Database);
+    // Applies the skin stored in the options to the look-and-feel controller.
+    static void ConfigurarTema();
+    // Runs the selection dialog modally; its result (QDialog::Accepted after a selection).
+    static int SelOperadoraCompetencia(TLWMain& shell, const TLWFormFactory& FrmNovo, QWidget* parent = nullptr);
+    // Saves the open database under a name the user gives (TBD.SalvarComo); true with
+    // DatabaseName set. The connection is closed before the copy, as the engine locks the
+    // file while it is attached. Throws EKVException with the refusal or copy failure.
+    static bool SalvarComo(TLWMain& shell, QString& DatabaseName);
+    // The maker's logo, 64 by 64 pixels, opening the maker's site on a click.
+    static void ConfigureLogoVORTALE(QLabel* img);
+};

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "KV.FrmDialog.h"
+#include "Operadora.Base.Entity.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QToolButton;
+
+// "Nova Operadora e Competência": creates a row of table Operadora (insert, from the selection
+// dialog) or edits the working one (edit, from the operator page). Accepted when a row was
+// stored.
+class TfrmNovaCompetencia : public TKVfrmDialog
+{
+    Q_OBJECT
+public:
+    enum TAction { acInsert, acEdit };
+
+    explicit TfrmNovaCompetencia(QWidget* parent = nullptr);
+
+    TAction FAction = acInsert;
+
+    QLineEdit* dbeId_Operadora() const { return FdbeId_Operadora; }
+    QToolButton* btnPesquisaOperadora() const { return FbtnPesquisa; }
+    QToolButton* btnOperadoraNuvem() const { return FbtnOperadoraNuvem; }
+    QLineEdit* dbeCNPJ() const { return FdbeCNPJ; }
+    QLineEdit* dbeNome() const { return FdbeNome; }
+    QCheckBox* chkInexistenciaAtualizacao() const { return FchkAtualizacao; }
+    QCheckBox* chkInexistenciaBeneficiario() const { return FchkBeneficiario; }
+    QComboBox* cbPeriodo() const { return FcbPeriodo; }
+
+public slots:
+    void btnOKClick() override;
+    void btnCancelClick() override;
+    void CarregarOperadora();
+    void btnOperadoraNuvemClick();
+    void btnPesquisaOperadoraClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FormShow();
+    void ParaTela(const TOperadoraModel& model);
+    TOperadoraModel DaTela() const;
+
+    TOperadoraModel FAntes;
+    bool FShownOnce = false;
+    QLineEdit* FdbeId_Operadora;
+    QToolButton* FbtnPesquisa;
+    QToolButton* FbtnOperadoraNuvem;
+    QLineEdit* FdbeCNPJ;
+    QLineEdit* FdbeNome;
+    QCheckBox* FchkAtualizacao;
+    QCheckBox* FchkBeneficiario;
+    QComboBox* FcbPeriodo;
+};

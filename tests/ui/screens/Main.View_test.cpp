@@ -1,0 +1,368 @@
+#include "Main.View.h"
+
+#include "Frm.NovaCompetencia.h"
+#include "KV.Data.h"
+#include "KV.Windows.Application.h"
+#include "KV.Windows.h"
+#include "KVTestDatabase.h"
+#include "LW.Competencia.h"
+#include "LW.FrmSelOperadoraCompetencia.h"
+#include "LW.Main.h"
+#include "Main.Acoes.h"
+#include "Main.Regras.h"
+#include "uDmDb.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <functional>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Runs action on the first visible top-level window of class T once it appears inside a modal
+// loop (the check runs at every pass of the event loop; no clock involved).
+template <class T>
+void quandoAparecer(std::function<void(T*)> action)
+{
+    auto* timer = new QTimer();
+    timer->setInterval(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, action] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* t = qobject_cast<T*>(w); t && t->isVisible()) {
+                timer->stop();
+                timer->deleteLater();
+                action(t);
+                return;
+            }
+        }
+    });
+    timer->start();
+}
+
+// Creates operator 12345-5 in the current competence through the new-pair window, then
+// selects it.
+void criarOperadoraESelecionar()
+{
+    quandoAparecer<TLWFrmSelOperadoraCompetencia>([](TLWFrmSelOperadoraCompetencia* sel) {
+        quandoAparecer<TfrmNovaCompetencia>([](TfrmNovaCompetencia* nova) {
+            nova->dbeId_Operadora()->setText("12345-5");
+            nova->CarregarOperadora();
+            nova->dbeCNPJ()->setText("11222333000181");
+            nova->dbeNome()->setText("Operadora Teste Saúde");
+            nova->btnOK()->click();
+        });
+        sel->btnNovo()->click();
+        sel->btnOK()->click();
+    });
+}
+
+class MainViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_xdg.isValid());
+        m_oldConfig = qgetenv("XDG_CONFIG_HOME");
+        m_oldData = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_CONFIG_HOME", QDir(m_xdg.path()).filePath("config").toUtf8());
+        qputenv("XDG_DATA_HOME", QDir(m_xdg.path()).filePath("data").toUtf8());
+        TKVApplication::ReleaseInstance();
+        TKVApplication* app = TKVApplication::GetInstance();
+        app->SetProductName("SIB");
+        app->SetProductKey("dovrin");
+        m_dmdb = std::make_unique<Tdmdb>();
+        dmdb = m_dmdb.get();
+        KVWindows::SetMessageBoxHandler([this](const TKVMessageRequest& r) {
+            m_boxes.append(r);
+            return (r.flags & KVMB::MB_YESNO) == KVMB::MB_YESNO ? KVMB::IDYES : KVMB::IDOK;
+        });
+        KVWindows::SetAlertListHandler([](const TKVAlertListRequest&) { return int(QDialog::Rejected); });
+    }
+
+    void TearDown() override
+    {
+        KVWindows::SetMessageBoxHandler(nullptr);
+        KVWindows::SetFileDialogHandler(nullptr);
+        KVWindows::SetAlertListHandler(nullptr);
+        KVTestDatabase::DisconnectDefault();
+        dmdb = nullptr;
+        m_dmdb.reset();
+        qputenv("XDG_CONFIG_HOME", m_oldConfig);
+        qputenv("XDG_DATA_HOME", m_oldData);
+        TKVApplication::ReleaseInstance();
+    }
+
+    QStringList captions() const
+    {
+        QStringList out;
+        for (const TKVMessageRequest& r : m_boxes)
+            out << r.caption;
+        return out;
+    }
+
+    void expectMatrix(const TMainView& view, bool aberto, bool selecionado)
+    {
+        const QMap<QString, bool> expected = TMainAcoes::HabilitarDisponiveis(aberto, selecionado, aberto);
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+            SCOPED_TRACE(it.key().toStdString());
+            ASSERT_NE(view.Acao(it.key()), nullptr);
+            EXPECT_EQ(view.Acao(it.key())->isEnabled(), it.value());
+        }
+        EXPECT_EQ(view.PMain()->isVisibleTo(const_cast<TMainView*>(&view)), selecionado);
+    }
+
+    // A first run that creates the default database and the working operator.
+    void primeiraExecucao(TMainView& view)
+    {
+        view.SetArguments({});
+        criarOperadoraESelecionar();
+        view.show();
+        view.Iniciar();
+    }
+
+    QTemporaryDir m_xdg;
+    QByteArray m_oldConfig;
+    QByteArray m_oldData;
+    std::unique_ptr<Tdmdb> m_dmdb;
+    QList<TKVMessageRequest> m_boxes;
+};
+
+TEST_F(MainViewTest, FirstRunCreatesDatabaseAndIniAndOperatorFillsTheBar)
+{
+    TMainView view;
+    primeiraExecucao(view);
+
+    EXPECT_TRUE(view.PrimeiroAcesso());
+    const QString ini = view.Shell().GetNomeArquivoIni();
+    const QString banco = TLWMain::GetNomeBancoDadosPadrao();
+    EXPECT_TRUE(QFileInfo::exists(ini));
+    EXPECT_TRUE(QFileInfo::exists(banco));
+    ASSERT_FALSE(m_boxes.isEmpty());
+    EXPECT_EQ(m_boxes.first().text,
+              "Não existe nenhuma Operadora/Competência cadastrada para este banco de dados.\r\n\r\n"
+              "O formulário para selecionar a Operadora/Competência será aberto automaticamente.");
+    EXPECT_EQ(m_boxes.first().caption, KVApp->ProductName());
+    EXPECT_EQ(m_boxes.size(), 1) << captions().join(" | ").toStdString();
+
+    const QString competencia = TLWVigenciaMensalBase::DataParaCompetencia(QDate::currentDate(), false);
+    EXPECT_EQ(view.cxOperadora()->text(), "12345-5");
+    EXPECT_EQ(view.cxNomeOperadora()->text(), "Operadora Teste Saúde");
+    EXPECT_EQ(view.cxCNPJ()->text(), "11.222.333/0001-81");
+    EXPECT_EQ(view.cxCompetencia()->text(), competencia.left(4) + "/" + competencia.mid(4));
+    EXPECT_EQ(view.DatabasePanel()->text(), banco.toLower());
+    EXPECT_EQ(KVApp->GetVar("nome_operadora").toString(), "Operadora Teste Saúde");
+
+    // The options row remembers the pair for the next open.
+    auto qry = KVData::CreateQuery("select id_operadora, id_trimestre from opcao", true);
+    ASSERT_FALSE(qry->Eof());
+    EXPECT_EQ(qry->FieldAsString("id_operadora"), "123455");
+    EXPECT_EQ(qry->FieldAsString("id_trimestre"), competencia);
+
+    // Working state: tree built, first node selected, a page in the panel.
+    expectMatrix(view, true, true);
+    EXPECT_EQ(view.TreeView()->topLevelItemCount(), 4);
+    EXPECT_EQ(view.TreeView()->currentItem()->text(0), "Página Inicial");
+    EXPECT_NE(view.PaginaAtual(), nullptr);
+    EXPECT_EQ(view.cxHeader()->text(), " Página Inicial");
+}
+
+TEST_F(MainViewTest, EnablingMatrixInItsThreeStates)
+{
+    TMainView view;
+    primeiraExecucao(view);
+    expectMatrix(view, true, true);
+
+    // Open without a working pair.
+    view.HabilitarAcoes(true, false);
+    expectMatrix(view, true, false);
+    EXPECT_TRUE(view.Acao("alFechar")->isEnabled());
+    EXPECT_TRUE(view.Acao("alSalvarComo")->isEnabled());
+    EXPECT_TRUE(view.Acao("alSelecionarCompetencia")->isEnabled());
+
+    // "Fechar": no database.
+    view.Acao("alFechar")->trigger();
+    expectMatrix(view, false, false);
+    EXPECT_FALSE(KVData::DefaultConnection()->Connected());
+    EXPECT_EQ(view.DatabasePanel()->text(), "Não selecionado");
+    EXPECT_TRUE(view.Acao("alNovo")->isEnabled());
+    EXPECT_TRUE(view.Acao("alAbrir")->isEnabled());
+    EXPECT_TRUE(view.Acao("alSair")->isEnabled());
+    EXPECT_TRUE(view.Acao("alManutencaoBD")->isEnabled());
+}
+
+TEST_F(MainViewTest, PagesOfTheTree)
+{
+    TMainView view;
+    primeiraExecucao(view);
+    QTreeWidget* tree = view.TreeView();
+    auto find = [tree](const QString& text) {
+        return tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive).value(0);
+    };
+    tree->setCurrentItem(find("Operadora e Competência"));
+    ASSERT_NE(view.PaginaAtual(), nullptr);
+    EXPECT_EQ(view.PaginaAtual()->objectName(), "frmOperadoraView");
+    auto* grid = view.PaginaAtual()->findChild<QTableWidget*>("cxGrid");
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(grid->item(0, 0)->text(), "12345-5");
+    EXPECT_EQ(grid->item(0, 2)->text(), "11.222.333/0001-81");
+
+    tree->setCurrentItem(find("Cancelamento"));
+    auto* titulo = view.PaginaAtual()->findChild<QLabel*>("lblTitulo");
+    ASSERT_NE(titulo, nullptr);
+    EXPECT_EQ(titulo->text(), "Cancelamento");
+
+    // Marked without movement: the movement entries show the notice.
+    KVData::CreateQuery("update operadora set inexistencia_atualizacao = 'S'", false)->ExecSQL();
+    tree->setCurrentItem(find("Inclusão"));
+    auto* texto = view.PaginaAtual()->findChild<QLabel*>("lblTexto");
+    ASSERT_NE(texto, nullptr);
+    EXPECT_EQ(texto->text(), "Você informou que não houve movimento para esta Competência. \r\n"
+                             "Portanto esta opção não pode ser utilizada.");
+}
+
+TEST_F(MainViewTest, EditingWithACriticalMarkDeletesTheMovementsInOneTransaction)
+{
+    TMainView view;
+    primeiraExecucao(view);
+    const QString competencia = KVApp->GetVar("id_trimestre").toString();
+    auto ins = KVData::CreateQuery("insert into movimento (movimentoid, id_operadora, id_trimestre, "
+                                   "id_tipo_movimento) values (1, :op, :tri, '1')",
+                                   false);
+    ins->SetParam("op", "123455");
+    ins->SetParam("tri", competencia);
+    ASSERT_NO_THROW(ins->ExecSQL());
+    auto count = [] {
+        auto q = KVData::CreateQuery("select count(*) as n from movimento", true);
+        return q->FieldAsInteger("n");
+    };
+    ASSERT_EQ(count(), 1);
+
+    for (const int answer : {KVMB::IDNO, KVMB::IDYES}) {
+        SCOPED_TRACE(answer);
+        m_boxes.clear();
+        KVWindows::SetMessageBoxHandler([this, answer](const TKVMessageRequest& r) {
+            m_boxes.append(r);
+            return answer;
+        });
+        bool accepted = false;
+        quandoAparecer<TfrmNovaCompetencia>([&accepted](TfrmNovaCompetencia* form) {
+            form->chkInexistenciaBeneficiario()->setChecked(true);
+            form->btnOK()->click();
+            accepted = !form->isVisible();
+            if (form->isVisible())
+                form->btnCancel()->click();
+        });
+        auto* form = new TfrmNovaCompetencia(&view);
+        form->FAction = TfrmNovaCompetencia::acEdit;
+        form->exec();
+        ASSERT_EQ(m_boxes.size(), 1);
+        EXPECT_EQ(m_boxes.first().text, "Você marcou a Inexistência de beneficiários na Competência.\r\n\r\n"
+                                        "Todos os Procedimentos apontados serão excluídos. Confirma ?");
+        EXPECT_EQ(m_boxes.first().caption, "Atenção");
+        auto q = KVData::CreateQuery("select inexistencia_beneficiario from operadora", true);
+        if (answer == KVMB::IDNO) {
+            EXPECT_FALSE(accepted);
+            EXPECT_EQ(count(), 1);
+            EXPECT_EQ(q->FieldAsString("inexistencia_beneficiario"), "N");
+        } else {
+            EXPECT_TRUE(accepted);
+            EXPECT_EQ(count(), 0);
+            EXPECT_EQ(q->FieldAsString("inexistencia_beneficiario"), "S");
+        }
+    }
+}
+
+TEST_F(MainViewTest, WrongExtensionArgumentIsRefused)
+{
+    TMainView view;
+    view.SetArguments({"/tmp/banco.txt"});
+    view.show();
+    view.Iniciar();
+    EXPECT_FALSE(view.BancoValido());
+    ASSERT_FALSE(m_boxes.isEmpty());
+    EXPECT_EQ(m_boxes.last().caption, "Banco de Dados inválido");
+    EXPECT_EQ(m_boxes.last().text, "O arquivo de banco de dados informado não é válido para o " + KVApp->ProductName()
+                                       + ".\r\n\r\nArquivo: /tmp/banco.txt");
+    EXPECT_EQ(KVApp->GetVar("nome_banco_dados").toString(), TLWMain::GetNomeBancoDadosPadrao());
+    expectMatrix(view, false, false);
+}
+
+TEST_F(MainViewTest, DatabaseOfAnotherApplicationIsRefused)
+{
+    // The default database exists already, so the first run makes nothing.
+    TMainView probe;
+    const QString iniDir = TKVApplication::ConfigDirectory();
+    QDir().mkpath(iniDir);
+    QDir().mkpath(TKVApplication::DataDirectory());
+    KVTestDatabase other("outro.dovd");
+    ASSERT_TRUE(other.IsValid());
+    ASSERT_TRUE(other.Execute({"CREATE TABLE DBINFO (DBINFOID INTEGER NOT NULL, APPKEY VARCHAR(10), VERSION "
+                               "VARCHAR(10), DTLASTBACKUP DATE)",
+                               "INSERT INTO DBINFO (DBINFOID, APPKEY, VERSION) VALUES (1, 'outroapp', '1.0.0')",
+                               "CREATE TABLE RPX_INCLUIDOS (ID INTEGER)"}))
+        << other.ErrorText().toStdString();
+
+    TMainView view;
+    view.SetArguments({other.Path()});
+    view.show();
+    view.Iniciar();
+    ASSERT_FALSE(m_boxes.isEmpty());
+    EXPECT_EQ(m_boxes.last().caption, "Banco inválido");
+    EXPECT_EQ(m_boxes.last().text, "O banco de dados não pertence ao aplicativo.\r\n"
+                                   "Verifique se o banco foi selecionado corretamente ou crie um novo banco de dados."
+                                   "\r\n\r\nBanco: "
+                                       + other.Path());
+    EXPECT_FALSE(KVData::DefaultConnection()->Connected());
+    expectMatrix(view, false, false);
+}
+
+TEST_F(MainViewTest, SaveAsTheSameNameIsRefusedAndTheDatabaseStaysOpen)
+{
+    TMainView view;
+    primeiraExecucao(view);
+    const QString banco = TLWMain::GetNomeBancoDadosPadrao();
+    QTemporaryDir elsewhere;
+    KVWindows::SetFileDialogHandler([&](const TKVFileDialogRequest& r) {
+        EXPECT_EQ(r.kind, TKVFileDialogRequest::fdSave);
+        EXPECT_EQ(r.filter, KVApp->ProductName() + "|*.dovd|Todos Arquivos|*.*");
+        return QDir(elsewhere.path()).filePath(QFileInfo(banco).fileName().toUpper());
+    });
+    m_boxes.clear();
+    view.Acao("alSalvarComo")->trigger();
+    ASSERT_EQ(m_boxes.size(), 1);
+    EXPECT_EQ(m_boxes.first().text,
+              "Não é possível salvar o banco de dados pois já existe um salvo com o mesmo nome");
+    EXPECT_TRUE(KVData::DefaultConnection()->Connected());
+    expectMatrix(view, true, true);
+
+    // Another name: the copy is opened, and the INI file keeps the old one.
+    KVWindows::SetFileDialogHandler([&](const TKVFileDialogRequest&) { return QDir(elsewhere.path()).filePath("copia"); });
+    m_boxes.clear();
+    view.Acao("alSalvarComo")->trigger();
+    EXPECT_TRUE(m_boxes.isEmpty()) << captions().join(" | ").toStdString();
+    const QString copia = QDir(elsewhere.path()).filePath("copia.dovd");
+    EXPECT_TRUE(QFileInfo::exists(copia));
+    EXPECT_EQ(KVData::DefaultConnection()->DatabaseName, copia);
+    EXPECT_EQ(view.cxOperadora()->text(), "12345-5");
+    TLWMain fresh;
+    fresh.LerINI(QStringList());
+    EXPECT_EQ(KVApp->GetVar("nome_banco_dados").toString(), banco);
+    KVTestDatabase::DisconnectDefault();
+}
+
+} // namespace
