@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <memory>
 
 #include "kv_resources.h"
 
@@ -12,14 +14,29 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    // Database files are written with forced writes; on a memory file system the tests do not
+    // wait on the disk for every page.
+    std::unique_ptr<QTemporaryDir> scratch;
+    const QFileInfo shm(QStringLiteral("/dev/shm"));
+    if (qEnvironmentVariableIsEmpty("KV_KEEP_TMPDIR") && shm.isDir() && shm.isWritable()) {
+        scratch = std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/kvtest-XXXXXX"));
+        if (scratch->isValid())
+            qputenv("TMPDIR", scratch->path().toUtf8());
+    }
+
     QTemporaryDir xdg;
     if (qEnvironmentVariableIsEmpty("KV_KEEP_XDG")) {
         qputenv("XDG_CONFIG_HOME", QDir(xdg.path()).filePath("config").toUtf8());
         qputenv("XDG_DATA_HOME", QDir(xdg.path()).filePath("data").toUtf8());
     }
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("dovrin"));
-    kvInitResources();
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    int result = 0;
+    {
+        QApplication app(argc, argv);
+        QApplication::setApplicationName(QStringLiteral("dovrin"));
+        kvInitResources();
+        ::testing::InitGoogleTest(&argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+    return result;
 }
