@@ -1,0 +1,46 @@
+#include "Exporta.Comum.h"
+
+#include "KV.System.Exceptions.h"
+
+namespace {
+constexpr qsizetype kFlushAt = 1 << 16;
+}
+
+TKVExportaLinhas::TKVExportaLinhas(const QString& fileName)
+    : m_file(fileName), m_encoder("windows-1252", QStringConverter::Flag::Default)
+{
+}
+
+bool TKVExportaLinhas::Open()
+{
+    return m_file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+}
+
+void TKVExportaLinhas::WriteLine(const QString& line)
+{
+    m_buffer += m_encoder.encode(line);
+    m_buffer += "\r\n";
+    if (m_buffer.size() >= kFlushAt) {
+        if (m_file.write(m_buffer) != m_buffer.size())
+            throw EKVFileError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(m_file.fileName(), m_file.errorString()));
+        m_buffer.clear();
+    }
+}
+
+void TKVExportaLinhas::Commit()
+{
+    if (!m_buffer.isEmpty() && m_file.write(m_buffer) != m_buffer.size())
+        throw EKVFileError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(m_file.fileName(), m_file.errorString()));
+    m_buffer.clear();
+    if (!m_file.commit())
+        throw EKVFileError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(m_file.fileName(), m_file.errorString()));
+}
+
+QString TKVExportaLinhas::CampoDelimitado(const QString& value)
+{
+    QString v = value;
+    v.remove(QLatin1Char(';'));
+    v.remove(QLatin1Char('\r'));
+    v.remove(QLatin1Char('\n'));
+    return v;
+}

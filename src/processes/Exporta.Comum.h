@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QSaveFile>
+#include <QString>
+#include <QStringEncoder>
+
+// Writes the lines of an exported text file in the Windows ANSI code page (Windows-1252), each
+// ended by CR LF, into a QSaveFile: the file named appears only at Commit(), after the last
+// line, so a failed or cancelled export leaves an existing file as it was.
+class TKVExportaLinhas
+{
+public:
+    explicit TKVExportaLinhas(const QString& fileName);
+    TKVExportaLinhas(const TKVExportaLinhas&) = delete;
+    TKVExportaLinhas& operator=(const TKVExportaLinhas&) = delete;
+
+    // Opens the temporary file; false with ErrorString() when it cannot be created.
+    bool Open();
+    // Throws EKVFileError when the line cannot be written.
+    void WriteLine(const QString& line);
+    // Replaces the named file by what was written; throws EKVFileError on failure.
+    void Commit();
+    QString ErrorString() const { return m_file.errorString(); }
+
+    // A value ready for a ';'-separated field: separators and line breaks removed, no quoting.
+    static QString CampoDelimitado(const QString& value);
+
+private:
+    QSaveFile m_file;
+    QStringEncoder m_encoder;
+    QByteArray m_buffer;
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+#include "KV.Patterns.h"
+
+// Writes the working operator's beneficiaries, of its own register or of the regulator's copy,
+// to a ';'-separated text file with a caption line, for spreadsheets or the operator's
+// management system: Windows-1252, CR LF, no quoting, dates dd/MM/yyyy, ordered by name.
+class TExportaBeneficiario : public TSubject
+{
+public:
+    // True when every row was written and the file replaced. False when the file could not be
+    // created, the user cancelled or an error stopped the writing: the message is shown through
+    // the domain's message handler and an existing file is left as it was.
+    bool Execute(const QString& NomeArquivo);
+
+    // Situation filter: all rows, active only (SITUACAO "1") or inactive only (SITUACAO "3").
+    void SetTodos(bool value) { FTodos = value; }
+    void SetAtivos(bool value) { FAtivos = value; }
+    void SetInativos(bool value) { FInativos = value; }
+    // "ANS" for the regulator's copy (Beneficiario_ANS), anything else for Beneficiario.
+    void SetOrigemBeneficiario(const QString& value) { FOrigemBeneficiario = value; }
+    int QtdBeneficiario() const { return FQtdBeneficiario; }
+
+    // The caption line's texts, in file order.
+    static QStringList Titulos();
+
+private:
+    QString FNomeArquivo;
+    bool FTodos = true;
+    bool FAtivos = false;
+    bool FInativos = false;
+    QString FOrigemBeneficiario = QStringLiteral("OPS");
+    int FQtdBeneficiario = 0;
+};

@@ -1,0 +1,638 @@
+#include "ImportaArquivoRPX.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+#include <memory>
+#include <optional>
+
+#include "KV.Data.h"
+#include "KV.System.Date.h"
+#include "KV.System.Exceptions.h"
+#include "KV.System.Strings.h"
+#include "KV.Windows.Application.h"
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+constexpr int kNotifyEvery = 300;
+
+// Element names are matched without regard to case or surrounding blanks.
+QString Key(QStringView name)
+{
+    return name.trimmed().toString().toLower();
+}
+
+// A value cut to the width of its column, so that a long text from the regulator is stored
+// rather than failing the whole return.
+QString Cut(const QString& value, int width)
+{
+    return value.size() > width ? value.left(width) : value;
+}
+
+std::optional<qint64> ToInteger(const QString& text, const QString& element)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 v = t.toLongLong(&ok);
+    if (!ok)
+        throw EKVConvertError(QStringLiteral("O valor \"%1\" do elemento %2 não é um número inteiro válido.")
+                                  .arg(text, element));
+    return v;
+}
+
+// The decimal text rounded to two places, ties to even, done on the digits themselves so that
+// 97.455 is not pulled down by its binary form; the result is "[-]digits.dd".
+QString RoundPercent(const QString& text, const QString& element)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return QString();
+    const auto fail = [&]() {
+        return EKVConvertError(QStringLiteral("O valor \"%1\" do elemento %2 não é um número válido.").arg(text, element));
+    };
+    int i = 0;
+    bool negative = false;
+    if (t.at(0) == QLatin1Char('-') || t.at(0) == QLatin1Char('+')) {
+        negative = t.at(0) == QLatin1Char('-');
+        ++i;
+    }
+    QString whole, frac;
+    bool point = false;
+    for (; i < t.size(); ++i) {
+        const QChar c = t.at(i);
+        if (c.isDigit() && c.unicode() < 128)
+            (point ? frac : whole).append(c);
+        else if ((c == QLatin1Char('.') || c == QLatin1Char(',')) && !point)
+            point = true;
+        else
+            throw fail();
+    }
+    if (whole.isEmpty() && frac.isEmpty())
+        throw fail();
+    if (whole.size() > 13)
+        throw fail();
+    qint64 scaled = whole.toLongLong() * 100;
+    const QString kept = frac.left(2).leftJustified(2, QLatin1Char('0'));
+    scaled += kept.toLongLong();
+    const QString rest = frac.mid(2);
+    if (!rest.isEmpty()) {
+        const int first = rest.at(0).digitValue();
+        const bool beyond = rest.mid(1).contains(QRegularExpression(QStringLiteral("[1-9]")));
+        if (first > 5 || (first == 5 && (beyond || scaled % 2 != 0)))
+            ++scaled;
+    }
+    const QString digits = QString::number(scaled).rightJustified(3, QLatin1Char('0'));
+    QString out = digits.left(digits.size() - 2) + QLatin1Char('.') + digits.right(2);
+    if (negative && scaled != 0)
+        out.prepend(QLatin1Char('-'));
+    return out;
+}
+
+// The regulator's movement text can arrive with question marks for its accented letters.
+QString RepararTipoMovimento(QString value)
+{
+    value.replace(QStringLiteral("S?O"), QStringLiteral("são"), Qt::CaseInsensitive);
+    value.replace(QStringLiteral("A??O"), QStringLiteral("ação"), Qt::CaseInsensitive);
+    return KVString::Capitalize(value);
+}
+
+// SQL equality ignores trailing blanks; the in-memory lookup of the register does the same.
+QString LookupKey(const QString& value)
+{
+    qsizetype n = value.size();
+    while (n > 0 && value.at(n - 1) == QLatin1Char(' '))
+        --n;
+    return value.left(n);
+}
+
+struct TKindEntry
+{
+    const char* element;
+    int id;
+    const char* descricao;
+};
+
+const TKindEntry kKinds[] = {
+    {"consolidadoinclusao", 1, "Inclusão"},
+    {"consolidadoretificacao", 2, "Retificação"},
+    {"consolidadomudancacontratual", 3, "Mudança Contratual"},
+    {"consolidadocancelamento", 4, "Cancelamento"},
+    {"consolidadoreativacao", 5, "Reativação"},
+    {"consolidadosemmovimentacao", 6, "Sem Movimento"},
+    {"consolidadototal", 7, "Total"},
+};
+
+const TKindEntry* FindKind(const QString& key)
+{
+    for (const TKindEntry& k : kKinds)
+        if (key == QLatin1String(k.element))
+            return &k;
+    return nullptr;
+}
+
+// A row of one record table, bound column by column; every column is set for every row
+// because the writer keeps the previous row's values.
+class TRowWriter
+{
+public:
+    enum TType { Text, Integer, Decimal };
+    struct TColumn
+    {
+        QString name;
+        TType type;
+        int width;
+    };
+
+    TRowWriter(TKVTransaction& tr, const QString& table, const QList<TColumn>& columns) : m_columns(columns)
+    {
+        QStringList names, marks;
+        for (const TColumn& c : columns) {
+            names << c.name;
+            marks << QStringLiteral("?");
+        }
+        m_writer = std::make_unique<TKVBatchWriter>(
+            tr, QStringLiteral("insert into %1 (%2) values (%3)").arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+        m_values.resize(columns.size());
+    }
+
+    void Clear()
+    {
+        for (auto& v : m_values)
+            v.reset();
+    }
+    void Set(int index, const QString& value) { m_values[index] = value; }
+    int IndexOf(const QString& name) const
+    {
+        for (int i = 0; i < m_columns.size(); ++i)
+            if (m_columns.at(i).name == name)
+                return i;
+        return -1;
+    }
+
+    void Post()
+    {
+        for (int i = 0; i < m_columns.size(); ++i) {
+            const TColumn& c = m_columns.at(i);
+            const std::optional<QString>& v = m_values.at(i);
+            if (!v) {
+                m_writer->SetNull(i);
+                continue;
+            }
+            switch (c.type) {
+            case Text: m_writer->SetString(i, Cut(*v, c.width)); break;
+            case Integer: {
+                const std::optional<qint64> n = ToInteger(*v, c.name);
+                if (n)
+                    m_writer->SetInteger(i, *n);
+                else
+                    m_writer->SetNull(i);
+                break;
+            }
+            case Decimal: {
+                const QString d = RoundPercent(*v, c.name);
+                if (d.isEmpty())
+                    m_writer->SetNull(i);
+                else
+                    m_writer->SetString(i, d);
+                break;
+            }
+            }
+        }
+        m_writer->Execute();
+    }
+
+private:
+    QList<TColumn> m_columns;
+    std::vector<std::optional<QString>> m_values;
+    std::unique_ptr<TKVBatchWriter> m_writer;
+};
+
+using C = TRowWriter::TColumn;
+const QList<C> kContext = {{QStringLiteral("ID_OPERADORA"), TRowWriter::Text, 6},
+                           {QStringLiteral("ID_TRIMESTRE"), TRowWriter::Text, 6},
+                           {QStringLiteral("ID_PROTOCOLO"), TRowWriter::Text, 10}};
+
+QList<C> WithContext(const QList<C>& columns)
+{
+    return kContext + columns;
+}
+
+} // namespace
+
+void TCabecalhoModel::SetByName(const QString& elementName, const QString& value)
+{
+    const QString k = Key(elementName);
+    if (k == QLatin1String("tipotransacao"))
+        TipoTransacao = value;
+    else if (k == QLatin1String("sequencialtransacao"))
+        SequencialTransacao = KVString::ToInteger(value);
+    else if (k == QLatin1String("datahoraregistrotransacao"))
+        DataHoraRegistroTransacao = value;
+    else if (k == QLatin1String("cnpj"))
+        CNPJ = value;
+    else if (k == QLatin1String("registroans"))
+        RegistroANS = value;
+    else if (k == QLatin1String("versaopadrao"))
+        VersaoPadrao = value;
+    else if (k == QLatin1String("nomeaplicativo"))
+        NomeAplicativo = value;
+    else if (k == QLatin1String("versaoaplicativo"))
+        VersaoAplicativo = value;
+    else if (k == QLatin1String("fabricanteaplicativo"))
+        FabricanteAplicativo = value;
+}
+
+// The state of one run of Executar.
+struct TImportaArquivoRPX::TRun
+{
+    TImportaArquivoRPX& self;
+    QFile file;
+    QXmlStreamReader xml;
+    TKVTransaction transaction{nullptr, TKVTransaction::TKind::Batch};
+    TRowWriter rejeitados{transaction, QStringLiteral("RPX_REJEITADOS"),
+                          WithContext({{QStringLiteral("ID_BENEFICIARIO"), TRowWriter::Text, 30},
+                                       {QStringLiteral("CCO"), TRowWriter::Text, 12},
+                                       {QStringLiteral("NOME"), TRowWriter::Text, 70},
+                                       {QStringLiteral("ID_TIPO_MOVIMENTO"), TRowWriter::Integer, 0},
+                                       {QStringLiteral("DESCRICAO_MOVIMENTO"), TRowWriter::Text, 12},
+                                       {QStringLiteral("ID"), TRowWriter::Integer, 0}})};
+    TRowWriter rejeitadosErro{transaction, QStringLiteral("RPX_REJEITADOS_ERRO"),
+                              WithContext({{QStringLiteral("CODIGO_CAMPO"), TRowWriter::Integer, 0},
+                                           {QStringLiteral("DESCRICAO_CAMPO"), TRowWriter::Text, 150},
+                                           {QStringLiteral("VALOR_CAMPO"), TRowWriter::Text, 100},
+                                           {QStringLiteral("CODIGO_ERRO"), TRowWriter::Integer, 0},
+                                           {QStringLiteral("MENSAGEM_ERRO"), TRowWriter::Text, 200},
+                                           {QStringLiteral("ID"), TRowWriter::Integer, 0}})};
+    TRowWriter incluidos{transaction, QStringLiteral("RPX_INCLUIDOS"),
+                         WithContext({{QStringLiteral("ID_BENEFICIARIO"), TRowWriter::Text, 30},
+                                      {QStringLiteral("CCO"), TRowWriter::Text, 12},
+                                      {QStringLiteral("NOME_BENEFICIARIO"), TRowWriter::Text, 70}})};
+    TRowWriter consolidadoErro{transaction, QStringLiteral("RPX_CONSOLIDADO_ERRO"),
+                               WithContext({{QStringLiteral("CODIGO_ERRO"), TRowWriter::Integer, 0},
+                                            {QStringLiteral("MENSAGEM_ERRO"), TRowWriter::Text, 255},
+                                            {QStringLiteral("QUANTIDADE_OCORRENCIA_ERRO"), TRowWriter::Integer, 0}})};
+    TRowWriter consolidadoProc{transaction, QStringLiteral("RPX_CONSOLIDADO_PROCESSAMENTO"),
+                               WithContext({{QStringLiteral("ID_TIPO_MOVIMENTO"), TRowWriter::Integer, 0},
+                                            {QStringLiteral("DESCRICAO_MOVIMENTO"), TRowWriter::Text, 20},
+                                            {QStringLiteral("QUANTIDADE_REGISTROS"), TRowWriter::Integer, 0},
+                                            {QStringLiteral("QUANTIDADE_PROCESSADOS"), TRowWriter::Integer, 0},
+                                            {QStringLiteral("QUANTIDADE_REJEITADOS"), TRowWriter::Integer, 0},
+                                            {QStringLiteral("PERCENTUAL_ACERTO"), TRowWriter::Decimal, 0}})};
+
+    bool lerCabecalho = false;
+    bool lerRegistroRejeitado = false;
+    bool lerCampoErro = false;
+    bool lerRPXIncluidos = false;
+    bool lerRegistroIncluido = false;
+    bool lerConsolidadoErroProcessamento = false;
+    bool lerErro = false;
+    bool lerConsolidadoProcessamento = false;
+    bool lerKind = false;
+    bool protocoloGravado = false;
+    bool stopped = false;
+
+    QString nodeElement;      // key of the element most recently opened
+    QString text;             // its character data so far
+    QString numeroProtocolo;
+    QString nomeArquivoNoRPX;
+    TCabecalhoModel cabecalho;
+    int rejeitadoID = 0;
+    int buffer = 0;
+
+    bool registroCarregado = false;
+    QHash<QString, QString> nomePorCodigo;
+    QHash<QString, QString> nomePorCCO;
+
+    explicit TRun(TImportaArquivoRPX& s) : self(s) {}
+
+    QString Ctx(int i) const
+    {
+        return i == 0 ? self.FOperadoraID : i == 1 ? self.FTrimestreID : Cut(numeroProtocolo, 10);
+    }
+    void NewRow(TRowWriter& w)
+    {
+        w.Clear();
+        for (int i = 0; i < 3; ++i)
+            w.Set(i, Ctx(i));
+    }
+    void Post(TRowWriter& w)
+    {
+        w.Post();
+        if (++buffer >= kNotifyEvery) {
+            buffer = 0;
+            Notify();
+        }
+    }
+    void Notify()
+    {
+        self.FSubjectInfo.Position = static_cast<int>(file.pos());
+        self.NotifyObservers();
+        if (self.FSubjectInfo.UserCanceled)
+            stopped = true;
+    }
+
+    void CarregarRegistro()
+    {
+        registroCarregado = true;
+        auto qry = KVData::CreateQuery();
+        qry->SQL() << QStringLiteral("select BeneficiarioID, Nome, ID_Beneficiario, CCO from Beneficiario_ANS")
+                   << QStringLiteral("where id_operadora = :pid_operadora") << QStringLiteral("order by BeneficiarioID");
+        qry->SetParam(QStringLiteral("pid_operadora"), self.FOperadoraID);
+        qry->Open();
+        while (!qry->Eof()) {
+            const QString nome = qry->FieldAsString(QStringLiteral("Nome"));
+            const QString codigo = LookupKey(qry->FieldAsString(QStringLiteral("ID_Beneficiario")));
+            const QString cco = LookupKey(qry->FieldAsString(QStringLiteral("CCO")));
+            if (!qry->FieldIsNull(QStringLiteral("ID_Beneficiario")) && !nomePorCodigo.contains(codigo))
+                nomePorCodigo.insert(codigo, nome);
+            if (!qry->FieldIsNull(QStringLiteral("CCO")) && !nomePorCCO.contains(cco))
+                nomePorCCO.insert(cco, nome);
+            qry->Next();
+        }
+    }
+
+    bool ProtocoloJaImportado(const QString& protocolo)
+    {
+        auto qry = KVData::CreateQuery();
+        qry->SQL() << QStringLiteral("Select ID_protocolo from RPX_Protocolo where ")
+                   << QStringLiteral("ID_Protocolo = :pID_Protocolo and ID_Trimestre = :pID_Trimestre")
+                   << QStringLiteral("and id_Operadora = :pID_Operadora");
+        qry->SetParam(QStringLiteral("pID_Protocolo"), protocolo);
+        qry->SetParam(QStringLiteral("pID_Trimestre"), self.FTrimestreID);
+        qry->SetParam(QStringLiteral("pID_Operadora"), self.FOperadoraID);
+        qry->Open();
+        return !qry->Eof();
+    }
+
+    void ChecarCabecalho()
+    {
+        if (cabecalho.TipoTransacao.toUpper() != QLatin1String("RESULTADO DO PROCESSAMENTO"))
+            self.FalertList.AddAlert(QStringLiteral("Arquivo inválido, não é arquivo de Retorno da ANS"));
+        if (self.FOperadoraID != cabecalho.RegistroANS)
+            self.FalertList.AddAlert(QStringLiteral("O código da operadora deste arquivo de retorno é diferente do atual:")
+                                     + kCrLf + QStringLiteral("Atual: ")
+                                     + KVString::FormatMask(self.FOperadoraID, TFormatMask::fmRegistroANS)
+                                     + QStringLiteral("     Arquivo: ")
+                                     + KVString::FormatMask(cabecalho.RegistroANS, TFormatMask::fmRegistroANS));
+        if (self.FalertList.Count() > 0)
+            stopped = true;
+    }
+
+    void GravarProtocolo()
+    {
+        const QString dh = cabecalho.DataHoraRegistroTransacao;
+        const TDate data = KVDate::XMLDateToDate(dh.left(10));
+        TKVBatchWriter w(transaction, QStringLiteral("insert into RPX_PROTOCOLO (ID_OPERADORA, ID_TRIMESTRE, ID_PROTOCOLO, "
+                                                     "NOME_ARQUIVO, DATA, HORA) values (?, ?, ?, ?, ?, ?)"));
+        w.SetString(0, self.FOperadoraID);
+        w.SetString(1, self.FTrimestreID);
+        w.SetString(2, Cut(numeroProtocolo, 10));
+        w.SetString(3, Cut(nomeArquivoNoRPX, 25));
+        w.SetDate(4, data);
+        w.SetString(5, Cut(dh.mid(11, 8).remove(QLatin1Char(':')), 6));
+        w.Execute();
+        protocoloGravado = true;
+    }
+
+    // Records must carry the protocol number, and their rows may reach the database only after
+    // the protocol's own row.
+    void ExigirProtocolo()
+    {
+        if (!protocoloGravado)
+            throw EKVException(QStringLiteral("Arquivo RPX inválido: registros encontrados antes do protocolo de processamento."));
+    }
+
+    void NovoRejeitado()
+    {
+        ExigirProtocolo();
+        ++rejeitadoID;
+        NewRow(rejeitados);
+        rejeitados.Set(8, QString::number(rejeitadoID));
+        QString nome;
+        bool achou = false;
+        const QXmlStreamAttributes attrs = xml.attributes();
+        for (const QXmlStreamAttribute& a : attrs) {
+            const QString k = Key(a.name());
+            const QString v = a.value().toString();
+            if (k == QLatin1String("codigobeneficiario")) {
+                rejeitados.Set(3, v);
+                if (!registroCarregado)
+                    CarregarRegistro();
+                const auto it = nomePorCodigo.constFind(LookupKey(v));
+                if (it != nomePorCodigo.constEnd()) {
+                    nome = *it;
+                    achou = true;
+                }
+            } else if (k == QLatin1String("cco")) {
+                rejeitados.Set(4, v);
+                if (!registroCarregado)
+                    CarregarRegistro();
+                // a name found by the beneficiary code stays when the CCO is not in the copy
+                const auto it = nomePorCCO.constFind(LookupKey(v));
+                if (it != nomePorCCO.constEnd()) {
+                    nome = *it;
+                    achou = true;
+                }
+            } else if (k == QLatin1String("codigotipomovimento")) {
+                rejeitados.Set(6, v);
+            } else if (k == QLatin1String("tipomovimento")) {
+                rejeitados.Set(7, RepararTipoMovimento(v));
+            }
+        }
+        rejeitados.Set(5, achou ? nome : QString());
+        Post(rejeitados);
+    }
+
+    void StartElement()
+    {
+        const QString k = Key(xml.name());
+        nodeElement = k;
+        text.clear();
+        if (k == QLatin1String("cabecalho")) {
+            lerCabecalho = true;
+        } else if (k == QLatin1String("registrorejeitado")) {
+            NovoRejeitado();
+            lerRegistroRejeitado = true;
+        } else if (k == QLatin1String("campoerro") && lerRegistroRejeitado) {
+            NewRow(rejeitadosErro);
+            rejeitadosErro.Set(8, QString::number(rejeitadoID));
+            lerCampoErro = true;
+        } else if (k == QLatin1String("registrosincluidos")) {
+            lerRPXIncluidos = true;
+        } else if (k == QLatin1String("registroincluido") && lerRPXIncluidos) {
+            ExigirProtocolo();
+            NewRow(incluidos);
+            const QXmlStreamAttributes attrs = xml.attributes();
+            if (!attrs.isEmpty())
+                incluidos.Set(3, attrs.first().value().toString());
+            lerRegistroIncluido = true;
+        } else if (k == QLatin1String("consolidadoerroprocessamento")) {
+            lerConsolidadoErroProcessamento = true;
+        } else if (k == QLatin1String("erro") && lerConsolidadoErroProcessamento) {
+            ExigirProtocolo();
+            NewRow(consolidadoErro);
+            lerErro = true;
+        } else if (k == QLatin1String("consolidadoprocessamento")) {
+            lerConsolidadoProcessamento = true;
+        } else if (lerConsolidadoProcessamento) {
+            if (const TKindEntry* kind = FindKind(k)) {
+                ExigirProtocolo();
+                NewRow(consolidadoProc);
+                consolidadoProc.Set(3, QString::number(kind->id));
+                consolidadoProc.Set(4, QString::fromUtf8(kind->descricao));
+                lerKind = true;
+            }
+        }
+    }
+
+    // The text of a leaf element, once it is complete. Text of elements without a column is
+    // ignored.
+    void Value(const QString& k, const QString& v)
+    {
+        if (lerCabecalho)
+            cabecalho.SetByName(k, v);
+        if (k == QLatin1String("numeroprotocolo"))
+            numeroProtocolo = v;
+        else if (k == QLatin1String("nomearquivo"))
+            nomeArquivoNoRPX = v;
+        if (lerCampoErro) {
+            static const QHash<QString, QString> cols = {{QStringLiteral("codigocampo"), QStringLiteral("CODIGO_CAMPO")},
+                                                         {QStringLiteral("descricaocampo"), QStringLiteral("DESCRICAO_CAMPO")},
+                                                         {QStringLiteral("valorcampo"), QStringLiteral("VALOR_CAMPO")},
+                                                         {QStringLiteral("codigoerro"), QStringLiteral("CODIGO_ERRO")},
+                                                         {QStringLiteral("mensagemerro"), QStringLiteral("MENSAGEM_ERRO")}};
+            const auto it = cols.constFind(k);
+            if (it != cols.constEnd())
+                rejeitadosErro.Set(rejeitadosErro.IndexOf(*it), v);
+        }
+        if (lerRegistroIncluido) {
+            if (k == QLatin1String("cco"))
+                incluidos.Set(4, v);
+            else if (k == QLatin1String("nomebeneficiario"))
+                incluidos.Set(5, v);
+        }
+        if (lerErro) {
+            if (k == QLatin1String("codigoerro"))
+                consolidadoErro.Set(3, v);
+            else if (k == QLatin1String("mensagemerro"))
+                consolidadoErro.Set(4, v);
+            else if (k == QLatin1String("quantidadeocorrenciaerro"))
+                consolidadoErro.Set(5, v);
+        }
+        if (lerKind) {
+            if (k == QLatin1String("quantidaderegistros"))
+                consolidadoProc.Set(5, v);
+            else if (k == QLatin1String("quantidadeprocessados"))
+                consolidadoProc.Set(6, v);
+            else if (k == QLatin1String("quantidaderejeitados"))
+                consolidadoProc.Set(7, v);
+            else if (k == QLatin1String("percentualacerto"))
+                consolidadoProc.Set(8, v);
+        }
+    }
+
+    void EndElement()
+    {
+        const QString k = Key(xml.name());
+        // indentation between elements (also with line feeds only) is not a value
+        if (k == nodeElement && !text.isEmpty() && !QStringView(text).trimmed().isEmpty())
+            Value(k, text);
+        text.clear();
+        nodeElement.clear();
+
+        if (k == QLatin1String("cabecalho")) {
+            lerCabecalho = false;
+            ChecarCabecalho();
+        } else if (k == QLatin1String("numeroprotocolo")) {
+            if (ProtocoloJaImportado(Cut(numeroProtocolo, 10))) {
+                self.FalertList.AddAlert(
+                    QStringLiteral("Não foi possível importar o arquivo de resultado, pois ele já se encontra cadastrado no sistema.")
+                    + kCrLf + QStringLiteral("Operadora: ") + KVString::FormatMask(self.FOperadoraID, TFormatMask::fmRegistroANS)
+                    + QStringLiteral("     Competência: ") + KVString::FormatMask(self.FTrimestreID, TFormatMask::fmTrimestre)
+                    + QStringLiteral("     Protocolo: ") + numeroProtocolo);
+                stopped = true;
+            }
+        } else if (k == QLatin1String("protocoloprocessamento")) {
+            if (!protocoloGravado)
+                GravarProtocolo();
+        } else if (k == QLatin1String("campoerro") && lerCampoErro) {
+            lerCampoErro = false;
+            Post(rejeitadosErro);
+        } else if (k == QLatin1String("registrorejeitado")) {
+            lerRegistroRejeitado = false;
+        } else if (k == QLatin1String("registrosincluidos")) {
+            lerRPXIncluidos = false;
+        } else if (k == QLatin1String("consolidadoerroprocessamento")) {
+            lerConsolidadoErroProcessamento = false;
+        } else if (k == QLatin1String("consolidadoprocessamento")) {
+            lerConsolidadoProcessamento = false;
+        } else if (k == QLatin1String("registroincluido") && lerRegistroIncluido) {
+            lerRegistroIncluido = false;
+            Post(incluidos);
+        } else if (k == QLatin1String("erro") && lerErro) {
+            lerErro = false;
+            Post(consolidadoErro);
+        } else if (lerKind && FindKind(k)) {
+            lerKind = false;
+            Post(consolidadoProc);
+        }
+    }
+
+    // False when the run was stopped (a failed check or a cancel).
+    bool Read()
+    {
+        while (!stopped && !xml.atEnd()) {
+            switch (xml.readNext()) {
+            case QXmlStreamReader::StartElement: StartElement(); break;
+            case QXmlStreamReader::Characters:
+                if (!nodeElement.isEmpty())
+                    text += xml.text();
+                break;
+            case QXmlStreamReader::EndElement: EndElement(); break;
+            default: break;
+            }
+        }
+        if (stopped)
+            return false;
+        if (xml.hasError())
+            throw EKVException(QStringLiteral("O arquivo RPX está incompleto ou não é um XML válido (linha %1, coluna %2): %3")
+                                   .arg(xml.lineNumber())
+                                   .arg(xml.columnNumber())
+                                   .arg(xml.errorString()));
+        if (!protocoloGravado)
+            throw EKVException(QStringLiteral("Arquivo RPX inválido: protocolo de processamento não encontrado."));
+        return true;
+    }
+};
+
+TImportaArquivoRPX::TImportaArquivoRPX() = default;
+TImportaArquivoRPX::~TImportaArquivoRPX() = default;
+
+bool TImportaArquivoRPX::Executar(const QString& NomeArquivo)
+{
+    NotifyObservers();
+    FalertList.Clear();
+    FOperadoraID = KVApp->GetVar(QStringLiteral("id_operadora")).toString();
+    FTrimestreID = KVApp->GetVar(QStringLiteral("id_trimestre")).toString();
+    FSubjectInfo.Position = 0;
+
+    TRun run(*this);
+    run.file.setFileName(NomeArquivo);
+    if (NomeArquivo.isEmpty() || !run.file.open(QIODevice::ReadOnly))
+        throw EKVFileError(QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2")
+                               .arg(NomeArquivo, NomeArquivo.isEmpty() ? QStringLiteral("nome não informado") : run.file.errorString()));
+    FSubjectInfo.Max = static_cast<int>(run.file.size());
+    run.xml.setDevice(&run.file);
+
+    if (!run.Read())
+        return false;   // the transaction rolls back: nothing of this file stays
+    run.transaction.Commit();
+    FSubjectInfo.Position = FSubjectInfo.Max;
+    NotifyObservers();
+    return true;
+}
