@@ -3,6 +3,7 @@
 #include "KV.System.Strings.h"
 #include "KV.Windows.Application.h"
 #include "KV.Windows.h"
+#include "LW.Icones.h"
 #include "LW.Lib.h"
 
 #include <QAction>
@@ -36,12 +37,18 @@ TLWFrmSelOperadoraCompetencia::TLWFrmSelOperadoraCompetencia(QWidget* parent)
       FalExcluir(new QAction(QStringLiteral("&Excluir"), this))
 {
     setObjectName(QStringLiteral("LWFrmSelOperadoraCompetencia"));
-    for (const QString& line : FRegras.HeaderLines())
+    // The header joins its lines with a break already.
+    for (QString line : FRegras.HeaderLines()) {
+        if (line.endsWith(QStringLiteral("<br>")))
+            line.chop(4);
         SetTextHeader(line);
+    }
     SetImageHeader(QStringLiteral("LW_OPSCOMPETENCIA32"));
+    if (imgHeader()->pixmap().isNull())
+        imgHeader()->setPixmap(TLWIcones::Icone(QStringLiteral("LW_OPSCOMPETENCIA32")).pixmap(32, 32));
     SetHeaderHeight(60);
     setWindowTitle(FRegras.Caption());
-    resize(640, 440);
+    resize(760, 460);
 
     FGrid->setObjectName(QStringLiteral("cxGridSelecionarTrimestre"));
     FcbxOperadora->setObjectName(QStringLiteral("cbxOperadora"));

@@ -69,6 +69,9 @@ TfrmNovaCompetencia::TfrmNovaCompetencia(QWidget* parent)
     FbtnOperadoraNuvem->setToolTip(QStringLiteral("Buscar a operadora no VortaleCloud"));
     FcbPeriodo->addItems(TNovaCompetenciaRegras::Periodos());
     FcbPeriodo->setFixedWidth(100);
+    // The buttons beside the number are reached with the mouse; Tab goes from field to field.
+    FbtnPesquisa->setFocusPolicy(Qt::ClickFocus);
+    FbtnOperadoraNuvem->setFocusPolicy(Qt::ClickFocus);
 
     auto* layout = new QVBoxLayout(ClientArea());
     layout->setContentsMargins(10, 10, 10, 6);
@@ -99,7 +102,14 @@ TfrmNovaCompetencia::TfrmNovaCompetencia(QWidget* parent)
     g->addWidget(lblBeneficiario);
     g->addWidget(FchkBeneficiario);
     layout->addWidget(grupo);
-    resize(520, 340);
+    layout->addStretch(1);
+    setTabOrder(FdbeId_Operadora, FdbeCNPJ);
+    setTabOrder(FdbeCNPJ, FdbeNome);
+    setTabOrder(FdbeNome, FcbPeriodo);
+    setTabOrder(FcbPeriodo, FchkAtualizacao);
+    setTabOrder(FchkAtualizacao, FchkBeneficiario);
+    setMinimumWidth(520);
+    adjustSize();
 
     // At most one of the two marks.
     connect(FchkAtualizacao, &QCheckBox::toggled, this, [this](bool on) {

@@ -39,7 +39,7 @@ TfrmOperadoraView::TfrmOperadoraView(QWidget* parent)
     FGrid->setHorizontalHeaderLabels({QStringLiteral("Registro ANS"), QStringLiteral("Nome"), QStringLiteral("CNPJ")});
     KVWindows::SetDefaultGridLayout(FGrid);
     FGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    FGrid->setColumnWidth(0, 85);
+    FGrid->setColumnWidth(0, 100);
     FGrid->setColumnWidth(1, 420);
     FGrid->setColumnWidth(2, 125);
     FGrid->horizontalHeader()->setStretchLastSection(true);

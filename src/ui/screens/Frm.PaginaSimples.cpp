@@ -8,6 +8,10 @@ TfrmPaginaSimples::TfrmPaginaSimples(const QString& titulo, const QString& texto
 {
     setObjectName(QStringLiteral("frmPaginaSimples"));
     setWindowTitle(titulo);
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
     FTitulo->setObjectName(QStringLiteral("lblTitulo"));
     FTexto->setObjectName(QStringLiteral("lblTexto"));
     QFont font = FTitulo->font();

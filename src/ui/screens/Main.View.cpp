@@ -79,7 +79,9 @@ QLabel* barField(QHBoxLayout* row, QWidget* parent, const QString& caption, cons
     QPalette p = field->palette();
     p.setColor(QPalette::Window, Qt::white);
     field->setPalette(p);
-    field->setContentsMargins(4, 1, 4, 1);
+    field->setContentsMargins(4, 0, 4, 0);
+    field->setFixedHeight(22);
+    field->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     field->setTextInteractionFlags(Qt::TextSelectableByMouse);
     if (width > 0)
         field->setMinimumWidth(width);
@@ -202,11 +204,12 @@ void TMainView::CriarToolbar()
                                                 {"alSuporteRemoto", "Suporte"},
                                                 {"alAjuda", "Ajuda"},
                                                 {"alSair", "Sair"}};
-    for (auto it = shortText.cbegin(); it != shortText.cend(); ++it)
-        if (auto* button = qobject_cast<QToolButton*>(FToolBar->widgetForAction(FAcoes.value(it.key())))) {
-            button->setText(it.value());
-            button->setToolTip(FAcoes.value(it.key())->text().remove(QLatin1Char('&')));
-        }
+    // Tool buttons show the icon text; the menus keep the full captions.
+    for (auto it = shortText.cbegin(); it != shortText.cend(); ++it) {
+        QAction* a = FAcoes.value(it.key());
+        a->setIconText(it.value());
+        a->setToolTip(QString(a->text()).remove(QLatin1Char('&')));
+    }
 }
 
 void TMainView::CriarOperadorBar()
@@ -266,20 +269,33 @@ void TMainView::CriarAreaTrabalho()
     auto* contentLayout = new QVBoxLayout(pContent);
     contentLayout->setContentsMargins(0, 0, 0, 0);
     contentLayout->setSpacing(0);
-    FcxHeader = new QLabel(pContent);
+    auto* header = new QFrame(pContent);
+    header->setObjectName(QStringLiteral("pnlHeader"));
+    header->setStyleSheet(QStringLiteral("QFrame#pnlHeader { background: #dfe8f5; border-bottom: 1px solid #a9bcd6; }"));
+    auto* headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(6, 0, 6, 0);
+    headerRow->setSpacing(2);
+    FcxHeaderImagem = new QLabel(header);
+    FcxHeaderImagem->setObjectName(QStringLiteral("cxHeaderImagem"));
+    FcxHeaderImagem->setFixedSize(18, 18);
+    headerRow->addWidget(FcxHeaderImagem);
+    FcxHeader = new QLabel(header);
     FcxHeader->setObjectName(QStringLiteral("cxHeader"));
     QFont bold = FcxHeader->font();
     bold.setBold(true);
     bold.setPixelSize(13);
     FcxHeader->setFont(bold);
-    FcxHeader->setFixedHeight(26);
-    FcxHeader->setContentsMargins(6, 0, 6, 0);
-    FcxHeader->setStyleSheet(QStringLiteral("QLabel#cxHeader { background: #dfe8f5; border-bottom: 1px solid #a9bcd6; }"));
-    contentLayout->addWidget(FcxHeader);
+    header->setFixedHeight(26);
+    headerRow->addWidget(FcxHeader, 1);
+    contentLayout->addWidget(header);
     FPform = new QWidget(pContent);
     FPform->setObjectName(QStringLiteral("Pform"));
     auto* formLayout = new QVBoxLayout(FPform);
     formLayout->setContentsMargins(0, 0, 0, 0);
+    FPform->setAutoFillBackground(true);
+    QPalette white = FPform->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    FPform->setPalette(white);
     contentLayout->addWidget(FPform, 1);
     splitter->addWidget(pnlTreeView);
     splitter->addWidget(pContent);
@@ -610,6 +626,7 @@ void TMainView::MostrarFormularioNo(QTreeWidgetItem* node)
         return;
     const QString text = node->text(0);
     FcxHeader->setText(QStringLiteral(" ") + text);
+    FcxHeaderImagem->setPixmap(node->icon(0).pixmap(16, 16));
     FPMain->setEnabled(false);
     struct TReenable
     {

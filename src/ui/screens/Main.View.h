@@ -107,6 +107,7 @@ private:
     QWidget* FPMain = nullptr;
     QTreeWidget* FTreeView = nullptr;
     QLabel* FcxHeader = nullptr;
+    QLabel* FcxHeaderImagem = nullptr;
     QWidget* FPform = nullptr;
 };
 
