@@ -1,0 +1,118 @@
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "ExportaBeneficiario.h"
+#include "KV.Dominio.Mensagem.h"
+#include "RetornoTestDatabase.h"
+
+namespace {
+
+class TCancela : public IObserver
+{
+public:
+    void Update(TSubject*) override { ++chamadas; }
+    bool UserCanceled() const override { return chamadas >= 1; }
+    int chamadas = 0;
+};
+
+const QByteArray kTitulos =
+    "CCO;CPF;Declara\xE7\xE3o Nascido Vivo;PIS/PASEP;CNS;Nome;Sexo;Data Nascimento;Nome da M\xE3" "e;Endere\xE7o;"
+    "N\xFAmero Endere\xE7o;Complemento Endere\xE7o;Bairro;Municipio;Municipio Resid\xEAncia;CEP;Tipo Endere\xE7o;"
+    "Reside Exterior;C\xF3" "digo Benefici\xE1rio;Rela\xE7\xE3o Depend\xEAncia;CCO Beneficiario Titular;Data Ades\xE3o;"
+    "Data Reativa\xE7\xE3o;Data Cancelamento;Motivo Cancelamento;RPS;RPS Origem;SCPA;Cobertura Parcial;Itens Exclu\xED" "dos;"
+    "CNPJ Plano COletivo;CEI Plano Coletivo;situa\xE7\xE3o\r\n";
+
+class ExportaBeneficiarioTest : public RetornoDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        RetornoDatabaseTest::SetUp();
+        for (const char* tabela : {"Beneficiario", "Beneficiario_ANS"}) {
+            const QString t = QLatin1String(tabela);
+            Exec(QStringLiteral("insert into %1 (BeneficiarioID, ID_OPERADORA, ID_BENEFICIARIO, NOME, CPF, DATA_NASCIMENTO, "
+                                "ID_MUNICIPIO, SITUACAO, ENDERECO) values (1, '005711', 'B1', 'ZÉ;DA SILVA', '12345678901', "
+                                "'1980-03-07', 3550308, '1', ?)").arg(t),
+                 {QStringLiteral("RUA A\r\nBLOCO 2")});
+            Exec(QStringLiteral("insert into %1 (BeneficiarioID, ID_OPERADORA, ID_BENEFICIARIO, NOME, SITUACAO, DATA_CANCELAMENTO) "
+                                "values (2, '005711', 'B2', 'ANA', '3', '2023-12-31')").arg(t));
+            Exec(QStringLiteral("insert into %1 (BeneficiarioID, ID_OPERADORA, ID_BENEFICIARIO, NOME, SITUACAO) "
+                                "values (3, '999999', 'B3', 'OUTRA', '1')").arg(t));
+        }
+        Exec(QStringLiteral("update Beneficiario_ANS set CCO = '000000000077' where BeneficiarioID = 2"));
+    }
+    QByteArray Ler(const QString& file)
+    {
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    }
+    QString Arquivo() const { return QDir(dir.path()).filePath(QStringLiteral("beneficiarios.csv")); }
+};
+
+const QByteArray kLinhaZe = "12345678901;;;;Z\xC9" "DA SILVA;;07/03/1980;;RUA ABLOCO 2;;;;3550308;;;;;B1;;;;;;;;;;;;;;1\r\n";
+
+TEST_F(ExportaBeneficiarioTest, FiltersAndFormats)
+{
+    struct TCaso
+    {
+        const char* nome;
+        bool todos, ativos, inativos;
+        const char* origem;
+        QByteArray linhas;
+    };
+    const QByteArray ze = ";" + kLinhaZe;
+    const QByteArray anaOps = ";;;;;ANA;;;;;;;;;;;;;B2;;;;;31/12/2023;;;;;;;;;3\r\n";
+    const QByteArray anaAns = "000000000077" + anaOps;
+    const TCaso casos[] = {
+        {"Todos", true, false, false, "OPS", anaOps + ze},
+        {"Ativos", false, true, false, "OPS", ze},
+        {"Inativos", false, false, true, "OPS", anaOps},
+        {"CopiaDaANS", true, false, false, "ANS", anaAns + ze},
+    };
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TExportaBeneficiario exp;
+        exp.SetTodos(c.todos);
+        exp.SetAtivos(c.ativos);
+        exp.SetInativos(c.inativos);
+        exp.SetOrigemBeneficiario(QLatin1String(c.origem));
+        ASSERT_TRUE(exp.Execute(Arquivo()));
+        EXPECT_EQ(QString::fromLatin1(Ler(Arquivo())), QString::fromLatin1(kTitulos + c.linhas));
+        EXPECT_EQ(exp.QtdBeneficiario(), c.linhas.count("\r\n"));
+    }
+}
+
+TEST_F(ExportaBeneficiarioTest, CancelLeavesAnExistingFileAsItWas)
+{
+    for (int i = 10; i < 1010; ++i)
+        Exec(QStringLiteral("insert into Beneficiario (BeneficiarioID, ID_OPERADORA, ID_BENEFICIARIO, NOME) values (?, '005711', ?, 'N')"),
+             {i, QStringLiteral("C%1").arg(i)});
+    {
+        QFile f(Arquivo());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("antigo\r\n");
+    }
+    TExportaBeneficiario exp;
+    TCancela obs;
+    exp.AddObserver(&obs);
+    EXPECT_FALSE(exp.Execute(Arquivo()));
+    EXPECT_EQ(exp.QtdBeneficiario(), 1000);
+    EXPECT_EQ(Ler(Arquivo()), QByteArray("antigo\r\n"));
+}
+
+TEST_F(ExportaBeneficiarioTest, FileThatCannotBeCreated)
+{
+    QStringList avisos;
+    KVDominioMensagem::SetHandler([&](const QString& text, const QString& caption) { avisos << caption + QLatin1Char('|') + text; });
+    TExportaBeneficiario exp;
+    const bool ok = exp.Execute(QDir(dir.path()).filePath(QStringLiteral("nao/existe/b.csv")));
+    KVDominioMensagem::SetHandler(nullptr);
+    EXPECT_FALSE(ok);
+    ASSERT_EQ(avisos.size(), 1);
+    EXPECT_TRUE(avisos.at(0).startsWith(QStringLiteral("Erro|Ocorreu um erro durante o processo de exportação.\r\n\r\n"
+                                                       "Classe = EKVFileError\r\nMensagem = ")));
+}
+
+} // namespace
