@@ -121,3 +121,86 @@ TEST_F(LWMainIniTest, FailuresCarryTheirReason)
     }
 }
 } // namespace
+
+#include "KV.Data.h"
+#include "KVTestDatabase.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+TEST(LWMainBanco, OpenFailureTextCarriesTheCauseLineOnlyForAnUnavailableDatabase)
+{
+    EXPECT_EQ(TLWMain::MensagemFalhaAbrir("/x/a.dovd", "EKVDatabaseError", " Unavailable Database "),
+              "Não foi possível abrir o Banco de Dados \"/x/a.dovd\".\r\nEKVDatabaseError \r\n Unavailable Database "
+              "\r\nPossível Causa Erro: O Servidor de Banco de Dados Firebird não está instalado !");
+    EXPECT_EQ(TLWMain::MensagemFalhaAbrir("/x/a.dovd", "EKVDatabaseError", "I/O error"),
+              "Não foi possível abrir o Banco de Dados \"/x/a.dovd\".\r\nEKVDatabaseError \r\nI/O error\r\n");
+}
+
+TEST(LWMainBanco, BelongsToTheApplicationByStoredKeyOrMarkerTable)
+{
+    struct Case
+    {
+        const char* name;
+        QStringList ddl;
+        bool belongs;
+    };
+    const QString dbinfo = "CREATE TABLE DBINFO (DBINFOID INTEGER NOT NULL, APPKEY VARCHAR(10), VERSION VARCHAR(10), "
+                           "DTLASTBACKUP DATE)";
+    const Case cases[] = {
+        {"EmptyKeyWithMarker", {dbinfo, "CREATE TABLE RPX_INCLUIDOS (ID INTEGER)"}, true},
+        {"EmptyKeyWithoutMarker", {dbinfo}, false},
+        {"OwnKeyAnyCase", {dbinfo, "INSERT INTO DBINFO (DBINFOID, APPKEY) VALUES (1, ' DOVRIN ')"}, true},
+        {"OtherKeyEvenWithMarker",
+         {dbinfo, "INSERT INTO DBINFO (DBINFOID, APPKEY) VALUES (1, 'outro')", "CREATE TABLE RPX_INCLUIDOS (ID INTEGER)"},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KVTestDatabase db;
+        ASSERT_TRUE(db.IsValid());
+        ASSERT_TRUE(db.Execute(c.ddl)) << db.ErrorText().toStdString();
+        db.ConnectAsDefault();
+        EXPECT_EQ(TLWMain::PertenceAPP("dovrin"), c.belongs);
+        KVTestDatabase::DisconnectDefault();
+    }
+    EXPECT_EQ(TLWMain::MensagemBancoInvalido("/x/a.dovd"),
+              "O banco de dados não pertence ao aplicativo.\r\nVerifique se o banco foi selecionado corretamente ou "
+              "crie um novo banco de dados.\r\n\r\nBanco: /x/a.dovd");
+}
+
+TEST(LWMainBanco, SaveAsTargetAndCopy)
+{
+    EXPECT_EQ(TLWMain::DestinoSalvarComo("/outra/copia", "/dados/dovrin.dovd"), "/outra/copia.dovd");
+    EXPECT_EQ(TLWMain::DestinoSalvarComo("/outra/copia.bak", "/dados/dovrin.dovd"), "/outra/copia.bak");
+    for (const char* same : {"/outra/dovrin.dovd", "/outra/DOVRIN.DOVD"}) {
+        SCOPED_TRACE(same);
+        try {
+            TLWMain::DestinoSalvarComo(QString::fromUtf8(same), "/dados/dovrin.dovd");
+            ADD_FAILURE() << "accepted";
+        } catch (const EKVException& e) {
+            EXPECT_EQ(e.message(), "Não é possível salvar o banco de dados pois já existe um salvo com o mesmo nome");
+        }
+    }
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString source = QDir(dir.path()).filePath("a.dovd");
+    const QString target = QDir(dir.path()).filePath("b.dovd");
+    ASSERT_TRUE(kvtest::writeFile(source, "novo"));
+    ASSERT_TRUE(kvtest::writeFile(target, "antigo"));
+    TLWMain::CopiarBanco(source, target);
+    EXPECT_EQ(kvtest::readFile(target), "novo");
+    // A copy that cannot be made leaves the old target as it was.
+    try {
+        TLWMain::CopiarBanco(QDir(dir.path()).filePath("falta.dovd"), target);
+        ADD_FAILURE() << "copied";
+    } catch (const EKVException& e) {
+        EXPECT_EQ(e.message(), "Erro ao tentar salvar o banco de dados");
+    }
+    EXPECT_EQ(kvtest::readFile(target), "novo");
+}
+
+} // namespace
