@@ -18,7 +18,9 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -363,6 +365,70 @@ TEST_F(MainViewTest, SaveAsTheSameNameIsRefusedAndTheDatabaseStaysOpen)
     fresh.LerINI(QStringList());
     EXPECT_EQ(KVApp->GetVar("nome_banco_dados").toString(), banco);
     KVTestDatabase::DisconnectDefault();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainViewTest, EnterThenCancelInTheSelectionDialogReloadsTheBar)
+{
+    TMainView view;
+    primeiraExecucao(view);
+    ASSERT_NO_THROW(KVData::CreateQuery("insert into operadora (id_operadora, id_trimestre, nome, cnpj, "
+                                        "inexistencia_beneficiario, inexistencia_atualizacao) values ('123455', "
+                                        "'201912', 'Operadora Antiga', '11222333000181', 'N', 'N')",
+                                        false)
+                        ->ExecSQL());
+    quandoAparecer<TLWFrmSelOperadoraCompetencia>([](TLWFrmSelOperadoraCompetencia* sel) {
+        QTableWidget* grid = sel->cxGridSelecionarTrimestre();
+        for (int r = 0; r < grid->rowCount(); ++r)
+            if (grid->item(r, 1)->text() == "2019/12")
+                grid->setCurrentCell(r, 0);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(grid, &enter);
+        sel->btnCancel()->click();
+    });
+    view.Acao("alSelecionarCompetencia")->trigger();
+    EXPECT_EQ(KVApp->GetVar("id_trimestre").toString(), "201912");
+    EXPECT_EQ(view.cxCompetencia()->text(), "2019/12");
+    EXPECT_EQ(view.cxNomeOperadora()->text(), "Operadora Antiga");
+    expectMatrix(view, true, true);
+}
+
+TEST_F(MainViewTest, LegacyDatabaseIsRenamedAndStoredInTheIni)
+{
+    {
+        // Closing from the title bar goes the way of "Sair": the database is closed.
+        TMainView view;
+        primeiraExecucao(view);
+        ASSERT_TRUE(KVData::DefaultConnection()->Connected());
+        EXPECT_TRUE(view.close());
+        EXPECT_FALSE(KVData::DefaultConnection()->Connected());
+    }
+    const QString banco = TLWMain::GetNomeBancoDadosPadrao();
+    const QString legado = QFileInfo(banco).absolutePath() + "/antigo.dbdovrin";
+    ASSERT_TRUE(QFile::rename(banco, legado));
+    {
+        TLWMain shell;
+        TKVApplication::GetInstance()->SetVar("nome_arquivo_ini", shell.GetNomeArquivoIni());
+        TKVApplication::GetInstance()->SetVar("nome_banco_dados", legado);
+        shell.SalvarINI();
+    }
+    m_boxes.clear();
+    TMainView view;
+    view.SetArguments({});
+    view.show();
+    view.Iniciar();
+    const QString novo = QFileInfo(banco).absolutePath() + "/antigo.dovd";
+    EXPECT_TRUE(QFileInfo::exists(novo));
+    EXPECT_FALSE(QFileInfo::exists(legado));
+    EXPECT_EQ(KVData::DefaultConnection()->DatabaseName, novo);
+    EXPECT_TRUE(m_boxes.isEmpty()) << captions().join(" | ").toStdString();
+    EXPECT_EQ(view.cxOperadora()->text(), "12345-5");
+    TLWMain fresh;
+    fresh.LerINI(QStringList());
+    EXPECT_EQ(KVApp->GetVar("nome_banco_dados").toString(), novo);
 }
 
 } // namespace
