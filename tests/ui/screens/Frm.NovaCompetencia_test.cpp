@@ -1,0 +1,107 @@
+#include "Frm.NovaCompetencia.h"
+
+#include "KV.Data.h"
+#include "KV.Windows.Application.h"
+#include "KV.Windows.h"
+#include "KVTestDatabase.h"
+#include "LW.Competencia.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class NovaCompetenciaTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_db.IsValid());
+        ASSERT_TRUE(m_db.Execute({"CREATE TABLE Operadora (ID_OPERADORA VARCHAR(6) NOT NULL, ID_TRIMESTRE VARCHAR(6) "
+                                  "NOT NULL, NOME VARCHAR(60), CNPJ VARCHAR(14), INEXISTENCIA_BENEFICIARIO VARCHAR(1), "
+                                  "INEXISTENCIA_ATUALIZACAO VARCHAR(1))",
+                                  "INSERT INTO Operadora VALUES ('001234', '202301', 'Antiga', '11222333000181', 'N', "
+                                  "'N')",
+                                  "INSERT INTO Operadora VALUES ('001234', '202305', 'Gama Saúde', '44555666000199', "
+                                  "'S', 'N')"}))
+            << m_db.ErrorText().toStdString();
+        m_db.ConnectAsDefault();
+        TKVApplication::GetInstance()->SetVar("id_operadora", "");
+        TKVApplication::GetInstance()->SetVar("id_trimestre", "");
+        KVWindows::SetMessageBoxHandler([this](const TKVMessageRequest& r) {
+            m_boxes.append(r);
+            return KVMB::IDOK;
+        });
+    }
+    void TearDown() override
+    {
+        KVWindows::SetMessageBoxHandler(nullptr);
+        KVTestDatabase::DisconnectDefault();
+    }
+
+    KVTestDatabase m_db;
+    QList<TKVMessageRequest> m_boxes;
+};
+
+TEST_F(NovaCompetenciaTest, InsertStartsOnTheCurrentMonthAndLoadsTheOperatorsLatestRow)
+{
+    auto* form = new TfrmNovaCompetencia();
+    form->show();
+    EXPECT_EQ(form->windowTitle(), "Nova Operadora e Competência");
+    const QString mes = TLWVigenciaMensalBase::DataParaCompetencia(QDate::currentDate(), true);
+    EXPECT_EQ(form->cbPeriodo()->currentText(), mes);
+    EXPECT_EQ(form->cbPeriodo()->count(), 236);
+    EXPECT_FALSE(form->chkInexistenciaAtualizacao()->isChecked());
+
+    form->dbeId_Operadora()->setText("1234");
+    emit form->dbeId_Operadora()->editingFinished();
+    EXPECT_EQ(form->dbeId_Operadora()->text(), "00123-4");
+    EXPECT_EQ(form->dbeNome()->text(), "Gama Saúde");
+    EXPECT_EQ(form->dbeCNPJ()->text(), "44.555.666/0001-99");
+    EXPECT_TRUE(form->chkInexistenciaBeneficiario()->isChecked());
+
+    // One mark at most.
+    form->chkInexistenciaAtualizacao()->setChecked(true);
+    EXPECT_FALSE(form->chkInexistenciaBeneficiario()->isChecked());
+    form->chkInexistenciaBeneficiario()->setChecked(true);
+    EXPECT_FALSE(form->chkInexistenciaAtualizacao()->isChecked());
+    form->close();
+}
+
+TEST_F(NovaCompetenciaTest, CloudButtonAsksForTheNumberThenSaysTheServiceIsNotConfigured)
+{
+    auto* form = new TfrmNovaCompetencia();
+    form->show();
+    form->btnOperadoraNuvem()->click();
+    form->dbeId_Operadora()->setText("12345-5");
+    form->btnOperadoraNuvem()->click();
+    ASSERT_EQ(m_boxes.size(), 2);
+    EXPECT_EQ(m_boxes.at(0).text, "Para buscar a operadora no VortaleCloud é necessário informar o Registro ANS");
+    EXPECT_EQ(m_boxes.at(0).caption, "Registro ANS Não Informado");
+    EXPECT_EQ(m_boxes.at(1).text, "O serviço de consulta de operadoras no VortaleCloud não está configurado.");
+    form->close();
+}
+
+TEST_F(NovaCompetenciaTest, EditKeepsTheKeyAndThePeriod)
+{
+    TKVApplication::GetInstance()->SetVar("id_operadora", "001234");
+    TKVApplication::GetInstance()->SetVar("id_trimestre", "202301");
+    auto* form = new TfrmNovaCompetencia();
+    form->FAction = TfrmNovaCompetencia::acEdit;
+    form->show();
+    EXPECT_EQ(form->windowTitle(), "Editar Operadora e Competência");
+    EXPECT_TRUE(form->dbeId_Operadora()->isReadOnly());
+    EXPECT_FALSE(form->cbPeriodo()->isEnabled());
+    EXPECT_TRUE(form->btnOperadoraNuvem()->isHidden());
+    EXPECT_EQ(form->cbPeriodo()->currentText(), "2023/01");
+    EXPECT_EQ(form->dbeNome()->text(), "Antiga");
+    form->close();
+}
+
+} // namespace
