@@ -99,7 +99,14 @@ TMainView::TMainView(QWidget* parent)
     FUserPanel->setObjectName(QStringLiteral("StatusUser"));
     FDatabasePanel->setObjectName(QStringLiteral("StatusDatabase"));
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    auto statusIcon = [this](const char* resource) {
+        auto* icon = new QLabel(this);
+        icon->setPixmap(TLWIcones::Icone(QString::fromLatin1(resource)).pixmap(16, 16));
+        statusBar()->addWidget(icon);
+    };
+    statusIcon("KV_USER16");
     statusBar()->addWidget(FUserPanel);
+    statusIcon("KV_DATABASE16");
     statusBar()->addWidget(FDatabasePanel, 1);
     FDatabasePanel->setText(QStringLiteral("Não selecionado"));
     FLWMain->SetStatusWriter([this](const QString& text) { FDatabasePanel->setText(text); });
