@@ -628,6 +628,8 @@ bool TImportaArquivoRPX::Executar(const QString& NomeArquivo)
                                .arg(NomeArquivo, NomeArquivo.isEmpty() ? QStringLiteral("nome não informado") : run.file.errorString()));
     FSubjectInfo.Max = static_cast<int>(run.file.size());
     run.xml.setDevice(&run.file);
+    if (FSubjectInfo.UserCanceled)
+        return false;
 
     if (!run.Read())
         return false;   // the transaction rolls back: nothing of this file stays
