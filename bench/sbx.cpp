@@ -178,6 +178,16 @@ int main(int argc, char** argv)
     const qint64 linhas = lerSemXml(dir.filePath(QStringLiteral("aquecimento.txt")));
     const double rssAntes = kvbench::peakRssMb();
 
+    // Diagnostics: the rows turned into records alone.
+    const double soFonte = kvbench::timeIt([&] {
+        TSIBMovimentoFonteQuery fonte(nullptr, QString::fromLatin1(kOperadora), QString::fromLatin1(kTrimestre),
+                                      {tmgInclusao, tmgRetificacao, tmgMudancaContratual, tmgCancelamento, tmgReativacao},
+                                      false, 46000);
+        while (fonte.Proximo()) {
+        }
+    });
+    std::printf("records alone: %.3fs\n", soFonte);
+
     QStringList arquivos;
     const double ours = kvbench::timeIt([&] {
         TGerarXML g;

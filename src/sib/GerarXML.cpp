@@ -1,12 +1,12 @@
 #include "GerarXML.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QLocale>
 #include <QSqlError>
 
 #include "KV.Data.h"
 #include "KV.System.Date.h"
-#include "KV.System.Environment.h"
 #include "KV.System.Strings.h"
 #include "KV.Windows.Application.h"
 #include "Opcao.Entity.h"
@@ -326,7 +326,10 @@ bool TGerarXML::Executar(const QString& Pasta, const QString& OperadoraID, const
         FSubjectInfo.Position = static_cast<int>(posicao);
         FSubjectInfo.VarText = brasil.toString(noArquivo);
         NotifyObservers();
-        KVEnvironment::GCCollector();
+        // Pending events only: the writer streams, so there is no memory to hand back, and
+        // trimming the heap every few hundred movements costs page faults when it grows again.
+        if (QCoreApplication::instance())
+            QCoreApplication::processEvents();
     });
     try {
         writer.Gerar(Pasta, fonte);
