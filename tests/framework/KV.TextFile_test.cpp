@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include "KV.Data.Field.h"
+#include "KV.System.Exceptions.h"
+#include "KV.TextFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString kBreak = QStringLiteral("\r\n");
+
+QString WriteFile(const QTemporaryDir& dir, const QByteArray& bytes)
+{
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("in.csv"));
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return path;
+}
+
+// The layout of the cases: a code, a name of ten characters cut when longer, an integer, a
+// decimal and an optional date.
+TKVFieldList& Layout()
+{
+    static TKVFieldList list;
+    if (list.Count() == 0) {
+        TKVField* codigo = list.AddField(TKVField(QStringLiteral("CODIGO"), TKVFieldType::ftString, 6, 0));
+        codigo->OnlyNumeric = true;
+        codigo->IsRequired = true;
+        list.AddField(TKVField(QStringLiteral("NOME"), TKVFieldType::ftString, 10, 0))->TruncateIfExceedLength = true;
+        list.AddField(TKVField(QStringLiteral("QTD"), TKVFieldType::ftInteger, 0, 0));
+        list.AddField(TKVField(QStringLiteral("VALOR"), TKVFieldType::ftDecimal, 0, 2));
+        list.AddField(TKVField(QStringLiteral("DATA"), TKVFieldType::ftDate, 0, 0));
+    }
+    return list;
+}
+
+struct ReadCase
+{
+    const char* name;
+    QByteArray bytes;
+    bool header;
+    bool skipBlank;
+    QList<QStringList> lines;      // values of each line returned, in order (after Validate)
+    QList<QStringList> alerts;     // alert texts of each line returned
+};
+
+const QStringList kCols = {QStringLiteral("CODIGO"), QStringLiteral("NOME"), QStringLiteral("QTD"),
+                           QStringLiteral("VALOR"), QStringLiteral("DATA")};
+
+QStringList V(std::initializer_list<const char*> items)
+{
+    QStringList l;
+    for (const char* i : items)
+        l << QString::fromUtf8(i);
+    return l;
+}
+
+const ReadCase kCases[] = {
+    {"HeaderIsSkipped", "CODIGO;NOME;QTD;VALOR;DATA\r\n1;ANA;2;3;01/02/2020\r\n", true, false,
+     {V({"1", "ANA", "2", "3,00", "01/02/2020"})}, {{}}},
+    {"BlankLinesReturnedUnlessSkipped", "1;A;;;\n\n2;B;;;\n", false, false,
+     {V({"1", "A", "", "", ""}), V({}), V({"2", "B", "", "", ""})}, {{}, {}, {}}},
+    {"BlankLinesSkipped", "1;A;;;\n   \n2;B;;;\n", false, true, {V({"1", "A", "", "", ""}), V({"2", "B", "", "", ""})},
+     {{}, {}}},
+    {"TrailingDelimitersBeyondTheLayoutDropped", "1;A;;;;;\n", false, false, {V({"1", "A", "", "", ""})}, {{}}},
+    {"QuotedLine", "\"1;A;2;3;\"\n", false, false, {V({"1", "A", "2", "3,00", ""})}, {{}}},
+    {"QuotedFieldHoldsTheDelimiter", "1;\"x;y\";;;\n", false, false, {V({"1", "x;y", "", "", ""})}, {{}}},
+    {"IntegerTrimmed", "1;A; 12 ;;\n", false, false, {V({"1", "A", "12", "", ""})}, {{}}},
+    {"NegativeIntegerRejected", "1;A;-12;;\n", false, false, {V({"1", "A", "-12", "", ""})},
+     {{QStringLiteral("O campo  QTD deve conter somente números de 0 a 9.") + kBreak + QStringLiteral("Valor informado: -12")}}},
+    {"DecimalCorrected", "1;A;;1.234,56;\n", false, false, {V({"1", "A", "", "1234,56", ""})}, {{}}},
+    {"DecimalRejected", "1;A;;12a;\n", false, false, {V({"1", "A", "", "12a", ""})},
+     {{QStringLiteral("O campo  VALOR deve conter somente números de 0 a 9") + kBreak + QStringLiteral("Valor informado:  12a")}}},
+    {"InvalidDate", "1;A;;;31/02/2020\n", false, false, {V({"1", "A", "", "", "31/02/2020"})},
+     {{QStringLiteral("O campo  DATA não contém uma data válida.") + kBreak + QStringLiteral("Valor informado: 31/02/2020")}}},
+    {"DateBefore1900", "1;A;;;31/12/1899\n", false, false, {V({"1", "A", "", "", "31/12/1899"})},
+     {{QStringLiteral("O campo  DATA não contém uma data válida.") + kBreak + QStringLiteral("Valor informado: 31/12/1899")}}},
+    {"RequiredNumericTextEmpty", ";A;;;\n", false, false, {V({"", "A", "", "", ""})},
+     {{QStringLiteral("O campo  CODIGO deve conter apenas caracteres alfanuméricos.") + kBreak + QStringLiteral("Informado: ")}}},
+    {"Truncated", "1;ABCDEFGHIJKL;;;\n", false, false, {V({"1", "ABCDEFGHIJ", "", "", ""})},
+     {{QStringLiteral("O valor informado para o campo  NOME contém um tamanho maior que o permitido. Portanto será considerado "
+                      "somente até o tamanho máximo permitido.")
+       + kBreak + QStringLiteral("Informado: ABCDEFGHIJKL    considerado: ABCDEFGHIJ")}}},
+    {"ShortLineRejected", "1;A\n2;B;;;\n", false, false, {V({"1", "A"}), V({"2", "B", "", "", ""})},
+     {{QStringLiteral("O campo  QTD não foi informado: a linha tem 2 coluna(s), são esperadas 5.")}, {}}},
+    {"Windows1252", "1;JO\xc3\x83O\n", false, false, {V({"1", "JOÃ\u0192O"})},
+     {{QStringLiteral("O campo  QTD não foi informado: a linha tem 2 coluna(s), são esperadas 5.")}}},
+    {"Utf8WithBom", "\xef\xbb\xbf" "1;JOÃO;;;\n", false, false, {QStringList{QString(QChar(0xFEFF)) + QLatin1Char('1'), QStringLiteral("JOÃO"), {}, {}, {}}},
+     {{QStringLiteral("O campo  CODIGO deve conter apenas caracteres alfanuméricos.") + kBreak
+       + QStringLiteral("Informado: ") + QChar(0xFEFF) + QLatin1Char('1')}}},
+};
+
+class ReaderTest : public ::testing::TestWithParam<ReadCase>
+{
+};
+
+} // namespace
+
+TEST_P(ReaderTest, ValuesAndAlerts)
+{
+    const ReadCase& c = GetParam();
+    QTemporaryDir dir;
+    TKVDelimitedTextFile reader;
+    reader.FileName = WriteFile(dir, c.bytes);
+    reader.FirstLineIsHeader = c.header;
+    reader.SkipBlankLines = c.skipBlank;
+    reader.FillTextFieldDef(Layout(), kCols);
+    ASSERT_TRUE(reader.Open());
+    QList<QStringList> lines;
+    QList<QStringList> alerts;
+    while (!reader.Eof()) {
+        const QString line = reader.ReadLine();
+        QStringList values = reader.values();
+        QStringList texts;
+        if (!line.isEmpty()) {
+            const bool ok = reader.Validate(values, reader.fieldDefs());
+            for (int i = 0; i < reader.GetAlertList().Count(); ++i)
+                texts << reader.GetAlertList().GetAlert(i).Text;
+            EXPECT_EQ(ok, texts.isEmpty());
+        }
+        lines << (line.isEmpty() ? QStringList() : values);
+        alerts << texts;
+    }
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(alerts, c.alerts);
+}
+
+INSTANTIATE_TEST_SUITE_P(TKVDelimitedTextFile, ReaderTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TKVDelimitedTextFile, DelimiterOnlyLineComesBackEmpty)
+{
+    QTemporaryDir dir;
+    TKVDelimitedTextFile reader;
+    reader.FileName = WriteFile(dir, " ; ;;;;\r\n");
+    reader.FillTextFieldDef(Layout(), kCols);
+    ASSERT_TRUE(reader.Open());
+    EXPECT_EQ(reader.ReadLine(), QString());
+    EXPECT_TRUE(reader.Eof());
+    EXPECT_EQ(reader.GetCurrentLineNumber(), 1);
+}
+
+TEST(TKVDelimitedTextFile, ExtraNonEmptyValuesStay)
+{
+    QTemporaryDir dir;
+    TKVDelimitedTextFile reader;
+    reader.FileName = WriteFile(dir, "1;2;3;4;5;6\n");
+    reader.FillTextFieldDef(Layout(), kCols);
+    ASSERT_TRUE(reader.Open());
+    reader.ReadLine();
+    EXPECT_EQ(reader.values().size(), 6);
+}
+
+TEST(TKVDelimitedTextFile, HeaderOnlyFileGivesNoData)
+{
+    QTemporaryDir dir;
+    TKVDelimitedTextFile reader;
+    reader.FileName = WriteFile(dir, "CODIGO;NOME\r\n");
+    reader.FirstLineIsHeader = true;
+    ASSERT_TRUE(reader.Open());
+    EXPECT_EQ(reader.ReadLine(), QString());
+    EXPECT_TRUE(reader.Eof());
+}
+
+TEST(TKVDelimitedTextFile, ProgressAndMissingFile)
+{
+    QTemporaryDir dir;
+    TKVDelimitedTextFile reader;
+    reader.FileName = WriteFile(dir, "12345678\r\n12345678\r\n");
+    ASSERT_TRUE(reader.Open());
+    reader.ReadLine();
+    EXPECT_EQ(reader.GetReadParcent(), 50);
+
+    TKVDelimitedTextFile missing;
+    missing.FileName = QDir(dir.path()).filePath(QStringLiteral("nao.csv"));
+    try {
+        missing.Open();
+        FAIL() << "no exception";
+    } catch (const EKVFileError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("O arquivo não existe ") + missing.FileName);
+    }
+}
+
+TEST(TKVDelimitedTextFile, UnknownLayoutColumn)
+{
+    TKVDelimitedTextFile reader;
+    try {
+        reader.FillTextFieldDef(Layout(), {QStringLiteral("CPF")});
+        FAIL() << "no exception";
+    } catch (const EKVException& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Método FindField(). Nome de Campo informado não foi encontrado: CPF"));
+    }
+}
+
+TEST(TKVDelimitedTextFile, LinesAcrossReadChunks)
+{
+    // More than one read chunk of UTF-8, so multi-byte characters straddle chunk borders.
+    QTemporaryDir dir;
+    QByteArray bytes("\xef\xbb\xbf");
+    const int count = 120000;
+    for (int i = 1; i <= count; ++i)
+        bytes += QByteArray::number(i) + ";JOÃO ÇÁ " + QByteArray::number(i) + (i % 2 ? "\r\n" : "\n");
+    TKVDelimitedTextFile reader;
+    reader.FileName = WriteFile(dir, bytes);
+    ASSERT_TRUE(reader.Open());
+    int lines = 0;
+    bool allGood = true;
+    while (!reader.Eof()) {
+        reader.ReadLine();
+        ++lines;
+        allGood = allGood && reader.values().size() == 2
+                  && reader.values().at(1) == QStringLiteral("JOÃO ÇÁ ") + QString::number(lines);
+    }
+    EXPECT_EQ(lines, count);
+    EXPECT_TRUE(allGood);
+}
