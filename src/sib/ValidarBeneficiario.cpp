@@ -1,12 +1,12 @@
 #include "ValidarBeneficiario.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 
 #include "Beneficiario.Entity.h"
 #include "Beneficiario_ANS.Entity.h"
 #include "GenericoValida.h"
 #include "KV.Data.h"
-#include "KV.System.Environment.h"
 #include "KV.Windows.AlertList.h"
 #include "KV.Windows.Application.h"
 
@@ -107,7 +107,10 @@ bool TValidarBeneficiario::ValidarTodos()
             Gravar(primeiro, ultimo);
             primeiro = -1;
             NotifyObservers();
-            KVEnvironment::GCCollector();
+            // Pending events only: the run holds one batch at a time, and trimming the heap at
+            // every batch costs more than it gives back.
+            if (QCoreApplication::instance())
+                QCoreApplication::processEvents();
         }
         if (Cancelou())
             break;
