@@ -7,26 +7,12 @@
 #include <optional>
 
 #include "Beneficiario_ANS.Base.Entity.h"
+#include "GenericoModel.h"
 #include "KV.System.Types.h"
 #include "Movimento.Base.Entity.h"
 #include "SIB.Types.h"
 
 class TKVQuery;
-
-// The record the critique rules check: every column of a movement plus the facts worked out
-// before the rules run. A beneficiary of either register is copied into the same shape, without
-// a movement kind.
-struct TGenericoValidaRegistro : public TMovimentoModel
-{
-    TEntidade Entidade = etMovimento;
-    TOrigemBeneficiario OrigemBeneficiario = obDesconhecido;
-    TProcedimento TipoMovimento = ptDesconhecido;
-    TTipoContratacao TipoContratacao = tcIndefinido;
-    TTipoBeneficiario TipoBeneficiario = tbDependenteMaior18;
-    bool ExisteNaBaseANS = false;
-    bool ExistePlano = false;
-    int Idade = 0;
-};
 
 // One entry of the critique catalogue (table Erro).
 struct TErroCatalogo

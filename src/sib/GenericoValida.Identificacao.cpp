@@ -56,7 +56,7 @@ void TGenericoValida::ValidarCCO()
 
 bool TGenericoValida::NenhumCampoRetificacao() const
 {
-    const TGenericoValidaRegistro& r = FR;
+    const TGenericoModel& r = FR;
     return vazio(r.ID_BENEFICIARIO) && vazio(r.NOME) && vazio(r.NOME_MAE_BENEFICIARIO) && vazio(r.DATA_NASCIMENTO) &&
            vazio(r.CPF) && vazio(r.PIS_PASEP) && vazio(r.TIPO_ENDERECO) && vazio(r.ENDERECO) &&
            vazio(r.NUMERO_ENDERECO) && vazio(r.COMPLEMENTO_ENDERECO) && vazio(r.BAIRRO) && vazio(r.CEP) &&
@@ -71,7 +71,7 @@ bool TGenericoValida::NenhumCampoRetificacao() const
 
 bool TGenericoValida::DadosIdenticosBaseANS() const
 {
-    const TGenericoValidaRegistro& r = FR;
+    const TGenericoModel& r = FR;
     const TBeneficiario_ANSModel& c = FC;
     return r.ID_BENEFICIARIO == c.ID_Beneficiario && r.NOME == c.Nome && mesmaData(r.DATA_NASCIMENTO, c.Data_Nascimento) &&
            r.ID_SEXO == c.ID_Sexo && r.CPF == c.CPF && r.PIS_PASEP == c.PIS_PASEP &&

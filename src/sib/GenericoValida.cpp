@@ -30,7 +30,7 @@ bool TGenericoValida::ValidarBeneficiarioANS(const TBeneficiario_ANSModel& model
 
 bool TGenericoValida::ValidarMovimento(const TMovimentoModel& model) { return ExecutarRegras(RegistroDe(model)); }
 
-bool TGenericoValida::ValidarRegistro(const TGenericoValidaRegistro& registro) { return ExecutarRegras(registro); }
+bool TGenericoValida::ValidarRegistro(const TGenericoModel& registro) { return ExecutarRegras(registro); }
 
 bool TGenericoValida::ValidRazaoSocial(const QString& razaoSocial, bool requerido, QString& erro)
 {
@@ -41,105 +41,11 @@ bool TGenericoValida::ValidRazaoSocial(const QString& razaoSocial, bool requerid
 
 bool TGenericoValida::ValidCNPJ(const QString& cnpj, bool requerido) { return KVValid::ValidCNPJ(cnpj, requerido); }
 
-TGenericoValidaRegistro TGenericoValida::RegistroDe(const TMovimentoModel& model)
-{
-    TGenericoValidaRegistro r;
-    static_cast<TMovimentoModel&>(r) = model;
-    r.Entidade = etMovimento;
-    r.OrigemBeneficiario = obDesconhecido;
-    return r;
-}
+TGenericoModel TGenericoValida::RegistroDe(const TMovimentoModel& model) { return TGenericoModel(model); }
 
-TGenericoValidaRegistro TGenericoValida::RegistroDe(const TBeneficiarioModel& m)
-{
-    TGenericoValidaRegistro r;
-    r.Entidade = etBeneficiario;
-    r.OrigemBeneficiario = obOPS;
-    r.ID_OPERADORA = m.ID_OPERADORA;
-    r.ID_BENEFICIARIO = m.ID_BENEFICIARIO;
-    r.NOME = m.NOME;
-    r.NOME_MAE_BENEFICIARIO = m.NOME_MAE_BENEFICIARIO;
-    r.DATA_NASCIMENTO = m.DATA_NASCIMENTO;
-    r.ID_SEXO = m.ID_SEXO;
-    r.CPF = m.CPF;
-    r.PIS_PASEP = m.PIS_PASEP;
-    r.TIPO_ENDERECO = m.TIPO_ENDERECO;
-    r.ENDERECO = m.ENDERECO;
-    r.NUMERO_ENDERECO = m.NUMERO_ENDERECO;
-    r.COMPLEMENTO_ENDERECO = m.COMPLEMENTO_ENDERECO;
-    r.BAIRRO = m.BAIRRO;
-    r.CEP = m.CEP;
-    r.ID_MUNICIPIO = m.ID_MUNICIPIO;
-    r.ID_MUNICIPIO_RESIDENCIA = m.ID_MUNICIPIO_RESIDENCIA;
-    r.ID_RELACAO_DEPENDENCIA = m.ID_RELACAO_DEPENDENCIA;
-    r.ID_BENEFICIARIO_TITULAR = m.ID_BENEFICIARIO_TITULAR;
-    r.RESIDE_EXTERIOR = m.RESIDE_EXTERIOR;
-    r.DATA_ADESAO = m.DATA_ADESAO;
-    r.DATA_CANCELAMENTO = m.DATA_CANCELAMENTO;
-    r.ID_MOTIVO_CANCELAMENTO = m.ID_MOTIVO_CANCELAMENTO;
-    r.DATA_REATIVACAO = m.DATA_REATIVACAO;
-    r.DATA_MIGRACAO = m.DATA_MIGRACAO;
-    r.COBERTURA_PARCIAL = m.COBERTURA_PARCIAL;
-    r.ITENS_EXCLUIDO_COBERTURA = m.ITENS_EXCLUIDO_COBERTURA;
-    r.CNPJ_PLANO_COLETIVO = m.CNPJ_PLANO_COLETIVO;
-    r.CEI_PLANO_COLETIVO = m.CEI_PLANO_COLETIVO;
-    r.caepfempresacontratante = m.caepfempresacontratante;
-    r.CCO = m.CCO;
-    r.CNS = m.CNS;
-    r.RPS = m.RPS;
-    r.SCPA = m.SCPA;
-    r.MOTIVO_NAO_ENVIO = m.MOTIVO_NAO_ENVIO;
-    r.RPS_ORIGEM_PORTABILIDADE = m.RPS_ORIGEM_PORTABILIDADE;
-    r.DECLARACAO_NASCIDO_VIVO = m.DECLARACAO_NASCIDO_VIVO;
-    r.REPAD = m.REPAD;
-    r.TemErro = m.TEMERRO;
-    return r;
-}
+TGenericoModel TGenericoValida::RegistroDe(const TBeneficiarioModel& model) { return TGenericoModel(model); }
 
-TGenericoValidaRegistro TGenericoValida::RegistroDe(const TBeneficiario_ANSModel& m)
-{
-    TGenericoValidaRegistro r;
-    r.Entidade = etBeneficiario;
-    r.OrigemBeneficiario = obANS;
-    r.ID_OPERADORA = m.ID_Operadora;
-    r.ID_BENEFICIARIO = m.ID_Beneficiario;
-    r.NOME = m.Nome;
-    r.NOME_MAE_BENEFICIARIO = m.Nome_Mae_beneficiario;
-    r.DATA_NASCIMENTO = m.Data_Nascimento;
-    r.ID_SEXO = m.ID_Sexo;
-    r.CPF = m.CPF;
-    r.PIS_PASEP = m.PIS_PASEP;
-    r.TIPO_ENDERECO = m.Tipo_Endereco;
-    r.ENDERECO = m.Endereco;
-    r.NUMERO_ENDERECO = m.Numero_Endereco;
-    r.COMPLEMENTO_ENDERECO = m.Complemento_Endereco;
-    r.BAIRRO = m.Bairro;
-    r.CEP = m.CEP;
-    r.ID_MUNICIPIO = m.ID_Municipio;
-    r.ID_MUNICIPIO_RESIDENCIA = m.ID_Municipio_Residencia;
-    r.ID_RELACAO_DEPENDENCIA = m.ID_Relacao_Dependencia;
-    r.ID_BENEFICIARIO_TITULAR = m.ID_Beneficiario_Titular;
-    r.RESIDE_EXTERIOR = m.Reside_Exterior;
-    r.DATA_ADESAO = m.Data_Adesao;
-    r.DATA_CANCELAMENTO = m.Data_Cancelamento;
-    r.ID_MOTIVO_CANCELAMENTO = m.ID_Motivo_Cancelamento;
-    r.DATA_REATIVACAO = m.Data_Reativacao;
-    r.COBERTURA_PARCIAL = m.Cobertura_Parcial;
-    r.ITENS_EXCLUIDO_COBERTURA = m.ITENS_EXCLUIDO_COBERTURA;
-    r.CNPJ_PLANO_COLETIVO = m.CNPJ_Plano_Coletivo;
-    r.CEI_PLANO_COLETIVO = m.CEI_Plano_Coletivo;
-    r.caepfempresacontratante = m.caepfempresacontratante;
-    r.CCO = m.CCO;
-    r.CNS = m.CNS;
-    r.RPS = m.RPS;
-    r.SCPA = m.SCPA;
-    r.MOTIVO_NAO_ENVIO = m.Motivo_Nao_Envio;
-    r.RPS_ORIGEM_PORTABILIDADE = m.RPS_Origem_Portabilidade;
-    r.DECLARACAO_NASCIDO_VIVO = m.Declaracao_Nascido_Vivo;
-    r.REPAD = m.REPAD;
-    r.TemErro = m.TEMERRO;
-    return r;
-}
+TGenericoModel TGenericoValida::RegistroDe(const TBeneficiario_ANSModel& model) { return TGenericoModel(model); }
 
 TTipoContratacao TGenericoValida::TipoContratacaoPlano(const TGenericoValidaContexto& contexto, const QString& rps,
                                                        const QString& scpa, bool* found)
@@ -168,7 +74,7 @@ TTipoContratacao TGenericoValida::TipoContratacaoPlano(const TGenericoValidaCont
     }
 }
 
-void TGenericoValida::ObterInformacoesAdicionais(const TGenericoValidaContexto& contexto, TGenericoValidaRegistro& r)
+void TGenericoValida::ObterInformacoesAdicionais(const TGenericoValidaContexto& contexto, TGenericoModel& r)
 {
     r.TipoMovimento = TTipoMovimento::ProcedimentoFromCodigo(r.ID_TIPO_MOVIMENTO);
     r.TipoContratacao = TipoContratacaoPlano(contexto, r.RPS, r.SCPA, &r.ExistePlano);
@@ -186,7 +92,7 @@ void TGenericoValida::CarregarInformacoesAdicionais()
     FJaCarregouInformacoesAdicionais = true;
 }
 
-bool TGenericoValida::ExecutarRegras(TGenericoValidaRegistro registro)
+bool TGenericoValida::ExecutarRegras(TGenericoModel registro)
 {
     FAlertList.Clear();
     if (!FJaCarregouInformacoesAdicionais)

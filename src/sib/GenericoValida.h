@@ -31,7 +31,7 @@ public:
     bool ValidarMovimento(const TMovimentoModel& model) override;
     // Runs the rules on a record already in the generic shape (its derived facts are worked out
     // again here).
-    bool ValidarRegistro(const TGenericoValidaRegistro& registro);
+    bool ValidarRegistro(const TGenericoModel& registro);
 
     const TKVAlertList& GetAlertList() const override { return FAlertList; }
     void ClearAlertList() { FAlertList.Clear(); }
@@ -43,18 +43,18 @@ public:
     static void Registrar();
 
     // The generic record of each source, with entity and origin set and no derived facts yet.
-    static TGenericoValidaRegistro RegistroDe(const TBeneficiarioModel& model);
-    static TGenericoValidaRegistro RegistroDe(const TBeneficiario_ANSModel& model);
-    static TGenericoValidaRegistro RegistroDe(const TMovimentoModel& model);
+    static TGenericoModel RegistroDe(const TBeneficiarioModel& model);
+    static TGenericoModel RegistroDe(const TBeneficiario_ANSModel& model);
+    static TGenericoModel RegistroDe(const TMovimentoModel& model);
     // Kind, plan type and plan found, holder or dependant, age.
-    static void ObterInformacoesAdicionais(const TGenericoValidaContexto& contexto, TGenericoValidaRegistro& r);
+    static void ObterInformacoesAdicionais(const TGenericoValidaContexto& contexto, TGenericoModel& r);
     // The contract type of the single plan code of RPS and SCPA; found tells whether it exists.
     static TTipoContratacao TipoContratacaoPlano(const TGenericoValidaContexto& contexto, const QString& rps,
                                                  const QString& scpa, bool* found = nullptr);
 
 private:
     void CarregarInformacoesAdicionais();
-    bool ExecutarRegras(TGenericoValidaRegistro registro);
+    bool ExecutarRegras(TGenericoModel registro);
 
     // Shared helpers of the rules.
     void AdicionarErro(const QString& codigo, const QString& conteudo = QString());
@@ -139,7 +139,7 @@ private:
     bool FJaCarregouInformacoesAdicionais = false;
     TKVAlertList FAlertList;
     TSIBIN55 FSIBIN55;
-    TGenericoValidaRegistro FR;          // the record under check
+    TGenericoModel FR{TMovimentoModel()};   // the record under check
     TBeneficiario_ANSModel FC;           // its row in the regulator's copy, empty when none
     TBuscaCCO FBuscaCCO = TBuscaCCO::NaoEncontrado;
     TTipoContratacao FTipoContratacaoBeneficiarioANS = tcIndefinido;

@@ -192,7 +192,7 @@ TEST(GenericoValida, DerivedFactsOfTheGenericRecord)
         m.SCPA = c.scpa;
         m.ID_RELACAO_DEPENDENCIA = c.relacao;
         m.DATA_NASCIMENTO = d(2000, 6, 16);
-        TGenericoValidaRegistro r = TGenericoValida::RegistroDe(m);
+        TGenericoModel r = TGenericoValida::RegistroDe(m);
         TGenericoValida::ObterInformacoesAdicionais(ctx, r);
         EXPECT_EQ(r.TipoMovimento, c.procedimento);
         EXPECT_EQ(r.ExistePlano, c.existePlano);
