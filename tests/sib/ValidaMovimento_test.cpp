@@ -155,6 +155,9 @@ TEST_F(ValidaMovimentoTest, OnlyTheTickedKindsAreCountedAndRead)
 {
     movimentos(3, QStringLiteral("1"), 1);
     movimentos(4, QStringLiteral("4"), 11);
+    // Another competence of the operator stays out.
+    Insert(QStringLiteral("Operadora"), {{"ID_OPERADORA", kOperadora}, {"ID_TRIMESTRE", "202402"}});
+    InsertMovimento(50, QStringLiteral("4"), {{"ID_TRIMESTRE", "202402"}});
     QStringList vistos;
     TValidaMovimento run(fabrica([&vistos](const TMovimentoModel& m, TKVAlertList&) { vistos << m.ID_TIPO_MOVIMENTO; }));
     run.Cancelamento = true;
