@@ -54,7 +54,7 @@ TEST_F(ImportaSIBConferenciaTest, AttributesAndElementsWithEitherLineBreak)
         TImportaSIBConferencia p;
         p.SetExcluirBeneficiario(true);
         EXPECT_TRUE(p.Execute(Cnx(kDois, quebra))) << p.MensagemErro().toStdString();
-        EXPECT_EQ(Copia(), (QStringList{"123456789012||3|||0||S",
+        EXPECT_EQ(Copia(), (QStringList{"123456789012||3||0||S",
                                         "222222222222|JOSÉ " + QString(65, QLatin1Char('X')) + "|1|1980-02-01|355030|123456789|S"}));
         EXPECT_EQ(Copia(QStringLiteral("999999")), QStringList{"000000000002|DE OUTRA|||||S"});
         EXPECT_EQ(p.QtdBeneficiario(), 2);
