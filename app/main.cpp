@@ -1,5 +1,6 @@
 #include "DmUI.KV.h"
 #include "Frm.Splash.h"
+#include "GenericoValida.h"
 #include "KV.Data.Unidac.h"
 #include "KV.InstanceManager.h"
 #include "KV.System.Environment.h"
@@ -22,6 +23,8 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("dovrin"));
     kvInitResources();
+    // The domain model's checks run the regulator's critique rules.
+    TGenericoValida::Registrar();
 
     // Qt's own buttons and dialogs speak Portuguese.
     QTranslator qtTranslator;
