@@ -1,6 +1,8 @@
 #include "DmUI.KV.h"
 #include "Frm.Splash.h"
 #include "GenericoValida.h"
+#include "KV.DBUpdate.Dialog.h"
+#include "KV.Dominio.Mensagem.Tela.h"
 #include "KV.Data.Unidac.h"
 #include "KV.InstanceManager.h"
 #include "KV.System.Environment.h"
@@ -25,6 +27,9 @@ int main(int argc, char** argv)
     kvInitResources();
     // The domain model's checks run the regulator's critique rules.
     TGenericoValida::Registrar();
+    // Messages of the domain model and of the schema upgrade reach the user through boxes.
+    KVDominioMensagemTela::Registrar();
+    KVInstallDBUpdateErrorDialog();
 
     // Qt's own buttons and dialogs speak Portuguese.
     QTranslator qtTranslator;
