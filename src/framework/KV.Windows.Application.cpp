@@ -136,6 +136,16 @@ TKVLineParameters TKVApplication::ParseLineParameters(const QStringList& args)
             result.password = KVString::Trim(args.at(i + 1));
         }
     }
+    for (int i = 1; i < args.size(); ++i) {
+        const QString item = KVString::Trim(args.at(i)).toLower();
+        if (item == QLatin1String("/usuario") || item == QLatin1String("/senha")) {
+            ++i; // its value
+            continue;
+        }
+        result.hasDatabaseFile = true;
+        result.databaseFile = args.at(i);
+        break;
+    }
     return result;
 }
 

@@ -19,6 +19,9 @@ struct TKVLineParameters
     QString login;
     bool hasPassword = false;
     QString password;
+    // The first item that is neither a switch nor a switch's value: the database file.
+    bool hasDatabaseFile = false;
+    QString databaseFile;
 };
 
 // The process-wide application object: the product's identity, the user given on the command

@@ -62,8 +62,10 @@ QString TLWMain::GetAPIHostPadrao() { return QStringLiteral("api.vortale.com.br"
 
 void TLWMain::LerINI()
 {
-    const QStringList args = QCoreApplication::instance() ? QCoreApplication::arguments() : QStringList();
-    LerINI(args.mid(1));
+    // Only an item that is no switch and no switch's value names the database file.
+    const TKVLineParameters p = TKVApplication::ParseLineParameters(
+        QCoreApplication::instance() ? QCoreApplication::arguments() : QStringList());
+    LerINI(p.hasDatabaseFile ? QStringList{p.databaseFile} : QStringList{});
 }
 
 void TLWMain::LerINI(const QStringList& arguments)

@@ -88,19 +88,22 @@ TEST(TKVApplication, CommandLineSwitches)
         QString login;
         bool hasPassword;
         QString password;
+        QString database;
     };
     const QString exe = QStringLiteral("/opt/app/dovrin");
     const Case cases[] = {
-        {"none", {exe}, false, {}, false, {}},
-        {"pairAtEnd", {exe, "/usuario", "Maria"}, true, "Maria", false, {}},
-        {"capitalsKeepValueCase", {exe, "/USUARIO", " JoAo "}, true, "JoAo", false, {}},
-        {"password", {exe, "/senha", "s3gr3d0"}, false, {}, true, "s3gr3d0"},
-        {"passwordLastItem", {exe, "/senha"}, false, {}, false, {}},
-        {"loginLastItem", {exe, "base.dovd", "/usuario"}, false, {}, false, {}},
-        {"databaseThenBoth", {exe, "/home/ana/base.dovd", "/usuario", "ana", "/senha", "x"}, true, "ana", true, "x"},
-        {"laterOverrides", {exe, "/usuario", "a", "/usuario", "b"}, true, "b", false, {}},
-        {"pathContainingSwitch", {exe, "/home/usuarios/x.dovd", "y"}, false, {}, false, {}},
-        {"switchWithSuffix", {exe, "/usuariox", "y"}, false, {}, false, {}},
+        {"none", {exe}, false, {}, false, {}, {}},
+        {"pairAtEnd", {exe, "/usuario", "Maria"}, true, "Maria", false, {}, {}},
+        {"capitalsKeepValueCase", {exe, "/USUARIO", " JoAo "}, true, "JoAo", false, {}, {}},
+        {"password", {exe, "/senha", "s3gr3d0"}, false, {}, true, "s3gr3d0", {}},
+        {"passwordLastItem", {exe, "/senha"}, false, {}, false, {}, {}},
+        {"loginLastItem", {exe, "base.dovd", "/usuario"}, false, {}, false, {}, "base.dovd"},
+        {"databaseThenBoth", {exe, "/home/ana/base.dovd", "/usuario", "ana", "/senha", "x"}, true, "ana", true, "x",
+         "/home/ana/base.dovd"},
+        {"switchesThenDatabase", {exe, "/usuario", "ana", "b.dovd"}, true, "ana", false, {}, "b.dovd"},
+        {"laterOverrides", {exe, "/usuario", "a", "/usuario", "b"}, true, "b", false, {}, {}},
+        {"pathContainingSwitch", {exe, "/home/usuarios/x.dovd", "y"}, false, {}, false, {}, "/home/usuarios/x.dovd"},
+        {"switchWithSuffix", {exe, "/usuariox", "y"}, false, {}, false, {}, "/usuariox"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -109,5 +112,7 @@ TEST(TKVApplication, CommandLineSwitches)
         EXPECT_EQ(p.login, c.login);
         EXPECT_EQ(p.hasPassword, c.hasPassword);
         EXPECT_EQ(p.password, c.password);
+        EXPECT_EQ(p.hasDatabaseFile, !c.database.isEmpty());
+        EXPECT_EQ(p.databaseFile, c.database);
     }
 }
