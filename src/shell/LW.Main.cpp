@@ -62,10 +62,15 @@ QString TLWMain::GetAPIHostPadrao() { return QStringLiteral("api.vortale.com.br"
 
 void TLWMain::LerINI()
 {
+    LerINI(ArgumentosBancoDados());
+}
+
+QStringList TLWMain::ArgumentosBancoDados()
+{
     // Only an item that is no switch and no switch's value names the database file.
     const TKVLineParameters p = TKVApplication::ParseLineParameters(
         QCoreApplication::instance() ? QCoreApplication::arguments() : QStringList());
-    LerINI(p.hasDatabaseFile ? QStringList{p.databaseFile} : QStringList{});
+    return p.hasDatabaseFile ? QStringList{p.databaseFile} : QStringList{};
 }
 
 void TLWMain::LerINI(const QStringList& arguments)

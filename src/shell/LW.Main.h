@@ -25,6 +25,8 @@ public:
     void LerINI();
     // The same with the arguments given (without the program itself).
     void LerINI(const QStringList& arguments);
+    // The program's command line reduced to the database file, when one is named.
+    static QStringList ArgumentosBancoDados();
     // Writes nome_banco_dados as key Database of section Database; throws EKVException
     // ("Erro ao salvar arquivo ini (<file>)" followed by the reason) on failure.
     void SalvarINI();

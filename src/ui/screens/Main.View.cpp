@@ -356,7 +356,7 @@ void TMainView::FormShow()
 {
     TLWFrmMain::FormShow();
     FPrimeiroAcesso = !QFileInfo::exists(FLWMain->GetNomeArquivoIni());
-    const QStringList args = FArgumentsSet ? FArguments : QCoreApplication::arguments().mid(1);
+    const QStringList args = FArgumentsSet ? FArguments : TLWMain::ArgumentosBancoDados();
     try {
         FLWMain->LerINI(args);
     } catch (const EKVException& e) {
@@ -386,7 +386,7 @@ void TMainView::Iniciar()
         if (CriarBancoDados(name)) {
             try {
                 FLWMain->SalvarINI();
-                FLWMain->LerINI(FArgumentsSet ? FArguments : QCoreApplication::arguments().mid(1));
+                FLWMain->LerINI(FArgumentsSet ? FArguments : TLWMain::ArgumentosBancoDados());
             } catch (const EKVException& e) {
                 KVWindows::MessageBox(e.message(), productName(), KVMB::MB_ICONWARNING);
             }
