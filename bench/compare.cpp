@@ -1,5 +1,5 @@
 // Field comparison of two registers of 1,000,000 beneficiaries each (the operator's and the
-// regulator's copy, about 1.4% of them divergent), against two ordered forward-only SELECTs
+// regulator's copy, about 1.2% of them divergent), against two ordered forward-only SELECTs
 // reading the same columns.
 #include "BenchSupport.h"
 
