@@ -4,8 +4,8 @@
 
 #include "Beneficiario.Entity.h"
 #include "Beneficiario.Erro.Comum.h"
-#include "BeneficiarioValidaDivergente.Leitor.h"
 #include "Beneficiario_ANS.Entity.h"
+#include "BeneficiarioValidaDivergente.Leitor.h"
 #include "KV.Data.h"
 #include "KV.Gravador.Modelo.h"
 #include "KV.System.Environment.h"
@@ -15,10 +15,11 @@ namespace {
 
 enum class TTipo { Texto, Inteiro, Data };
 
-struct TCampoComparado {
-  const char *Codigo;
-  const char *Coluna;
-  TTipo Tipo;
+struct TCampoComparado
+{
+    const char* Codigo;
+    const char* Coluna;
+    TTipo Tipo;
 };
 
 const TCampoComparado kCampos[] = {
@@ -56,176 +57,148 @@ const TCampoComparado kCampos[] = {
 };
 constexpr int kQtdCampos = sizeof kCampos / sizeof kCampos[0];
 
-// A value as the critique shows it: text trimmed, numbers in decimals (NULL is
-// 0), dates "dd/MM/yyyy" (none, or the zero date, is empty).
-QString Texto(const QVariant &v, TTipo tipo) {
-  switch (tipo) {
-  case TTipo::Texto:
-    return v.toString().trimmed();
-  case TTipo::Inteiro:
-    return QString::number(v.toLongLong());
-  case TTipo::Data: {
-    const QDate d = v.toDate();
-    if (!d.isValid() || d == QDate(1899, 12, 30))
-      return QString();
-    return d.toString(QStringLiteral("dd/MM/yyyy"));
-  }
-  }
-  return QString();
+// A value as the critique shows it: text trimmed, numbers in decimals (NULL is 0), dates
+// "dd/MM/yyyy" (none, or the zero date, is empty).
+QString Texto(const QVariant& v, TTipo tipo)
+{
+    switch (tipo) {
+    case TTipo::Texto: return v.toString().trimmed();
+    case TTipo::Inteiro: return QString::number(v.toLongLong());
+    case TTipo::Data: {
+        const QDate d = v.toDate();
+        if (!d.isValid() || d == QDate(1899, 12, 30))
+            return QString();
+        return d.toString(QStringLiteral("dd/MM/yyyy"));
+    }
+    }
+    return QString();
 }
 
 } // namespace
 
-TBeneficiarioValidaCampoDivergente::TBeneficiarioValidaCampoDivergente() =
-    default;
+TBeneficiarioValidaCampoDivergente::TBeneficiarioValidaCampoDivergente() = default;
 
-TBeneficiarioValidaCampoDivergente::TBeneficiarioValidaCampoDivergente(
-    int BeneficiarioID)
-    : FBeneficiarioID(BeneficiarioID), FParcial(true) {}
+TBeneficiarioValidaCampoDivergente::TBeneficiarioValidaCampoDivergente(int BeneficiarioID)
+    : FBeneficiarioID(BeneficiarioID), FParcial(true)
+{
+}
 
-void TBeneficiarioValidaCampoDivergente::Executar() {
-  NotifyObservers();
-  if (OrigemBeneficiario != obOPS && OrigemBeneficiario != obANS)
-    throw EKVException(QStringLiteral(
-        "Não foi infomado a origem do beneficiário (OPS ou ANS)"));
-  const bool ops = OrigemBeneficiario == obOPS;
-  const QString fonte =
-      ops ? QStringLiteral("Beneficiario") : QStringLiteral("Beneficiario_ANS");
-  const QString contraparte =
-      ops ? QStringLiteral("Beneficiario_ANS") : QStringLiteral("Beneficiario");
-  const QString tabelaErro = ops ? QStringLiteral("BeneficiarioErro")
-                                 : QStringLiteral("BeneficiarioANSErro");
-  const QString chaveErro = ops ? QStringLiteral("BeneficiarioErroID")
-                                : QStringLiteral("BeneficiarioANSErroID");
-  const QString chave = CampoChave.trimmed() == QLatin1String("0")
-                            ? QStringLiteral("CCO")
-                            : QStringLiteral("ID_Beneficiario");
-  const QString operadora = TKVApplication::GetInstance()
-                                ->GetVar(QStringLiteral("id_operadora"))
-                                .toString();
+void TBeneficiarioValidaCampoDivergente::Executar()
+{
+    NotifyObservers();
+    if (OrigemBeneficiario != obOPS && OrigemBeneficiario != obANS)
+        throw EKVException(QStringLiteral("Não foi infomado a origem do beneficiário (OPS ou ANS)"));
+    const bool ops = OrigemBeneficiario == obOPS;
+    const QString fonte = ops ? QStringLiteral("Beneficiario") : QStringLiteral("Beneficiario_ANS");
+    const QString contraparte = ops ? QStringLiteral("Beneficiario_ANS") : QStringLiteral("Beneficiario");
+    const QString tabelaErro = ops ? QStringLiteral("BeneficiarioErro") : QStringLiteral("BeneficiarioANSErro");
+    const QString chaveErro = ops ? QStringLiteral("BeneficiarioErroID") : QStringLiteral("BeneficiarioANSErroID");
+    const QString chave = CampoChave.trimmed() == QLatin1String("0") ? QStringLiteral("CCO") : QStringLiteral("ID_Beneficiario");
+    const QString operadora = TKVApplication::GetInstance()->GetVar(QStringLiteral("id_operadora")).toString();
 
-  QString filtro;
-  QVariantList valores{operadora};
-  switch (SituacaoBeneficiario) {
-  case sbAtivo:
-    filtro += QStringLiteral(" and Situacao = ?");
-    valores << QStringLiteral("1");
-    break;
-  case sbCancelado:
-    filtro += QStringLiteral(" and Situacao = ?");
-    valores << QStringLiteral("3");
-    break;
-  case sbTodos:
-    break;
-  default:
-    throw EKVException(
-        QStringLiteral("Não foi informado a situação do beneficiário"));
-  }
-  if (FParcial) {
-    filtro += QStringLiteral(" and BeneficiarioID = ?");
-    valores << FBeneficiarioID;
-  }
-  {
-    auto total = KVData::CreateQuery();
-    total->SQL() << QStringLiteral("select count(*) as qtd from ") + fonte +
-                        QStringLiteral(" where id_operadora = :pop") +
-                        QString(filtro)
-                            .replace(QStringLiteral("Situacao = ?"),
-                                     QStringLiteral("Situacao = :psit"))
-                            .replace(QStringLiteral("BeneficiarioID = ?"),
-                                     QStringLiteral("BeneficiarioID = :pid"));
-    total->SetParam(QStringLiteral("pop"), operadora);
-    if (SituacaoBeneficiario != sbTodos)
-      total->SetParam(QStringLiteral("psit"), valores.at(1));
-    if (FParcial)
-      total->SetParam(QStringLiteral("pid"), FBeneficiarioID);
-    total->Open();
-    FTotalBeneficiario = total->FieldAsInteger(QStringLiteral("qtd"));
-  }
-
-  FSubjectInfo.VarText = QStringLiteral("0");
-  NotifyObservers();
-  FHasError = false;
-  FTotalNaoEncontrado = FTotalComErro = FTotalSemErro = 0;
-  KVData::CreateQuery(QStringLiteral("delete from ") + tabelaErro, false)
-      ->ExecSQL();
-  int erroID = KVData::GetNextId(tabelaErro, chaveErro);
-  FSubjectInfo.Max = FTotalBeneficiario;
-  FSubjectInfo.Position = 0;
-  KVEnvironment::GCCollector();
-
-  QStringList colunas;
-  for (const TCampoComparado &c : kCampos)
-    colunas << QLatin1String(c.Coluna);
-  TLeitorRegistroOrdenado origem(fonte, chave, colunas, filtro, valores);
-  std::unique_ptr<TLeitorRegistroOrdenado> outro;
-  bool outroTem = false;
-  if (!FParcial) {
-    outro = std::make_unique<TLeitorRegistroOrdenado>(
-        contraparte, chave, colunas, QString(), QVariantList{operadora});
-    outroTem = outro->Proximo();
-  }
-
-  std::vector<KVBeneficiarioErroComum::TLinha> pendentes;
-  QStringList marcados;
-  const QString separador = QStringLiteral("     ");
-  while (origem.Proximo()) {
-    if (++FSubjectInfo.Position % 200 == 0) {
-      FSubjectInfo.VarText = KVFormatarContagem(FSubjectInfo.Position);
-      NotifyObservers();
+    QString filtro;
+    QVariantList valores{operadora};
+    switch (SituacaoBeneficiario) {
+    case sbAtivo: filtro += QStringLiteral(" and Situacao = ?"); valores << QStringLiteral("1"); break;
+    case sbCancelado: filtro += QStringLiteral(" and Situacao = ?"); valores << QStringLiteral("3"); break;
+    case sbTodos: break;
+    default: throw EKVException(QStringLiteral("Não foi informado a situação do beneficiário"));
     }
-    if (FSubjectInfo.UserCanceled) {
-      FHasError = false;
-      return;
-    }
-    const QString k = origem.Chave();
     if (FParcial) {
-      outro = std::make_unique<TLeitorRegistroOrdenado>(
-          contraparte, chave, colunas,
-          QStringLiteral(" and ") + chave + QStringLiteral(" = ?"),
-          QVariantList{operadora, k});
-      outroTem = outro->Proximo();
+        filtro += QStringLiteral(" and BeneficiarioID = ?");
+        valores << FBeneficiarioID;
     }
-    // A beneficiary without a key has no counterpart.
-    if (k.trimmed().isEmpty() || !KVAvancarAte(*outro, outroTem, k)) {
-      ++FTotalNaoEncontrado;
-      continue;
+    {
+        auto total = KVData::CreateQuery();
+        total->SQL() << QStringLiteral("select count(*) as qtd from ") + fonte + QStringLiteral(" where id_operadora = :pop")
+                            + QString(filtro).replace(QStringLiteral("Situacao = ?"), QStringLiteral("Situacao = :psit"))
+                                  .replace(QStringLiteral("BeneficiarioID = ?"), QStringLiteral("BeneficiarioID = :pid"));
+        total->SetParam(QStringLiteral("pop"), operadora);
+        if (SituacaoBeneficiario != sbTodos)
+            total->SetParam(QStringLiteral("psit"), valores.at(1));
+        if (FParcial)
+            total->SetParam(QStringLiteral("pid"), FBeneficiarioID);
+        total->Open();
+        FTotalBeneficiario = total->FieldAsInteger(QStringLiteral("qtd"));
     }
-    bool comErro = false;
-    for (int i = 0; i < kQtdCampos; ++i) {
-      const QString a = Texto(origem.Valor(i), kCampos[i].Tipo);
-      const QString b = Texto(outro->Valor(i), kCampos[i].Tipo);
-      if (a.compare(b, Qt::CaseInsensitive) == 0)
-        continue;
-      comErro = true;
-      const QString &naOPS = ops ? a : b;
-      const QString &naANS = ops ? b : a;
-      pendentes.push_back({erroID++, origem.BeneficiarioID(),
-                           QLatin1String(kCampos[i].Codigo),
-                           QStringLiteral("Na OPS: ") + naOPS + separador +
-                               QStringLiteral("Na ANS: ") + naANS,
-                           QStringLiteral("Erro")});
+
+    FSubjectInfo.VarText = QStringLiteral("0");
+    NotifyObservers();
+    FHasError = false;
+    FTotalNaoEncontrado = FTotalComErro = FTotalSemErro = 0;
+    KVData::CreateQuery(QStringLiteral("delete from ") + tabelaErro, false)->ExecSQL();
+    int erroID = KVData::GetNextId(tabelaErro, chaveErro);
+    FSubjectInfo.Max = FTotalBeneficiario;
+    FSubjectInfo.Position = 0;
+    KVEnvironment::GCCollector();
+
+    QStringList colunas;
+    for (const TCampoComparado& c : kCampos)
+        colunas << QLatin1String(c.Coluna);
+    TLeitorRegistroOrdenado origem(fonte, chave, colunas, filtro, valores);
+    std::unique_ptr<TLeitorRegistroOrdenado> outro;
+    bool outroTem = false;
+    if (!FParcial) {
+        outro = std::make_unique<TLeitorRegistroOrdenado>(contraparte, chave, colunas, QString(), QVariantList{operadora});
+        outroTem = outro->Proximo();
     }
-    if (comErro) {
-      FHasError = true;
-      ++FTotalComErro;
-      marcados << QString::number(origem.BeneficiarioID());
-    } else {
-      ++FTotalSemErro;
+
+    std::vector<KVBeneficiarioErroComum::TLinha> pendentes;
+    QStringList marcados;
+    const QString separador = QStringLiteral("     ");
+    while (origem.Proximo()) {
+        if (++FSubjectInfo.Position % 200 == 0) {
+            FSubjectInfo.VarText = KVFormatarContagem(FSubjectInfo.Position);
+            NotifyObservers();
+        }
+        if (FSubjectInfo.UserCanceled) {
+            FHasError = false;
+            return;
+        }
+        const QString k = origem.Chave();
+        if (FParcial) {
+            outro = std::make_unique<TLeitorRegistroOrdenado>(contraparte, chave, colunas, QStringLiteral(" and ") + chave + QStringLiteral(" = ?"),
+                                                              QVariantList{operadora, k});
+            outroTem = outro->Proximo();
+        }
+        // A beneficiary without a key has no counterpart.
+        if (k.trimmed().isEmpty() || !KVAvancarAte(*outro, outroTem, k)) {
+            ++FTotalNaoEncontrado;
+            continue;
+        }
+        bool comErro = false;
+        for (int i = 0; i < kQtdCampos; ++i) {
+            const QString a = Texto(origem.Valor(i), kCampos[i].Tipo);
+            const QString b = Texto(outro->Valor(i), kCampos[i].Tipo);
+            if (a.compare(b, Qt::CaseInsensitive) == 0)
+                continue;
+            comErro = true;
+            const QString& naOPS = ops ? a : b;
+            const QString& naANS = ops ? b : a;
+            pendentes.push_back({erroID++, origem.BeneficiarioID(), QLatin1String(kCampos[i].Codigo),
+                                 QStringLiteral("Na OPS: ") + naOPS + separador + QStringLiteral("Na ANS: ") + naANS,
+                                 QStringLiteral("Erro")});
+        }
+        if (comErro) {
+            FHasError = true;
+            ++FTotalComErro;
+            marcados << QString::number(origem.BeneficiarioID());
+        } else {
+            ++FTotalSemErro;
+        }
+        if (pendentes.size() >= 300) {
+            KVBeneficiarioErroComum::SalvarLista(tabelaErro, chaveErro, pendentes);
+            pendentes.clear();
+        }
     }
-    if (pendentes.size() >= 300) {
-      KVBeneficiarioErroComum::SalvarLista(tabelaErro, chaveErro, pendentes);
-      pendentes.clear();
+    KVBeneficiarioErroComum::SalvarLista(tabelaErro, chaveErro, pendentes);
+    for (qsizetype i = 0; i < marcados.size(); i += 50) {
+        const QStringList grupo = marcados.mid(i, 50);
+        if (ops)
+            TBeneficiarioDAL().SalvarListaTemErro(grupo);
+        else
+            TBeneficiario_ANSDAL().SalvarListaTemErro(grupo);
     }
-  }
-  KVBeneficiarioErroComum::SalvarLista(tabelaErro, chaveErro, pendentes);
-  for (qsizetype i = 0; i < marcados.size(); i += 50) {
-    const QStringList grupo = marcados.mid(i, 50);
-    if (ops)
-      TBeneficiarioDAL().SalvarListaTemErro(grupo);
-    else
-      TBeneficiario_ANSDAL().SalvarListaTemErro(grupo);
-  }
-  FSubjectInfo.VarText = KVFormatarContagem(FSubjectInfo.Position);
-  NotifyObservers();
+    FSubjectInfo.VarText = KVFormatarContagem(FSubjectInfo.Position);
+    NotifyObservers();
 }

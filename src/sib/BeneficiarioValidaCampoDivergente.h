@@ -6,40 +6,39 @@
 #include "KV.Patterns.h"
 #include "SIB.Types.h"
 
-// Compares, field by field, each beneficiary of one register (the operator's,
-// origin OPS, or the regulator's copy, origin ANS) with its counterpart in the
-// other, paired by CCO or by the beneficiary code, and stores every difference
-// as a critique (9802 to 9832) in the source's error table, whose earlier
-// content it replaces. Both registers are read once, ordered by the key, and
-// walked together.
-class TBeneficiarioValidaCampoDivergente : public TSubject {
+// Compares, field by field, each beneficiary of one register (the operator's, origin OPS, or
+// the regulator's copy, origin ANS) with its counterpart in the other, paired by CCO or by the
+// beneficiary code, and stores every difference as a critique (9802 to 9832) in the source's
+// error table, whose earlier content it replaces. Both registers are read once, ordered by
+// the key, and walked together.
+class TBeneficiarioValidaCampoDivergente : public TSubject
+{
 public:
-  // Every beneficiary of the working operator in the source.
-  TBeneficiarioValidaCampoDivergente();
-  // That beneficiary only.
-  explicit TBeneficiarioValidaCampoDivergente(int BeneficiarioID);
+    // Every beneficiary of the working operator in the source.
+    TBeneficiarioValidaCampoDivergente();
+    // That beneficiary only.
+    explicit TBeneficiarioValidaCampoDivergente(int BeneficiarioID);
 
-  TOrigemBeneficiario OrigemBeneficiario = obDesconhecido;
-  TSituacaoBeneficiario SituacaoBeneficiario = sbTodos;
-  // "0": CCO; anything else: the beneficiary code.
-  QString CampoChave = QStringLiteral("0");
+    TOrigemBeneficiario OrigemBeneficiario = obDesconhecido;
+    TSituacaoBeneficiario SituacaoBeneficiario = sbTodos;
+    // "0": CCO; anything else: the beneficiary code.
+    QString CampoChave = QStringLiteral("0");
 
-  // Throws EKVException for an unknown origin; database errors reach the
-  // caller.
-  void Executar();
+    // Throws EKVException for an unknown origin; database errors reach the caller.
+    void Executar();
 
-  bool HasError() const { return FHasError; }
-  int TotalBeneficiario() const { return FTotalBeneficiario; }
-  int TotalBeneficiarioNaoEncontrado() const { return FTotalNaoEncontrado; }
-  int TotalBeneficiarioComErro() const { return FTotalComErro; }
-  int TotalSemErro() const { return FTotalSemErro; }
+    bool HasError() const { return FHasError; }
+    int TotalBeneficiario() const { return FTotalBeneficiario; }
+    int TotalBeneficiarioNaoEncontrado() const { return FTotalNaoEncontrado; }
+    int TotalBeneficiarioComErro() const { return FTotalComErro; }
+    int TotalSemErro() const { return FTotalSemErro; }
 
 private:
-  int FBeneficiarioID = 0;
-  bool FParcial = false;
-  bool FHasError = false;
-  int FTotalBeneficiario = 0;
-  int FTotalNaoEncontrado = 0;
-  int FTotalComErro = 0;
-  int FTotalSemErro = 0;
+    int FBeneficiarioID = 0;
+    bool FParcial = false;
+    bool FHasError = false;
+    int FTotalBeneficiario = 0;
+    int FTotalNaoEncontrado = 0;
+    int FTotalComErro = 0;
+    int FTotalSemErro = 0;
 };

@@ -5,43 +5,37 @@
 #include "KV.Data.Unidac.h"
 #include "KV.Data.h"
 
-TLeitorRegistroOrdenado::TLeitorRegistroOrdenado(const QString &tabela,
-                                                 const QString &chave,
-                                                 const QStringList &colunas,
-                                                 const QString &filtro,
-                                                 const QVariantList &valores)
-    : FQuery(KVData::DefaultConnection()->Database()) {
-  FQuery.setForwardOnly(true);
-  QString sql = QStringLiteral("select BeneficiarioID, coalesce(") + chave +
-                QStringLiteral(", '')");
-  for (const QString &c : colunas)
-    sql += QStringLiteral(", ") + c;
-  sql += QStringLiteral(" from ") + tabela +
-         QStringLiteral(" where id_operadora = ?") + filtro +
-         QStringLiteral(" order by 2, 1");
-  if (!FQuery.prepare(sql))
-    throw EKVDatabaseError(FQuery.lastError().databaseText().isEmpty()
-                               ? FQuery.lastError().text()
-                               : FQuery.lastError().databaseText());
-  for (const QVariant &v : valores)
-    FQuery.addBindValue(v);
-  if (!FQuery.exec())
-    throw EKVDatabaseError(FQuery.lastError().databaseText().isEmpty()
-                               ? FQuery.lastError().text()
-                               : FQuery.lastError().databaseText());
+TLeitorRegistroOrdenado::TLeitorRegistroOrdenado(const QString& tabela, const QString& chave, const QStringList& colunas,
+                                                 const QString& filtro, const QVariantList& valores)
+    : FQuery(KVData::DefaultConnection()->Database())
+{
+    FQuery.setForwardOnly(true);
+    QString sql = QStringLiteral("select BeneficiarioID, coalesce(") + chave + QStringLiteral(", '')");
+    for (const QString& c : colunas)
+        sql += QStringLiteral(", ") + c;
+    sql += QStringLiteral(" from ") + tabela + QStringLiteral(" where id_operadora = ?") + filtro + QStringLiteral(" order by 2, 1");
+    if (!FQuery.prepare(sql))
+        throw EKVDatabaseError(FQuery.lastError().databaseText().isEmpty() ? FQuery.lastError().text()
+                                                                          : FQuery.lastError().databaseText());
+    for (const QVariant& v : valores)
+        FQuery.addBindValue(v);
+    if (!FQuery.exec())
+        throw EKVDatabaseError(FQuery.lastError().databaseText().isEmpty() ? FQuery.lastError().text()
+                                                                          : FQuery.lastError().databaseText());
 }
 
-bool TLeitorRegistroOrdenado::Proximo() {
-  if (!FQuery.next())
-    return false;
-  FID = FQuery.value(0).toInt();
-  FChave = FQuery.value(1).toString();
-  return true;
+bool TLeitorRegistroOrdenado::Proximo()
+{
+    if (!FQuery.next())
+        return false;
+    FID = FQuery.value(0).toInt();
+    FChave = FQuery.value(1).toString();
+    return true;
 }
 
-bool KVAvancarAte(TLeitorRegistroOrdenado &contraparte, bool &temLinha,
-                  const QString &chave) {
-  while (temLinha && contraparte.Chave() < chave)
-    temLinha = contraparte.Proximo();
-  return temLinha && contraparte.Chave() == chave;
+bool KVAvancarAte(TLeitorRegistroOrdenado& contraparte, bool& temLinha, const QString& chave)
+{
+    while (temLinha && contraparte.Chave() < chave)
+        temLinha = contraparte.Proximo();
+    return temLinha && contraparte.Chave() == chave;
 }

@@ -5,31 +5,28 @@
 #include <QStringList>
 #include <QVariantList>
 
-// One register read once, forward only, in key order (ties by BeneficiarioID),
-// for the comparisons that walk the operator's register and the regulator's
-// copy side by side.
-class TLeitorRegistroOrdenado {
+// One register read once, forward only, in key order (ties by BeneficiarioID), for the
+// comparisons that walk the operator's register and the regulator's copy side by side.
+class TLeitorRegistroOrdenado
+{
 public:
-  // colunas: the columns after BeneficiarioID and the key; the operator and the
-  // other filters are bound.
-  TLeitorRegistroOrdenado(const QString &tabela, const QString &chave,
-                          const QStringList &colunas, const QString &filtro,
-                          const QVariantList &valores);
+    // colunas: the columns after BeneficiarioID and the key; the operator and the other
+    // filters are bound.
+    TLeitorRegistroOrdenado(const QString& tabela, const QString& chave, const QStringList& colunas,
+                            const QString& filtro, const QVariantList& valores);
 
-  bool Proximo(); // false at the end
-  int BeneficiarioID() const { return FID; }
-  const QString &Chave() const { return FChave; }
-  // Column i of colunas in the current row.
-  QVariant Valor(int i) const { return FQuery.value(i + 2); }
+    bool Proximo();   // false at the end
+    int BeneficiarioID() const { return FID; }
+    const QString& Chave() const { return FChave; }
+    // Column i of colunas in the current row.
+    QVariant Valor(int i) const { return FQuery.value(i + 2); }
 
 private:
-  QSqlQuery FQuery;
-  int FID = 0;
-  QString FChave;
+    QSqlQuery FQuery;
+    int FID = 0;
+    QString FChave;
 };
 
-// Advances the counterpart to the first row whose key is not below key; true
-// when that row's key equals it (the first of a repeated key is the
-// counterpart).
-bool KVAvancarAte(TLeitorRegistroOrdenado &contraparte, bool &temLinha,
-                  const QString &chave);
+// Advances the counterpart to the first row whose key is not below key; true when that row's
+// key equals it (the first of a repeated key is the counterpart).
+bool KVAvancarAte(TLeitorRegistroOrdenado& contraparte, bool& temLinha, const QString& chave);

@@ -4,38 +4,35 @@
 
 #include "KV.Patterns.h"
 
-// Loads a conference file (".cnx", the regulator's copy of the operator's
-// register) into table Beneficiario_ANS for the working operator. The file is
-// streamed in its declared encoding; every "beneficiario" element is one row,
-// its fields taken from element texts and attributes by name. Each file is one
-// transaction, together with the deletion of the operator's old copy when
-// ExcluirBeneficiario was set: a file that is not well formed (a truncated
-// download), a value that does not convert, a cancel or a database failure
-// leave the old copy as it was.
-class TImportaSIBConferencia : public TSubject {
+// Loads a conference file (".cnx", the regulator's copy of the operator's register) into table
+// Beneficiario_ANS for the working operator. The file is streamed in its declared encoding;
+// every "beneficiario" element is one row, its fields taken from element texts and attributes
+// by name. Each file is one transaction, together with the deletion of the operator's old copy
+// when ExcluirBeneficiario was set: a file that is not well formed (a truncated download), a
+// value that does not convert, a cancel or a database failure leave the old copy as it was.
+class TImportaSIBConferencia : public TSubject
+{
 public:
-  TImportaSIBConferencia();
+    TImportaSIBConferencia();
 
-  // True: the operator's rows are deleted, in the transaction of the next file
-  // imported.
-  void SetExcluirBeneficiario(bool value);
-  // Number of files and files done, for the second progress bar.
-  void SetGlobalMAX(int value) { FSubjectInfo.GlobalMax = value; }
-  void SetGlobalPosition(int value) { FSubjectInfo.GlobalPosition = value; }
+    // True: the operator's rows are deleted, in the transaction of the next file imported.
+    void SetExcluirBeneficiario(bool value);
+    // Number of files and files done, for the second progress bar.
+    void SetGlobalMAX(int value) { FSubjectInfo.GlobalMax = value; }
+    void SetGlobalPosition(int value) { FSubjectInfo.GlobalPosition = value; }
 
-  // True when the file was stored whole, or when the user stopped it (nothing
-  // of that file is kept then; SubjectInfo().UserCanceled tells). False with
-  // MensagemErro() otherwise.
-  bool Execute(const QString &nomeArquivo);
+    // True when the file was stored whole, or when the user stopped it (nothing of that file is
+    // kept then; SubjectInfo().UserCanceled tells). False with MensagemErro() otherwise.
+    bool Execute(const QString& nomeArquivo);
 
-  const QString &MensagemErro() const { return FMensagemErro; }
-  // Beneficiaries stored by this importer over all its files.
-  int QtdBeneficiario() const { return FQtdBeneficiario; }
+    const QString& MensagemErro() const { return FMensagemErro; }
+    // Beneficiaries stored by this importer over all its files.
+    int QtdBeneficiario() const { return FQtdBeneficiario; }
 
 private:
-  QString FOperadora;
-  QString FNomeArquivo;
-  QString FMensagemErro;
-  bool FExcluirPendente = false;
-  int FQtdBeneficiario = 0;
+    QString FOperadora;
+    QString FNomeArquivo;
+    QString FMensagemErro;
+    bool FExcluirPendente = false;
+    int FQtdBeneficiario = 0;
 };

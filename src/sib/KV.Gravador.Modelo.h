@@ -8,69 +8,70 @@
 #include "KV.Entity.Pattern.h"
 #include "KV.System.Date.h"
 
-// Writes models of one table through one prepared INSERT inside a batch
-// transaction: every column of the model's column table, text cut to the
-// column's size, blank text and empty dates as NULL. Columns named in semZero
-// are written as NULL when 0 (codes of other tables, whose 0 names no row).
-template <class M> class TKVGravadorModelo {
+// Writes models of one table through one prepared INSERT inside a batch transaction: every
+// column of the model's column table, text cut to the column's size, blank text and empty
+// dates as NULL. Columns named in semZero are written as NULL when 0 (codes of other tables,
+// whose 0 names no row).
+template <class M>
+class TKVGravadorModelo
+{
 public:
-  TKVGravadorModelo(TKVTransaction &transacao,
-                    const QStringList &semZero = {}) {
-    QStringList nomes, marcas;
-    for (const TKVColuna<M> &c : M::Colunas()) {
-      if (!c.Propriedade)
-        continue;
-      FColunas.push_back(&c);
-      FSemZero.push_back(semZero.contains(c.Name(), Qt::CaseInsensitive));
-      nomes << c.Name();
-      marcas << QStringLiteral("?");
+    TKVGravadorModelo(TKVTransaction& transacao, const QStringList& semZero = {})
+    {
+        QStringList nomes, marcas;
+        for (const TKVColuna<M>& c : M::Colunas()) {
+            if (!c.Propriedade)
+                continue;
+            FColunas.push_back(&c);
+            FSemZero.push_back(semZero.contains(c.Name(), Qt::CaseInsensitive));
+            nomes << c.Name();
+            marcas << QStringLiteral("?");
+        }
+        FWriter = std::make_unique<TKVBatchWriter>(
+            transacao, QStringLiteral("insert into ") + M::TableName() + QStringLiteral(" (") + nomes.join(QLatin1Char(','))
+                           + QStringLiteral(") values (") + marcas.join(QLatin1Char(',')) + QLatin1Char(')'));
     }
-    FWriter = std::make_unique<TKVBatchWriter>(
-        transacao, QStringLiteral("insert into ") + M::TableName() +
-                       QStringLiteral(" (") + nomes.join(QLatin1Char(',')) +
-                       QStringLiteral(") values (") +
-                       marcas.join(QLatin1Char(',')) + QLatin1Char(')'));
-  }
 
-  void Gravar(const M &model) {
-    for (int i = 0; i < static_cast<int>(FColunas.size()); ++i) {
-      const TKVColuna<M> &c = *FColunas[i];
-      if (c.Texto) {
-        const QString &v = model.*(c.Texto);
-        if (v.trimmed().isEmpty())
-          FWriter->SetNull(i);
-        else
-          FWriter->SetString(
-              i, c.Tamanho > 0 && v.size() > c.Tamanho ? v.left(c.Tamanho) : v);
-      } else if (c.Inteiro) {
-        const int v = model.*(c.Inteiro);
-        if (v == 0 && FSemZero[i])
-          FWriter->SetNull(i);
-        else
-          FWriter->SetInteger(i, v);
-      } else {
-        const TDate v = model.*(c.Data);
-        if (KVDate::Empty(v))
-          FWriter->SetNull(i);
-        else
-          FWriter->SetDate(i, v);
-      }
+    void Gravar(const M& model)
+    {
+        for (int i = 0; i < static_cast<int>(FColunas.size()); ++i) {
+            const TKVColuna<M>& c = *FColunas[i];
+            if (c.Texto) {
+                const QString& v = model.*(c.Texto);
+                if (v.trimmed().isEmpty())
+                    FWriter->SetNull(i);
+                else
+                    FWriter->SetString(i, c.Tamanho > 0 && v.size() > c.Tamanho ? v.left(c.Tamanho) : v);
+            } else if (c.Inteiro) {
+                const int v = model.*(c.Inteiro);
+                if (v == 0 && FSemZero[i])
+                    FWriter->SetNull(i);
+                else
+                    FWriter->SetInteger(i, v);
+            } else {
+                const TDate v = model.*(c.Data);
+                if (KVDate::Empty(v))
+                    FWriter->SetNull(i);
+                else
+                    FWriter->SetDate(i, v);
+            }
+        }
+        FWriter->Execute();
     }
-    FWriter->Execute();
-  }
 
-  qint64 Gravados() const { return FWriter->RowsWritten(); }
+    qint64 Gravados() const { return FWriter->RowsWritten(); }
 
 private:
-  std::vector<const TKVColuna<M> *> FColunas;
-  std::vector<bool> FSemZero;
-  std::unique_ptr<TKVBatchWriter> FWriter;
+    std::vector<const TKVColuna<M>*> FColunas;
+    std::vector<bool> FSemZero;
+    std::unique_ptr<TKVBatchWriter> FWriter;
 };
 
 // A count as the progress windows show it: "1.234.567".
-inline QString KVFormatarContagem(qint64 n) {
-  QString s = QString::number(n < 0 ? -n : n);
-  for (qsizetype i = s.size() - 3; i > 0; i -= 3)
-    s.insert(i, QLatin1Char('.'));
-  return n < 0 ? QLatin1Char('-') + s : s;
+inline QString KVFormatarContagem(qint64 n)
+{
+    QString s = QString::number(n < 0 ? -n : n);
+    for (qsizetype i = s.size() - 3; i > 0; i -= 3)
+        s.insert(i, QLatin1Char('.'));
+    return n < 0 ? QLatin1Char('-') + s : s;
 }

@@ -5,156 +5,115 @@
 namespace {
 
 // A line of the 34 fields of the beneficiary layout.
-QString Linha(const QString &codigo, const QString &nome,
-              const QString &sexo = QStringLiteral("1"),
-              const QString &nascimento = QStringLiteral("01/02/1980"),
-              const QString &cancelamento = QString()) {
-  QStringList f(34);
-  f[0] = QStringLiteral("1") + codigo.rightJustified(11, QLatin1Char('0'));
-  f[1] = QStringLiteral("12345678909");
-  f[5] = QLatin1Char('"') + nome + QLatin1Char('"');
-  f[6] = sexo;
-  f[7] = nascimento;
-  f[13] = QStringLiteral("3550308");
-  f[16] = QStringLiteral("1");
-  f[18] = codigo;
-  f[19] = QStringLiteral("1");
-  f[23] = cancelamento;
-  f[25] = QStringLiteral("123456789");
-  f[33] = QStringLiteral("1");
-  return f.join(QLatin1Char(';'));
+QString Linha(const QString& codigo, const QString& nome, const QString& sexo = QStringLiteral("1"),
+              const QString& nascimento = QStringLiteral("01/02/1980"), const QString& cancelamento = QString())
+{
+    QStringList f(34);
+    f[0] = QStringLiteral("1") + codigo.rightJustified(11, QLatin1Char('0'));
+    f[1] = QStringLiteral("12345678909");
+    f[5] = QLatin1Char('"') + nome + QLatin1Char('"');
+    f[6] = sexo;
+    f[7] = nascimento;
+    f[13] = QStringLiteral("3550308");
+    f[16] = QStringLiteral("1");
+    f[18] = codigo;
+    f[19] = QStringLiteral("1");
+    f[23] = cancelamento;
+    f[25] = QStringLiteral("123456789");
+    f[33] = QStringLiteral("1");
+    return f.join(QLatin1Char(';'));
 }
 
-class ImportaBeneficiarioTest : public ImportaTestDatabase {
+class ImportaBeneficiarioTest : public ImportaTestDatabase
+{
 protected:
-  void SetUp() override {
-    ImportaTestDatabase::SetUp();
-    Insert(QStringLiteral("Operadora"), {{"ID_OPERADORA", "999999"},
-                                         {"ID_TRIMESTRE", kTrimestre},
-                                         {"NOME", "OUTRA"}});
-    Insert(QStringLiteral("Beneficiario"), {{"BENEFICIARIOID", 1},
-                                            {"ID_OPERADORA", kOperadora},
-                                            {"NOME", "ANTIGO"}});
-    Insert(
-        QStringLiteral("BeneficiarioErro"),
-        {{"BENEFICIARIOERROID", 1}, {"BENEFICIARIOID", 1}, {"ERROID", "9803"}});
-    Insert(QStringLiteral("Beneficiario"), {{"BENEFICIARIOID", 2},
-                                            {"ID_OPERADORA", "999999"},
-                                            {"NOME", "DE OUTRA"}});
-  }
-  QString Arquivo(const QStringList &linhas) {
-    return EscreverArquivo(dir.path(), QStringLiteral("ben.csv"),
-                           linhas.join(QStringLiteral("\r\n")).toUtf8() +
-                               "\r\n");
-  }
-  QStringList Registro(const QString &operadora = kOperadora) {
-    QStringList r;
-    for (const QVariant &v : Column(
-             QStringLiteral(
-                 "select NOME || '|' || coalesce(ID_SEXO,'') || '|' || "
-                 "coalesce(cast(DATA_NASCIMENTO as varchar(10)),'') || '|' || "
-                 "SITUACAO "
-                 "|| '|' || ID_MUNICIPIO || '|' || TEMERRO || '|' || CCO from "
-                 "Beneficiario where ID_OPERADORA = ? order by BENEFICIARIOID"),
-             {operadora}))
-      r << v.toString();
-    return r;
-  }
-  QStringList Criticas() {
-    QStringList r;
-    for (const QVariant &v : Column(QStringLiteral(
-             "select i.LINHA || '|' || e.ERROID || '|' || e.CONTEUDOCAMPO || "
-             "'|' || "
-             "e.TIPOALERTA from ImportaErro e join Importa i on i.IMPORTAID = "
-             "e.IMPORTAID order by e.IMPORTAERROID")))
-      r << v.toString();
-    return r;
-  }
-  TRegrasTesteRegistradas regras;
+    void SetUp() override
+    {
+        ImportaTestDatabase::SetUp();
+        Insert(QStringLiteral("Operadora"), {{"ID_OPERADORA", "999999"}, {"ID_TRIMESTRE", kTrimestre}, {"NOME", "OUTRA"}});
+        Insert(QStringLiteral("Beneficiario"), {{"BENEFICIARIOID", 1}, {"ID_OPERADORA", kOperadora}, {"NOME", "ANTIGO"}});
+        Insert(QStringLiteral("BeneficiarioErro"), {{"BENEFICIARIOERROID", 1}, {"BENEFICIARIOID", 1}, {"ERROID", "9803"}});
+        Insert(QStringLiteral("Beneficiario"), {{"BENEFICIARIOID", 2}, {"ID_OPERADORA", "999999"}, {"NOME", "DE OUTRA"}});
+    }
+    QString Arquivo(const QStringList& linhas)
+    {
+        return EscreverArquivo(dir.path(), QStringLiteral("ben.csv"), linhas.join(QStringLiteral("\r\n")).toUtf8() + "\r\n");
+    }
+    QStringList Registro(const QString& operadora = kOperadora)
+    {
+        QStringList r;
+        for (const QVariant& v : Column(QStringLiteral("select NOME || '|' || coalesce(ID_SEXO,'') || '|' || "
+                                                       "coalesce(cast(DATA_NASCIMENTO as varchar(10)),'') || '|' || SITUACAO "
+                                                       "|| '|' || ID_MUNICIPIO || '|' || TEMERRO || '|' || CCO from "
+                                                       "Beneficiario where ID_OPERADORA = ? order by BENEFICIARIOID"),
+                                        {operadora}))
+            r << v.toString();
+        return r;
+    }
+    QStringList Criticas()
+    {
+        QStringList r;
+        for (const QVariant& v : Column(QStringLiteral("select i.LINHA || '|' || e.ERROID || '|' || e.CONTEUDOCAMPO || '|' || "
+                                                       "e.TIPOALERTA from ImportaErro e join Importa i on i.IMPORTAID = "
+                                                       "e.IMPORTAID order by e.IMPORTAERROID")))
+            r << v.toString();
+        return r;
+    }
+    TRegrasTesteRegistradas regras;
 };
 
-TEST_F(ImportaBeneficiarioTest, ReplacesTheOperatorsRegister) {
-  TImportaBeneficiario p;
-  p.FPrimeiraLinhaCabecalho = true;
-  EXPECT_TRUE(p.Execute(Arquivo(
-      {QStringLiteral("cco;cpf"),
-       Linha(QStringLiteral("A1"), QStringLiteral("ANA"), QStringLiteral("2")),
-       Linha(QStringLiteral("B2"), QStringLiteral("BIA"), QStringLiteral("1"),
-             QStringLiteral("31/02/2020"), QStringLiteral("05/01/2024"))})));
-  EXPECT_EQ(Registro(), (QStringList{"ANA|3|1980-02-01|1|355030|S|1000000000A1",
-                                     "BIA|1||3|355030|S|1000000000B2"}));
-  EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Beneficiario where "
-                                  "ID_OPERADORA = '999999'"))
-                .toInt(),
-            1);
-  EXPECT_EQ(
-      Scalar(QStringLiteral("select count(*) from BeneficiarioErro")).toInt(),
-      0);
-  EXPECT_TRUE(Criticas().isEmpty());
+TEST_F(ImportaBeneficiarioTest, ReplacesTheOperatorsRegister)
+{
+    TImportaBeneficiario p;
+    p.FPrimeiraLinhaCabecalho = true;
+    EXPECT_TRUE(p.Execute(Arquivo({QStringLiteral("cco;cpf"), Linha(QStringLiteral("A1"), QStringLiteral("ANA"), QStringLiteral("2")),
+                                   Linha(QStringLiteral("B2"), QStringLiteral("BIA"), QStringLiteral("1"), QStringLiteral("31/02/2020"),
+                                         QStringLiteral("05/01/2024"))})));
+    EXPECT_EQ(Registro(), (QStringList{"ANA|3|1980-02-01|1|355030|S|1000000000A1", "BIA|1||3|355030|S|1000000000B2"}));
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Beneficiario where ID_OPERADORA = '999999'")).toInt(), 1);
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from BeneficiarioErro")).toInt(), 0);
+    EXPECT_TRUE(Criticas().isEmpty());
 }
 
-TEST_F(ImportaBeneficiarioTest, AShortLineRejectsTheRunAndKeepsTheOldRegister) {
-  QString curta = Linha(QStringLiteral("C3"), QStringLiteral("CAIO"));
-  curta.chop(2); // the last field and its delimiter
-  TImportaBeneficiario p;
-  EXPECT_FALSE(p.Execute(
-      Arquivo({Linha(QStringLiteral("A1"), QStringLiteral("ANA")),
-               Linha(QStringLiteral("B2"), QStringLiteral("BIA")),
-               Linha(QStringLiteral("D4"), QStringLiteral("DORA")),
-               Linha(QStringLiteral("E5"), QStringLiteral("EVA")), curta})));
-  EXPECT_EQ(
-      Criticas(),
-      QStringList{
-          "5|0000|A linha 5 deveria ter 34 campos, porém contém 33|Erro"});
-  EXPECT_EQ(Scalar(QStringLiteral(
-                       "select NOME from Beneficiario where ID_OPERADORA = ?"),
-                   {kOperadora})
-                .toString(),
-            QStringLiteral("ANTIGO"));
-  EXPECT_EQ(
-      Scalar(QStringLiteral("select count(*) from BeneficiarioErro")).toInt(),
-      1);
+TEST_F(ImportaBeneficiarioTest, AShortLineRejectsTheRunAndKeepsTheOldRegister)
+{
+    QString curta = Linha(QStringLiteral("C3"), QStringLiteral("CAIO"));
+    curta.chop(2);   // the last field and its delimiter
+    TImportaBeneficiario p;
+    EXPECT_FALSE(p.Execute(Arquivo({Linha(QStringLiteral("A1"), QStringLiteral("ANA")), Linha(QStringLiteral("B2"), QStringLiteral("BIA")),
+                                    Linha(QStringLiteral("D4"), QStringLiteral("DORA")), Linha(QStringLiteral("E5"), QStringLiteral("EVA")),
+                                    curta})));
+    EXPECT_EQ(Criticas(), QStringList{"5|0000|A linha 5 deveria ter 34 campos, porém contém 33|Erro"});
+    EXPECT_EQ(Scalar(QStringLiteral("select NOME from Beneficiario where ID_OPERADORA = ?"), {kOperadora}).toString(),
+              QStringLiteral("ANTIGO"));
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from BeneficiarioErro")).toInt(), 1);
 }
 
-TEST_F(ImportaBeneficiarioTest, RulesRejectUnlessImportingWithErrors) {
-  const QString arquivo =
-      Arquivo({Linha(QStringLiteral("A1"), QStringLiteral("ANA")),
-               Linha(QStringLiteral("B2"), QStringLiteral("SO AVISO"))});
-  TImportaBeneficiario p;
-  EXPECT_FALSE(p.Execute(arquivo));
-  EXPECT_EQ(Criticas(), QStringList{"2|4321|SO AVISO|Aviso"});
-  EXPECT_EQ(Scalar(QStringLiteral(
-                       "select NOME from Beneficiario where ID_OPERADORA = ?"),
-                   {kOperadora})
-                .toString(),
-            QStringLiteral("ANTIGO"));
+TEST_F(ImportaBeneficiarioTest, RulesRejectUnlessImportingWithErrors)
+{
+    const QString arquivo = Arquivo({Linha(QStringLiteral("A1"), QStringLiteral("ANA")),
+                                     Linha(QStringLiteral("B2"), QStringLiteral("SO AVISO"))});
+    TImportaBeneficiario p;
+    EXPECT_FALSE(p.Execute(arquivo));
+    EXPECT_EQ(Criticas(), QStringList{"2|4321|SO AVISO|Aviso"});
+    EXPECT_EQ(Scalar(QStringLiteral("select NOME from Beneficiario where ID_OPERADORA = ?"), {kOperadora}).toString(),
+              QStringLiteral("ANTIGO"));
 
-  TRegrasTeste::Chamadas = 0;
-  TImportaBeneficiario comErro;
-  comErro.FImportarComErro = true;
-  EXPECT_TRUE(comErro.Execute(arquivo));
-  EXPECT_EQ(TRegrasTeste::Chamadas, 0);
-  EXPECT_EQ(
-      Scalar(QStringLiteral(
-                 "select count(*) from Beneficiario where ID_OPERADORA = ?"),
-             {kOperadora})
-          .toInt(),
-      2);
+    TRegrasTeste::Chamadas = 0;
+    TImportaBeneficiario comErro;
+    comErro.FImportarComErro = true;
+    EXPECT_TRUE(comErro.Execute(arquivo));
+    EXPECT_EQ(TRegrasTeste::Chamadas, 0);
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Beneficiario where ID_OPERADORA = ?"), {kOperadora}).toInt(), 2);
 }
 
-TEST_F(ImportaBeneficiarioTest, ASexOutsideTheCodeTableIsRejected) {
-  TImportaBeneficiario p;
-  p.FImportarComErro = true;
-  EXPECT_FALSE(p.Execute(Arquivo({Linha(
-      QStringLiteral("A1"), QStringLiteral("ANA"), QStringLiteral("7"))})));
-  EXPECT_EQ(Criticas(), QStringList{"1|0000|A linha 1 contém um sexo que não "
-                                    "existe na tabela de sexos: 7|Erro"});
-  EXPECT_EQ(
-      Scalar(QStringLiteral(
-                 "select count(*) from Beneficiario where ID_OPERADORA = ?"),
-             {kOperadora})
-          .toInt(),
-      0);
+TEST_F(ImportaBeneficiarioTest, ASexOutsideTheCodeTableIsRejected)
+{
+    TImportaBeneficiario p;
+    p.FImportarComErro = true;
+    EXPECT_FALSE(p.Execute(Arquivo({Linha(QStringLiteral("A1"), QStringLiteral("ANA"), QStringLiteral("7"))})));
+    EXPECT_EQ(Criticas(), QStringList{"1|0000|A linha 1 contém um sexo que não existe na tabela de sexos: 7|Erro"});
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Beneficiario where ID_OPERADORA = ?"), {kOperadora}).toInt(), 0);
 }
 
 } // namespace

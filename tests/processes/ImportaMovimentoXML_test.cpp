@@ -7,190 +7,163 @@
 
 namespace {
 
-class TFonte : public TSIBMovimentoFonte {
+class TFonte : public TSIBMovimentoFonte
+{
 public:
-  explicit TFonte(std::vector<TSIBMovimentoXml> v) : FLista(std::move(v)) {}
-  std::optional<TSIBMovimentoXml> Proximo() override {
-    if (FPos >= FLista.size())
-      return std::nullopt;
-    return FLista[FPos++];
-  }
+    explicit TFonte(std::vector<TSIBMovimentoXml> v) : FLista(std::move(v)) {}
+    std::optional<TSIBMovimentoXml> Proximo() override
+    {
+        if (FPos >= FLista.size())
+            return std::nullopt;
+        return FLista[FPos++];
+    }
 
 private:
-  std::vector<TSIBMovimentoXml> FLista;
-  size_t FPos = 0;
+    std::vector<TSIBMovimentoXml> FLista;
+    size_t FPos = 0;
 };
 
-class ImportaMovimentoXMLTest : public ImportaTestDatabase {
+class ImportaMovimentoXMLTest : public ImportaTestDatabase
+{
 protected:
-  QStringList Movimentos() {
-    QStringList r;
-    for (const QVariant &v : Column(QStringLiteral(
-             "select ID_TIPO_MOVIMENTO || '|' || coalesce(CCO,'') || '|' || "
-             "coalesce(NOME,'') || '|' || "
-             "coalesce(cast(DATA_NASCIMENTO as varchar(10)),'') || '|' || "
-             "coalesce(ID_MUNICIPIO,'') || '|' || "
-             "coalesce(ID_BENEFICIARIO,'') || '|' || "
-             "coalesce(cast(DATA_CANCELAMENTO as varchar(10)),'') || '|' || "
-             "coalesce(ID_MOTIVO_CANCELAMENTO,'') || '|' || coalesce(RPS,'') "
-             "|| '|' || coalesce(TEMERRO,'') from "
-             "Movimento order by MOVIMENTOID")))
-      r << v.toString();
-    return r;
-  }
-  QString Sbx(const QString &corpo) {
-    return EscreverArquivo(
-        dir.path(), QStringLiteral("mov.sbx"),
-        ("<?xml version=\"1.0\" "
-         "encoding=\"ISO-8859-1\"?>\n<mensagemSIB>\n<mensagem>\n"
-         "<operadoraParaANS>\n<beneficiarios>\n" +
-         corpo +
-         "\n</beneficiarios>\n</operadoraParaANS>\n</mensagem>\n</"
-         "mensagemSIB>\n")
-            .toLatin1());
-  }
-  TRegrasTesteRegistradas regras;
+    QStringList Movimentos()
+    {
+        QStringList r;
+        for (const QVariant& v : Column(QStringLiteral(
+                 "select ID_TIPO_MOVIMENTO || '|' || coalesce(CCO,'') || '|' || coalesce(NOME,'') || '|' || "
+                 "coalesce(cast(DATA_NASCIMENTO as varchar(10)),'') || '|' || coalesce(ID_MUNICIPIO,'') || '|' || "
+                 "coalesce(ID_BENEFICIARIO,'') || '|' || coalesce(cast(DATA_CANCELAMENTO as varchar(10)),'') || '|' || "
+                 "coalesce(ID_MOTIVO_CANCELAMENTO,'') || '|' || coalesce(RPS,'') || '|' || coalesce(TEMERRO,'') from "
+                 "Movimento order by MOVIMENTOID")))
+            r << v.toString();
+        return r;
+    }
+    QString Sbx(const QString& corpo)
+    {
+        return EscreverArquivo(dir.path(), QStringLiteral("mov.sbx"),
+                               ("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<mensagemSIB>\n<mensagem>\n"
+                                "<operadoraParaANS>\n<beneficiarios>\n"
+                                + corpo + "\n</beneficiarios>\n</operadoraParaANS>\n</mensagem>\n</mensagemSIB>\n")
+                                   .toLatin1());
+    }
+    TRegrasTesteRegistradas regras;
 };
 
-TEST_F(ImportaMovimentoXMLTest, AFileOfTheWriterImportsBackToTheSameMovements) {
-  std::vector<TSIBMovimentoXml> v;
-  TSIBMovimentoXml inc;
-  inc.Tipo = tmgInclusao;
-  inc.nome = QStringLiteral("JOÃO DA SILVA");
-  inc.sexo = QStringLiteral("1");
-  inc.dataNascimento = TSIBValorXml::Data(QDate(1970, 5, 4));
-  inc.codigoMunicipio = QStringLiteral("355030");
-  inc.codigoBeneficiario = QStringLiteral("0001");
-  inc.numeroPlanoANS = QStringLiteral("123456789");
-  v.push_back(inc);
-  TSIBMovimentoXml can;
-  can.Tipo = tmgCancelamento;
-  can.cco = QStringLiteral("123456789012");
-  can.dataCancelamento = TSIBValorXml::Data(QDate(2024, 1, 15));
-  can.motivoCancelamento = QStringLiteral("41");
-  v.push_back(can);
-  TSIBMovimentoXml rea;
-  rea.Tipo = tmgReativacao;
-  rea.cco = QStringLiteral("210987654321");
-  rea.dataReativacao = TSIBValorXml::Data(QDate(2024, 1, 20));
-  v.push_back(rea);
+TEST_F(ImportaMovimentoXMLTest, AFileOfTheWriterImportsBackToTheSameMovements)
+{
+    std::vector<TSIBMovimentoXml> v;
+    TSIBMovimentoXml inc;
+    inc.Tipo = tmgInclusao;
+    inc.nome = QStringLiteral("JOÃO DA SILVA");
+    inc.sexo = QStringLiteral("1");
+    inc.dataNascimento = TSIBValorXml::Data(QDate(1970, 5, 4));
+    inc.codigoMunicipio = QStringLiteral("355030");
+    inc.codigoBeneficiario = QStringLiteral("0001");
+    inc.numeroPlanoANS = QStringLiteral("123456789");
+    v.push_back(inc);
+    TSIBMovimentoXml can;
+    can.Tipo = tmgCancelamento;
+    can.cco = QStringLiteral("123456789012");
+    can.dataCancelamento = TSIBValorXml::Data(QDate(2024, 1, 15));
+    can.motivoCancelamento = QStringLiteral("41");
+    v.push_back(can);
+    TSIBMovimentoXml rea;
+    rea.Tipo = tmgReativacao;
+    rea.cco = QStringLiteral("210987654321");
+    rea.dataReativacao = TSIBValorXml::Data(QDate(2024, 1, 20));
+    v.push_back(rea);
 
-  TSIBXmlWriter::Cabecalho c;
-  c.OperadoraID = kOperadora;
-  c.VersaoAplicativo = QStringLiteral("1.7.0.1");
-  c.ValidarXML = false;
-  TSIBSequencialMemoria seq;
-  TSIBXmlWriter writer(c, seq);
-  TFonte fonte(v);
-  const QStringList arquivos = writer.Gerar(dir.path(), fonte);
-  ASSERT_EQ(arquivos.size(), 1);
+    TSIBXmlWriter::Cabecalho c;
+    c.OperadoraID = kOperadora;
+    c.VersaoAplicativo = QStringLiteral("1.7.0.1");
+    c.ValidarXML = false;
+    TSIBSequencialMemoria seq;
+    TSIBXmlWriter writer(c, seq);
+    TFonte fonte(v);
+    const QStringList arquivos = writer.Gerar(dir.path(), fonte);
+    ASSERT_EQ(arquivos.size(), 1);
 
-  TImportaMovimentoXML p;
-  EXPECT_TRUE(p.Executar(arquivos.first())) << p.MensagemErro().toStdString();
-  EXPECT_EQ(
-      Movimentos(),
-      (QStringList{"1||JOÃO DA SILVA|1970-05-04|355030|0001||0|123456789|",
-                   "4|123456789012|||0||2024-01-15|41||",
-                   "5|210987654321|||0|||0||"}));
-  EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Importa")).toInt(), 0);
+    TImportaMovimentoXML p;
+    EXPECT_TRUE(p.Executar(arquivos.first())) << p.MensagemErro().toStdString();
+    EXPECT_EQ(Movimentos(), (QStringList{"1||JOÃO DA SILVA|1970-05-04|355030|0001||0|123456789|",
+                                         "4|123456789012|||0||2024-01-15|41||",
+                                         "5|210987654321|||0|||0||"}));
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Importa")).toInt(), 0);
 }
 
-TEST_F(ImportaMovimentoXMLTest, BadValuesAndRulesRejectTheirMovementOnly) {
-  const QString arquivo =
-      Sbx("<inclusao>\n  <identificacao>\n    <nome>\n      ANA\n    </nome>\n "
-          "   <dataNascimento>1980-2-1</dataNascimento>\n"
-          "  </identificacao>\n</inclusao>\n"
-          "<cancelamento "
-          "cco=\"111111111111\"><dataCancelamento>2024-01-10</dataCancelamento>"
-          "<motivoCancelamento>4X</motivoCancelamento></cancelamento>\n"
-          "<inclusao><identificacao><nome>SO "
-          "AVISO</nome></identificacao></inclusao>\n"
-          "<inclusao><identificacao><nome>BEA</nome><sexo>3</sexo></"
-          "identificacao><endereco>"
-          "<resideExterior>01</resideExterior></endereco></inclusao>");
-  TImportaMovimentoXML p;
-  p.FDesconsiderarComErro = true;
-  EXPECT_TRUE(p.Executar(arquivo));
-  EXPECT_EQ(Movimentos(), QStringList{"1||BEA||0|||0||"});
-  const int id =
-      Scalar(QStringLiteral("select MOVIMENTOID from Movimento")).toInt();
-  EXPECT_EQ(Scalar(QStringLiteral("select RESIDE_EXTERIOR from Movimento"))
-                .toString(),
-            QStringLiteral("0"));
-  QStringList criticas;
-  for (const QVariant &r : Column(QStringLiteral(
-           "select i.LINHA || '|' || coalesce(i.NOME,'') || '|' || e.ERROID || "
-           "'|' || "
-           "e.CONTEUDOCAMPO || '|' || e.TIPOALERTA from ImportaErro e join "
-           "Importa i "
-           "on i.IMPORTAID = e.IMPORTAID order by e.IMPORTAERROID")))
-    criticas << r.toString();
-  const QString l = QString::number(id);
-  EXPECT_EQ(criticas,
-            (QStringList{l + "|ANA|0000|Data enviada não está no formato "
-                             "XML(yyyy-mm-dd) 1980-2-1 (elemento "
-                             "dataNascimento)|Erro",
-                         l + "||0000|O elemento motivoCancelamento deve conter "
-                             "um número: \"4X\"|Erro",
-                         l + "|SO AVISO|4321|SO AVISO|Aviso"}));
+TEST_F(ImportaMovimentoXMLTest, BadValuesAndRulesRejectTheirMovementOnly)
+{
+    const QString arquivo = Sbx(
+        "<inclusao>\n  <identificacao>\n    <nome>\n      ANA\n    </nome>\n    <dataNascimento>1980-2-1</dataNascimento>\n"
+        "  </identificacao>\n</inclusao>\n"
+        "<cancelamento cco=\"111111111111\"><dataCancelamento>2024-01-10</dataCancelamento>"
+        "<motivoCancelamento>4X</motivoCancelamento></cancelamento>\n"
+        "<inclusao><identificacao><nome>SO AVISO</nome></identificacao></inclusao>\n"
+        "<inclusao><identificacao><nome>BEA</nome><sexo>3</sexo></identificacao><endereco>"
+        "<resideExterior>01</resideExterior></endereco></inclusao>");
+    TImportaMovimentoXML p;
+    p.FDesconsiderarComErro = true;
+    EXPECT_TRUE(p.Executar(arquivo));
+    EXPECT_EQ(Movimentos(), QStringList{"1||BEA||0|||0||"});
+    const int id = Scalar(QStringLiteral("select MOVIMENTOID from Movimento")).toInt();
+    EXPECT_EQ(Scalar(QStringLiteral("select RESIDE_EXTERIOR from Movimento")).toString(), QStringLiteral("0"));
+    QStringList criticas;
+    for (const QVariant& r : Column(QStringLiteral("select i.LINHA || '|' || coalesce(i.NOME,'') || '|' || e.ERROID || '|' || "
+                                                   "e.CONTEUDOCAMPO || '|' || e.TIPOALERTA from ImportaErro e join Importa i "
+                                                   "on i.IMPORTAID = e.IMPORTAID order by e.IMPORTAERROID")))
+        criticas << r.toString();
+    const QString l = QString::number(id);
+    EXPECT_EQ(criticas, (QStringList{l + "|ANA|0000|Data enviada não está no formato XML(yyyy-mm-dd) 1980-2-1 (elemento "
+                                         "dataNascimento)|Erro",
+                                     l + "||0000|O elemento motivoCancelamento deve conter um número: \"4X\"|Erro",
+                                     l + "|SO AVISO|4321|SO AVISO|Aviso"}));
 }
 
-TEST_F(ImportaMovimentoXMLTest, DefaultPolicyWithARejectionStoresNothing) {
-  const QString arquivo = Sbx(
-      "<inclusao><identificacao><nome>ANA</nome></identificacao></inclusao>\r\n"
-      "<inclusao><identificacao><nome>ERRO</nome></identificacao></inclusao>");
-  TImportaMovimentoXML p;
-  EXPECT_FALSE(p.Executar(arquivo));
-  EXPECT_TRUE(Movimentos().isEmpty());
-  EXPECT_EQ(Scalar(QStringLiteral("select count(*) from ImportaErro")).toInt(),
-            1);
+TEST_F(ImportaMovimentoXMLTest, DefaultPolicyWithARejectionStoresNothing)
+{
+    const QString arquivo = Sbx("<inclusao><identificacao><nome>ANA</nome></identificacao></inclusao>\r\n"
+                                "<inclusao><identificacao><nome>ERRO</nome></identificacao></inclusao>");
+    TImportaMovimentoXML p;
+    EXPECT_FALSE(p.Executar(arquivo));
+    EXPECT_TRUE(Movimentos().isEmpty());
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from ImportaErro")).toInt(), 1);
 
-  TRegrasTeste::Chamadas = 0;
-  TImportaMovimentoXML comErro;
-  comErro.FImportarComErro = true;
-  EXPECT_TRUE(comErro.Executar(arquivo));
-  EXPECT_EQ(Movimentos(),
-            (QStringList{"1||ANA||0|||0||I", "1||ERRO||0|||0||I"}));
-  EXPECT_EQ(TRegrasTeste::Chamadas, 0);
+    TRegrasTeste::Chamadas = 0;
+    TImportaMovimentoXML comErro;
+    comErro.FImportarComErro = true;
+    EXPECT_TRUE(comErro.Executar(arquivo));
+    EXPECT_EQ(Movimentos(), (QStringList{"1||ANA||0|||0||I", "1||ERRO||0|||0||I"}));
+    EXPECT_EQ(TRegrasTeste::Chamadas, 0);
 }
 
-TEST_F(ImportaMovimentoXMLTest, ATruncatedFileStoresNothing) {
-  QString arquivo = Sbx(
-      "<inclusao><identificacao><nome>ANA</nome></identificacao></inclusao>\n"
-      "<inclusao><identificacao><nome>BEA</nome></identificacao></inclusao>");
-  QFile f(arquivo);
-  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-  f.resize(f.size() - 40);
-  f.close();
-  TImportaMovimentoXML p;
-  p.FImportarComErro = true;
-  EXPECT_FALSE(p.Executar(arquivo));
-  EXPECT_TRUE(Movimentos().isEmpty());
-  EXPECT_TRUE(p.MensagemErro().startsWith(
-      QStringLiteral("O arquivo ") + arquivo +
-      QStringLiteral(
-          " não é um XML válido (o arquivo pode estar incompleto).")))
-      << p.MensagemErro().toStdString();
-  EXPECT_TRUE(p.MensagemErro().endsWith(
-      QStringLiteral("Nenhum movimento foi importado.")));
+TEST_F(ImportaMovimentoXMLTest, ATruncatedFileStoresNothing)
+{
+    QString arquivo = Sbx("<inclusao><identificacao><nome>ANA</nome></identificacao></inclusao>\n"
+                          "<inclusao><identificacao><nome>BEA</nome></identificacao></inclusao>");
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.resize(f.size() - 40);
+    f.close();
+    TImportaMovimentoXML p;
+    p.FImportarComErro = true;
+    EXPECT_FALSE(p.Executar(arquivo));
+    EXPECT_TRUE(Movimentos().isEmpty());
+    EXPECT_TRUE(p.MensagemErro().startsWith(QStringLiteral("O arquivo ") + arquivo
+                                            + QStringLiteral(" não é um XML válido (o arquivo pode estar incompleto).")))
+        << p.MensagemErro().toStdString();
+    EXPECT_TRUE(p.MensagemErro().endsWith(QStringLiteral("Nenhum movimento foi importado.")));
 }
 
-TEST_F(ImportaMovimentoXMLTest,
-       PrefillFromTheWorkingOperatorsCopyIsOverwrittenByLaterElements) {
-  Insert(QStringLiteral("Beneficiario_ANS"), {{"BENEFICIARIOID", 1},
-                                              {"ID_OPERADORA", kOperadora},
-                                              {"CCO", "123456789012"},
-                                              {"NOME", "DO REGISTRO"},
-                                              {"RPS", "999999999"},
-                                              {"TEMERRO", "S"}});
-  const QString arquivo =
-      Sbx("<retificacao><cco>123456789012</cco><identificacao><nome>NOVO "
-          "NOME</nome></identificacao></retificacao>");
-  TImportaMovimentoXML p;
-  p.SetUtilizarBaseANS(true);
-  EXPECT_TRUE(p.Executar(arquivo));
-  EXPECT_EQ(Movimentos(),
-            QStringList{"2|123456789012|NOVO NOME||0|||0|999999999|"});
+TEST_F(ImportaMovimentoXMLTest, PrefillFromTheWorkingOperatorsCopyIsOverwrittenByLaterElements)
+{
+    Insert(QStringLiteral("Beneficiario_ANS"), {{"BENEFICIARIOID", 1}, {"ID_OPERADORA", kOperadora}, {"CCO", "123456789012"},
+                                                {"NOME", "DO REGISTRO"}, {"RPS", "999999999"}, {"TEMERRO", "S"}});
+    const QString arquivo =
+        Sbx("<retificacao><cco>123456789012</cco><identificacao><nome>NOVO NOME</nome></identificacao></retificacao>");
+    TImportaMovimentoXML p;
+    p.SetUtilizarBaseANS(true);
+    EXPECT_TRUE(p.Executar(arquivo));
+    EXPECT_EQ(Movimentos(), QStringList{"2|123456789012|NOVO NOME||0|||0|999999999|"});
 }
 
 } // namespace

@@ -12,135 +12,136 @@
 
 namespace {
 
-void ConnectDefaultTo(const QString &file) {
-  TKVDatabaseServerStruct profile;
-  profile.DatabaseProvider = TKVDataDriver::ddFirebird;
-  profile.DatabaseName = file;
-  profile.Username = QStringLiteral("SYSDBA");
-  TKVDBConnection *registry = TKVDBConnection::GetInstance();
-  registry->GetConnection()->Disconnect();
-  registry->AddConnection(profile);
-  registry->GetConnection()->Connect();
+void ConnectDefaultTo(const QString& file)
+{
+    TKVDatabaseServerStruct profile;
+    profile.DatabaseProvider = TKVDataDriver::ddFirebird;
+    profile.DatabaseName = file;
+    profile.Username = QStringLiteral("SYSDBA");
+    TKVDBConnection* registry = TKVDBConnection::GetInstance();
+    registry->GetConnection()->Disconnect();
+    registry->AddConnection(profile);
+    registry->GetConnection()->Connect();
 }
 
 // The upgraded master copy, made on first use and kept for the whole run.
-QString MasterPath() {
-  static QTemporaryDir masterDir;
-  static QString master;
-  if (master.isEmpty()) {
-    const QString file =
-        QDir(masterDir.path()).filePath(QStringLiteral("master.fdb"));
-    QString cls, msg;
-    if (!KVDBTemplate::CreateDatabaseFile(file, &cls, &msg))
-      throw std::runtime_error(msg.toStdString());
-    ConnectDefaultTo(file);
-    {
-      Tdmdb upgrade;
-      upgrade.DatabaseUpdate();
+QString MasterPath()
+{
+    static QTemporaryDir masterDir;
+    static QString master;
+    if (master.isEmpty()) {
+        const QString file = QDir(masterDir.path()).filePath(QStringLiteral("master.fdb"));
+        QString cls, msg;
+        if (!KVDBTemplate::CreateDatabaseFile(file, &cls, &msg))
+            throw std::runtime_error(msg.toStdString());
+        ConnectDefaultTo(file);
+        {
+            Tdmdb upgrade;
+            upgrade.DatabaseUpdate();
+        }
+        TKVDBConnection::GetInstance()->GetConnection()->Disconnect();
+        master = file;
     }
-    TKVDBConnection::GetInstance()->GetConnection()->Disconnect();
-    master = file;
-  }
-  return master;
+    return master;
 }
 
-QSqlQuery Executar(const QString &sql, const QVariantList &values) {
-  QSqlQuery q(TKVDBConnection::GetInstance()->GetConnection()->Database());
-  q.setForwardOnly(true);
-  EXPECT_TRUE(q.prepare(sql))
-      << sql.toStdString() << ": " << q.lastError().text().toStdString();
-  for (const QVariant &v : values)
-    q.addBindValue(v);
-  EXPECT_TRUE(q.exec()) << sql.toStdString() << ": "
-                        << q.lastError().text().toStdString();
-  return q;
+QSqlQuery Executar(const QString& sql, const QVariantList& values)
+{
+    QSqlQuery q(TKVDBConnection::GetInstance()->GetConnection()->Database());
+    q.setForwardOnly(true);
+    EXPECT_TRUE(q.prepare(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    EXPECT_TRUE(q.exec()) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+    return q;
 }
 
 } // namespace
 
-void ImportaTestDatabase::SetUp() {
-  ASSERT_TRUE(dir.isValid());
-  const QString master = MasterPath();
-  path = QDir(dir.path()).filePath(QStringLiteral("imp.fdb"));
-  ASSERT_TRUE(QFile::copy(master, path));
-  QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-  ConnectDefaultTo(path);
-  dm = std::make_unique<Tdmdb>();
-  dm->ConfigurarCopiaConexaoDBConnection();
-  dmdb = dm.get();
-  SetWorking(kOperadora, kTrimestre);
-  Insert(QStringLiteral("Operadora"),
-         {{"ID_OPERADORA", kOperadora},
-          {"ID_TRIMESTRE", kTrimestre},
-          {"NOME", QStringLiteral("OPERADORA TESTE")}});
-  Insert(QStringLiteral("Opcao"),
-         {{"ID_OPERADORA", kOperadora}, {"ID_TRIMESTRE", kTrimestre}});
+void ImportaTestDatabase::SetUp()
+{
+    ASSERT_TRUE(dir.isValid());
+    const QString master = MasterPath();
+    path = QDir(dir.path()).filePath(QStringLiteral("imp.fdb"));
+    ASSERT_TRUE(QFile::copy(master, path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    ConnectDefaultTo(path);
+    dm = std::make_unique<Tdmdb>();
+    dm->ConfigurarCopiaConexaoDBConnection();
+    dmdb = dm.get();
+    SetWorking(kOperadora, kTrimestre);
+    Insert(QStringLiteral("Operadora"), {{"ID_OPERADORA", kOperadora}, {"ID_TRIMESTRE", kTrimestre},
+                                         {"NOME", QStringLiteral("OPERADORA TESTE")}});
+    Insert(QStringLiteral("Opcao"), {{"ID_OPERADORA", kOperadora}, {"ID_TRIMESTRE", kTrimestre}});
 }
 
-void ImportaTestDatabase::TearDown() {
-  dmdb = nullptr;
-  dm.reset();
-  TKVDBConnection::GetInstance()->GetConnection()->Disconnect();
+void ImportaTestDatabase::TearDown()
+{
+    dmdb = nullptr;
+    dm.reset();
+    TKVDBConnection::GetInstance()->GetConnection()->Disconnect();
 }
 
-void ImportaTestDatabase::SetWorking(const QString &operadora,
-                                     const QString &trimestre) {
-  TKVApplication *app = TKVApplication::GetInstance();
-  app->SetVar(QStringLiteral("id_operadora"), operadora);
-  app->SetVar(QStringLiteral("id_trimestre"), trimestre);
+void ImportaTestDatabase::SetWorking(const QString& operadora, const QString& trimestre)
+{
+    TKVApplication* app = TKVApplication::GetInstance();
+    app->SetVar(QStringLiteral("id_operadora"), operadora);
+    app->SetVar(QStringLiteral("id_trimestre"), trimestre);
 }
 
-void ImportaTestDatabase::Exec(const QString &sql, const QVariantList &values) {
-  Executar(sql, values);
+void ImportaTestDatabase::Exec(const QString& sql, const QVariantList& values)
+{
+    Executar(sql, values);
 }
 
-QVariantList ImportaTestDatabase::Column(const QString &sql,
-                                         const QVariantList &values) {
-  QVariantList result;
-  QSqlQuery q = Executar(sql, values);
-  while (q.next())
-    result << q.value(0);
-  return result;
+QVariantList ImportaTestDatabase::Column(const QString& sql, const QVariantList& values)
+{
+    QVariantList result;
+    QSqlQuery q = Executar(sql, values);
+    while (q.next())
+        result << q.value(0);
+    return result;
 }
 
-QVariant ImportaTestDatabase::Scalar(const QString &sql,
-                                     const QVariantList &values) {
-  const QVariantList v = Column(sql, values);
-  return v.isEmpty() ? QVariant() : v.first();
+QVariant ImportaTestDatabase::Scalar(const QString& sql, const QVariantList& values)
+{
+    const QVariantList v = Column(sql, values);
+    return v.isEmpty() ? QVariant() : v.first();
 }
 
-void ImportaTestDatabase::Insert(const QString &table, const QVariantMap &row) {
-  QStringList names, marks;
-  QVariantList values;
-  for (auto it = row.cbegin(); it != row.cend(); ++it) {
-    names << it.key();
-    marks << QStringLiteral("?");
-    values << it.value();
-  }
-  Exec(QStringLiteral("insert into %1 (%2) values (%3)")
-           .arg(table, names.join(QLatin1Char(',')),
-                marks.join(QLatin1Char(','))),
-       values);
+void ImportaTestDatabase::Insert(const QString& table, const QVariantMap& row)
+{
+    QStringList names, marks;
+    QVariantList values;
+    for (auto it = row.cbegin(); it != row.cend(); ++it) {
+        names << it.key();
+        marks << QStringLiteral("?");
+        values << it.value();
+    }
+    Exec(QStringLiteral("insert into %1 (%2) values (%3)").arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+         values);
 }
 
-void ImportaTestDatabase::InsertMovimento(int id, const QString &tipo,
-                                          QVariantMap colunas) {
-  colunas.insert(QStringLiteral("MOVIMENTOID"), id);
-  colunas.insert(QStringLiteral("ID_TIPO_MOVIMENTO"), tipo);
-  if (!colunas.contains(QStringLiteral("ID_OPERADORA")))
-    colunas.insert(QStringLiteral("ID_OPERADORA"), kOperadora);
-  if (!colunas.contains(QStringLiteral("ID_TRIMESTRE")))
-    colunas.insert(QStringLiteral("ID_TRIMESTRE"), kTrimestre);
-  Insert(QStringLiteral("Movimento"), colunas);
+void ImportaTestDatabase::InsertMovimento(int id, const QString& tipo, QVariantMap colunas)
+{
+    colunas.insert(QStringLiteral("MOVIMENTOID"), id);
+    colunas.insert(QStringLiteral("ID_TIPO_MOVIMENTO"), tipo);
+    if (!colunas.contains(QStringLiteral("ID_OPERADORA")))
+        colunas.insert(QStringLiteral("ID_OPERADORA"), kOperadora);
+    if (!colunas.contains(QStringLiteral("ID_TRIMESTRE")))
+        colunas.insert(QStringLiteral("ID_TRIMESTRE"), kTrimestre);
+    Insert(QStringLiteral("Movimento"), colunas);
 }
 
 #include "Beneficiario.Base.Entity.h"
 #include "Movimento.Base.Entity.h"
 
-bool TRegrasTeste::ValidarBeneficiarioOPS(const TBeneficiarioModel &m) {
-  return Validar(m);
+bool TRegrasTeste::ValidarBeneficiarioOPS(const TBeneficiarioModel& m)
+{
+    return Validar(m);
 }
 
-bool TRegrasTeste::ValidarMovimento(const TMovimentoModel &m) {
-  return Validar(m);
+bool TRegrasTeste::ValidarMovimento(const TMovimentoModel& m)
+{
+    return Validar(m);
 }

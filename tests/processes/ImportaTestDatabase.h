@@ -9,33 +9,31 @@
 
 #include "uDmDb.h"
 
-// A database made from the carried template and upgraded to the current schema
-// (once per test program, then copied for each test), opened as the default
-// connection with the data module in place; the working operator "005711" in
-// competence "202401" has its Operadora and Opcao rows.
-class ImportaTestDatabase : public ::testing::Test {
+// A database made from the carried template and upgraded to the current schema (once per test
+// program, then copied for each test), opened as the default connection with the data module in
+// place; the working operator "005711" in competence "202401" has its Operadora and Opcao rows.
+class ImportaTestDatabase : public ::testing::Test
+{
 protected:
-  void SetUp() override;
-  void TearDown() override;
+    void SetUp() override;
+    void TearDown() override;
 
-  // Runs one statement on the default connection with bound values; fails the
-  // test on error.
-  void Exec(const QString &sql, const QVariantList &values = {});
-  QVariantList Column(const QString &sql, const QVariantList &values = {});
-  QVariant Scalar(const QString &sql, const QVariantList &values = {});
-  // Inserts a row of the table: column name to value.
-  void Insert(const QString &table, const QVariantMap &row);
-  // A movement of the working operator and competence with its id, kind and
-  // further columns.
-  void InsertMovimento(int id, const QString &tipo, QVariantMap colunas = {});
-  static void SetWorking(const QString &operadora, const QString &trimestre);
+    // Runs one statement on the default connection with bound values; fails the test on error.
+    void Exec(const QString& sql, const QVariantList& values = {});
+    QVariantList Column(const QString& sql, const QVariantList& values = {});
+    QVariant Scalar(const QString& sql, const QVariantList& values = {});
+    // Inserts a row of the table: column name to value.
+    void Insert(const QString& table, const QVariantMap& row);
+    // A movement of the working operator and competence with its id, kind and further columns.
+    void InsertMovimento(int id, const QString& tipo, QVariantMap colunas = {});
+    static void SetWorking(const QString& operadora, const QString& trimestre);
 
-  static inline const QString kOperadora = QStringLiteral("005711");
-  static inline const QString kTrimestre = QStringLiteral("202401");
+    static inline const QString kOperadora = QStringLiteral("005711");
+    static inline const QString kTrimestre = QStringLiteral("202401");
 
-  QTemporaryDir dir;
-  QString path;
-  std::unique_ptr<Tdmdb> dm;
+    QTemporaryDir dir;
+    QString path;
+    std::unique_ptr<Tdmdb> dm;
 };
 
 #include <QFile>
@@ -44,65 +42,61 @@ protected:
 #include "GenericoValida.Interface.h"
 #include "KV.Windows.AlertList.h"
 
-// A rule engine for the import tests: a record whose name holds "ERRO" gets
-// critique 1234 (an error), one whose name holds "AVISO" a warning 4321, one
-// holding "LIVRE" a free-text alert (code "0"); the others pass.
-class TRegrasTeste final : public IGenericoValida {
+// A rule engine for the import tests: a record whose name holds "ERRO" gets critique 1234
+// (an error), one whose name holds "AVISO" a warning 4321, one holding "LIVRE" a free-text
+// alert (code "0"); the others pass.
+class TRegrasTeste final : public IGenericoValida
+{
 public:
-  template <class M> bool Validar(const M &m) {
-    FAlertas.Clear();
-    const auto add = [this](TAlertType t, const QString &id,
-                            const QString &texto, const QString &conteudo) {
-      auto a = std::make_unique<TKVAlert>(t, texto);
-      a->AlertID = id;
-      a->Content = conteudo;
-      FAlertas.AddAlert(std::move(a));
-    };
-    if (m.NOME.contains(QLatin1String("ERRO")))
-      add(TAlertType::atError, QStringLiteral("1234"),
-          QStringLiteral("Nome com erro"), m.NOME);
-    if (m.NOME.contains(QLatin1String("AVISO")))
-      add(TAlertType::atWarning, QStringLiteral("4321"),
-          QStringLiteral("Nome com aviso"), m.NOME);
-    if (m.NOME.contains(QLatin1String("LIVRE")))
-      add(TAlertType::atError, QStringLiteral("0"),
-          QStringLiteral("Crítica sem código"), QString());
-    ++Chamadas;
-    return FAlertas.Count() == 0;
-  }
-  bool ValidarBeneficiarioOPS(const TBeneficiarioModel &m) override;
-  bool ValidarBeneficiarioANS(const TBeneficiario_ANSModel &) override {
-    return true;
-  }
-  bool ValidarMovimento(const TMovimentoModel &m) override;
-  const TKVAlertList &GetAlertList() const override { return FAlertas; }
-  bool ValidRazaoSocial(const QString &, bool, QString &) override {
-    return true;
-  }
-  bool ValidCNPJ(const QString &, bool) override { return true; }
+    template <class M>
+    bool Validar(const M& m)
+    {
+        FAlertas.Clear();
+        const auto add = [this](TAlertType t, const QString& id, const QString& texto, const QString& conteudo) {
+            auto a = std::make_unique<TKVAlert>(t, texto);
+            a->AlertID = id;
+            a->Content = conteudo;
+            FAlertas.AddAlert(std::move(a));
+        };
+        if (m.NOME.contains(QLatin1String("ERRO")))
+            add(TAlertType::atError, QStringLiteral("1234"), QStringLiteral("Nome com erro"), m.NOME);
+        if (m.NOME.contains(QLatin1String("AVISO")))
+            add(TAlertType::atWarning, QStringLiteral("4321"), QStringLiteral("Nome com aviso"), m.NOME);
+        if (m.NOME.contains(QLatin1String("LIVRE")))
+            add(TAlertType::atError, QStringLiteral("0"), QStringLiteral("Crítica sem código"), QString());
+        ++Chamadas;
+        return FAlertas.Count() == 0;
+    }
+    bool ValidarBeneficiarioOPS(const TBeneficiarioModel& m) override;
+    bool ValidarBeneficiarioANS(const TBeneficiario_ANSModel&) override { return true; }
+    bool ValidarMovimento(const TMovimentoModel& m) override;
+    const TKVAlertList& GetAlertList() const override { return FAlertas; }
+    bool ValidRazaoSocial(const QString&, bool, QString&) override { return true; }
+    bool ValidCNPJ(const QString&, bool) override { return true; }
 
-  static inline int Chamadas = 0;
+    static inline int Chamadas = 0;
 
 private:
-  TKVAlertList FAlertas;
+    TKVAlertList FAlertas;
 };
 
 // Registers TRegrasTeste for the life of the object, the stand-in afterwards.
-struct TRegrasTesteRegistradas {
-  TRegrasTesteRegistradas() {
-    TRegrasTeste::Chamadas = 0;
-    TGenericoValidaFactory::Registrar(
-        [] { return std::make_unique<TRegrasTeste>(); });
-  }
-  ~TRegrasTesteRegistradas() { TGenericoValidaFactory::Registrar({}); }
+struct TRegrasTesteRegistradas
+{
+    TRegrasTesteRegistradas()
+    {
+        TRegrasTeste::Chamadas = 0;
+        TGenericoValidaFactory::Registrar([] { return std::make_unique<TRegrasTeste>(); });
+    }
+    ~TRegrasTesteRegistradas() { TGenericoValidaFactory::Registrar({}); }
 };
 
 // Writes bytes to a file of the folder and gives its path.
-inline QString EscreverArquivo(const QString &pasta, const QString &nome,
-                               const QByteArray &conteudo) {
-  const QString p = pasta + QLatin1Char('/') + nome;
-  QFile f(p);
-  if (f.open(QIODevice::WriteOnly))
-    f.write(conteudo);
-  return p;
+inline QString EscreverArquivo(const QString& pasta, const QString& nome, const QByteArray& conteudo)
+{
+    const QString p = pasta + QLatin1Char('/') + nome;
+    QFile f(p);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(conteudo);
+    return p;
 }

@@ -1,61 +1,60 @@
 #include <QDate>
 
 #include "BeneficiarioValidaCampoDivergente.h"
-#include "ComparacaoTestSupport.h"
 #include "KV.System.Exceptions.h"
+#include "ComparacaoTestSupport.h"
 
 namespace {
 
-TEST_F(ComparacaoTest, FieldsOfTheOperatorsRegister) {
-  TBeneficiarioValidaCampoDivergente c;
-  c.OrigemBeneficiario = obOPS;
-  c.Executar();
-  EXPECT_TRUE(c.HasError());
-  EXPECT_EQ(Criticas(QStringLiteral("BeneficiarioErro")),
-            (QStringList{"1|9803|Na OPS: ANA SILVA     Na ANS: ANA SOUZA",
-                         "1|9804|Na OPS: 01/02/1980     Na ANS: 02/02/1980",
-                         "3|9804|Na OPS:      Na ANS: 01/02/1980"}));
-  EXPECT_EQ(c.TotalBeneficiario(), 4);
-  EXPECT_EQ(c.TotalBeneficiarioComErro(), 2);
-  EXPECT_EQ(c.TotalSemErro(), 1);
-  EXPECT_EQ(c.TotalBeneficiarioNaoEncontrado(), 1);
-  EXPECT_EQ(Column(QStringLiteral("select BENEFICIARIOID from Beneficiario "
-                                  "where TEMERRO = 'S' order by 1")),
-            (QVariantList{1, 3}));
-}
-
-TEST_F(ComparacaoTest, FieldsOfTheRegulatorsCopyKeepTheOperatorFirst) {
-  TBeneficiarioValidaCampoDivergente c;
-  c.OrigemBeneficiario = obANS;
-  c.CampoChave = QStringLiteral("1");
-  c.SituacaoBeneficiario = sbAtivo;
-  c.Executar();
-  EXPECT_EQ(Criticas(QStringLiteral("BeneficiarioANSErro")),
-            (QStringList{"11|9803|Na OPS: ANA SILVA     Na ANS: ANA SOUZA",
-                         "11|9804|Na OPS: 01/02/1980     Na ANS: 02/02/1980"}));
-  EXPECT_EQ(c.TotalBeneficiario(), 3);
-  EXPECT_EQ(c.TotalBeneficiarioNaoEncontrado(), 1);
-}
-
-TEST_F(ComparacaoTest, PartialComparisonOfOneBeneficiary) {
-  TBeneficiarioValidaCampoDivergente c(2);
-  c.OrigemBeneficiario = obOPS;
-  c.Executar();
-  EXPECT_FALSE(c.HasError());
-  EXPECT_EQ(c.TotalSemErro(), 1);
-  EXPECT_TRUE(Criticas(QStringLiteral("BeneficiarioErro")).isEmpty());
-}
-
-TEST_F(ComparacaoTest, UnknownOriginStops) {
-  TBeneficiarioValidaCampoDivergente c;
-  try {
+TEST_F(ComparacaoTest, FieldsOfTheOperatorsRegister)
+{
+    TBeneficiarioValidaCampoDivergente c;
+    c.OrigemBeneficiario = obOPS;
     c.Executar();
-    FAIL();
-  } catch (const EKVException &e) {
-    EXPECT_EQ(e.message(),
-              QStringLiteral(
-                  "Não foi infomado a origem do beneficiário (OPS ou ANS)"));
-  }
+    EXPECT_TRUE(c.HasError());
+    EXPECT_EQ(Criticas(QStringLiteral("BeneficiarioErro")),
+              (QStringList{"1|9803|Na OPS: ANA SILVA     Na ANS: ANA SOUZA", "1|9804|Na OPS: 01/02/1980     Na ANS: 02/02/1980",
+                           "3|9804|Na OPS:      Na ANS: 01/02/1980"}));
+    EXPECT_EQ(c.TotalBeneficiario(), 4);
+    EXPECT_EQ(c.TotalBeneficiarioComErro(), 2);
+    EXPECT_EQ(c.TotalSemErro(), 1);
+    EXPECT_EQ(c.TotalBeneficiarioNaoEncontrado(), 1);
+    EXPECT_EQ(Column(QStringLiteral("select BENEFICIARIOID from Beneficiario where TEMERRO = 'S' order by 1")),
+              (QVariantList{1, 3}));
+}
+
+TEST_F(ComparacaoTest, FieldsOfTheRegulatorsCopyKeepTheOperatorFirst)
+{
+    TBeneficiarioValidaCampoDivergente c;
+    c.OrigemBeneficiario = obANS;
+    c.CampoChave = QStringLiteral("1");
+    c.SituacaoBeneficiario = sbAtivo;
+    c.Executar();
+    EXPECT_EQ(Criticas(QStringLiteral("BeneficiarioANSErro")),
+              (QStringList{"11|9803|Na OPS: ANA SILVA     Na ANS: ANA SOUZA", "11|9804|Na OPS: 01/02/1980     Na ANS: 02/02/1980"}));
+    EXPECT_EQ(c.TotalBeneficiario(), 3);
+    EXPECT_EQ(c.TotalBeneficiarioNaoEncontrado(), 1);
+}
+
+TEST_F(ComparacaoTest, PartialComparisonOfOneBeneficiary)
+{
+    TBeneficiarioValidaCampoDivergente c(2);
+    c.OrigemBeneficiario = obOPS;
+    c.Executar();
+    EXPECT_FALSE(c.HasError());
+    EXPECT_EQ(c.TotalSemErro(), 1);
+    EXPECT_TRUE(Criticas(QStringLiteral("BeneficiarioErro")).isEmpty());
+}
+
+TEST_F(ComparacaoTest, UnknownOriginStops)
+{
+    TBeneficiarioValidaCampoDivergente c;
+    try {
+        c.Executar();
+        FAIL();
+    } catch (const EKVException& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Não foi infomado a origem do beneficiário (OPS ou ANS)"));
+    }
 }
 
 } // namespace

@@ -5,139 +5,108 @@
 
 namespace {
 
-class ImportaSIBConferenciaTest : public SIBDatabaseTest {
+class ImportaSIBConferenciaTest : public SIBDatabaseTest
+{
 protected:
-  QString Cnx(const QByteArray &beneficiarios,
-              const QByteArray &quebra = "\n") {
-    QByteArray texto =
-        "<?xml version=\"1.0\" "
-        "encoding=\"ISO-8859-1\"?>\n<mensagemSIB>\n<mensagem>\n<"
-        "ansParaOperadora>\n"
-        "<conferencia>\n" +
-        beneficiarios +
-        "\n</conferencia>\n</ansParaOperadora>\n</mensagem>\n</mensagemSIB>\n";
-    texto.replace("\n", quebra);
-    const QString p = path + QStringLiteral(".cnx");
-    QFile f(p);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(texto);
-    return p;
-  }
-  QStringList Copia(const QString &operadora = kOperadora) {
-    QStringList r;
-    for (const QVariant &v :
-         Column(QStringLiteral("select CCO || '|' || coalesce(NOME,'') || '|' "
-                               "|| coalesce(SITUACAO,'') || '|' "
-                               "|| coalesce(cast(DATA_NASCIMENTO as "
-                               "varchar(10)),'') || '|' || "
-                               "coalesce(ID_MUNICIPIO,'') || '|' || "
-                               "coalesce(RPS,'') || '|' || TEMERRO "
-                               "from Beneficiario_ANS where ID_OPERADORA = ? "
-                               "order by BENEFICIARIOID"),
-                {operadora}))
-      r << v.toString();
-    return r;
-  }
-  void SetUp() override {
-    SIBDatabaseTest::SetUp();
-    Insert(QStringLiteral("Beneficiario_ANS"), {{"BENEFICIARIOID", 1},
-                                                {"ID_OPERADORA", kOperadora},
-                                                {"CCO", "000000000001"},
-                                                {"NOME", "ANTIGO"},
-                                                {"TEMERRO", "S"}});
-    Insert(QStringLiteral("Beneficiario_ANS"), {{"BENEFICIARIOID", 2},
-                                                {"ID_OPERADORA", "999999"},
-                                                {"CCO", "000000000002"},
-                                                {"NOME", "DE OUTRA"},
-                                                {"TEMERRO", "S"}});
-  }
+    QString Cnx(const QByteArray& beneficiarios, const QByteArray& quebra = "\n")
+    {
+        QByteArray texto = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<mensagemSIB>\n<mensagem>\n<ansParaOperadora>\n"
+                           "<conferencia>\n" + beneficiarios + "\n</conferencia>\n</ansParaOperadora>\n</mensagem>\n</mensagemSIB>\n";
+        texto.replace("\n", quebra);
+        const QString p = path + QStringLiteral(".cnx");
+        QFile f(p);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(texto);
+        return p;
+    }
+    QStringList Copia(const QString& operadora = kOperadora)
+    {
+        QStringList r;
+        for (const QVariant& v : Column(QStringLiteral("select CCO || '|' || coalesce(NOME,'') || '|' || coalesce(SITUACAO,'') || '|' "
+                                                       "|| coalesce(cast(DATA_NASCIMENTO as varchar(10)),'') || '|' || "
+                                                       "coalesce(ID_MUNICIPIO,'') || '|' || coalesce(RPS,'') || '|' || TEMERRO "
+                                                       "from Beneficiario_ANS where ID_OPERADORA = ? order by BENEFICIARIOID"),
+                                        {operadora}))
+            r << v.toString();
+        return r;
+    }
+    void SetUp() override
+    {
+        SIBDatabaseTest::SetUp();
+        Insert(QStringLiteral("Beneficiario_ANS"), {{"BENEFICIARIOID", 1}, {"ID_OPERADORA", kOperadora}, {"CCO", "000000000001"},
+                                                    {"NOME", "ANTIGO"}, {"TEMERRO", "S"}});
+        Insert(QStringLiteral("Beneficiario_ANS"), {{"BENEFICIARIOID", 2}, {"ID_OPERADORA", "999999"}, {"CCO", "000000000002"},
+                                                    {"NOME", "DE OUTRA"}, {"TEMERRO", "S"}});
+    }
 };
 
 const QByteArray kDois =
     "<beneficiario cco=\"1234567890123\" situacao=\"inAtivo\"/>\n"
-    "<beneficiario>\n  <identificacao>\n    <cco>222222222222</cco>\n    "
-    "<situacao>ATIVO</situacao>\n"
-    "    <nome>JOS\xC9 " +
-    QByteArray(80, 'X') +
-    "</nome>\n    <dataNascimento>1980-02-01</dataNascimento>\n  "
-    "</identificacao>\n"
+    "<beneficiario>\n  <identificacao>\n    <cco>222222222222</cco>\n    <situacao>ATIVO</situacao>\n"
+    "    <nome>JOS\xC9 " + QByteArray(80, 'X') + "</nome>\n    <dataNascimento>1980-02-01</dataNascimento>\n  </identificacao>\n"
     "  <endereco><codigoMunicipio>355030</codigoMunicipio></endereco>\n"
-    "  "
-    "<vinculo><numeroPlanoANS>1234567890</numeroPlanoANS></vinculo>\n</"
-    "beneficiario>";
+    "  <vinculo><numeroPlanoANS>1234567890</numeroPlanoANS></vinculo>\n</beneficiario>";
 
-TEST_F(ImportaSIBConferenciaTest, AttributesAndElementsWithEitherLineBreak) {
-  for (const QByteArray &quebra : {QByteArray("\n"), QByteArray("\r\n")}) {
-    SCOPED_TRACE(quebra.size());
+TEST_F(ImportaSIBConferenciaTest, AttributesAndElementsWithEitherLineBreak)
+{
+    for (const QByteArray& quebra : {QByteArray("\n"), QByteArray("\r\n")}) {
+        SCOPED_TRACE(quebra.size());
+        TImportaSIBConferencia p;
+        p.SetExcluirBeneficiario(true);
+        EXPECT_TRUE(p.Execute(Cnx(kDois, quebra))) << p.MensagemErro().toStdString();
+        EXPECT_EQ(Copia(), (QStringList{"123456789012||3||0||S",
+                                        "222222222222|JOSÉ " + QString(65, QLatin1Char('X')) + "|1|1980-02-01|355030|123456789|S"}));
+        EXPECT_EQ(Copia(QStringLiteral("999999")), QStringList{"000000000002|DE OUTRA|||||S"});
+        EXPECT_EQ(p.QtdBeneficiario(), 2);
+    }
+}
+
+TEST_F(ImportaSIBConferenciaTest, ReimportWithoutClearingAppends)
+{
     TImportaSIBConferencia p;
-    p.SetExcluirBeneficiario(true);
-    EXPECT_TRUE(p.Execute(Cnx(kDois, quebra)))
-        << p.MensagemErro().toStdString();
-    EXPECT_EQ(Copia(), (QStringList{"123456789012||3||0||S",
-                                    "222222222222|JOSÉ " +
-                                        QString(65, QLatin1Char('X')) +
-                                        "|1|1980-02-01|355030|123456789|S"}));
-    EXPECT_EQ(Copia(QStringLiteral("999999")),
-              QStringList{"000000000002|DE OUTRA|||||S"});
-    EXPECT_EQ(p.QtdBeneficiario(), 2);
-  }
+    EXPECT_TRUE(p.Execute(Cnx(kDois)));
+    EXPECT_TRUE(p.Execute(Cnx(kDois)));
+    EXPECT_EQ(Copia().size(), 5);
+    EXPECT_EQ(Scalar(QStringLiteral("select max(BENEFICIARIOID) from Beneficiario_ANS")).toInt(), 6);
 }
 
-TEST_F(ImportaSIBConferenciaTest, ReimportWithoutClearingAppends) {
-  TImportaSIBConferencia p;
-  EXPECT_TRUE(p.Execute(Cnx(kDois)));
-  EXPECT_TRUE(p.Execute(Cnx(kDois)));
-  EXPECT_EQ(Copia().size(), 5);
-  EXPECT_EQ(
-      Scalar(QStringLiteral("select max(BENEFICIARIOID) from Beneficiario_ANS"))
-          .toInt(),
-      6);
-}
-
-struct FalhaCase {
-  const char *name;
-  QByteArray conteudo;
-  bool truncar;
-  const char *inicio;
+struct FalhaCase
+{
+    const char* name;
+    QByteArray conteudo;
+    bool truncar;
+    const char* inicio;
 };
 
-class ImportaSIBConferenciaFalha
-    : public ImportaSIBConferenciaTest,
-      public ::testing::WithParamInterface<FalhaCase> {};
+class ImportaSIBConferenciaFalha : public ImportaSIBConferenciaTest, public ::testing::WithParamInterface<FalhaCase>
+{
+};
 
-TEST_P(ImportaSIBConferenciaFalha, StoresNothingAndKeepsTheOldCopy) {
-  const FalhaCase &c = GetParam();
-  const QString arquivo = Cnx(c.conteudo);
-  if (c.truncar) {
-    QFile f(arquivo);
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    f.resize(f.size() - 60);
-  }
-  TImportaSIBConferencia p;
-  p.SetExcluirBeneficiario(true);
-  EXPECT_FALSE(p.Execute(arquivo));
-  EXPECT_TRUE(p.MensagemErro().contains(QString::fromUtf8(c.inicio)))
-      << p.MensagemErro().toStdString();
-  EXPECT_TRUE(p.MensagemErro().endsWith(
-      QStringLiteral("Nenhum beneficiário deste arquivo foi importado.")));
-  EXPECT_EQ(Copia(), QStringList{"000000000001|ANTIGO|||||S"});
+TEST_P(ImportaSIBConferenciaFalha, StoresNothingAndKeepsTheOldCopy)
+{
+    const FalhaCase& c = GetParam();
+    const QString arquivo = Cnx(c.conteudo);
+    if (c.truncar) {
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.resize(f.size() - 60);
+    }
+    TImportaSIBConferencia p;
+    p.SetExcluirBeneficiario(true);
+    EXPECT_FALSE(p.Execute(arquivo));
+    EXPECT_TRUE(p.MensagemErro().contains(QString::fromUtf8(c.inicio))) << p.MensagemErro().toStdString();
+    EXPECT_TRUE(p.MensagemErro().endsWith(QStringLiteral("Nenhum beneficiário deste arquivo foi importado.")));
+    EXPECT_EQ(Copia(), QStringList{"000000000001|ANTIGO|||||S"});
 }
 
 const FalhaCase kFalhas[] = {
-    {"Truncated", kDois, true,
-     "não é um XML válido (o arquivo pode estar incompleto)."},
-    {"BadDate",
-     "<beneficiario><cco>1</cco><dataNascimento>1980-2-1</dataNascimento></"
-     "beneficiario>",
-     false, "Data enviada não está no formato XML(yyyy-mm-dd) 1980-2-1"},
-    {"BadNumber",
-     "<beneficiario><cco>1</cco><codigoMunicipio>35A</codigoMunicipio></"
-     "beneficiario>",
-     false, "O elemento codigoMunicipio deve conter um número: \"35A\""},
+    {"Truncated", kDois, true, "não é um XML válido (o arquivo pode estar incompleto)."},
+    {"BadDate", "<beneficiario><cco>1</cco><dataNascimento>1980-2-1</dataNascimento></beneficiario>", false,
+     "Data enviada não está no formato XML(yyyy-mm-dd) 1980-2-1"},
+    {"BadNumber", "<beneficiario><cco>1</cco><codigoMunicipio>35A</codigoMunicipio></beneficiario>", false,
+     "O elemento codigoMunicipio deve conter um número: \"35A\""},
 };
-INSTANTIATE_TEST_SUITE_P(Conferencia, ImportaSIBConferenciaFalha,
-                         ::testing::ValuesIn(kFalhas), [](const auto &info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Conferencia, ImportaSIBConferenciaFalha, ::testing::ValuesIn(kFalhas),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
