@@ -1,4 +1,4 @@
-#include "SIBDatabaseTest.h"
+#include "KVWorkingDatabaseTest.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,7 +58,7 @@ QSqlQuery Executar(const QString& sql, const QVariantList& values)
 
 } // namespace
 
-void SIBDatabaseTest::SetUp()
+void KVWorkingDatabaseTest::SetUp()
 {
     ASSERT_TRUE(dir.isValid());
     const QString master = MasterPath();
@@ -75,26 +75,26 @@ void SIBDatabaseTest::SetUp()
     Insert(QStringLiteral("Opcao"), {{"ID_OPERADORA", kOperadora}, {"ID_TRIMESTRE", kTrimestre}});
 }
 
-void SIBDatabaseTest::TearDown()
+void KVWorkingDatabaseTest::TearDown()
 {
     dmdb = nullptr;
     dm.reset();
     TKVDBConnection::GetInstance()->GetConnection()->Disconnect();
 }
 
-void SIBDatabaseTest::SetWorking(const QString& operadora, const QString& trimestre)
+void KVWorkingDatabaseTest::SetWorking(const QString& operadora, const QString& trimestre)
 {
     TKVApplication* app = TKVApplication::GetInstance();
     app->SetVar(QStringLiteral("id_operadora"), operadora);
     app->SetVar(QStringLiteral("id_trimestre"), trimestre);
 }
 
-void SIBDatabaseTest::Exec(const QString& sql, const QVariantList& values)
+void KVWorkingDatabaseTest::Exec(const QString& sql, const QVariantList& values)
 {
     Executar(sql, values);
 }
 
-QVariantList SIBDatabaseTest::Column(const QString& sql, const QVariantList& values)
+QVariantList KVWorkingDatabaseTest::Column(const QString& sql, const QVariantList& values)
 {
     QVariantList result;
     QSqlQuery q = Executar(sql, values);
@@ -103,13 +103,13 @@ QVariantList SIBDatabaseTest::Column(const QString& sql, const QVariantList& val
     return result;
 }
 
-QVariant SIBDatabaseTest::Scalar(const QString& sql, const QVariantList& values)
+QVariant KVWorkingDatabaseTest::Scalar(const QString& sql, const QVariantList& values)
 {
     const QVariantList v = Column(sql, values);
     return v.isEmpty() ? QVariant() : v.first();
 }
 
-void SIBDatabaseTest::Insert(const QString& table, const QVariantMap& row)
+void KVWorkingDatabaseTest::Insert(const QString& table, const QVariantMap& row)
 {
     QStringList names, marks;
     QVariantList values;
@@ -122,7 +122,7 @@ void SIBDatabaseTest::Insert(const QString& table, const QVariantMap& row)
          values);
 }
 
-void SIBDatabaseTest::InsertMovimento(int id, const QString& tipo, QVariantMap colunas)
+void KVWorkingDatabaseTest::InsertMovimento(int id, const QString& tipo, QVariantMap colunas)
 {
     colunas.insert(QStringLiteral("MOVIMENTOID"), id);
     colunas.insert(QStringLiteral("ID_TIPO_MOVIMENTO"), tipo);
