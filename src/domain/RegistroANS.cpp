@@ -1,5 +1,7 @@
 #include "RegistroANS.h"
 
+#include "KV.System.Strings.h"
+
 namespace {
 
 bool allDigits(const QString& text)
@@ -29,7 +31,7 @@ QChar TRegistroANS::DigitoVerificador(const QString& cincoPrimeiros)
 bool TRegistroANS::Validar(const QString& registroANS)
 {
     // Letters in the first five places would otherwise pass with the digit of "00000".
-    const QString numero = registroANS.trimmed();
+    const QString numero = KVString::Trim(registroANS);
     if (numero.size() != 6 || !allDigits(numero))
         return false;
     return numero.at(5) == DigitoVerificador(numero.left(5));

@@ -1,5 +1,7 @@
 #include "LW.Lib.h"
 
+#include "RegistroANS.h"
+
 #include "KV.Data.h"
 #include "KV.System.Date.h"
 #include "KV.System.Exceptions.h"
@@ -45,13 +47,7 @@ QString TLWLib::RegistroANSComDV(const QString& registroANS)
     if (!allDigits(base))
         base = QStringLiteral("0");
     base = base.rightJustified(5, QLatin1Char('0'));
-    static const int weights[5] = {6, 5, 4, 3, 2};
-    int sum = 0;
-    for (int i = 0; i < 5; ++i)
-        sum += (base.at(i).unicode() - '0') * weights[i];
-    const int r = sum % 11;
-    const int digit = r == 0 ? 1 : (r == 1 ? 0 : 11 - r);
-    return base + QString::number(digit);
+    return base + TRegistroANS::DigitoVerificador(base);
 }
 
 QString TLWLib::DVRegistroANS(const QString& registroANS) { return RegistroANSComDV(registroANS).mid(5, 1); }
