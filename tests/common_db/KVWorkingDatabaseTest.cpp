@@ -10,9 +10,7 @@
 #include "KV.Structs.h"
 #include "KV.Windows.Application.h"
 
-namespace {
-
-void ConnectDefaultTo(const QString& file)
+void KVConnectDefaultTo(const QString& file)
 {
     TKVDatabaseServerStruct profile;
     profile.DatabaseProvider = TKVDataDriver::ddFirebird;
@@ -25,7 +23,7 @@ void ConnectDefaultTo(const QString& file)
 }
 
 // The upgraded master copy, made on first use and kept for the whole run.
-QString MasterPath()
+QString KVUpgradedMasterDatabase()
 {
     static QTemporaryDir masterDir;
     static QString master;
@@ -34,7 +32,7 @@ QString MasterPath()
         QString cls, msg;
         if (!KVDBTemplate::CreateDatabaseFile(file, &cls, &msg))
             throw std::runtime_error(msg.toStdString());
-        ConnectDefaultTo(file);
+        KVConnectDefaultTo(file);
         {
             Tdmdb upgrade;
             upgrade.DatabaseUpdate();
@@ -44,6 +42,8 @@ QString MasterPath()
     }
     return master;
 }
+
+namespace {
 
 QSqlQuery Executar(const QString& sql, const QVariantList& values)
 {
@@ -61,11 +61,11 @@ QSqlQuery Executar(const QString& sql, const QVariantList& values)
 void KVWorkingDatabaseTest::SetUp()
 {
     ASSERT_TRUE(dir.isValid());
-    const QString master = MasterPath();
+    const QString master = KVUpgradedMasterDatabase();
     path = QDir(dir.path()).filePath(QStringLiteral("sib.fdb"));
     ASSERT_TRUE(QFile::copy(master, path));
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    ConnectDefaultTo(path);
+    KVConnectDefaultTo(path);
     dm = std::make_unique<Tdmdb>();
     dm->ConfigurarCopiaConexaoDBConnection();
     dmdb = dm.get();

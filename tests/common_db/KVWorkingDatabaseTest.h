@@ -9,6 +9,11 @@
 
 #include "uDmDb.h"
 
+// Points the registry's default connection at a database file and connects it.
+void KVConnectDefaultTo(const QString& file);
+// A database made from the carried template and upgraded, once per test program; tests copy it.
+QString KVUpgradedMasterDatabase();
+
 // A database made from the carried template and upgraded to the current schema (once per test
 // program, then copied for each test), opened as the default connection with the data module in
 // place; the working operator "005711" in competence "202401" has its Operadora and Opcao rows.

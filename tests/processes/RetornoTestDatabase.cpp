@@ -7,44 +7,12 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include "KV.Data.DBTemplate.h"
+#include "KVWorkingDatabaseTest.h"
 #include "KV.Data.Unidac.h"
 #include "KV.Structs.h"
 #include "KV.Windows.Application.h"
 
 namespace {
-
-void ConnectDefaultTo(const QString& file)
-{
-    TKVDatabaseServerStruct profile;
-    profile.DatabaseProvider = TKVDataDriver::ddFirebird;
-    profile.DatabaseName = file;
-    profile.Username = QStringLiteral("SYSDBA");
-    TKVDBConnection* registry = TKVDBConnection::GetInstance();
-    registry->GetConnection()->Disconnect();
-    registry->AddConnection(profile);
-    registry->GetConnection()->Connect();
-}
-
-QString MasterPath()
-{
-    static QTemporaryDir masterDir;
-    static QString master;
-    if (master.isEmpty()) {
-        const QString file = QDir(masterDir.path()).filePath(QStringLiteral("master.fdb"));
-        QString cls, msg;
-        if (!KVDBTemplate::CreateDatabaseFile(file, &cls, &msg))
-            throw std::runtime_error(msg.toStdString());
-        ConnectDefaultTo(file);
-        {
-            Tdmdb upgrade;
-            upgrade.DatabaseUpdate();
-        }
-        TKVDBConnection::GetInstance()->GetConnection()->Disconnect();
-        master = file;
-    }
-    return master;
-}
 
 QSqlQuery RunSql(const QString& sql, const QVariantList& values, bool* ok)
 {
@@ -63,11 +31,11 @@ QSqlQuery RunSql(const QString& sql, const QVariantList& values, bool* ok)
 void RetornoDatabaseTest::SetUp()
 {
     ASSERT_TRUE(dir.isValid());
-    const QString master = MasterPath();
+    const QString master = KVUpgradedMasterDatabase();
     path = QDir(dir.path()).filePath(QStringLiteral("retorno.fdb"));
     ASSERT_TRUE(QFile::copy(master, path));
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    ConnectDefaultTo(path);
+    KVConnectDefaultTo(path);
     dm = std::make_unique<Tdmdb>();
     dm->ConfigurarCopiaConexaoDBConnection();
     dmdb = dm.get();
