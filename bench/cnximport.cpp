@@ -23,27 +23,6 @@ namespace {
 
 constexpr long kBeneficiarios = 1000000;
 
-std::string Cpf(long n)
-{
-    int d[11];
-    long v = 100000000 + (n * 7919) % 899999999;
-    for (int i = 8; i >= 0; --i) {
-        d[i] = static_cast<int>(v % 10);
-        v /= 10;
-    }
-    for (int k = 9; k <= 10; ++k) {
-        int soma = 0;
-        for (int i = 0; i < k; ++i)
-            soma += d[i] * (k + 1 - i);
-        const int r = (soma * 10) % 11;
-        d[k] = r == 10 ? 0 : r;
-    }
-    std::string s;
-    for (int x : d)
-        s += static_cast<char>('0' + x);
-    return s;
-}
-
 // The values of beneficiary i.
 struct TBen
 {
@@ -59,7 +38,7 @@ struct TBen
         nome = t;
         std::snprintf(t, sizeof t, "%s MAE", nomes[(i + 3) % 7]);
         mae = t;
-        cpf = Cpf(i);
+        cpf = kvbench::Cpf(i);
         std::snprintf(t, sizeof t, "B%ld", 1000000 + i);
         codigo = t;
         ano = 1950 + static_cast<int>(i % 60);

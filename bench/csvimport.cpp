@@ -27,28 +27,6 @@ namespace {
 
 constexpr int kLinhas = 100000;
 
-// A CPF with its two check digits.
-std::string Cpf(long n)
-{
-    int d[11];
-    long v = 100000000 + (n * 7919) % 899999999;
-    for (int i = 8; i >= 0; --i) {
-        d[i] = static_cast<int>(v % 10);
-        v /= 10;
-    }
-    for (int k = 9; k <= 10; ++k) {
-        int soma = 0;
-        for (int i = 0; i < k; ++i)
-            soma += d[i] * (k + 1 - i);
-        const int r = (soma * 10) % 11;
-        d[k] = r == 10 ? 0 : r;
-    }
-    std::string s;
-    for (int x : d)
-        s += static_cast<char>('0' + x);
-    return s;
-}
-
 struct TLinha
 {
     std::string codigo, nome, mae, cpf, endereco, bairro;
@@ -112,7 +90,7 @@ int main(int argc, char** argv)
             sufixo += static_cast<char>('A' + v % 26);
         l.nome = std::string(nomes[i % 7]) + " " + sufixo;
         l.mae = std::string(nomes[(i + 3) % 7]) + " MAE";
-        l.cpf = Cpf(i);
+        l.cpf = kvbench::Cpf(i);
         l.endereco = "RUA DAS FLORES " + std::to_string(i % 500);
         l.bairro = "CENTRO";
         l.ano = 1950 + i % 60;

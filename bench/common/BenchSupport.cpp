@@ -30,6 +30,27 @@ void report(const QString& name, double ours, double baseline)
     std::fflush(stdout);
 }
 
+std::string Cpf(long n)
+{
+    int d[11];
+    long v = 100000000 + (n * 7919) % 899999999;
+    for (int i = 8; i >= 0; --i) {
+        d[i] = static_cast<int>(v % 10);
+        v /= 10;
+    }
+    for (int k = 9; k <= 10; ++k) {
+        int soma = 0;
+        for (int i = 0; i < k; ++i)
+            soma += d[i] * (k + 1 - i);
+        const int r = (soma * 10) % 11;
+        d[k] = r == 10 ? 0 : r;
+    }
+    std::string s;
+    for (int x : d)
+        s += static_cast<char>('0' + x);
+    return s;
+}
+
 QString scratchDir(const QString& name)
 {
     QString base = qEnvironmentVariable("BENCH_DIR");

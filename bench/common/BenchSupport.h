@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <string>
 
 // Shared pieces of the benchmarks: timing, peak memory and the closing line that
 // bench/run prints last: "NAME ratio=R ours=Ns baseline=Ns peak_rss=NMB".
@@ -13,6 +14,8 @@ double timeIt(const std::function<void()>& fn);
 double peakRssMb();
 // Prints the closing line.
 void report(const QString& name, double ours, double baseline);
+// A valid CPF (both check digits) made from n; distinct n give mostly distinct numbers.
+std::string Cpf(long n);
 // A scratch folder for generated data (BENCH_DIR, else a folder under /tmp); created.
 QString scratchDir(const QString& name);
 
