@@ -29,6 +29,45 @@ void TSubject::NotifyObservers()
     }
 }
 
+void TSubject::IniciarExecucao()
+{
+    FResultado = TKVResultadoProcesso::rpNaoExecutado;
+    FMensagemErro.clear();
+    FAlertList.Clear();
+    FSubjectInfo.UserCanceled = false;
+}
+
+bool TSubject::Concluir()
+{
+    FResultado = TKVResultadoProcesso::rpSucesso;
+    FMensagemErro.clear();
+    return true;
+}
+
+bool TSubject::Cancelar()
+{
+    FResultado = TKVResultadoProcesso::rpCancelado;
+    FMensagemErro = MensagemCancelado();
+    return false;
+}
+
+bool TSubject::Falhar(const QString& mensagem)
+{
+    FResultado = TKVResultadoProcesso::rpErro;
+    FMensagemErro = mensagem;
+    return false;
+}
+
+bool TSubject::CancelamentoPedido() const
+{
+    if (FSubjectInfo.UserCanceled)
+        return true;
+    for (const IObserver* observer : FObserverList)
+        if (observer->UserCanceled())
+            return true;
+    return false;
+}
+
 TKVProcessRun::TKVProcessRun() { ++activeRuns; }
 
 TKVProcessRun::~TKVProcessRun() { --activeRuns; }

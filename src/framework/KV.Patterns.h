@@ -4,6 +4,8 @@
 #include <QString>
 #include <vector>
 
+#include "KV.Windows.AlertList.h"
+
 // Progress state of one long process. The process writes it directly; observers read it in
 // Update.
 struct TSubjectInfo
@@ -41,15 +43,36 @@ public:
     virtual void NotifyObservers() = 0;
 };
 
+// How a run ended, as the window that started it reads it.
+enum class TKVResultadoProcesso {
+    rpNaoExecutado, // Executar was not called yet
+    rpSucesso,      // all of the work is done and stored
+    rpCancelado,    // the run honoured the user's cancel and undid its work
+    rpErro          // an expected fault stopped the run (MensagemErro says which) and its work was undone
+};
+
 // Base of every long process. The process runs on the user-interface thread inside one call
 // returning bool: it sets FSubjectInfo.Max and calls NotifyObservers once before its loop,
 // advances Position (and VarText) per item, notifies every N items, and after each
-// notification stops with false when FSubjectInfo.UserCanceled is true (so a cancel is seen
-// at the next notification, up to N items later). At the end it returns true.
+// notification stops when FSubjectInfo.UserCanceled is true (so a cancel is seen at the next
+// notification, up to N items later).
+//
+// The one contract every process keeps, and every window relies on:
+// - Executar(...) starts with IniciarExecucao() and returns true only through Concluir(): the
+//   whole run is done and committed.
+// - Otherwise it returns false through Cancelar() (a cancel honoured) or Falhar(message) (an
+//   expected fault: a missing or wrong file, a business rule, a stopping policy), after undoing
+//   its work. Resultado() tells which; MensagemErro() says why in Portuguese.
+// - Findings about the data (critiques, rejected lines) go into AlertList(): they are data the
+//   window shows, and a run may succeed with findings.
+// - An exception means the unexpected (a database or disk failure). It always derives from
+//   EKVException, and the run has rolled its transaction back before it leaves.
+// - A process never opens a window or a message box.
 class TSubject : public ISubject
 {
 public:
     TSubject() = default;
+    virtual ~TSubject() = default;
     TSubject(const TSubject&) = delete;
     TSubject& operator=(const TSubject&) = delete;
 
@@ -66,11 +89,30 @@ public:
 
     const TSubjectInfo& SubjectInfo() const { return FSubjectInfo; }
 
+    TKVResultadoProcesso Resultado() const { return FResultado; }
+    bool Cancelado() const { return FResultado == TKVResultadoProcesso::rpCancelado; }
+    // Why the last run failed or was cancelled; empty after a success.
+    const QString& MensagemErro() const { return FMensagemErro; }
+    const TKVAlertList& AlertList() const { return FAlertList; }
+
+    static QString MensagemCancelado() { return QStringLiteral("Processo cancelado pelo usuário."); }
+
 protected:
+    // Clears the outcome, the message and the alert list of an earlier run.
+    void IniciarExecucao();
+    bool Concluir();
+    bool Cancelar();
+    bool Falhar(const QString& mensagem);
+    // True once an observer asked to stop (read between notifications too).
+    bool CancelamentoPedido() const;
+
     TSubjectInfo FSubjectInfo;
+    TKVAlertList FAlertList;
 
 private:
     std::vector<IObserver*> FObserverList;
+    TKVResultadoProcesso FResultado = TKVResultadoProcesso::rpNaoExecutado;
+    QString FMensagemErro;
 };
 
 // Marks a process run as active for as long as it lives. Windows that must not be closed

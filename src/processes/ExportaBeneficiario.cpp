@@ -78,7 +78,7 @@ QString Valor(const TKVQuery& qry, const TColuna& c)
     return TKVExportaLinhas::CampoDelimitado(qry.FieldAsString(nome));
 }
 
-QString MensagemErro(const QString& inicio, const QString& classe, const QString& mensagem)
+QString MensagemComposta(const QString& inicio, const QString& classe, const QString& mensagem)
 {
     return inicio + QStringLiteral("\r\n\r\nClasse = ") + classe + QStringLiteral("\r\nMensagem = ") + mensagem;
 }
@@ -101,7 +101,7 @@ bool TExportaBeneficiario::Execute(const QString& NomeArquivo)
 
     TKVExportaLinhas out(NomeArquivo);
     if (!out.Open()) {
-        KVDominioMensagem::Aviso(MensagemErro(QStringLiteral("Ocorreu um erro durante o processo de exportação."),
+        KVDominioMensagem::Aviso(MensagemComposta(QStringLiteral("Ocorreu um erro durante o processo de exportação."),
                                               QStringLiteral("EKVFileError"), out.ErrorString())
                                      + QStringLiteral("\r\n\r\nVerifique se o arquivo já não está aberto."),
                                  QStringLiteral("Erro"));
@@ -154,12 +154,12 @@ bool TExportaBeneficiario::Execute(const QString& NomeArquivo)
         if (completo)
             out.Commit();
     } catch (const EKVException& e) {
-        KVDominioMensagem::Aviso(MensagemErro(QStringLiteral("Ocorreu um erro durante o processo de exportação."),
+        KVDominioMensagem::Aviso(MensagemComposta(QStringLiteral("Ocorreu um erro durante o processo de exportação."),
                                               e.className(), e.message()),
                                  QStringLiteral("Erro"));
         completo = false;
     } catch (const std::exception& e) {
-        KVDominioMensagem::Aviso(MensagemErro(QStringLiteral("Ocorreu um erro durante o processo de exportação."),
+        KVDominioMensagem::Aviso(MensagemComposta(QStringLiteral("Ocorreu um erro durante o processo de exportação."),
                                               QStringLiteral("Exception"), QString::fromUtf8(e.what())),
                                  QStringLiteral("Erro"));
         completo = false;
