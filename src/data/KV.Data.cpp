@@ -296,6 +296,24 @@ void KVData::CloseAndFree(std::unique_ptr<TKVQuery>& qry)
     qry.reset();
 }
 
+bool KVData::ExecutarEmLotes(TKVQuery& qry, const std::function<bool(qint64)>& aCadaLote, int tamanhoLote)
+{
+    if (tamanhoLote <= 0)
+        tamanhoLote = kTamanhoLote;
+    qry.SQL() << QStringLiteral("ROWS %1").arg(tamanhoLote);
+    qint64 feitas = 0;
+    for (;;) {
+        qry.ExecSQL();
+        const int lote = qry.RowsAffected();
+        feitas += qMax(lote, 0);
+        const bool continuar = !aCadaLote || aCadaLote(feitas);
+        if (lote < tamanhoLote)
+            return true;
+        if (!continuar)
+            return false;
+    }
+}
+
 int KVData::GetNextId(const QString& tableName, const QString& fieldName, bool enterpriseCode, TKVConnection* conn)
 {
     QString sql = QStringLiteral("select max(") + fieldName + QStringLiteral(") as id_max from ") + tableName;

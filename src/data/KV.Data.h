@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -114,6 +115,18 @@ public:
     static void PrepareQuery(TKVQuery& qry, const QString& sql, bool toOpen);
     static void PrepareQuery(TKVQuery& qry, const QStringList& sql, bool toOpen);
     static void CloseAndFree(std::unique_ptr<TKVQuery>& qry);
+
+    // Rows a chunked statement changes at a time: small enough that one chunk of a register of
+    // a million rows takes well under a second, so the window is notified in between.
+    static constexpr int kTamanhoLote = 20000;
+    // Runs an UPDATE or DELETE in chunks of `tamanhoLote` rows ("ROWS n" is appended) until a
+    // chunk changes fewer rows. The statement's condition must exclude the rows already done
+    // (a DELETE does by itself; an UPDATE says "TemErro is distinct from 'N'", say), or the
+    // loop would not end. After each chunk `aCadaLote` gets the rows done so far and answers
+    // whether to go on; false stops with false (a cancel). Atomic only inside the caller's
+    // transaction. Returns true when every row was done.
+    static bool ExecutarEmLotes(TKVQuery& qry, const std::function<bool(qint64 feitas)>& aCadaLote,
+                                int tamanhoLote = kTamanhoLote);
 
     // One above the largest value of the column (1 on an empty table). Draw it once per batch.
     static int GetNextId(const QString& tableName, const QString& fieldName, bool enterpriseCode = false,
