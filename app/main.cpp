@@ -4,6 +4,7 @@
 #include "KV.DBUpdate.Dialog.h"
 #include "KV.Dominio.Mensagem.Tela.h"
 #include "KV.Data.Unidac.h"
+#include "KV.Http.h"
 #include "KV.InstanceManager.h"
 #include "KV.System.Environment.h"
 #include "KV.Windows.Application.h"
@@ -22,6 +23,8 @@
 
 int main(int argc, char** argv)
 {
+    // libcurl is set up once, before any thread may use it.
+    KVHttp::GlobalInit();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("dovrin"));
     kvInitResources();

@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "KV.APIServerClient.h"
+
 class TKVConnection;
 
 // One column of the generic lookup as its caller dresses it.
@@ -69,6 +71,12 @@ public:
     // 1 "Individual ou Familiar", 2 "Coletivo Empresarial", 3 "Coletivo por Adesão", else empty.
     static QString GetDescricaoTipoContratacao(int id_TipoContratacao);
 
+    // The client of the application server shared by the domain's lookups (one call at a
+    // time). ConfigureAPIClient points it at the application variable APIHost with the
+    // product's key and version, 5000/10000 ms and the site's credentials.
+    TKVAPIServerClient& KVAPIClient() { return FKVAPIClient; }
+    void ConfigureAPIClient();
+
     // The version kept by databases older than DBINFO, in their table "versao" ("0.0.0" is
     // stored when it is empty). Throws when the table is missing.
     QString GetVersaoAntiga();
@@ -80,6 +88,7 @@ private:
     QString FNomeTabelaBase;
     QStringList FStepsRun;
     QStringList FUpdateLog;
+    TKVAPIServerClient FKVAPIClient;
 };
 
 // The one data module; null until the start-up creates it.

@@ -6,6 +6,7 @@
 #include "LW.AppInfo.h"
 #include "LW.IniFile.h"
 #include "LW.Lib.h"
+#include "LW.Settings.h"
 #include "LW.AppDBInfo.h"
 #include "KV.Data.h"
 #include "KV.DBUpdate.h"
@@ -91,10 +92,7 @@ void TLWMain::LerINI(const QStringList& arguments)
         if (!ini.Loaded())
             throw EKVException(QStringLiteral("Não foi possível ler o arquivo ini (%1): %2")
                                    .arg(iniName, ini.ErrorString()));
-        app->SetVar(QStringLiteral("AutoUpdate"),
-                      ini.ReadString(QStringLiteral("OPTIONS"), QStringLiteral("AUTOUPDATE"), QStringLiteral("TRUE")));
-        app->SetVar(QStringLiteral("APIHost"),
-                      ini.ReadString(QStringLiteral("OPTIONS"), QStringLiteral("APIHOST"), GetAPIHostPadrao()));
+        TLWSettings::Ler(ini, *app);
 
         QString name;
         if (arguments.isEmpty()) {

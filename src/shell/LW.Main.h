@@ -10,7 +10,7 @@ class QObject;
 
 // The family shell's controller, owned by the main window: the INI file and the database
 // file named on the command line. The state it leaves behind goes to the application
-// variables nome_arquivo_ini, nome_banco_dados, AutoUpdate and APIHost.
+// variables nome_arquivo_ini, nome_banco_dados and those of TLWSettings (AutoUpdate, APIHost...).
 class TLWMain
 {
 public:

@@ -37,7 +37,7 @@ QList<TMainAcao> buildList()
         {"alOpcao", "&Opções...", "Ferramenta", "", "KV_OPTIONS16", false},
         {"alAjuda", "Ajuda", "Ajuda", "F1", "KV_HELP16", true},
         {"alFaleConosco", "Fa&le conosco", "Ajuda", "", "", true},
-        {"alSuporteRemoto", "Suporte &Remoto...", "Ajuda", "", "KV_SUPPORT16", false},
+        {"alSuporteRemoto", "Suporte &Remoto...", "Ajuda", "", "KV_SUPPORT16", true},
         {"alSobre", "&Sobre", "Ajuda", "", "", true},
     };
 }

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "KV.Http.h"
+#include "KV.Web.h"
 #include "kv_resources.h"
 
 // Every test program runs widgets offscreen and keeps the user's configuration and data
@@ -30,6 +32,10 @@ int main(int argc, char** argv)
         qputenv("XDG_CONFIG_HOME", QDir(xdg.path()).filePath("config").toUtf8());
         qputenv("XDG_DATA_HOME", QDir(xdg.path()).filePath("data").toUtf8());
     }
+    KVHttp::GlobalInit();
+    // No test reaches the maker's server: the update check sees the machine offline unless
+    // a test says otherwise.
+    TKVWeb::SetConnectivityOverride(false);
     int result = 0;
     {
         QApplication app(argc, argv);

@@ -3,6 +3,7 @@
 #include "KV.FrmAbout.h"
 #include "KV.FrmAlertList.h"
 #include "KV.FrmForm.h"
+#include "KV.FrmRemoteSupport.h"
 #include "KV.System.Environment.h"
 #include "KV.Windows.AlertList.h"
 #include "KV.Windows.Application.h"
@@ -357,6 +358,18 @@ void KVWindows::ShowAbout()
     auto* about = new TKVfrmAbout(QApplication::activeWindow());
     about->exec();
 }
+
+int KVWindows::ShowRemoteSupport(const TKVProxyServerStruct& proxy, QString* path)
+{
+    TKVFrmRemoteSupport form(QApplication::activeWindow());
+    form.FProxy = proxy;
+    const int result = form.exec();
+    if (path)
+        *path = form.Caminho();
+    return result;
+}
+
+int KVWindows::ShowRemoteSupport() { return ShowRemoteSupport(TKVProxyServerStruct()); }
 
 void KVWindows::ProcessStart(const QString& app, const QString& fileName)
 {

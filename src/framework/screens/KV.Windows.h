@@ -9,6 +9,7 @@ class QTableView;
 class QToolBar;
 class QTreeView;
 class TKVAlertList;
+class TKVProxyServerStruct;
 
 // Message-box flag words and answers, with the values of the classic message-box API so that
 // callers and tests speak one language.
@@ -153,6 +154,10 @@ public:
 
     // The about box, modal.
     static void ShowAbout();
+    // The remote-support dialog, modal, with the options' proxy; its result, and in path
+    // (when given) the program path the user confirmed.
+    static int ShowRemoteSupport(const TKVProxyServerStruct& proxy, QString* path = nullptr);
+    static int ShowRemoteSupport();
     // Starts a program or opens a document with the desktop's handler, without waiting;
     // a failure is not reported.
     static void ProcessStart(const QString& app, const QString& fileName = QString());

@@ -1,14 +1,18 @@
 #include "Frm.NovaCompetencia.h"
 
 #include "KV.Data.h"
+#include "KV.HttpClientUI.h"
 #include "KV.System.Strings.h"
 #include "KV.Windows.Application.h"
 #include "KV.Windows.h"
 #include "LW.Competencia.h"
 #include "LW.Icones.h"
+#include "NovaCompetencia.Nuvem.h"
 #include "NovaCompetencia.Regras.h"
 #include "Operadora.Entity.h"
+#include "uDmDb.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -18,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QShowEvent>
 #include <QStyle>
 #include <QToolButton>
@@ -28,6 +33,15 @@ const char* const kCaptionAtualizacao = "Inexistência de Atualização cadastra
 const char* const kCaptionBeneficiario = "Inexistência de beneficiários na Competência";
 
 QString varText(const QString& name) { return TKVApplication::GetInstance()->GetVar(name).toString(); }
+
+// The wait cursor while the application server is asked.
+struct TBusyCursor
+{
+    TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
+    TBusyCursor(const TBusyCursor&) = delete;
+    TBusyCursor& operator=(const TBusyCursor&) = delete;
+};
 
 QString digitsOf(const QString& text)
 {
@@ -233,8 +247,40 @@ void TfrmNovaCompetencia::btnOperadoraNuvemClick()
                               QStringLiteral("Registro ANS Não Informado"), KVMB::MB_ICONWARNING);
         return;
     }
-    KVWindows::MessageBox(QStringLiteral("O serviço de consulta de operadoras no VortaleCloud não está configurado."),
-                          QStringLiteral("Serviço não configurado"), KVMB::MB_ICONWARNING);
+    TNuvemResultado r;
+    const QPointer<TfrmNovaCompetencia> self(this);   // events are handled while the server is asked
+    {
+        const TBusyCursor busy;
+        FbtnOperadoraNuvem->setEnabled(false);
+        if (dmdb) {
+            r = TNovaCompetenciaNuvem::BuscarEmSegundoPlano(dmdb->KVAPIClient(), registro.trimmed());
+        } else {
+            TKVAPIServerClient client;
+            SiteClientLoadServer(client);
+            SiteClientSetDefaultPort(client);
+            SiteClientPrepareRequest(QString(), client);
+            r = TNovaCompetenciaNuvem::BuscarEmSegundoPlano(client, registro.trimmed());
+        }
+        if (!self)
+            return;
+        FbtnOperadoraNuvem->setEnabled(true);
+    }
+    switch (r.Tipo) {
+    case TNuvemResultado::Firewall:
+        TKVHttpClientUI::MessageBox(r.JSONErro);
+        break;
+    case TNuvemResultado::Encontrada: {
+        TOperadoraModel model;
+        model.ID_OPERADORA = r.IdOperadora;
+        model.CNPJ = r.Cnpj;
+        model.NOME = r.Nome;
+        ParaTela(model);
+        break;
+    }
+    default:
+        KVWindows::MessageBox(r.Texto, r.Titulo, KVMB::MB_ICONWARNING);
+        break;
+    }
 }
 
 void TfrmNovaCompetencia::btnOKClick()

@@ -7,6 +7,7 @@
 #include "Frm.OperadoraView.h"
 #include "Frm.PaginaSimples.h"
 #include "KV.Data.h"
+#include "KV.FrmAppUpdate.h"
 #include "KV.System.Exceptions.h"
 #include "KV.Windows.Application.h"
 #include "KV.Windows.h"
@@ -16,6 +17,7 @@
 #include "LW.Lib.h"
 #include "LW.Main.h"
 #include "LW.MainUI.h"
+#include "LW.Settings.h"
 #include "LW.TreeView.h"
 #include "LW.URLMethod.h"
 #include "Main.Acoes.h"
@@ -350,6 +352,17 @@ void TMainView::LigarAcoes()
     on("alAjuda", [] { QDesktopServices::openUrl(QUrl(TURLMethod().GetURL(301))); });
     on("alFaleConosco", [] { QDesktopServices::openUrl(QUrl(TURLMethod().GetURL(2))); });
     on("alSobre", [] { KVWindows::ShowAbout(); });
+    on("alSuporteRemoto", [] {
+        TKVProxyServerStruct proxy;
+        try {
+            TOpcaoDAL().ConfigurarProxy(proxy);
+        } catch (const std::exception&) {
+            // Without an open database there are no options: no proxy.
+        }
+        QString path;
+        if (KVWindows::ShowRemoteSupport(proxy, &path) == QDialog::Accepted)
+            TLWSettings::SalvarSuporteRemoto(path);
+    });
 }
 
 void TMainView::FormShow()
@@ -363,6 +376,12 @@ void TMainView::FormShow()
         KVWindows::MessageBox(e.message(), productName(), KVMB::MB_ICONWARNING);
     }
     FBancoValido = !FLWMain->HasError();
+    // The server's settings are read by now; the version check runs in the background.
+    if (dmdb)
+        dmdb->ConfigureAPIClient();
+    if (!FAtualizacao)
+        FAtualizacao = new TKVFrmAppUpdate(this);
+    FAtualizacao->Execute();
     FAcoes.value(QStringLiteral("alAjuda"))->setText(QStringLiteral("Ajuda do ") + productName());
     FAcoes.value(QStringLiteral("alSobre"))->setText(QStringLiteral("&Sobre o ") + productName());
     const QString login = KVApp ? KVApp->UserLogin() : QString();

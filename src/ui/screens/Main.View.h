@@ -14,6 +14,7 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
+class TKVFrmAppUpdate;
 class TLWMain;
 
 // The application's main window: menus, toolbar, operator bar, navigation tree and the content
@@ -39,6 +40,9 @@ public:
     QLabel* cxCNPJ() const { return FcxCNPJ; }
     QLabel* cxCompetencia() const { return FcxCompetencia; }
     TLWMain& Shell() const { return *FLWMain; }
+    // The update check started when the window was shown (a child: destroying the window
+    // cancels and waits for it); null before.
+    TKVFrmAppUpdate* Atualizacao() const { return FAtualizacao; }
     bool PrimeiroAcesso() const { return FPrimeiroAcesso; }
     bool BancoValido() const { return FBancoValido; }
     // The page shown in the content panel; null when empty.
@@ -109,6 +113,7 @@ private:
     QLabel* FcxHeader = nullptr;
     QLabel* FcxHeaderImagem = nullptr;
     QWidget* FPform = nullptr;
+    TKVFrmAppUpdate* FAtualizacao = nullptr;
 };
 
 // The main window created at start-up; null before and after it lives.

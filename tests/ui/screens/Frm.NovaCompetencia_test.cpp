@@ -74,8 +74,9 @@ TEST_F(NovaCompetenciaTest, InsertStartsOnTheCurrentMonthAndLoadsTheOperatorsLat
     form->close();
 }
 
-TEST_F(NovaCompetenciaTest, CloudButtonAsksForTheNumberThenSaysTheServiceIsNotConfigured)
+TEST_F(NovaCompetenciaTest, CloudButtonAsksForTheNumberThenSaysTheServerIsNotConfigured)
 {
+    TKVApplication::GetInstance()->SetVar("APIHost", "");
     auto* form = new TfrmNovaCompetencia();
     form->show();
     form->btnOperadoraNuvem()->click();
@@ -84,7 +85,8 @@ TEST_F(NovaCompetenciaTest, CloudButtonAsksForTheNumberThenSaysTheServiceIsNotCo
     ASSERT_EQ(m_boxes.size(), 2);
     EXPECT_EQ(m_boxes.at(0).text, "Para buscar a operadora no VortaleCloud é necessário informar o Registro ANS");
     EXPECT_EQ(m_boxes.at(0).caption, "Registro ANS Não Informado");
-    EXPECT_EQ(m_boxes.at(1).text, "O serviço de consulta de operadoras no VortaleCloud não está configurado.");
+    EXPECT_EQ(m_boxes.at(1).text, "O endereço do servidor de aplicação não está configurado.");
+    EXPECT_EQ(m_boxes.at(1).caption, "Erro de Conexão");
     form->close();
 }
 

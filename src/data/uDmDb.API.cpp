@@ -1,0 +1,8 @@
+#include "uDmDb.h"
+
+void Tdmdb::ConfigureAPIClient()
+{
+    SiteClientLoadServer(FKVAPIClient);
+    SiteClientSetDefaultPort(FKVAPIClient);
+    SiteClientPrepareRequest(QString(), FKVAPIClient);
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+class TKVApplication;
+class TLWIniFile;
+
+// The keys of section [OPTIONS] of the INI file that concern the maker's server, each with
+// its one default. LerINI copies them into the application variables AutoUpdate, APIHost,
+// APIUser, APIPassword, DownloadPage and SuporteRemoto.
+class TLWSettings
+{
+public:
+    TLWSettings() = delete;
+
+    // "admin" and the product-wide site password: one key for every copy, not a user's
+    // secret, yet kept out of logs and messages and sent only over HTTPS.
+    static QString APIUserPadrao();
+    static QString APIPasswordPadrao();
+    // The page the update notice points to.
+    static QString DownloadPagePadrao();
+
+    // Reads the keys (a blank APIHOST stands for the default host).
+    static void Ler(const TLWIniFile& ini, TKVApplication& app);
+    // Stores the remote-access program's path as SUPORTEREMOTO in the INI file named by the
+    // variable nome_arquivo_ini and in the variable; false when the file could not be written.
+    static bool SalvarSuporteRemoto(const QString& path);
+};

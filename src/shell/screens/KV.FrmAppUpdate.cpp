@@ -1,0 +1,133 @@
+#include "KV.FrmAppUpdate.h"
+
+#include "KV.FileVersionInfo.h"
+#include "KV.System.Strings.h"
+#include "KV.Web.h"
+#include "KV.Windows.Application.h"
+#include "KV.WorkerTask.h"
+#include "LW.Main.h"
+#include "LW.Settings.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+QString appVar(const char* name)
+{
+    const QString n = QString::fromLatin1(name);
+    return KVApp && KVApp->HasVar(n) ? KVApp->GetVar(n).toString() : QString();
+}
+
+QLabel* boldLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    QFont f = label->font();
+    f.setBold(true);
+    label->setFont(f);
+    return label;
+}
+} // namespace
+
+TKVFrmAppUpdateAviso::TKVFrmAppUpdateAviso(const QString& caption, const QString& novaVersao,
+                                           const QString& versaoAtual, const QString& downloadPage, QWidget* parent)
+    : QDialog(parent), FbtnContinuar(new QPushButton(QStringLiteral("Continuar >"), this)),
+      FbtnSair(new QPushButton(QStringLiteral("Sair"), this))
+{
+    setObjectName(QStringLiteral("KVFrmAppUpdateAviso"));
+    setWindowTitle(caption);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+    FbtnContinuar->setObjectName(QStringLiteral("btnContinuar"));
+    FbtnSair->setObjectName(QStringLiteral("btnSair"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(boldLabel(QStringLiteral("Uma  nova versão está disponível"), this));
+    auto* grid = new QGridLayout();
+    grid->addWidget(new QLabel(QStringLiteral("Nova versão"), this), 0, 0);
+    auto* nova = boldLabel(novaVersao, this);
+    nova->setObjectName(QStringLiteral("lblNovaVersao"));
+    grid->addWidget(nova, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Versão atual"), this), 1, 0);
+    auto* atual = new QLabel(versaoAtual, this);
+    atual->setObjectName(QStringLiteral("lblVersaoAtual"));
+    grid->addWidget(atual, 1, 1);
+    layout->addLayout(grid);
+    auto* page = new QLabel(downloadPage, this);
+    page->setObjectName(QStringLiteral("lblDownloadPage"));
+    page->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(page);
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch(1);
+    buttons->addWidget(FbtnContinuar);
+    buttons->addWidget(FbtnSair);
+    layout->addLayout(buttons);
+    connect(FbtnContinuar, &QPushButton::clicked, this, [this, downloadPage] {
+        TKVWeb::OpenURL(downloadPage);
+        close();
+    });
+    connect(FbtnSair, &QPushButton::clicked, this, &QDialog::close);
+}
+
+TKVFrmAppUpdate::TKVFrmAppUpdate(QWidget* owner) : QObject(owner), FOwner(owner)
+{
+    const TKVFileVersionInfo info;
+    QString id = info.OriginalFileName();
+    if (id.isEmpty() && QCoreApplication::instance())
+        id = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    FIdAplicativo = id.toLower().remove(QStringLiteral(".exe"));
+    FTipoVersao = TKVApplication::IsPreRelease() ? QStringLiteral("B") : QStringLiteral("R");
+    FVersaoAtual = KVApp ? KVApp->ProductVersion() : QString();
+}
+
+TKVFrmAppUpdate::~TKVFrmAppUpdate() = default;   // the task cancels and joins its worker
+
+bool TKVFrmAppUpdate::Running() const { return FTask && FTask->Started() && !FTask->Finished(); }
+
+void TKVFrmAppUpdate::Execute()
+{
+    if (Running())
+        return;
+    if (!KVString::ToBoolean(appVar("AutoUpdate")) || !TKVWeb::IsInternetConnected())
+        return;
+    // The variables are read here, on their own thread; the worker gets copies.
+    TKVSiteSettings settings = TKVSiteSettings::FromApplication();
+    if (settings.Host.trimmed().isEmpty())
+        settings.Host = TLWMain::GetAPIHostPadrao();
+    const QString id = FIdAplicativo;
+    const QString tipo = FTipoVersao;
+    const QString local = FVersaoAtual;
+    const QString caFile = FCAFile;
+    FTask = std::make_unique<TKVWorkerTask>([=](const std::atomic_bool& canceled) -> TKVWorkerTask::TResult {
+        TAplicativo aplicativo(settings);
+        aplicativo.Client().CAFile = caFile;
+        aplicativo.Client().Cancel = &canceled;
+        const QString latest = aplicativo.GetUltimaVersaoAplicativo(id, tipo);
+        const bool due = !latest.isEmpty() && (local.isEmpty() || LWCompararVersao(local, latest) == TLWVersaoStatus::Nova);
+        return {due, latest};
+    });
+    FTask->Start([this] { QMetaObject::invokeMethod(this, [this] { Concluir(); }, Qt::QueuedConnection); });
+}
+
+void TKVFrmAppUpdate::Concluir()
+{
+    if (!FTask || !FTask->Finished())
+        return;
+    FTask->Join();
+    const TKVWorkerTask::TResult result = FTask->Result();
+    const bool due = result.ok;
+    if (due) {
+        const QString product = KVApp ? KVApp->ProductName() : QString();
+        const QString caption = QStringLiteral("Atualização automática ") + product + QLatin1Char(' ')
+                                + TKVFileVersionInfo().Architecture();
+        QString page = appVar("DownloadPage").trimmed();
+        if (page.isEmpty())
+            page = TLWSettings::DownloadPagePadrao();
+        FAviso = new TKVFrmAppUpdateAviso(caption, result.message, FVersaoAtual, page, FOwner);
+        FAviso->show();
+    }
+    emit Concluida(due);
+}

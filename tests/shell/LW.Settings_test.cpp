@@ -1,0 +1,58 @@
+#include "LW.Settings.h"
+
+#include "KV.Windows.Application.h"
+#include "KVTestSupport.h"
+#include "LW.IniFile.h"
+#include "LW.Main.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+namespace {
+QString var(const char* name) { return TKVApplication::GetInstance()->GetVar(QString::fromLatin1(name)).toString(); }
+} // namespace
+
+TEST(LWSettings, DefaultsWhenTheIniSaysNothing)
+{
+    QTemporaryDir dir;
+    TLWIniFile ini(dir.filePath(QStringLiteral("vazio.ini")));
+    TLWSettings::Ler(ini, *TKVApplication::GetInstance());
+    EXPECT_EQ(var("AutoUpdate"), QStringLiteral("TRUE"));
+    EXPECT_EQ(var("APIHost"), TLWMain::GetAPIHostPadrao());
+    EXPECT_EQ(var("APIUser"), QStringLiteral("admin"));
+    EXPECT_EQ(var("APIPassword"), TLWSettings::APIPasswordPadrao());
+    EXPECT_FALSE(TLWSettings::APIPasswordPadrao().isEmpty());
+    EXPECT_TRUE(var("DownloadPage").startsWith(QStringLiteral("https://")));
+    EXPECT_EQ(var("SuporteRemoto"), QString());
+}
+
+TEST(LWSettings, KeysOfTheIniWinAndABlankHostIsTheDefault)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("dovrin.ini"));
+    ASSERT_TRUE(kvtest::writeFile(path, "[OPTIONS]\nAUTOUPDATE=false\nAPIHOST=\nAPIUSER=ana\nAPIPASSWORD=s3nh@\n"
+                                        "DOWNLOADPAGE=https://intra/sib\nSUPORTEREMOTO=/usr/bin/remoto\n"));
+    TLWIniFile ini(path);
+    TLWSettings::Ler(ini, *TKVApplication::GetInstance());
+    EXPECT_EQ(var("AutoUpdate"), QStringLiteral("false"));
+    EXPECT_EQ(var("APIHost"), TLWMain::GetAPIHostPadrao());
+    EXPECT_EQ(var("APIUser"), QStringLiteral("ana"));
+    EXPECT_EQ(var("APIPassword"), QStringLiteral("s3nh@"));
+    EXPECT_EQ(var("DownloadPage"), QStringLiteral("https://intra/sib"));
+    EXPECT_EQ(var("SuporteRemoto"), QStringLiteral("/usr/bin/remoto"));
+}
+
+TEST(LWSettings, RemoteSupportPathIsStoredInTheIni)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("dovrin.ini"));
+    ASSERT_TRUE(kvtest::writeFile(path, "[Database]\nDatabase=/x.dovd\n"));
+    TKVApplication::GetInstance()->SetVar(QStringLiteral("nome_arquivo_ini"), path);
+    ASSERT_TRUE(TLWSettings::SalvarSuporteRemoto(QStringLiteral("/opt/r/remoto")));
+    const TLWIniFile ini(path);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("OPTIONS"), QStringLiteral("SUPORTEREMOTO"), QString()),
+              QStringLiteral("/opt/r/remoto"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Database"), QStringLiteral("Database"), QString()), QStringLiteral("/x.dovd"));
+    EXPECT_EQ(var("SuporteRemoto"), QStringLiteral("/opt/r/remoto"));
+}
