@@ -152,12 +152,9 @@ QString guidText(const QUuid& uuid)
     return QStringList{swapped(g[0]), swapped(g[1]), swapped(g[2]), g[3], g[4]}.join(QLatin1Char('-'));
 }
 
-TKVJsonValue cellValue(const QVariant& v)
+bool isWholeNumber(int typeId)
 {
-    if (!v.isValid() || v.isNull())
-        return TKVJsonValue();
-    switch (v.typeId()) {
-    case QMetaType::Bool: return TKVJsonValue::Bool(v.toBool());
+    switch (typeId) {
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::Short:
@@ -168,7 +165,19 @@ TKVJsonValue cellValue(const QVariant& v)
     case QMetaType::Long:
     case QMetaType::ULong:
     case QMetaType::LongLong:
-    case QMetaType::ULongLong: return TKVJsonValue::Number(v.toLongLong());
+    case QMetaType::ULongLong: return true;
+    default: return false;
+    }
+}
+
+TKVJsonValue cellValue(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return TKVJsonValue();
+    if (isWholeNumber(v.typeId()))
+        return TKVJsonValue::Number(v.toLongLong());
+    switch (v.typeId()) {
+    case QMetaType::Bool: return TKVJsonValue::Bool(v.toBool());
     case QMetaType::Float: return TKVJsonValue::Number(static_cast<qint64>(v.toFloat()));
     case QMetaType::Double: {
         const double d = v.toDouble();
@@ -188,23 +197,12 @@ TKVJsonValue cellValue(const QVariant& v)
 
 TKVJsonValue emptyCell(const QMetaType& type)
 {
-    switch (type.id()) {
-    case QMetaType::Bool: return TKVJsonValue::Bool(false);
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Float:
-    case QMetaType::Double: return TKVJsonValue::Number(0);
-    default: return TKVJsonValue::String(QString());
-    }
+    const int id = type.id();
+    if (id == QMetaType::Bool)
+        return TKVJsonValue::Bool(false);
+    if (isWholeNumber(id) || id == QMetaType::Float || id == QMetaType::Double)
+        return TKVJsonValue::Number(0);
+    return TKVJsonValue::String(QString());
 }
 
 TKVJsonValue rowObject(const TKVMemTable& table, int row)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "KV.Data.Field.h"
+#include "KVFrameworkTestPrint.h"
 #include "KV.JSON.h"
 #include "KV.System.Exceptions.h"
 #include "KV.System.Reflection.h"
@@ -108,7 +109,7 @@ TEST(KVJSONDataSet, DatasetToJsonFollowsTheTypeTable)
     t.SetValue(r, 3, true);
     t.SetValue(r, 4, QDate(2015, 3, 1));
     t.SetValue(r, 5, QDateTime(QDate(2015, 3, 1), QTime(13, 4, 5)));
-    t.SetValue(r, 6, QByteArray("\x00\x01\xFFabc", 6));
+    t.SetValue(r, 6, QByteArray::fromHex("0001FF616263"));
     t.SetValue(r, 7, Q_INT64_C(9007199254740993));
     t.SetValue(r, 8, QUuid(QStringLiteral("{00112233-4455-6677-8899-AABBCCDDEEFF}")));
     EXPECT_EQ(TKVJSON::DataSetToJSON(t),

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "KVFrameworkTestPrint.h"
+
 #include "KV.JSON.h"
 #include "KV.System.Exceptions.h"
 

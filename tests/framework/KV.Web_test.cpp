@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "KVFrameworkTestPrint.h"
+
 #include "KV.System.Exceptions.h"
 #include "KV.Web.h"
 #include "KVTestHttpServer.h"

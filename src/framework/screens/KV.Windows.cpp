@@ -361,11 +361,12 @@ void KVWindows::ShowAbout()
 
 int KVWindows::ShowRemoteSupport(const TKVProxyServerStruct& proxy, QString* path)
 {
-    TKVFrmRemoteSupport form(QApplication::activeWindow());
-    form.FProxy = proxy;
-    const int result = form.exec();
+    // Freed after the call, as every framework window (exec defers the release).
+    auto* form = new TKVFrmRemoteSupport(QApplication::activeWindow());
+    form->FProxy = proxy;
+    const int result = form->exec();
     if (path)
-        *path = form.Caminho();
+        *path = form->Caminho();
     return result;
 }
 

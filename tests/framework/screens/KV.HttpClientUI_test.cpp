@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "../KVFrameworkTestPrint.h"
+
 #include "KV.APIServerClient.h"
 #include "KV.HttpClientUI.h"
 #include "KVScreenTestSupport.h"

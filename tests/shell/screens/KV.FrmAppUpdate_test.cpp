@@ -77,7 +77,8 @@ TEST_F(AppUpdateTest, NewerVersionShowsTheNoticeWithBothVersionsAndThePage)
     EXPECT_TRUE(aviso->isVisible());
     EXPECT_FALSE(aviso->isModal());
     EXPECT_EQ(aviso->windowTitle(),
-              QStringLiteral("Atualização automática SIB ") + TKVFileVersionInfo().Architecture());
+              QStringLiteral("Atualização automática ") + KVApp->ProductName() + QLatin1Char(' ')
+                  + TKVFileVersionInfo().Architecture());
     QStringList texts;
     for (const QLabel* l : aviso->findChildren<QLabel*>())
         texts << l->text();

@@ -18,7 +18,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_db.IsValid());
-        ASSERT_TRUE(m_db.Execute({"CREATE TABLE Operadora (ID_OPERADORA VARCHAR(6) NOT NULL, ID_TRIMESTRE VARCHAR(6) "
+        ASSERT_TRUE(m_db.Execute(QStringList{"CREATE TABLE Operadora (ID_OPERADORA VARCHAR(6) NOT NULL, ID_TRIMESTRE VARCHAR(6) "
                                   "NOT NULL, NOME VARCHAR(60), CNPJ VARCHAR(14), INEXISTENCIA_BENEFICIARIO VARCHAR(1), "
                                   "INEXISTENCIA_ATUALIZACAO VARCHAR(1))"}))
             << m_db.ErrorText().toStdString();
