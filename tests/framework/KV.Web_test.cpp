@@ -5,6 +5,7 @@
 #include "KV.System.Exceptions.h"
 #include "KV.Web.h"
 #include "KVTestHttpServer.h"
+#include "KVTestUrlSpy.h"
 #include "KVTestSupport.h"
 
 #include <QDesktopServices>
@@ -13,15 +14,6 @@
 #include <QUrl>
 
 namespace {
-class TUrlSpy : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
-};
-
 QString downloadError(const QString& url, const QString& target, const TKVProxyServerStruct& proxy = {})
 {
     try {
@@ -35,13 +27,11 @@ QString downloadError(const QString& url, const QString& target, const TKVProxyS
 
 TEST(KVWeb, OpenURLIgnoresBlankAddresses)
 {
-    TUrlSpy spy;
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &spy, "open");
+    KVTestUrlSpy spy;
     TKVWeb::OpenURL(QStringLiteral("   "));
     TKVWeb::OpenURL(QString());
     EXPECT_TRUE(spy.opened.isEmpty());
     TKVWeb::OpenURL(QStringLiteral(" https://www.example.com/x "));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     ASSERT_EQ(spy.opened.size(), 1);
     EXPECT_EQ(spy.opened.first(), QUrl(QStringLiteral("https://www.example.com/x")));
 }
@@ -201,4 +191,3 @@ TEST(KVWeb, ConnectivityCanBeForced)
     (void)TKVWeb::IsInternetConnected();   // the system's verdict, whatever it is, without raising
 }
 
-#include "KV.Web_test.moc"

@@ -4,6 +4,7 @@
 #include "KV.Web.h"
 #include "KV.Windows.Application.h"
 #include "KVTestHttpServer.h"
+#include "KVTestUrlSpy.h"
 
 #include <gtest/gtest.h>
 
@@ -16,15 +17,6 @@
 #include <QUrl>
 
 namespace {
-class TUrlSpy : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
-};
-
 class AppUpdateTest : public ::testing::Test
 {
 protected:
@@ -87,10 +79,8 @@ TEST_F(AppUpdateTest, NewerVersionShowsTheNoticeWithBothVersionsAndThePage)
         EXPECT_TRUE(texts.contains(QString::fromUtf8(t))) << t;
     EXPECT_EQ(aviso->btnSair()->text(), QStringLiteral("Sair"));
 
-    TUrlSpy spy;
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &spy, "open");
+    KVTestUrlSpy spy;
     aviso->btnContinuar()->click();
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     ASSERT_EQ(spy.opened.size(), 1);
     EXPECT_EQ(spy.opened.first(), QUrl(QStringLiteral("https://downloads.example/sib")));
 }
@@ -156,4 +146,3 @@ TEST_F(AppUpdateTest, IdentityComesFromTheProgram)
     EXPECT_EQ(c.FTipoVersao, TKVApplication::IsPreRelease() ? QStringLiteral("B") : QStringLiteral("R"));
 }
 
-#include "KV.FrmAppUpdate_test.moc"
