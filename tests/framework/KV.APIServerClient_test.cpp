@@ -314,6 +314,8 @@ TEST(KVAPIServerClient, HttpsIsVerifiedAgainstTheGivenAuthorityOnly)
         EXPECT_EQ(call.status, 0);
     }
     EXPECT_EQ(server.RequestCount(), 2);   // no request of the refused calls got through
+    // The server's thread records a failed handshake after the client has already given up.
+    EXPECT_TRUE(kvtest::WaitFor([&] { return server.HandshakeFailures() >= 2; }));
     EXPECT_EQ(server.HandshakeFailures(), 2);
 }
 
