@@ -16,6 +16,8 @@ namespace {
 
 using M = TBeneficiario_ANSModel;
 const QString kBreak = QStringLiteral("\r\n");
+// The root element of the regulator's SIB messages, conference files included.
+const QString kRaiz = QStringLiteral("mensagemSIB");
 
 enum class TConv { Texto, Inteiro, Data, Situacao };
 
@@ -140,23 +142,28 @@ void TImportaSIBConferencia::SetExcluirBeneficiario(bool value)
 
 bool TImportaSIBConferencia::Execute(const QString& nomeArquivo)
 {
+    IniciarExecucao();
     FNomeArquivo = nomeArquivo;
-    FMensagemErro.clear();
     NotifyObservers();
+    const QString nada = kBreak + QStringLiteral("Nenhum beneficiário deste arquivo foi importado.");
 
     QFile file(nomeArquivo);
-    if (!file.open(QIODevice::ReadOnly)) {
-        FMensagemErro = QStringLiteral("Não foi possível abrir o arquivo ") + nomeArquivo + kBreak + file.errorString();
-        return false;
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        return Falhar(QStringLiteral("Não foi possível abrir o arquivo ") + nomeArquivo + kBreak + file.errorString());
     FSubjectInfo.StartDateTime = QDateTime::currentDateTime();
     FSubjectInfo.Max = static_cast<int>(qMin<qint64>(file.size(), INT_MAX));
     FSubjectInfo.Position = 0;
+    const auto terminar = [this] {
+        FSubjectInfo.Position = FSubjectInfo.Max;
+        FSubjectInfo.VarText = KVFormatarContagem(FQtdBeneficiario);
+        FSubjectInfo.FinishDateTime = QDateTime::currentDateTime();
+        NotifyObservers();
+        KVEnvironment::GCCollector();
+    };
 
     int quantidade = 0;
-    bool cancelado = false;
+    TKVTransaction transacao(nullptr, TKVTransaction::TKind::Batch);
     try {
-        TKVTransaction transacao(nullptr, TKVTransaction::TKind::Batch);
         if (FExcluirPendente) {
             TKVBatchWriter erros(transacao, QStringLiteral("delete from BeneficiarioANSErro where BeneficiarioID in "
                                                            "(select BeneficiarioID from Beneficiario_ANS where "
@@ -171,6 +178,7 @@ bool TImportaSIBConferencia::Execute(const QString& nomeArquivo)
         TKVGravadorModelo<M> gravador(transacao);
         TBeneficiario_ANS beneficiario;
         M& model = beneficiario.model();
+        bool raizVista = false;
         bool dentro = false;
         int desdeUltima = 0;
         QString texto;
@@ -180,6 +188,18 @@ bool TImportaSIBConferencia::Execute(const QString& nomeArquivo)
             const QXmlStreamReader::TokenType token = xml.readNext();
             if (token == QXmlStreamReader::StartElement) {
                 const QString nome = xml.name().toString();
+                // A movement file or any other XML would otherwise be read for "beneficiario"
+                // elements found anywhere in it.
+                if (!raizVista) {
+                    raizVista = true;
+                    if (nome.compare(kRaiz, Qt::CaseInsensitive) != 0) {
+                        terminar();
+                        return Falhar(QStringLiteral("O arquivo ") + nomeArquivo
+                                      + QStringLiteral(" não é um arquivo de conferência do SIB: o elemento raiz é \"")
+                                      + xml.qualifiedName().toString() + QStringLiteral("\" e deveria ser \"") + kRaiz
+                                      + QStringLiteral("\".") + nada);
+                    }
+                }
                 texto.clear();
                 elementoTexto = nome;
                 if (nome.compare(QLatin1String("beneficiario"), Qt::CaseInsensitive) == 0) {
@@ -211,34 +231,27 @@ bool TImportaSIBConferencia::Execute(const QString& nomeArquivo)
                     FSubjectInfo.Position = static_cast<int>(qMin<qint64>(file.pos(), INT_MAX));
                     FSubjectInfo.VarText = KVFormatarContagem(FQtdBeneficiario + quantidade);
                     NotifyObservers();
-                    if (FSubjectInfo.UserCanceled) {
-                        cancelado = true;
-                        break;
+                    if (CancelamentoPedido()) {
+                        terminar();
+                        return Cancelar();
                     }
                 }
             }
         }
-        if (!cancelado && xml.hasError()) {
-            FMensagemErro = QStringLiteral("O arquivo ") + nomeArquivo
-                            + QStringLiteral(" não é um XML válido (o arquivo pode estar incompleto).") + kBreak
-                            + QStringLiteral("Linha ") + QString::number(xml.lineNumber()) + QStringLiteral(", coluna ")
-                            + QString::number(xml.columnNumber()) + QStringLiteral(": ") + xml.errorString() + kBreak
-                            + QStringLiteral("Nenhum beneficiário deste arquivo foi importado.");
-        } else if (!cancelado) {
-            transacao.Commit();
-            FExcluirPendente = false;
-            FQtdBeneficiario += quantidade;
+        if (xml.hasError() || !raizVista) {
+            terminar();
+            return Falhar(QStringLiteral("O arquivo ") + nomeArquivo
+                          + QStringLiteral(" não é um XML válido (o arquivo pode estar incompleto).") + kBreak
+                          + QStringLiteral("Linha ") + QString::number(xml.lineNumber()) + QStringLiteral(", coluna ")
+                          + QString::number(xml.columnNumber()) + QStringLiteral(": ") + xml.errorString() + nada);
         }
-    } catch (const std::exception& e) {
-        const auto* kv = dynamic_cast<const EKVException*>(&e);
-        FMensagemErro = QStringLiteral("Erro ao importar o arquivo ") + nomeArquivo + kBreak
-                        + (kv ? kv->message() : QString::fromUtf8(e.what())) + kBreak
-                        + QStringLiteral("Nenhum beneficiário deste arquivo foi importado.");
+    } catch (const EConferenciaValor& e) {
+        terminar();
+        return Falhar(QStringLiteral("Erro ao importar o arquivo ") + nomeArquivo + kBreak + e.message() + nada);
     }
-    FSubjectInfo.Position = FSubjectInfo.Max;
-    FSubjectInfo.VarText = KVFormatarContagem(FQtdBeneficiario);
-    FSubjectInfo.FinishDateTime = QDateTime::currentDateTime();
-    NotifyObservers();
-    KVEnvironment::GCCollector();
-    return FMensagemErro.isEmpty();
+    transacao.Commit();
+    FExcluirPendente = false;
+    FQtdBeneficiario += quantidade;
+    terminar();
+    return Concluir();
 }
