@@ -94,7 +94,7 @@ bool TBeneficiarioValidaCampoDivergente::Executar()
         return Falhar(QStringLiteral("Não foi infomado a origem do beneficiário (OPS ou ANS)"));
     const bool ops = OrigemBeneficiario == obOPS;
     const QString chave = CampoChave.trimmed() == QLatin1String("0") ? QStringLiteral("CCO") : QStringLiteral("ID_Beneficiario");
-    const QString operadora = TKVApplication::GetInstance()->GetVar(QStringLiteral("id_operadora")).toString();
+    const QString operadora = KVApp->GetVar(QStringLiteral("id_operadora")).toString();
 
     QString filtro;
     QVariantList valores{operadora};

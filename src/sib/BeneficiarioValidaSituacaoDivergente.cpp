@@ -41,7 +41,7 @@ bool TBeneficiarioValidaSituacaoDivergente::Validar()
         return Falhar(QStringLiteral("Não foi infomado a origem do beneficiário (OPS ou ANS)"));
     const bool ops = FOrigem == obOPS;
     const QString chave = campoChave == ccID_Beneficiario ? QStringLiteral("ID_Beneficiario") : QStringLiteral("CCO");
-    const QString operadora = TKVApplication::GetInstance()->GetVar(QStringLiteral("id_operadora")).toString();
+    const QString operadora = KVApp->GetVar(QStringLiteral("id_operadora")).toString();
     const QString rotuloFonte = ops ? QStringLiteral("Operadora") : QStringLiteral("Arquivo de Conferência");
     const QString rotuloOutro = ops ? QStringLiteral("Arquivo de Conferência") : QStringLiteral("Operadora");
 

@@ -38,8 +38,8 @@ TIN55TipoAlerta TGenericoValidaContexto::IN55TipoAlertaDe(const QString& opcao)
 TGenericoValidaContexto TGenericoValidaContexto::Carregar()
 {
     TGenericoValidaContexto c;
-    c.IdOperadora = TKVApplication::GetInstance()->GetVar(QStringLiteral("id_operadora")).toString();
-    const QString trimestre = TKVApplication::GetInstance()->GetVar(QStringLiteral("id_trimestre")).toString();
+    c.IdOperadora = KVApp->GetVar(QStringLiteral("id_operadora")).toString();
+    const QString trimestre = KVApp->GetVar(QStringLiteral("id_trimestre")).toString();
 
     auto q = KVData::CreateQuery(QStringLiteral("select tipo_plano, id_plano, id_tipo_contratacao from plano where "
                                                 "id_operadora = :pid_operadora order by tipo_plano, id_plano"),

@@ -264,8 +264,8 @@ void TSIBSequencialOpcao::UpdateSequencial(int sequencial)
         QStringList{QStringLiteral("insert into Opcao (ID_OPERADORA, ID_TRIMESTRE, SEQUENCIAL)"),
                     QStringLiteral("values (:pID_operadora, :pID_trimestre, :pSequencial)")},
         false);
-    qry->SetParam(QStringLiteral("pID_operadora"), TKVApplication::GetInstance()->GetVar(QStringLiteral("id_operadora")).toString());
-    qry->SetParam(QStringLiteral("pID_trimestre"), TKVApplication::GetInstance()->GetVar(QStringLiteral("id_trimestre")).toString());
+    qry->SetParam(QStringLiteral("pID_operadora"), KVApp->GetVar(QStringLiteral("id_operadora")).toString());
+    qry->SetParam(QStringLiteral("pID_trimestre"), KVApp->GetVar(QStringLiteral("id_trimestre")).toString());
     qry->SetParam(QStringLiteral("pSequencial"), sequencial);
     qry->ExecSQL();
 }
@@ -279,8 +279,8 @@ QString TGerarXML::MotivoNaoEnvio()
                                                                 ":pid_operadora and"),
                                                  QStringLiteral("id_trimestre = :pid_trimestre")},
                                      false);
-    query->SetParam(QStringLiteral("pid_operadora"), TKVApplication::GetInstance()->GetVar(QStringLiteral("id_operadora")).toString());
-    query->SetParam(QStringLiteral("pid_trimestre"), TKVApplication::GetInstance()->GetVar(QStringLiteral("id_trimestre")).toString());
+    query->SetParam(QStringLiteral("pid_operadora"), KVApp->GetVar(QStringLiteral("id_operadora")).toString());
+    query->SetParam(QStringLiteral("pid_trimestre"), KVApp->GetVar(QStringLiteral("id_trimestre")).toString());
     query->Open();
     if (query->Eof())
         return QString();
@@ -295,7 +295,8 @@ bool TGerarXML::Executar(const QString& Pasta, const QString& OperadoraID, const
     IniciarExecucao();
     FSubjectInfo.Position = 0;
     NotifyObservers();
-    if (OperadoraID != TKVApplication::GetInstance()->GetVar(QStringLiteral("id_operadora")).toString() || TrimestreID != TKVApplication::GetInstance()->GetVar(QStringLiteral("id_trimestre")).toString())
+    if (OperadoraID != KVApp->GetVar(QStringLiteral("id_operadora")).toString()
+        || TrimestreID != KVApp->GetVar(QStringLiteral("id_trimestre")).toString())
         return Falhar(QStringLiteral("A operadora %1 e a competência %2 não são as de trabalho.")
                           .arg(OperadoraID, TrimestreID));
 

@@ -89,8 +89,8 @@ bool TValidaMovimento::Validar()
     FSubjectInfo.Max = 0;
     FQtdValidado = 0;
     NotifyObservers();
-    const QString operadora = TKVApplication::GetInstance()->GetVar(QStringLiteral("id_operadora")).toString();
-    const QString trimestre = TKVApplication::GetInstance()->GetVar(QStringLiteral("id_trimestre")).toString();
+    const QString operadora = KVApp->GetVar(QStringLiteral("id_operadora")).toString();
+    const QString trimestre = KVApp->GetVar(QStringLiteral("id_trimestre")).toString();
 
     TKVTransaction transacao;
     FInserir.reset();
@@ -248,8 +248,8 @@ bool TValidaMovimento::Validar(int MovimentoID)
 {
     IniciarExecucao();
     FOcorreuErro = false;
-    const QString operadora = TKVApplication::GetInstance()->GetVar(QStringLiteral("id_operadora")).toString();
-    const QString trimestre = TKVApplication::GetInstance()->GetVar(QStringLiteral("id_trimestre")).toString();
+    const QString operadora = KVApp->GetVar(QStringLiteral("id_operadora")).toString();
+    const QString trimestre = KVApp->GetVar(QStringLiteral("id_trimestre")).toString();
     auto qry = KVData::CreateQuery(QStringList{QStringLiteral("select * from movimento where MovimentoID = :pMovimentoID"),
                                                QStringLiteral(" and id_operadora = :pid_operadora and id_trimestre = "
                                                               ":pid_trimestre")},

@@ -45,7 +45,7 @@ bool TValidarBeneficiario::ValidarTodos()
     FSubjectInfo.Position = 0;
     FSubjectInfo.Max = 0;
     NotifyObservers();
-    const QString operadora = TKVApplication::GetInstance()->GetVar(QStringLiteral("id_operadora")).toString();
+    const QString operadora = KVApp->GetVar(QStringLiteral("id_operadora")).toString();
     FSubjectInfo.Max = FRegistro.Origem == obANS ? TBeneficiario_ANSDAL().GetTotalBeneficiario(Situacao)
                                                  : TBeneficiarioDAL().GetTotalBeneficiario(Situacao);
 
@@ -132,7 +132,7 @@ void TValidarBeneficiario::Marcar(int primeiro, int ultimo, const QList<int>& co
                                           "between :pPrimeiro and :pUltimo");
     if (!Situacao.isEmpty())
         limpos->SQL() << QStringLiteral(" and Situacao = :pSituacao");
-    limpos->SetParam(QStringLiteral("pID_operadora"), TKVApplication::GetInstance()->GetVar(QStringLiteral("id_operadora")).toString());
+    limpos->SetParam(QStringLiteral("pID_operadora"), KVApp->GetVar(QStringLiteral("id_operadora")).toString());
     limpos->SetParam(QStringLiteral("pPrimeiro"), primeiro);
     limpos->SetParam(QStringLiteral("pUltimo"), ultimo);
     if (!Situacao.isEmpty())
@@ -146,7 +146,7 @@ bool TValidarBeneficiario::ValidarBeneficiario(int BeneficiarioID)
 {
     IniciarExecucao();
     FOcorreuErro = false;
-    const QString operadora = TKVApplication::GetInstance()->GetVar(QStringLiteral("id_operadora")).toString();
+    const QString operadora = KVApp->GetVar(QStringLiteral("id_operadora")).toString();
     std::unique_ptr<IGenericoValida> motor = FFabrica();
     bool encontrado = false;
     bool limpo = true;

@@ -154,6 +154,10 @@ const FalhaCase kFalhas[] = {
      "Data enviada não está no formato XML(yyyy-mm-dd) 1980-2-1"},
     {"BadNumber", "<beneficiario><cco>1</cco><codigoMunicipio>35A</codigoMunicipio></beneficiario>", false,
      "O elemento codigoMunicipio deve conter um número: \"35A\""},
+    // Kept as read, a code longer than its column is no code of this register.
+    {"CodeWiderThanItsColumn",
+     "<beneficiario><cco>1</cco><codigoBeneficiario>" + QByteArray(31, '7') + "</codigoBeneficiario></beneficiario>", false,
+     "O elemento codigoBeneficiario tem mais de 30 caracteres: \"7777777777777777777777777777777\""},
 };
 INSTANTIATE_TEST_SUITE_P(Conferencia, ImportaSIBConferenciaFalha, ::testing::ValuesIn(kFalhas),
                          [](const auto& info) { return std::string(info.param.name); });
