@@ -2,22 +2,10 @@
 
 #include "KV.System.Strings.h"
 
-namespace {
-
-bool allDigits(const QString& text)
-{
-    for (const QChar c : text)
-        if (c < u'0' || c > u'9')
-            return false;
-    return !text.isEmpty();
-}
-
-} // namespace
-
 QChar TRegistroANS::DigitoVerificador(const QString& cincoPrimeiros)
 {
     QString base = cincoPrimeiros.left(5);
-    if (base.size() != 5 || !allDigits(base))
+    if (base.size() != 5 || !KVString::IsNumeric(base))
         base = QStringLiteral("00000");
     static constexpr int kPesos[5] = {6, 5, 4, 3, 2};
     int soma = 0;
@@ -30,9 +18,10 @@ QChar TRegistroANS::DigitoVerificador(const QString& cincoPrimeiros)
 
 bool TRegistroANS::Validar(const QString& registroANS)
 {
-    // Letters in the first five places would otherwise pass with the digit of "00000".
-    const QString numero = KVString::Trim(registroANS);
-    if (numero.size() != 6 || !allDigits(numero))
+    // The digit belongs to the first five characters as typed: a leading blank shifts the
+    // number, so " 123455" carries only four of its digits there and is refused.
+    const QString base = registroANS.left(5);
+    if (base.size() != 5 || !KVString::IsNumeric(base))
         return false;
-    return numero.at(5) == DigitoVerificador(numero.left(5));
+    return KVString::Trim(registroANS) == base + DigitoVerificador(base);
 }

@@ -14,7 +14,7 @@ public:
     // The check digit of the first five characters; five characters that are not all digits
     // count as "00000".
     static QChar DigitoVerificador(const QString& cincoPrimeiros);
-    // True when the number (blanks around it ignored) is six digits, the last one the check digit
-    // of the first five.
+    // True when the first five characters are digits and the number, trailing blanks aside, is
+    // those five followed by their check digit.
     static bool Validar(const QString& registroANS);
 };

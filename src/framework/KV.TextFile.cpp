@@ -22,14 +22,9 @@ void AssignView(QString& target, QStringView text)
         std::memcpy(target.data(), text.data(), static_cast<size_t>(text.size()) * sizeof(QChar));
 }
 
-bool OnlyDigits(const QString& value)
-{
-    return KVString::IsNumeric(value);
-}
+} // namespace
 
-// The date check of the validators: an empty text is accepted when allowed, otherwise the
-// short date "dd/MM/yyyy" with a year from 1900 on.
-bool ValidDate(const QString& dateStr, bool canEmpty)
+bool TTextField::ValidDate(const QString& dateStr, bool canEmpty)
 {
     if (canEmpty && KVString::Empty(dateStr))
         return true;
@@ -38,8 +33,6 @@ bool ValidDate(const QString& dateStr, bool canEmpty)
         return false;
     return KVDate::Year(value) >= 1900;
 }
-
-} // namespace
 
 TTextField::TTextField(const QString& fieldName, TTextFieldType fieldType, int fieldLen, bool onlyNumeric)
     : FieldName(fieldName), FieldType(fieldType), FieldLen(fieldLen), OnlyNumeric(onlyNumeric)
@@ -223,7 +216,7 @@ bool TKVTextFile::Validate(QStringList& values, const TTextFieldDef& fieldDefs)
         switch (def.FieldType) {
         case TTextFieldType::ftInteger:
             value = KVString::Trim(value);
-            if (!OnlyDigits(value)) {
+            if (!KVString::IsNumeric(value)) {
                 addAlert(TAlertType::atError,
                          QStringLiteral("O campo  ") + def.FieldName + QStringLiteral(" deve conter somente números de 0 a 9.")
                              + kBreak + QStringLiteral("Valor informado: ") + value,
@@ -234,7 +227,7 @@ bool TKVTextFile::Validate(QStringList& values, const TTextFieldDef& fieldDefs)
         case TTextFieldType::ftDecimal: {
             QString digits = value;
             digits.remove(QLatin1Char(',')).remove(QLatin1Char('.')).remove(QLatin1Char('-')).remove(QLatin1Char('+'));
-            if (!OnlyDigits(KVString::Trim(digits))) {
+            if (!KVString::IsNumeric(KVString::Trim(digits))) {
                 addAlert(TAlertType::atError,
                          QStringLiteral("O campo  ") + def.FieldName + QStringLiteral(" deve conter somente números de 0 a 9")
                              + kBreak + QStringLiteral("Valor informado:  ") + value,
@@ -246,7 +239,7 @@ bool TKVTextFile::Validate(QStringList& values, const TTextFieldDef& fieldDefs)
             continue;
         }
         case TTextFieldType::ftDate:
-            if (!ValidDate(value, true)) {
+            if (!TTextField::ValidDate(value, true)) {
                 addAlert(TAlertType::atError,
                          QStringLiteral("O campo  ") + def.FieldName + QStringLiteral(" não contém uma data válida.") + kBreak
                              + QStringLiteral("Valor informado: ") + value,
@@ -256,7 +249,7 @@ bool TKVTextFile::Validate(QStringList& values, const TTextFieldDef& fieldDefs)
             continue;
         case TTextFieldType::ftString: break;
         }
-        if (def.OnlyNumeric && !OnlyDigits(value)) {
+        if (def.OnlyNumeric && !KVString::IsNumeric(value)) {
             addAlert(TAlertType::atError,
                      QStringLiteral("O campo  ") + def.FieldName
                          + QStringLiteral(" deve conter apenas caracteres alfanuméricos.") + kBreak

@@ -21,6 +21,10 @@ class TTextField
 public:
     TTextField(const QString& fieldName, TTextFieldType fieldType, int fieldLen, bool onlyNumeric);
 
+    // The one date check of date fields and of the field validators: the empty text when
+    // canEmpty, otherwise a short date "dd/MM/yyyy" (blanks around it ignored) from 1900 on.
+    static bool ValidDate(const QString& dateStr, bool canEmpty);
+
     QString FieldName;
     TTextFieldType FieldType;
     int FieldLen;

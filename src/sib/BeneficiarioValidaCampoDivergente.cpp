@@ -3,13 +3,13 @@
 #include <QDate>
 
 #include "Beneficiario.Entity.h"
-#include "Beneficiario.Erro.Comum.h"
 #include "Beneficiario_ANS.Entity.h"
 #include "BeneficiarioValidaDivergente.Leitor.h"
 #include "KV.Data.h"
 #include "KV.Gravador.Modelo.h"
 #include "KV.System.Environment.h"
 #include "KV.Windows.Application.h"
+#include "SIB.Registro.h"
 
 namespace {
 
@@ -83,18 +83,18 @@ TBeneficiarioValidaCampoDivergente::TBeneficiarioValidaCampoDivergente(int Benef
 {
 }
 
-void TBeneficiarioValidaCampoDivergente::Executar()
+bool TBeneficiarioValidaCampoDivergente::Executar()
 {
+    IniciarExecucao();
+    FHasError = false;
+    FTotalBeneficiario = FTotalNaoEncontrado = FTotalComErro = FTotalSemErro = 0;
     NotifyObservers();
-    if (OrigemBeneficiario != obOPS && OrigemBeneficiario != obANS)
-        throw EKVException(QStringLiteral("Não foi infomado a origem do beneficiário (OPS ou ANS)"));
+    const std::optional<TSIBRegistro> registro = TSIBRegistro::De(OrigemBeneficiario);
+    if (!registro)
+        return Falhar(QStringLiteral("Não foi infomado a origem do beneficiário (OPS ou ANS)"));
     const bool ops = OrigemBeneficiario == obOPS;
-    const QString fonte = ops ? QStringLiteral("Beneficiario") : QStringLiteral("Beneficiario_ANS");
-    const QString contraparte = ops ? QStringLiteral("Beneficiario_ANS") : QStringLiteral("Beneficiario");
-    const QString tabelaErro = ops ? QStringLiteral("BeneficiarioErro") : QStringLiteral("BeneficiarioANSErro");
-    const QString chaveErro = ops ? QStringLiteral("BeneficiarioErroID") : QStringLiteral("BeneficiarioANSErroID");
     const QString chave = CampoChave.trimmed() == QLatin1String("0") ? QStringLiteral("CCO") : QStringLiteral("ID_Beneficiario");
-    const QString operadora = TKVApplication::GetInstance()->GetVar(QStringLiteral("id_operadora")).toString();
+    const QString operadora = KVApp->GetVar(QStringLiteral("id_operadora")).toString();
 
     QString filtro;
     QVariantList valores{operadora};
@@ -102,7 +102,7 @@ void TBeneficiarioValidaCampoDivergente::Executar()
     case sbAtivo: filtro += QStringLiteral(" and Situacao = ?"); valores << QStringLiteral("1"); break;
     case sbCancelado: filtro += QStringLiteral(" and Situacao = ?"); valores << QStringLiteral("3"); break;
     case sbTodos: break;
-    default: throw EKVException(QStringLiteral("Não foi informado a situação do beneficiário"));
+    default: return Falhar(QStringLiteral("Não foi informado a situação do beneficiário"));
     }
     if (FParcial) {
         filtro += QStringLiteral(" and BeneficiarioID = ?");
@@ -110,7 +110,7 @@ void TBeneficiarioValidaCampoDivergente::Executar()
     }
     {
         auto total = KVData::CreateQuery();
-        total->SQL() << QStringLiteral("select count(*) as qtd from ") + fonte + QStringLiteral(" where id_operadora = :pop")
+        total->SQL() << QStringLiteral("select count(*) as qtd from ") + registro->TabelaBeneficiario + QStringLiteral(" where id_operadora = :pop")
                             + QString(filtro).replace(QStringLiteral("Situacao = ?"), QStringLiteral("Situacao = :psit"))
                                   .replace(QStringLiteral("BeneficiarioID = ?"), QStringLiteral("BeneficiarioID = :pid"));
         total->SetParam(QStringLiteral("pop"), operadora);
@@ -123,46 +123,50 @@ void TBeneficiarioValidaCampoDivergente::Executar()
     }
 
     FSubjectInfo.VarText = QStringLiteral("0");
-    NotifyObservers();
-    FHasError = false;
-    FTotalNaoEncontrado = FTotalComErro = FTotalSemErro = 0;
-    KVData::CreateQuery(QStringLiteral("delete from ") + tabelaErro, false)->ExecSQL();
-    int erroID = KVData::GetNextId(tabelaErro, chaveErro);
     FSubjectInfo.Max = FTotalBeneficiario;
     FSubjectInfo.Position = 0;
+    NotifyObservers();
+    TKVTransaction transacao;
+    if (!KVData::ExecutarEmLotes(*KVData::CreateQuery(QStringLiteral("delete from ") + registro->TabelaErro, false),
+                                 [this](qint64) {
+                                     NotifyObservers();
+                                     return !CancelamentoPedido();
+                                 })) {
+        FHasError = false;
+        return Cancelar();
+    }
     KVEnvironment::GCCollector();
 
     QStringList colunas;
     for (const TCampoComparado& c : kCampos)
         colunas << QLatin1String(c.Coluna);
-    TLeitorRegistroOrdenado origem(fonte, chave, colunas, filtro, valores);
+    TLeitorRegistroOrdenado origem(registro->TabelaBeneficiario, chave, colunas, filtro, valores);
     std::unique_ptr<TLeitorRegistroOrdenado> outro;
     bool outroTem = false;
     if (!FParcial) {
-        outro = std::make_unique<TLeitorRegistroOrdenado>(contraparte, chave, colunas, QString(), QVariantList{operadora});
+        outro = std::make_unique<TLeitorRegistroOrdenado>(registro->TabelaContraparte, chave, colunas, QString(),
+                                                          QVariantList{operadora});
         outroTem = outro->Proximo();
     }
 
-    std::vector<KVBeneficiarioErroComum::TLinha> pendentes;
-    QStringList marcados;
+    TSIBGravadorCriticas gravador(*registro);
     const QString separador = QStringLiteral("     ");
     while (origem.Proximo()) {
         if (++FSubjectInfo.Position % 200 == 0) {
             FSubjectInfo.VarText = KVFormatarContagem(FSubjectInfo.Position);
             NotifyObservers();
         }
-        if (FSubjectInfo.UserCanceled) {
+        if (CancelamentoPedido()) {
             FHasError = false;
-            return;
+            return Cancelar();
         }
         const QString k = origem.Chave();
         if (FParcial) {
-            outro = std::make_unique<TLeitorRegistroOrdenado>(contraparte, chave, colunas, QStringLiteral(" and ") + chave + QStringLiteral(" = ?"),
-                                                              QVariantList{operadora, k});
-            outroTem = outro->Proximo();
+            outro = TLeitorRegistroOrdenado::Contraparte(registro->TabelaContraparte, chave, colunas, operadora, k);
+            outroTem = outro && outro->Proximo();
         }
         // A beneficiary without a key has no counterpart.
-        if (k.trimmed().isEmpty() || !KVAvancarAte(*outro, outroTem, k)) {
+        if (k.trimmed().isEmpty() || !outro || !KVAvancarAte(*outro, outroTem, k)) {
             ++FTotalNaoEncontrado;
             continue;
         }
@@ -175,30 +179,20 @@ void TBeneficiarioValidaCampoDivergente::Executar()
             comErro = true;
             const QString& naOPS = ops ? a : b;
             const QString& naANS = ops ? b : a;
-            pendentes.push_back({erroID++, origem.BeneficiarioID(), QLatin1String(kCampos[i].Codigo),
-                                 QStringLiteral("Na OPS: ") + naOPS + separador + QStringLiteral("Na ANS: ") + naANS,
-                                 QStringLiteral("Erro")});
+            gravador.Gravar(origem.BeneficiarioID(), QLatin1String(kCampos[i].Codigo),
+                            QStringLiteral("Na OPS: ") + naOPS + separador + QStringLiteral("Na ANS: ") + naANS,
+                            QStringLiteral("Erro"));
         }
         if (comErro) {
             FHasError = true;
             ++FTotalComErro;
-            marcados << QString::number(origem.BeneficiarioID());
+            gravador.MarcarTemErro(origem.BeneficiarioID(), QStringLiteral("S"));
         } else {
             ++FTotalSemErro;
         }
-        if (pendentes.size() >= 300) {
-            KVBeneficiarioErroComum::SalvarLista(tabelaErro, chaveErro, pendentes);
-            pendentes.clear();
-        }
     }
-    KVBeneficiarioErroComum::SalvarLista(tabelaErro, chaveErro, pendentes);
-    for (qsizetype i = 0; i < marcados.size(); i += 50) {
-        const QStringList grupo = marcados.mid(i, 50);
-        if (ops)
-            TBeneficiarioDAL().SalvarListaTemErro(grupo);
-        else
-            TBeneficiario_ANSDAL().SalvarListaTemErro(grupo);
-    }
+    transacao.Commit();
     FSubjectInfo.VarText = KVFormatarContagem(FSubjectInfo.Position);
     NotifyObservers();
+    return Concluir();
 }

@@ -10,7 +10,8 @@
 // the regulator's copy, origin ANS) with its counterpart in the other, paired by CCO or by the
 // beneficiary code, and stores every difference as a critique (9802 to 9832) in the source's
 // error table, whose earlier content it replaces. Both registers are read once, ordered by
-// the key, and walked together.
+// the key, and walked together. The run is one transaction: a cancel or a failure leaves the
+// error table and the marks as they were.
 class TBeneficiarioValidaCampoDivergente : public TSubject
 {
 public:
@@ -24,8 +25,10 @@ public:
     // "0": CCO; anything else: the beneficiary code.
     QString CampoChave = QStringLiteral("0");
 
-    // Throws EKVException for an unknown origin; database errors reach the caller.
-    void Executar();
+    // True when the comparison is stored (HasError() tells whether it found a difference);
+    // false when cancelled or, with MensagemErro(), when the origin or the situation is not set.
+    // Database errors throw EKVException after the rollback.
+    bool Executar();
 
     bool HasError() const { return FHasError; }
     int TotalBeneficiario() const { return FTotalBeneficiario; }

@@ -4,6 +4,7 @@
 
 #include "KV.Data.Unidac.h"
 #include "KV.Data.h"
+#include "SIB.Colunas.h"
 
 TLeitorRegistroOrdenado::TLeitorRegistroOrdenado(const QString& tabela, const QString& chave, const QStringList& colunas,
                                                  const QString& filtro, const QVariantList& valores)
@@ -22,6 +23,19 @@ TLeitorRegistroOrdenado::TLeitorRegistroOrdenado(const QString& tabela, const QS
     if (!FQuery.exec())
         throw EKVDatabaseError(FQuery.lastError().databaseText().isEmpty() ? FQuery.lastError().text()
                                                                           : FQuery.lastError().databaseText());
+}
+
+std::unique_ptr<TLeitorRegistroOrdenado> TLeitorRegistroOrdenado::Contraparte(const QString& tabela,
+                                                                             const QString& chave,
+                                                                             const QStringList& colunas,
+                                                                             const QString& operadora,
+                                                                             const QString& valorChave)
+{
+    if (!TSIBColunas::Cabe(tabela, chave, valorChave))
+        return nullptr;
+    return std::make_unique<TLeitorRegistroOrdenado>(tabela, chave, colunas, QStringLiteral(" and ") + chave +
+                                                                                 QStringLiteral(" = ?"),
+                                                     QVariantList{operadora, valorChave});
 }
 
 bool TLeitorRegistroOrdenado::Proximo()

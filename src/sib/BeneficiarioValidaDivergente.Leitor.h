@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <memory>
 
 // One register read once, forward only, in key order (ties by BeneficiarioID), for the
 // comparisons that walk the operator's register and the regulator's copy side by side.
@@ -14,6 +15,12 @@ public:
     // filters are bound.
     TLeitorRegistroOrdenado(const QString& tabela, const QString& chave, const QStringList& colunas,
                             const QString& filtro, const QVariantList& valores);
+
+    // The rows of one key in a register (partial comparisons); none when the key is wider than
+    // the register's column, so it cannot be there.
+    static std::unique_ptr<TLeitorRegistroOrdenado> Contraparte(const QString& tabela, const QString& chave,
+                                                                const QStringList& colunas, const QString& operadora,
+                                                                const QString& valorChave);
 
     bool Proximo();   // false at the end
     int BeneficiarioID() const { return FID; }

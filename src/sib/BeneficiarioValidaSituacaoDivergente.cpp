@@ -1,14 +1,13 @@
 #include "BeneficiarioValidaSituacaoDivergente.h"
 
 #include "Beneficiario.Entity.h"
-#include "Beneficiario.Erro.Comum.h"
 #include "Beneficiario_ANS.Entity.h"
 #include "BeneficiarioValidaDivergente.Leitor.h"
 #include "KV.Data.h"
-#include "KV.Dominio.Mensagem.h"
 #include "KV.Gravador.Modelo.h"
 #include "KV.System.Environment.h"
 #include "KV.Windows.Application.h"
+#include "SIB.Registro.h"
 
 namespace {
 
@@ -32,29 +31,38 @@ TBeneficiarioValidaSituacaoDivergente::TBeneficiarioValidaSituacaoDivergente(TOr
 
 bool TBeneficiarioValidaSituacaoDivergente::Validar()
 {
+    IniciarExecucao();
+    FHasError = false;
+    FBeneficiarioEncontrado = true;
     FSubjectInfo.VarText = QStringLiteral("0");
     NotifyObservers();
-    if (FOrigem != obOPS && FOrigem != obANS)
-        throw EKVException(QStringLiteral("Não foi infomado a origem do beneficiário (OPS ou ANS)"));
+    const std::optional<TSIBRegistro> registro = TSIBRegistro::De(FOrigem);
+    if (!registro)
+        return Falhar(QStringLiteral("Não foi infomado a origem do beneficiário (OPS ou ANS)"));
     const bool ops = FOrigem == obOPS;
-    const QString fonte = ops ? QStringLiteral("Beneficiario") : QStringLiteral("Beneficiario_ANS");
-    const QString contraparte = ops ? QStringLiteral("Beneficiario_ANS") : QStringLiteral("Beneficiario");
-    const QString tabelaErro = ops ? QStringLiteral("BeneficiarioErro") : QStringLiteral("BeneficiarioANSErro");
-    const QString chaveErro = ops ? QStringLiteral("BeneficiarioErroID") : QStringLiteral("BeneficiarioANSErroID");
     const QString chave = campoChave == ccID_Beneficiario ? QStringLiteral("ID_Beneficiario") : QStringLiteral("CCO");
-    const QString operadora = TKVApplication::GetInstance()->GetVar(QStringLiteral("id_operadora")).toString();
+    const QString operadora = KVApp->GetVar(QStringLiteral("id_operadora")).toString();
     const QString rotuloFonte = ops ? QStringLiteral("Operadora") : QStringLiteral("Arquivo de Conferência");
     const QString rotuloOutro = ops ? QStringLiteral("Arquivo de Conferência") : QStringLiteral("Operadora");
 
-    KVData::CreateQuery(QStringLiteral("delete from ") + tabelaErro, false)->ExecSQL();
+    TKVTransaction transacao;
+    const auto aCadaLote = [this](qint64) {
+        NotifyObservers();
+        return !CancelamentoPedido();
+    };
+    if (!KVData::ExecutarEmLotes(*KVData::CreateQuery(QStringLiteral("delete from ") + registro->TabelaErro, false),
+                                 aCadaLote))
+        return Cancelar();
     {
         auto q = KVData::CreateQuery();
-        q->SQL() << QStringLiteral("Update ") + fonte + QStringLiteral(" set TemErro = :pTemErro where id_operadora = :pID_Operadora");
+        q->SQL() << QStringLiteral("Update ") + registro->TabelaBeneficiario
+                        + QStringLiteral(" set TemErro = :pTemErro where id_operadora = :pID_Operadora and TemErro is "
+                                         "distinct from :pTemErro");
         q->SetParam(QStringLiteral("pTemErro"), QStringLiteral("N"));
         q->SetParam(QStringLiteral("pID_Operadora"), operadora);
-        q->ExecSQL();
+        if (!KVData::ExecutarEmLotes(*q, aCadaLote))
+            return Cancelar();
     }
-    int erroID = KVData::GetNextId(tabelaErro, chaveErro);
 
     QString filtro;
     QVariantList valores{operadora};
@@ -64,7 +72,7 @@ bool TBeneficiarioValidaSituacaoDivergente::Validar()
     }
     {
         auto total = KVData::CreateQuery();
-        total->SQL() << QStringLiteral("Select count(BeneficiarioID) as qtdTotal from ") + fonte
+        total->SQL() << QStringLiteral("Select count(BeneficiarioID) as qtdTotal from ") + registro->TabelaBeneficiario
                             + QStringLiteral(" where id_operadora = :pID_Operadora")
                             + (FParcial ? QStringLiteral(" and BeneficiarioID = :pBeneficiarioID") : QString());
         total->SetParam(QStringLiteral("pID_Operadora"), operadora);
@@ -76,68 +84,51 @@ bool TBeneficiarioValidaSituacaoDivergente::Validar()
     FSubjectInfo.Position = 0;
 
     const QStringList colunas{QStringLiteral("Situacao")};
-    TLeitorRegistroOrdenado origem(fonte, chave, colunas, filtro, valores);
+    TLeitorRegistroOrdenado origem(registro->TabelaBeneficiario, chave, colunas, filtro, valores);
     std::unique_ptr<TLeitorRegistroOrdenado> outro;
     bool outroTem = false;
     if (!FParcial) {
-        outro = std::make_unique<TLeitorRegistroOrdenado>(contraparte, chave, colunas, QString(), QVariantList{operadora});
+        outro = std::make_unique<TLeitorRegistroOrdenado>(registro->TabelaContraparte, chave, colunas, QString(),
+                                                          QVariantList{operadora});
         outroTem = outro->Proximo();
     }
-    bool divergente = false;
-    std::vector<KVBeneficiarioErroComum::TLinha> pendentes;
-    QStringList marcados;
-    const auto gravar = [&] {
-        KVBeneficiarioErroComum::SalvarLista(tabelaErro, chaveErro, pendentes);
-        pendentes.clear();
-        KVEnvironment::GCCollector();
-        for (qsizetype i = 0; i < marcados.size(); i += 50) {
-            const QStringList grupo = marcados.mid(i, 50);
-            if (ops)
-                TBeneficiarioDAL().SalvarListaTemErro(grupo);
-            else
-                TBeneficiario_ANSDAL().SalvarListaTemErro(grupo);
-        }
-        marcados.clear();
-    };
+    TSIBGravadorCriticas gravador(*registro);
     while (origem.Proximo()) {
         const QString k = origem.Chave();
         if (FParcial) {
-            outro = std::make_unique<TLeitorRegistroOrdenado>(contraparte, chave, colunas,
-                                                              QStringLiteral(" and ") + chave + QStringLiteral(" = ?"),
-                                                              QVariantList{operadora, k});
-            outroTem = outro->Proximo();
+            outro = TLeitorRegistroOrdenado::Contraparte(registro->TabelaContraparte, chave, colunas, operadora, k);
+            outroTem = outro && outro->Proximo();
         }
-        const bool achou = !k.trimmed().isEmpty() && KVAvancarAte(*outro, outroTem, k);
+        const bool achou = !k.trimmed().isEmpty() && outro && KVAvancarAte(*outro, outroTem, k);
         if (!achou && FParcial) {
             FBeneficiarioEncontrado = false;
-            KVDominioMensagem::Aviso(QStringLiteral("O Beneficiário não foi encontrado ")
-                                         + (ops ? QStringLiteral("no Arquivo de Conferência") : QStringLiteral("nos Beneficiários")),
-                                     QStringLiteral("Beneficiário não encontrado"));
+            FAlertList.AddWarning(QStringLiteral("O Beneficiário não foi encontrado ")
+                                  + (ops ? QStringLiteral("no Arquivo de Conferência") : QStringLiteral("nos Beneficiários")));
         }
         if (achou) {
             const QString a = origem.Valor(0).toString().trimmed();
             const QString b = outro->Valor(0).toString().trimmed();
             if (a.compare(b, Qt::CaseInsensitive) != 0) {
-                divergente = true;
-                marcados << QString::number(origem.BeneficiarioID());
-                pendentes.push_back({erroID++, origem.BeneficiarioID(), QStringLiteral("9833"),
-                                     rotuloFonte + QStringLiteral(": ") + Estado(a) + QStringLiteral("     ") + rotuloOutro
-                                         + QStringLiteral(": ") + Estado(b),
-                                     QStringLiteral("Erro")});
+                FHasError = true;
+                gravador.Gravar(origem.BeneficiarioID(), QStringLiteral("9833"),
+                                rotuloFonte + QStringLiteral(": ") + Estado(a) + QStringLiteral("     ") + rotuloOutro
+                                    + QStringLiteral(": ") + Estado(b),
+                                QStringLiteral("Erro"));
+                gravador.MarcarTemErro(origem.BeneficiarioID(), QStringLiteral("S"));
             }
         }
         ++FSubjectInfo.Position;
         FSubjectInfo.VarText = KVFormatarContagem(FSubjectInfo.Position);
-        if (FSubjectInfo.UserCanceled)
-            return false;
+        if (CancelamentoPedido()) {
+            FHasError = false;
+            return Cancelar();
+        }
         if (FSubjectInfo.Position % 300 == 0) {
             NotifyObservers();
             KVEnvironment::GCCollector();
         }
-        if (pendentes.size() >= 300)
-            gravar();
     }
-    gravar();
+    transacao.Commit();
     NotifyObservers();
-    return !divergente;
+    return Concluir();
 }

@@ -8,7 +8,8 @@
 // its counterpart in the other, paired by CCO or by the beneficiary code, and stores each
 // difference as critique 9833 in the source's error table (emptied first); the source's rows
 // of the operator start unmarked and the divergent ones get TemErro "S". Both registers are
-// read once, ordered by the key, and walked together.
+// read once, ordered by the key, and walked together. The run is one transaction: a cancel or a
+// failure leaves the error table and the marks as they were.
 class TBeneficiarioValidaSituacaoDivergente : public TSubject
 {
 public:
@@ -17,8 +18,12 @@ public:
 
     TCampoChave campoChave = ccCCO;
 
-    // True when no divergence was found (false also after a cancel).
+    // True when the comparison is stored (HasError() tells whether a divergence was found);
+    // false when cancelled or, with MensagemErro(), for an unknown origin. In partial mode a
+    // missing counterpart is a warning in AlertList(). Database errors throw EKVException after
+    // the rollback.
     bool Validar();
+    bool HasError() const { return FHasError; }
     // Partial mode: the counterpart exists.
     bool BeneficiarioEncontrado() const { return FBeneficiarioEncontrado; }
 
@@ -27,4 +32,5 @@ private:
     int FBeneficiarioID = 0;
     bool FParcial = false;
     bool FBeneficiarioEncontrado = true;
+    bool FHasError = false;
 };

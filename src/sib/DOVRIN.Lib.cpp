@@ -14,20 +14,13 @@
 
 namespace {
 
-QString appVar(const QString& name)
-{
-    if (!KVApp || !KVApp->HasVar(name))
-        throw EKVException(QStringLiteral("A variável de Aplicativo '%1' não existe.").arg(name));
-    return KVApp->GetVar(name).toString();
-}
-
 TDOVRINPesquisa pesquisaBeneficiariosANS(const QString& titulo, const QString& situacao)
 {
     TDOVRINPesquisa p;
     p.Titulo = titulo;
     p.SQL = QStringLiteral("SELECT cco, id_beneficiario, nome FROM Beneficiario_ANS "
                            "WHERE id_operadora = :pid_operadora");
-    p.Parametros.insert(QStringLiteral("pid_operadora"), appVar(QStringLiteral("id_operadora")));
+    p.Parametros.insert(QStringLiteral("pid_operadora"), KVApp->GetVar(QStringLiteral("id_operadora")).toString());
     if (!situacao.isEmpty()) {
         p.SQL += QStringLiteral(" AND situacao = :psituacao");
         p.Parametros.insert(QStringLiteral("psituacao"), situacao);
@@ -44,7 +37,7 @@ TDOVRINPesquisa pesquisaBeneficiariosANS(const QString& titulo, const QString& s
 
 TDate TDOVRINLib::DataInicioCompetencia()
 {
-    const QString competencia = appVar(QStringLiteral("id_trimestre"));
+    const QString competencia = KVApp->GetVar(QStringLiteral("id_trimestre")).toString();
     const QString texto = QStringLiteral("01/") + competencia.mid(4, 2) + QLatin1Char('/') + competencia.left(4);
     TDate data = 0;
     if (competencia.size() != 6 || !KVString::IsNumeric(competencia) || !KVDate::TryStrToDate(texto, data))
@@ -60,8 +53,8 @@ bool TDOVRINLib::MarcouSemMovimento()
                                                     "and id_trimestre = :pid_trimestre"),
                                      false);
     // Codes are bound as text: the columns are VARCHAR and "005711" must not become 5711.
-    query->SetParam(QStringLiteral("pid_operadora"), appVar(QStringLiteral("id_operadora")));
-    query->SetParam(QStringLiteral("pid_trimestre"), appVar(QStringLiteral("id_trimestre")));
+    query->SetParam(QStringLiteral("pid_operadora"), KVApp->GetVar(QStringLiteral("id_operadora")).toString());
+    query->SetParam(QStringLiteral("pid_trimestre"), KVApp->GetVar(QStringLiteral("id_trimestre")).toString());
     query->Open();
     if (query->Eof())
         return false;
@@ -120,7 +113,7 @@ TDOVRINPesquisa TDOVRINLib::PesquisaTipoPlano(const QString& tipoPlano)
     p.Titulo = QStringLiteral("Tipo de Plano");
     p.SQL = QStringLiteral("SELECT tipo_plano, id_plano FROM plano "
                            "where id_operadora = :pid_operadora and tipo_plano = :ptipo_plano order by id_plano");
-    p.Parametros.insert(QStringLiteral("pid_operadora"), appVar(QStringLiteral("id_operadora")));
+    p.Parametros.insert(QStringLiteral("pid_operadora"), KVApp->GetVar(QStringLiteral("id_operadora")).toString());
     p.Parametros.insert(QStringLiteral("ptipo_plano"), tipoPlano);
     p.Colunas = QStringList{QStringLiteral("tipo_plano;Tipo do Plano"), QStringLiteral("id_plano;Código")};
     p.CampoPesquisa = QStringLiteral("id_plano");

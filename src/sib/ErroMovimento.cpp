@@ -7,20 +7,13 @@
 
 namespace {
 
-QString appVar(const QString& name)
-{
-    if (!KVApp || !KVApp->HasVar(name))
-        throw EKVException(QStringLiteral("A variável de Aplicativo '%1' não existe.").arg(name));
-    return KVApp->GetVar(name).toString();
-}
-
 void reiniciar(TKVQuery& qry, const QStringList& sql)
 {
     qry.Close();
     qry.ClearParams();
     qry.SQL() = sql;
-    qry.SetParam(QStringLiteral("pID_operadora"), appVar(QStringLiteral("id_operadora")));
-    qry.SetParam(QStringLiteral("pID_Trimestre"), appVar(QStringLiteral("id_trimestre")));
+    qry.SetParam(QStringLiteral("pID_operadora"), KVApp->GetVar(QStringLiteral("id_operadora")).toString());
+    qry.SetParam(QStringLiteral("pID_Trimestre"), KVApp->GetVar(QStringLiteral("id_trimestre")).toString());
 }
 
 int coluna(TKVMemTable& t, const QString& nome, int tamanho)
@@ -92,8 +85,8 @@ void TErroMovimento::CarregarErrosPorMovimento(int MovimentoID, TKVMemTable& tar
                     QStringLiteral(" and t3.ID_trimestre = :pID_Trimestre order by t1.MovimentoErroID")},
         false);
     qry->SetParam(QStringLiteral("pMovimentoID"), MovimentoID);
-    qry->SetParam(QStringLiteral("pID_operadora"), appVar(QStringLiteral("id_operadora")));
-    qry->SetParam(QStringLiteral("pID_Trimestre"), appVar(QStringLiteral("id_trimestre")));
+    qry->SetParam(QStringLiteral("pID_operadora"), KVApp->GetVar(QStringLiteral("id_operadora")).toString());
+    qry->SetParam(QStringLiteral("pID_Trimestre"), KVApp->GetVar(QStringLiteral("id_trimestre")).toString());
     qry->Open();
     const int cErro = coluna(target, QStringLiteral("ErroID"), 4);
     const int cTipo = coluna(target, QStringLiteral("TipoAlerta"), 5);
@@ -124,8 +117,8 @@ void TErroMovimento::GetQtdErroEAvisoErroMovimento(int& QtdAviso, int& QtdErro)
                         QStringLiteral(" and t2.ID_trimestre = :pID_Trimestre")},
             false);
         qry->SetParam(QStringLiteral("pTipoAlerta"), tipo);
-        qry->SetParam(QStringLiteral("pID_operadora"), appVar(QStringLiteral("id_operadora")));
-        qry->SetParam(QStringLiteral("pID_Trimestre"), appVar(QStringLiteral("id_trimestre")));
+        qry->SetParam(QStringLiteral("pID_operadora"), KVApp->GetVar(QStringLiteral("id_operadora")).toString());
+        qry->SetParam(QStringLiteral("pID_Trimestre"), KVApp->GetVar(QStringLiteral("id_trimestre")).toString());
         qry->Open();
         return qry->FieldAsInteger(QStringLiteral("qtd"));
     };

@@ -5,15 +5,9 @@
 #include "KV.System.Exceptions.h"
 #include "KV.System.Strings.h"
 #include "KV.Windows.Application.h"
+#include "SIB.Colunas.h"
 
 namespace {
-
-QString appVar(const QString& name)
-{
-    if (!KVApp || !KVApp->HasVar(name))
-        throw EKVException(QStringLiteral("A variável de Aplicativo '%1' não existe.").arg(name));
-    return KVApp->GetVar(name).toString();
-}
 
 // A one-character option column: "S" (any case, blanks around) is true.
 bool opcaoSim(const QString& valor) { return valor.trimmed().compare(QLatin1String("S"), Qt::CaseInsensitive) == 0; }
@@ -44,8 +38,8 @@ TIN55TipoAlerta TGenericoValidaContexto::IN55TipoAlertaDe(const QString& opcao)
 TGenericoValidaContexto TGenericoValidaContexto::Carregar()
 {
     TGenericoValidaContexto c;
-    c.IdOperadora = appVar(QStringLiteral("id_operadora"));
-    const QString trimestre = appVar(QStringLiteral("id_trimestre"));
+    c.IdOperadora = KVApp->GetVar(QStringLiteral("id_operadora")).toString();
+    const QString trimestre = KVApp->GetVar(QStringLiteral("id_trimestre")).toString();
 
     auto q = KVData::CreateQuery(QStringLiteral("select tipo_plano, id_plano, id_tipo_contratacao from plano where "
                                                 "id_operadora = :pid_operadora order by tipo_plano, id_plano"),
@@ -134,12 +128,15 @@ TBuscaCCO TBaseANSConsultaDB::BuscarCCO(const QString& cco, TBeneficiario_ANSMod
 {
     copia = TBeneficiario_ANSModel();
     if (!FQueryCCO) {
+        FLarguraCCO = TSIBColunas::Largura(QStringLiteral("Beneficiario_ANS"), QStringLiteral("CCO"));
         // The working operator's row first; among several, the oldest, so the answer is stable.
         FQueryCCO = KVData::CreateQuery(
             QStringLiteral("select * from Beneficiario_ANS where CCO = :pCCO order by case when ID_OPERADORA = "
                            ":pID_Operadora then 0 else 1 end, BeneficiarioID"),
             false);
     }
+    if (!TSIBColunas::Cabe(FLarguraCCO, cco))
+        return TBuscaCCO::NaoEncontrado;
     FQueryCCO->SetParam(QStringLiteral("pCCO"), cco);
     FQueryCCO->SetParam(QStringLiteral("pID_Operadora"), FIdOperadora);
     FQueryCCO->Open();

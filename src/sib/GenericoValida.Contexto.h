@@ -86,8 +86,9 @@ private:
 };
 
 // The copy in table Beneficiario_ANS of the default connection. A CCO is one indexed query per
-// record; the beneficiary codes of the working operator are read once, at their first use, into
-// a hash, so that a run over N movements and a copy of M rows costs O(N + M).
+// record (one wider than the column cannot be in the copy and is not looked up); the
+// beneficiary codes of the working operator are read once, at their first use, into a hash, so
+// that a run over N movements and a copy of M rows costs O(N + M).
 class TBaseANSConsultaDB final : public IBaseANSConsulta
 {
 public:
@@ -99,6 +100,7 @@ public:
 private:
     QString FIdOperadora;
     std::unique_ptr<TKVQuery> FQueryCCO;
+    int FLarguraCCO = 0;
     bool FCodigosCarregados = false;
     QHash<QString, QString> FCCOPorCodigo;
 };

@@ -46,6 +46,9 @@ void TGenericoValida::ValidarCCO()
         return AdicionarErro(QStringLiteral("3004"), cco);
     if (!NaCopia())
         return AdicionarErro(QStringLiteral("3003"), cco);
+    // The copy row is the working operator's; a movement that names another operator is not.
+    if (FR.ID_OPERADORA != FContexto.IdOperadora)
+        return AdicionarErro(QStringLiteral("3004"), cco);
     if ((Tipo(ptMudancaContratual) || Tipo(ptCancelamento)) && FC.Situacao == QLatin1String("3"))
         return AdicionarErro(QStringLiteral("3005"), cco);
     if (Tipo(ptReativacao) && FC.Situacao == QLatin1String("1"))

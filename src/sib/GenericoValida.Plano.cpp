@@ -98,8 +98,15 @@ void TGenericoValida::ValidarRPS()
 
 void TGenericoValida::ValidarSCPA()
 {
-    if (!DeveValidarCampo(TSIBCampo::numeroPlanoOperadora, FR.SCPA, FC.SCPA))
+    // A reactivation carries no plan of its own, so the field's gate is closed for it; the plan
+    // it brings back is the copy's, and one without any plan cannot be reactivated.
+    const bool copiaSemPlano =
+        FContexto.VerificarCodigoPlano && TipoCopiaNaCopia() && vazio(FC.RPS) && vazio(FC.SCPA);
+    if (!DeveValidarCampo(TSIBCampo::numeroPlanoOperadora, FR.SCPA, FC.SCPA)) {
+        if (Tipo(ptReativacao) && copiaSemPlano)
+            AdicionarErro(QStringLiteral("1008"), FC.SCPA);
         return;
+    }
     const QString& rps = FR.RPS;
     const QString& scpa = FR.SCPA;
     if (FContexto.VerificarCodigoPlano && !Tipo(ptReativacao) && cheio(scpa) &&
@@ -120,7 +127,7 @@ void TGenericoValida::ValidarSCPA()
         if (Tipo(ptMudancaContratual) && NaCopia() && vazio(FC.SCPA) && vazio(FC.RPS))
             return AdicionarErro(QStringLiteral("1007"), Espacos(4) + QStringLiteral("RPS: "));
     }
-    if (FContexto.VerificarCodigoPlano && TipoCopiaNaCopia() && vazio(FC.RPS) && vazio(FC.SCPA))
+    if (copiaSemPlano)
         return AdicionarErro(QStringLiteral("1008"), FC.SCPA);
     if (Tipo(ptMudancaContratual) && NaCopia() && cheio(scpa) && scpa == FC.SCPA &&
         Dia(FR.DATA_ADESAO) < Dia(FC.Data_Adesao))
@@ -233,6 +240,9 @@ void TGenericoValida::ValidarCoberturaParcial()
         if (!coberturaValida(FR.COBERTURA_PARCIAL))
             return AdicionarErro(QStringLiteral("1402"), FR.COBERTURA_PARCIAL);
     }
+    // 1402 and 1502 differ on purpose: for a copy-kind movement both test the copy's code, but
+    // 1402 reports the movement's own code and 1502 the copy's. Stored critique lists and the
+    // reports built on them carry these contents, so neither is brought in line with the other.
     if (TipoCopiaNaCopia() && !coberturaValida(FC.Cobertura_Parcial))
         return AdicionarErro(QStringLiteral("1402"), FR.COBERTURA_PARCIAL);
 }
@@ -247,6 +257,7 @@ void TGenericoValida::ValidarItensExcluidosCobertura()
         if (!coberturaValida(FR.ITENS_EXCLUIDO_COBERTURA))
             return AdicionarErro(QStringLiteral("1502"), FR.ITENS_EXCLUIDO_COBERTURA);
     }
+    // The copy's code, unlike 1402 (see there).
     if (TipoCopiaNaCopia() && !coberturaValida(FC.ITENS_EXCLUIDO_COBERTURA))
         return AdicionarErro(QStringLiteral("1502"), FC.ITENS_EXCLUIDO_COBERTURA);
 }

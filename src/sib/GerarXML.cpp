@@ -13,13 +13,6 @@
 
 namespace {
 
-QString appVar(const QString& name)
-{
-    if (!KVApp || !KVApp->HasVar(name))
-        throw EKVException(QStringLiteral("A variável de Aplicativo '%1' não existe.").arg(name));
-    return KVApp->GetVar(name).toString();
-}
-
 // The columns read, in select order.
 enum Col {
     cTipo, cCco, cCpf, cDn, cPis, cCns, cNome, cSexo, cNascimento, cNomeMae,
@@ -271,8 +264,8 @@ void TSIBSequencialOpcao::UpdateSequencial(int sequencial)
         QStringList{QStringLiteral("insert into Opcao (ID_OPERADORA, ID_TRIMESTRE, SEQUENCIAL)"),
                     QStringLiteral("values (:pID_operadora, :pID_trimestre, :pSequencial)")},
         false);
-    qry->SetParam(QStringLiteral("pID_operadora"), appVar(QStringLiteral("id_operadora")));
-    qry->SetParam(QStringLiteral("pID_trimestre"), appVar(QStringLiteral("id_trimestre")));
+    qry->SetParam(QStringLiteral("pID_operadora"), KVApp->GetVar(QStringLiteral("id_operadora")).toString());
+    qry->SetParam(QStringLiteral("pID_trimestre"), KVApp->GetVar(QStringLiteral("id_trimestre")).toString());
     qry->SetParam(QStringLiteral("pSequencial"), sequencial);
     qry->ExecSQL();
 }
@@ -286,8 +279,8 @@ QString TGerarXML::MotivoNaoEnvio()
                                                                 ":pid_operadora and"),
                                                  QStringLiteral("id_trimestre = :pid_trimestre")},
                                      false);
-    query->SetParam(QStringLiteral("pid_operadora"), appVar(QStringLiteral("id_operadora")));
-    query->SetParam(QStringLiteral("pid_trimestre"), appVar(QStringLiteral("id_trimestre")));
+    query->SetParam(QStringLiteral("pid_operadora"), KVApp->GetVar(QStringLiteral("id_operadora")).toString());
+    query->SetParam(QStringLiteral("pid_trimestre"), KVApp->GetVar(QStringLiteral("id_trimestre")).toString());
     query->Open();
     if (query->Eof())
         return QString();
@@ -299,11 +292,13 @@ QString TGerarXML::MotivoNaoEnvio()
 
 bool TGerarXML::Executar(const QString& Pasta, const QString& OperadoraID, const QString& TrimestreID)
 {
+    IniciarExecucao();
     FSubjectInfo.Position = 0;
     NotifyObservers();
-    if (OperadoraID != appVar(QStringLiteral("id_operadora")) || TrimestreID != appVar(QStringLiteral("id_trimestre")))
-        throw EKVException(QStringLiteral("A operadora %1 e a competência %2 não são as de trabalho.")
-                               .arg(OperadoraID, TrimestreID));
+    if (OperadoraID != KVApp->GetVar(QStringLiteral("id_operadora")).toString()
+        || TrimestreID != KVApp->GetVar(QStringLiteral("id_trimestre")).toString())
+        return Falhar(QStringLiteral("A operadora %1 e a competência %2 não são as de trabalho.")
+                          .arg(OperadoraID, TrimestreID));
 
     const TSIBXmlWriter::Relogio relogio =
         m_relogio ? m_relogio : TSIBXmlWriter::Relogio([] { return QDateTime::currentDateTime(); });
@@ -333,6 +328,9 @@ bool TGerarXML::Executar(const QString& Pasta, const QString& OperadoraID, const
     });
     try {
         writer.Gerar(Pasta, fonte);
+    } catch (const TSIBXmlErro& e) {
+        ListaArquivoGerado.append(writer.ListaArquivoGerado());
+        return Falhar(e.message());
     } catch (...) {
         ListaArquivoGerado.append(writer.ListaArquivoGerado());
         throw;
@@ -340,5 +338,5 @@ bool TGerarXML::Executar(const QString& Pasta, const QString& OperadoraID, const
     ListaArquivoGerado.append(writer.ListaArquivoGerado());
     // Every movement and one step per file saved.
     FSubjectInfo.Position = static_cast<int>(fonte.Quantidade() + writer.ListaArquivoGerado().size());
-    return true;
+    return Concluir();
 }

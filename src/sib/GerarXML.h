@@ -53,8 +53,9 @@ public:
 
 // Writes the SIB submission files of one operator and competence from table Movimento: the
 // chosen kinds, or a file declaring why nothing is sent. The progress position counts movements
-// written plus one per file saved; it cannot be cancelled. Errors (database, file) reach the
-// caller as exceptions; files saved before stay on disk and in ListaArquivoGerado.
+// written plus one per file saved; it cannot be cancelled. A file that cannot be written ends
+// the run with MensagemErro(); a database failure throws EKVException. Either way the files
+// saved before stay on disk and in ListaArquivoGerado, with their sequence numbers stored.
 class TGerarXML : public TSubject
 {
 public:
@@ -75,7 +76,7 @@ public:
 
     // Writes into Pasta (an existing folder) for the working operator and competence, which
     // OperadoraID and TrimestreID must be: the sequence numbers are kept by the working ones.
-    // Returns true; throws EKVException (or TSIBXmlErro for a file) on failure.
+    // True when every file is written; false with MensagemErro() otherwise.
     bool Executar(const QString& Pasta, const QString& OperadoraID, const QString& TrimestreID);
     void GetArquivosGerado(QStringList& lista) const { lista.append(ListaArquivoGerado); }
 

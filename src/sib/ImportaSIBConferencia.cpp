@@ -11,11 +11,14 @@
 #include "KV.System.Date.h"
 #include "KV.System.Environment.h"
 #include "KV.Windows.Application.h"
+#include "SIB.Colunas.h"
 
 namespace {
 
 using M = TBeneficiario_ANSModel;
 const QString kBreak = QStringLiteral("\r\n");
+// The root element of the regulator's SIB messages, conference files included.
+const QString kRaiz = QStringLiteral("mensagemSIB");
 
 enum class TConv { Texto, Inteiro, Data, Situacao };
 
@@ -84,7 +87,19 @@ public:
     using EKVConvertError::EKVConvertError;
 };
 
-void Aplicar(M& m, const QString& nome, const QString& valorBruto)
+// Widths of the columns whose values are kept as read, from the database being written.
+using TLarguras = QHash<const TKVColuna<M>*, int>;
+
+TLarguras LargurasComoLidas()
+{
+    TLarguras larguras;
+    for (const TCampo& c : Campos())
+        if (c.Conv == TConv::Texto && c.Tamanho == 0)
+            larguras.insert(c.Coluna, TSIBColunas::Largura(QStringLiteral("Beneficiario_ANS"), QString::fromLatin1(c.Coluna->Nome)));
+    return larguras;
+}
+
+void Aplicar(M& m, const QString& nome, const QString& valorBruto, const TLarguras& larguras)
 {
     const auto& campos = Campos();
     const auto it = campos.constFind(nome.toLower());
@@ -94,6 +109,15 @@ void Aplicar(M& m, const QString& nome, const QString& valorBruto)
     const QString valor = valorBruto.trimmed();
     switch (c.Conv) {
     case TConv::Texto:
+        // A value kept as read that its column cannot hold refuses the file: cut, a beneficiary
+        // code would pair with someone else's.
+        if (c.Tamanho == 0) {
+            const int largura = larguras.value(c.Coluna);
+            if (!TSIBColunas::Cabe(largura, valor))
+                throw EConferenciaValor(QStringLiteral("O elemento ") + nome + QStringLiteral(" tem mais de ")
+                                        + QString::number(largura) + QStringLiteral(" caracteres: \"") + valor.left(40)
+                                        + QLatin1Char('"'));
+        }
         m.*(c.Coluna->Texto) = c.Tamanho > 0 ? valor.left(c.Tamanho) : valor;
         break;
     case TConv::Situacao:
@@ -128,7 +152,7 @@ void Aplicar(M& m, const QString& nome, const QString& valorBruto)
 } // namespace
 
 TImportaSIBConferencia::TImportaSIBConferencia()
-    : FOperadora(TKVApplication::GetInstance()->GetVar(QStringLiteral("id_operadora")).toString())
+    : FOperadora(KVApp->GetVar(QStringLiteral("id_operadora")).toString())
 {
 }
 
@@ -140,23 +164,34 @@ void TImportaSIBConferencia::SetExcluirBeneficiario(bool value)
 
 bool TImportaSIBConferencia::Execute(const QString& nomeArquivo)
 {
+    IniciarExecucao();
     FNomeArquivo = nomeArquivo;
-    FMensagemErro.clear();
     NotifyObservers();
+    const QString nada = kBreak + QStringLiteral("Nenhum beneficiário deste arquivo foi importado.");
 
     QFile file(nomeArquivo);
-    if (!file.open(QIODevice::ReadOnly)) {
-        FMensagemErro = QStringLiteral("Não foi possível abrir o arquivo ") + nomeArquivo + kBreak + file.errorString();
-        return false;
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        return Falhar(QStringLiteral("Não foi possível abrir o arquivo ") + nomeArquivo + kBreak + file.errorString());
     FSubjectInfo.StartDateTime = QDateTime::currentDateTime();
     FSubjectInfo.Max = static_cast<int>(qMin<qint64>(file.size(), INT_MAX));
     FSubjectInfo.Position = 0;
+    const auto terminar = [this] {
+        FSubjectInfo.Position = FSubjectInfo.Max;
+        FSubjectInfo.VarText = KVFormatarContagem(FQtdBeneficiario);
+        FSubjectInfo.FinishDateTime = QDateTime::currentDateTime();
+        NotifyObservers();
+        KVEnvironment::GCCollector();
+    };
 
     int quantidade = 0;
-    bool cancelado = false;
+    TKVTransaction transacao(nullptr, TKVTransaction::TKind::Batch);
+    // The outcome is set and the file's rows are gone before the window hears of the end.
+    const auto desfeito = [&](bool resultado) {
+        transacao.Rollback();
+        terminar();
+        return resultado;
+    };
     try {
-        TKVTransaction transacao(nullptr, TKVTransaction::TKind::Batch);
         if (FExcluirPendente) {
             TKVBatchWriter erros(transacao, QStringLiteral("delete from BeneficiarioANSErro where BeneficiarioID in "
                                                            "(select BeneficiarioID from Beneficiario_ANS where "
@@ -169,8 +204,10 @@ bool TImportaSIBConferencia::Execute(const QString& nomeArquivo)
         }
         int beneficiarioID = KVData::GetNextId(QStringLiteral("Beneficiario_ANS"), QStringLiteral("BeneficiarioID"));
         TKVGravadorModelo<M> gravador(transacao);
+        const TLarguras larguras = LargurasComoLidas();
         TBeneficiario_ANS beneficiario;
         M& model = beneficiario.model();
+        bool raizVista = false;
         bool dentro = false;
         int desdeUltima = 0;
         QString texto;
@@ -180,6 +217,17 @@ bool TImportaSIBConferencia::Execute(const QString& nomeArquivo)
             const QXmlStreamReader::TokenType token = xml.readNext();
             if (token == QXmlStreamReader::StartElement) {
                 const QString nome = xml.name().toString();
+                // A movement file or any other XML would otherwise be read for "beneficiario"
+                // elements found anywhere in it.
+                if (!raizVista) {
+                    raizVista = true;
+                    if (nome.compare(kRaiz, Qt::CaseInsensitive) != 0)
+                        return desfeito(Falhar(QStringLiteral("O arquivo ") + nomeArquivo
+                                               + QStringLiteral(" não é um arquivo de conferência do SIB: o elemento "
+                                                                "raiz é \"")
+                                               + xml.qualifiedName().toString() + QStringLiteral("\" e deveria ser \"")
+                                               + kRaiz + QStringLiteral("\".") + nada));
+                }
                 texto.clear();
                 elementoTexto = nome;
                 if (nome.compare(QLatin1String("beneficiario"), Qt::CaseInsensitive) == 0) {
@@ -188,14 +236,14 @@ bool TImportaSIBConferencia::Execute(const QString& nomeArquivo)
                 }
                 if (dentro)
                     for (const QXmlStreamAttribute& a : xml.attributes())
-                        Aplicar(model, a.name().toString(), a.value().toString());
+                        Aplicar(model, a.name().toString(), a.value().toString(), larguras);
             } else if (token == QXmlStreamReader::Characters) {
                 if (!xml.isWhitespace())
                     texto += xml.text();
             } else if (token == QXmlStreamReader::EndElement) {
                 const QString nome = xml.name().toString();
                 if (dentro && !texto.isEmpty() && nome == elementoTexto)
-                    Aplicar(model, nome, texto);
+                    Aplicar(model, nome, texto, larguras);
                 texto.clear();
                 elementoTexto.clear();
                 if (!dentro || nome.compare(QLatin1String("beneficiario"), Qt::CaseInsensitive) != 0)
@@ -211,34 +259,23 @@ bool TImportaSIBConferencia::Execute(const QString& nomeArquivo)
                     FSubjectInfo.Position = static_cast<int>(qMin<qint64>(file.pos(), INT_MAX));
                     FSubjectInfo.VarText = KVFormatarContagem(FQtdBeneficiario + quantidade);
                     NotifyObservers();
-                    if (FSubjectInfo.UserCanceled) {
-                        cancelado = true;
-                        break;
-                    }
+                    if (CancelamentoPedido())
+                        return desfeito(Cancelar());
                 }
             }
         }
-        if (!cancelado && xml.hasError()) {
-            FMensagemErro = QStringLiteral("O arquivo ") + nomeArquivo
-                            + QStringLiteral(" não é um XML válido (o arquivo pode estar incompleto).") + kBreak
-                            + QStringLiteral("Linha ") + QString::number(xml.lineNumber()) + QStringLiteral(", coluna ")
-                            + QString::number(xml.columnNumber()) + QStringLiteral(": ") + xml.errorString() + kBreak
-                            + QStringLiteral("Nenhum beneficiário deste arquivo foi importado.");
-        } else if (!cancelado) {
-            transacao.Commit();
-            FExcluirPendente = false;
-            FQtdBeneficiario += quantidade;
-        }
-    } catch (const std::exception& e) {
-        const auto* kv = dynamic_cast<const EKVException*>(&e);
-        FMensagemErro = QStringLiteral("Erro ao importar o arquivo ") + nomeArquivo + kBreak
-                        + (kv ? kv->message() : QString::fromUtf8(e.what())) + kBreak
-                        + QStringLiteral("Nenhum beneficiário deste arquivo foi importado.");
+        if (xml.hasError() || !raizVista)
+            return desfeito(Falhar(QStringLiteral("O arquivo ") + nomeArquivo
+                                   + QStringLiteral(" não é um XML válido (o arquivo pode estar incompleto).") + kBreak
+                                   + QStringLiteral("Linha ") + QString::number(xml.lineNumber())
+                                   + QStringLiteral(", coluna ") + QString::number(xml.columnNumber())
+                                   + QStringLiteral(": ") + xml.errorString() + nada));
+    } catch (const EConferenciaValor& e) {
+        return desfeito(Falhar(QStringLiteral("Erro ao importar o arquivo ") + nomeArquivo + kBreak + e.message() + nada));
     }
-    FSubjectInfo.Position = FSubjectInfo.Max;
-    FSubjectInfo.VarText = KVFormatarContagem(FQtdBeneficiario);
-    FSubjectInfo.FinishDateTime = QDateTime::currentDateTime();
-    NotifyObservers();
-    KVEnvironment::GCCollector();
-    return FMensagemErro.isEmpty();
+    transacao.Commit();
+    FExcluirPendente = false;
+    FQtdBeneficiario += quantidade;
+    terminar();
+    return Concluir();
 }

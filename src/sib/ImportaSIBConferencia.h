@@ -8,8 +8,9 @@
 // Beneficiario_ANS for the working operator. The file is streamed in its declared encoding;
 // every "beneficiario" element is one row, its fields taken from element texts and attributes
 // by name. Each file is one transaction, together with the deletion of the operator's old copy
-// when ExcluirBeneficiario was set: a file that is not well formed (a truncated download), a
-// value that does not convert, a cancel or a database failure leave the old copy as it was.
+// when ExcluirBeneficiario was set: a file that is not a conference file (its root element is
+// not "mensagemSIB"), is not well formed (a truncated download), has a value that does not
+// convert, a cancel or a database failure leave the old copy as it was.
 class TImportaSIBConferencia : public TSubject
 {
 public:
@@ -21,18 +22,17 @@ public:
     void SetGlobalMAX(int value) { FSubjectInfo.GlobalMax = value; }
     void SetGlobalPosition(int value) { FSubjectInfo.GlobalPosition = value; }
 
-    // True when the file was stored whole, or when the user stopped it (nothing of that file is
-    // kept then; SubjectInfo().UserCanceled tells). False with MensagemErro() otherwise.
+    // True when the file was stored whole. False when the user stopped it (Cancelado()) or, with
+    // MensagemErro(), when the file cannot be read or stored; nothing of that file is kept then.
+    // A database failure throws EKVException after the rollback.
     bool Execute(const QString& nomeArquivo);
 
-    const QString& MensagemErro() const { return FMensagemErro; }
     // Beneficiaries stored by this importer over all its files.
     int QtdBeneficiario() const { return FQtdBeneficiario; }
 
 private:
     QString FOperadora;
     QString FNomeArquivo;
-    QString FMensagemErro;
     bool FExcluirPendente = false;
     int FQtdBeneficiario = 0;
 };

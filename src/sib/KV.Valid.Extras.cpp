@@ -25,11 +25,11 @@ bool KVValid::ValidPeriodo(const QString& periodoID, bool canEmpty)
     bool valid = true;
     const QString year = periodoID.left(4);
     const QString month = periodoID.mid(4, 2);
-    if (!allDigits(year) || year < QLatin1String("2007") || year > QLatin1String("2090")) {
+    if (!KVString::IsNumeric(year) || year < QLatin1String("2007") || year > QLatin1String("2090")) {
         AddError(header + QStringLiteral("Ano deve ser intervalo de 2007 a 2090, foi informado: ") + year);
         valid = false;
     }
-    if (!allDigits(month) || month < QLatin1String("01") || month > QLatin1String("12")) {
+    if (!KVString::IsNumeric(month) || month < QLatin1String("01") || month > QLatin1String("12")) {
         AddError(header + QStringLiteral("Mês deve ser intervalo de 01 a 12, foi informado: ") + month);
         valid = false;
     }
@@ -48,7 +48,7 @@ bool KVValid::ValidTrimestre(const QString& trimestreID)
         return false;
     }
     const QString quarter = trimestreID.right(2);
-    if (quarter < QLatin1String("01") || quarter > QLatin1String("04") || !allDigits(quarter)) {
+    if (quarter < QLatin1String("01") || quarter > QLatin1String("04") || !KVString::IsNumeric(quarter)) {
         AddError(QStringLiteral("A Competência ") + layIntoMask(trimestreID, QStringLiteral("####/##"))
                  + QStringLiteral(" é inválido.") + kCRLF
                  + QStringLiteral("Competência deve ser intervalo de 01 a 04, foi informado: ") + quarter);
@@ -77,7 +77,7 @@ bool KVValid::ValidTime(const QString& valueTime)
     if (digits.size() < 6)
         digits = QString(6 - digits.size(), QLatin1Char('0')) + digits;
     const QString hh = digits.left(2), mm = digits.mid(2, 2), ss = digits.mid(4);
-    const bool valid = digits.size() == 6 && allDigits(digits) && hh.toInt() <= 23 && mm.toInt() <= 59
+    const bool valid = digits.size() == 6 && KVString::IsNumeric(digits) && hh.toInt() <= 23 && mm.toInt() <= 59
                        && ss.toInt() <= 59;
     if (!valid)
         AddError(hh + QLatin1Char(':') + mm + QLatin1Char(':') + ss);
@@ -94,7 +94,7 @@ bool KVValid::ValidTelefone(const QString& Telefone, bool IsRequerido)
         AddError(QStringLiteral("Número de telefone com quantidade de dígitos incorretos."));
         return false;
     }
-    if (!allDigits(value)) {
+    if (!KVString::IsNumeric(value)) {
         AddError(QStringLiteral("Número de telefone só pode conter dígitos."));
         return false;
     }
@@ -107,7 +107,7 @@ bool KVValid::ValidRegistroANS(const QString& RegistroANS)
         AddError(QStringLiteral("O registro ANS não foi informado."));
         return false;
     }
-    if (!allDigits(RegistroANS)) {
+    if (!KVString::IsNumeric(RegistroANS)) {
         AddError(QStringLiteral("Registro ANS inválido, deve ser somente números."));
         return false;
     }
@@ -150,7 +150,7 @@ bool KVValid::ValidarEmail(const QString& Value)
     ClearErrors();
     const auto plain = [](const QString& part) {
         for (const QChar c : part)
-            if (!isAsciiLetter(c) && !isDigit(c) && c != QLatin1Char('_') && c != QLatin1Char('-')
+            if (!isAsciiLetter(c) && !KVString::IsNumeric(c) && c != QLatin1Char('_') && c != QLatin1Char('-')
                 && c != QLatin1Char('.'))
                 return false;
         return true;
@@ -172,7 +172,7 @@ bool KVValid::ValidPlacaVeiculo(const QString& Placa)
     bool valid = value.size() == 7;
     for (qsizetype i = 0; valid && i < 7; ++i) {
         const QChar c = value.at(i);
-        valid = i < 3 ? (c.unicode() >= 'A' && c.unicode() <= 'Z') : isDigit(c);
+        valid = i < 3 ? (c.unicode() >= 'A' && c.unicode() <= 'Z') : KVString::IsNumeric(c);
     }
     if (!valid)
         AddError(GetInvalidMSG(QStringLiteral("Placa"), Placa));
@@ -192,7 +192,7 @@ bool KVValid::ValidIP(const QString& IP)
     bool valid = parts.size() == 4;
     for (qsizetype i = 0; valid && i < parts.size(); ++i) {
         const QString& p = parts.at(i);
-        valid = !p.isEmpty() && p.size() <= 3 && allDigits(p) && p.toInt() < 256;
+        valid = !p.isEmpty() && p.size() <= 3 && KVString::IsNumeric(p) && p.toInt() < 256;
         if (valid && p.startsWith(QLatin1Char('0')))
             valid = i > 0 && p == QLatin1String("0");
     }
@@ -228,7 +228,7 @@ bool KVValid::ValidCRC(const QString& Value)
                  + Value.left(2));
         return false;
     }
-    if (!allDigits(Value.mid(2, 6))) {
+    if (!KVString::IsNumeric(Value.mid(2, 6))) {
         AddError(QStringLiteral("Os dígitos 3 a 8 do CRC devem ser numéricos, valor inválido: ")
                  + Value.mid(2, 6));
         return false;

@@ -9,20 +9,11 @@ namespace KVValidDetail {
 
 inline const QString kCRLF = QStringLiteral("\r\n");
 
-inline bool isDigit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
 inline int digitAt(const QString& s, qsizetype i) { return s.at(i).unicode() - '0'; }
 inline bool isAsciiLetter(QChar c)
 {
     const char16_t u = c.unicode();
     return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z');
-}
-
-inline bool allDigits(const QString& s)
-{
-    for (const QChar c : s)
-        if (!isDigit(c))
-            return false;
-    return true;
 }
 
 // Lays value into a display mask ('#' a character place, anything else a literal), the way

@@ -4,6 +4,7 @@
 
 #include "KV.System.Date.h"
 #include "KV.System.Strings.h"
+#include "KV.TextFile.h"
 #include "KV.Valid.Helpers.h"
 
 QString KVValid::FErrors;
@@ -82,7 +83,7 @@ bool KVValid::ValidCPF(const QString& CPF, bool Requerid)
         return false;
     }
     const QString cleaned = removeChars(CPF, QStringLiteral(".-"));
-    bool valid = cleaned.size() == 11 && allDigits(cleaned);
+    bool valid = cleaned.size() == 11 && KVString::IsNumeric(cleaned);
     if (valid) {
         const int dv1 = mod11Digit(cleaned, {10, 9, 8, 7, 6, 5, 4, 3, 2});
         QString expected = cleaned.left(9) + QString::number(dv1);
@@ -112,7 +113,7 @@ bool KVValid::ValidCNPJ(const QString& CNPJ, bool Requerid)
         return false;
     }
     const QString cleaned = removeChars(CNPJ, QStringLiteral(".-/"));
-    bool valid = cleaned.size() == 14 && allDigits(cleaned);
+    bool valid = cleaned.size() == 14 && KVString::IsNumeric(cleaned);
     if (valid) {
         const int dv1 = mod11Digit(cleaned, {5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2});
         QString expected = cleaned.left(12) + QString::number(dv1);
@@ -135,7 +136,7 @@ bool KVValid::ValidCEI(const QString& CEI, bool Required)
         return false;
     }
     const QString value = KVString::Trim(CEI);
-    bool valid = value.size() == 12 && allDigits(value) && value.left(10) != QLatin1String("0000000000");
+    bool valid = value.size() == 12 && KVString::IsNumeric(value) && value.left(10) != QLatin1String("0000000000");
     if (valid) {
         static const int weights[11] = {7, 4, 1, 8, 5, 2, 1, 6, 3, 7, 4};
         int sum = 0;
@@ -156,7 +157,7 @@ bool KVValid::ValidPIS(const QString& PIS)
     const QString value = KVString::Trim(PIS);
     if (value.isEmpty())
         return true;
-    if (value.size() < 11 || !allDigits(value))
+    if (value.size() < 11 || !KVString::IsNumeric(value))
         return false;
     if (mod11Digit(value, {3, 2, 9, 8, 7, 6, 5, 4, 3, 2}) == digitAt(value, 10))
         return true;
@@ -177,7 +178,7 @@ bool KVValid::ValidCEP(const QString& CEP, bool Requerid)
         AddError(QStringLiteral("CEP inválido, deve conter 8 dígitos"));
         return false;
     }
-    if (!allDigits(CEP)) {
+    if (!KVString::IsNumeric(CEP)) {
         AddError(QStringLiteral("CEP inválido, deve conter somente dígitos numéricos."));
         return false;
     }
@@ -190,7 +191,7 @@ bool KVValid::ValidCEP(const QString& CEP, bool Requerid)
 
 bool KVValid::CNSProvisorioValido(const QString& CNS)
 {
-    if (KVString::Trim(CNS).size() != 15 || CNS.size() < 15 || !allDigits(CNS.left(15)))
+    if (KVString::Trim(CNS).size() != 15 || CNS.size() < 15 || !KVString::IsNumeric(CNS.left(15)))
         return false;
     int sum = 0;
     for (int i = 0; i < 15; ++i)
@@ -200,7 +201,7 @@ bool KVValid::CNSProvisorioValido(const QString& CNS)
 
 bool KVValid::CNSDefinitivoValido(const QString& CNS)
 {
-    if (KVString::Trim(CNS).size() != 15 || CNS.size() < 11 || !allDigits(CNS.left(11)))
+    if (KVString::Trim(CNS).size() != 15 || CNS.size() < 11 || !KVString::IsNumeric(CNS.left(11)))
         return false;
     const QString pis = CNS.left(11);
     int sum = 0;
@@ -232,12 +233,7 @@ bool KVValid::CNSValido(const QString& CNS)
 bool KVValid::ValidDate(const QString& dateStr, bool canEmpty)
 {
     ClearErrors();
-    if (canEmpty && KVString::Empty(dateStr))
-        return true;
-    TDate value = 0;
-    if (!KVDate::TryStrToDate(KVString::Trim(dateStr), value))
-        return false;
-    return KVDate::Year(value) >= 1900;
+    return TTextField::ValidDate(dateStr, canEmpty);
 }
 
 bool KVValid::ValidName(const QString& Name)
@@ -343,7 +339,7 @@ bool KVValid::ValidEmail(const QString& eMail, bool IsRequerid)
     bool readAll = true;
     for (const QChar c : value) {
         const char16_t u = c.unicode();
-        const bool alnum = isAsciiLetter(c) || isDigit(c);
+        const bool alnum = isAsciiLetter(c) || KVString::IsNumeric(c);
         bool ok = true;
         switch (state) {
         case Start:

@@ -330,7 +330,7 @@ TKVXMLValidWorker::TResultado TKVXMLValidWorker::Executar(const TPedido& pedido,
             r.LinhasErro = valid.ObterErro().split(QLatin1Char('\n'));
     } catch (const TKVXMLValidErro& e) {
         r.Resultado = false;
-        r.Mensagem = QStringLiteral("Erro ao tentar validar o XML\n\n") + e.Mensagem();
+        r.Mensagem = QStringLiteral("Erro ao tentar validar o XML\n\n") + e.message();
         r.Titulo = QStringLiteral("Erro");
     } catch (const std::exception& e) {
         r.Resultado = false;

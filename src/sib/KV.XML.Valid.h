@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KV.System.Exceptions.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -7,21 +9,14 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <thread>
 
 // The check could not be made (schema unreadable or invalid, XML file unreadable).
-class TKVXMLValidErro : public std::runtime_error
+class TKVXMLValidErro : public EKVException
 {
 public:
-    explicit TKVXMLValidErro(const QString& message)
-        : std::runtime_error(message.toStdString()), m_message(message)
-    {
-    }
-    const QString& Mensagem() const { return m_message; }
-
-private:
-    QString m_message;
+    using EKVException::EKVException;
+    QString className() const override { return QStringLiteral("TKVXMLValidErro"); }
 };
 
 // Validates one XML document against one XML schema with libxml2, streaming: the document is

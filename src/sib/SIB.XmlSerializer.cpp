@@ -2,18 +2,41 @@
 
 #include "KV.System.Strings.h"
 
+#include <QHash>
 #include <QIODevice>
+#include <QStringDecoder>
 
 namespace {
 
 constexpr qsizetype kFlushSize = 1 << 16;
 
-// Characters whose byte is the same in ISO-8859-1 and Windows-1252 and that XML 1.0 allows.
+// The characters Windows-1252 has in 0x80-0x9F, where ISO-8859-1 has control codes: the file
+// carries them as character references and the hash as their Windows-1252 byte.
+const QHash<char16_t, char>& cp1252Extras()
+{
+    static const QHash<char16_t, char> extras = [] {
+        QHash<char16_t, char> h;
+        QStringDecoder cp1252("windows-1252");
+        for (int b = 0x80; b <= 0x9F; ++b) {
+            const char byte = char(b);
+            const QString c = cp1252.decode(QByteArray(1, byte));
+            if (c.size() == 1 && c.at(0).unicode() > 0xFF)
+                h.insert(c.at(0).unicode(), byte);
+        }
+        return h;
+    }();
+    return extras;
+}
+
+// Characters the file and the hash can carry: those of ISO-8859-1 that XML 1.0 allows (the
+// same bytes in Windows-1252), and the Windows-1252 ones ISO-8859-1 lacks.
 bool writable(char32_t c)
 {
     if (c < 0x20)
         return c == 0x09 || c == 0x0A || c == 0x0D;
-    return c < 0x80 || (c >= 0xA0 && c <= 0xFF);
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return true;
+    return c > 0xFF && c <= 0xFFFF && cp1252Extras().contains(char16_t(c));
 }
 
 bool allWritable(const QString& text)
@@ -25,8 +48,10 @@ bool allWritable(const QString& text)
     return true;
 }
 
-// Accents off as the string helpers take them off; for what they leave, the canonical
-// decomposition without its combining marks, keeping only what can be written.
+// Outside Windows-1252 a character has no byte of the hash: accents off as the string helpers
+// take them off; for what they leave, the canonical decomposition without its combining marks,
+// keeping only what can be written; "?" when nothing is left. File and hash then carry the same
+// text, whatever the receiver's own conversion would make of the original.
 QString transliterate(char32_t c)
 {
     const QString single = QString::fromUcs4(&c, 1);
@@ -38,11 +63,23 @@ QString transliterate(char32_t c)
     for (const QChar ch : decomposed) {
         if (ch.isMark())
             continue;
-        if (ch.isSurrogate() || !writable(ch.unicode()) || ch.unicode() < 0x20)
+        if (ch.isSurrogate() || !writable(ch.unicode()))
             return QStringLiteral("?");
         out.append(ch);
     }
     return out.isEmpty() ? QStringLiteral("?") : out;
+}
+
+// The Windows-1252 bytes of writable text.
+QByteArray cp1252Bytes(const QString& text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        bytes.append(c <= 0xFF ? char(c) : cp1252Extras().value(c, '?'));
+    }
+    return bytes;
 }
 
 } // namespace
@@ -52,10 +89,12 @@ TSIBXmlSerializer::TSIBXmlSerializer(QIODevice& output) : m_output(output)
     m_buffer.reserve(kFlushSize + 4096);
 }
 
-QString TSIBXmlSerializer::Representavel(const QString& text)
+QString TSIBXmlSerializer::Representavel(const QString& input)
 {
-    if (allWritable(text))
-        return text;
+    if (allWritable(input))
+        return input;
+    // A letter followed by a combining accent is first joined into the accented letter.
+    const QString text = input.normalized(QString::NormalizationForm_C);
     QString out;
     out.reserve(text.size());
     const qsizetype n = text.size();
@@ -131,7 +170,12 @@ void TSIBXmlSerializer::appendText(const QString& text, bool attribute)
             else
                 m_buffer.append('\n');
             break;
-        default: m_buffer.append(char(c)); break;
+        default:
+            if (c <= 0xFF)
+                m_buffer.append(char(c));
+            else
+                m_buffer.append("&#").append(QByteArray::number(int(c))).append(';');
+            break;
         }
     }
 }
@@ -140,8 +184,7 @@ void TSIBXmlSerializer::Characters(const QString& text)
 {
     closeStartTag();
     const QString plain = Representavel(text);
-    const QByteArray bytes = plain.toLatin1();
-    m_hash.addData(bytes);
+    m_hash.addData(cp1252Bytes(plain));
     appendText(plain, false);
     flushIfFull();
 }
@@ -169,7 +212,7 @@ void TSIBXmlSerializer::TextElement(const char* name, const QString& text)
 
 void TSIBXmlSerializer::AddToHash(const QString& text)
 {
-    m_hash.addData(Representavel(text).toLatin1());
+    m_hash.addData(cp1252Bytes(Representavel(text)));
 }
 
 void TSIBXmlSerializer::EndDocument()

@@ -12,9 +12,10 @@ class QIODevice;
 // The character data written is also fed to an MD5 digest, byte for byte as it stands in
 // Windows-1252, which the SIB file's hash is built from.
 //
-// Only characters common to ISO-8859-1 and Windows-1252 are written (U+0000-U+007F and
-// U+00A0-U+00FF); any other character is transliterated first (see Representavel), so the file and
-// the hash always carry the same text.
+// Every character of Windows-1252 is kept: those ISO-8859-1 lacks (the euro sign, curly quotes,
+// dashes, the ellipsis, Œ...) are written as numeric character references, so a reader gets
+// them back and hashes the same bytes. Any other character is transliterated first (see
+// Representavel), so the file and the hash always carry the same text.
 class TSIBXmlSerializer
 {
 public:
@@ -43,9 +44,9 @@ public:
     bool Flush();
     bool Failed() const { return m_failed; }
 
-    // The text as it can be written: characters outside ISO-8859-1 and Windows-1252 lose their
-    // accents, or become "?" when nothing is left of them; control characters that XML 1.0 does
-    // not allow become "?" as well.
+    // The text as it can be written: characters outside Windows-1252 lose their accents, or
+    // become "?" when nothing is left of them; control characters that XML 1.0 does not allow
+    // (C1 controls included) become "?" as well.
     static QString Representavel(const QString& text);
 
 private:

@@ -8,10 +8,10 @@
 
 #include <functional>
 #include <optional>
-#include <stdexcept>
 
 // The movement kinds of a SIB file (TMovimentoGerar) are the domain's.
 #include "Dominio.Types.h"
+#include "KV.System.Exceptions.h"
 
 using TArrayOfMovimento = QList<TMovimentoGerar>;
 
@@ -96,17 +96,11 @@ private:
 };
 
 // A file that could not be written.
-class TSIBXmlErro : public std::runtime_error
+class TSIBXmlErro : public EKVFileError
 {
 public:
-    explicit TSIBXmlErro(const QString& message)
-        : std::runtime_error(message.toStdString()), m_message(message)
-    {
-    }
-    const QString& Mensagem() const { return m_message; }
-
-private:
-    QString m_message;
+    using EKVFileError::EKVFileError;
+    QString className() const override { return QStringLiteral("TSIBXmlErro"); }
 };
 
 // Writes the SIB submission files (".sbx") of one operator and competence from plain movement

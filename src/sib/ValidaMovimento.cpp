@@ -13,13 +13,6 @@
 
 namespace {
 
-QString appVar(const QString& name)
-{
-    if (!KVApp || !KVApp->HasVar(name))
-        throw EKVException(QStringLiteral("A variável de Aplicativo '%1' não existe.").arg(name));
-    return KVApp->GetVar(name).toString();
-}
-
 // The columns the regulator's copy completes, by kind (3, 4 or 5), after the common ones.
 QStringList colunasCopia(const QString& codigo)
 {
@@ -63,39 +56,51 @@ TValidaMovimento::TValidaMovimento(TFabricaMotor fabrica) : FFabrica(std::move(f
 
 TValidaMovimento::~TValidaMovimento() = default;
 
-bool TValidaMovimento::Cancelou()
+bool TValidaMovimento::Notificar()
 {
-    if (IObserver* o = GetObserver(); o && o->UserCanceled())
-        FSubjectInfo.UserCanceled = true;
-    return FSubjectInfo.UserCanceled;
+    NotifyObservers();
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+    return CancelamentoPedido();
 }
 
-void TValidaMovimento::LimparCriticas()
+bool TValidaMovimento::LimparCriticas(const QString& operadora, const QString& trimestre)
 {
+    // Both statements can touch a million rows: in chunks, the window told between them.
+    const auto aCadaLote = [this](qint64) { return !Notificar(); };
     auto del = KVData::CreateQuery(QStringLiteral("delete from MovimentoErro"), false);
-    del->ExecSQL();
+    if (!KVData::ExecutarEmLotes(*del, aCadaLote))
+        return false;
     auto upd = KVData::CreateQuery(QStringLiteral("Update Movimento set TemErro = :pTemErro where id_operadora = "
-                                                  ":pID_Operadora and ID_trimestre = :pID_Trimestre"),
+                                                  ":pID_Operadora and ID_trimestre = :pID_Trimestre and TemErro is "
+                                                  "distinct from :pTemErro"),
                                    false);
     upd->SetParam(QStringLiteral("pTemErro"), QStringLiteral("N"));
-    upd->SetParam(QStringLiteral("pID_Operadora"), appVar(QStringLiteral("id_operadora")));
-    upd->SetParam(QStringLiteral("pID_Trimestre"), appVar(QStringLiteral("id_trimestre")));
-    upd->ExecSQL();
+    upd->SetParam(QStringLiteral("pID_Operadora"), operadora);
+    upd->SetParam(QStringLiteral("pID_Trimestre"), trimestre);
+    return KVData::ExecutarEmLotes(*upd, aCadaLote);
 }
 
 bool TValidaMovimento::Validar()
 {
-    NotifyObservers();
+    IniciarExecucao();
     FOcorreuErro = false;
-    LimparCriticas();
+    FSubjectInfo.Position = 0;
+    FSubjectInfo.Max = 0;
+    FQtdValidado = 0;
+    NotifyObservers();
+    const QString operadora = KVApp->GetVar(QStringLiteral("id_operadora")).toString();
+    const QString trimestre = KVApp->GetVar(QStringLiteral("id_trimestre")).toString();
+
+    TKVTransaction transacao;
+    FInserir.reset();
+    FMarcar.reset();
+    if (!LimparCriticas(operadora, trimestre))
+        return Cancelar();
     FUtilizarBaseANS = TOperadoraOpcaoDAL().GetVerificarBaseANS();
 
-    const struct { bool marcado; const char* codigo; const char* descricao; } tipos[] = {
-        {Inclusao, "1", "Inclusão"},
-        {Retificacao, "2", "Retificação"},
-        {MudancaContratual, "3", "Mudança Contratual"},
-        {Cancelamento, "4", "Cancelamento"},
-        {Reativacao, "5", "Reativação"},
+    const struct { bool marcado; const char* codigo; } tipos[] = {
+        {Inclusao, "1"}, {Retificacao, "2"}, {MudancaContratual, "3"}, {Cancelamento, "4"}, {Reativacao, "5"},
     };
     QStringList contar{QStringLiteral("Select count(movimentoID) as qtd from movimento where id_operadora = "
                                       ":pID_operadora and id_trimestre = :pid_trimestre")};
@@ -107,26 +112,23 @@ bool TValidaMovimento::Validar()
     if (!condicoes.isEmpty())
         contar << QStringLiteral(" and (") << condicoes << QStringLiteral(" )");
     auto qtd = KVData::CreateQuery(contar, false);
-    qtd->SetParam(QStringLiteral("pID_operadora"), appVar(QStringLiteral("id_operadora")));
-    qtd->SetParam(QStringLiteral("pid_trimestre"), appVar(QStringLiteral("id_trimestre")));
+    qtd->SetParam(QStringLiteral("pID_operadora"), operadora);
+    qtd->SetParam(QStringLiteral("pid_trimestre"), trimestre);
     qtd->Open();
     FSubjectInfo.Max = qtd->FieldAsInteger(QStringLiteral("qtd"));
-    FSubjectInfo.Position = 0;
-    FQtdValidado = 0;
+    qtd->Close();
+    FProximoID = KVData::GetNextId(QStringLiteral("MovimentoErro"), QStringLiteral("MovimentoErroID"));
 
-    bool ok = true;
     for (const auto& t : tipos) {
-        if (!t.marcado || Cancelou())
-            continue;
-        if (!ValidarTipo(QLatin1String(t.codigo), QString::fromUtf8(t.descricao)))
-            ok = false;
+        if (t.marcado && !ValidarTipo(QLatin1String(t.codigo), operadora, trimestre))
+            return Cancelar();
     }
-    return ok || FSubjectInfo.UserCanceled;
+    transacao.Commit();
+    return Concluir();
 }
 
-bool TValidaMovimento::ValidarTipo(const QString& codigo, const QString& /*descricao*/)
+bool TValidaMovimento::ValidarTipo(const QString& codigo, const QString& operadora, const QString& trimestre)
 {
-    const QString operadora = appVar(QStringLiteral("id_operadora"));
     auto qry = KVData::CreateQuery();
     const bool copia = FUtilizarBaseANS && codigo != QLatin1String("1") && codigo != QLatin1String("2");
     if (copia) {
@@ -143,56 +145,45 @@ bool TValidaMovimento::ValidarTipo(const QString& codigo, const QString& /*descr
                    << QStringLiteral(")") << QStringLiteral(" order by MovimentoID");
     }
     qry->SetParam(QStringLiteral("pid_operadora"), operadora);
-    qry->SetParam(QStringLiteral("pid_trimestre"), appVar(QStringLiteral("id_trimestre")));
+    qry->SetParam(QStringLiteral("pid_trimestre"), trimestre);
     try {
         qry->Open();
     } catch (const EKVException& e) {
         throw EKVException(QStringLiteral("Erro ao executar a query: ") + qry->Text() + QStringLiteral("\n\n") +
-                           e.message());
+                               e.message());
     }
 
     std::unique_ptr<IGenericoValida> motor = FFabrica();
     TMovimentoModel model;
     FErros.clear();
     FIds.clear();
-    FProximoID = KVData::GetNextId(QStringLiteral("MovimentoErro"), QStringLiteral("MovimentoErroID"));
-    bool semAlerta = true;
     int noLote = 0;
     try {
         for (; !qry->Eof(); qry->Next()) {
             model = TMovimentoModel();
             KVData::GetValuesFromDataset(*qry, model);
             if (!motor->ValidarMovimento(model)) {
-                semAlerta = false;
                 FOcorreuErro = true;
                 if (Coletar(*motor, model, operadora))
                     FIds << model.MovimentoID;
             }
             ++FQtdValidado;
             ++FSubjectInfo.Position;
-            // A cancel drops what was gathered since the last write.
-            if (Cancelou()) {
-                FErros.clear();
-                FIds.clear();
-                return true;
-            }
             if (++noLote >= kLote) {
                 noLote = 0;
                 Gravar();
                 FSubjectInfo.VarText = formatar(FQtdValidado);
-                NotifyObservers();
-                QCoreApplication::processEvents();
+                if (Notificar())
+                    return false;
             }
         }
         Gravar();
     } catch (const EKVException& e) {
-        FErros.clear();
-        FIds.clear();
         throw EKVException(QStringLiteral("Ocorreu um erro na validação do movimento.\n\nOperadora:") +
-                           model.ID_OPERADORA + QStringLiteral("\nTrimestre: ") + model.ID_TRIMESTRE +
-                           QStringLiteral("\nNome: ") + model.NOME + QStringLiteral("\n\nErro:") + e.message());
+                               model.ID_OPERADORA + QStringLiteral("\nTrimestre: ") + model.ID_TRIMESTRE +
+                               QStringLiteral("\nNome: ") + model.NOME + QStringLiteral("\n\nErro:") + e.message());
     }
-    return semAlerta;
+    return true;
 }
 
 bool TValidaMovimento::Coletar(const IGenericoValida& motor, const TMovimentoModel& model, const QString& operadora)
@@ -221,68 +212,83 @@ bool TValidaMovimento::Coletar(const IGenericoValida& motor, const TMovimentoMod
     return erro;
 }
 
-// Critiques and marks of the batch in one transaction, every value bound.
+// Critiques and marks gathered since the last write, every value bound, in the run's
+// transaction.
 void TValidaMovimento::Gravar()
 {
-    if (FErros.empty() && FIds.isEmpty())
-        return;
-    TKVTransaction tr(nullptr, TKVTransaction::TKind::Batch);
-    if (!FErros.empty()) {
-        TKVBatchWriter w(tr, QStringLiteral("insert into MovimentoErro (MovimentoErroID , MovimentoID, ErroID, "
-                                            "ConteudoCampo, nome, cpf, id_beneficiario, TipoAlerta) values (?, ?, ?, ?, "
-                                            "?, ?, ?, ?)"));
-        for (const TErro& e : FErros) {
-            w.SetInteger(0, e.MovimentoErroID);
-            w.SetInteger(1, e.MovimentoID);
-            w.SetString(2, e.ErroID);
-            w.SetString(3, e.ConteudoCampo);
-            w.SetString(4, e.Nome.left(70));
-            w.SetString(5, e.CPF.left(11));
-            w.SetString(6, e.ID_Beneficiario.left(30));
-            w.SetString(7, e.TipoAlerta);
-            w.Execute();
-        }
+    if (!FErros.empty() && !FInserir)
+        FInserir = KVData::CreateQuery(
+            QStringLiteral("insert into MovimentoErro (MovimentoErroID , MovimentoID, ErroID, ConteudoCampo, nome, cpf, "
+                           "id_beneficiario, TipoAlerta) values (:pMovimentoErroID, :pMovimentoID, :pErroID, "
+                           ":pConteudoCampo, :pNome, :pCPF, :pID_Beneficiario, :pTipoAlerta)"),
+            false);
+    for (const TErro& e : FErros) {
+        FInserir->SetParam(QStringLiteral("pMovimentoErroID"), e.MovimentoErroID);
+        FInserir->SetParam(QStringLiteral("pMovimentoID"), e.MovimentoID);
+        FInserir->SetParam(QStringLiteral("pErroID"), e.ErroID);
+        FInserir->SetParam(QStringLiteral("pConteudoCampo"), e.ConteudoCampo);
+        FInserir->SetParam(QStringLiteral("pNome"), e.Nome.left(70));
+        FInserir->SetParam(QStringLiteral("pCPF"), e.CPF.left(11));
+        FInserir->SetParam(QStringLiteral("pID_Beneficiario"), e.ID_Beneficiario.left(30));
+        FInserir->SetParam(QStringLiteral("pTipoAlerta"), e.TipoAlerta);
+        FInserir->ExecSQL();
     }
-    if (!FIds.isEmpty()) {
-        TKVBatchWriter w(tr, QStringLiteral("update Movimento set TemErro = 'S' where MovimentoID = ?"));
-        for (const int id : FIds) {
-            w.SetInteger(0, id);
-            w.Execute();
-        }
+    if (!FIds.isEmpty() && !FMarcar)
+        FMarcar = KVData::CreateQuery(QStringLiteral("update Movimento set TemErro = 'S' where MovimentoID = :pMovimentoID"),
+                                      false);
+    for (const int id : FIds) {
+        FMarcar->SetParam(QStringLiteral("pMovimentoID"), id);
+        FMarcar->ExecSQL();
     }
-    tr.Commit();
     FErros.clear();
     FIds.clear();
 }
 
 bool TValidaMovimento::Validar(int MovimentoID)
 {
+    IniciarExecucao();
     FOcorreuErro = false;
-    LimparCriticas();
+    const QString operadora = KVApp->GetVar(QStringLiteral("id_operadora")).toString();
+    const QString trimestre = KVApp->GetVar(QStringLiteral("id_trimestre")).toString();
     auto qry = KVData::CreateQuery(QStringList{QStringLiteral("select * from movimento where MovimentoID = :pMovimentoID"),
                                                QStringLiteral(" and id_operadora = :pid_operadora and id_trimestre = "
                                                               ":pid_trimestre")},
                                    false);
     qry->SetParam(QStringLiteral("pMovimentoID"), MovimentoID);
-    qry->SetParam(QStringLiteral("pid_operadora"), appVar(QStringLiteral("id_operadora")));
-    qry->SetParam(QStringLiteral("pid_trimestre"), appVar(QStringLiteral("id_trimestre")));
+    qry->SetParam(QStringLiteral("pid_operadora"), operadora);
+    qry->SetParam(QStringLiteral("pid_trimestre"), trimestre);
     qry->Open();
     if (qry->Eof())
-        return true;
+        return Falhar(QStringLiteral("O movimento %1 não foi encontrado na competência %2 da operadora %3.")
+                          .arg(MovimentoID)
+                          .arg(trimestre, operadora));
     TMovimentoModel model;
     KVData::GetValuesFromDataset(*qry, model);
     qry->Close();
-    FErros.clear();
-    FIds.clear();
-    FProximoID = KVData::GetNextId(QStringLiteral("MovimentoErro"), QStringLiteral("MovimentoErroID"));
     NotifyObservers();
     std::unique_ptr<IGenericoValida> motor = FFabrica();
-    if (motor->ValidarMovimento(model))
-        return true;
-    FOcorreuErro = true;
-    Coletar(*motor, model, model.ID_OPERADORA);
-    // Alone, a movement with warnings only is marked too.
-    FIds << model.MovimentoID;
-    Gravar();
-    return false;
+    const bool limpo = motor->ValidarMovimento(model);
+
+    TKVTransaction transacao;
+    FInserir.reset();
+    FMarcar.reset();
+    // Only this movement's critiques: those of the others stay as the last run left them.
+    auto limpar = KVData::CreateQuery(QStringLiteral("delete from MovimentoErro where MovimentoID = :pMovimentoID"), false);
+    limpar->SetParam(QStringLiteral("pMovimentoID"), MovimentoID);
+    limpar->ExecSQL();
+    auto marcar = KVData::CreateQuery(
+        QStringLiteral("update Movimento set TemErro = :pTemErro where MovimentoID = :pMovimentoID"), false);
+    marcar->SetParam(QStringLiteral("pTemErro"), limpo ? QStringLiteral("N") : QStringLiteral("S"));
+    marcar->SetParam(QStringLiteral("pMovimentoID"), MovimentoID);
+    marcar->ExecSQL();
+    if (!limpo) {
+        FOcorreuErro = true;
+        FProximoID = KVData::GetNextId(QStringLiteral("MovimentoErro"), QStringLiteral("MovimentoErroID"));
+        Coletar(*motor, model, model.ID_OPERADORA);
+        FIds.clear();
+        Gravar();
+        FAlertList.AddAlertList(&motor->GetAlertList());
+    }
+    transacao.Commit();
+    return Concluir();
 }

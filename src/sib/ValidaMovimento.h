@@ -15,10 +15,9 @@ class TMovimentoModel;
 // Validates the movements of the working operator and competence (application variables
 // "id_operadora" and "id_trimestre", bound as text) with the critique rules, kind by kind, and
 // keeps the critiques of this latest validation in MovimentoErro (all earlier rows go, whatever
-// their operator) and TemErro = "S" on the movements with an error. Critiques and marks are
-// written together every 100 movements of a kind and at its end; a write that fails ends the run
-// with an error, so the generation never follows rules it could not record. A cancel keeps what
-// was written at the last boundary. GUI thread.
+// their operator) and TemErro = "S" on the movements with an error. The run is one transaction:
+// a cancel or a failure leaves the critiques and marks of the previous validation as they were.
+// GUI thread.
 class TValidaMovimento : public TSubject
 {
 public:
@@ -27,6 +26,7 @@ public:
     explicit TValidaMovimento(TFabricaMotor fabrica = {});
     ~TValidaMovimento() override;
 
+    // Movements between two progress notifications (the critiques gathered are written then).
     static constexpr int kLote = 100;
 
     // Kinds to validate.
@@ -38,10 +38,13 @@ public:
     // Some movement of the run got an alert.
     bool OcorreuErro() const { return FOcorreuErro; }
 
-    // Every movement of the ticked kinds; true when none got an alert, or when cancelled.
-    // Throws EKVException with the movement's data on a failure.
+    // Every movement of the ticked kinds. True when the run is stored (OcorreuErro() tells
+    // whether a movement got an alert); false when cancelled. A database failure throws
+    // EKVException with the movement's data, after the rollback.
     bool Validar();
-    // One movement (its alerts, warnings too, mark it); true when it got no alert.
+    // One movement of the working operator and competence: only its own critiques are replaced;
+    // any alert, warnings too, marks it. AlertList() holds its alerts. False, with
+    // MensagemErro(), when there is no such movement.
     bool Validar(int MovimentoID);
 
     // One critique gathered for writing.
@@ -59,12 +62,15 @@ public:
     };
 
 private:
-    bool ValidarTipo(const QString& codigo, const QString& descricao);
-    void LimparCriticas();
+    // False when the user cancelled the pass.
+    bool ValidarTipo(const QString& codigo, const QString& operadora, const QString& trimestre);
+    // False when the user cancelled.
+    bool LimparCriticas(const QString& operadora, const QString& trimestre);
     // Gathers the alerts of the engine for the model; true when one is an error.
     bool Coletar(const IGenericoValida& motor, const TMovimentoModel& model, const QString& operadora);
     void Gravar();
-    bool Cancelou();
+    // Shows the progress and lets the window answer; true when the user asked to stop.
+    bool Notificar();
 
     TFabricaMotor FFabrica;
     bool FOcorreuErro = false;
@@ -73,4 +79,6 @@ private:
     int FProximoID = 1;
     std::vector<TErro> FErros;
     QList<int> FIds;
+    std::unique_ptr<TKVQuery> FInserir;
+    std::unique_ptr<TKVQuery> FMarcar;
 };

@@ -12,82 +12,76 @@
 
 namespace {
 
-QString appVar(const QString& name)
+QString tipoAlerta(const TKVAlert& a)
 {
-    if (!KVApp || !KVApp->HasVar(name))
-        throw EKVException(QStringLiteral("A variável de Aplicativo '%1' não existe.").arg(name));
-    return KVApp->GetVar(name).toString();
+    return a.AlertType == TAlertType::atError ? QStringLiteral("Erro") : QStringLiteral("Aviso");
 }
 
 } // namespace
 
 TValidarBeneficiario::TValidarBeneficiario(TOrigemBeneficiario OrigemBeneficiario, TFabricaMotor fabrica)
-    : FOrigemBeneficiario(OrigemBeneficiario), FFabrica(std::move(fabrica))
+    : FRegistro(TSIBRegistro::De(OrigemBeneficiario).value_or(*TSIBRegistro::De(obOPS))), FFabrica(std::move(fabrica))
 {
-    if (FOrigemBeneficiario == obANS) {
-        FNomeTabelaBeneficiario = QStringLiteral("Beneficiario_ans");
-        FNomeTabelaErro = QStringLiteral("BeneficiarioANSErro");
-        FChaveErro = QStringLiteral("BeneficiarioANSErroID");
-    } else {
-        FNomeTabelaBeneficiario = QStringLiteral("Beneficiario");
-        FNomeTabelaErro = QStringLiteral("BeneficiarioErro");
-        FChaveErro = QStringLiteral("BeneficiarioErroID");
-    }
     if (!FFabrica)
         FFabrica = [] { return std::make_unique<TGenericoValida>(); };
 }
 
 TValidarBeneficiario::~TValidarBeneficiario() = default;
 
-bool TValidarBeneficiario::Cancelou()
+// Shows the progress and lets the window answer; true when the user asked to stop.
+bool TValidarBeneficiario::Notificar()
 {
-    if (IObserver* o = GetObserver(); o && o->UserCanceled())
-        FSubjectInfo.UserCanceled = true;
-    return FSubjectInfo.UserCanceled;
-}
-
-void TValidarBeneficiario::LimparCriticas()
-{
-    auto del = KVData::CreateQuery(
-        QStringList{QStringLiteral("delete from ") + FNomeTabelaErro + QStringLiteral(" t1 where"),
-                    QStringLiteral("  t1.BeneficiarioID in"), QStringLiteral("  ("),
-                    QStringLiteral("    select BeneficiarioID from ") + FNomeTabelaBeneficiario +
-                        QStringLiteral(" where id_operadora = :pID_operadora"),
-                    QStringLiteral("  )")},
-        false);
-    del->SetParam(QStringLiteral("pID_operadora"), appVar(QStringLiteral("id_operadora")));
-    del->ExecSQL();
+    NotifyObservers();
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+    return CancelamentoPedido();
 }
 
 bool TValidarBeneficiario::ValidarTodos()
 {
-    NotifyObservers();
+    IniciarExecucao();
+    FOcorreuErro = false;
+    FQtdBeneficiario = 0;
     FSubjectInfo.Position = 0;
-    FSubjectInfo.Max = FOrigemBeneficiario == obANS ? TBeneficiario_ANSDAL().GetTotalBeneficiario(Situacao)
-                                                    : TBeneficiarioDAL().GetTotalBeneficiario(Situacao);
-    LimparCriticas();
+    FSubjectInfo.Max = 0;
+    NotifyObservers();
+    const QString operadora = KVApp->GetVar(QStringLiteral("id_operadora")).toString();
+    FSubjectInfo.Max = FRegistro.Origem == obANS ? TBeneficiario_ANSDAL().GetTotalBeneficiario(Situacao)
+                                                 : TBeneficiarioDAL().GetTotalBeneficiario(Situacao);
+
+    TKVTransaction transacao;
+    {
+        auto limpar = KVData::CreateQuery();
+        limpar->SQL() << QStringLiteral("delete from ") + FRegistro.TabelaErro + QStringLiteral(" t1 where")
+                      << QStringLiteral("  t1.BeneficiarioID in")
+                      << QStringLiteral("  (")
+                      << QStringLiteral("    select BeneficiarioID from ") + FRegistro.TabelaBeneficiario
+                             + QStringLiteral(" where id_operadora = :pID_operadora")
+                      << QStringLiteral("  )");
+        limpar->SetParam(QStringLiteral("pID_operadora"), operadora);
+        if (!KVData::ExecutarEmLotes(*limpar, [this](qint64) { return !Notificar(); }))
+            return Cancelar();
+    }
 
     auto qry = KVData::CreateQuery();
-    qry->SQL() << QStringLiteral("Select * from ") + FNomeTabelaBeneficiario +
-                      QStringLiteral(" where  id_operadora = :pID_operadora");
+    qry->SQL() << QStringLiteral("Select * from ") + FRegistro.TabelaBeneficiario
+                      + QStringLiteral(" where  id_operadora = :pID_operadora");
     if (!Situacao.isEmpty())
         qry->SQL() << QStringLiteral(" and Situacao = :pSituacao");
     qry->SQL() << QStringLiteral(" order by BeneficiarioID");
-    const QString operadora = appVar(QStringLiteral("id_operadora"));
     qry->SetParam(QStringLiteral("pID_operadora"), operadora);
     if (!Situacao.isEmpty())
         qry->SetParam(QStringLiteral("pSituacao"), Situacao);
     qry->Open();
 
     std::unique_ptr<IGenericoValida> motor = FFabrica();
+    TSIBGravadorCriticas gravador(FRegistro);
     TBeneficiarioModel model;
     const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
-    bool semAlerta = true;
     int noLote = 0;
     int primeiro = -1;
     int ultimo = -1;
-    FErros.clear();
-    FComAlerta.clear();
+    QList<int> comAlerta;
     for (; !qry->Eof(); qry->Next()) {
         model = TBeneficiarioModel();
         KVData::GetValuesFromDataset(*qry, model);
@@ -96,120 +90,97 @@ bool TValidarBeneficiario::ValidarTodos()
             primeiro = id;
         ultimo = id;
         if (!motor->ValidarBeneficiarioOPS(model)) {
-            semAlerta = false;
-            Coletar(*motor, id);
-            FComAlerta << id;
+            FOcorreuErro = true;
+            Coletar(*motor, id, gravador);
+            comAlerta << id;
         }
         ++FQtdBeneficiario;
+        ++FSubjectInfo.Position;
         FSubjectInfo.VarText = brasil.toString(FQtdBeneficiario);
         if (++noLote >= kLote) {
             noLote = 0;
-            Gravar(primeiro, ultimo);
+            Marcar(primeiro, ultimo, comAlerta, gravador);
             primeiro = -1;
-            NotifyObservers();
-            // Pending events only: the run holds one batch at a time, and trimming the heap at
-            // every batch costs more than it gives back.
-            if (QCoreApplication::instance())
-                QCoreApplication::processEvents();
+            comAlerta.clear();
+            if (Notificar())
+                return Cancelar();
         }
-        if (Cancelou())
-            break;
-        ++FSubjectInfo.Position;
     }
     qry->Close();
     if (primeiro >= 0)
-        Gravar(primeiro, ultimo);
+        Marcar(primeiro, ultimo, comAlerta, gravador);
+    transacao.Commit();
     NotifyObservers();
-    return semAlerta;
+    return Concluir();
 }
 
-void TValidarBeneficiario::Coletar(const IGenericoValida& motor, int id)
+void TValidarBeneficiario::Coletar(const IGenericoValida& motor, int id, TSIBGravadorCriticas& gravador)
 {
     const TKVAlertList& alertas = motor.GetAlertList();
     for (int i = 0; i < alertas.Count(); ++i) {
         const TKVAlert& a = alertas.GetAlert(i);
-        FErros.push_back({id, a.AlertID, a.Content.left(100),
-                          a.AlertType == TAlertType::atError ? QStringLiteral("Erro") : QStringLiteral("Aviso")});
+        gravador.Gravar(id, a.AlertID, a.Content, tipoAlerta(a));
     }
 }
 
-// One transaction per batch: "N" for the batch's key range (the rows validated, the query being
-// in key order with the same filter), "S" for those with alerts, then their critiques.
-void TValidarBeneficiario::Gravar(int primeiro, int ultimo)
+void TValidarBeneficiario::Marcar(int primeiro, int ultimo, const QList<int>& comAlerta,
+                                  TSIBGravadorCriticas& gravador)
 {
-    const int proximo = KVData::GetNextId(FNomeTabelaErro, FChaveErro);
-    TKVTransaction tr(nullptr, TKVTransaction::TKind::Batch);
-    {
-        QString sql = QStringLiteral("update ") + FNomeTabelaBeneficiario +
-                      QStringLiteral(" set TemErro = 'N' where id_operadora = ? and BeneficiarioID between ? and ?");
-        if (!Situacao.isEmpty())
-            sql += QStringLiteral(" and Situacao = ?");
-        TKVBatchWriter w(tr, sql);
-        w.SetString(0, appVar(QStringLiteral("id_operadora")));
-        w.SetInteger(1, primeiro);
-        w.SetInteger(2, ultimo);
-        if (!Situacao.isEmpty())
-            w.SetString(3, Situacao);
-        w.Execute();
-    }
-    if (!FComAlerta.isEmpty()) {
-        TKVBatchWriter w(tr, QStringLiteral("update ") + FNomeTabelaBeneficiario +
-                                 QStringLiteral(" set TemErro = 'S' where BeneficiarioID = ?"));
-        for (const int id : FComAlerta) {
-            w.SetInteger(0, id);
-            w.Execute();
-        }
-    }
-    if (!FErros.empty()) {
-        TKVBatchWriter w(tr, QStringLiteral("insert into ") + FNomeTabelaErro + QStringLiteral(" (") + FChaveErro +
-                                 QStringLiteral(", BeneficiarioID, ErroID, ConteudoCampo, TipoAlerta) values (?, ?, ?, ?, ?)"));
-        int chave = proximo;
-        for (const TErro& e : FErros) {
-            w.SetInteger(0, chave++);
-            w.SetInteger(1, e.BeneficiarioID);
-            w.SetString(2, e.ErroID);
-            w.SetString(3, e.ConteudoCampo);
-            w.SetString(4, e.TipoAlerta);
-            w.Execute();
-        }
-    }
-    tr.Commit();
-    FErros.clear();
-    FComAlerta.clear();
+    auto limpos = KVData::CreateQuery();
+    limpos->SQL() << QStringLiteral("update ") + FRegistro.TabelaBeneficiario
+                         + QStringLiteral(" set TemErro = 'N' where id_operadora = :pID_operadora and BeneficiarioID "
+                                          "between :pPrimeiro and :pUltimo");
+    if (!Situacao.isEmpty())
+        limpos->SQL() << QStringLiteral(" and Situacao = :pSituacao");
+    limpos->SetParam(QStringLiteral("pID_operadora"), KVApp->GetVar(QStringLiteral("id_operadora")).toString());
+    limpos->SetParam(QStringLiteral("pPrimeiro"), primeiro);
+    limpos->SetParam(QStringLiteral("pUltimo"), ultimo);
+    if (!Situacao.isEmpty())
+        limpos->SetParam(QStringLiteral("pSituacao"), Situacao);
+    limpos->ExecSQL();
+    for (const int id : comAlerta)
+        gravador.MarcarTemErro(id, QStringLiteral("S"));
 }
 
 bool TValidarBeneficiario::ValidarBeneficiario(int BeneficiarioID)
 {
-    LimparCriticas();
-    // Only a beneficiary of the working operator.
-    const QString operadora = appVar(QStringLiteral("id_operadora"));
+    IniciarExecucao();
+    FOcorreuErro = false;
+    const QString operadora = KVApp->GetVar(QStringLiteral("id_operadora")).toString();
     std::unique_ptr<IGenericoValida> motor = FFabrica();
     bool encontrado = false;
     bool limpo = true;
-    if (FOrigemBeneficiario == obANS) {
-        TBeneficiario_ANSDAL dal;
+    if (FRegistro.Origem == obANS) {
         TBeneficiario_ANSModel model;
-        encontrado = dal.Find(model, BeneficiarioID) && model.ID_Operadora == operadora;
+        encontrado = TBeneficiario_ANSDAL().Find(model, BeneficiarioID) && model.ID_Operadora == operadora;
         if (encontrado)
             limpo = motor->ValidarBeneficiarioANS(model);
     } else {
-        TBeneficiarioDAL dal;
         TBeneficiarioModel model;
-        encontrado = dal.Find(model, BeneficiarioID) && model.ID_OPERADORA == operadora;
+        encontrado = TBeneficiarioDAL().Find(model, BeneficiarioID) && model.ID_OPERADORA == operadora;
         if (encontrado)
             limpo = motor->ValidarBeneficiarioOPS(model);
     }
     NotifyObservers();
-    FErros.clear();
-    FComAlerta.clear();
     if (!encontrado)
-        return true;
+        return Falhar(QStringLiteral("O beneficiário %1 não foi encontrado entre os da operadora %2.")
+                          .arg(BeneficiarioID)
+                          .arg(operadora));
+
+    TKVTransaction transacao;
+    // Only this beneficiary's critiques: those of the others stay as their own runs left them.
+    auto limpar = KVData::CreateQuery(
+        QStringLiteral("delete from ") + FRegistro.TabelaErro + QStringLiteral(" where BeneficiarioID = :pBeneficiarioID"),
+        false);
+    limpar->SetParam(QStringLiteral("pBeneficiarioID"), BeneficiarioID);
+    limpar->ExecSQL();
+    TSIBGravadorCriticas gravador(FRegistro);
     if (!limpo) {
-        Coletar(*motor, BeneficiarioID);
-        FComAlerta << BeneficiarioID;
+        FOcorreuErro = true;
+        Coletar(*motor, BeneficiarioID, gravador);
+        FAlertList.AddAlertList(&motor->GetAlertList());
     }
-    Gravar(BeneficiarioID, BeneficiarioID);
-    if (!limpo && FMostrar)
-        FMostrar(BeneficiarioID, FOrigemBeneficiario);
-    return limpo;
+    gravador.MarcarTemErro(BeneficiarioID, limpo ? QStringLiteral("N") : QStringLiteral("S"));
+    transacao.Commit();
+    return Concluir();
 }

@@ -10,7 +10,8 @@ struct RegistroCase { const char* numero; bool valido; };
 // 00571: 20+21+2 = 43, remainder 10, digit 1.
 // 00000: remainder 0, digit 1.  10000: 6 mod 11 = 6, digit 5.  00006: 12 mod 11 = 1, digit 0.
 const RegistroCase kCases[] = {
-    {"345679", true},     {"345678", false},  {"345670", false},  {" 345679 ", true},
+    {"345679", true},     {"345678", false},  {"345670", false},  {"345679 ", true},
+    {" 345679", false},   {" 345679 ", false}, {"\t345679", false},
     {"000001", true},     {"000000", false},  {"000060", true},   {"000061", false},
     {"100005", true},     {"005711", true},   {"005712", false},  {"", false},        {"34567", false},
     {"3456790", false},   {"ABCDE1", false},  {"34567X", false},

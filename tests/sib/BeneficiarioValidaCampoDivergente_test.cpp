@@ -10,7 +10,7 @@ TEST_F(ComparacaoTest, FieldsOfTheOperatorsRegister)
 {
     TBeneficiarioValidaCampoDivergente c;
     c.OrigemBeneficiario = obOPS;
-    c.Executar();
+    EXPECT_TRUE(c.Executar());
     EXPECT_TRUE(c.HasError());
     EXPECT_EQ(Criticas(QStringLiteral("BeneficiarioErro")),
               (QStringList{"1|9803|Na OPS: ANA SILVA     Na ANS: ANA SOUZA", "1|9804|Na OPS: 01/02/1980     Na ANS: 02/02/1980",
@@ -29,7 +29,7 @@ TEST_F(ComparacaoTest, FieldsOfTheRegulatorsCopyKeepTheOperatorFirst)
     c.OrigemBeneficiario = obANS;
     c.CampoChave = QStringLiteral("1");
     c.SituacaoBeneficiario = sbAtivo;
-    c.Executar();
+    EXPECT_TRUE(c.Executar());
     EXPECT_EQ(Criticas(QStringLiteral("BeneficiarioANSErro")),
               (QStringList{"11|9803|Na OPS: ANA SILVA     Na ANS: ANA SOUZA", "11|9804|Na OPS: 01/02/1980     Na ANS: 02/02/1980"}));
     EXPECT_EQ(c.TotalBeneficiario(), 3);
@@ -40,21 +40,47 @@ TEST_F(ComparacaoTest, PartialComparisonOfOneBeneficiary)
 {
     TBeneficiarioValidaCampoDivergente c(2);
     c.OrigemBeneficiario = obOPS;
-    c.Executar();
+    EXPECT_TRUE(c.Executar());
     EXPECT_FALSE(c.HasError());
     EXPECT_EQ(c.TotalSemErro(), 1);
     EXPECT_TRUE(Criticas(QStringLiteral("BeneficiarioErro")).isEmpty());
 }
 
-TEST_F(ComparacaoTest, UnknownOriginStops)
+TEST_F(ComparacaoTest, UnknownOriginStopsWithItsMessage)
 {
     TBeneficiarioValidaCampoDivergente c;
-    try {
-        c.Executar();
-        FAIL();
-    } catch (const EKVException& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Não foi infomado a origem do beneficiário (OPS ou ANS)"));
-    }
+    EXPECT_FALSE(c.Executar());
+    EXPECT_EQ(c.Resultado(), TKVResultadoProcesso::rpErro);
+    EXPECT_EQ(c.MensagemErro(), QStringLiteral("Não foi infomado a origem do beneficiário (OPS ou ANS)"));
+    EXPECT_EQ(Column(QStringLiteral("select BENEFICIARIOID || ERROID from BeneficiarioErro")), (QVariantList{"21001"}));
+}
+
+namespace {
+
+// Cancels at the first notification after the error table was cleared.
+class TCancelaDepoisDeLimpar : public IObserver
+{
+public:
+    void Update(TSubject*) override { ++m_vezes; }
+    bool UserCanceled() const override { return m_vezes >= 3; }
+
+private:
+    int m_vezes = 0;
+};
+
+} // namespace
+
+TEST_F(ComparacaoTest, ACancelLeavesTheErrorTableAndTheMarksAsTheyWere)
+{
+    TBeneficiarioValidaCampoDivergente c;
+    c.OrigemBeneficiario = obOPS;
+    TCancelaDepoisDeLimpar obs;
+    c.AddObserver(&obs);
+    EXPECT_FALSE(c.Executar());
+    EXPECT_TRUE(c.Cancelado());
+    EXPECT_FALSE(c.HasError());
+    EXPECT_EQ(Column(QStringLiteral("select BENEFICIARIOID || ERROID from BeneficiarioErro")), (QVariantList{"21001"}));
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Beneficiario where TEMERRO = 'S'")).toInt(), 0);
 }
 
 } // namespace

@@ -7,15 +7,21 @@ TEST_F(ComparacaoTest, SituationOfTheOperatorsRegister)
 {
     Exec(QStringLiteral("update Beneficiario set TEMERRO = 'S' where BENEFICIARIOID = 4"));
     TBeneficiarioValidaSituacaoDivergente s(obOPS);
-    EXPECT_FALSE(s.Validar());
+    EXPECT_TRUE(s.Validar());
+    EXPECT_TRUE(s.HasError());
     EXPECT_EQ(Criticas(QStringLiteral("BeneficiarioErro")),
               QStringList{"3|9833|Operadora: Ativo     Arquivo de Conferência: Cancelado"});
     EXPECT_EQ(Column(QStringLiteral("select BENEFICIARIOID || TEMERRO from Beneficiario order by 1")),
               (QVariantList{"1N", "2N", "3S", "4N"}));
 
+    // The missing counterpart is the window's to tell, as a warning of the run.
     TBeneficiarioValidaSituacaoDivergente parcial(obANS, 15);
     EXPECT_TRUE(parcial.Validar());
+    EXPECT_FALSE(parcial.HasError());
     EXPECT_FALSE(parcial.BeneficiarioEncontrado());
+    ASSERT_EQ(parcial.AlertList().Count(), 1);
+    EXPECT_EQ(parcial.AlertList().GetAlert(0).AlertType, TAlertType::atWarning);
+    EXPECT_EQ(parcial.AlertList().GetAlert(0).Text, QStringLiteral("O Beneficiário não foi encontrado nos Beneficiários"));
 }
 
 } // namespace

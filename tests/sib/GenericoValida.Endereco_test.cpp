@@ -21,6 +21,22 @@ void exterior(TMovimentoModel& m)
 
 void nenhum(TGenericoValidaContexto& c) { c.IN55TipoAlerta = taNenhum; }
 
+// A row of the copy with its own CCO, code and cancellation reason; inactive when cancelled.
+std::function<void(TBaseANSConsultaMemoria&)> comMotivo(const char* cco, int motivo, bool inativo)
+{
+    return [cco, motivo, inativo](TBaseANSConsultaMemoria& copia) {
+        TBeneficiario_ANSModel b = LinhaCopia(QString::fromLatin1(cco));
+        b.BeneficiarioID = 6;
+        b.ID_Beneficiario = QStringLiteral("T006");
+        b.ID_Motivo_Cancelamento = motivo;
+        if (inativo) {
+            b.Situacao = QStringLiteral("3");
+            b.Data_Cancelamento = d(2024, 1, 10);
+        }
+        copia.Adicionar(b);
+    };
+}
+
 const TCasoRegra kCasos[] = {
     {"ExteriorComRuaNumeroEBairro", Retificacao,
      [](TMovimentoModel& m) {
@@ -150,6 +166,41 @@ const TCasoRegra kCasos[] = {
      {E("3203", QStringLiteral("42"))}},
     {"Motivo10", Cancelamento, [](TMovimentoModel& m) { m.ID_MOTIVO_CANCELAMENTO = 10; },
      {E("3202", QStringLiteral("10"))}},
+    {"ExteriorSoComCEP", Retificacao,
+     [](TMovimentoModel& m) {
+         exterior(m);
+         m.CEP = QStringLiteral("01001000");
+     },
+     {E("2809", kUm), E("2703", QStringLiteral("01001000"))}},
+    {"ExteriorSoComMunicipioDeResidencia", Retificacao,
+     [](TMovimentoModel& m) {
+         exterior(m);
+         m.ID_MUNICIPIO_RESIDENCIA = 355030;
+     },
+     {E("2810", kUm), E("2903", QStringLiteral("355030"))}},
+    {"InclusaoNoExteriorComCEP", Inclusao,
+     [](TMovimentoModel& m) {
+         exterior(m);
+         m.CEP = QStringLiteral("01001000");
+     },
+     {E("2703", QStringLiteral("01001000"))}},
+    {"ReativacaoDaCopiaComMotivo44", Reativacao, [](TMovimentoModel& m) { m.CCO = QStringLiteral("100000000006"); },
+     {E("3205", QStringLiteral("44"))}, nullptr, comMotivo("100000000006", 44, true)},
+    {"RetificacaoComMotivoSemDataDeCancelamento", Retificacao, [](TMovimentoModel& m) { m.ID_MOTIVO_CANCELAMENTO = 41; },
+     {E("3207", QStringLiteral("0"))}},
+    {"RetificacaoReativadaComMotivo44", Retificacao,
+     [](TMovimentoModel& m) {
+         m.DATA_CANCELAMENTO = d(2024, 5, 1);
+         m.ID_MOTIVO_CANCELAMENTO = 44;
+         m.DATA_REATIVACAO = d(2024, 6, 1);
+     },
+     {E("3209", QStringLiteral("44"))}},
+    {"RetificacaoDaCopiaComMotivo73", Retificacao,
+     [](TMovimentoModel& m) {
+         m.CCO = QStringLiteral("100000000006");
+         m.ID_BENEFICIARIO = QStringLiteral("T006");
+     },
+     {E("3210", QStringLiteral("73"))}, nullptr, comMotivo("100000000006", 73, false)},
     {"ReativacaoValida", Reativacao, nullptr, {}},
     {"ReativacaoSemData", Reativacao, [](TMovimentoModel& m) { m.DATA_REATIVACAO = 0; }, {E("2003")}},
     {"ReativacaoDepoisDaCompetencia", Reativacao, [](TMovimentoModel& m) { m.DATA_REATIVACAO = d(2024, 7, 1); },

@@ -116,6 +116,8 @@ const TCasoRegra kCasos[] = {
       E("0802", QStringLiteral("T001") + k4 + QStringLiteral("Nome: MARIA DA SILVA"))}},
     {"CCODeOutraOperadora", Retificacao, [](TMovimentoModel& m) { m.CCO = kCCOOutra; }, 
      {E("3004", kCCOOutra), E("0802", QStringLiteral("T001") + k4 + QStringLiteral("Nome: MARIA DA SILVA"))}},
+    {"CopiaDaOperadoraMasMovimentoDeOutra", Cancelamento,
+     [](TMovimentoModel& m) { m.ID_OPERADORA = QStringLiteral("005712"); }, {E("3004", kCCO)}},
     {"CancelamentoDeInativo", Cancelamento, [](TMovimentoModel& m) { m.CCO = kCCOInativo; }, {E("3005", kCCOInativo)}},
     {"ReativacaoDeAtivo", Cancelamento,
      [](TMovimentoModel& m) {

@@ -33,6 +33,32 @@ void comColetivo(TBaseANSConsultaMemoria& copia)
     copia.Adicionar(b);
 }
 
+// The holder T004 of an individual plan known to the copy by its SCPA.
+const QString kCCOSCPA = QStringLiteral("100000000004");
+void comSCPAIndividual(TBaseANSConsultaMemoria& copia)
+{
+    TBeneficiario_ANSModel b = LinhaCopia(kCCOSCPA);
+    b.BeneficiarioID = 5;
+    b.ID_Beneficiario = QStringLiteral("T004");
+    b.RPS.clear();
+    b.SCPA = kSCPAIndividual;
+    copia.Adicionar(b);
+}
+
+// A cancelled holder whose copy row has no plan at all.
+const QString kCCOSemPlano = QStringLiteral("100000000008");
+void comInativoSemPlano(TBaseANSConsultaMemoria& copia)
+{
+    TBeneficiario_ANSModel b = LinhaCopia(kCCOSemPlano);
+    b.BeneficiarioID = 7;
+    b.ID_Beneficiario = QStringLiteral("T008");
+    b.RPS.clear();
+    b.Situacao = QStringLiteral("3");
+    b.Data_Cancelamento = d(2024, 1, 10);
+    b.ID_Motivo_Cancelamento = 41;
+    copia.Adicionar(b);
+}
+
 void coletivo(TMovimentoModel& m)
 {
     m.RPS.clear();
@@ -102,6 +128,41 @@ const TCasoRegra kCasos[] = {
      {E("1101", QStringLiteral("222222222"))}},
     {"PortabilidadeDoProprioPlano", Inclusao, [](TMovimentoModel& m) { m.RPS_ORIGEM_PORTABILIDADE = kRPSIndividual; },
      {E("1102", kRPSIndividual + k8 + QStringLiteral("Plano RPS: ") + kRPSIndividual)}},
+    {"RetificacaoComPortabilidadeDoProprioRPS", Retificacao,
+     [](TMovimentoModel& m) { m.RPS_ORIGEM_PORTABILIDADE = kRPSIndividual; },
+     {E("0914", kRPSIndividual), E("1102", kRPSIndividual + k8 + QStringLiteral("Plano RPS: ") + kRPSIndividual)}},
+    {"RetificacaoIndividualComCNPJ", Retificacao, [](TMovimentoModel& m) { m.CNPJ_PLANO_COLETIVO = kCNPJ; },
+     {E("0915", kRPSIndividual), E("1015"),
+      E("1603", QStringLiteral("11.222.333/0001-81") + k4 + QStringLiteral("CEI: ")),
+      E("1703", QStringLiteral("CEI: ") + k4 + QStringLiteral("CNPJ: 11.222.333/0001-81"))}},
+    {"RetificacaoIndividualComMotivoDeDesligamento", Retificacao,
+     [](TMovimentoModel& m) { m.ID_MOTIVO_CANCELAMENTO = 42; },
+     {E("0916", kRPSIndividual), E("1016"), E("3203", QStringLiteral("42"))}},
+    {"RetificacaoParaSCPAComRPSNaCopia", Retificacao,
+     [](TMovimentoModel& m) {
+         m.RPS.clear();
+         m.SCPA = kSCPAIndividual;
+     },
+     {E("1004", kSCPAIndividual), E("1207", QStringLiteral("01/01/2020")), E("1303", QStringLiteral("1"))}},
+    {"RetificacaoDeTitularIndividualPorSCPADepoisDe1999", Retificacao,
+     [](TMovimentoModel& m) {
+         m.CCO = kCCOSCPA;
+         m.ID_BENEFICIARIO = QStringLiteral("T004");
+         m.RPS.clear();
+         m.SCPA = kSCPAIndividual;
+     },
+     {E("1014", kSCPAIndividual), E("1207", QStringLiteral("01/01/2020")), E("1303", QStringLiteral("1"))}, nullptr,
+     comSCPAIndividual},
+    {"RetificacaoDeTitularColetivoComCodigoDeTitular", Retificacao,
+     [](TMovimentoModel& m) {
+         coletivo(m);
+         m.CCO = kCCOColetivo;
+         m.ID_BENEFICIARIO = QStringLiteral("T003");
+         m.ID_BENEFICIARIO_TITULAR = QStringLiteral("T001");
+     },
+     {E("1304", QStringLiteral("1")), E("1804", QStringLiteral("T001"))}, nullptr, comColetivo},
+    {"ReativacaoDeCopiaSemPlano", Reativacao, [](TMovimentoModel& m) { m.CCO = kCCOSemPlano; }, {E("1008")}, nullptr,
+     comInativoSemPlano},
     {"ContratacaoAusente", Inclusao, [](TMovimentoModel& m) { m.DATA_ADESAO = 0; }, {E("1201")}},
     {"ContratacaoAntesDe1940", Inclusao,
      [](TMovimentoModel& m) {

@@ -1,6 +1,9 @@
 #include "GenericoValidaTestSupport.h"
 
 #include "KV.Windows.Application.h"
+#include "SIB.Colunas.h"
+
+#include <algorithm>
 #include "SIBDatabaseTest.h"
 
 using namespace gvtest;
@@ -334,6 +337,54 @@ TEST_F(GenericoValidaDb, ACCOHeldOnlyByAnotherOperatorGets3004)
     TGenericoValida engine;
     EXPECT_FALSE(engine.ValidarMovimento(m));
     EXPECT_EQ(Alertas(engine.GetAlertList()), std::vector<TAlertaEsperado>{E("3004", m.CCO)});
+}
+
+// A CCO one digit longer than the column passes the length check and must simply not be found:
+// bound as it is, the engine would refuse the statement and end the run.
+TEST_F(GenericoValidaDb, ACCOWiderThanItsColumnIsNotInTheCopy)
+{
+    InsertCopia(1, kOperadora, QStringLiteral("123456789012"), QStringLiteral("T001"), QStringLiteral("JOSE"));
+    TBaseANSConsultaDB copia(kOperadora);
+    TBeneficiario_ANSModel linha;
+    EXPECT_EQ(copia.BuscarCCO(QStringLiteral("1234567890123"), linha), TBuscaCCO::NaoEncontrado);
+    EXPECT_EQ(linha.BeneficiarioID, 0);
+    EXPECT_EQ(copia.BuscarCCO(QStringLiteral("123456789012"), linha), TBuscaCCO::Encontrado);
+
+    TMovimentoModel m;
+    m.ID_OPERADORA = kOperadora;
+    m.ID_TIPO_MOVIMENTO = QStringLiteral("3");
+    m.CCO = QStringLiteral("1234567890123");
+    m.RPS = QStringLiteral("123456789");
+    m.DATA_ADESAO = d(2020, 1, 1);
+    m.ID_RELACAO_DEPENDENCIA = 1;
+    TGenericoValida engine;
+    engine.ValidarMovimento(m);
+    const std::vector<TAlertaEsperado> alertas = Alertas(engine.GetAlertList());
+    ASSERT_FALSE(alertas.empty());
+    EXPECT_EQ(alertas.front(), E("3003", m.CCO));
+    // The plan rule runs on: the movement is simply outside the copy.
+    EXPECT_NE(std::find(alertas.begin(), alertas.end(), E("0907", m.RPS)), alertas.end());
+    // The same answers as a copy in memory holding the same row.
+    auto memoria = std::make_shared<TBaseANSConsultaMemoria>(kOperadora);
+    TBeneficiario_ANSModel unica = LinhaCopia(QStringLiteral("123456789012"));
+    memoria->Adicionar(unica);
+    TGenericoValida emMemoria(TGenericoValidaContexto::Carregar(), memoria);
+    emMemoria.ValidarMovimento(m);
+    EXPECT_EQ(alertas, Alertas(emMemoria.GetAlertList()));
+}
+
+TEST_F(GenericoValidaDb, ColumnWidthsComeFromTheDatabase)
+{
+    EXPECT_EQ(TSIBColunas::Largura(QStringLiteral("Beneficiario_ANS"), QStringLiteral("CCO")), 12);
+    EXPECT_EQ(TSIBColunas::Largura(QStringLiteral("beneficiario"), QStringLiteral("id_beneficiario")), 30);
+    EXPECT_EQ(TSIBColunas::Largura(QStringLiteral("Beneficiario_ANS"), QStringLiteral("BENEFICIARIOID")), 0);
+    EXPECT_EQ(TSIBColunas::Largura(QStringLiteral("Beneficiario_ANS"), QStringLiteral("NAO_EXISTE")), 0);
+    EXPECT_TRUE(TSIBColunas::Cabe(QStringLiteral("Beneficiario_ANS"), QStringLiteral("CCO"), QString(12, QLatin1Char('1'))));
+    EXPECT_FALSE(TSIBColunas::Cabe(QStringLiteral("Beneficiario_ANS"), QStringLiteral("CCO"), QString(13, QLatin1Char('1'))));
+    // Characters, not UTF-16 units; an unknown width never refuses.
+    EXPECT_TRUE(TSIBColunas::Cabe(2, QString::fromUtf8("\U0001F600\U0001F600")));
+    EXPECT_FALSE(TSIBColunas::Cabe(2, QString::fromUtf8("A\U0001F600B")));
+    EXPECT_TRUE(TSIBColunas::Cabe(0, QString(100, QLatin1Char('x'))));
 }
 
 } // namespace

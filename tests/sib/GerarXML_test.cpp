@@ -231,12 +231,9 @@ TEST_F(GerarXMLTest, RefusesAnOperatorThatIsNotTheWorkingOne)
 {
     QTemporaryDir pasta;
     auto g = gerador();
-    try {
-        g->Executar(pasta.path(), QStringLiteral("005712"), kTrimestre);
-        FAIL() << "no exception";
-    } catch (const EKVException& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("A operadora 005712 e a competência 202401 não são as de trabalho."));
-    }
+    EXPECT_FALSE(g->Executar(pasta.path(), QStringLiteral("005712"), kTrimestre));
+    EXPECT_EQ(g->Resultado(), TKVResultadoProcesso::rpErro);
+    EXPECT_EQ(g->MensagemErro(), QStringLiteral("A operadora 005712 e a competência 202401 não são as de trabalho."));
     EXPECT_TRUE(g->ListaArquivoGerado.isEmpty());
     EXPECT_TRUE(QDir(pasta.path()).isEmpty());
 }
@@ -245,7 +242,9 @@ TEST_F(GerarXMLTest, AFolderThatCannotBeWrittenLeavesTheSequence)
 {
     InsertMovimento(1, QStringLiteral("5"), {{"CCO", "000000000001"}});
     auto g = gerador();
-    EXPECT_THROW(g->Executar(QStringLiteral("/nonexistent/pasta"), kOperadora, kTrimestre), TSIBXmlErro);
+    EXPECT_FALSE(g->Executar(QStringLiteral("/nonexistent/pasta"), kOperadora, kTrimestre));
+    EXPECT_TRUE(g->MensagemErro().startsWith(QStringLiteral("Não foi possível criar o arquivo /nonexistent/pasta/")))
+        << g->MensagemErro().toStdString();
     EXPECT_TRUE(g->ListaArquivoGerado.isEmpty());
     EXPECT_EQ(Scalar(QStringLiteral("select coalesce(SEQUENCIAL, 0) from Opcao")).toInt(), 0);
 }

@@ -8,10 +8,10 @@ namespace {
 class ImportaSIBConferenciaTest : public SIBDatabaseTest
 {
 protected:
-    QString Cnx(const QByteArray& beneficiarios, const QByteArray& quebra = "\n")
+    QString Cnx(const QByteArray& beneficiarios, const QByteArray& quebra = "\n", const QByteArray& raiz = "mensagemSIB")
     {
-        QByteArray texto = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<mensagemSIB>\n<mensagem>\n<ansParaOperadora>\n"
-                           "<conferencia>\n" + beneficiarios + "\n</conferencia>\n</ansParaOperadora>\n</mensagem>\n</mensagemSIB>\n";
+        QByteArray texto = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<" + raiz + ">\n<mensagem>\n<ansParaOperadora>\n"
+                           "<conferencia>\n" + beneficiarios + "\n</conferencia>\n</ansParaOperadora>\n</mensagem>\n</" + raiz + ">\n";
         texto.replace("\n", quebra);
         const QString p = path + QStringLiteral(".cnx");
         QFile f(p);
@@ -99,12 +99,65 @@ TEST_P(ImportaSIBConferenciaFalha, StoresNothingAndKeepsTheOldCopy)
     EXPECT_EQ(Copia(), QStringList{"000000000001|ANTIGO|||||S"});
 }
 
+TEST_F(ImportaSIBConferenciaTest, AnotherKindOfXMLIsRefusedWithoutStoringAnything)
+{
+    TImportaSIBConferencia p;
+    p.SetExcluirBeneficiario(true);
+    const QString arquivo = Cnx(kDois, "\n", "arquivoMovimento");
+    EXPECT_FALSE(p.Execute(arquivo));
+    EXPECT_EQ(p.Resultado(), TKVResultadoProcesso::rpErro);
+    EXPECT_EQ(p.MensagemErro(), QStringLiteral("O arquivo ") + arquivo
+                                    + QStringLiteral(" não é um arquivo de conferência do SIB: o elemento raiz é "
+                                                     "\"arquivoMovimento\" e deveria ser \"mensagemSIB\".\r\n"
+                                                     "Nenhum beneficiário deste arquivo foi importado."));
+    EXPECT_EQ(Copia(), QStringList{"000000000001|ANTIGO|||||S"});
+    EXPECT_EQ(p.QtdBeneficiario(), 0);
+    // The deletion asked for still waits for a file that is a conference file.
+    EXPECT_TRUE(p.Execute(Cnx(kDois)));
+    EXPECT_EQ(Copia().size(), 2);
+}
+
+namespace {
+
+// Asks to stop at the first notification after rows were appended.
+class TCancelaNaPrimeiraGravacao : public IObserver
+{
+public:
+    void Update(TSubject* s) override { m_pedir = s->SubjectInfo().VarText == QStringLiteral("300"); }
+    bool UserCanceled() const override { return m_pedir; }
+
+private:
+    bool m_pedir = false;
+};
+
+} // namespace
+
+TEST_F(ImportaSIBConferenciaTest, ACancelReturnsFalseAndKeepsTheOldCopy)
+{
+    QByteArray muitos;
+    for (int i = 1; i <= 400; ++i)
+        muitos += "<beneficiario cco=\"" + QByteArray::number(700000000000LL + i) + "\"/>\n";
+    TImportaSIBConferencia p;
+    p.SetExcluirBeneficiario(true);
+    TCancelaNaPrimeiraGravacao obs;
+    p.AddObserver(&obs);
+    EXPECT_FALSE(p.Execute(Cnx(muitos)));
+    EXPECT_TRUE(p.Cancelado());
+    EXPECT_EQ(p.MensagemErro(), TSubject::MensagemCancelado());
+    EXPECT_EQ(Copia(), QStringList{"000000000001|ANTIGO|||||S"});
+    EXPECT_EQ(p.QtdBeneficiario(), 0);
+}
+
 const FalhaCase kFalhas[] = {
     {"Truncated", kDois, true, "não é um XML válido (o arquivo pode estar incompleto)."},
     {"BadDate", "<beneficiario><cco>1</cco><dataNascimento>1980-2-1</dataNascimento></beneficiario>", false,
      "Data enviada não está no formato XML(yyyy-mm-dd) 1980-2-1"},
     {"BadNumber", "<beneficiario><cco>1</cco><codigoMunicipio>35A</codigoMunicipio></beneficiario>", false,
      "O elemento codigoMunicipio deve conter um número: \"35A\""},
+    // Kept as read, a code longer than its column is no code of this register.
+    {"CodeWiderThanItsColumn",
+     "<beneficiario><cco>1</cco><codigoBeneficiario>" + QByteArray(31, '7') + "</codigoBeneficiario></beneficiario>", false,
+     "O elemento codigoBeneficiario tem mais de 30 caracteres: \"7777777777777777777777777777777\""},
 };
 INSTANTIATE_TEST_SUITE_P(Conferencia, ImportaSIBConferenciaFalha, ::testing::ValuesIn(kFalhas),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -46,6 +46,41 @@ TEST(KVXMLValid, TheWrittenFilesMatchTheCarriedSchema)
     }
 }
 
+// Every reason the writer can declare for sending nothing passes the carried schema, the empty
+// one of a competence marked neither way included; any other text is refused.
+TEST(KVXMLValid, TheSchemaTakesEveryReasonTheWriterWritesAndNoOther)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char* motivo : {"", "61", "62"}) {
+        SCOPED_TRACE(motivo);
+        TSIBSequencialMemoria seq;
+        TSIBXmlWriter::Cabecalho cab;
+        cab.OperadoraID = QStringLiteral("123456");
+        cab.VersaoAplicativo = QStringLiteral("1.0");
+        cab.MotivoNaoEnvio = QString::fromLatin1(motivo);
+        TSIBXmlWriter writer(cab, seq, sibtest::relogioFixo());
+        sibtest::TFonteLista nada({});
+        const QStringList arquivos = writer.Gerar(dir.path(), nada);
+        ASSERT_EQ(arquivos.size(), 1);
+        TKVXMLValid valid;
+        EXPECT_TRUE(valid.ValidFromFileXML(arquivos[0], kXsd, true)) << valid.ObterErro().toStdString();
+        QFile::remove(arquivos[0]);
+    }
+    for (const char* motivo : {"63", "6", " 61"}) {
+        SCOPED_TRACE(motivo);
+        QByteArray bytes = golden("SIB_NaoEnvio61SemValidar.sbx");
+        bytes.replace("<motivoNaoEnvioBeneficiarios>61<", "<motivoNaoEnvioBeneficiarios>" + QByteArray(motivo) + "<");
+        TKVXMLValid valid;
+        EXPECT_FALSE(valid.ValidFromContentXML(bytes, kXsd, true));
+        EXPECT_TRUE(valid.ObterErro().contains(QStringLiteral("motivoNaoEnvioBeneficiarios"))) << valid.ObterErro().toStdString();
+    }
+    TKVXMLValid semMotivo;
+    EXPECT_FALSE(semMotivo.ValidFromContentXML(
+        sem(golden("SIB_NaoEnvio61SemValidar.sbx"), "<motivoNaoEnvioBeneficiarios>61</motivoNaoEnvioBeneficiarios>"),
+        kXsd, true));
+}
+
 struct RemocaoCase
 {
     const char* name;
@@ -77,12 +112,12 @@ const RemocaoCase kRemocoes[] = {
                     "( versaoPadrao ). Linha: 2 Posição: 587")},
     {"Identificacao", "<identificacao><nome>ANA PAULA</nome></identificacao>",
      QStringLiteral("Element 'endereco': This element is not expected. Expected is ( identificacao ). "
-                    "Linha: 3 Posição: 1104")},
-    {"Hash", "<hash>B25BB6360DB16D1561C564108675C2CF</hash>",
-     QStringLiteral("Element 'epilogo': Missing child element(s). Expected is ( hash ). Linha: 3 Posição: 2052")},
+                    "Linha: 3 Posição: 1115")},
+    {"Hash", "<hash>AA2C76FA713B9C287CB4927127EB8C3B</hash>",
+     QStringLiteral("Element 'epilogo': Missing child element(s). Expected is ( hash ). Linha: 3 Posição: 2063")},
     {"MotivoCancelamento", "<motivoCancelamento>42</motivoCancelamento>",
      QStringLiteral("Element 'cancelamento': Missing child element(s). Expected is ( motivoCancelamento ). "
-                    "Linha: 3 Posição: 1801")},
+                    "Linha: 3 Posição: 1812")},
 };
 
 INSTANTIATE_TEST_SUITE_P(SIB, KVXMLValidRemocao, ::testing::ValuesIn(kRemocoes),
@@ -93,7 +128,7 @@ TEST(KVXMLValid, WholeDocumentModeCollectsEveryErrorAndFirstErrorModeOne)
     QByteArray bytes = golden("SIB_TodosOsTipos.sbx");
     bytes = sem(bytes, "<versaoPadrao>1.1</versaoPadrao>");
     bytes.replace("<dataReativacao>2026-03-09</dataReativacao>", "<dataReativacao>09/03/2026</dataReativacao>");
-    bytes.replace("<hash>B25BB6360DB16D1561C564108675C2CF</hash>", "<hash>b25bb6360db16d1561c564108675c2cf</hash>");
+    bytes.replace("<hash>AA2C76FA713B9C287CB4927127EB8C3B</hash>", "<hash>aa2c76fa713b9c287cb4927127eb8c3b</hash>");
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString caminho = gravar(dir, QStringLiteral("varios.sbx"), bytes);
@@ -104,10 +139,10 @@ TEST(KVXMLValid, WholeDocumentModeCollectsEveryErrorAndFirstErrorModeOne)
               QStringList({QStringLiteral("Element 'identificacaoSoftwareGerador': This element is not expected. "
                                           "Expected is ( versaoPadrao ). Linha: 2 Posição: 587"),
                            QStringLiteral("Element 'dataReativacao': '09/03/2026' is not a valid value of the "
-                                          "atomic type 'xs:date'. Linha: 3 Posição: 1974"),
+                                          "atomic type 'xs:date'. Linha: 3 Posição: 1985"),
                            QStringLiteral("Element 'hash': [facet 'pattern'] The value "
-                                          "'b25bb6360db16d1561c564108675c2cf' is not accepted by the pattern "
-                                          "'[0-9A-F]{32}'. Linha: 3 Posição: 2087")}));
+                                          "'aa2c76fa713b9c287cb4927127eb8c3b' is not accepted by the pattern "
+                                          "'[0-9A-F]{32}'. Linha: 3 Posição: 2098")}));
 
     TKVXMLValid limitado;
     limitado.ErrosMax = 2;

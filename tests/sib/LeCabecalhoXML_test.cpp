@@ -129,7 +129,7 @@ TEST(LeCabecalhoXML, RaisesOnBrokenXmlBeforeTheLimit)
             leitor.LerCabecalhoXML(caminho, c.limite);
             ADD_FAILURE() << "no error";
         } catch (const TLeCabecalhoXMLErro& e) {
-            EXPECT_TRUE(e.Mensagem().startsWith(c.inicio.arg(caminho))) << e.Mensagem().toStdString();
+            EXPECT_TRUE(e.message().startsWith(c.inicio.arg(caminho))) << e.message().toStdString();
         }
     }
     // Broken after the limit: no error.
@@ -149,7 +149,7 @@ TEST(LeCabecalhoXML, RaisesOnAMissingFileAndOnANonTextProperty)
         leitor.LerCabecalhoXML(ausente, 20);
         ADD_FAILURE() << "no error";
     } catch (const TLeCabecalhoXMLErro& e) {
-        EXPECT_TRUE(e.Mensagem().startsWith(QStringLiteral("Não foi possível abrir o arquivo %1.").arg(ausente)));
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Não foi possível abrir o arquivo %1.").arg(ausente)));
     }
 
     TCabecalhoNumerico alvo;
@@ -158,7 +158,7 @@ TEST(LeCabecalhoXML, RaisesOnAMissingFileAndOnANonTextProperty)
         leitor.LerCabecalhoXML(QStringLiteral(KV_TEST_DATA_DIR "/SIB_TodosOsTipos.sbx"), 20);
         ADD_FAILURE() << "no error";
     } catch (const TLeCabecalhoXMLErro& e) {
-        EXPECT_EQ(e.Mensagem(), QStringLiteral("A propriedade \"sequencialTransacao\" não aceita o texto \"7\" do "
+        EXPECT_EQ(e.message(), QStringLiteral("A propriedade \"sequencialTransacao\" não aceita o texto \"7\" do "
                                                "elemento \"sequencialTransacao\"."));
     }
     EXPECT_EQ(alvo.sequencialTransacao, 0);

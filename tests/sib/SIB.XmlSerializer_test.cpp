@@ -18,17 +18,20 @@ struct RepresentavelCase
 const RepresentavelCase kRepresentaveis[] = {
     {"Latin1Stays", QStringLiteral("AÇÃO ñ ÿ ß ª"), QStringLiteral("AÇÃO ñ ÿ ß ª")},
     {"AccentOff", QString::fromUtf8("\u0150\u0151\u0141\u0107"), QStringLiteral("Oo?c")},
-    {"Cp1252OnlyBecomesQuestion", QString::fromUtf8("\u20AC\u0152\u2019"), QStringLiteral("???")},
+    {"Cp1252OnlyStays", QString::fromUtf8("\u20AC \u2019\u201C\u201D \u2013 \u2026 \u0152\u0153 \u0160\u017E \u2122"),
+     QString::fromUtf8("\u20AC \u2019\u201C\u201D \u2013 \u2026 \u0152\u0153 \u0160\u017E \u2122")},
+    {"OutsideCp1252", QString::fromUtf8("\u0141\u00F3d\u017A \u0103 \u4E2D"), QString::fromUtf8("?\u00F3dz a ?")},
+    {"CombiningAccentJoinsItsLetter", QString::fromUtf8("Jose\u0301 A\u030A"), QString::fromUtf8("Jos\u00E9 \u00C5")},
     {"C1ControlBecomesQuestion", QString::fromUtf8("A\u0085B\u009FC"), QStringLiteral("A?B?C")},
     {"C0ControlBecomesQuestion", QString::fromUtf8("A\u0001B\u001FC"), QStringLiteral("A?B?C")},
     {"TabLineBreaksStay", QStringLiteral("A\tB\rC\nD"), QStringLiteral("A\tB\rC\nD")},
     {"SurrogatePairIsOneCharacter", QString::fromUtf8("A\U0001F600B"), QStringLiteral("A?B")},
-    {"LigatureWithoutDecomposition", QString::fromUtf8("\u00C6\u0153"), QString::fromUtf8("\u00C6?")},
+    {"LigatureWithoutDecomposition", QString::fromUtf8("\u00C6\u0153\u0133"), QString::fromUtf8("\u00C6\u0153?")},
 };
 
 class SIBXmlSerializerRepresentavel : public ::testing::TestWithParam<RepresentavelCase> {};
 
-TEST_P(SIBXmlSerializerRepresentavel, KeepsOnlyWhatBothCodePagesShare)
+TEST_P(SIBXmlSerializerRepresentavel, KeepsWhatWindows1252Has)
 {
     EXPECT_EQ(TSIBXmlSerializer::Representavel(GetParam().entrada), GetParam().saida);
 }
@@ -58,6 +61,24 @@ TEST(SIBXmlSerializer, EscapesMarkupAndHashesThePlainText)
                                      "<raiz a=\"x&quot;&lt;&amp;&gt;&#9;&#10;\"><t>A &amp; B &lt;C&gt; \"D\"&#13;&#9;\xC9"
                                      "</t><vazio></vazio><sem/></raiz>\n"));
     const QByteArray entrada = QByteArray("prefixo") + "A & B <C> \"D\"\r\t\xC9";
+    EXPECT_EQ(hash, QString::fromLatin1(QCryptographicHash::hash(entrada, QCryptographicHash::Md5).toHex()).toUpper());
+}
+
+// Characters Windows-1252 has and ISO-8859-1 lacks travel as references, and the hash takes
+// their Windows-1252 bytes, as a reader that decodes the file and converts it gets them.
+TEST(SIBXmlSerializer, WindowsOnlyCharactersAreReferencesInTheFileAndBytesInTheHash)
+{
+    QBuffer out;
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    TSIBXmlSerializer xml(out);
+    xml.StartElement("t");
+    const QString texto = QString::fromUtf8("\u20AC5 \u2018a\u2019 \u201Cb\u201D \u2013 \u2026 \u0152 \u0141 \U0001F600");
+    xml.Characters(texto);
+    const QString hash = xml.HashHex();
+    xml.EndElement();
+    ASSERT_TRUE(xml.Flush());
+    EXPECT_EQ(out.data(), QByteArray("<t>&#8364;5 &#8216;a&#8217; &#8220;b&#8221; &#8211; &#8230; &#338; ? ?</t>"));
+    const QByteArray entrada("\x80" "5 \x91" "a\x92 \x93" "b\x94 \x96 \x85 \x8C ? ?");
     EXPECT_EQ(hash, QString::fromLatin1(QCryptographicHash::hash(entrada, QCryptographicHash::Md5).toHex()).toUpper());
 }
 

@@ -181,8 +181,10 @@ TEST(SIBXmlWriter, HashesTheTextAReaderGetsBack)
     // CR and tab travel as references and come back as themselves.
     EXPECT_TRUE(bytes.contains("BLOCO A&#9;APTO 3&#13;\nFUNDOS"));
     EXPECT_TRUE(hash.dados.contains(QStringLiteral("BLOCO A\tAPTO 3\r\nFUNDOS")));
-    // Outside both code pages: accents off, else "?"; a control character becomes "?".
-    EXPECT_TRUE(hash.dados.contains(QStringLiteral("ORSÉG ?UVRE ??X?Y \"Z\"")));
+    // Windows-1252 characters stay, as references; outside it accents go, else "?"; a control
+    // character becomes "?".
+    EXPECT_TRUE(bytes.contains("ORS\xC9G &#338;UVRE &#8364;?X?Y \"Z\""));
+    EXPECT_TRUE(hash.dados.contains(QString::fromUtf8("ORSÉG \u0152UVRE \u20AC?X?Y \"Z\"")));
     EXPECT_TRUE(hash.dados.contains(QStringLiteral("RUA <DAS> FLORES")));
     EXPECT_TRUE(bytes.contains("RUA &lt;DAS&gt; FLORES"));
     // The hash input begins with the schema location.
@@ -345,11 +347,13 @@ TEST(SIBXmlWriter, AFileThatCannotBeWrittenKeepsTheStoredSequence)
     try {
         writer.Gerar(pasta, fonte);
         FAIL() << "no error";
-    } catch (const TSIBXmlErro& e) {
-        EXPECT_TRUE(e.Mensagem().startsWith(
+    } catch (const EKVFileError& e) {
+        // One of the program's own errors, which the windows know how to show.
+        EXPECT_EQ(e.className(), QStringLiteral("TSIBXmlErro"));
+        EXPECT_TRUE(e.message().startsWith(
             QStringLiteral("Não foi possível criar o arquivo %1")
                 .arg(QDir::toNativeSeparators(QDir(pasta).filePath(QStringLiteral("12345620260315140509.sbx"))))))
-            << e.Mensagem().toStdString();
+            << e.message().toStdString();
     }
     EXPECT_EQ(seq.GetSequencial(), 5);
     EXPECT_TRUE(writer.ListaArquivoGerado().isEmpty());

@@ -108,12 +108,14 @@ TEST_F(ValidaMovimentoTest, WritesCritiquesAfterEachHundredAndAtTheEnd)
     run.Inclusao = true;
     TObservador obs;
     run.AddObserver(&obs);
-    EXPECT_FALSE(run.Validar());
+    EXPECT_TRUE(run.Validar());
+    EXPECT_EQ(run.Resultado(), TKVResultadoProcesso::rpSucesso);
     EXPECT_TRUE(run.OcorreuErro());
 
-    // Start, after the 100th and after the 200th; the last 50 at the end.
-    EXPECT_EQ(obs.linhas, (QList<int>{0, 20, 40}));
-    EXPECT_EQ(obs.textos, (QStringList{QString(), "100", "200"}));
+    // Start, after each of the two clearing statements, after the 100th and after the 200th;
+    // the last 50 at the end.
+    EXPECT_EQ(obs.linhas, (QList<int>{0, 0, 0, 20, 40}));
+    EXPECT_EQ(obs.textos, (QStringList{QString(), QString(), QString(), "100", "200"}));
     EXPECT_EQ(run.SubjectInfo().Max, 250);
     EXPECT_EQ(run.SubjectInfo().Position, 250);
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from MovimentoErro")).toInt(), 50);
@@ -133,22 +135,63 @@ TEST_F(ValidaMovimentoTest, WritesCritiquesAfterEachHundredAndAtTheEnd)
     EXPECT_EQ(Scalar(QStringLiteral("select max(MovimentoErroID) - min(MovimentoErroID) from MovimentoErro")).toInt(), 49);
 }
 
-TEST_F(ValidaMovimentoTest, ACancelKeepsTheLastWrittenBatch)
+TEST_F(ValidaMovimentoTest, ACancelLeavesThePreviousValidationAsItWas)
 {
     movimentos(250);
-    TValidaMovimento run(fabrica());
+    {
+        TValidaMovimento primeira(fabrica());
+        primeira.Inclusao = true;
+        ASSERT_TRUE(primeira.Validar());
+    }
+    const QVariantList criticas = ids(QStringLiteral("select MovimentoErroID from MovimentoErro order by 1"));
+    ASSERT_EQ(criticas.size(), 50);
+
+    // The second run would flag every movement.
+    TValidaMovimento run(fabrica([](const TMovimentoModel& m, TKVAlertList& l) {
+        alerta(l, TAlertType::atError, QStringLiteral("0201"), m.NOME);
+    }));
     run.Inclusao = true;
     TObservador obs(150);
     run.AddObserver(&obs);
-    EXPECT_TRUE(run.Validar());
-    EXPECT_TRUE(run.SubjectInfo().UserCanceled);
-    EXPECT_EQ(run.SubjectInfo().Position, 150);
-    QVariantList primeiros;
-    for (int i = 1; i <= 100; ++i)
-        if (i % 10 == 0 || i % 10 == 5)
-            primeiros << i;
-    EXPECT_EQ(ids(QStringLiteral("select distinct MovimentoID from MovimentoErro order by 1")), primeiros);
-    EXPECT_EQ(ids(QStringLiteral("select MovimentoID from Movimento where TemErro = 'S' order by 1")), faixa(100, 0));
+    EXPECT_FALSE(run.Validar());
+    EXPECT_TRUE(run.Cancelado());
+    EXPECT_EQ(run.MensagemErro(), TSubject::MensagemCancelado());
+    EXPECT_EQ(run.SubjectInfo().Position, 200);
+    EXPECT_EQ(ids(QStringLiteral("select MovimentoErroID from MovimentoErro order by 1")), criticas);
+    EXPECT_EQ(ids(QStringLiteral("select MovimentoID from Movimento where TemErro = 'S' order by 1")), faixa(250, 0));
+}
+
+// The competence-wide clearing runs in chunks, so the window hears from the run between them and
+// a cancel there undoes what was cleared.
+TEST_F(ValidaMovimentoTest, ClearingALargeTableNotifiesBetweenChunksAndCanBeCancelled)
+{
+    movimentos(3);
+    InserirNumerados(QStringLiteral("MovimentoErro"), QStringLiteral("MovimentoErroID, MovimentoID, ErroID"),
+                     QStringLiteral("N, 1, '0101'"), 45000);
+    for (const bool cancelar : {true, false}) {
+        SCOPED_TRACE(cancelar);
+        class TCancelaNaLimpeza : public TObservador
+        {
+        public:
+            explicit TCancelaNaLimpeza(bool cancelar) : m_cancelar(cancelar) {}
+            bool UserCanceled() const override { return m_cancelar && linhas.size() >= 2; }
+
+        private:
+            bool m_cancelar;
+        } obs(cancelar);
+        TValidaMovimento run(fabrica([](const TMovimentoModel&, TKVAlertList&) {}));
+        run.Inclusao = true;
+        run.AddObserver(&obs);
+        EXPECT_EQ(run.Validar(), !cancelar);
+        EXPECT_EQ(run.Cancelado(), cancelar);
+        if (cancelar) {
+            EXPECT_EQ(obs.linhas, (QList<int>{45000, 25000}));
+            EXPECT_EQ(Scalar(QStringLiteral("select count(*) from MovimentoErro")).toInt(), 45000);
+        } else {
+            EXPECT_EQ(obs.linhas.mid(0, 4), (QList<int>{45000, 25000, 5000, 0}));
+            EXPECT_EQ(Scalar(QStringLiteral("select count(*) from MovimentoErro")).toInt(), 0);
+        }
+    }
 }
 
 TEST_F(ValidaMovimentoTest, OnlyTheTickedKindsAreCountedAndRead)
@@ -187,21 +230,37 @@ TEST_F(ValidaMovimentoTest, AFailedCritiqueWriteEndsTheRunWithAnError)
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Movimento where TemErro = 'S'")).toInt(), 0);
 }
 
-TEST_F(ValidaMovimentoTest, OneMovementAloneClearsTheOthersAndMarksWarnings)
+TEST_F(ValidaMovimentoTest, OneMovementAloneReplacesOnlyItsOwnCritiques)
 {
     movimentos(20);
     TValidaMovimento run(fabrica());
     run.Inclusao = true;
-    run.Validar();
-    ASSERT_GT(Scalar(QStringLiteral("select count(*) from MovimentoErro")).toInt(), 0);
+    ASSERT_TRUE(run.Validar());
+    ASSERT_EQ(ids(QStringLiteral("select MovimentoID from MovimentoErro order by 1")), (QVariantList{5, 10, 15, 20}));
 
     TValidaMovimento one(fabrica());
-    EXPECT_FALSE(one.Validar(15));
-    EXPECT_EQ(ids(QStringLiteral("select MovimentoID from MovimentoErro")), (QVariantList{15}));
-    EXPECT_EQ(ids(QStringLiteral("select MovimentoID from Movimento where TemErro = 'S'")), (QVariantList{15}));
+    // A warning alone marks it.
+    EXPECT_TRUE(one.Validar(15));
+    EXPECT_TRUE(one.OcorreuErro());
+    ASSERT_EQ(one.AlertList().Count(), 1);
+    EXPECT_EQ(one.AlertList().GetAlert(0).AlertID, QStringLiteral("0102"));
+    EXPECT_EQ(ids(QStringLiteral("select MovimentoID from MovimentoErro order by 1")), (QVariantList{5, 10, 15, 20}));
+    EXPECT_EQ(ids(QStringLiteral("select MovimentoID from Movimento where TemErro = 'S' order by 1")),
+              (QVariantList{10, 15, 20}));
+    // A clean movement: nothing of its own, the others untouched.
+    Exec(QStringLiteral("update Movimento set TemErro = 'S' where MovimentoID = 3"));
     EXPECT_TRUE(one.Validar(3));
-    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from MovimentoErro")).toInt(), 0);
-    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Movimento where TemErro = 'S'")).toInt(), 0);
+    EXPECT_FALSE(one.OcorreuErro());
+    EXPECT_EQ(one.AlertList().Count(), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("select TemErro from Movimento where MovimentoID = 3")).toString(), "N");
+    EXPECT_EQ(ids(QStringLiteral("select MovimentoID from MovimentoErro order by 1")), (QVariantList{5, 10, 15, 20}));
+    // Validated again, a movement keeps one set of critiques.
+    EXPECT_TRUE(one.Validar(10));
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from MovimentoErro where MovimentoID = 10")).toInt(), 1);
+    // A movement that is not there is no clean movement.
+    EXPECT_FALSE(one.Validar(999));
+    EXPECT_EQ(one.Resultado(), TKVResultadoProcesso::rpErro);
+    EXPECT_EQ(one.MensagemErro(), QStringLiteral("O movimento 999 não foi encontrado na competência 202401 da operadora 005711."));
 }
 
 TEST_F(ValidaMovimentoTest, AnotherOperatorsRunDeletesTheFirstOnesCritiques)
@@ -216,6 +275,7 @@ TEST_F(ValidaMovimentoTest, AnotherOperatorsRunDeletesTheFirstOnesCritiques)
     TValidaMovimento outra(fabrica());
     outra.Inclusao = true;
     EXPECT_TRUE(outra.Validar());
+    EXPECT_FALSE(outra.OcorreuErro());
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from MovimentoErro")).toInt(), 0);
     // Its own reset touches its own movements only.
     EXPECT_EQ(Scalar(QStringLiteral("select TemErro from Movimento where MovimentoID = 10")).toString(), "S");

@@ -87,8 +87,10 @@ TEST_F(ValidarBeneficiarioTest, WritesMarksAndCritiquesEveryFiftyAndAtTheEnd)
     TValidarBeneficiario run(obOPS, fabrica());
     TContador obs(QStringLiteral("BeneficiarioErro"));
     run.AddObserver(&obs);
-    EXPECT_FALSE(run.ValidarTodos());
-    EXPECT_EQ(obs.linhas, (QList<int>{0, 10, 20, 24}));
+    EXPECT_TRUE(run.ValidarTodos());
+    EXPECT_TRUE(run.OcorreuErro());
+    // Start, after the clearing, after the 50th and the 100th, at the end.
+    EXPECT_EQ(obs.linhas, (QList<int>{0, 0, 10, 20, 24}));
     EXPECT_EQ(run.SubjectInfo().VarText, QStringLiteral("120"));
     // Any alert, warnings included, marks "S"; every other beneficiary validated gets "N".
     EXPECT_EQ(Column(QStringLiteral("select BeneficiarioID from Beneficiario where TemErro = 'S' order by 1")),
@@ -113,7 +115,8 @@ TEST_F(ValidarBeneficiarioTest, ASituationValidatesItsOwnAndClearsEveryCritique)
 
     TValidarBeneficiario ativos(obOPS, fabrica());
     ativos.Situacao = QStringLiteral("1");
-    EXPECT_FALSE(ativos.ValidarTodos());
+    EXPECT_TRUE(ativos.ValidarTodos());
+    EXPECT_TRUE(ativos.OcorreuErro());
     EXPECT_EQ(ativos.SubjectInfo().Max, 10);
     EXPECT_EQ(Column(QStringLiteral("select distinct BeneficiarioID from BeneficiarioErro order by 1")),
               (QVariantList{5, 10}));
@@ -124,32 +127,38 @@ TEST_F(ValidarBeneficiarioTest, ASituationValidatesItsOwnAndClearsEveryCritique)
     TValidarBeneficiario estranho(obOPS, fabrica());
     estranho.Situacao = QStringLiteral("1' or '1' = '1");
     EXPECT_TRUE(estranho.ValidarTodos());
+    EXPECT_FALSE(estranho.OcorreuErro());
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from BeneficiarioErro")).toInt(), 0);
 }
 
-TEST_F(ValidarBeneficiarioTest, OneBeneficiaryOfTheRegulatorsCopy)
+TEST_F(ValidarBeneficiarioTest, OneBeneficiaryReplacesOnlyItsOwnCritiques)
 {
     beneficiarios(QStringLiteral("Beneficiario_ANS"), 20);
     {
         TValidarBeneficiario all(obANS, fabrica());
-        all.ValidarTodos();
+        ASSERT_TRUE(all.ValidarTodos());
     }
-    ASSERT_EQ(Scalar(QStringLiteral("select count(*) from BeneficiarioANSErro")).toInt(), 4);
-    QList<int> mostrados;
+    const QString criticas = QStringLiteral("select BeneficiarioID from BeneficiarioANSErro order by 1");
+    ASSERT_EQ(Column(criticas), (QVariantList{5, 10, 15, 20}));
     TValidarBeneficiario one(obANS, fabrica());
-    one.SetMostrarCriticas([&mostrados](int id, TOrigemBeneficiario origem) {
-        EXPECT_EQ(origem, obANS);
-        mostrados << id;
-    });
     EXPECT_TRUE(one.ValidarBeneficiario(3));
-    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from BeneficiarioANSErro")).toInt(), 0);
+    EXPECT_FALSE(one.OcorreuErro());
+    EXPECT_EQ(one.AlertList().Count(), 0);
+    EXPECT_EQ(Column(criticas), (QVariantList{5, 10, 15, 20}));
     EXPECT_EQ(Scalar(QStringLiteral("select TemErro from Beneficiario_ANS where BeneficiarioID = 3")).toString(), "N");
-    EXPECT_FALSE(one.ValidarBeneficiario(15));
-    EXPECT_EQ(Column(QStringLiteral("select BeneficiarioID from BeneficiarioANSErro")), (QVariantList{15}));
+    // Its alerts are the window's to show; its rows are replaced, not added.
+    EXPECT_TRUE(one.ValidarBeneficiario(15));
+    EXPECT_TRUE(one.OcorreuErro());
+    ASSERT_EQ(one.AlertList().Count(), 1);
+    EXPECT_EQ(one.AlertList().GetAlert(0).AlertID, QStringLiteral("0102"));
+    EXPECT_EQ(Column(criticas), (QVariantList{5, 10, 15, 20}));
     EXPECT_EQ(Scalar(QStringLiteral("select TemErro from Beneficiario_ANS where BeneficiarioID = 15")).toString(), "S");
-    EXPECT_EQ(mostrados, (QList<int>{15}));
-    // Not found: nothing validated, clean.
-    EXPECT_TRUE(one.ValidarBeneficiario(999));
+    // The other register is not touched.
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from BeneficiarioErro")).toInt(), 0);
+    // Not found: no validation, and no "clean" answer either.
+    EXPECT_FALSE(one.ValidarBeneficiario(999));
+    EXPECT_EQ(one.Resultado(), TKVResultadoProcesso::rpErro);
+    EXPECT_EQ(one.MensagemErro(), QStringLiteral("O beneficiário 999 não foi encontrado entre os da operadora 005711."));
 }
 
 namespace {
@@ -168,17 +177,30 @@ private:
 
 } // namespace
 
-TEST_F(ValidarBeneficiarioTest, ACancelStillWritesWhatWasGathered)
+TEST_F(ValidarBeneficiarioTest, ACancelLeavesTheRegisterAsItWas)
 {
     beneficiarios(QStringLiteral("Beneficiario"), 120);
+    Insert(QStringLiteral("BeneficiarioErro"), {{"BENEFICIARIOERROID", 1}, {"BENEFICIARIOID", 7}, {"ERROID", "1001"}});
     TValidarBeneficiario run(obOPS, fabrica());
     TCancelaEm obs(70);
     run.AddObserver(&obs);
-    run.ValidarTodos();
-    EXPECT_TRUE(run.SubjectInfo().UserCanceled);
-    // The 71st was the current one when the cancel was seen.
-    EXPECT_EQ(Column(QStringLiteral("select BeneficiarioID from Beneficiario where TemErro = 'S' order by 1")),
-              comFinal(71, {0, 5}));
-    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Beneficiario where TemErro = 'X'")).toInt(), 49);
-    EXPECT_EQ(Scalar(QStringLiteral("select max(BeneficiarioID) from BeneficiarioErro")).toInt(), 70);
+    EXPECT_FALSE(run.ValidarTodos());
+    EXPECT_TRUE(run.Cancelado());
+    EXPECT_EQ(run.MensagemErro(), TSubject::MensagemCancelado());
+    // Seen at the notification after the 100th.
+    EXPECT_EQ(run.SubjectInfo().Position, 100);
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Beneficiario where TemErro = 'X'")).toInt(), 120);
+    EXPECT_EQ(Column(QStringLiteral("select BeneficiarioID || ErroID from BeneficiarioErro")), (QVariantList{"71001"}));
+}
+
+TEST_F(ValidarBeneficiarioTest, ClearingManyCritiquesNotifiesBetweenChunks)
+{
+    beneficiarios(QStringLiteral("Beneficiario"), 3);
+    InserirNumerados(QStringLiteral("BeneficiarioErro"), QStringLiteral("BeneficiarioErroID, BeneficiarioID, ErroID"),
+                     QStringLiteral("N, 1, '0101'"), 25000);
+    TValidarBeneficiario run(obOPS, fabrica());
+    TContador obs(QStringLiteral("BeneficiarioErro"));
+    run.AddObserver(&obs);
+    EXPECT_TRUE(run.ValidarTodos());
+    EXPECT_EQ(obs.linhas, (QList<int>{25000, 5000, 0, 0}));
 }
