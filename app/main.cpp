@@ -4,6 +4,8 @@
 #include "KV.DBUpdate.Dialog.h"
 #include "KV.Dominio.Mensagem.Tela.h"
 #include "KV.Data.Unidac.h"
+#include "KV.Encerramento.h"
+#include "KV.GuardedApplication.h"
 #include "KV.InstanceManager.h"
 #include "KV.System.Environment.h"
 #include "KV.Windows.Application.h"
@@ -22,7 +24,8 @@
 
 int main(int argc, char** argv)
 {
-    QApplication application(argc, argv);
+    // An error nobody caught in a slot is reported and the program goes on.
+    TKVGuardedApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("dovrin"));
     kvInitResources();
     // The domain model's checks run the regulator's critique rules.
@@ -53,7 +56,7 @@ int main(int argc, char** argv)
     auto guard = std::make_unique<TKVInstanceManager>(QFileInfo(QApplication::applicationFilePath()).fileName());
     if (guard->InstanceAlredyActive()) {
         const int answer = KVWindows::MessageBox(guard->GetMsgAlert(KVApp->ProductName()), guard->GetTitleAlert(),
-                                                 KVMB::MB_YESNO | KVMB::MB_DEFBUTTON2);
+                                                 KVMB::MB_YESNO | KVMB::MB_DEFBUTTON2 | KVMB::MB_ICONQUESTION);
         if (answer != KVMB::IDYES) {
             guard->ReloadInstance();
             TKVApplication::ReleaseInstance();
@@ -79,6 +82,13 @@ int main(int argc, char** argv)
 
     splash->hide();
     splash.reset();
+
+    // SIGTERM and SIGINT end the program as "Sair" does: dialogs closed, the main window
+    // closed (and with it the database), then the event loop left.
+    TKVEncerramento encerramento([view = mainView.get()] {
+        view->close();
+        QApplication::quit();
+    });
 
     mainView->show();
     const int result = QApplication::exec();

@@ -10,8 +10,10 @@
 #include "KV.System.Exceptions.h"
 #include "KV.Windows.Application.h"
 #include "KV.Windows.h"
+#include "LW.AberturaBanco.h"
 #include "LW.AppInfo.h"
 #include "LW.FrmManutencaoDB.h"
+#include "LW.FrmPaginaAviso.h"
 #include "LW.Icones.h"
 #include "LW.Lib.h"
 #include "LW.Main.h"
@@ -20,15 +22,11 @@
 #include "LW.URLMethod.h"
 #include "Main.Acoes.h"
 #include "Main.Regras.h"
-#include "Opcao.Entity.h"
-#include "Operadora.Entity.h"
-#include "dovrin.model.dao.h"
 #include "uDmDb.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -41,7 +39,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QUrl>
 #include <QVBoxLayout>
 
 TMainView* MainView = nullptr;
@@ -50,6 +47,13 @@ namespace {
 QString varText(const char* name) { return TKVApplication::GetInstance()->GetVar(QString::fromLatin1(name)).toString(); }
 void setVar(const char* name, const QString& value) { TKVApplication::GetInstance()->SetVar(QString::fromLatin1(name), value); }
 QString productName() { return KVApp ? KVApp->ProductName() : QString(); }
+
+// A step's message for the user, when it has one; its technical text behind the details.
+void mostrar(const TLWAviso& aviso)
+{
+    if (!aviso.Vazio())
+        KVWindows::MessageBox(aviso.Texto, aviso.Titulo, KVMB::MB_ICONWARNING, aviso.Detalhes);
+}
 
 QString messageOf(const std::exception& e)
 {
@@ -92,7 +96,8 @@ QLabel* barField(QHBoxLayout* row, QWidget* parent, const QString& caption, cons
 } // namespace
 
 TMainView::TMainView(QWidget* parent)
-    : TLWFrmMain(parent), FLWMain(std::make_unique<TLWMain>(this)), FUserPanel(new QLabel(this)),
+    : TLWFrmMain(parent), FLWMain(std::make_unique<TLWMain>(this)),
+      FAbertura(std::make_unique<TLWAberturaBanco>(*FLWMain, nullptr)), FUserPanel(new QLabel(this)),
       FDatabasePanel(new QLabel(this))
 {
     setObjectName(QStringLiteral("MainView"));
@@ -331,10 +336,8 @@ void TMainView::LigarAcoes()
         connect(FAcoes.value(QString::fromLatin1(name)), &QAction::triggered, this, slot);
     };
     on("alNovo", [this] { NovoBancoDados(); });
-    on("alAbrir", [this] {
-        if (AbrirArquivoBanco())
-            MostrarFormularioNo(FTreeView->currentItem());
-    });
+    // A successful open shows the first entry's page, tree and page in step.
+    on("alAbrir", [this] { AbrirArquivoBanco(); });
     on("alFechar", [this] { DesconectarBancoDados(); });
     on("alSalvarComo", [this] { SalvarComo(); });
     on("alSair", [this] { close(); });
@@ -347,8 +350,8 @@ void TMainView::LigarAcoes()
         form->exec();
     });
     on("alCalculadora", [] { KVWindows::ShowCalculator(); });
-    on("alAjuda", [] { QDesktopServices::openUrl(QUrl(TURLMethod().GetURL(301))); });
-    on("alFaleConosco", [] { QDesktopServices::openUrl(QUrl(TURLMethod().GetURL(2))); });
+    on("alAjuda", [] { KVWindows::OpenURL(TURLMethod().GetURL(301), QStringLiteral("Ajuda")); });
+    on("alFaleConosco", [] { KVWindows::OpenURL(TURLMethod().GetURL(2), QStringLiteral("Fale conosco")); });
     on("alSobre", [] { KVWindows::ShowAbout(); });
 }
 
@@ -398,8 +401,8 @@ void TMainView::Iniciar()
         return;
     }
     if (!QFileInfo::exists(name)) {
-        KVWindows::MessageBox(TMainRegras::MensagemBancoNaoEncontrado(productName(), name), QStringLiteral("Atenção"),
-                              KVMB::MB_ICONWARNING);
+        KVWindows::MessageBox(TLWAberturaBanco::MensagemBancoNaoEncontrado(productName(), name),
+                              QStringLiteral("Atenção"), KVMB::MB_ICONWARNING);
         // The chosen file is opened and its sequence run there, once.
         AbrirArquivoBanco();
         return;
@@ -416,27 +419,27 @@ bool TMainView::CriarBancoDados(const QString& fileName)
     return form->FResult;
 }
 
+TLWAberturaBanco& TMainView::Abertura()
+{
+    // The data module is made after this window; the sequence takes the one in force.
+    FAbertura->SetDataModule(dmdb);
+    return *FAbertura;
+}
+
 void TMainView::NovoBancoDados()
 {
-    if (dmdb && dmdb->ConnScript())
-        dmdb->ConnScript()->Disconnect();
-    const QString anterior = varText("nome_banco_dados");
-    if (!TLWMainUI::NovoArquivo(*FLWMain, TLWAppKey::lwkSIB))
+    QString arquivo;
+    if (!TLWMainUI::NovoArquivo(*FLWMain, TLWAppKey::lwkSIB, arquivo))
         return;
-    if (!CriarBancoDados(varText("nome_banco_dados"))) {
-        // The file was not made: the name of the open database stays in force.
-        setVar("nome_banco_dados", anterior);
-        if (!defaultConnected())
-            HabilitarAcoes(false, false);
+    Abertura().CriarNovoBanco(arquivo, [this](const QString& path) { return CriarBancoDados(path); });
+    mostrar(Abertura().Aviso());
+    if (!Abertura().Conectado()) {
+        HabilitarAcoes(false, false);
         return;
     }
-    if (!ConectarBancoDados())
-        return;
-    try {
-        FLWMain->SalvarINI();
-    } catch (const EKVException& e) {
-        KVWindows::MessageBox(e.message(), productName(), KVMB::MB_ICONWARNING);
-    }
+    // The new database, or the one that was open again: its skin, and its working pair.
+    TLWMainUI::ConfigurarTema(Abertura().Tema());
+    SizeDatabasePanel();
     CarregarCompetencia();
 }
 
@@ -462,51 +465,20 @@ void TMainView::SizeDatabasePanel()
 
 bool TMainView::ConectarBancoDados()
 {
-    bool moved = false;
-    const QString name = TMainRegras::RenomearExtensaoLegada(varText("nome_banco_dados"), &moved);
-    if (moved) {
-        setVar("nome_banco_dados", name);
-        try {
-            FLWMain->SalvarINI();
-        } catch (const EKVException& e) {
-            KVWindows::MessageBox(e.message(), productName(), KVMB::MB_ICONWARNING);
-        }
-    }
-    try {
-        FLWMain->AbrirBancoDados(TLWAppKey::lwkSIB);
-        SizeDatabasePanel();
-    } catch (const std::exception& e) {
-        KVWindows::MessageBox(messageOf(e), QStringLiteral("Erro ao tentar abrir o banco de dados"),
-                              KVMB::MB_ICONWARNING);
-        DesconectarBancoDados();
+    const bool ok = Abertura().Conectar();
+    mostrar(Abertura().Aviso());
+    if (!ok) {
+        HabilitarAcoes(false, false);
         return false;
     }
-    const TLWAppInfo appInfo(TLWAppKey::lwkSIB);
-    if (!TLWMainUI::BancoPertenceAPP(appInfo.AppKeySTR(), name)) {
-        // Nothing of a refused database is used: it is closed again.
-        DesconectarBancoDados();
-        return false;
-    }
-    try {
-        if (dmdb)
-            dmdb->DatabaseUpdate();
-        TLWMainUI::ConfigurarTema();
-        if (dmdb)
-            dmdb->ConfigurarCopiaConexaoDBConnection();
-    } catch (const std::exception& e) {
-        KVWindows::MessageBox(messageOf(e), QStringLiteral("Erro ao tentar abrir o banco de dados"),
-                              KVMB::MB_ICONWARNING);
-        DesconectarBancoDados();
-        return false;
-    }
+    TLWMainUI::ConfigurarTema(Abertura().Tema());
+    SizeDatabasePanel();
     return true;
 }
 
 void TMainView::DesconectarBancoDados()
 {
-    if (dmdb && dmdb->ConnScript())
-        dmdb->ConnScript()->Disconnect();
-    FLWMain->FecharBancoDados();
+    Abertura().Desconectar();
     HabilitarAcoes(false, false);
 }
 
@@ -519,10 +491,11 @@ void TMainView::HabilitarAcoes(bool aberto, bool selecionado)
     for (auto it = enabled.cbegin(); it != enabled.cend(); ++it)
         if (QAction* a = FAcoes.value(it.key()))
             a->setEnabled(it.value());
-    if (!aberto) {
+    if (!aberto)
         FDatabasePanel->setText(QStringLiteral("Não selecionado"));
+    // The bar shows the pair in force, or nothing.
+    if (!selecionado)
         LimparOperadorBar();
-    }
 }
 
 void TMainView::LimparOperadorBar()
@@ -535,30 +508,34 @@ void TMainView::LimparOperadorBar()
 bool TMainView::CarregarCompetencia()
 {
     HabilitarAcoes(true, false);
-    try {
-        TOpcaoDAL().CarregarUltimaOperadoraTrimestre();
-        TOperadoraDAL operadoras;
-        QString text;
-        if (operadoras.TabelaVazia())
-            text = TMainRegras::MensagemSemOperadora();
-        else if (!operadoras.OperadoraExists(varText("id_operadora"), varText("id_trimestre")))
-            text = TMainRegras::MensagemCompetenciaNaoEncontrada(varText("id_operadora"), varText("id_trimestre"));
-        if (!text.isEmpty()) {
-            KVWindows::MessageBox(text, productName(), KVMB::MB_ICONWARNING);
-            if (!SelecionarOperadoraCompetencia())
-                return false;
-        }
-        MostrarDadosOperadora();
-        HabilitarAcoes(true, true);
-        TModelDAO().RecalcularTotaisCorrecao();
-        if (FTreeView->topLevelItemCount() == 0)
-            CarregarMenu();
-        MostrarFormularioNo(nullptr);
-        TLWLib::UpdateBackupConfigDadosDefault(KVData::DefaultConnection(), varText("ID_Operadora"));
-    } catch (const std::exception& e) {
-        KVWindows::MessageBox(messageOf(e), productName(), KVMB::MB_ICONWARNING);
+    switch (Abertura().RestaurarCompetencia()) {
+    case TLWAberturaBanco::TRestauracao::Pronta:
+        break;
+    case TLWAberturaBanco::TRestauracao::Selecionar:
+        mostrar(Abertura().Aviso());
+        if (!SelecionarOperadoraCompetencia())
+            return false;
+        break;
+    case TLWAberturaBanco::TRestauracao::Erro:
+        mostrar(Abertura().Aviso());
         return false;
     }
+    return AtivarCompetencia();
+}
+
+bool TMainView::AtivarCompetencia()
+{
+    TOperadoraModel operadora;
+    if (!Abertura().AtivarCompetencia(operadora)) {
+        mostrar(Abertura().Aviso());
+        HabilitarAcoes(true, false);
+        return false;
+    }
+    MostrarDadosOperadora(operadora);
+    HabilitarAcoes(true, true);
+    if (FTreeView->topLevelItemCount() == 0)
+        CarregarMenu();
+    MostrarFormularioNo(nullptr);
     return true;
 }
 
@@ -576,26 +553,23 @@ bool TMainView::SelecionarOperadoraCompetencia()
         HabilitarAcoes(true, false);
     if (result == QDialog::Accepted)
         return true;
-    // Enter in the list makes a pair the working one even when the dialog is then cancelled.
+    // Enter in the list makes a pair the working one even when the dialog is then cancelled:
+    // that pair is in force and is shown.
     const bool mudou = operadora != varText("id_operadora") || trimestre != varText("id_trimestre");
-    if (mudou && !FLWMain->ExcluiuAtual() && FTreeView->topLevelItemCount() > 0) {
-        TOperadoraDAL operadoras;
-        if (operadoras.OperadoraExists(varText("id_operadora"), varText("id_trimestre"))) {
-            MostrarDadosOperadora();
-            HabilitarAcoes(true, true);
-            MostrarFormularioNo(FTreeView->currentItem());
-        }
-    }
-    return false;
+    return mudou && Abertura().CompetenciaExiste();
 }
 
 void TMainView::MostrarDadosOperadora()
 {
     TOperadoraModel model;
-    if (!TOperadoraDAL().CarregarOperadora(model))
-        return;
-    setVar("nome_operadora", model.NOME);
-    setVar("cnpj_operadora", model.CNPJ);
+    if (Abertura().CarregarOperadora(model))
+        MostrarDadosOperadora(model);
+    else
+        LimparOperadorBar();
+}
+
+void TMainView::MostrarDadosOperadora(const TOperadoraModel& model)
+{
     FcxOperadora->setText(TMainRegras::FormatarRegistroANS(model.ID_OPERADORA));
     FcxNomeOperadora->setText(model.NOME);
     FcxCompetencia->setText(TMainRegras::FormatarCompetencia(model.ID_TRIMESTRE));
@@ -631,15 +605,29 @@ void TMainView::MostrarFormularioNo(QTreeWidgetItem* node)
         node = FTreeView->topLevelItemCount() > 0 ? FTreeView->topLevelItem(0) : nullptr;
     if (!node)
         return;
+    // The highlighted entry and the page shown are always the same one.
+    if (FTreeView->currentItem() != node) {
+        const QSignalBlocker block(FTreeView);
+        FTreeView->setCurrentItem(node);
+    }
+    // Moving through the tree with the keyboard goes on after the page is shown.
+    const bool arvoreComFoco = FTreeView->hasFocus();
     const QString text = node->text(0);
     FcxHeader->setText(QStringLiteral(" ") + text);
     FcxHeaderImagem->setPixmap(node->icon(0).pixmap(16, 16));
     FPMain->setEnabled(false);
+    // Enabled again whatever happens; then the tree gets back the focus it had.
     struct TReenable
     {
         QWidget* w;
-        ~TReenable() { w->setEnabled(true); }
-    } reenable{FPMain};
+        QWidget* focus;
+        ~TReenable()
+        {
+            w->setEnabled(true);
+            if (focus)
+                focus->setFocus(Qt::OtherFocusReason);
+        }
+    } reenable{FPMain, arvoreComFoco ? FTreeView : nullptr};
 
     const bool hasParent = node->parent() != nullptr;
     IdTipoMovimentoSelecionado = hasParent ? TMainRegras::TipoMovimentoDoTexto(text) : QString();
@@ -658,9 +646,12 @@ void TMainView::MostrarFormularioNo(QTreeWidgetItem* node)
                            "trabalhar."),
             nullptr);
         break;
-    case TMainPagina::AvisoSemMovimento:
-        page = new TfrmPaginaSimples(text, TDOVRINLib::GetMsgInexistenciaBeneficiario(), nullptr);
+    case TMainPagina::AvisoSemMovimento: {
+        auto* aviso = new TLWFrmPaginaAviso(nullptr);
+        aviso->setAviso(TDOVRINLib::GetMsgInexistenciaBeneficiario());
+        page = aviso;
         break;
+    }
     default:
         page = new TfrmPaginaSimples(text, QStringLiteral("Esta página estará disponível em uma próxima versão do ")
                                                + productName() + QLatin1Char('.'),
