@@ -187,8 +187,6 @@ bool TLWFrmManutencaoDB::RunOperation(bool compactar)
         const qsizetype cut = e.message().indexOf(blank);
         const QString lead = cut < 0 ? e.message() : e.message().left(cut);
         const QString output = cut < 0 ? QString() : e.message().mid(cut + blank.size()).trimmed();
-        FMemo->appendPlainText(QStringLiteral("Ocorreu um erro ao tentar ") + operation
-                               + QStringLiteral(" o banco de dados."));
         KVWindows::MessageBox(QStringLiteral("Ocorreu um erro ao tentar ") + operation + QStringLiteral(" o banco de dados")
                                   + blank + lead,
                               errorCaption, KVMB::MB_ICONWARNING, output);

@@ -249,7 +249,6 @@ void TMainView::CriarOperadorBar()
     FimgLOGO = new QLabel(FpnlTop);
     FimgLOGO->setObjectName(QStringLiteral("imgLOGO"));
     TLWMainUI::ConfigureLogoVORTALE(FimgLOGO);
-    FimgLOGO->setFixedHeight(40);
     outer->addWidget(FimgLOGO);
 }
 
