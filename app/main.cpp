@@ -5,6 +5,8 @@
 #include "KV.Dominio.Mensagem.Tela.h"
 #include "KV.Data.Unidac.h"
 #include "KV.Http.h"
+#include "KV.Encerramento.h"
+#include "KV.GuardedApplication.h"
 #include "KV.InstanceManager.h"
 #include "KV.System.Environment.h"
 #include "KV.Windows.Application.h"
@@ -25,7 +27,8 @@ int main(int argc, char** argv)
 {
     // libcurl is set up once, before any thread may use it.
     KVHttp::GlobalInit();
-    QApplication application(argc, argv);
+    // An error nobody caught in a slot is reported and the program goes on.
+    TKVGuardedApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("dovrin"));
     kvInitResources();
     // The domain model's checks run the regulator's critique rules.
@@ -56,7 +59,7 @@ int main(int argc, char** argv)
     auto guard = std::make_unique<TKVInstanceManager>(QFileInfo(QApplication::applicationFilePath()).fileName());
     if (guard->InstanceAlredyActive()) {
         const int answer = KVWindows::MessageBox(guard->GetMsgAlert(KVApp->ProductName()), guard->GetTitleAlert(),
-                                                 KVMB::MB_YESNO | KVMB::MB_DEFBUTTON2);
+                                                 KVMB::MB_YESNO | KVMB::MB_DEFBUTTON2 | KVMB::MB_ICONQUESTION);
         if (answer != KVMB::IDYES) {
             guard->ReloadInstance();
             TKVApplication::ReleaseInstance();
@@ -82,6 +85,13 @@ int main(int argc, char** argv)
 
     splash->hide();
     splash.reset();
+
+    // SIGTERM and SIGINT end the program as "Sair" does: dialogs closed, the main window
+    // closed (and with it the database), then the event loop left.
+    TKVEncerramento encerramento([view = mainView.get()] {
+        view->close();
+        QApplication::quit();
+    });
 
     mainView->show();
     const int result = QApplication::exec();

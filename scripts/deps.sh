@@ -9,6 +9,7 @@ PACKAGES=(
   libxml2-dev libxml2-utils libcurl4-openssl-dev libssl-dev zlib1g-dev rapidjson-dev ca-certificates
   libgtest-dev libgmock-dev
   xvfb xauth x11-utils imagemagick python3 fonts-dejavu-core
+  oxygen-icon-theme
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

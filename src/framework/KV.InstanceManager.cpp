@@ -1,9 +1,13 @@
 #include "KV.InstanceManager.h"
 
+#include "KV.Windows.Application.h"
+
+#include <QDir>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -20,10 +24,47 @@ TKVInstanceManager::TKVInstanceManager(const QString& exeName, QObject* parent)
 
 TKVInstanceManager::~TKVInstanceManager() = default;
 
+namespace {
+// A folder that only this user can write in: a directory (not a link), owned by the user,
+// with no rights for group or others.
+bool isPrivateFolder(const QString& path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+}
+
+// Makes (or finds) a private folder at path; false when something else stands there.
+bool ensurePrivateFolder(const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        ::mkdir(QFile::encodeName(path).constData(), 0700);
+    return isPrivateFolder(path);
+}
+} // namespace
+
+QString TKVInstanceManager::RuntimeDirectory()
+{
+    // The session's own folder, which the system makes private to the user.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && isPrivateFolder(runtime))
+        return runtime;
+    // Otherwise a folder of our own in the temporary folder; when another user holds that
+    // name (or it is not private), the user's data folder, which no one else can reach.
+    const QString temp = QDir::tempPath() + QStringLiteral("/dovrin-") + QString::number(::geteuid());
+    if (ensurePrivateFolder(temp))
+        return temp;
+    const QString data = TKVApplication::DataDirectory() + QStringLiteral("/run");
+    ensurePrivateFolder(data);
+    return data;
+}
+
 QString TKVInstanceManager::ServerName() const
 {
-    // Per user, so that two users on one machine do not see each other's copy.
-    return FExeName + QStringLiteral("-") + QString::number(geteuid());
+    // A full path: the name lives in a folder no other user can write in, so nobody can take
+    // it first or answer in this copy's place.
+    return RuntimeDirectory() + QLatin1Char('/') + FExeName + QStringLiteral(".instance");
 }
 
 bool TKVInstanceManager::InstanceAlredyActive()

@@ -7,8 +7,8 @@
 class QLocalServer;
 
 // Tells whether another copy of the program runs for this user, and asks that copy to come to
-// the front. The first copy holds a local server named after the lower-case executable name
-// until it ends; a later copy finds it by connecting.
+// the front. The first copy holds a local socket named after the lower-case executable name,
+// in a folder private to the user, until it ends; a later copy finds it by connecting.
 class TKVInstanceManager : public QObject
 {
     Q_OBJECT
@@ -24,7 +24,11 @@ public:
     bool ReloadInstance();
 
     const QString& ExeName() const { return FExeName; }
+    // The socket's full path.
     QString ServerName() const;
+    // The user's private folder for the socket: XDG_RUNTIME_DIR when set (and private), else
+    // a folder of the user's own (created with no rights for anyone else).
+    static QString RuntimeDirectory();
 
 signals:
     // Emitted in the running copy when a later copy asks it to come to the front.

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <stdexcept>
 
 #ifndef KV_PRODUCT_VERSION
 #define KV_PRODUCT_VERSION ""
@@ -80,7 +79,7 @@ QVariant TKVApplication::GetVar(const QString& varName) const
     if (i < 0) {
         QString quoted = varName;
         quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
-        throw std::runtime_error(QStringLiteral("A variável de Aplicativo '%1' não existe.").arg(quoted).toStdString());
+        throw EKVVariableNotFound(QStringLiteral("A variável de Aplicativo '%1' não existe.").arg(quoted));
     }
     return FVariables.at(i).varValue;
 }

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "KV.System.Exceptions.h"
+
 // One named application variable; the name keeps the form of the latest SetVar.
 struct TVariable
 {
@@ -24,6 +26,14 @@ struct TKVLineParameters
     QString databaseFile;
 };
 
+// A variable that was never set was asked for.
+class EKVVariableNotFound : public EKVException
+{
+public:
+    using EKVException::EKVException;
+    QString className() const override { return QStringLiteral("EKVVariableNotFound"); }
+};
+
 // The process-wide application object: the product's identity, the user given on the command
 // line and the named variables through which the subsystems share the working context.
 class TKVApplication
@@ -32,7 +42,8 @@ public:
     static TKVApplication* GetInstance();
     static void ReleaseInstance();
 
-    QVariant GetVar(const QString& varName) const;   // throws for a name never set
+    // Throws EKVVariableNotFound for a name never set.
+    QVariant GetVar(const QString& varName) const;
     void SetVar(const QString& varName, const QVariant& value);
     bool HasVar(const QString& varName) const { return IndexOfVar(varName) >= 0; }
 

@@ -9,6 +9,7 @@ static void initAll()
     Q_INIT_RESOURCE(framework);
     Q_INIT_RESOURCE(dbtemplate);
     Q_INIT_RESOURCE(sib);
+    Q_INIT_RESOURCE(icones);
 }
 
 void kvInitResources()

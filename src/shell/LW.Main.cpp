@@ -141,14 +141,35 @@ bool TLWMain::FecharBancoDados()
     }
 }
 
-QString TLWMain::MensagemFalhaAbrir(const QString& database, const QString& className, const QString& message)
+QString TLWMain::MensagemFalhaAbrir(const QString& database, const QString& message)
 {
     const QString br = QLatin1String(kLineBreak);
-    const QString cause = KVString::Equals(message.trimmed(), QStringLiteral("unavailable database"))
-                              ? QStringLiteral("Possível Causa Erro: O Servidor de Banco de Dados Firebird não está instalado !")
-                              : QString();
-    return QStringLiteral("Não foi possível abrir o Banco de Dados \"") + database + QStringLiteral("\".") + br
-           + className + QStringLiteral(" ") + br + message + br + cause;
+    const QString engine = message.trimmed();
+    auto has = [&engine](const char* words) { return engine.contains(QLatin1String(words), Qt::CaseInsensitive); };
+    // What the engine's words mean for the user; the words themselves go to the details.
+    QString cause;
+    if (KVString::Equals(engine, QStringLiteral("unavailable database")))
+        cause = QStringLiteral("Possível Causa Erro: O Servidor de Banco de Dados Firebird não está instalado !");
+    else if (has("not a valid database"))
+        cause = QStringLiteral("O arquivo não é um banco de dados válido.");
+    else if (has("unsupported on-disk structure"))
+        cause = QStringLiteral("O arquivo foi criado por uma versão do Firebird que este programa não abre.");
+    else if (has("No such file"))
+        cause = QStringLiteral("O arquivo não foi encontrado.");
+    else if (has("Permission denied"))
+        cause = QStringLiteral("Você não tem permissão para abrir este arquivo.");
+    else if (has("lock") || has("in use") || has("shutdown"))
+        cause = QStringLiteral("O arquivo está em uso por outro programa ou foi fechado para manutenção.");
+    else
+        cause = QStringLiteral("Verifique se o arquivo existe, se é um banco de dados do sistema e se não está em uso "
+                               "por outro programa.");
+    return QStringLiteral("Não foi possível abrir o Banco de Dados \"") + database + QStringLiteral("\".") + br + br
+           + cause;
+}
+
+QString TLWMain::DetalhesFalhaAbrir(const QString& className, const QString& message)
+{
+    return className + QLatin1String(kLineBreak) + message.trimmed();
 }
 
 bool TLWMain::AbrirBancoDados(TLWAppKey LWAppKey)
@@ -165,9 +186,10 @@ bool TLWMain::AbrirBancoDados(TLWAppKey LWAppKey)
     try {
         registry->GetConnection()->Connect();
     } catch (const EKVException& e) {
-        throw EKVException(MensagemFalhaAbrir(name, e.className(), e.message()));
+        throw EKVException(MensagemFalhaAbrir(name, e.message()), DetalhesFalhaAbrir(e.className(), e.message()));
     } catch (const std::exception& e) {
-        throw EKVException(MensagemFalhaAbrir(name, QStringLiteral("Exception"), QString::fromUtf8(e.what())));
+        const QString what = QString::fromUtf8(e.what());
+        throw EKVException(MensagemFalhaAbrir(name, what), DetalhesFalhaAbrir(QStringLiteral("Exception"), what));
     }
     if (FStatusWriter) {
         try {

@@ -50,12 +50,16 @@ public:
 
     // Closes the default connection, registers the profile of nome_banco_dados and connects
     // it. Throws EKVException: the profile's own message, or "Não foi possível abrir o Banco
-    // de Dados ..." with the engine's class name, message and the cause line.
+    // de Dados ..." with what the failure means, the engine's class name and words in its
+    // details.
     bool AbrirBancoDados(TLWAppKey LWAppKey);
     // Disconnects the default connection; false when that failed.
     bool FecharBancoDados();
-    // The text AbrirBancoDados raises for a failed connect.
-    static QString MensagemFalhaAbrir(const QString& database, const QString& className, const QString& message);
+    // The Portuguese text AbrirBancoDados raises for a failed connect: the file and what the
+    // engine's message means (the cause line of a missing engine among them).
+    static QString MensagemFalhaAbrir(const QString& database, const QString& message);
+    // Its details: the error's class name and the engine's own words.
+    static QString DetalhesFalhaAbrir(const QString& className, const QString& message);
 
     // The open database belongs to the application of that key text: its stored key, or, for
     // databases made before the key was stored, the application's marker table.

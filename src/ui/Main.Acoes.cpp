@@ -5,7 +5,8 @@
 namespace {
 QList<TMainAcao> buildList()
 {
-    // Disponivel false: the screen behind the command is not part of this build yet.
+    // Disponivel false: the screen behind the command is not part of this build yet. Each
+    // command has a picture of its own; the three imports and deletions are told apart.
     return {
         {"alNovo", "&Novo...", "Arquivo", "Ctrl+N", "KV_FILENEW16", true},
         {"alAbrir", "&Abrir...", "Arquivo", "Ctrl+A", "KV_FILEOPEN16", true},
@@ -21,12 +22,12 @@ QList<TMainAcao> buildList()
         {"alValidarDivergencia", "Comparar Beneficiários x Arquivo de Conferência...", "Movimento", "",
          "DOVRIN_COMPARA16", false},
         {"alImportarMovimento", "Importar Movimento...", "Dados", "", "KV_FILEIMPORT16", false},
-        {"alImportarBeneficiario", "Importar Beneficiários...", "Dados", "", "KV_FILEIMPORT16", false},
+        {"alImportarBeneficiario", "Importar Beneficiários...", "Dados", "", "DOVRIN_IMPORTABENEFICIARIO16", false},
         {"alImportarArquivoConferencia", "Importar Arquivo de Conferência...", "Dados", "", "KV_IMPORTXMLFILE16", false},
-        {"alImportaPlano", "Importar Planos...", "Dados", "", "KV_FILEIMPORT16", false},
+        {"alImportaPlano", "Importar Planos...", "Dados", "", "DOVRIN_IMPORTAPLANO16", false},
         {"alExcluirMovimento", "Excluir Movimento...", "Dados", "", "KV_TRASH16", false},
-        {"alExcluirBeneficiario", "Excluir os Beneficiários...", "", "", "KV_TRASH16", false},
-        {"alExcluirBeneficiarioANS", "Excluir Arquivo de Conferência", "", "", "KV_TRASH16", false},
+        {"alExcluirBeneficiario", "Excluir os Beneficiários...", "", "", "DOVRIN_EXCLUIBENEFICIARIO16", false},
+        {"alExcluirBeneficiarioANS", "Excluir Arquivo de Conferência", "", "", "DOVRIN_EXCLUIBENEFICIARIOANS16", false},
         {"alRelDemonstrativoPeriodo", "Demonstrativo do Período...", "Relatorio", "", "KV_REPORT16", false},
         {"alBackup", "Backup", "Ferramenta", "", "KV_BACKUP16", false},
         {"alBackupFazer", "Fazer Backup...", "Ferramenta", "", "KV_DATABASEBACKUP16", false},
@@ -36,9 +37,9 @@ QList<TMainAcao> buildList()
         {"alCalculadora", "Calculadora", "", "", "KV_CALCULATOR16", true},
         {"alOpcao", "&Opções...", "Ferramenta", "", "KV_OPTIONS16", false},
         {"alAjuda", "Ajuda", "Ajuda", "F1", "KV_HELP16", true},
-        {"alFaleConosco", "Fa&le conosco", "Ajuda", "", "", true},
+        {"alFaleConosco", "Fa&le conosco", "Ajuda", "", "KV_CONTACT16", true},
         {"alSuporteRemoto", "Suporte &Remoto...", "Ajuda", "", "KV_SUPPORT16", true},
-        {"alSobre", "&Sobre", "Ajuda", "", "", true},
+        {"alSobre", "&Sobre", "Ajuda", "", "KV_ABOUT16", true},
     };
 }
 } // namespace

@@ -2,14 +2,6 @@
 
 #include "KV.System.Strings.h"
 
-#include <QFile>
-#include <QFileInfo>
-
-namespace {
-const char* const kBr = "\r\n";
-const char* const kAbrirAutomatico = "O formulário para selecionar a Operadora/Competência será aberto automaticamente.";
-} // namespace
-
 QString TMainRegras::TipoMovimentoDoTexto(const QString& text)
 {
     const QString upper = text.trimmed().toUpper();
@@ -45,42 +37,6 @@ TMainPagina TMainRegras::PaginaDoNo(const QString& text, bool hasParent, bool se
     if (KVString::Equals(text.trimmed(), QStringLiteral("Normativa 55/2014/DIDES")))
         return TMainPagina::Normativa55;
     return TMainPagina::Inicial;
-}
-
-QString TMainRegras::MensagemSemOperadora()
-{
-    return QStringLiteral("Não existe nenhuma Operadora/Competência cadastrada para este banco de dados.")
-           + QLatin1String(kBr) + QLatin1String(kBr) + QString::fromUtf8(kAbrirAutomatico);
-}
-
-QString TMainRegras::MensagemCompetenciaNaoEncontrada(const QString& idOperadora, const QString& idTrimestre)
-{
-    return QStringLiteral("Não foi possível abrir a Competência \"")
-           + KVString::FormatMask(idTrimestre, TFormatMask::fmTrimestre) + QStringLiteral("\" da operadora \"")
-           + idOperadora + QStringLiteral("\".") + QLatin1String(kBr) + QString::fromUtf8(kAbrirAutomatico);
-}
-
-QString TMainRegras::MensagemBancoNaoEncontrado(const QString& productName, const QString& fileName)
-{
-    return QStringLiteral("O último Banco de Dados utilizado do ") + productName + QStringLiteral(" \"") + fileName
-           + QStringLiteral("\" não foi encontrado.") + QLatin1String(kBr) + QLatin1String(kBr)
-           + QStringLiteral("O formulário para informar a localização será aberto automaticamente.");
-}
-
-QString TMainRegras::RenomearExtensaoLegada(const QString& fileName, bool* moved)
-{
-    if (moved)
-        *moved = false;
-    const QFileInfo info(fileName);
-    if (!KVString::Equals(info.suffix().trimmed(), QStringLiteral("dbdovrin")))
-        return fileName;
-    const QString target = fileName.left(fileName.size() - info.suffix().size()) + QStringLiteral("dovd");
-    // QFile::rename never replaces an existing file: an older copy at the new name is kept.
-    if (!QFile::exists(fileName) || QFile::exists(target) || !QFile::rename(fileName, target))
-        return fileName;
-    if (moved)
-        *moved = true;
-    return target;
 }
 
 QString TMainRegras::FormatarRegistroANS(const QString& value)

@@ -15,8 +15,8 @@ enum class TMainPagina {
     Normativa55,
 };
 
-// The main window's rules that need no window: texts of its messages, the page of a tree
-// entry, the movement kind of an entry, the legacy-extension rename and the operator bar.
+// The main window's rules that need no window: the page of a tree entry, the movement kind of
+// an entry and the operator bar's texts. The database-open sequence is TLWAberturaBanco's.
 class TMainRegras
 {
 public:
@@ -26,15 +26,6 @@ public:
     static QString TipoMovimentoDoTexto(const QString& text);
     // The page of an entry; hasParent tells a page entry from a group.
     static TMainPagina PaginaDoNo(const QString& text, bool hasParent, bool semMovimento);
-
-    static QString MensagemSemOperadora();
-    static QString MensagemCompetenciaNaoEncontrada(const QString& idOperadora, const QString& idTrimestre);
-    static QString MensagemBancoNaoEncontrado(const QString& productName, const QString& fileName);
-
-    // A ".dbdovrin" file (extension trimmed, any case) is moved to the same name with ".dovd".
-    // Returns the name to open: the new one after a move; the old one when the extension is
-    // another, or when the move failed (a file already at the new name is never replaced).
-    static QString RenomearExtensaoLegada(const QString& fileName, bool* moved = nullptr);
 
     // The operator bar's texts from the stored values, masks filled with blanks.
     static QString FormatarRegistroANS(const QString& value);

@@ -1,12 +1,10 @@
 #include "NovaCompetencia.Regras.h"
 
+#include "KV.Data.Batch.h"
 #include "KV.Data.h"
 #include "KV.System.Strings.h"
 #include "KV.Windows.Application.h"
 #include "LW.Competencia.h"
-
-#include <QSqlDatabase>
-#include <QSqlError>
 
 namespace {
 QString varText(const QString& name) { return TKVApplication::GetInstance()->GetVar(name).toString(); }
@@ -18,32 +16,6 @@ void lerLinha(const TKVQuery& qry, TOperadoraModel& model)
     model.INEXISTENCIA_BENEFICIARIO = qry.FieldAsString(QStringLiteral("INEXISTENCIA_BENEFICIARIO"));
     model.INEXISTENCIA_ATUALIZACAO = qry.FieldAsString(QStringLiteral("INEXISTENCIA_ATUALIZACAO"));
 }
-
-// Rolls back unless committed.
-class TTransacao
-{
-public:
-    explicit TTransacao(QSqlDatabase db) : m_db(std::move(db)), m_open(m_db.transaction()) {}
-    ~TTransacao()
-    {
-        if (m_open)
-            m_db.rollback();
-    }
-    TTransacao(const TTransacao&) = delete;
-    TTransacao& operator=(const TTransacao&) = delete;
-    bool Aberta() const { return m_open; }
-    bool Commit()
-    {
-        if (!m_open || !m_db.commit())
-            return false;
-        m_open = false;
-        return true;
-    }
-
-private:
-    QSqlDatabase m_db;
-    bool m_open;
-};
 } // namespace
 
 QStringList TNovaCompetenciaRegras::Periodos()
@@ -123,10 +95,7 @@ QString TNovaCompetenciaRegras::PerguntaCritica(const QString& caption)
 
 void TNovaCompetenciaRegras::Gravar(const TOperadoraModel& model, bool inserindo, bool excluirMovimentos)
 {
-    TKVConnection* conn = KVData::DefaultConnection();
-    TTransacao transacao(conn->Database());
-    if (!transacao.Aberta())
-        throw EKVDatabaseError(conn->Database().lastError().text());
+    TKVTransaction transacao(KVData::DefaultConnection(), TKVTransaction::TKind::Sql);
     if (excluirMovimentos) {
         auto del = KVData::CreateQuery(QStringLiteral("delete from movimento where id_operadora = :pid_operadora and "
                                                       "id_trimestre = :pid_trimestre"),
@@ -150,6 +119,5 @@ void TNovaCompetenciaRegras::Gravar(const TOperadoraModel& model, bool inserindo
     stmt->SetParam(QStringLiteral("pbeneficiario"), model.INEXISTENCIA_BENEFICIARIO);
     stmt->SetParam(QStringLiteral("patualizacao"), model.INEXISTENCIA_ATUALIZACAO);
     stmt->ExecSQL();
-    if (!transacao.Commit())
-        throw EKVDatabaseError(conn->Database().lastError().text());
+    transacao.Commit();
 }

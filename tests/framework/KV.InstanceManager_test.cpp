@@ -3,9 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QProcess>
 #include <QUuid>
+
+#include <unistd.h>
 
 namespace {
 
@@ -84,4 +90,80 @@ TEST(TKVInstanceManager, ProcessFindsTheRunningCopy)
     EXPECT_EQ(peer.readLine().trimmed(), QByteArray("active"));
     EXPECT_EQ(peer.exitCode(), 0);
     EXPECT_EQ(raised, 1);
+}
+
+namespace {
+// Sets (or clears) an environment variable while it lives.
+class TEnv
+{
+public:
+    TEnv(const char* name, const QByteArray& value) : FName(name), FOld(qgetenv(name)), FHad(qEnvironmentVariableIsSet(name))
+    {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    ~TEnv()
+    {
+        if (FHad)
+            qputenv(FName, FOld);
+        else
+            qunsetenv(FName);
+    }
+
+private:
+    const char* FName;
+    QByteArray FOld;
+    bool FHad;
+};
+
+bool privateToTheUser(const QString& dir)
+{
+    const QFileInfo info(dir);
+    return info.isDir() && !info.isSymLink()
+           && (info.permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                     | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther))
+                  == 0;
+}
+} // namespace
+
+TEST(TKVInstanceManager, TheSocketLivesInTheSessionFolder)
+{
+    QTemporaryDir runtime;
+    QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    TEnv env("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    const QString name = uniqueExeName();
+    TKVInstanceManager first(name);
+    EXPECT_EQ(first.ServerName(), runtime.path() + QLatin1Char('/') + name.toLower() + QStringLiteral(".instance"));
+    EXPECT_FALSE(first.InstanceAlredyActive());
+    EXPECT_TRUE(QFileInfo::exists(first.ServerName()));
+    TKVInstanceManager second(name);
+    EXPECT_TRUE(second.InstanceAlredyActive());
+}
+
+TEST(TKVInstanceManager, WithoutSessionFolderANameTakenByAnotherUserIsNotUsed)
+{
+    // The shared temporary folder, where someone else made the per-user folder first and left
+    // it open to all.
+    QTemporaryDir shared;
+    TEnv tmp("TMPDIR", shared.path().toUtf8());
+    TEnv env("XDG_RUNTIME_DIR", QByteArray());
+    const QString taken = shared.path() + QStringLiteral("/dovrin-") + QString::number(::geteuid());
+    ASSERT_TRUE(QDir().mkpath(taken));
+    QFile::setPermissions(taken, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                     | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
+
+    const QString dir = TKVInstanceManager::RuntimeDirectory();
+    EXPECT_NE(dir, taken);
+    EXPECT_TRUE(privateToTheUser(dir)) << dir.toStdString();
+
+    // Without the intruder, the folder of our own in the temporary folder is made private.
+    ASSERT_TRUE(QDir(taken).removeRecursively());
+    EXPECT_EQ(TKVInstanceManager::RuntimeDirectory(), taken);
+    EXPECT_TRUE(privateToTheUser(taken));
+    const QString name = uniqueExeName();
+    TKVInstanceManager first(name);
+    EXPECT_FALSE(first.InstanceAlredyActive());
+    EXPECT_TRUE(first.ServerName().startsWith(taken + QLatin1Char('/')));
 }

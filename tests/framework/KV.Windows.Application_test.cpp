@@ -1,17 +1,23 @@
 #include "KV.Windows.Application.h"
 
+#include "KV.System.Exceptions.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
 namespace {
 
+// The message of the error an unknown name raises; it belongs to the framework's errors, so
+// callers that show EKVException messages show this one too.
 std::string errorOf(const TKVApplication& app, const QString& name)
 {
     try {
         app.GetVar(name);
+    } catch (const EKVException& e) {
+        return e.message().toStdString();
     } catch (const std::exception& e) {
-        return e.what();
+        return std::string("not an EKVException: ") + e.what();
     }
     return {};
 }

@@ -130,13 +130,56 @@ TEST_F(LWMainIniTest, FailuresCarryTheirReason)
 
 namespace {
 
-TEST(LWMainBanco, OpenFailureTextCarriesTheCauseLineOnlyForAnUnavailableDatabase)
+// The user reads Portuguese: what the engine's words mean; the class name and the words
+// themselves are only in the details.
+TEST(LWMainBanco, OpenFailureTextIsPortugueseWithTheEngineWordsInTheDetails)
 {
-    EXPECT_EQ(TLWMain::MensagemFalhaAbrir("/x/a.dovd", "EKVDatabaseError", " Unavailable Database "),
-              "Não foi possível abrir o Banco de Dados \"/x/a.dovd\".\r\nEKVDatabaseError \r\n Unavailable Database "
-              "\r\nPossível Causa Erro: O Servidor de Banco de Dados Firebird não está instalado !");
-    EXPECT_EQ(TLWMain::MensagemFalhaAbrir("/x/a.dovd", "EKVDatabaseError", "I/O error"),
-              "Não foi possível abrir o Banco de Dados \"/x/a.dovd\".\r\nEKVDatabaseError \r\nI/O error\r\n");
+    struct Case
+    {
+        const char* engine;
+        const char* cause;
+    };
+    const Case cases[] = {
+        {" Unavailable Database ", "Possível Causa Erro: O Servidor de Banco de Dados Firebird não está instalado !"},
+        {"file /x/a.dovd is not a valid database", "O arquivo não é um banco de dados válido."},
+        {"unsupported on-disk structure for file /x/a.dovd; found 11.2, support 12.0",
+         "O arquivo foi criado por uma versão do Firebird que este programa não abre."},
+        {"I/O error during \"open\" operation for file \"/x/a.dovd\" Error while trying to open file No such file or "
+         "directory",
+         "O arquivo não foi encontrado."},
+        {"I/O error during \"open\" operation Permission denied", "Você não tem permissão para abrir este arquivo."},
+        {"something else", "Verifique se o arquivo existe, se é um banco de dados do sistema e se não está em uso por "
+                           "outro programa."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.engine);
+        const QString text = TLWMain::MensagemFalhaAbrir("/x/a.dovd", QString::fromUtf8(c.engine));
+        EXPECT_EQ(text, "Não foi possível abrir o Banco de Dados \"/x/a.dovd\".\r\n\r\n" + QString::fromUtf8(c.cause));
+        EXPECT_FALSE(text.contains("EKVDatabaseError"));
+    }
+    EXPECT_EQ(TLWMain::DetalhesFalhaAbrir("EKVDatabaseError", " I/O error "), "EKVDatabaseError\r\nI/O error");
+}
+
+TEST(LWMainBanco, AFileThatIsNoDatabaseFailsInPortuguese)
+{
+    QTemporaryDir dir;
+    const QString file = QDir(dir.path()).filePath("lixo.dovd");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(8192, 'x'));
+    f.close();
+    TKVApplication::GetInstance()->SetVar("nome_banco_dados", file);
+    TLWMain shell;
+    try {
+        shell.AbrirBancoDados(TLWAppKey::lwkSIB);
+        FAIL() << "opened";
+    } catch (const EKVException& e) {
+        EXPECT_TRUE(e.message().startsWith("Não foi possível abrir o Banco de Dados \"" + file + "\"."));
+        EXPECT_FALSE(e.message().contains("EKVDatabaseError"));
+        EXPECT_TRUE(e.details().startsWith("EKVDatabaseError\r\n")) << e.details().toStdString();
+        EXPECT_GT(e.details().size(), QString("EKVDatabaseError\r\n").size());
+    }
+    KVTestDatabase::DisconnectDefault();
 }
 
 TEST(LWMainBanco, BelongsToTheApplicationByStoredKeyOrMarkerTable)

@@ -45,19 +45,6 @@ TEST(MainRegras, PageOfEachEntry)
     }
 }
 
-TEST(MainRegras, Messages)
-{
-    EXPECT_EQ(TMainRegras::MensagemSemOperadora(),
-              "Não existe nenhuma Operadora/Competência cadastrada para este banco de dados.\r\n\r\n"
-              "O formulário para selecionar a Operadora/Competência será aberto automaticamente.");
-    EXPECT_EQ(TMainRegras::MensagemCompetenciaNaoEncontrada("123455", "202305"),
-              "Não foi possível abrir a Competência \"2023/05\" da operadora \"123455\".\r\n"
-              "O formulário para selecionar a Operadora/Competência será aberto automaticamente.");
-    EXPECT_EQ(TMainRegras::MensagemBancoNaoEncontrado("VORTALE SIB", "/x/dovrin.dovd"),
-              "O último Banco de Dados utilizado do VORTALE SIB \"/x/dovrin.dovd\" não foi encontrado.\r\n\r\n"
-              "O formulário para informar a localização será aberto automaticamente.");
-}
-
 TEST(MainRegras, OperatorBarMasks)
 {
     EXPECT_EQ(TMainRegras::FormatarRegistroANS("123455"), "12345-5");
@@ -67,30 +54,5 @@ TEST(MainRegras, OperatorBarMasks)
     EXPECT_EQ(TMainRegras::FormatarRegistroANS("1234"), "1234 - ");
 }
 
-TEST(MainRegras, LegacyExtensionRename)
-{
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString legacy = QDir(dir.path()).filePath("antigo.DBDOVRIN");
-    ASSERT_TRUE(kvtest::writeFile(legacy, "dados"));
-    bool moved = false;
-    const QString renamed = TMainRegras::RenomearExtensaoLegada(legacy, &moved);
-    EXPECT_TRUE(moved);
-    EXPECT_EQ(renamed, QDir(dir.path()).filePath("antigo.dovd"));
-    EXPECT_FALSE(QFile::exists(legacy));
-    EXPECT_EQ(kvtest::readFile(renamed), "dados");
-
-    // Another extension is left alone.
-    EXPECT_EQ(TMainRegras::RenomearExtensaoLegada(renamed, &moved), renamed);
-    EXPECT_FALSE(moved);
-
-    // A file already at the new name is never replaced: the legacy file keeps its name.
-    const QString second = QDir(dir.path()).filePath("antigo.dbdovrin");
-    ASSERT_TRUE(kvtest::writeFile(second, "outro"));
-    EXPECT_EQ(TMainRegras::RenomearExtensaoLegada(second, &moved), second);
-    EXPECT_FALSE(moved);
-    EXPECT_EQ(kvtest::readFile(renamed), "dados");
-    EXPECT_EQ(kvtest::readFile(second), "outro");
-}
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "NovaCompetencia.Regras.h"
 
+#include "KV.System.Exceptions.h"
+#include "KVWorkingDatabaseTest.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -60,3 +63,34 @@ TEST(NovaCompetenciaRegras, CriticalMark)
 }
 
 } // namespace
+
+namespace {
+class NovaCompetenciaGravar : public KVWorkingDatabaseTest
+{
+};
+} // namespace
+
+// The deletion of the movements and the write of the row are one transaction: when the write
+// fails, the movements are still there.
+TEST_F(NovaCompetenciaGravar, AFailedWriteKeepsTheMovements)
+{
+    InsertMovimento(1, QStringLiteral("1"));
+    InsertMovimento(2, QStringLiteral("4"));
+    TOperadoraModel model;
+    model.ID_OPERADORA = kOperadora;
+    model.ID_TRIMESTRE = kTrimestre;
+    model.NOME = QString(200, QLatin1Char('N')); // longer than the column
+    model.CNPJ = QStringLiteral("11222333000181");
+    model.INEXISTENCIA_BENEFICIARIO = QStringLiteral("S");
+    model.INEXISTENCIA_ATUALIZACAO = QStringLiteral("N");
+    EXPECT_THROW(TNovaCompetenciaRegras::Gravar(model, false, true), EKVException);
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from movimento")).toInt(), 2);
+
+    model.NOME = QStringLiteral("Operadora Sem Movimento");
+    ASSERT_NO_THROW(TNovaCompetenciaRegras::Gravar(model, false, true));
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from movimento")).toInt(), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("select nome from operadora where id_operadora = ? and id_trimestre = ?"),
+                     {kOperadora, kTrimestre})
+                  .toString(),
+              QStringLiteral("Operadora Sem Movimento"));
+}

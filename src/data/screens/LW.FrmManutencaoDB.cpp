@@ -36,7 +36,8 @@ TLWFrmManutencaoDB::TLWFrmManutencaoDB(QWidget* parent)
     : TKVfrmDialogWH(parent), FKVFBE(std::make_unique<TKVFBEFix>()), FGroup(new QGroupBox(ClientArea())),
       FrdbCompactar(new QRadioButton(FGroup)), FrdbReparar(new QRadioButton(FGroup)),
       FedtNomeArquivo(new QLineEdit(ClientArea())), FbtnNomeArquivo(new QToolButton(ClientArea())),
-      FMemo(new QPlainTextEdit(ClientArea()))
+      FMemo(new QPlainTextEdit(ClientArea())), FbtnDetalhes(new QToolButton(ClientArea())),
+      FMemoDetalhes(new QPlainTextEdit(ClientArea()))
 {
     setObjectName(QStringLiteral("LWFrmManutencaoDB"));
     setWindowTitle(kCaption);
@@ -78,6 +79,17 @@ TLWFrmManutencaoDB::TLWFrmManutencaoDB(QWidget* parent)
     FMemo->setReadOnly(true);
     FMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     layout->addWidget(FMemo, 1);
+    // What the tools wrote (in their own language) stays behind this button.
+    FbtnDetalhes->setObjectName(QStringLiteral("btnDetalhes"));
+    FbtnDetalhes->setText(QStringLiteral("Detalhes técnicos"));
+    FbtnDetalhes->setCheckable(true);
+    FbtnDetalhes->setEnabled(false);
+    FMemoDetalhes->setObjectName(QStringLiteral("MemoDetalhes"));
+    FMemoDetalhes->setReadOnly(true);
+    FMemoDetalhes->setVisible(false);
+    layout->addWidget(FbtnDetalhes, 0, Qt::AlignLeft);
+    layout->addWidget(FMemoDetalhes, 1);
+    connect(FbtnDetalhes, &QToolButton::toggled, FMemoDetalhes, &QWidget::setVisible);
 
     connect(FbtnNomeArquivo, &QToolButton::clicked, this, &TLWFrmManutencaoDB::cxButtonEdit1PropertiesButtonClick);
     CenterForm();
@@ -97,6 +109,7 @@ void TLWFrmManutencaoDB::showEvent(QShowEvent* event)
 void TLWFrmManutencaoDB::FormShow()
 {
     FMemo->clear();
+    FMemoDetalhes->clear();
     FedtNomeArquivo->setText(TKVDBConnection::GetInstance()->GetConnection()->DatabaseName);
     QString title = QGuiApplication::applicationDisplayName();
     if (KVApp && !KVApp->ProductName().isEmpty())
@@ -128,6 +141,7 @@ void TLWFrmManutencaoDB::btnOKClick()
         return;
     }
     FMemo->clear();
+    FMemoDetalhes->clear();
     btnOK()->setEnabled(false);
     FNomeArquivo = name;
     FKVFBE->SetDBConnection(TKVDBConnection::GetInstance()->GetConnection());
@@ -137,6 +151,13 @@ void TLWFrmManutencaoDB::btnOKClick()
     btnOK()->setEnabled(true);
     if (ok)
         TKVfrmDialogWH::btnOKClick();
+}
+
+void TLWFrmManutencaoDB::MostrarDetalhes()
+{
+    const QString log = FKVFBE->GetLog().trimmed();
+    FMemoDetalhes->setPlainText(log);
+    FbtnDetalhes->setEnabled(!log.isEmpty());
 }
 
 bool TLWFrmManutencaoDB::RunOperation(bool compactar)
@@ -160,19 +181,22 @@ bool TLWFrmManutencaoDB::RunOperation(bool compactar)
         else
             FKVFBE->Reparar(FNomeArquivo);
     } catch (const EKVException& e) {
-        if (!FKVFBE->GetLog().isEmpty())
-            FMemo->appendPlainText(FKVFBE->GetLog());
+        MostrarDetalhes();
+        // The program's own sentence first; the tool's output after it goes to the details.
+        const QString blank = KVEnvironment::NewLine(2);
+        const qsizetype cut = e.message().indexOf(blank);
+        const QString lead = cut < 0 ? e.message() : e.message().left(cut);
+        const QString output = cut < 0 ? QString() : e.message().mid(cut + blank.size()).trimmed();
         KVWindows::MessageBox(QStringLiteral("Ocorreu um erro ao tentar ") + operation + QStringLiteral(" o banco de dados")
-                                  + KVEnvironment::NewLine(2) + e.message(),
-                              errorCaption, KVMB::MB_ICONWARNING);
+                                  + blank + lead,
+                              errorCaption, KVMB::MB_ICONWARNING, output);
         return false;
     }
-    if (compactar)
-        FMemo->appendPlainText(FKVFBE->GetLog());
+    MostrarDetalhes();
     FMemo->appendPlainText(QString());
     FMemo->appendPlainText(QStringLiteral("Processo concluído..."));
     KVWindows::MessageBox(QStringLiteral("Processo concluído"), QStringLiteral("Processo concluído"),
-                          KVMB::MB_ICONWARNING);
+                          KVMB::MB_ICONINFORMATION);
     KVEnvironment::GCCollector();
     return true;
 }

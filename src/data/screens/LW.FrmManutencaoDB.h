@@ -12,7 +12,8 @@ class QToolButton;
 class TKVFBEFix;
 
 // "Manutenção de Banco de Dados": the user picks a database file and compaction or repair,
-// and follows the tools' messages. Success is judged by the tools' exit codes.
+// and follows the progress in Portuguese; what the tools wrote is behind "Detalhes técnicos".
+// Success is judged by the tools' exit codes.
 class TLWFrmManutencaoDB : public TKVfrmDialogWH
 {
     Q_OBJECT
@@ -24,6 +25,9 @@ public:
     QRadioButton* rdbReparar() const { return FrdbReparar; }
     QLineEdit* edtNomeArquivo() const { return FedtNomeArquivo; }
     QPlainTextEdit* Memo() const { return FMemo; }
+    // The tools' own output of the last operation, shown on request.
+    QPlainTextEdit* MemoDetalhes() const { return FMemoDetalhes; }
+    QToolButton* btnDetalhes() const { return FbtnDetalhes; }
     // The tools object, so that callers (and tests) can point it at other tool paths.
     TKVFBEFix* FBE() const { return FKVFBE.get(); }
 
@@ -37,6 +41,7 @@ protected:
 
 private:
     bool RunOperation(bool compactar);
+    void MostrarDetalhes();
 
     QString FNomeArquivo;
     std::unique_ptr<TKVFBEFix> FKVFBE;
@@ -46,5 +51,7 @@ private:
     QLineEdit* FedtNomeArquivo;
     QToolButton* FbtnNomeArquivo;
     QPlainTextEdit* FMemo;
+    QToolButton* FbtnDetalhes;
+    QPlainTextEdit* FMemoDetalhes;
     bool FShown = false;
 };

@@ -1,5 +1,7 @@
 #include "DmUI.KV.h"
 
+#include <QLabel>
+
 #include "KV.System.Strings.h"
 
 #include <QApplication>
@@ -95,6 +97,17 @@ TdmUIKV::~TdmUIKV()
 {
     if (dmUIKV == this)
         dmUIKV = nullptr;
+}
+
+void TdmUIKV::GetImageFromImageList48x48(QLabel* imageToChange, int indexImageList) const
+{
+    if (!imageToChange)
+        return;
+    imageToChange->setAttribute(Qt::WA_TranslucentBackground);
+    imageToChange->clear();
+    imageToChange->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    if (indexImageList >= 0 && indexImageList < Img48x48.Count())
+        imageToChange->setPixmap(Img48x48.Image(indexImageList));
 }
 
 QColor TdmUIKV::gridBackground() const

@@ -4,6 +4,10 @@
 #include <QObject>
 #include <QString>
 
+#include "KV.ResourceManager.h"
+
+class QLabel;
+
 // The look-and-feel controller shared by every window: the skin (a named palette over the
 // Fusion style), the grid background and the hint style. Created once at start-up after
 // the main window (global dmUIKV) and kept to the end of the program.
@@ -20,6 +24,15 @@ public:
     const QString& SkinName() const { return FSkinName; }
     // The skin names this controller knows, as stored in the options.
     static QStringList SkinNames();
+
+    // Shared picture lists of 16, 32 and 48 pixels, filled by the windows that use them
+    // (through TKVResourceManager), kept for the whole run.
+    TKVImageList Img16x16{16};
+    TKVImageList Img32x32{32};
+    TKVImageList Img48x48{48};
+    // Shows entry indexImageList of Img48x48 in the label (cleared first; nothing for an
+    // index the list does not hold).
+    void GetImageFromImageList48x48(QLabel* imageToChange, int indexImageList) const;
 
     // Background of every list grid: white, or the dark skin's own base so text stays legible.
     QColor gridBackground() const;

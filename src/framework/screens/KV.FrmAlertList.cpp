@@ -248,7 +248,8 @@ void TKVFrmAlertList::FormShow()
     FlblAvisosCount->setText(formatCount(list.GetWarningsCount()));
     FGrid->setColumnHidden(TKVAlertListModel::colCodigoErro, !FShowErrorCode);
     header->setVisible(FShowErrorCode);
-    FbtnImprimir->setEnabled(list.Count() > 0);
+    // Nothing would happen without a print handler (the report engine registers one).
+    FbtnImprimir->setEnabled(list.Count() > 0 && printHandler());
     FbtnOK->setEnabled(!list.HasError());
     FGrid->setFocus();
 }

@@ -45,7 +45,7 @@ struct TKVAlertListReport
 
 // "Erros e Avisos": the errors and warnings of a check. Opened only through
 // KVWindows::AlertBox. "OK" is disabled while the list holds an error (the user can only
-// cancel); "Imprimir" is disabled for an empty list.
+// cancel); "Imprimir" is disabled for an empty list and while no print handler is registered.
 class TKVFrmAlertList : public TKVfrmForm
 {
     Q_OBJECT

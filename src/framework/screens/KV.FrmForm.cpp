@@ -3,7 +3,14 @@
 #include "KV.Patterns.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTextEdit>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -72,6 +79,22 @@ bool TKVfrmForm::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
+bool TKVfrmForm::UsesArrowKeys(const QWidget* widget) const
+{
+    // The control itself or the one it is part of (the edit of an editable list, the field of
+    // a date edit).
+    for (const QWidget* w = widget; w && w != this; w = w->parentWidget()) {
+        if (qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w)
+            || qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QPlainTextEdit*>(w)
+            || qobject_cast<const QTextEdit*>(w) || qobject_cast<const QAbstractSlider*>(w)
+            || qobject_cast<const QTabBar*>(w))
+            return true;
+        if (w->isWindow())
+            break;
+    }
+    return false;
+}
+
 bool TKVfrmForm::FormKeyDown(QKeyEvent* event)
 {
     const int key = event->key();
@@ -79,10 +102,10 @@ bool TKVfrmForm::FormKeyDown(QKeyEvent* event)
     if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
     if (FKeyEnter && FKeyArrow) {
-        if (enter || key == Qt::Key_Down)
-            SelectNext(true);
-        else if (key == Qt::Key_Up)
-            SelectNext(false);
+        // A control that uses Up and Down (a list, a combo, a number field) keeps them.
+        const bool arrow = key == Qt::Key_Down || key == Qt::Key_Up;
+        if (enter || (arrow && !UsesArrowKeys(QApplication::focusWidget())))
+            SelectNext(enter || key == Qt::Key_Down);
     }
     if (key == Qt::Key_Escape && FKeyEsc) {
         close();

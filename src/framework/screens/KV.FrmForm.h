@@ -4,7 +4,8 @@
 
 // Base of plain windows, pages and dialogs. Keys are seen before the focused control: with
 // KeyEnter and KeyArrow, Enter and Down move the focus to the next tab stop and Up to the
-// previous one (wrapping); Enter is then swallowed (no character, no default button). With
+// previous one (wrapping), except that a control using Up and Down itself (a combo, a list, a
+// number field) keeps them; Enter is then swallowed (no character, no default button). With
 // KeyEsc, Esc closes the window. Closing frees the window (WA_DeleteOnClose); after exec()
 // the window is only released at the next event-loop pass, so callers read its results
 // right after exec() returns and never keep the pointer beyond that call. While a process
@@ -37,6 +38,8 @@ protected:
     virtual bool FormKeyDown(QKeyEvent* event);
     // Moves the focus to the next (or previous) tab stop of this window, wrapping around.
     void SelectNext(bool forward);
+    // True when the widget (or the control it belongs to) answers Up and Down itself.
+    bool UsesArrowKeys(const QWidget* widget) const;
 
 private:
     bool OwnsKeyTarget(QObject* watched) const;

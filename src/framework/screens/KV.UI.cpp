@@ -55,6 +55,15 @@ void TKVUI::FocusNextRow(QTableView* grid)
         grid->edit(next);
 }
 
+QString TKVUI::HtmlLineBreaks(const QString& msg)
+{
+    QString html = msg;
+    html.replace(QStringLiteral("\r\n"), QStringLiteral("<br />"));
+    html.replace(QLatin1Char('\n'), QStringLiteral("<br />"));
+    html.replace(QLatin1Char('\r'), QStringLiteral("<br />"));
+    return html;
+}
+
 QFrame* TKVUI::ShowMessageAlert(const QString& msg, QWidget* parent, int height)
 {
     auto* band = new QFrame(parent);
@@ -75,14 +84,11 @@ QFrame* TKVUI::ShowMessageAlert(const QString& msg, QWidget* parent, int height)
     picture->setFocusPolicy(Qt::NoFocus);
     row->addWidget(picture);
     row->addSpacing(5);
-    QString html = msg;
-    html.replace(QStringLiteral("\r\n"), QStringLiteral("<br />"));
-    html.replace(QLatin1Char('\n'), QStringLiteral("<br />"));
-    html.replace(QLatin1Char('\r'), QStringLiteral("<br />"));
     auto* label = new QLabel(band);
     label->setObjectName(QStringLiteral("lblMessage"));
     label->setTextFormat(Qt::RichText);
-    label->setText(html);
+    label->setWordWrap(true);
+    label->setText(HtmlLineBreaks(msg));
     row->addWidget(label, 1);
     if (auto* box = qobject_cast<QBoxLayout*>(parent ? parent->layout() : nullptr)) {
         box->insertWidget(0, band);

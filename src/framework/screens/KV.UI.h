@@ -38,4 +38,6 @@ public:
     // Builds a band at the top of parent (40 pixels high when height is 0) in the tool-tip
     // colour with a warning picture and msg (line breaks kept). Returns the band.
     static QFrame* ShowMessageAlert(const QString& msg, QWidget* parent, int height = 0);
+    // CR LF, then LF, then CR become "<br />": a plain text with line breaks for an HTML label.
+    static QString HtmlLineBreaks(const QString& msg);
 };

@@ -1,5 +1,7 @@
 #include "KV.View.Router.h"
 
+#include "KV.System.Exceptions.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
@@ -63,7 +65,7 @@ QWidget* TKVViewRouter::CreateView(const QString& viewName)
     // Windows without another owner stay until the program ends, as the platform's did.
     QWidget* view = TKVClassRegistry::Create(viewName, nullptr);
     if (!view)
-        throw std::runtime_error(NotRegisteredMessage(viewName).toStdString());
+        throw EKVException(NotRegisteredMessage(viewName));
     return view;
 }
 

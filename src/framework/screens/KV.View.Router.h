@@ -7,7 +7,7 @@
 class QWidget;
 
 // Registry of window classes by class name, filled once at start-up (each window's unit
-// contributes its class through KVRegisterClass).
+// registers its class with RegisterClass from a static initialiser).
 class TKVClassRegistry
 {
 public:

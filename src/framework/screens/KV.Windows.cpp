@@ -3,7 +3,9 @@
 #include "KV.FrmAbout.h"
 #include "KV.FrmAlertList.h"
 #include "KV.FrmForm.h"
+#include "KV.FrmGlobalError.h"
 #include "KV.FrmRemoteSupport.h"
+#include "KV.ScreenImages.h"
 #include "KV.System.Environment.h"
 #include "KV.Windows.AlertList.h"
 #include "KV.Windows.Application.h"
@@ -46,6 +48,27 @@ KVWindows::FileDialogHandler& fileHandlerSlot()
     return handler;
 }
 
+KVWindows::GlobalErrorHandler& globalErrorHandlerSlot()
+{
+    static KVWindows::GlobalErrorHandler handler;
+    return handler;
+}
+
+// The program's own picture of the box's kind, so that boxes look like the rest of the
+// program; empty when it carries none (the style's icon is shown then).
+QPixmap boxPicture(int flags)
+{
+    switch (flags & 0xF0) {
+    case KVMB::MB_ICONERROR: return KVScreenImage(QStringLiteral("KV_ERROR32"), 32);
+    case KVMB::MB_ICONQUESTION: return KVScreenImage(QStringLiteral("KV_QUESTION32"), 32);
+    case KVMB::MB_ICONWARNING: return KVScreenImage(QStringLiteral("KV_WARNING32"), 32);
+    case KVMB::MB_ICONINFORMATION: return KVScreenImage(QStringLiteral("KV_INFORMATION32"), 32);
+    default: return QPixmap();
+    }
+}
+
+const char* const kNoBrowser = "Não foi encontrado um navegador de internet neste computador para abrir o endereço:";
+
 QMessageBox::Icon iconOf(int flags)
 {
     switch (flags & 0xF0) {
@@ -60,11 +83,20 @@ QMessageBox::Icon iconOf(int flags)
 
 int KVWindows::MessageBox(const QString& text, const QString& caption, int flags)
 {
+    return MessageBox(text, caption, flags, QString());
+}
+
+int KVWindows::MessageBox(const QString& text, const QString& caption, int flags, const QString& details)
+{
     if (const auto& handler = handlerSlot())
-        return handler(TKVMessageRequest{text, caption, flags});
+        return handler(TKVMessageRequest{text, caption, flags, details});
 
     QMessageBox box(iconOf(flags), caption, QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
                     QMessageBox::NoButton, QApplication::activeWindow());
+    if (const QPixmap picture = boxPicture(flags); !picture.isNull())
+        box.setIconPixmap(picture);
+    if (!details.trimmed().isEmpty())
+        box.setDetailedText(QString(details).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     struct Choice { QMessageBox::StandardButton button; int id; };
     QList<Choice> choices;
     switch (flags & 0xF) {
@@ -232,6 +264,8 @@ QString KVWindows::ExecFileDialog(const TKVFileDialogRequest& given)
     case TKVFileDialogRequest::fdSave:
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
+        if (!request.confirmOverwrite)
+            dialog.setOption(QFileDialog::DontConfirmOverwrite);
         break;
     case TKVFileDialogRequest::fdDirectory:
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -239,6 +273,8 @@ QString KVWindows::ExecFileDialog(const TKVFileDialogRequest& given)
         dialog.setOption(QFileDialog::ShowDirsOnly);
         break;
     }
+    if (!request.acceptLabel.isEmpty())
+        dialog.setLabelText(QFileDialog::Accept, request.acceptLabel);
     if (request.kind != TKVFileDialogRequest::fdDirectory) {
         const QStringList filters = request.qtFilter.split(QStringLiteral(";;"));
         dialog.setNameFilters(filters);
@@ -296,7 +332,11 @@ QString KVWindows::SelectDirectory(const QString& title, const QString& initialD
 bool TKVOpenDialog::Execute()
 {
     TKVFileDialogRequest request;
-    request.kind = TKVFileDialogRequest::fdOpen;
+    // A name that need not exist is a file to be made: the save form of the dialog takes a
+    // typed name, and the caller asks before replacing.
+    request.kind = FileMustExist ? TKVFileDialogRequest::fdOpen : TKVFileDialogRequest::fdSave;
+    request.acceptLabel = AcceptLabel;
+    request.confirmOverwrite = false;
     request.filter = Filter;
     request.title = Title;
     request.initialDir = InitialDir;
@@ -353,6 +393,19 @@ void KVWindows::FreeFormsPanel(QWidget* panel)
     KVEnvironment::GCCollector();
 }
 
+void KVWindows::SetGlobalErrorHandler(GlobalErrorHandler handler) { globalErrorHandlerSlot() = std::move(handler); }
+
+void KVWindows::ShowGlobalError(const QString& text)
+{
+    if (const auto& handler = globalErrorHandlerSlot()) {
+        handler(text);
+        return;
+    }
+    auto* dialog = new TKVFrmGlobalError(QApplication::activeWindow());
+    dialog->SetMSGErro(text);
+    dialog->exec();
+}
+
 void KVWindows::ShowAbout()
 {
     auto* about = new TKVfrmAbout(QApplication::activeWindow());
@@ -387,22 +440,67 @@ void KVWindows::ProcessStart(const QString& app, const QString& fileName)
     QProcess::startDetached(app, {fileName});
 }
 
-void KVWindows::ShowCalculator()
+bool KVWindows::ShowCalculator()
 {
-    for (const char* name : {"gnome-calculator", "kcalc", "galculator", "mate-calc", "xcalc"}) {
+    for (const char* name : {"gnome-calculator", "kcalc", "galculator", "mate-calc", "qalculate-gtk", "xcalc"}) {
         const QString path = QStandardPaths::findExecutable(QString::fromLatin1(name));
-        if (!path.isEmpty()) {
-            ProcessStart(path);
-            return;
-        }
+        if (!path.isEmpty() && QProcess::startDetached(path, {}))
+            return true;
     }
+    MessageBox(QStringLiteral("Não foi encontrada uma calculadora instalada neste computador."),
+               QStringLiteral("Calculadora"), KVMB::MB_ICONINFORMATION);
+    return false;
+}
+
+QString KVWindows::BrowserProgram()
+{
+    QStringList candidates{QStringLiteral("xdg-open")};
+    // $BROWSER may list several programs, separated by colons.
+    for (const QString& item : qEnvironmentVariable("BROWSER").split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        candidates << item.section(QLatin1Char(' '), 0, 0);
+    for (const char* name : {"x-www-browser", "sensible-browser", "firefox-esr", "firefox", "chromium", "epiphany",
+                             "konqueror", "google-chrome"})
+        candidates << QString::fromLatin1(name);
+    for (const QString& name : candidates) {
+        const QString path = QStandardPaths::findExecutable(name);
+        if (!path.isEmpty())
+            return path;
+    }
+    return QString();
+}
+
+bool KVWindows::OpenURL(const QString& url, const QString& caption)
+{
+    if (url.trimmed().isEmpty())
+        return false;
+    const QString noBrowser = QString::fromUtf8(kNoBrowser) + QStringLiteral("\r\n\r\n") + url;
+    const QString program = BrowserProgram();
+    if (program.isEmpty()) {
+        MessageBox(noBrowser, caption, KVMB::MB_ICONINFORMATION);
+        return false;
+    }
+    // xdg-open says only by its exit code that the desktop has no handler for the address.
+    auto* process = new QProcess(qApp);
+    QObject::connect(process, &QProcess::finished, process, [process, noBrowser, caption](int code, QProcess::ExitStatus status) {
+        process->deleteLater();
+        if (status != QProcess::NormalExit || code != 0)
+            MessageBox(noBrowser, caption, KVMB::MB_ICONINFORMATION);
+    });
+    QObject::connect(process, &QProcess::errorOccurred, process, [process, noBrowser, caption](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        process->deleteLater();
+        MessageBox(noBrowser, caption, KVMB::MB_ICONINFORMATION);
+    });
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->start(program, {url.trimmed()});
+    return true;
 }
 
 void KVWindows::ShowURLSupport()
 {
     const QString url = KVApp ? KVApp->CompanyURL() : QString();
-    if (!url.trimmed().isEmpty())
-        QDesktopServices::openUrl(QUrl::fromUserInput(url));
+    OpenURL(url, QStringLiteral("Suporte Técnico"));
 }
 
 void KVWindows::ShowSystemInformation()

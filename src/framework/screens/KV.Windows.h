@@ -35,6 +35,8 @@ struct TKVMessageRequest
     QString text;
     QString caption;
     int flags = 0;
+    // Technical text shown only when the user opens the box's details; empty for none.
+    QString details;
 };
 
 // One file dialog as asked for: what a handler sees. filter keeps the caller's
@@ -51,6 +53,10 @@ struct TKVFileDialogRequest
     QString fileName;
     int filterIndex = 1; // 1-based, as in the filter pairs
     bool fileMustExist = true;
+    // The caption of the button that confirms (the dialog's own when empty).
+    QString acceptLabel;
+    // A save dialog asks before an existing file is chosen; off when the caller asks itself.
+    bool confirmOverwrite = true;
 };
 
 // One "Erros e Avisos" window as asked for (defaults applied): what a handler sees.
@@ -72,6 +78,9 @@ public:
     // Every message box of the program goes through here. A handler installed with
     // SetMessageBoxHandler answers in place of the real box (tests and scripted runs).
     static int MessageBox(const QString& text, const QString& caption, int flags = KVMB::MB_ICONWARNING);
+    // The same with a technical text behind the box's "details" button (the user reads the
+    // Portuguese text first; an engine's or tool's own words only on request).
+    static int MessageBox(const QString& text, const QString& caption, int flags, const QString& details);
     using MessageBoxHandler = std::function<int(const TKVMessageRequest&)>;
     static void SetMessageBoxHandler(MessageBoxHandler handler);
     static const MessageBoxHandler& GetMessageBoxHandler();
@@ -152,6 +161,12 @@ public:
     // Closes every form embedded in panel (the framework's forms free themselves when closed).
     static void FreeFormsPanel(QWidget* panel);
 
+    // "Ocorreu um Problema" with an unexpected error's text, modal. A handler installed with
+    // SetGlobalErrorHandler receives the text in its place.
+    static void ShowGlobalError(const QString& text);
+    using GlobalErrorHandler = std::function<void(const QString&)>;
+    static void SetGlobalErrorHandler(GlobalErrorHandler handler);
+
     // The about box, modal.
     static void ShowAbout();
     // The remote-support dialog, modal, with the options' proxy; its result, and in path
@@ -161,9 +176,16 @@ public:
     // Starts a program or opens a document with the desktop's handler, without waiting;
     // a failure is not reported.
     static void ProcessStart(const QString& app, const QString& fileName = QString());
-    // The desktop's calculator, when one is installed.
-    static void ShowCalculator();
-    // The maker's contact page in the browser.
+    // The desktop's calculator; when none is installed a box says so and the result is false.
+    static bool ShowCalculator();
+    // Opens an address in the user's browser; when the desktop has none, or it refuses the
+    // address, a box captioned caption says so (then, or when the browser ends in failure).
+    // False when it is known at once that nothing was opened.
+    static bool OpenURL(const QString& url, const QString& caption);
+    // The program that opens addresses ("xdg-open", $BROWSER or a known browser found in the
+    // PATH); empty when the desktop has none.
+    static QString BrowserProgram();
+    // The maker's contact page in the browser (a box when there is none).
     static void ShowURLSupport();
     // A box with the operating system, machine and program details.
     static void ShowSystemInformation();
@@ -188,7 +210,10 @@ private:
                              const QString& msgHeader, bool showErrorCode);
 };
 
-// Open dialog as an object: set the fields, call Execute, read FileName.
+// Open dialog as an object: set the fields, call Execute, read FileName. With FileMustExist
+// off it asks for the name of a file to create: the user may type a new name, and the button
+// reads AcceptLabel ("Criar", say) instead of "Abrir"; an existing file is not questioned
+// (the caller asks).
 class TKVOpenDialog
 {
 public:
@@ -199,6 +224,7 @@ public:
     QString FileName;
     int FilterIndex = 1;
     bool FileMustExist = true;
+    QString AcceptLabel;
 
     // True when the user chose a file (then in FileName).
     bool Execute();

@@ -3,12 +3,15 @@
 #include <QIcon>
 #include <QString>
 
-// The pictures of the shell's commands and tree entries by resource name: the program's own
-// picture when it carries one, else a standard icon of the desktop style with the same
-// meaning, so that no command shows an empty button.
+// The pictures of the shell's commands and tree entries by resource name ("KV_FILENEW16",
+// "LW_OPSCOMPETENCIA32"): the program's picture of that name at the size its name ends with
+// (16 when it names none). Every name the program uses is carried (see
+// src/resources/images/icones.txt); an unknown name gives no picture.
 class TLWIcones
 {
 public:
     TLWIcones() = delete;
     static QIcon Icone(const QString& resourceName);
+    // True when the program carries a picture of that name.
+    static bool Existe(const QString& resourceName);
 };

@@ -1,6 +1,7 @@
 #include "LW.MainUI.h"
 
 #include "DmUI.KV.h"
+#include "KV.ScreenImages.h"
 #include "KV.Data.h"
 #include "KV.System.Exceptions.h"
 #include "KV.Windows.Application.h"
@@ -10,14 +11,12 @@
 #include "LW.FrmSelOperadoraCompetencia.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QUrl>
 
 namespace {
 const char* const kBr = "\r\n";
@@ -43,7 +42,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::MouseButtonRelease)
-            QDesktopServices::openUrl(QUrl(QStringLiteral("https://www.vortale.com.br")));
+            KVWindows::OpenURL(KVApp ? KVApp->CompanyURL() : QString(), QStringLiteral("VORTALE"));
         return QObject::eventFilter(watched, event);
     }
 };
@@ -65,7 +64,7 @@ bool TLWMainUI::AbrirArquivo(TLWMain& /*shell*/, TLWAppKey LWAppKey)
     }
 }
 
-bool TLWMainUI::NovoArquivo(TLWMain& shell, TLWAppKey LWAppKey)
+bool TLWMainUI::NovoArquivo(TLWMain& /*shell*/, TLWAppKey LWAppKey, QString& arquivo)
 {
     try {
         const TLWAppInfo appInfo(LWAppKey);
@@ -77,44 +76,29 @@ bool TLWMainUI::NovoArquivo(TLWMain& shell, TLWAppKey LWAppKey)
         dialog.DefaultExt = ext;
         dialog.Title = QStringLiteral("Novo Banco de dados ") + KVApp->ProductName();
         dialog.FileMustExist = false;
+        dialog.AcceptLabel = QStringLiteral("Criar");
         if (!dialog.Execute())
             return false;
         const QString file = dialog.FileName;
-        if (!QFileInfo::exists(file)) {
-            setDatabase(file);
-            return true;
+        if (QFileInfo::exists(file)) {
+            // Nothing is closed or deleted here: the old file is replaced only once the new
+            // one has opened (TLWAberturaBanco::CriarNovoBanco).
+            const QString question = QStringLiteral("O arquivo \"") + file + QStringLiteral("\" já existe. Substitui ?");
+            if (KVWindows::MessageBox(question, QStringLiteral("Arquivo já existe"),
+                                      KVMB::MB_YESNO | KVMB::MB_ICONQUESTION)
+                != KVMB::IDYES)
+                return false;
         }
-        const QString question = QStringLiteral("O arquivo \"") + file + QStringLiteral("\" já existe. Substitui ?");
-        if (KVWindows::MessageBox(question, QStringLiteral("Arquivo já existe"), KVMB::MB_YESNO | KVMB::MB_ICONQUESTION)
-            != KVMB::IDYES)
-            return false;
-        shell.FecharBancoDados();
-        if (QFile::remove(file)) {
-            setDatabase(file);
-            return true;
-        }
-        KVWindows::MessageBox(QStringLiteral("Não foi possível excluir o arquivo ") + file + QLatin1String(kBr)
-                                  + QStringLiteral(" , verifique se o mesmo não está em uso."),
-                              QStringLiteral("Erro"), KVMB::MB_ICONWARNING);
-        return false;
+        arquivo = file;
+        return true;
     } catch (const std::exception& e) {
         KVWindows::MessageBox(messageOf(e), QStringLiteral("Erro"), KVMB::MB_ICONWARNING);
         return false;
     }
 }
 
-bool TLWMainUI::BancoPertenceAPP(const QString& AppKeyStr, const QString& Database)
+void TLWMainUI::ConfigurarTema(const QString& tema)
 {
-    if (TLWMain::PertenceAPP(AppKeyStr))
-        return true;
-    KVWindows::MessageBox(TLWMain::MensagemBancoInvalido(Database), QStringLiteral("Banco inválido"),
-                          KVMB::MB_ICONWARNING);
-    return false;
-}
-
-void TLWMainUI::ConfigurarTema()
-{
-    const QString tema = TLWMain::GetTemaOpcao();
     if (dmUIKV)
         dmUIKV->SetSkin(tema);
 }
@@ -151,11 +135,6 @@ void TLWMainUI::ConfigureLogoVORTALE(QLabel* img)
     img->setCursor(Qt::PointingHandCursor);
     img->setFocusPolicy(Qt::NoFocus);
     img->setAlignment(Qt::AlignCenter);
-    const QString path = QStringLiteral(":/images/lw_logovortale.png");
-    if (QFile::exists(path)) {
-        img->setPixmap(QPixmap(path).scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    } else {
-        img->setText(QStringLiteral("<b style='color:#1f4e79;font-size:13px'>VORTALE</b>"));
-    }
+    img->setPixmap(KVScreenImage(QStringLiteral("LW_LOGOVORTALE"), 64));
     img->installEventFilter(new TLogoClick(img));
 }

@@ -24,7 +24,6 @@
 #include <QMenu>
 #include <QPointer>
 #include <QShowEvent>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -79,7 +78,8 @@ TfrmNovaCompetencia::TfrmNovaCompetencia(QWidget* parent)
     FdbeNome->setMaxLength(60);
     FbtnPesquisa->setText(QStringLiteral("..."));
     FbtnPesquisa->setToolTip(QStringLiteral("Pesquisar operadora"));
-    FbtnOperadoraNuvem->setIcon(style()->standardIcon(QStyle::SP_DriveNetIcon));
+    FbtnOperadoraNuvem->setIcon(TLWIcones::Icone(QStringLiteral("KV_CLOUD16")));
+    FbtnPesquisa->setIcon(TLWIcones::Icone(QStringLiteral("KV_FIND16")));
     FbtnOperadoraNuvem->setToolTip(QStringLiteral("Buscar a operadora no VortaleCloud"));
     FcbPeriodo->addItems(TNovaCompetenciaRegras::Periodos());
     FcbPeriodo->setFixedWidth(100);

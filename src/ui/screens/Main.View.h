@@ -15,12 +15,15 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
 class TKVFrmAppUpdate;
+class TLWAberturaBanco;
 class TLWMain;
+class TOperadoraModel;
 
 // The application's main window: menus, toolbar, operator bar, navigation tree and the content
-// panel with one page at a time. It coordinates: the shell opens and closes database files,
-// the selection dialog chooses the working pair, pages are their own classes, and which
-// commands are enabled comes from the table of TMainAcoes.
+// panel with one page at a time. It coordinates: the open sequence (TLWAberturaBanco) opens,
+// upgrades and restores the database and says what to show, the selection dialog chooses the
+// working pair, pages are their own classes, and which commands are enabled comes from the
+// table of TMainAcoes.
 class TMainView : public TLWFrmMain
 {
     Q_OBJECT
@@ -67,6 +70,7 @@ public:
     bool SelecionarOperadoraCompetencia();
     void SalvarComo();
     void HabilitarAcoes(bool aberto, bool selecionado);
+    // Reloads the operator bar from the pair in force; empty when there is none.
     void MostrarDadosOperadora();
     void MostrarFormularioNo(QTreeWidgetItem* node);
 
@@ -87,10 +91,15 @@ private:
     void LigarAcoes();
     void LimparOperadorBar();
     bool CriarBancoDados(const QString& fileName);
+    TLWAberturaBanco& Abertura();
+    // The pair in force becomes the working one: bar, actions, tree and the first page.
+    bool AtivarCompetencia();
+    void MostrarDadosOperadora(const TOperadoraModel& model);
     void CarregarMenu();
     void SizeDatabasePanel();
 
     std::unique_ptr<TLWMain> FLWMain;
+    std::unique_ptr<TLWAberturaBanco> FAbertura;
     QStringList FArguments;
     bool FArgumentsSet = false;
     bool FPrimeiroAcesso = false;

@@ -9,6 +9,7 @@
 #include "KVTestSupport.h"
 #include "LW.FrmManutencaoDB.h"
 
+#include <QToolButton>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -115,8 +116,12 @@ TEST_F(ManutencaoDBTest, CompactionOfTheOpenDatabaseEndsWithSuccess)
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[1].text, QStringLiteral("Processo concluído"));
     EXPECT_EQ(boxes[1].caption, QStringLiteral("Processo concluído"));
-    EXPECT_TRUE(form->Memo()->toPlainText().startsWith(QStringLiteral("Compactando banco de dados...")));
-    EXPECT_TRUE(form->Memo()->toPlainText().endsWith(QStringLiteral("\n\nProcesso concluído...")));
+    EXPECT_EQ(boxes[1].flags & 0xF0, KVMB::MB_ICONINFORMATION);
+    // The progress is Portuguese; the tools' own (English) lines are behind the details.
+    EXPECT_EQ(form->Memo()->toPlainText(), QStringLiteral("Compactando banco de dados...\n\nProcesso concluído..."));
+    EXPECT_TRUE(form->MemoDetalhes()->toPlainText().contains(QStringLiteral("gbak")));
+    EXPECT_TRUE(form->btnDetalhes()->isEnabled());
+    EXPECT_FALSE(form->MemoDetalhes()->isVisibleTo(form));
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(conn()->Connected());
 }
@@ -145,6 +150,9 @@ TEST_F(ManutencaoDBTest, FailingRepairNamesTheRepair)
     EXPECT_EQ(boxes[0].caption, QStringLiteral("Reparar Banco"));
     EXPECT_TRUE(boxes[1].text.startsWith(QStringLiteral("Ocorreu um erro ao tentar reparar o banco de dados\r\n\r\n")));
     EXPECT_EQ(boxes[1].caption, QStringLiteral("Erro ao tentar reparar o banco de dados"));
+    // The tool's own words are behind the box's details, not in its text.
+    EXPECT_FALSE(boxes[1].text.contains(QStringLiteral("error")));
+    EXPECT_TRUE(boxes[1].details.contains(QStringLiteral("error")));
     EXPECT_FALSE(boxes[1].text.contains(QStringLiteral("compactar")));
     EXPECT_EQ(kvtest::readFile(path), before);
 }

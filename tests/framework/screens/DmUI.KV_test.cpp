@@ -4,6 +4,7 @@
 #include "KV.Tema.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPalette>
 
 TEST(DmUIKV, SplitsTitledHints)
@@ -43,4 +44,25 @@ TEST(DmUIKV, EveryThemeHasASkin)
     }
     EXPECT_EQ(dmUIKV, nullptr);
     QApplication::setPalette(before);
+}
+
+// A window fills the shared 48-pixel list through the resource manager and shows an entry.
+TEST(DmUIKV, TheSharedImageListsServeLaterWindows)
+{
+    TdmUIKV dm;
+    EXPECT_EQ(dm.Img16x16.Size(), 16);
+    EXPECT_EQ(dm.Img32x32.Size(), 32);
+    EXPECT_EQ(dm.Img48x48.Size(), 48);
+    TKVResourceManager manager;
+    manager.SetImageList(&dm.Img48x48);
+    manager.SetImageSize(48);
+    const int index = manager.AddImage(QStringLiteral("KV_NOIMAGE32"));
+    ASSERT_EQ(index, 0);
+    QLabel label;
+    label.setText(QStringLiteral("antes"));
+    dm.GetImageFromImageList48x48(&label, index);
+    EXPECT_TRUE(label.text().isEmpty());
+    EXPECT_EQ(label.pixmap().size(), QSize(48, 48));
+    dm.GetImageFromImageList48x48(&label, 7);
+    EXPECT_TRUE(label.pixmap().isNull());
 }

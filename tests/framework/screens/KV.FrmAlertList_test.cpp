@@ -59,7 +59,7 @@ TEST(FrmAlertList, AnErrorDisablesOk)
     const int result = showAndPress([&] { return KVWindows::AlertBox(&list); }, {QStringLiteral("btnCancelar")}, state);
     EXPECT_EQ(result, QDialog::Rejected);
     EXPECT_FALSE(state.okEnabled);
-    EXPECT_TRUE(state.printEnabled);
+    EXPECT_FALSE(state.printEnabled); // no print handler is registered in this program
     EXPECT_EQ(state.rows, 2);
     EXPECT_EQ(state.caption, QStringLiteral("Erros e Avisos"));
     EXPECT_EQ(state.header, kDefaultHeader);
@@ -146,6 +146,36 @@ TEST(FrmAlertList, AHundredThousandAlertsOpen)
     EXPECT_EQ(state.rows, 100000);
     EXPECT_EQ(state.errors, QStringLiteral("10.000"));
     EXPECT_EQ(state.warnings, QStringLiteral("90.000"));
+}
+
+// "Imprimir" does something only when a print handler is registered and there is something to
+// print; otherwise it is disabled.
+TEST(FrmAlertList, PrintIsEnabledOnlyWithAHandlerAndRows)
+{
+    struct Case
+    {
+        const char* name;
+        bool handler;
+        int rows;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"NoHandler", false, 1, false},
+        {"HandlerAndRows", true, 1, true},
+        {"HandlerNoRows", true, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TKVAlertList list;
+        for (int i = 0; i < c.rows; ++i)
+            list.AddWarning(QStringLiteral("a"));
+        if (c.handler)
+            TKVFrmAlertList::SetPrintHandler([](const TKVAlertListReport&) {});
+        TWindowState state;
+        showAndPress([&] { return KVWindows::AlertBox(&list); }, {QStringLiteral("btnCancelar")}, state);
+        TKVFrmAlertList::SetPrintHandler({});
+        EXPECT_EQ(state.printEnabled, c.enabled);
+    }
 }
 
 TEST(FrmAlertList, PrintGoesThroughTheHandler)

@@ -4,7 +4,11 @@
 #include "KVScreenTestSupport.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QSpinBox>
+#include <functional>
 #include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
@@ -82,6 +86,75 @@ TEST_P(FrmFormKeys, MovesTheFocusAsTheFlagsSay)
 
 INSTANTIATE_TEST_SUITE_P(Keys, FrmFormKeys, ::testing::ValuesIn(kKeyCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A control that uses Up and Down keeps them: the focus stays and the control moves on;
+// Enter still moves to the next field.
+TEST(FrmForm, ControlsThatUseTheArrowsKeepThem)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<QWidget*(QWidget*)> make;
+        std::function<QString(QWidget*)> value;
+    };
+    const Case cases[] = {
+        {"ComboBox",
+         [](QWidget* p) {
+             auto* c = new QComboBox(p);
+             c->addItems({"2024/01", "2024/02", "2024/03"});
+             c->setCurrentIndex(1);
+             return c;
+         },
+         [](QWidget* w) { return static_cast<QComboBox*>(w)->currentText(); }},
+        {"EditableComboBox",
+         [](QWidget* p) {
+             auto* c = new QComboBox(p);
+             c->setEditable(true);
+             c->addItems({"a", "b", "c"});
+             c->setCurrentIndex(1);
+             return c;
+         },
+         [](QWidget* w) { return static_cast<QComboBox*>(w)->currentText(); }},
+        {"SpinBox",
+         [](QWidget* p) {
+             auto* b = new QSpinBox(p);
+             b->setValue(5);
+             return b;
+         },
+         [](QWidget* w) { return QString::number(static_cast<QSpinBox*>(w)->value()); }},
+        {"List",
+         [](QWidget* p) {
+             auto* l = new QListWidget(p);
+             l->addItems({"x", "y", "z"});
+             l->setCurrentRow(1);
+             return l;
+         },
+         [](QWidget* w) { return QString::number(static_cast<QListWidget*>(w)->currentRow()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TEntryForm entry;
+        QWidget* control = c.make(entry.form.data());
+        entry.form->layout()->addWidget(control);
+        control->show();
+        QWidget::setTabOrder(entry.edits[0], control);
+        QWidget::setTabOrder(control, entry.edits[1]);
+        control->setFocus();
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_TRUE(target == control || control->isAncestorOf(target));
+        const QString before = c.value(control);
+        QTest::keyClick(target, Qt::Key_Up);
+        EXPECT_TRUE(QApplication::focusWidget() == target) << "Up moved the focus";
+        EXPECT_NE(c.value(control), before) << "Up did not reach the control";
+        const QString afterUp = c.value(control);
+        QTest::keyClick(target, Qt::Key_Down);
+        EXPECT_TRUE(QApplication::focusWidget() == target) << "Down moved the focus";
+        EXPECT_EQ(c.value(control), before);
+        EXPECT_NE(afterUp, before);
+        QTest::keyClick(target, Qt::Key_Return);
+        EXPECT_EQ(entry.focused(), 1);
+    }
+}
 
 TEST(FrmForm, EnterTypesNoCharacter)
 {

@@ -1,5 +1,7 @@
 #include "KV.View.Router.h"
 
+#include "KV.System.Exceptions.h"
+
 #include <gtest/gtest.h>
 
 #include <QDialog>
@@ -68,8 +70,8 @@ TEST_F(RouterTest, UnknownNameRaisesTheMessage)
     try {
         TKVViewRouter::New()->ShowModal(QStringLiteral("TfrmNaoExiste"));
         FAIL() << "no exception";
-    } catch (const std::exception& e) {
-        const QString msg = QString::fromUtf8(e.what());
+    } catch (const EKVException& e) {
+        const QString msg = e.message();
         EXPECT_TRUE(msg.startsWith(QStringLiteral("Não foi possível mostrar a View \"TfrmNaoExiste\" \r\n\r\n")));
         EXPECT_TRUE(msg.endsWith(QStringLiteral("      UnRegisterClass(TfrmNaoExiste)")));
         EXPECT_EQ(msg.count(QStringLiteral("TfrmNaoExiste")), 4);

@@ -4,9 +4,17 @@
 #include "KV.Windows.AlertList.h"
 #include "KV.Windows.h"
 #include "KVScreenTestSupport.h"
+#include "KVTestSupport.h"
 
+#include <QAbstractButton>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QEventLoop>
+#include <QFile>
 #include <QLocale>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QPointer>
 #include <QTableView>
 #include <QHeaderView>
@@ -187,3 +195,116 @@ TEST(KVWindows, DefaultFormats)
 }
 
 #include "KV.Windows_test.moc"
+
+namespace {
+// A desktop without browser and calculator: an empty PATH and no $BROWSER while it lives.
+class TBareDesktop
+{
+public:
+    TBareDesktop() : FPath(qgetenv("PATH")), FBrowser(qgetenv("BROWSER"))
+    {
+        qputenv("PATH", FEmpty.path().toUtf8());
+        qunsetenv("BROWSER");
+    }
+    ~TBareDesktop()
+    {
+        qputenv("PATH", FPath);
+        if (!FBrowser.isEmpty())
+            qputenv("BROWSER", FBrowser);
+    }
+
+private:
+    QTemporaryDir FEmpty;
+    QByteArray FPath;
+    QByteArray FBrowser;
+};
+} // namespace
+
+TEST(KVWindowsDesktop, WithoutABrowserOrCalculatorABoxSaysSo)
+{
+    TBareDesktop desktop;
+    kvtest::TMessageRecorder boxes;
+    EXPECT_TRUE(KVWindows::BrowserProgram().isEmpty());
+
+    EXPECT_FALSE(KVWindows::OpenURL(QStringLiteral("https://exemplo.com.br/ajuda"), QStringLiteral("Ajuda")));
+    ASSERT_EQ(boxes.requests.size(), 1);
+    EXPECT_EQ(boxes.requests.at(0).caption, QStringLiteral("Ajuda"));
+    EXPECT_EQ(boxes.requests.at(0).text,
+              QStringLiteral("Não foi encontrado um navegador de internet neste computador para abrir o endereço:"
+                             "\r\n\r\nhttps://exemplo.com.br/ajuda"));
+    EXPECT_EQ(boxes.requests.at(0).flags & 0xF0, KVMB::MB_ICONINFORMATION);
+
+    EXPECT_FALSE(KVWindows::ShowCalculator());
+    ASSERT_EQ(boxes.requests.size(), 2);
+    EXPECT_EQ(boxes.requests.at(1).caption, QStringLiteral("Calculadora"));
+    EXPECT_EQ(boxes.requests.at(1).text, QStringLiteral("Não foi encontrada uma calculadora instalada neste computador."));
+
+    KVWindows::ShowURLSupport();
+    ASSERT_EQ(boxes.requests.size(), 3);
+    EXPECT_EQ(boxes.requests.at(2).caption, QStringLiteral("Suporte Técnico"));
+}
+
+TEST(KVWindowsDesktop, AFailingOpenerIsReportedWhenItEnds)
+{
+    // xdg-open of a desktop that has no handler for the address ends with a non-zero code.
+    QTemporaryDir bin;
+    const QString opener = QDir(bin.path()).filePath(QStringLiteral("xdg-open"));
+    ASSERT_TRUE(kvtest::writeFile(opener, "#!/bin/sh\nexit 3\n"));
+    QFile::setPermissions(opener, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toUtf8() + ":/usr/bin:/bin");
+    QEventLoop loop;
+    QList<TKVMessageRequest> boxes;
+    KVWindows::SetMessageBoxHandler([&](const TKVMessageRequest& r) {
+        boxes << r;
+        loop.quit();
+        return KVMB::IDOK;
+    });
+    EXPECT_EQ(KVWindows::BrowserProgram(), opener);
+    EXPECT_TRUE(KVWindows::OpenURL(QStringLiteral("https://exemplo.com.br"), QStringLiteral("Fale conosco")));
+    qputenv("PATH", path);
+    EXPECT_TRUE(boxes.isEmpty()); // the answer comes when the opener ends
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit); // a hung opener fails the test, not the run
+    loop.exec();
+    KVWindows::SetMessageBoxHandler({});
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes.at(0).caption, QStringLiteral("Fale conosco"));
+}
+
+TEST(KVWindowsDesktop, TheBoxCarriesItsTechnicalDetails)
+{
+    kvtest::TMessageRecorder boxes;
+    KVWindows::MessageBox(QStringLiteral("Não foi possível abrir."), QStringLiteral("Erro"), KVMB::MB_ICONWARNING,
+                          QStringLiteral("EKVDatabaseError\r\nI/O error"));
+    ASSERT_EQ(boxes.requests.size(), 1);
+    EXPECT_EQ(boxes.requests.at(0).text, QStringLiteral("Não foi possível abrir."));
+    EXPECT_EQ(boxes.requests.at(0).details, QStringLiteral("EKVDatabaseError\r\nI/O error"));
+}
+
+// The dialog that asks for the name of a file to create takes a typed name and its button
+// says what it does, not "Abrir".
+TEST(KVWindows, ADialogForANewFileSaysWhatItDoes)
+{
+    QString acceptText;
+    bool saveMode = false;
+    bool asksOverwrite = true;
+    kvtest::WhenModal([&](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        saveMode = dialog->acceptMode() == QFileDialog::AcceptSave;
+        asksOverwrite = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+        if (auto* box = dialog->findChild<QDialogButtonBox*>())
+            for (QAbstractButton* b : box->buttons())
+                if (box->buttonRole(b) == QDialogButtonBox::AcceptRole)
+                    acceptText = b->text();
+        dialog->reject();
+    });
+    TKVOpenDialog dialog;
+    dialog.Title = QStringLiteral("Novo Banco de dados");
+    dialog.FileMustExist = false;
+    dialog.AcceptLabel = QStringLiteral("Criar");
+    EXPECT_FALSE(dialog.Execute());
+    EXPECT_TRUE(saveMode);
+    EXPECT_FALSE(asksOverwrite);
+    EXPECT_EQ(acceptText.remove(QLatin1Char('&')), QStringLiteral("Criar"));
+}

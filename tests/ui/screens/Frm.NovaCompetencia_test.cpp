@@ -6,11 +6,13 @@
 #include "KVTestDatabase.h"
 #include "LW.Competencia.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -106,4 +108,28 @@ TEST_F(NovaCompetenciaTest, EditKeepsTheKeyAndThePeriod)
     form->close();
 }
 
+} // namespace
+
+namespace {
+// Up and Down in the period list change the month and keep the focus there; Enter moves on.
+TEST_F(NovaCompetenciaTest, ThePeriodListKeepsTheArrowKeys)
+{
+    auto* form = new TfrmNovaCompetencia();
+    form->show();
+    QApplication::setActiveWindow(form);
+    QComboBox* periodo = form->cbPeriodo();
+    periodo->setCurrentText("2023/05");
+    periodo->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), periodo);
+    QTest::keyClick(periodo, Qt::Key_Up);
+    EXPECT_EQ(periodo->currentText(), "2023/04");
+    EXPECT_EQ(QApplication::focusWidget(), periodo);
+    QTest::keyClick(periodo, Qt::Key_Down);
+    QTest::keyClick(periodo, Qt::Key_Down);
+    EXPECT_EQ(periodo->currentText(), "2023/06");
+    EXPECT_EQ(QApplication::focusWidget(), periodo);
+    QTest::keyClick(periodo, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), form->chkInexistenciaAtualizacao());
+    form->close();
+}
 } // namespace

@@ -1,4 +1,4 @@
-#include "Main.View.h"
+#include "MainViewTestSupport.h"
 
 #include "Frm.NovaCompetencia.h"
 #include "KV.Data.h"
@@ -6,142 +6,29 @@
 #include "KV.Windows.h"
 #include "KVTestDatabase.h"
 #include "LW.Competencia.h"
+#include "LW.FrmPaginaAviso.h"
 #include "LW.FrmSelOperadoraCompetencia.h"
 #include "LW.Main.h"
 #include "Main.Acoes.h"
 #include "Main.Regras.h"
-#include "uDmDb.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QTreeWidget>
-#include <functional>
-#include <memory>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// Runs action on the first visible top-level window of class T once it appears inside a modal
-// loop (the check runs at every pass of the event loop; no clock involved).
-template <class T>
-void quandoAparecer(std::function<void(T*)> action)
-{
-    auto* timer = new QTimer();
-    timer->setInterval(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (auto* t = qobject_cast<T*>(w); t && t->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
-                action(t);
-                return;
-            }
-        }
-    });
-    timer->start();
-}
-
-// Creates operator 12345-5 in the current competence through the new-pair window, then
-// selects it.
-void criarOperadoraESelecionar()
-{
-    quandoAparecer<TLWFrmSelOperadoraCompetencia>([](TLWFrmSelOperadoraCompetencia* sel) {
-        quandoAparecer<TfrmNovaCompetencia>([](TfrmNovaCompetencia* nova) {
-            nova->dbeId_Operadora()->setText("12345-5");
-            nova->CarregarOperadora();
-            nova->dbeCNPJ()->setText("11222333000181");
-            nova->dbeNome()->setText("Operadora Teste Saúde");
-            nova->btnOK()->click();
-        });
-        sel->btnNovo()->click();
-        sel->btnOK()->click();
-    });
-}
-
-class MainViewTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_xdg.isValid());
-        m_oldConfig = qgetenv("XDG_CONFIG_HOME");
-        m_oldData = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_CONFIG_HOME", QDir(m_xdg.path()).filePath("config").toUtf8());
-        qputenv("XDG_DATA_HOME", QDir(m_xdg.path()).filePath("data").toUtf8());
-        TKVApplication::ReleaseInstance();
-        TKVApplication* app = TKVApplication::GetInstance();
-        app->SetProductName("SIB");
-        app->SetProductKey("dovrin");
-        m_dmdb = std::make_unique<Tdmdb>();
-        dmdb = m_dmdb.get();
-        KVWindows::SetMessageBoxHandler([this](const TKVMessageRequest& r) {
-            m_boxes.append(r);
-            return (r.flags & KVMB::MB_YESNO) == KVMB::MB_YESNO ? KVMB::IDYES : KVMB::IDOK;
-        });
-        KVWindows::SetAlertListHandler([](const TKVAlertListRequest&) { return int(QDialog::Rejected); });
-    }
-
-    void TearDown() override
-    {
-        KVWindows::SetMessageBoxHandler(nullptr);
-        KVWindows::SetFileDialogHandler(nullptr);
-        KVWindows::SetAlertListHandler(nullptr);
-        KVTestDatabase::DisconnectDefault();
-        dmdb = nullptr;
-        m_dmdb.reset();
-        qputenv("XDG_CONFIG_HOME", m_oldConfig);
-        qputenv("XDG_DATA_HOME", m_oldData);
-        TKVApplication::ReleaseInstance();
-    }
-
-    QStringList captions() const
-    {
-        QStringList out;
-        for (const TKVMessageRequest& r : m_boxes)
-            out << r.caption;
-        return out;
-    }
-
-    void expectMatrix(const TMainView& view, bool aberto, bool selecionado)
-    {
-        const QMap<QString, bool> expected = TMainAcoes::HabilitarDisponiveis(aberto, selecionado, aberto);
-        for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
-            SCOPED_TRACE(it.key().toStdString());
-            ASSERT_NE(view.Acao(it.key()), nullptr);
-            EXPECT_EQ(view.Acao(it.key())->isEnabled(), it.value());
-        }
-        EXPECT_EQ(view.PMain()->isVisibleTo(const_cast<TMainView*>(&view)), selecionado);
-    }
-
-    // A first run that creates the default database and the working operator.
-    void primeiraExecucao(TMainView& view)
-    {
-        view.SetArguments({});
-        criarOperadoraESelecionar();
-        view.show();
-        view.Iniciar();
-    }
-
-    QTemporaryDir m_xdg;
-    QByteArray m_oldConfig;
-    QByteArray m_oldData;
-    std::unique_ptr<Tdmdb> m_dmdb;
-    QList<TKVMessageRequest> m_boxes;
-};
+using namespace mainviewtest;
 
 TEST_F(MainViewTest, FirstRunCreatesDatabaseAndIniAndOperatorFillsTheBar)
 {
@@ -228,13 +115,18 @@ TEST_F(MainViewTest, PagesOfTheTree)
     ASSERT_NE(titulo, nullptr);
     EXPECT_EQ(titulo->text(), "Cancelamento");
 
-    // Marked without movement: the movement entries show the notice.
+    // Marked without movement: the movement entries show the notice, on its yellow band with
+    // the warning picture.
     KVData::CreateQuery("update operadora set inexistencia_atualizacao = 'S'", false)->ExecSQL();
     tree->setCurrentItem(find("Inclusão"));
-    auto* texto = view.PaginaAtual()->findChild<QLabel*>("lblTexto");
-    ASSERT_NE(texto, nullptr);
-    EXPECT_EQ(texto->text(), "Você informou que não houve movimento para esta Competência. \r\n"
-                             "Portanto esta opção não pode ser utilizada.");
+    auto* aviso = qobject_cast<TLWFrmPaginaAviso*>(view.PaginaAtual());
+    ASSERT_NE(aviso, nullptr);
+    EXPECT_EQ(aviso->aviso(), "Você informou que não houve movimento para esta Competência. <br />"
+                              "Portanto esta opção não pode ser utilizada.");
+    EXPECT_EQ(aviso->Faixa()->palette().color(QPalette::Window), QApplication::palette().color(QPalette::ToolTipBase));
+    ASSERT_NE(aviso->Imagem(), nullptr);
+    EXPECT_FALSE(aviso->Imagem()->pixmap().isNull());
+    EXPECT_EQ(aviso->Imagem()->pixmap().size(), QSize(32, 32));
 }
 
 TEST_F(MainViewTest, EditingWithACriticalMarkDeletesTheMovementsInOneTransaction)
@@ -370,6 +262,7 @@ TEST_F(MainViewTest, SaveAsTheSameNameIsRefusedAndTheDatabaseStaysOpen)
 } // namespace
 
 namespace {
+using namespace mainviewtest;
 
 TEST_F(MainViewTest, EnterThenCancelInTheSelectionDialogReloadsTheBar)
 {

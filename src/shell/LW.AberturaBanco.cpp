@@ -1,0 +1,322 @@
+#include "LW.AberturaBanco.h"
+
+#include "KV.Data.h"
+#include "KV.System.Exceptions.h"
+#include "KV.System.Strings.h"
+#include "KV.Windows.Application.h"
+#include "LW.AppInfo.h"
+#include "LW.Lib.h"
+#include "LW.Main.h"
+#include "Opcao.Entity.h"
+#include "Operadora.Entity.h"
+#include "dovrin.model.dao.h"
+#include "uDmDb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+#include <exception>
+
+namespace {
+const char* const kBr = "\r\n";
+const char* const kAbrirAutomatico = "O formulário para selecionar a Operadora/Competência será aberto automaticamente.";
+const char* const kTituloAbrir = "Erro ao tentar abrir o banco de dados";
+
+QString var(const char* name) { return TKVApplication::GetInstance()->GetVar(QString::fromLatin1(name)).toString(); }
+void setVar(const char* name, const QString& value)
+{
+    TKVApplication::GetInstance()->SetVar(QString::fromLatin1(name), value);
+}
+QString productName() { return KVApp ? KVApp->ProductName() : QString(); }
+
+// The user's text for an error met in a step: the step's Portuguese lead, then the error's
+// own message when it is the program's (Portuguese); an engine's text goes to the details.
+TLWAviso avisoDe(const std::exception& e, const QString& lead, const QString& titulo)
+{
+    const QString br = QLatin1String(kBr);
+    TLWAviso aviso{lead, titulo, QString()};
+    if (const auto* kv = dynamic_cast<const EKVException*>(&e)) {
+        if (kv->className() == QLatin1String("EKVDatabaseError")) {
+            aviso.Detalhes = kv->className() + br + kv->message();
+        } else {
+            aviso.Texto += br + br + kv->message();
+            aviso.Detalhes = kv->details();
+        }
+    } else {
+        aviso.Detalhes = QString::fromUtf8(e.what());
+    }
+    return aviso;
+}
+} // namespace
+
+TLWAberturaBanco::TLWAberturaBanco(TLWMain& shell, Tdmdb* dataModule) : FShell(shell), FDataModule(dataModule) {}
+
+void TLWAberturaBanco::Falhou(const QString& texto, const QString& titulo, const QString& detalhes)
+{
+    FAviso = TLWAviso{texto, titulo, detalhes};
+}
+
+bool TLWAberturaBanco::Conectado() const
+{
+    TKVConnection* conn = TKVDBConnection::GetInstance()->GetConnection();
+    return conn && conn->Connected();
+}
+
+void TLWAberturaBanco::Desconectar()
+{
+    if (FDataModule && FDataModule->ConnScript())
+        FDataModule->ConnScript()->Disconnect();
+    FShell.FecharBancoDados();
+}
+
+bool TLWAberturaBanco::Conectar()
+{
+    FAviso = {};
+    bool moved = false;
+    const QString name = RenomearExtensaoLegada(var("nome_banco_dados"), &moved);
+    if (moved) {
+        setVar("nome_banco_dados", name);
+        try {
+            FShell.SalvarINI();
+        } catch (const EKVException& e) {
+            // The file opens all the same; the next start looks for the old name.
+            Falhou(e.message(), productName(), e.details());
+        }
+    }
+    try {
+        FShell.AbrirBancoDados(TLWAppKey::lwkSIB);
+    } catch (const EKVException& e) {
+        Desconectar();
+        Falhou(e.message(), QString::fromUtf8(kTituloAbrir), e.details());
+        return false;
+    } catch (const std::exception& e) {
+        Desconectar();
+        FAviso = avisoDe(e, TLWMain::MensagemFalhaAbrir(name, QString()), QString::fromUtf8(kTituloAbrir));
+        return false;
+    }
+    const TLWAppInfo appInfo(TLWAppKey::lwkSIB);
+    bool pertence = false;
+    try {
+        pertence = TLWMain::PertenceAPP(appInfo.AppKeySTR());
+    } catch (const std::exception&) {
+        pertence = false;
+    }
+    if (!pertence) {
+        // Nothing of a database of another application is used or changed.
+        Desconectar();
+        Falhou(TLWMain::MensagemBancoInvalido(name), QStringLiteral("Banco inválido"));
+        return false;
+    }
+    try {
+        if (FDataModule)
+            FDataModule->DatabaseUpdate();
+        FTema = TLWMain::GetTemaOpcao();
+        if (FDataModule)
+            FDataModule->ConfigurarCopiaConexaoDBConnection();
+    } catch (const std::exception& e) {
+        Desconectar();
+        FAviso = avisoDe(e,
+                         QStringLiteral("Não foi possível atualizar o banco de dados \"") + name
+                             + QStringLiteral("\" para a versão atual do ") + productName() + QLatin1Char('.'),
+                         QString::fromUtf8(kTituloAbrir));
+        return false;
+    }
+    return true;
+}
+
+QString TLWAberturaBanco::ArquivoAoLado(const QString& destino, const QString& marca)
+{
+    const QFileInfo info(destino);
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    for (;;) {
+        const QString name = info.absolutePath() + QStringLiteral("/.") + info.completeBaseName() + QLatin1Char('-')
+                             + marca + QLatin1Char('-') + QUuid::createUuid().toString(QUuid::Id128).left(8) + suffix;
+        if (!QFileInfo::exists(name))
+            return name;
+    }
+}
+
+bool TLWAberturaBanco::Reabrir(const QString& anterior, bool estavaAberto)
+{
+    setVar("nome_banco_dados", anterior);
+    if (!estavaAberto || anterior.isEmpty())
+        return false;
+    const TLWAviso motivo = FAviso;
+    const bool ok = Conectar();
+    // The user learns why the new file failed, not that the old one opened.
+    FAviso = motivo;
+    return ok;
+}
+
+bool TLWAberturaBanco::CriarNovoBanco(const QString& destino, const TCriarArquivo& criar)
+{
+    FAviso = {};
+    const QString anterior = TKVApplication::GetInstance()->HasVar(QStringLiteral("nome_banco_dados"))
+                                 ? var("nome_banco_dados")
+                                 : QString();
+    const bool estavaAberto = Conectado();
+    const QString br = QLatin1String(kBr);
+    const QString intacto = br + br + QStringLiteral("O arquivo \"") + destino + QStringLiteral("\" não foi alterado.");
+
+    // The new file is built and proven beside the old one; the old one is not touched yet.
+    const QString novo = ArquivoAoLado(destino, QStringLiteral("novo"));
+    Desconectar();
+    if (!criar(novo)) {
+        QFile::remove(novo);
+        Reabrir(anterior, estavaAberto);
+        return false;
+    }
+    setVar("nome_banco_dados", novo);
+    if (!Conectar()) {
+        FAviso.Texto += intacto;
+        Desconectar();
+        QFile::remove(novo);
+        Reabrir(anterior, estavaAberto);
+        return false;
+    }
+    Desconectar();
+
+    // Swap: the old file steps aside, the new one takes its name, and the old one goes only
+    // once the new one opens under that name.
+    const QString guardado = QFileInfo::exists(destino) ? ArquivoAoLado(destino, QStringLiteral("anterior")) : QString();
+    bool novoNoLugar = false;
+    auto desfazer = [&] {
+        if (novoNoLugar)
+            QFile::remove(destino);
+        if (!guardado.isEmpty())
+            QFile::rename(guardado, destino);
+        QFile::remove(novo);
+    };
+    if (!guardado.isEmpty() && !QFile::rename(destino, guardado)) {
+        Falhou(QStringLiteral("Não foi possível substituir o arquivo \"") + destino
+                   + QStringLiteral("\", verifique se o mesmo não está em uso.") + intacto,
+               QStringLiteral("Erro"));
+        QFile::remove(novo);
+        Reabrir(anterior, estavaAberto);
+        return false;
+    }
+    if (!QFile::rename(novo, destino)) {
+        Falhou(QStringLiteral("Não foi possível gravar o novo banco de dados em \"") + destino + QStringLiteral("\".")
+                   + intacto,
+               QStringLiteral("Erro"));
+        desfazer();
+        Reabrir(anterior, estavaAberto);
+        return false;
+    }
+    novoNoLugar = true;
+    setVar("nome_banco_dados", destino);
+    if (!Conectar()) {
+        FAviso.Texto += intacto;
+        Desconectar();
+        desfazer();
+        Reabrir(anterior, estavaAberto);
+        return false;
+    }
+    if (!guardado.isEmpty())
+        QFile::remove(guardado);
+    try {
+        FShell.SalvarINI();
+    } catch (const EKVException& e) {
+        Falhou(e.message(), productName(), e.details());
+    }
+    return true;
+}
+
+TLWAberturaBanco::TRestauracao TLWAberturaBanco::RestaurarCompetencia()
+{
+    FAviso = {};
+    try {
+        TOpcaoDAL().CarregarUltimaOperadoraTrimestre();
+        TOperadoraDAL operadoras;
+        if (operadoras.TabelaVazia()) {
+            Falhou(MensagemSemOperadora(), productName());
+            return TRestauracao::Selecionar;
+        }
+        if (!operadoras.OperadoraExists(var("id_operadora"), var("id_trimestre"))) {
+            Falhou(MensagemCompetenciaNaoEncontrada(var("id_operadora"), var("id_trimestre")), productName());
+            return TRestauracao::Selecionar;
+        }
+        return TRestauracao::Pronta;
+    } catch (const std::exception& e) {
+        FAviso = avisoDe(e, QStringLiteral("Não foi possível ler a Operadora/Competência deste banco de dados."),
+                         productName());
+        return TRestauracao::Erro;
+    }
+}
+
+bool TLWAberturaBanco::CarregarOperadora(TOperadoraModel& operadora)
+{
+    operadora = TOperadoraModel();
+    try {
+        if (!TOperadoraDAL().CarregarOperadora(operadora))
+            return false;
+    } catch (const std::exception&) {
+        return false;
+    }
+    setVar("nome_operadora", operadora.NOME);
+    setVar("cnpj_operadora", operadora.CNPJ);
+    return true;
+}
+
+bool TLWAberturaBanco::CompetenciaExiste() const
+{
+    try {
+        return TOperadoraDAL().OperadoraExists(var("id_operadora"), var("id_trimestre"));
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TLWAberturaBanco::AtivarCompetencia(TOperadoraModel& operadora)
+{
+    FAviso = {};
+    try {
+        if (!CarregarOperadora(operadora)) {
+            Falhou(MensagemCompetenciaNaoEncontrada(var("id_operadora"), var("id_trimestre")), productName());
+            return false;
+        }
+        TModelDAO().RecalcularTotaisCorrecao();
+        TLWLib::UpdateBackupConfigDadosDefault(KVData::DefaultConnection(), var("ID_Operadora"));
+        return true;
+    } catch (const std::exception& e) {
+        FAviso = avisoDe(e, QStringLiteral("Não foi possível abrir a Competência da operadora."), productName());
+        return false;
+    }
+}
+
+QString TLWAberturaBanco::RenomearExtensaoLegada(const QString& fileName, bool* moved)
+{
+    if (moved)
+        *moved = false;
+    const QFileInfo info(fileName);
+    if (!KVString::Equals(info.suffix().trimmed(), QStringLiteral("dbdovrin")))
+        return fileName;
+    const QString target = fileName.left(fileName.size() - info.suffix().size()) + QStringLiteral("dovd");
+    // QFile::rename never replaces an existing file: an older copy at the new name is kept.
+    if (!QFile::exists(fileName) || QFile::exists(target) || !QFile::rename(fileName, target))
+        return fileName;
+    if (moved)
+        *moved = true;
+    return target;
+}
+
+QString TLWAberturaBanco::MensagemSemOperadora()
+{
+    return QStringLiteral("Não existe nenhuma Operadora/Competência cadastrada para este banco de dados.")
+           + QLatin1String(kBr) + QLatin1String(kBr) + QString::fromUtf8(kAbrirAutomatico);
+}
+
+QString TLWAberturaBanco::MensagemCompetenciaNaoEncontrada(const QString& idOperadora, const QString& idTrimestre)
+{
+    return QStringLiteral("Não foi possível abrir a Competência \"")
+           + KVString::FormatMask(idTrimestre, TFormatMask::fmTrimestre) + QStringLiteral("\" da operadora \"")
+           + idOperadora + QStringLiteral("\".") + QLatin1String(kBr) + QString::fromUtf8(kAbrirAutomatico);
+}
+
+QString TLWAberturaBanco::MensagemBancoNaoEncontrado(const QString& productName, const QString& fileName)
+{
+    return QStringLiteral("O último Banco de Dados utilizado do ") + productName + QStringLiteral(" \"") + fileName
+           + QStringLiteral("\" não foi encontrado.") + QLatin1String(kBr) + QLatin1String(kBr)
+           + QStringLiteral("O formulário para informar a localização será aberto automaticamente.");
+}
