@@ -7,21 +7,17 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <thread>
 
+#include "KV.System.Exceptions.h"
+
 // The check could not be made (schema unreadable or invalid, XML file unreadable).
-class TKVXMLValidErro : public std::runtime_error
+class TKVXMLValidErro : public EKVException
 {
 public:
-    explicit TKVXMLValidErro(const QString& message)
-        : std::runtime_error(message.toStdString()), m_message(message)
-    {
-    }
-    const QString& Mensagem() const { return m_message; }
-
-private:
-    QString m_message;
+    using EKVException::EKVException;
+    QString className() const override { return QStringLiteral("TKVXMLValidErro"); }
+    QString Mensagem() const { return message(); }
 };
 
 // Validates one XML document against one XML schema with libxml2, streaming: the document is

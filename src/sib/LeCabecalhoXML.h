@@ -3,23 +3,18 @@
 #include <QMap>
 #include <QString>
 
-#include <stdexcept>
+#include "KV.System.Exceptions.h"
 
 class TKVReflectable;
 
 // The header could not be read: the file is missing or unreadable, the XML is broken before the
 // limit, or a matching property of the target does not hold text.
-class TLeCabecalhoXMLErro : public std::runtime_error
+class TLeCabecalhoXMLErro : public EKVException
 {
 public:
-    explicit TLeCabecalhoXMLErro(const QString& message)
-        : std::runtime_error(message.toStdString()), m_message(message)
-    {
-    }
-    const QString& Mensagem() const { return m_message; }
-
-private:
-    QString m_message;
+    using EKVException::EKVException;
+    QString className() const override { return QStringLiteral("TLeCabecalhoXMLErro"); }
+    QString Mensagem() const { return message(); }
 };
 
 // Reads the beginning of an XML file (the "cabecalho" of a SIB or conference file) and stops after

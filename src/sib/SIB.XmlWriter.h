@@ -8,7 +8,8 @@
 
 #include <functional>
 #include <optional>
-#include <stdexcept>
+
+#include "KV.System.Exceptions.h"
 
 // The movement kinds of a SIB file (TMovimentoGerar) are the domain's.
 #include "Dominio.Types.h"
@@ -96,17 +97,12 @@ private:
 };
 
 // A file that could not be written.
-class TSIBXmlErro : public std::runtime_error
+class TSIBXmlErro : public EKVException
 {
 public:
-    explicit TSIBXmlErro(const QString& message)
-        : std::runtime_error(message.toStdString()), m_message(message)
-    {
-    }
-    const QString& Mensagem() const { return m_message; }
-
-private:
-    QString m_message;
+    using EKVException::EKVException;
+    QString className() const override { return QStringLiteral("TSIBXmlErro"); }
+    QString Mensagem() const { return message(); }
 };
 
 // Writes the SIB submission files (".sbx") of one operator and competence from plain movement
