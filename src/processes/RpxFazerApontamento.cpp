@@ -26,17 +26,7 @@ std::unique_ptr<TKVQuery> AbrirIncluidos(const QString& operadora, const QString
     return qry;
 }
 
-const QString kFalha = QStringLiteral("Ocorreu um erro ao fazer os apontamentos do arquivo de resultado.");
-
 } // namespace
-
-void TRpxFazerApontamento::Iniciar()
-{
-    IniciarExecucao();
-    FQtdAlterados = 0;
-    FID_Operadora = KVProcesso::Variavel(QStringLiteral("id_operadora"));
-    FID_Trimestre = KVProcesso::Variavel(QStringLiteral("id_trimestre"));
-}
 
 int TRpxFazerApontamento::ContarIncluidos()
 {
@@ -88,11 +78,31 @@ bool TRpxFazerApontamento::Gravar(const QString& sql, const QList<QPair<QString,
     return true;
 }
 
+bool TRpxFazerApontamento::Executar(const std::function<bool()>& tarefa)
+{
+    IniciarExecucao();
+    FQtdAlterados = 0;
+    try {
+        FID_Operadora = KVProcesso::Variavel(QStringLiteral("id_operadora"));
+        FID_Trimestre = KVProcesso::Variavel(QStringLiteral("id_trimestre"));
+        IniciarFase(ContarIncluidos());
+        if (!tarefa()) {
+            FQtdAlterados = 0;
+            return Cancelar();
+        }
+    } catch (const std::exception& e) {
+        FQtdAlterados = 0;
+        const EKVException erro = KVProcesso::ErroInesperado(
+            QStringLiteral("Ocorreu um erro ao fazer os apontamentos do arquivo de resultado."), QString(), e);
+        Falhar(erro.message());
+        throw erro;
+    }
+    return Concluir();
+}
+
 bool TRpxFazerApontamento::VincularCCO()
 {
-    try {
-        Iniciar();
-        IniciarFase(ContarIncluidos());
+    return Executar([this] {
 
         // the first register row of each code; several rows with one code keep the lowest id
         QHash<QString, int> porCodigo;
@@ -125,7 +135,7 @@ bool TRpxFazerApontamento::VincularCCO()
                     ccoPorId.insert(*it, inc->FieldAsString(QStringLiteral("CCO")));
                 }
                 if (!Avancar())
-                    return Cancelar();
+                    return false;
                 inc->Next();
             }
         }
@@ -134,22 +144,14 @@ bool TRpxFazerApontamento::VincularCCO()
         linhas.reserve(ordem.size());
         for (const int id : std::as_const(ordem))
             linhas.append({ccoPorId.value(id), id});
-        if (!Gravar(QStringLiteral("update Beneficiario set CCO = ? where BeneficiarioID = ?"), linhas))
-            return Cancelar();
         FQtdAlterados = static_cast<int>(ordem.size());
-    } catch (const std::exception& e) {
-        const EKVException erro = KVProcesso::ErroInesperado(kFalha, QString(), e);
-        Falhar(erro.message());
-        throw erro;
-    }
-    return Concluir();
+        return Gravar(QStringLiteral("update Beneficiario set CCO = ? where BeneficiarioID = ?"), linhas);
+    });
 }
 
 bool TRpxFazerApontamento::MarcarProcessados()
 {
-    try {
-        Iniciar();
-        IniciarFase(ContarIncluidos());
+    return Executar([this] {
 
         // per beneficiary, the movement that comes first by kind, then by id; and every
         // movement with its mark as it stands
@@ -192,7 +194,7 @@ bool TRpxFazerApontamento::MarcarProcessados()
                 if (it != porCodigo.constEnd())
                     marcados.insert(it->id);
                 if (!Avancar())
-                    return Cancelar();
+                    return false;
                 inc->Next();
             }
         }
@@ -205,13 +207,7 @@ bool TRpxFazerApontamento::MarcarProcessados()
             if (atual != alvo)
                 linhas.append({alvo, id});
         }
-        if (!Gravar(QStringLiteral("update movimento set processado = ? where MovimentoID = ?"), linhas))
-            return Cancelar();
         FQtdAlterados = static_cast<int>(marcados.size());
-    } catch (const std::exception& e) {
-        const EKVException erro = KVProcesso::ErroInesperado(kFalha, QString(), e);
-        Falhar(erro.message());
-        throw erro;
-    }
-    return Concluir();
+        return Gravar(QStringLiteral("update movimento set processado = ? where MovimentoID = ?"), linhas);
+    });
 }

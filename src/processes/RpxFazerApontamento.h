@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <functional>
 
 #include "KV.Patterns.h"
 
@@ -31,7 +32,9 @@ public:
     int QtdAlterados() const { return FQtdAlterados; }
 
 private:
-    void Iniciar();
+    // The frame of a task: the context read, the walk's phase started, then `tarefa`, which
+    // answers false after a cancel; the outcome as the public tasks describe it.
+    bool Executar(const std::function<bool()>& tarefa);
     int ContarIncluidos();
     // One item of the phase done; notifies every 500 and answers whether to go on.
     bool Avancar();

@@ -5,6 +5,7 @@
 #include "ExportaPlano.h"
 #include "KV.Dominio.Mensagem.h"
 #include "KV.Entity.Pattern.h"
+#include "ObservadorTeste.h"
 #include "Plano.Entity.h"
 #include "RetornoTestDatabase.h"
 
@@ -84,12 +85,7 @@ TEST_F(ExportaPlanoTest, CancelLeavesAnExistingFileAsItWas)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("antigo\r\n");
     }
-    class TCancela : public IObserver
-    {
-    public:
-        void Update(TSubject*) override {}
-        bool UserCanceled() const override { return true; }
-    } cancela;
+    TCancelaSempre cancela;
     TExportaPlano exp;
     exp.AddObserver(&cancela);
     EXPECT_FALSE(exp.Executar(file));

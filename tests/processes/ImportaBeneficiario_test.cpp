@@ -1,5 +1,6 @@
 #include "ImportaBeneficiario.h"
 #include "ImportaTestDatabase.h"
+#include "ObservadorTeste.h"
 #include "KV.System.Exceptions.h"
 
 namespace {
@@ -130,12 +131,7 @@ TEST_F(ImportaBeneficiarioTest, AMissingFileOrACancelKeepsTheOldRegister)
     EXPECT_EQ(p.Resultado(), TKVResultadoProcesso::rpErro);
     EXPECT_EQ(p.MensagemErro(), QStringLiteral("O arquivo não existe ") + nome);
 
-    class TCancela : public IObserver
-    {
-    public:
-        void Update(TSubject*) override {}
-        bool UserCanceled() const override { return true; }
-    } cancela;
+    TCancelaSempre cancela;
     p.AddObserver(&cancela);
     EXPECT_FALSE(p.Execute(Arquivo({Linha(QStringLiteral("A1"), QStringLiteral("ANA"))})));
     EXPECT_TRUE(p.Cancelado());

@@ -1,5 +1,6 @@
 #include "ImportaPlano.h"
 #include "ImportaTestDatabase.h"
+#include "ObservadorTeste.h"
 
 namespace {
 
@@ -94,12 +95,7 @@ TEST_F(ImportaPlanoTest, AMissingFileOrACancelKeepsTheOldPlans)
     EXPECT_FALSE(p.Execute(nome));
     EXPECT_EQ(p.MensagemErro(), QStringLiteral("O arquivo não existe ") + nome);
 
-    class TCancela : public IObserver
-    {
-    public:
-        void Update(TSubject*) override {}
-        bool UserCanceled() const override { return true; }
-    } cancela;
+    TCancelaSempre cancela;
     p.AddObserver(&cancela);
     EXPECT_FALSE(p.Execute(EscreverArquivo(dir.path(), QStringLiteral("p.csv"), "SCPA;ABC;2\n")));
     EXPECT_TRUE(p.Cancelado());
