@@ -83,7 +83,7 @@ bool TImportaBeneficiario::Execute(const QString& nomeArquivo)
             return Falhar(leitor.OpenErrorText());
         const std::unique_ptr<IGenericoValida> motor = FImportarComErro ? nullptr : FFabrica();
         if (!FImportarComErro && !motor)
-            throw EKVException(TGenericoValidaFactory::MensagemSemMotor());
+            return Falhar(TGenericoValidaFactory::MensagemSemMotor());
 
         const QStringList layout = TBeneficiarioBLL::GetLayoutImportacao();
         leitor.FillTextFieldDef(model.GetFieldList(), layout);

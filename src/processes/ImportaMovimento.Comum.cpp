@@ -52,8 +52,6 @@ bool TImportaMovimento::Importar(const std::function<bool()>& ler, const std::fu
         TExecucao& run = *FExecucao;
         if (!FImportarComErro) {
             run.Motor = FFabrica();
-            if (!run.Motor)
-                throw EKVException(TGenericoValidaFactory::MensagemSemMotor());
             const bool baseANS = FForcarBaseANS >= 0 ? FForcarBaseANS == 1 : TOperadoraOpcaoDAL().GetVerificarBaseANS();
             if (baseANS) {
                 const QString tabela = KVProcesso::TabelaBaseANS();
@@ -64,7 +62,8 @@ bool TImportaMovimento::Importar(const std::function<bool()>& ler, const std::fu
                 run.Copia->SetParam(QStringLiteral("pid_operadora"), run.Operadora);
             }
         }
-        lido = ler();
+        // Without an engine no movement may pass unchecked.
+        lido = FImportarComErro || run.Motor ? ler() : Falhar(TGenericoValidaFactory::MensagemSemMotor());
         run.Rejeitados.CommitUpdates();
         recusado = lido && todosOuNenhum && FQtdRejeitados > 0;
         if (lido && !recusado)

@@ -162,4 +162,13 @@ TEST_F(ImportaBeneficiarioTest, AnExceptionRestoresTheOldRegister)
     }
 }
 
+TEST_F(ImportaBeneficiarioTest, AFactoryGivingNoEngineFailsTheRun)
+{
+    TImportaBeneficiario p([] { return std::unique_ptr<IGenericoValida>(); });
+    EXPECT_FALSE(p.Execute(Arquivo({Linha(QStringLiteral("A1"), QStringLiteral("ANA"))})));
+    EXPECT_EQ(p.MensagemErro(), TGenericoValidaFactory::MensagemSemMotor());
+    EXPECT_EQ(Scalar(QStringLiteral("select NOME from Beneficiario where ID_OPERADORA = ?"), {kOperadora}).toString(),
+              QStringLiteral("ANTIGO"));
+}
+
 } // namespace

@@ -128,9 +128,14 @@ TEST_P(ImportaMovimentoGemeos, AFactoryGivingNoEngineFailsTheRun)
 {
     const Gemeo& g = GetParam();
     const auto p = g.criar([] { return std::unique_ptr<IGenericoValida>(); });
-    EXPECT_THROW(g.executar(*p, Arquivo({QStringLiteral("ANA")})), EKVException);
-    EXPECT_TRUE(p->MensagemErro().contains(TGenericoValidaFactory::MensagemSemMotor())) << p->MensagemErro().toStdString();
+    EXPECT_FALSE(g.executar(*p, Arquivo({QStringLiteral("ANA")})));
+    EXPECT_EQ(p->MensagemErro(), TGenericoValidaFactory::MensagemSemMotor());
     EXPECT_EQ(Movimentos(), 0);
+
+    // importing with errors runs no rule and needs no engine
+    p->FImportarComErro = true;
+    EXPECT_TRUE(g.executar(*p, Arquivo({QStringLiteral("ANA")}))) << p->MensagemErro().toStdString();
+    EXPECT_EQ(Movimentos(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Gemeos, ImportaMovimentoGemeos, ::testing::ValuesIn(kGemeos),
