@@ -531,11 +531,11 @@ bool TImportaArquivoRPX::Executar(const QString& NomeArquivo)
     FSubjectInfo.Position = 0;
     FSubjectInfo.Max = static_cast<int>(qMin<qint64>(QFileInfo(NomeArquivo).size(), INT_MAX));
     NotifyObservers();
-    FOperadoraID = KVProcesso::Variavel(QStringLiteral("id_operadora"));
-    FTrimestreID = KVProcesso::Variavel(QStringLiteral("id_trimestre"));
 
     std::optional<TRun> run;
     try {
+        FOperadoraID = KVProcesso::Variavel(QStringLiteral("id_operadora"));
+        FTrimestreID = KVProcesso::Variavel(QStringLiteral("id_trimestre"));
         run.emplace(*this);
         run->file.setFileName(NomeArquivo);
         if (NomeArquivo.isEmpty() || !run->file.open(QIODevice::ReadOnly))
