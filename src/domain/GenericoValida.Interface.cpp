@@ -1,27 +1,8 @@
 #include "GenericoValida.Interface.h"
 
-#include "KV.Windows.AlertList.h"
+#include "KV.System.Exceptions.h"
 
 namespace {
-
-// Stands in for the rule engine while none is registered: finds nothing.
-class TGenericoValidaVazio final : public IGenericoValida
-{
-public:
-    bool ValidarBeneficiarioOPS(const TBeneficiarioModel&) override { return true; }
-    bool ValidarBeneficiarioANS(const TBeneficiario_ANSModel&) override { return true; }
-    bool ValidarMovimento(const TMovimentoModel&) override { return true; }
-    const TKVAlertList& GetAlertList() const override { return FAlerts; }
-    bool ValidRazaoSocial(const QString&, bool, QString& erro) override
-    {
-        erro.clear();
-        return true;
-    }
-    bool ValidCNPJ(const QString&, bool) override { return true; }
-
-private:
-    TKVAlertList FAlerts;
-};
 
 TGenericoValidaFactory::TFactory& factory()
 {
@@ -36,11 +17,21 @@ void TGenericoValidaFactory::Registrar(TFactory f)
     factory() = std::move(f);
 }
 
+bool TGenericoValidaFactory::Registrado()
+{
+    return static_cast<bool>(factory());
+}
+
 std::unique_ptr<IGenericoValida> TGenericoValidaFactory::Criar()
 {
-    if (factory()) {
-        if (std::unique_ptr<IGenericoValida> engine = factory()())
-            return engine;
-    }
-    return std::make_unique<TGenericoValidaVazio>();
+    std::unique_ptr<IGenericoValida> engine = factory() ? factory()() : nullptr;
+    if (!engine)
+        throw EKVException(MensagemSemMotor());
+    return engine;
+}
+
+QString TGenericoValidaFactory::MensagemSemMotor()
+{
+    return QStringLiteral("As regras de crítica da ANS não estão disponíveis (nenhum motor de validação foi registrado). "
+                          "Nenhum registro pode ser validado.");
 }

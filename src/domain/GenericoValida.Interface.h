@@ -11,8 +11,9 @@ class TMovimentoModel;
 
 // The regulator's critique rules and the field validators as the domain model reaches them.
 // The rule engine and the validators live in the validation library, above the domain model;
-// it registers a factory here at start-up. Until then (and in programs that do not link it) the
-// stand-in finds nothing: every record passes and every value is accepted.
+// the program registers its factory at start-up. There is no stand-in: asking for an engine
+// while none is registered is an error, so a record can never pass unchecked by mistake.
+// Processes above the validation library take their factory as a parameter instead.
 class IGenericoValida
 {
 public:
@@ -38,7 +39,11 @@ public:
     TGenericoValidaFactory() = delete;
 
     using TFactory = std::function<std::unique_ptr<IGenericoValida>()>;
-    // The validation library registers itself; an empty factory restores the stand-in.
+    // The validation library registers itself; an empty factory removes the registration.
     static void Registrar(TFactory factory);
+    static bool Registrado();
+    // A new engine. Throws EKVException with MensagemSemMotor() when no factory is registered
+    // or the factory gives none.
     static std::unique_ptr<IGenericoValida> Criar();
+    static QString MensagemSemMotor();
 };

@@ -5,11 +5,10 @@
 
 #include "Exporta.Comum.h"
 #include "KV.Data.h"
-#include "KV.Dominio.Mensagem.h"
 #include "KV.System.Environment.h"
 #include "KV.System.Exceptions.h"
 #include "KV.System.Numeric.h"
-#include "KV.Windows.Application.h"
+#include "Processo.Comum.h"
 
 namespace {
 
@@ -78,9 +77,11 @@ QString Valor(const TKVQuery& qry, const TColuna& c)
     return TKVExportaLinhas::CampoDelimitado(qry.FieldAsString(nome));
 }
 
-QString MensagemComposta(const QString& inicio, const QString& classe, const QString& mensagem)
+const QString kFalhaExportacao = QStringLiteral("Ocorreu um erro durante o processo de exportação.");
+
+QString MensagemComposta(const QString& classe, const QString& mensagem)
 {
-    return inicio + QStringLiteral("\r\n\r\nClasse = ") + classe + QStringLiteral("\r\nMensagem = ") + mensagem;
+    return kFalhaExportacao + QStringLiteral("\r\n\r\nClasse = ") + classe + QStringLiteral("\r\nMensagem = ") + mensagem;
 }
 
 } // namespace
@@ -95,18 +96,15 @@ QStringList TExportaBeneficiario::Titulos()
 
 bool TExportaBeneficiario::Execute(const QString& NomeArquivo)
 {
+    IniciarExecucao();
     NotifyObservers();
     FNomeArquivo = NomeArquivo;
     FQtdBeneficiario = 0;
 
     TKVExportaLinhas out(NomeArquivo);
-    if (!out.Open()) {
-        KVDominioMensagem::Aviso(MensagemComposta(QStringLiteral("Ocorreu um erro durante o processo de exportação."),
-                                              QStringLiteral("EKVFileError"), out.ErrorString())
-                                     + QStringLiteral("\r\n\r\nVerifique se o arquivo já não está aberto."),
-                                 QStringLiteral("Erro"));
-        return false;
-    }
+    if (!out.Open())
+        return Falhar(MensagemComposta(QStringLiteral("EKVFileError"), out.ErrorString())
+                      + QStringLiteral("\r\n\r\nVerifique se o arquivo já não está aberto."));
 
     const QString tabela = FOrigemBeneficiario == QLatin1String("ANS") ? QStringLiteral("Beneficiario_ANS")
                                                                         : QStringLiteral("Beneficiario");
@@ -115,10 +113,9 @@ bool TExportaBeneficiario::Execute(const QString& NomeArquivo)
         filtro += QStringLiteral(" and situacao = '1'");
     else if (!FTodos && FInativos)
         filtro += QStringLiteral(" and situacao = '3'");
-    const QString operadora = KVApp->GetVar(QStringLiteral("id_operadora")).toString();
 
-    bool completo = true;
     try {
+        const QString operadora = KVProcesso::Variavel(QStringLiteral("id_operadora"));
         {
             auto count = KVData::CreateQuery();
             count->SQL() << QStringLiteral("select count(id_beneficiario) as total from ") + tabela << filtro;
@@ -142,30 +139,24 @@ bool TExportaBeneficiario::Execute(const QString& NomeArquivo)
             ++FQtdBeneficiario;
             FSubjectInfo.VarText = KVNumeric::Format(QStringLiteral("###,###,###0"), FQtdBeneficiario);
             if (FQtdBeneficiario % kNotifyEvery == 0) {
-                if (FSubjectInfo.UserCanceled) {
-                    completo = false;
-                    break;
-                }
+                // the file is not replaced: an existing one stays as it was
+                if (CancelamentoPedido())
+                    return Cancelar();
                 FSubjectInfo.Position = FQtdBeneficiario;
                 NotifyObservers();
             }
             qry->Next();
         }
-        if (completo)
-            out.Commit();
-    } catch (const EKVException& e) {
-        KVDominioMensagem::Aviso(MensagemComposta(QStringLiteral("Ocorreu um erro durante o processo de exportação."),
-                                              e.className(), e.message()),
-                                 QStringLiteral("Erro"));
-        completo = false;
+        out.Commit();
+    } catch (const EKVFileError& e) {
+        return Falhar(MensagemComposta(e.className(), e.message()));
     } catch (const std::exception& e) {
-        KVDominioMensagem::Aviso(MensagemComposta(QStringLiteral("Ocorreu um erro durante o processo de exportação."),
-                                              QStringLiteral("Exception"), QString::fromUtf8(e.what())),
-                                 QStringLiteral("Erro"));
-        completo = false;
+        const EKVException erro = KVProcesso::ErroInesperado(kFalhaExportacao, QString(), e);
+        Falhar(erro.message());
+        throw erro;
     }
     FSubjectInfo.Position = FQtdBeneficiario;
     NotifyObservers();
     KVEnvironment::GCCollector();
-    return completo;
+    return Concluir();
 }

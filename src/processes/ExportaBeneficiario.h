@@ -11,8 +11,8 @@ class TExportaBeneficiario : public TSubject
 {
 public:
     // True when every row was written and the file replaced. False when the file could not be
-    // created, the user cancelled or an error stopped the writing: the message is shown through
-    // the domain's message handler and an existing file is left as it was.
+    // created or written, or the user cancelled (MensagemErro() says which); an existing file is
+    // then left as it was. Throws EKVException on an unexpected error (the database).
     bool Execute(const QString& NomeArquivo);
 
     // Situation filter: all rows, active only (SITUACAO "1") or inactive only (SITUACAO "3").

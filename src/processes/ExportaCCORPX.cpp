@@ -6,7 +6,7 @@
 #include "Exporta.Comum.h"
 #include "KV.Data.h"
 #include "KV.System.Exceptions.h"
-#include "KV.Windows.Application.h"
+#include "Processo.Comum.h"
 
 namespace {
 constexpr int kNotifyEvery = 50;
@@ -27,40 +27,49 @@ QString TExportaCCORPX::Linha(const QString& idBeneficiario, const QString& cco)
 
 bool TExportaCCORPX::Execute(const QString& nomeArquivo)
 {
+    IniciarExecucao();
     FSubjectInfo.Position = 0;
     const QString nome = NomeArquivoFinal(nomeArquivo);
     if (!QFileInfo(nome).absoluteDir().exists())
-        throw EKVFileError(QStringLiteral("Nome do Arquivo informado não existe !") + QStringLiteral("\r\n\r\n") + nomeArquivo);
-
-    const QString operadora = KVApp->GetVar(QStringLiteral("id_operadora")).toString();
-    {
-        auto count = KVData::CreateQuery();
-        count->SQL() << QStringLiteral("select Count(*) as qtd from rpx_incluidos where id_operadora = :pid_operadora");
-        count->SetParam(QStringLiteral("pid_operadora"), operadora);
-        count->Open();
-        FSubjectInfo.Max = count->FieldAsInteger(QStringLiteral("qtd"));
-    }
+        return Falhar(QStringLiteral("Nome do Arquivo informado não existe !") + QStringLiteral("\r\n\r\n") + nomeArquivo);
 
     TKVExportaLinhas out(nome);
     if (!out.Open())
-        throw EKVFileError(QStringLiteral("Não foi possível criar o arquivo \"%1\": %2").arg(nome, out.ErrorString()));
-
-    auto qry = KVData::CreateQuery();
-    qry->SQL() << QStringLiteral(" select ID_BENEFICIARIO, CCO from rpx_incluidos where id_operadora = :pid_operadora");
-    qry->SetParam(QStringLiteral("pid_operadora"), operadora);
-    qry->Open();
-    NotifyObservers();
-    while (!qry->Eof()) {
-        out.WriteLine(Linha(qry->FieldAsString(QStringLiteral("ID_BENEFICIARIO")), qry->FieldAsString(QStringLiteral("CCO"))));
-        ++FSubjectInfo.Position;
-        if (FSubjectInfo.Position % kNotifyEvery == 0) {
-            NotifyObservers();
-            if (FSubjectInfo.UserCanceled)
-                return false;
+        return Falhar(QStringLiteral("Não foi possível criar o arquivo \"%1\": %2").arg(nome, out.ErrorString()));
+    try {
+        const QString operadora = KVProcesso::Variavel(QStringLiteral("id_operadora"));
+        {
+            auto count = KVData::CreateQuery();
+            count->SQL() << QStringLiteral("select Count(*) as qtd from rpx_incluidos where id_operadora = :pid_operadora");
+            count->SetParam(QStringLiteral("pid_operadora"), operadora);
+            count->Open();
+            FSubjectInfo.Max = count->FieldAsInteger(QStringLiteral("qtd"));
         }
-        qry->Next();
+        auto qry = KVData::CreateQuery();
+        qry->SQL() << QStringLiteral(" select ID_BENEFICIARIO, CCO from rpx_incluidos where id_operadora = :pid_operadora");
+        qry->SetParam(QStringLiteral("pid_operadora"), operadora);
+        qry->Open();
+        NotifyObservers();
+        while (!qry->Eof()) {
+            out.WriteLine(Linha(qry->FieldAsString(QStringLiteral("ID_BENEFICIARIO")), qry->FieldAsString(QStringLiteral("CCO"))));
+            ++FSubjectInfo.Position;
+            if (FSubjectInfo.Position % kNotifyEvery == 0) {
+                NotifyObservers();
+                // the file is not replaced: an existing one stays as it was
+                if (CancelamentoPedido())
+                    return Cancelar();
+            }
+            qry->Next();
+        }
+        out.Commit();
+    } catch (const EKVFileError& e) {
+        return Falhar(e.message());
+    } catch (const std::exception& e) {
+        const EKVException erro =
+            KVProcesso::ErroInesperado(QStringLiteral("Ocorreu um erro durante a exportação dos códigos CCO."), QString(), e);
+        Falhar(erro.message());
+        throw erro;
     }
-    out.Commit();
     NotifyObservers();
-    return true;
+    return Concluir();
 }

@@ -10,8 +10,9 @@
 class TExportaCCORPX : public TSubject
 {
 public:
-    // True when every row was written; false when the user cancelled (the file is then left
-    // as it was). Throws EKVFileError when the file cannot be created or written.
+    // True when every row was written and the file replaced. False when the folder does not
+    // exist, the file cannot be created or written, or the user cancelled (MensagemErro() says
+    // which); an existing file is then left as it was. Throws EKVException on an unexpected error.
     bool Execute(const QString& nomeArquivo);
 
     // The name actually written: ".csv" appended when the name holds neither ".csv" nor ".txt"

@@ -2,10 +2,9 @@
 
 #include "Exporta.Comum.h"
 #include "KV.Data.h"
-#include "KV.Dominio.Mensagem.h"
 #include "KV.System.Environment.h"
-#include "KV.Windows.Application.h"
 #include "Plano.Entity.h"
+#include "Processo.Comum.h"
 
 namespace {
 constexpr int kNotifyEvery = 5;
@@ -13,48 +12,59 @@ constexpr int kNotifyEvery = 5;
 
 bool TExportaPlano::Executar(const QString& nomeArquivo)
 {
+    IniciarExecucao();
     NotifyObservers();
 
     TKVExportaLinhas out(nomeArquivo);
-    if (!out.Open()) {
-        KVDominioMensagem::Aviso(QStringLiteral("Ocorreu um erro durante o processo de abertura do arquivo.\r\n\r\nClasse = "
-                                                "EKVFileError\r\nMensagem = ")
-                                     + out.ErrorString() + QStringLiteral("\r\n\r\nVerifique se o arquivo já não está aberto."),
-                                 QStringLiteral("Erro"));
-        return false;
-    }
+    if (!out.Open())
+        return Falhar(QStringLiteral("Ocorreu um erro durante o processo de abertura do arquivo.\r\n\r\nClasse = "
+                                     "EKVFileError\r\nMensagem = ")
+                      + out.ErrorString() + QStringLiteral("\r\n\r\nVerifique se o arquivo já não está aberto."));
 
-    const QString operadora = KVApp->GetVar(QStringLiteral("id_operadora")).toString();
-    {
-        auto count = KVData::CreateQuery();
-        count->SQL() << QStringLiteral("select count(*) as total from Plano where id_operadora = :pID_operadora");
-        count->SetParam(QStringLiteral("pID_operadora"), operadora);
-        count->Open();
-        FSubjectInfo.Max = count->FieldAsInteger(QStringLiteral("total"));
-    }
-    FSubjectInfo.Position = 0;
-
-    // the columns in the order the plan import reads them
-    const QStringList layout = TPlanoBLL::GetLayoutImportacao();
-    auto qry = KVData::CreateQuery();
-    qry->SQL() << QStringLiteral("Select * from Plano where id_operadora = :pID_operadora")
-               << QStringLiteral("order by Tipo_Plano, ID_Plano");
-    qry->SetParam(QStringLiteral("pID_operadora"), operadora);
-    qry->Open();
-    QStringList campos;
-    while (!qry->Eof()) {
-        campos.clear();
-        for (const QString& coluna : layout)
-            campos << TKVExportaLinhas::CampoDelimitado(qry->FieldAsString(coluna));
-        out.WriteLine(campos.join(QLatin1Char(';')));
-        if (++FSubjectInfo.Position % kNotifyEvery == 0) {
-            NotifyObservers();
-            KVEnvironment::GCCollector();
+    try {
+        const QString operadora = KVProcesso::Variavel(QStringLiteral("id_operadora"));
+        {
+            auto count = KVData::CreateQuery();
+            count->SQL() << QStringLiteral("select count(*) as total from Plano where id_operadora = :pID_operadora");
+            count->SetParam(QStringLiteral("pID_operadora"), operadora);
+            count->Open();
+            FSubjectInfo.Max = count->FieldAsInteger(QStringLiteral("total"));
         }
-        qry->Next();
+        FSubjectInfo.Position = 0;
+
+        // the columns in the order the plan import reads them
+        const QStringList layout = TPlanoBLL::GetLayoutImportacao();
+        auto qry = KVData::CreateQuery();
+        qry->SQL() << QStringLiteral("Select * from Plano where id_operadora = :pID_operadora")
+                   << QStringLiteral("order by Tipo_Plano, ID_Plano");
+        qry->SetParam(QStringLiteral("pID_operadora"), operadora);
+        qry->Open();
+        QStringList campos;
+        while (!qry->Eof()) {
+            campos.clear();
+            for (const QString& coluna : layout)
+                campos << TKVExportaLinhas::CampoDelimitado(qry->FieldAsString(coluna));
+            out.WriteLine(campos.join(QLatin1Char(';')));
+            if (++FSubjectInfo.Position % kNotifyEvery == 0) {
+                NotifyObservers();
+                KVEnvironment::GCCollector();
+                // the file is not replaced: an existing one stays as it was
+                if (CancelamentoPedido())
+                    return Cancelar();
+            }
+            qry->Next();
+        }
+        out.Commit();
+    } catch (const EKVFileError& e) {
+        return Falhar(QStringLiteral("Ocorreu um erro durante a gravação do arquivo.\r\n\r\nClasse = ") + e.className()
+                      + QStringLiteral("\r\nMensagem = ") + e.message());
+    } catch (const std::exception& e) {
+        const EKVException erro =
+            KVProcesso::ErroInesperado(QStringLiteral("Ocorreu um erro durante a exportação dos planos."), QString(), e);
+        Falhar(erro.message());
+        throw erro;
     }
-    out.Commit();
     NotifyObservers();
     KVEnvironment::GCCollector();
-    return true;
+    return Concluir();
 }

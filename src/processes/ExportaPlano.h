@@ -9,8 +9,8 @@
 class TExportaPlano : public TSubject
 {
 public:
-    // True when every plan was written and the file replaced; false when the file could not be
-    // created (the message is shown through the domain's message handler). Other failures
-    // throw, leaving an existing file as it was.
+    // True when every plan was written and the file replaced. False when the file could not be
+    // created or written, or the user cancelled (MensagemErro() says which); an existing file is
+    // then left as it was. Throws EKVException on an unexpected error (the database).
     bool Executar(const QString& nomeArquivo);
 };

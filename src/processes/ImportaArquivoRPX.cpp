@@ -3,137 +3,30 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <memory>
 #include <optional>
 
+#include "ImportaArquivoRPX.Valores.h"
 #include "KV.Data.h"
 #include "KV.System.Date.h"
 #include "KV.System.Exceptions.h"
 #include "KV.System.Strings.h"
-#include "KV.Windows.Application.h"
+#include "Processo.Comum.h"
+
+using namespace KVRpx;
 
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 constexpr int kNotifyEvery = 300;
+constexpr int kLarguraProtocolo = 10;   // RPX_PROTOCOLO.ID_PROTOCOLO
 
-// Element names are matched without regard to case or surrounding blanks.
-QString Key(QStringView name)
+// A file whose content cannot be a return: the run fails with this message and stores nothing.
+struct TArquivoInvalido
 {
-    return name.trimmed().toString().toLower();
-}
-
-// A value cut to the width of its column, so that a long text from the regulator is stored
-// rather than failing the whole return.
-QString Cut(const QString& value, int width)
-{
-    return value.size() > width ? value.left(width) : value;
-}
-
-std::optional<qint64> ToInteger(const QString& text, const QString& element)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return std::nullopt;
-    bool ok = false;
-    const qint64 v = t.toLongLong(&ok);
-    if (!ok)
-        throw EKVConvertError(QStringLiteral("O valor \"%1\" do elemento %2 não é um número inteiro válido.")
-                                  .arg(text, element));
-    return v;
-}
-
-// The decimal text rounded to two places, ties to even, done on the digits themselves so that
-// 97.455 is not pulled down by its binary form; the result is "[-]digits.dd".
-QString RoundPercent(const QString& text, const QString& element)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return QString();
-    const auto fail = [&]() {
-        return EKVConvertError(QStringLiteral("O valor \"%1\" do elemento %2 não é um número válido.").arg(text, element));
-    };
-    int i = 0;
-    bool negative = false;
-    if (t.at(0) == QLatin1Char('-') || t.at(0) == QLatin1Char('+')) {
-        negative = t.at(0) == QLatin1Char('-');
-        ++i;
-    }
-    QString whole, frac;
-    bool point = false;
-    for (; i < t.size(); ++i) {
-        const QChar c = t.at(i);
-        if (c.isDigit() && c.unicode() < 128)
-            (point ? frac : whole).append(c);
-        else if ((c == QLatin1Char('.') || c == QLatin1Char(',')) && !point)
-            point = true;
-        else
-            throw fail();
-    }
-    if (whole.isEmpty() && frac.isEmpty())
-        throw fail();
-    if (whole.size() > 13)
-        throw fail();
-    qint64 scaled = whole.toLongLong() * 100;
-    const QString kept = frac.left(2).leftJustified(2, QLatin1Char('0'));
-    scaled += kept.toLongLong();
-    const QString rest = frac.mid(2);
-    if (!rest.isEmpty()) {
-        const int first = rest.at(0).digitValue();
-        const bool beyond = rest.mid(1).contains(QRegularExpression(QStringLiteral("[1-9]")));
-        if (first > 5 || (first == 5 && (beyond || scaled % 2 != 0)))
-            ++scaled;
-    }
-    const QString digits = QString::number(scaled).rightJustified(3, QLatin1Char('0'));
-    QString out = digits.left(digits.size() - 2) + QLatin1Char('.') + digits.right(2);
-    if (negative && scaled != 0)
-        out.prepend(QLatin1Char('-'));
-    return out;
-}
-
-// The regulator's movement text can arrive with question marks for its accented letters.
-QString RepararTipoMovimento(QString value)
-{
-    value.replace(QStringLiteral("S?O"), QStringLiteral("são"), Qt::CaseInsensitive);
-    value.replace(QStringLiteral("A??O"), QStringLiteral("ação"), Qt::CaseInsensitive);
-    return KVString::Capitalize(value);
-}
-
-// SQL equality ignores trailing blanks; the in-memory lookup of the register does the same.
-QString LookupKey(const QString& value)
-{
-    qsizetype n = value.size();
-    while (n > 0 && value.at(n - 1) == QLatin1Char(' '))
-        --n;
-    return value.left(n);
-}
-
-struct TKindEntry
-{
-    const char* element;
-    int id;
-    const char* descricao;
+    QString Mensagem;
 };
-
-const TKindEntry kKinds[] = {
-    {"consolidadoinclusao", 1, "Inclusão"},
-    {"consolidadoretificacao", 2, "Retificação"},
-    {"consolidadomudancacontratual", 3, "Mudança Contratual"},
-    {"consolidadocancelamento", 4, "Cancelamento"},
-    {"consolidadoreativacao", 5, "Reativação"},
-    {"consolidadosemmovimentacao", 6, "Sem Movimento"},
-    {"consolidadototal", 7, "Total"},
-};
-
-const TKindEntry* FindKind(const QString& key)
-{
-    for (const TKindEntry& k : kKinds)
-        if (key == QLatin1String(k.element))
-            return &k;
-    return nullptr;
-}
 
 // A row of one record table, bound column by column; every column is set for every row
 // because the writer keeps the previous row's values.
@@ -312,7 +205,7 @@ struct TImportaArquivoRPX::TRun
 
     QString Ctx(int i) const
     {
-        return i == 0 ? self.FOperadoraID : i == 1 ? self.FTrimestreID : Cut(numeroProtocolo, 10);
+        return i == 0 ? self.FOperadoraID : i == 1 ? self.FTrimestreID : numeroProtocolo;
     }
     void NewRow(TRowWriter& w)
     {
@@ -332,7 +225,7 @@ struct TImportaArquivoRPX::TRun
     {
         self.FSubjectInfo.Position = static_cast<int>(file.pos());
         self.NotifyObservers();
-        if (self.FSubjectInfo.UserCanceled)
+        if (self.CancelamentoPedido())
             stopped = true;
     }
 
@@ -372,14 +265,14 @@ struct TImportaArquivoRPX::TRun
     void ChecarCabecalho()
     {
         if (cabecalho.TipoTransacao.toUpper() != QLatin1String("RESULTADO DO PROCESSAMENTO"))
-            self.FalertList.AddAlert(QStringLiteral("Arquivo inválido, não é arquivo de Retorno da ANS"));
+            self.FAlertList.AddAlert(QStringLiteral("Arquivo inválido, não é arquivo de Retorno da ANS"));
         if (self.FOperadoraID != cabecalho.RegistroANS)
-            self.FalertList.AddAlert(QStringLiteral("O código da operadora deste arquivo de retorno é diferente do atual:")
+            self.FAlertList.AddAlert(QStringLiteral("O código da operadora deste arquivo de retorno é diferente do atual:")
                                      + kCrLf + QStringLiteral("Atual: ")
                                      + KVString::FormatMask(self.FOperadoraID, TFormatMask::fmRegistroANS)
                                      + QStringLiteral("     Arquivo: ")
                                      + KVString::FormatMask(cabecalho.RegistroANS, TFormatMask::fmRegistroANS));
-        if (self.FalertList.Count() > 0)
+        if (self.FAlertList.Count() > 0)
             stopped = true;
     }
 
@@ -391,7 +284,7 @@ struct TImportaArquivoRPX::TRun
                                                      "NOME_ARQUIVO, DATA, HORA) values (?, ?, ?, ?, ?, ?)"));
         w.SetString(0, self.FOperadoraID);
         w.SetString(1, self.FTrimestreID);
-        w.SetString(2, Cut(numeroProtocolo, 10));
+        w.SetString(2, numeroProtocolo);
         w.SetString(3, Cut(nomeArquivoNoRPX, 25));
         w.SetDate(4, data);
         w.SetString(5, Cut(dh.mid(11, 8).remove(QLatin1Char(':')), 6));
@@ -404,7 +297,8 @@ struct TImportaArquivoRPX::TRun
     void ExigirProtocolo()
     {
         if (!protocoloGravado)
-            throw EKVException(QStringLiteral("Arquivo RPX inválido: registros encontrados antes do protocolo de processamento."));
+            throw TArquivoInvalido{
+                QStringLiteral("Arquivo RPX inválido: registros encontrados antes do protocolo de processamento.")};
     }
 
     void NovoRejeitado()
@@ -549,8 +443,14 @@ struct TImportaArquivoRPX::TRun
             lerCabecalho = false;
             ChecarCabecalho();
         } else if (k == QLatin1String("numeroprotocolo")) {
-            if (ProtocoloJaImportado(Cut(numeroProtocolo, 10))) {
-                self.FalertList.AddAlert(
+            // The protocol is the key of the whole return: cut, two returns could become one.
+            if (numeroProtocolo.size() > kLarguraProtocolo)
+                throw TArquivoInvalido{QStringLiteral("Arquivo RPX inválido: o número de protocolo \"%1\" tem mais de %2 "
+                                                      "caracteres.")
+                                           .arg(numeroProtocolo)
+                                           .arg(kLarguraProtocolo)};
+            if (ProtocoloJaImportado(numeroProtocolo)) {
+                self.FAlertList.AddAlert(
                     QStringLiteral("Não foi possível importar o arquivo de resultado, pois ele já se encontra cadastrado no sistema.")
                     + kCrLf + QStringLiteral("Operadora: ") + KVString::FormatMask(self.FOperadoraID, TFormatMask::fmRegistroANS)
                     + QStringLiteral("     Competência: ") + KVString::FormatMask(self.FTrimestreID, TFormatMask::fmTrimestre)
@@ -583,12 +483,23 @@ struct TImportaArquivoRPX::TRun
         }
     }
 
-    // False when the run was stopped (a failed check or a cancel).
-    bool Read()
+    // False when the run was stopped (a failed check or a cancel). A file that cannot be a
+    // return (another root, not well formed, truncated, no protocol) throws TArquivoInvalido.
+    bool Read(const QString& nomeArquivo)
     {
+        bool raizLida = false;
         while (!stopped && !xml.atEnd()) {
             switch (xml.readNext()) {
-            case QXmlStreamReader::StartElement: StartElement(); break;
+            case QXmlStreamReader::StartElement:
+                if (!raizLida) {
+                    raizLida = true;
+                    const QString erro = KVProcesso::ErroRaiz(
+                        xml, nomeArquivo, QStringLiteral("um arquivo de resultado do processamento (RPX) da ANS"));
+                    if (!erro.isEmpty())
+                        throw TArquivoInvalido{erro};
+                }
+                StartElement();
+                break;
             case QXmlStreamReader::Characters:
                 if (!nodeElement.isEmpty())
                     text += xml.text();
@@ -600,12 +511,13 @@ struct TImportaArquivoRPX::TRun
         if (stopped)
             return false;
         if (xml.hasError())
-            throw EKVException(QStringLiteral("O arquivo RPX está incompleto ou não é um XML válido (linha %1, coluna %2): %3")
-                                   .arg(xml.lineNumber())
-                                   .arg(xml.columnNumber())
-                                   .arg(xml.errorString()));
+            throw TArquivoInvalido{
+                QStringLiteral("O arquivo RPX está incompleto ou não é um XML válido (linha %1, coluna %2): %3")
+                    .arg(xml.lineNumber())
+                    .arg(xml.columnNumber())
+                    .arg(xml.errorString())};
         if (!protocoloGravado)
-            throw EKVException(QStringLiteral("Arquivo RPX inválido: protocolo de processamento não encontrado."));
+            throw TArquivoInvalido{QStringLiteral("Arquivo RPX inválido: protocolo de processamento não encontrado.")};
         return true;
     }
 };
@@ -615,26 +527,44 @@ TImportaArquivoRPX::~TImportaArquivoRPX() = default;
 
 bool TImportaArquivoRPX::Executar(const QString& NomeArquivo)
 {
-    NotifyObservers();
-    FalertList.Clear();
-    FOperadoraID = KVApp->GetVar(QStringLiteral("id_operadora")).toString();
-    FTrimestreID = KVApp->GetVar(QStringLiteral("id_trimestre")).toString();
+    IniciarExecucao();
     FSubjectInfo.Position = 0;
+    FSubjectInfo.Max = static_cast<int>(qMin<qint64>(QFileInfo(NomeArquivo).size(), INT_MAX));
+    NotifyObservers();
 
-    TRun run(*this);
-    run.file.setFileName(NomeArquivo);
-    if (NomeArquivo.isEmpty() || !run.file.open(QIODevice::ReadOnly))
-        throw EKVFileError(QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2")
-                               .arg(NomeArquivo, NomeArquivo.isEmpty() ? QStringLiteral("nome não informado") : run.file.errorString()));
-    FSubjectInfo.Max = static_cast<int>(run.file.size());
-    run.xml.setDevice(&run.file);
-    if (FSubjectInfo.UserCanceled)
-        return false;
-
-    if (!run.Read())
-        return false;   // the transaction rolls back: nothing of this file stays
-    run.transaction.Commit();
+    std::optional<TRun> run;
+    try {
+        FOperadoraID = KVProcesso::Variavel(QStringLiteral("id_operadora"));
+        FTrimestreID = KVProcesso::Variavel(QStringLiteral("id_trimestre"));
+        run.emplace(*this);
+        run->file.setFileName(NomeArquivo);
+        if (NomeArquivo.isEmpty() || !run->file.open(QIODevice::ReadOnly))
+            return Falhar(QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2")
+                              .arg(NomeArquivo, NomeArquivo.isEmpty() ? QStringLiteral("nome não informado")
+                                                                      : run->file.errorString()));
+        run->xml.setDevice(&run->file);
+        if (CancelamentoPedido())
+            return Cancelar();
+        // Stopped: the transaction rolls back, nothing of this file stays.
+        if (!run->Read(NomeArquivo))
+            return FAlertList.Count() > 0 ? Falhar(FAlertList.ToStringMessage().trimmed()) : Cancelar();
+        run->transaction.Commit();
+    } catch (const TArquivoInvalido& e) {
+        return Falhar(e.Mensagem);
+    } catch (const EKVConvertError& e) {
+        // a value of the file that does not convert (a number, a date)
+        return Falhar(e.message());
+    } catch (const std::exception& e) {
+        const QString onde = run ? QStringLiteral("Linha %1 do arquivo %2").arg(run->xml.lineNumber()).arg(NomeArquivo)
+                                 : QString();
+        run.reset();
+        const EKVException erro =
+            KVProcesso::ErroInesperado(QStringLiteral("Erro durante a importação do arquivo RPX."), onde, e);
+        Falhar(erro.message());
+        throw erro;
+    }
+    run.reset();
     FSubjectInfo.Position = FSubjectInfo.Max;
     NotifyObservers();
-    return true;
+    return Concluir();
 }

@@ -3,7 +3,6 @@
 #include <QString>
 
 #include "KV.Patterns.h"
-#include "KV.Windows.AlertList.h"
 
 // The header of a regulator's return file, as read.
 class TCabecalhoModel
@@ -24,25 +23,25 @@ public:
     void SetByName(const QString& elementName, const QString& value);
 };
 
-// Imports one processing-result (RPX) file of the regulator into the six return tables, for
-// the working operator and competence. The file is streamed, never held whole. Everything is
-// written in one transaction: a failed check, a cancel, a malformed or truncated file or any
-// error leaves the tables as they were, so the same protocol can be imported again later.
+// Imports one processing-result (RPX) file of the regulator (root "mensagemSIB") into the six
+// return tables, for the working operator and competence. The file is streamed, never held
+// whole. Everything is written in one transaction: a failed check, a cancel, a file of another
+// kind, a malformed or truncated file or any error leaves the tables as they were, so the same
+// protocol can be imported again later.
 class TImportaArquivoRPX : public TSubject
 {
 public:
     TImportaArquivoRPX();
     ~TImportaArquivoRPX() override;
 
-    // True when the file was read to its end and stored; false when a check failed (reasons in
-    // AlertList()) or the user cancelled. Throws (after rolling back) on any other failure.
+    // True when the file was read to its end and stored. False when the file cannot be opened,
+    // is no return or is broken (MensagemErro() says why), when a check of its header or protocol
+    // failed (the reasons in AlertList() and MensagemErro()) or when the user cancelled. Throws
+    // EKVException, after rolling back, on an unexpected error (the database).
     bool Executar(const QString& NomeArquivo);
-
-    const TKVAlertList& AlertList() const { return FalertList; }
 
 private:
     struct TRun;
-    TKVAlertList FalertList;
     QString FOperadoraID;
     QString FTrimestreID;
 };

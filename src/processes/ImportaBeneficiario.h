@@ -1,39 +1,44 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "KV.Patterns.h"
 
 class IGenericoValida;
-class TImportaErro;
 
 // Replaces the working operator's register of beneficiaries (table Beneficiario) with the lines
-// of a ";"-delimited file of 34 fields. The deletion of the old register and the new rows are
-// one transaction: under the rules (the default) a rejected line leaves the old register as it
-// was; importing with errors keeps every line with 34 fields. A cancel or a failure never
-// leaves half a register.
+// of a ";"-delimited file of 34 fields. The deletion of the old register (with its critiques) and
+// the new rows are one transaction, which commits only when the run succeeds: under the rules
+// (the default) when no line was rejected, when importing with errors whatever was rejected
+// (lines without 34 fields, codes the register cannot hold). A rejection under the rules, a
+// cancel, a missing file or an unexpected error leave the old register as it was. The rejected
+// lines and their critiques go to the rejected-line store, emptied when the run starts.
 class TImportaBeneficiario : public TSubject
 {
 public:
-    TImportaBeneficiario();
+    // Gives the rule engine of a run; the regulator's critique rules when none is given.
+    using TFabricaMotor = std::function<std::unique_ptr<IGenericoValida>()>;
+    explicit TImportaBeneficiario(TFabricaMotor fabrica = {});
     ~TImportaBeneficiario() override;
 
     bool FPrimeiraLinhaCabecalho = false;
     // "Importar os beneficiários com erros,  a correção será manual"
     bool FImportarComErro = false;
 
-    // True when the run was not cancelled and no line was rejected. A missing file raises
-    // EKVFileError; a failure in the loop raises EKVException "Erro durante o processo de
-    // Importação. ..." after the old register was restored.
+    // True when the run succeeded and was committed; false when the file is missing or cannot be
+    // opened, a line was rejected under the rules or the user cancelled (MensagemErro() says
+    // which). Throws EKVException "Erro durante o processo de Importação. ..." on an unexpected
+    // error, after the old register was restored.
     bool Execute(const QString& nomeArquivo);
 
+    // Of the last run: beneficiaries stored (0 unless it succeeded), lines rejected.
     int QtdImportados() const { return FQtdImportados; }
+    int QtdRejeitados() const { return FQtdRejeitados; }
 
 private:
-    std::unique_ptr<TImportaErro> FImportaErro;
-    std::unique_ptr<IGenericoValida> FGenericoValida;
-    QString FNomeArquivo;
-    bool FHasError = false;
+    TFabricaMotor FFabrica;
     int FQtdImportados = 0;
+    int FQtdRejeitados = 0;
 };

@@ -3,6 +3,7 @@
 #include <QDebug>
 
 #include "Beneficiario.Base.Entity.h"
+#include "DOVRIN.Lib.h"
 #include "KV.Data.Batch.h"
 #include "KV.Data.h"
 #include "KV.Windows.AlertList.h"
@@ -28,7 +29,7 @@ void Texto(TKVBatchWriter& w, int i, const QString& v, int n)
 
 TImportaErro::TImportaErro()
 {
-    LimparTabelaErros();
+    TDOVRINLib::LimparTabelaErros();
     FImportaID = KVData::GetNextId(QStringLiteral("Importa"), QStringLiteral("ImportaID"));
     FImportaErroID = KVData::GetNextId(QStringLiteral("ImportaErro"), QStringLiteral("ImportaErroID"));
 }
@@ -40,15 +41,6 @@ TImportaErro::~TImportaErro()
     } catch (const std::exception& e) {
         qWarning() << "Importa:" << e.what();
     }
-}
-
-void TImportaErro::LimparTabelaErros()
-{
-    // The critiques first: they refer to the lines.
-    auto query = KVData::CreateQuery(QStringLiteral("delete from ImportaErro"), false);
-    query->ExecSQL();
-    KVData::PrepareQuery(*query, QStringLiteral("delete from Importa"), false);
-    query->ExecSQL();
 }
 
 void TImportaErro::AdicionarLinha(TLinha linha, int ImportaID)

@@ -8,8 +8,9 @@ class TKVAlertList;
 class TMovimentoModel;
 
 // The store of the lines an import rejected (table Importa) and of the critiques that explain
-// them (ImportaErro). One store serves one run; creating it empties both tables, so they hold
-// the latest import only. Rows are kept in memory and written in groups (every 100th critique,
+// them (ImportaErro). One store serves one run: an import creates it when its run starts, and
+// creating it empties both tables (TDOVRINLib::LimparTabelaErros), so they hold the latest run
+// only. Rows are kept in memory and written in groups (every 100th critique,
 // CommitUpdates, destruction), lines always before the critiques that refer to them, each
 // group in a transaction of its own: the store survives a run whose movements are rolled back.
 class TImportaErro
@@ -20,8 +21,6 @@ public:
     ~TImportaErro();
     TImportaErro(const TImportaErro&) = delete;
     TImportaErro& operator=(const TImportaErro&) = delete;
-
-    static void LimparTabelaErros();
 
     void SalvarErro(int numLinha, const QString& conteudoOriginal, const TMovimentoModel& Model);
     // A non-zero ImportaID becomes the id of this line.

@@ -1,48 +1,75 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <memory>
+#include <optional>
 
-#include "KV.Patterns.h"
+#include "ImportaMovimento.Comum.h"
+#include "KV.Windows.AlertList.h"
 
-class IGenericoValida;
-class TImportaErro;
+// One non-blank line of a movement CSV file.
+struct TLinhaMovimentoCSV
+{
+    int Numero = 0;        // physical line number (a header and blank lines counted)
+    QString Texto;         // the line as read, trimmed, without a byte-order mark
+    QStringList Valores;   // its values, the outer quotes of a wholly quoted line removed
+    int Tipo = 0;          // the movement kind 1 to 5 of its first value; 0 when that is no kind
+};
 
-// Reads a movement CSV file (";"-delimited, the kind digit first, one layout per kind) into
-// table Movimento for the working operator and competence. Lines that fail the field check or
-// the critique rules are kept in the rejected-line store with their critiques, never raised.
-// The run writes in one transaction: under the default policy ("Reportar os erros e não
-// importar nenhum procedimento") a rejected line, a cancel or an error leaves nothing of the
-// run; under the two other policies the accepted lines stay.
-class TImportaMovimentoCSV : public TSubject
+// Reads a movement CSV file: ';'-delimited, one movement per line, the kind first, one layout
+// per kind (TMovimentoBLL). A byte-order mark at the start of a line is dropped, blank lines and
+// a declared header are skipped, and a line wholly between one pair of double quotes is
+// unwrapped before its kind is read. Needs no database.
+class TLeitorMovimentoCSV
 {
 public:
-    TImportaMovimentoCSV();
-    ~TImportaMovimentoCSV() override;
+    explicit TLeitorMovimentoCSV(bool primeiraLinhaCabecalho = false);
+    ~TLeitorMovimentoCSV();
+    TLeitorMovimentoCSV(const TLeitorMovimentoCSV&) = delete;
+    TLeitorMovimentoCSV& operator=(const TLeitorMovimentoCSV&) = delete;
 
-    // "Importar os procedimentos inclusive com erros, a correção será manual"
-    bool FImportarComErro = false;
-    // "Desconsiderar os procedimentos com erros e importar somente os corretos"
-    bool FDesconsiderarComErro = false;
-    bool FPrimeiraLinhaCabecalho = false;
+    // False with ErroAbertura() when the file does not exist or cannot be opened.
+    bool Abrir(const QString& nomeArquivo);
+    const QString& ErroAbertura() const { return FErroAbertura; }
+    // The next line; nullopt at the end of the file.
+    std::optional<TLinhaMovimentoCSV> Proxima();
+    // Percentage of the file's bytes read.
+    int PercentualLido() const;
 
-    // True when the whole file was read and no line was rejected. A missing file raises
-    // EKVFileError "O arquivo não existe ..."; any other failure gives false with MensagemErro().
-    bool Executar(const QString& nomeArquivo);
+    // The layout check of a line: a first value that is no kind, a number of values that is not
+    // its layout's (kinds 1 to 3 may leave out their last value, the CAEPF) and values that fail
+    // their column's type. True when the line passes; otherwise Alertas() holds the messages.
+    // Values of integer columns come back trimmed.
+    bool Checar(TLinhaMovimentoCSV& linha);
+    const TKVAlertList& Alertas() const { return FAlertas; }
 
-    const QString& MensagemErro() const { return FMensagemErro; }
-    int QtdImportados() const { return FQtdImportados; }
-    int QtdRejeitados() const { return FQtdRejeitados; }
-    bool UtilizarBaseANS() const { return FUtilizarBaseANS; }
-    void SetUtilizarBaseANS(bool value) { FUtilizarBaseANS = value; }
+    // The layout of a kind 1 to 5 (the column names in file order).
+    static const QStringList& Layout(int tipo);
 
 private:
-    std::unique_ptr<TImportaErro> FImportaErro;
-    std::unique_ptr<IGenericoValida> FGenericoValida;
-    QString FNomeArquivo;
-    QString FMensagemErro;
-    bool FHasError = false;
-    bool FUtilizarBaseANS = false;
-    int FQtdImportados = 0;
-    int FQtdRejeitados = 0;
+    class TLeitor;
+    void UsarLayout(int tipo);
+
+    std::unique_ptr<TLeitor> FLeitor;
+    int FTipoLayout = 0;   // the kind whose layout the reader holds
+    TKVAlertList FAlertas;
+    QString FErroAbertura;
+};
+
+// Reads a movement CSV file (TLeitorMovimentoCSV) into table Movimento for the working operator
+// and competence: each line is checked against its layout, prefilled from the regulator's copy
+// (kinds 2 to 5, by the CCO), filled by its layout, checked by the critique rules and stored or
+// rejected (TImportaMovimento: the policies, the transaction and the outcome).
+class TImportaMovimentoCSV : public TImportaMovimento
+{
+public:
+    explicit TImportaMovimentoCSV(TFabricaMotor fabrica = {});
+
+    bool FPrimeiraLinhaCabecalho = false;
+
+    // True when the run succeeded and was committed; false when the file is missing or cannot be
+    // opened, a line was rejected under the default policy or the user cancelled (MensagemErro()
+    // says which, nothing of the run is stored). Throws EKVException on an unexpected error.
+    bool Executar(const QString& nomeArquivo);
 };

@@ -1,21 +1,15 @@
 #include "ImportaMovimentoXML.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QXmlStreamReader>
 
-#include "DOVRIN.Lib.h"
-#include "GenericoValida.Interface.h"
-#include "Importa.Comum.h"
-#include "ImportaErro.h"
-#include "KV.Data.Batch.h"
-#include "KV.Data.h"
-#include "KV.Dominio.Mensagem.h"
 #include "KV.Gravador.Modelo.h"
 #include "KV.System.Date.h"
-#include "KV.System.Environment.h"
+#include "KV.Windows.AlertList.h"
 #include "Movimento.Entity.h"
-#include "OperadoraOpcao.Entity.h"
+#include "Processo.Comum.h"
 
 namespace {
 
@@ -93,60 +87,18 @@ bool DataXML(const QString& v, TDate& data)
 
 } // namespace
 
-TImportaMovimentoXML::TImportaMovimentoXML()
-    : FImportaErro(std::make_unique<TImportaErro>()), FGenericoValida(TGenericoValidaFactory::Criar())
-{
-}
-
-TImportaMovimentoXML::~TImportaMovimentoXML() = default;
+TImportaMovimentoXML::TImportaMovimentoXML(TFabricaMotor fabrica) : TImportaMovimento(std::move(fabrica)) {}
 
 bool TImportaMovimentoXML::Executar(const QString& NomeArquivo)
 {
-    FNomeArquivo = NomeArquivo;
-    FMensagemErro.clear();
-    FQtdBeneficiario = FQtdImportados = FQtdRejeitados = 0;
-    const bool utilizarBaseANS = FForcarBaseANS >= 0 ? FForcarBaseANS == 1 : TOperadoraOpcaoDAL().GetVerificarBaseANS();
-    const bool todosOuNenhum = !FImportarComErro && !FDesconsiderarComErro;
-    const bool prefill = utilizarBaseANS && !FImportarComErro;
-    const QString operadora = KVImporta::Variavel(QStringLiteral("id_operadora"));
-    const QString trimestre = KVImporta::Variavel(QStringLiteral("id_trimestre"));
-
     QFile file(NomeArquivo);
-    if (!file.exists()) {
-        FMensagemErro = QStringLiteral("O arquivo não existe ") + NomeArquivo;
-        return false;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        FMensagemErro = QStringLiteral("Não foi possível abrir o arquivo ") + NomeArquivo + kBreak + file.errorString();
-        return false;
-    }
-
-    std::unique_ptr<TKVQuery> qryBase;
-    if (prefill) {
-        qryBase = KVData::CreateQuery();
-        qryBase->SQL() << QStringLiteral("select * from ") + KVImporta::TabelaBaseANS()
-                              + QStringLiteral(" where id_operadora = :pid_operadora and cco = :pcco");
-        qryBase->SetParam(QStringLiteral("pid_operadora"), operadora);
-    }
-
-    int movimentoID = KVData::GetNextId(QStringLiteral("Movimento"), QStringLiteral("MovimentoID"));
-    bool errosEncontrados = false;
-    bool cancelado = false;
-    bool falhou = false;
-    int cont = 0;
-
-    FSubjectInfo.Max = static_cast<int>(qMin<qint64>(file.size(), INT_MAX));
-    FSubjectInfo.Position = 0;
-    NotifyObservers();
-
+    QXmlStreamReader xml;
     const QHash<QString, TCampo>& campos = Campos();
-    TKVTransaction transacao(nullptr, TKVTransaction::TKind::Batch);
-    TKVGravadorModelo<TMovimentoModel> gravador(transacao);
     std::unique_ptr<TMovimentoLido> atual;
-    QXmlStreamReader xml(&file);
     QString texto;
     QString elementoTexto;
 
+    // A value of the movement under way, from an element's text or an attribute.
     const auto aplicar = [&](const QString& nome, const QString& valorBruto) {
         if (!atual)
             return;   // header and epilogue add nothing
@@ -159,6 +111,12 @@ bool TImportaMovimentoXML::Executar(const QString& NomeArquivo)
         switch (c.Conv) {
         case TConv::Primeiros:
         case TConv::Texto:
+            // The CCO names the beneficiary: cut to its column, a longer one would name another.
+            if (c.Texto == &TMovimentoModel::CCO && valor.size() > c.Tamanho)
+                atual->Falhas << QStringLiteral("O elemento ") + nome + QStringLiteral(" contém ")
+                                     + QString::number(valor.size()) + QStringLiteral(" caracteres; o máximo é ")
+                                     + QString::number(c.Tamanho) + QStringLiteral(": \"") + valor.left(40)
+                                     + QLatin1Char('"');
             m.*(c.Texto) = c.Tamanho > 0 ? valor.left(c.Tamanho) : valor;
             break;
         case TConv::Inteiro: {
@@ -181,29 +139,48 @@ bool TImportaMovimentoXML::Executar(const QString& NomeArquivo)
             break;
         }
         }
-        if (c.Texto == &TMovimentoModel::CCO && prefill && !m.CCO.isEmpty()) {
-            qryBase->SetParam(QStringLiteral("pcco"), m.CCO);
-            qryBase->Open();
-            if (!qryBase->Eof()) {
-                const QString cco = m.CCO;
-                KVData::GetValuesFromDataset(*qryBase, m);
-                // The register's own columns are no movement data.
-                m.CCO = cco;
-                m.MovimentoID = 0;
-                m.ID_OPERADORA = operadora;
-                m.ID_TRIMESTRE = trimestre;
-                m.TemErro.clear();
-                m.PROCESSADO.clear();
-            }
-            qryBase->Close();
-        }
+        // Elements after the CCO overwrite what the register's copy gave.
+        if (c.Texto == &TMovimentoModel::CCO)
+            Preencher(m, valor);
     };
 
-    try {
-        while (!xml.atEnd() && !cancelado) {
+    // The movement whose element just ended: rejected with the values that did not convert,
+    // otherwise checked and stored. A rejected record's line is the id it would have had.
+    const auto terminar = [&](const QString& tipo) {
+        TMovimentoModel& m = atual->Movimento.model();
+        m.ID_TIPO_MOVIMENTO = tipo;
+        m.MovimentoID = ProximoID();
+        Identificar(m);
+        FSubjectInfo.VarText = KVFormatarContagem(QtdLidos() + 1);
+        if (!atual->Falhas.isEmpty()) {
+            TKVAlertList falhas;
+            for (const QString& f : std::as_const(atual->Falhas))
+                falhas.AddError(f);
+            Rejeitar(m.MovimentoID, QString(), m, falhas);
+        } else if (Processar(m.MovimentoID, QString(), m)) {
+            TomarID();
+        }
+        atual.reset();
+    };
+
+    const auto ler = [&]() -> bool {
+        if (!file.exists())
+            return Falhar(QStringLiteral("O arquivo não existe ") + NomeArquivo);
+        if (!file.open(QIODevice::ReadOnly))
+            return Falhar(QStringLiteral("Não foi possível abrir o arquivo ") + NomeArquivo + kBreak + file.errorString());
+        xml.setDevice(&file);
+        bool raizLida = false;
+        while (!xml.atEnd()) {
             const QXmlStreamReader::TokenType token = xml.readNext();
             if (token == QXmlStreamReader::StartElement) {
                 const QString nome = xml.name().toString();
+                if (!raizLida) {
+                    raizLida = true;
+                    const QString erro = KVProcesso::ErroRaiz(xml, NomeArquivo, QStringLiteral("um arquivo SIB (.sbx)"));
+                    if (!erro.isEmpty())
+                        return Falhar(erro + kBreak + QStringLiteral("Nenhum movimento foi importado."));
+                    continue;
+                }
                 texto.clear();
                 elementoTexto = nome;
                 if (!TMovimentoBLL::GetIDMovimentoFromName(nome).isEmpty()) {
@@ -225,86 +202,27 @@ bool TImportaMovimentoXML::Executar(const QString& NomeArquivo)
                 const QString tipo = TMovimentoBLL::GetIDMovimentoFromName(nome);
                 if (tipo.isEmpty() || !atual)
                     continue;
-                TMovimentoModel& m = atual->Movimento.model();
-                m.ID_TIPO_MOVIMENTO = tipo;
-                m.MovimentoID = movimentoID;
-                m.ID_OPERADORA = operadora;
-                m.ID_TRIMESTRE = trimestre;
-                m.ID_MUNICIPIO = TDOVRINLib::CorrigirMunicipio(m.ID_MUNICIPIO);
-                m.ID_MUNICIPIO_RESIDENCIA = TDOVRINLib::CorrigirMunicipio(m.ID_MUNICIPIO_RESIDENCIA);
-                ++FQtdBeneficiario;
-                ++cont;
-                FSubjectInfo.VarText = KVFormatarContagem(FQtdBeneficiario);
-
-                bool rejeitado = false;
-                if (!atual->Falhas.isEmpty()) {
-                    FImportaErro->SalvarErro(movimentoID, QString(), m);
-                    for (const QString& f : std::as_const(atual->Falhas))
-                        FImportaErro->SalvarErroLancamento(f, QStringLiteral("Erro"), 0, 0);
-                    rejeitado = true;
-                } else if (!FImportarComErro) {
-                    FGenericoValida->ValidarMovimento(m);
-                    if (FGenericoValida->GetAlertList().Count() > 0) {
-                        FImportaErro->SalvarErro(movimentoID, QString(), m);
-                        FImportaErro->SalvarAlertas(FGenericoValida->GetAlertList());
-                        rejeitado = true;
-                    }
-                }
-                if (rejeitado) {
-                    errosEncontrados = true;
-                    ++FQtdRejeitados;
-                } else {
-                    if (FImportarComErro)
-                        m.TemErro = QStringLiteral("I");
-                    gravador.Gravar(m);
-                    ++FQtdImportados;
-                    ++movimentoID;
-                }
-                atual.reset();
-                if (cont >= 50) {
-                    NotifyObservers();
-                    KVEnvironment::GCCollector();
-                    cont = 0;
-                }
-                if (KVImporta::Cancelado(*this))
-                    cancelado = true;
+                terminar(tipo);
+                if (!Seguir())
+                    return Cancelar();
             }
         }
-        if (!cancelado && xml.hasError()) {
-            falhou = true;
-            FMensagemErro = QStringLiteral("O arquivo ") + NomeArquivo
-                            + QStringLiteral(" não é um XML válido (o arquivo pode estar incompleto).") + kBreak
-                            + QStringLiteral("Linha ") + QString::number(xml.lineNumber()) + QStringLiteral(", coluna ")
-                            + QString::number(xml.columnNumber()) + QStringLiteral(": ") + xml.errorString() + kBreak
-                            + QStringLiteral("Nenhum movimento foi importado.");
-        }
-    } catch (const std::exception& e) {
-        falhou = true;
-        FMensagemErro = QStringLiteral("Erro.") + kBreak + kBreak + KVImporta::ClasseDe(e) + kBreak
-                        + KVImporta::MensagemDe(e);
-    }
+        if (xml.hasError())
+            return Falhar(QStringLiteral("O arquivo ") + NomeArquivo
+                          + QStringLiteral(" não é um XML válido (o arquivo pode estar incompleto).") + kBreak
+                          + QStringLiteral("Linha ") + QString::number(xml.lineNumber()) + QStringLiteral(", coluna ")
+                          + QString::number(xml.columnNumber()) + QStringLiteral(": ") + xml.errorString() + kBreak
+                          + QStringLiteral("Nenhum movimento foi importado."));
+        return true;
+    };
+    const auto onde = [&] {
+        QString local = QStringLiteral("Linha: ") + KVFormatarContagem(xml.lineNumber());
+        if (atual)
+            local += QStringLiteral("\r\nNome: ") + atual->Movimento.model().NOME;
+        return local;
+    };
 
-    FImportaErro->CommitUpdates();
-    if (falhou || (todosOuNenhum && (errosEncontrados || cancelado))) {
-        transacao.Rollback();
-        FQtdImportados = 0;
-    } else {
-        try {
-            transacao.Commit();
-        } catch (const std::exception& e) {
-            falhou = true;
-            FQtdImportados = 0;
-            FMensagemErro = QStringLiteral("Erro.") + kBreak + kBreak + KVImporta::ClasseDe(e) + kBreak
-                            + KVImporta::MensagemDe(e);
-        }
-    }
-    FSubjectInfo.Position = FSubjectInfo.Max;
-    NotifyObservers();
-    if (falhou) {
-        KVDominioMensagem::Aviso(FMensagemErro, QStringLiteral("Erro"));
-        return false;
-    }
-    if (cancelado)
-        return false;
-    return !(todosOuNenhum && errosEncontrados);
+    FSubjectInfo.Max = static_cast<int>(qMin<qint64>(QFileInfo(NomeArquivo).size(), INT_MAX));
+    FSubjectInfo.Position = 0;
+    return Importar(ler, onde);
 }

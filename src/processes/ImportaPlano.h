@@ -4,22 +4,31 @@
 
 #include "KV.Patterns.h"
 
+class TKVAlertList;
+
 // Replaces the working operator's plans (table Plano) with the valid lines of a ";"-delimited
-// file: plan type, plan number, contract type. Lines that fail the field check or the plan
-// rules, and repeated plans, are left out without a report. The deletion of the old plans and
-// the new rows are one transaction: a cancel or an error leaves the old plans as they were.
+// file: plan type, plan number, contract type. A line that fails the field check or the plan
+// rules, or repeats a plan of an earlier line, is left out and reported in AlertList(): one
+// alert per reason, its text starting "Linha n: ", Moviment the line number. The deletion of the
+// old plans and the new rows are one transaction: a cancel, a missing file or an error leaves
+// the old plans as they were.
 class TImportaPlano : public TSubject
 {
 public:
     bool FPrimeiraLinhaCabecalho = false;
 
-    // True when the run ended without a cancel and without an error (MensagemErro() says which).
+    // True when the file was read to its end and the plans replaced, lines left out or not
+    // (QtdRejeitados()). False when the file is missing or cannot be opened, or the user
+    // cancelled (MensagemErro() says which). Throws EKVException on an unexpected error.
     bool Execute(const QString& NomeArquivo);
 
-    const QString& MensagemErro() const { return FMensagemErro; }
+    // Of the last run: plans stored (0 unless it succeeded), lines left out.
     int QtdImportados() const { return FQtdImportados; }
+    int QtdRejeitados() const { return FQtdRejeitados; }
 
 private:
-    QString FMensagemErro;
+    void Rejeitar(int linha, const TKVAlertList& motivos);
+
     int FQtdImportados = 0;
+    int FQtdRejeitados = 0;
 };

@@ -6,7 +6,7 @@
 #include "KV.Data.h"
 #include "KV.System.Environment.h"
 #include "KV.System.Numeric.h"
-#include "KV.Windows.Application.h"
+#include "Processo.Comum.h"
 
 namespace {
 
@@ -28,12 +28,6 @@ std::unique_ptr<TKVQuery> AbrirIncluidos(const QString& operadora, const QString
 
 } // namespace
 
-TRpxFazerApontamento::TRpxFazerApontamento()
-    : FID_Operadora(KVApp->GetVar(QStringLiteral("id_operadora")).toString()),
-      FID_Trimestre(KVApp->GetVar(QStringLiteral("id_trimestre")).toString())
-{
-}
-
 int TRpxFazerApontamento::ContarIncluidos()
 {
     auto qry = KVData::CreateQuery();
@@ -45,7 +39,15 @@ int TRpxFazerApontamento::ContarIncluidos()
     return qry->FieldAsInteger(QStringLiteral("total"));
 }
 
-void TRpxFazerApontamento::Avancar()
+void TRpxFazerApontamento::IniciarFase(int max)
+{
+    FSubjectInfo.Max = max;
+    FSubjectInfo.Position = 0;
+    FSubjectInfo.VarText.clear();
+    NotifyObservers();
+}
+
+bool TRpxFazerApontamento::Avancar()
 {
     ++FSubjectInfo.Position;
     if (FSubjectInfo.Position % kBloco == 0) {
@@ -53,128 +55,159 @@ void TRpxFazerApontamento::Avancar()
                                + KVNumeric::Format(kContagem, FSubjectInfo.Max);
         NotifyObservers();
         KVEnvironment::GCCollector();
+        return !CancelamentoPedido();
     }
+    return true;
 }
 
-int TRpxFazerApontamento::VincularCCO()
+bool TRpxFazerApontamento::Gravar(const QString& sql, const QList<QPair<QString, int>>& linhas)
 {
-    FSubjectInfo.Max = ContarIncluidos();
-    FSubjectInfo.Position = 0;
-    FSubjectInfo.VarText.clear();
-    NotifyObservers();
-
-    // the first register row of each code; several rows with one code keep the lowest id
-    QHash<QString, int> porCodigo;
-    {
-        auto qry = KVData::CreateQuery();
-        qry->SQL() << QStringLiteral("select  BeneficiarioID, CCO, ID_operadora, ID_Beneficiario from Beneficiario where ")
-                   << QStringLiteral("id_operadora = :pid_operadora") << QStringLiteral("order by BeneficiarioID");
-        qry->SetParam(QStringLiteral("pid_operadora"), FID_Operadora);
-        qry->Open();
-        while (!qry->Eof()) {
-            if (!qry->FieldIsNull(QStringLiteral("ID_Beneficiario"))) {
-                const QString codigo = qry->FieldAsString(QStringLiteral("ID_Beneficiario"));
-                if (!porCodigo.contains(codigo))
-                    porCodigo.insert(codigo, qry->FieldAsInteger(QStringLiteral("BeneficiarioID")));
-            }
-            qry->Next();
-        }
-    }
-
-    // later returns of the competence overwrite earlier ones for the same beneficiary
-    QHash<int, QString> ccoPorId;
-    QList<int> ordem;
-    {
-        auto inc = AbrirIncluidos(FID_Operadora, FID_Trimestre);
-        while (!inc->Eof()) {
-            const auto it = porCodigo.constFind(inc->FieldAsString(QStringLiteral("ID_BENEFICIARIO")));
-            if (it != porCodigo.constEnd()) {
-                if (!ccoPorId.contains(*it))
-                    ordem << *it;
-                ccoPorId.insert(*it, inc->FieldAsString(QStringLiteral("CCO")));
-            }
-            Avancar();
-            inc->Next();
-        }
-    }
-
+    IniciarFase(static_cast<int>(linhas.size()));
+    if (CancelamentoPedido())
+        return false;
     TKVTransaction tr(nullptr, TKVTransaction::TKind::Batch);
-    TKVBatchWriter w(tr, QStringLiteral("update Beneficiario set CCO = ? where BeneficiarioID = ?"));
-    for (const int id : ordem) {
-        w.SetString(0, ccoPorId.value(id));
+    TKVBatchWriter w(tr, sql);
+    for (const auto& [valor, id] : linhas) {
+        w.SetString(0, valor);
         w.SetInteger(1, id);
         w.Execute();
+        if (!Avancar())
+            return false;   // the transaction rolls back
     }
     tr.Commit();
-    return static_cast<int>(ordem.size());
+    return true;
 }
 
-int TRpxFazerApontamento::MarcarProcessados()
+bool TRpxFazerApontamento::Executar(const std::function<bool()>& tarefa)
 {
-    FSubjectInfo.Max = ContarIncluidos();
-    FSubjectInfo.Position = 0;
-    FSubjectInfo.VarText.clear();
-    NotifyObservers();
-
-    // per beneficiary, the movement that comes first by kind, then by id
-    struct TPrimeiro
-    {
-        QString tipo;
-        int id;
-    };
-    QHash<QString, TPrimeiro> porCodigo;
-    {
-        auto qry = KVData::CreateQuery();
-        qry->SQL() << QStringLiteral("select movimentoid, id_operadora, id_trimestre, id_beneficiario, id_tipo_movimento,  processado ")
-                   << QStringLiteral("from Movimento where id_operadora = :pid_operadora  and  id_trimestre = :pid_trimestre");
-        qry->SetParam(QStringLiteral("pid_operadora"), FID_Operadora);
-        qry->SetParam(QStringLiteral("pid_trimestre"), FID_Trimestre);
-        qry->Open();
-        while (!qry->Eof()) {
-            if (!qry->FieldIsNull(QStringLiteral("id_beneficiario"))) {
-                const QString codigo = qry->FieldAsString(QStringLiteral("id_beneficiario"));
-                const TPrimeiro m{qry->FieldAsString(QStringLiteral("id_tipo_movimento")),
-                                  qry->FieldAsInteger(QStringLiteral("movimentoid"))};
-                auto it = porCodigo.find(codigo);
-                if (it == porCodigo.end())
-                    porCodigo.insert(codigo, m);
-                else if (m.tipo < it->tipo || (m.tipo == it->tipo && m.id < it->id))
-                    *it = m;
-            }
-            qry->Next();
+    IniciarExecucao();
+    FQtdAlterados = 0;
+    try {
+        FID_Operadora = KVProcesso::Variavel(QStringLiteral("id_operadora"));
+        FID_Trimestre = KVProcesso::Variavel(QStringLiteral("id_trimestre"));
+        IniciarFase(ContarIncluidos());
+        if (!tarefa()) {
+            FQtdAlterados = 0;
+            return Cancelar();
         }
+    } catch (const std::exception& e) {
+        FQtdAlterados = 0;
+        const EKVException erro = KVProcesso::ErroInesperado(
+            QStringLiteral("Ocorreu um erro ao fazer os apontamentos do arquivo de resultado."), QString(), e);
+        Falhar(erro.message());
+        throw erro;
     }
+    return Concluir();
+}
 
-    QList<int> marcar;
-    QSet<int> marcados;
-    {
-        auto inc = AbrirIncluidos(FID_Operadora, FID_Trimestre);
-        while (!inc->Eof()) {
-            const auto it = porCodigo.constFind(inc->FieldAsString(QStringLiteral("ID_BENEFICIARIO")));
-            if (it != porCodigo.constEnd() && !marcados.contains(it->id)) {
-                marcados.insert(it->id);
-                marcar << it->id;
+bool TRpxFazerApontamento::VincularCCO()
+{
+    return Executar([this] {
+
+        // the first register row of each code; several rows with one code keep the lowest id
+        QHash<QString, int> porCodigo;
+        {
+            auto qry = KVData::CreateQuery();
+            qry->SQL() << QStringLiteral("select  BeneficiarioID, CCO, ID_operadora, ID_Beneficiario from Beneficiario where ")
+                       << QStringLiteral("id_operadora = :pid_operadora") << QStringLiteral("order by BeneficiarioID");
+            qry->SetParam(QStringLiteral("pid_operadora"), FID_Operadora);
+            qry->Open();
+            while (!qry->Eof()) {
+                if (!qry->FieldIsNull(QStringLiteral("ID_Beneficiario"))) {
+                    const QString codigo = qry->FieldAsString(QStringLiteral("ID_Beneficiario"));
+                    if (!porCodigo.contains(codigo))
+                        porCodigo.insert(codigo, qry->FieldAsInteger(QStringLiteral("BeneficiarioID")));
+                }
+                qry->Next();
             }
-            Avancar();
-            inc->Next();
         }
-    }
 
-    // the reset and the marks commit together: a failure leaves the competence as it was
-    TKVTransaction tr(nullptr, TKVTransaction::TKind::Batch);
-    {
-        TKVBatchWriter reset(tr, QStringLiteral("update movimento set processado  = ? where id_operadora = ? and id_trimestre = ?"));
-        reset.SetString(0, QStringLiteral("N"));
-        reset.SetString(1, FID_Operadora);
-        reset.SetString(2, FID_Trimestre);
-        reset.Execute();
-    }
-    TKVBatchWriter w(tr, QStringLiteral("update movimento set processado = ? where MovimentoID = ?"));
-    w.SetString(0, QStringLiteral("S"));
-    for (const int id : marcar) {
-        w.SetInteger(1, id);
-        w.Execute();
-    }
-    tr.Commit();
-    return static_cast<int>(marcar.size());
+        // later returns of the competence overwrite earlier ones for the same beneficiary
+        QHash<int, QString> ccoPorId;
+        QList<int> ordem;
+        {
+            auto inc = AbrirIncluidos(FID_Operadora, FID_Trimestre);
+            while (!inc->Eof()) {
+                const auto it = porCodigo.constFind(inc->FieldAsString(QStringLiteral("ID_BENEFICIARIO")));
+                if (it != porCodigo.constEnd()) {
+                    if (!ccoPorId.contains(*it))
+                        ordem << *it;
+                    ccoPorId.insert(*it, inc->FieldAsString(QStringLiteral("CCO")));
+                }
+                if (!Avancar())
+                    return false;
+                inc->Next();
+            }
+        }
+
+        QList<QPair<QString, int>> linhas;
+        linhas.reserve(ordem.size());
+        for (const int id : std::as_const(ordem))
+            linhas.append({ccoPorId.value(id), id});
+        FQtdAlterados = static_cast<int>(ordem.size());
+        return Gravar(QStringLiteral("update Beneficiario set CCO = ? where BeneficiarioID = ?"), linhas);
+    });
+}
+
+bool TRpxFazerApontamento::MarcarProcessados()
+{
+    return Executar([this] {
+
+        // per beneficiary, the movement that comes first by kind, then by id; and every
+        // movement with its mark as it stands
+        struct TPrimeiro
+        {
+            QString tipo;
+            int id;
+        };
+        QHash<QString, TPrimeiro> porCodigo;
+        QList<QPair<int, QString>> atuais;
+        {
+            auto qry = KVData::CreateQuery();
+            qry->SQL() << QStringLiteral("select movimentoid, id_operadora, id_trimestre, id_beneficiario, id_tipo_movimento,  processado ")
+                       << QStringLiteral("from Movimento where id_operadora = :pid_operadora  and  id_trimestre = :pid_trimestre");
+            qry->SetParam(QStringLiteral("pid_operadora"), FID_Operadora);
+            qry->SetParam(QStringLiteral("pid_trimestre"), FID_Trimestre);
+            qry->Open();
+            while (!qry->Eof()) {
+                const int id = qry->FieldAsInteger(QStringLiteral("movimentoid"));
+                atuais.append({id, qry->FieldIsNull(QStringLiteral("processado")) ? QString()
+                                                                                  : qry->FieldAsString(QStringLiteral("processado"))});
+                if (!qry->FieldIsNull(QStringLiteral("id_beneficiario"))) {
+                    const QString codigo = qry->FieldAsString(QStringLiteral("id_beneficiario"));
+                    const TPrimeiro m{qry->FieldAsString(QStringLiteral("id_tipo_movimento")), id};
+                    auto it = porCodigo.find(codigo);
+                    if (it == porCodigo.end())
+                        porCodigo.insert(codigo, m);
+                    else if (m.tipo < it->tipo || (m.tipo == it->tipo && m.id < it->id))
+                        *it = m;
+                }
+                qry->Next();
+            }
+        }
+
+        QSet<int> marcados;
+        {
+            auto inc = AbrirIncluidos(FID_Operadora, FID_Trimestre);
+            while (!inc->Eof()) {
+                const auto it = porCodigo.constFind(inc->FieldAsString(QStringLiteral("ID_BENEFICIARIO")));
+                if (it != porCodigo.constEnd())
+                    marcados.insert(it->id);
+                if (!Avancar())
+                    return false;
+                inc->Next();
+            }
+        }
+
+        // The competence as the marks leave it: a row is written only when its mark changes, so
+        // marking again after another return touches few rows.
+        QList<QPair<QString, int>> linhas;
+        for (const auto& [id, atual] : std::as_const(atuais)) {
+            const QString alvo = marcados.contains(id) ? QStringLiteral("S") : QStringLiteral("N");
+            if (atual != alvo)
+                linhas.append({alvo, id});
+        }
+        FQtdAlterados = static_cast<int>(marcados.size());
+        return Gravar(QStringLiteral("update movimento set processado = ? where MovimentoID = ?"), linhas);
+    });
 }

@@ -11,6 +11,8 @@
 #include <memory>
 #include <thread>
 
+#include "KV.System.Exceptions.h"
+
 // The check could not be made (schema unreadable or invalid, XML file unreadable).
 class TKVXMLValidErro : public EKVException
 {

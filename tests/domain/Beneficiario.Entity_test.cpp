@@ -5,6 +5,7 @@
 #include "GenericoValida.Interface.h"
 #include "KV.Dominio.Mensagem.h"
 #include "KV.System.Date.h"
+#include "KV.System.Exceptions.h"
 
 namespace {
 
@@ -278,7 +279,7 @@ TEST(TBeneficiarioBLLTest, IsValidRunsTheRegisteredEngine)
     TBeneficiarioBLL bll;
     TBeneficiarioModel m;
     m.NOME = QStringLiteral("X");
-    EXPECT_TRUE(bll.IsValid(m));   // the stand-in finds nothing
+    EXPECT_THROW(bll.IsValid(m), EKVException);   // no engine registered: nothing passes unchecked
 
     TGenericoValidaFactory::Registrar([] { return std::make_unique<TMotorTeste>(true); });
     EXPECT_FALSE(bll.IsValid(m));   // a warning alone fails

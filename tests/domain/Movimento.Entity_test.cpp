@@ -4,6 +4,7 @@
 #include "DomainTestDatabase.h"
 #include "Movimento.Entity.h"
 #include "GenericoValida.Interface.h"
+#include "KV.System.Exceptions.h"
 #include "Plano.Entity.h"
 
 namespace {
@@ -326,5 +327,5 @@ TEST(TMovimentoBLLTest, IsValidAppendsTheEnginesAlerts)
     EXPECT_EQ(bll.GetAlertList().GetAlert(1).Field, QStringLiteral("CPF"));
     EXPECT_TRUE(bll.GetAlertList().GetAlert(1).Solution.isEmpty());
     EXPECT_TRUE(bll.GetAlertList().GetAlert(1).Moviment.isEmpty());
-    EXPECT_TRUE(bll.IsValid(b));   // the stand-in finds nothing
+    EXPECT_THROW(bll.IsValid(b), EKVException);   // no engine registered: nothing passes unchecked
 }

@@ -98,10 +98,12 @@ TEST_F(ExportaBeneficiarioTest, CancelLeavesAnExistingFileAsItWas)
     TCancela obs;
     exp.AddObserver(&obs);
     EXPECT_FALSE(exp.Execute(Arquivo()));
+    EXPECT_TRUE(exp.Cancelado());
     EXPECT_EQ(exp.QtdBeneficiario(), 1000);
     EXPECT_EQ(Ler(Arquivo()), QByteArray("antigo\r\n"));
 }
 
+// The message is the run's data: no box is opened.
 TEST_F(ExportaBeneficiarioTest, FileThatCannotBeCreated)
 {
     QStringList avisos;
@@ -110,9 +112,11 @@ TEST_F(ExportaBeneficiarioTest, FileThatCannotBeCreated)
     const bool ok = exp.Execute(QDir(dir.path()).filePath(QStringLiteral("nao/existe/b.csv")));
     KVDominioMensagem::SetHandler(nullptr);
     EXPECT_FALSE(ok);
-    ASSERT_EQ(avisos.size(), 1);
-    EXPECT_TRUE(avisos.at(0).startsWith(QStringLiteral("Erro|Ocorreu um erro durante o processo de exportação.\r\n\r\n"
-                                                       "Classe = EKVFileError\r\nMensagem = ")));
+    EXPECT_TRUE(avisos.isEmpty());
+    EXPECT_EQ(exp.Resultado(), TKVResultadoProcesso::rpErro);
+    EXPECT_TRUE(exp.MensagemErro().startsWith(QStringLiteral("Ocorreu um erro durante o processo de exportação.\r\n\r\n"
+                                                             "Classe = EKVFileError\r\nMensagem = ")));
+    EXPECT_TRUE(exp.MensagemErro().endsWith(QStringLiteral("\r\n\r\nVerifique se o arquivo já não está aberto.")));
 }
 
 } // namespace

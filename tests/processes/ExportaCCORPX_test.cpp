@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "ExportaCCORPX.h"
-#include "KV.System.Exceptions.h"
 #include "RetornoTestDatabase.h"
 
 namespace {
@@ -84,12 +83,9 @@ TEST_F(ExportaCCORPXTest, MissingFolder)
 {
     const QString file = QDir(dir.path()).filePath(QStringLiteral("nao/existe/cco.csv"));
     TExportaCCORPX exp;
-    try {
-        exp.Execute(file);
-        ADD_FAILURE() << "no exception";
-    } catch (const EKVFileError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Nome do Arquivo informado não existe !\r\n\r\n") + file);
-    }
+    EXPECT_FALSE(exp.Execute(file));
+    EXPECT_EQ(exp.Resultado(), TKVResultadoProcesso::rpErro);
+    EXPECT_EQ(exp.MensagemErro(), QStringLiteral("Nome do Arquivo informado não existe !\r\n\r\n") + file);
 }
 
 TEST_F(ExportaCCORPXTest, CancelLeavesAnExistingFileAsItWas)
@@ -106,6 +102,7 @@ TEST_F(ExportaCCORPXTest, CancelLeavesAnExistingFileAsItWas)
     TCancela obs;
     exp.AddObserver(&obs);
     EXPECT_FALSE(exp.Execute(file));
+    EXPECT_TRUE(exp.Cancelado());
     EXPECT_EQ(exp.SubjectInfo().Position, 50);
     EXPECT_EQ(Ler(file), QByteArray("antigo\r\n"));
 }

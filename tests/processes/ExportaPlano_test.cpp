@@ -5,6 +5,7 @@
 #include "ExportaPlano.h"
 #include "KV.Dominio.Mensagem.h"
 #include "KV.Entity.Pattern.h"
+#include "ObservadorTeste.h"
 #include "Plano.Entity.h"
 #include "RetornoTestDatabase.h"
 
@@ -59,6 +60,7 @@ TEST_F(ExportaPlanoTest, ExportedLinesReimportUnchanged)
                                          "order by TIPO_PLANO, ID_PLANO")));
 }
 
+// The message is the run's data: no box is opened.
 TEST_F(ExportaPlanoTest, FileThatCannotBeCreated)
 {
     QStringList avisos;
@@ -67,10 +69,29 @@ TEST_F(ExportaPlanoTest, FileThatCannotBeCreated)
     const bool ok = exp.Executar(QDir(dir.path()).filePath(QStringLiteral("nao/existe/planos.csv")));
     KVDominioMensagem::SetHandler(nullptr);
     EXPECT_FALSE(ok);
-    ASSERT_EQ(avisos.size(), 1);
-    EXPECT_TRUE(avisos.at(0).startsWith(QStringLiteral("Erro|Ocorreu um erro durante o processo de abertura do arquivo.\r\n\r\n"
-                                                       "Classe = EKVFileError\r\nMensagem = ")));
-    EXPECT_TRUE(avisos.at(0).endsWith(QStringLiteral("\r\n\r\nVerifique se o arquivo já não está aberto.")));
+    EXPECT_TRUE(avisos.isEmpty());
+    EXPECT_TRUE(exp.MensagemErro().startsWith(QStringLiteral("Ocorreu um erro durante o processo de abertura do arquivo.\r\n\r\n"
+                                                             "Classe = EKVFileError\r\nMensagem = ")));
+    EXPECT_TRUE(exp.MensagemErro().endsWith(QStringLiteral("\r\n\r\nVerifique se o arquivo já não está aberto.")));
+}
+
+TEST_F(ExportaPlanoTest, CancelLeavesAnExistingFileAsItWas)
+{
+    for (int i = 0; i < 12; ++i)
+        Plano(QStringLiteral("005711"), QStringLiteral("1"), QStringLiteral("P%1").arg(i), 1);
+    const QString file = QDir(dir.path()).filePath(QStringLiteral("planos.csv"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("antigo\r\n");
+    }
+    TCancelaSempre cancela;
+    TExportaPlano exp;
+    exp.AddObserver(&cancela);
+    EXPECT_FALSE(exp.Executar(file));
+    EXPECT_TRUE(exp.Cancelado());
+    EXPECT_EQ(exp.SubjectInfo().Position, 5);
+    EXPECT_EQ(Ler(file), QByteArray("antigo\r\n"));
 }
 
 } // namespace

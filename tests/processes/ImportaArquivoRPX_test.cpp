@@ -139,6 +139,7 @@ TEST_F(ImportaArquivoRPXTest, HeaderChecks)
         TImportaArquivoRPX imp;
         EXPECT_EQ(imp.Executar(Escrever(xml)), c.alertas.isEmpty());
         EXPECT_EQ(Alertas(imp), c.alertas);
+        EXPECT_EQ(imp.MensagemErro(), c.alertas.join(QStringLiteral("\r\n")));
         EXPECT_EQ(Total(), c.alertas.isEmpty() ? 17 : 0);
         Exec(QStringLiteral("delete from RPX_PROTOCOLO"));
     }
@@ -175,44 +176,77 @@ TEST_F(ImportaArquivoRPXTest, FailuresStoreNothingAndDoNotBlockAReimport)
     {
         const char* nome;
         QByteArray conteudo;
-        QString mensagem;
+        QString mensagem;   // how MensagemErro() starts
     };
     QByteArray semCabecalho = amostra;
     semCabecalho.remove(semCabecalho.indexOf("<ans:cabecalho>"),
                         semCabecalho.indexOf("</ans:cabecalho>") + 16 - semCabecalho.indexOf("<ans:cabecalho>"));
     QByteArray numeroRuim = amostra;
     numeroRuim.replace("<ans:quantidadeOcorrenciaErro>5<", "<ans:quantidadeOcorrenciaErro>cinco<");
+    QByteArray protocoloLongo = amostra;
+    protocoloLongo.replace("<ans:numeroProtocolo>4455667788<", "<ans:numeroProtocolo>44556677889<");
+    QByteArray outroEspaco = amostra;
+    outroEspaco.replace("xmlns:ans=\"http://www.ans.gov.br/padroes/sib/schemas\"", "xmlns:ans=\"urn:outro\"");
     const TCaso casos[] = {
         {"Truncado", amostra.left(amostra.indexOf("<ans:consolidadoErroProcessamento>")),
          QStringLiteral("O arquivo RPX está incompleto ou não é um XML válido")},
         {"SemCabecalho", semCabecalho, QStringLiteral("Data enviada não está no formato XML(yyyy-mm-dd) ")},
         {"NumeroInvalido", numeroRuim,
          QStringLiteral("O valor \"cinco\" do elemento QUANTIDADE_OCORRENCIA_ERRO não é um número inteiro válido.")},
+        {"ProtocoloMaiorQueAColuna", protocoloLongo,
+         QStringLiteral("Arquivo RPX inválido: o número de protocolo \"44556677889\" tem mais de 10 caracteres.")},
+        {"OutroEspacoDeNomes", outroEspaco,
+         QStringLiteral("O arquivo %1 não é um arquivo de resultado do processamento (RPX) da ANS: o elemento raiz "
+                        "\"mensagemSIB\" pertence ao espaço de nomes \"urn:outro\"")},
     };
     for (const TCaso& c : casos) {
         SCOPED_TRACE(c.nome);
         TImportaArquivoRPX imp;
-        try {
-            imp.Executar(Escrever(c.conteudo));
-            ADD_FAILURE() << "no exception";
-        } catch (const EKVException& e) {
-            EXPECT_TRUE(e.message().startsWith(c.mensagem)) << e.message().toStdString();
-        }
+        const QString arquivo = Escrever(c.conteudo);
+        EXPECT_FALSE(imp.Executar(arquivo));
+        EXPECT_EQ(imp.Resultado(), TKVResultadoProcesso::rpErro);
+        const QString esperado = c.mensagem.contains(QLatin1String("%1")) ? c.mensagem.arg(arquivo) : c.mensagem;
+        EXPECT_TRUE(imp.MensagemErro().startsWith(esperado)) << imp.MensagemErro().toStdString();
         EXPECT_EQ(Total(), 0);
     }
     TImportaArquivoRPX imp;
     EXPECT_TRUE(imp.Executar(Escrever(amostra)));
 }
 
+TEST_F(ImportaArquivoRPXTest, AFileWithAnotherRootIsRefused)
+{
+    const QString arquivo = QStringLiteral(KV_TEST_DATA_DIR "/RaizArquivoMovimento.sbx");
+    TImportaArquivoRPX imp;
+    EXPECT_FALSE(imp.Executar(arquivo));
+    EXPECT_EQ(imp.MensagemErro(), QStringLiteral("O arquivo ") + arquivo
+                                      + QStringLiteral(" não é um arquivo de resultado do processamento (RPX) da ANS: o "
+                                                       "elemento raiz é \"arquivoMovimento\", e não \"mensagemSIB\"."));
+    EXPECT_EQ(Total(), 0);
+}
+
 TEST_F(ImportaArquivoRPXTest, EmptyFileNameFailsToOpen)
 {
     TImportaArquivoRPX imp;
+    EXPECT_FALSE(imp.Executar(QString()));
+    EXPECT_EQ(imp.MensagemErro(), QStringLiteral("Não foi possível abrir o arquivo \"\": nome não informado"));
+    EXPECT_EQ(Total(), 0);
+}
+
+TEST_F(ImportaArquivoRPXTest, ADatabaseFailureRaisesAfterTheRollback)
+{
+    Exec(QStringLiteral("create exception E_TESTE_FALHA 'Falha simulada do banco de dados'"));
+    Exec(QStringLiteral("create trigger T_TESTE_FALHA for RPX_INCLUIDOS before insert as begin "
+                        "if (new.CCO = '000000000102') then exception E_TESTE_FALHA; end"));
+    TImportaArquivoRPX imp;
     try {
-        imp.Executar(QString());
+        imp.Executar(Escrever(Amostra()));
         ADD_FAILURE() << "no exception";
-    } catch (const EKVFileError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Não foi possível abrir o arquivo \"\": nome não informado"));
+    } catch (const EKVException& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Erro durante a importação do arquivo RPX.\r\n\r\nLinha ")))
+            << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Falha simulada do banco de dados")));
     }
+    EXPECT_EQ(imp.Resultado(), TKVResultadoProcesso::rpErro);
     EXPECT_EQ(Total(), 0);
 }
 
@@ -231,6 +265,7 @@ TEST_F(ImportaArquivoRPXTest, CancelStoresNothing)
         TObservador obs(2);   // the start, then the first batch of rows
         imp.AddObserver(&obs);
         EXPECT_FALSE(imp.Executar(file));
+        EXPECT_TRUE(imp.Cancelado());
         EXPECT_EQ(imp.AlertList().Count(), 0);
         EXPECT_EQ(Total(), 0);
     }

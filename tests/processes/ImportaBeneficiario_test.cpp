@@ -1,5 +1,6 @@
 #include "ImportaBeneficiario.h"
 #include "ImportaTestDatabase.h"
+#include "ObservadorTeste.h"
 #include "KV.System.Exceptions.h"
 
 namespace {
@@ -59,12 +60,11 @@ protected:
             r << v.toString();
         return r;
     }
-    TRegrasTesteRegistradas regras;
 };
 
 TEST_F(ImportaBeneficiarioTest, ReplacesTheOperatorsRegister)
 {
-    TImportaBeneficiario p;
+    TImportaBeneficiario p(Regras());
     p.FPrimeiraLinhaCabecalho = true;
     EXPECT_TRUE(p.Execute(Arquivo({QStringLiteral("cco;cpf"), Linha(QStringLiteral("A1"), QStringLiteral("ANA"), QStringLiteral("2")),
                                    Linha(QStringLiteral("B2"), QStringLiteral("BIA"), QStringLiteral("1"), QStringLiteral("31/02/2020"),
@@ -79,10 +79,13 @@ TEST_F(ImportaBeneficiarioTest, AShortLineRejectsTheRunAndKeepsTheOldRegister)
 {
     QString curta = Linha(QStringLiteral("C3"), QStringLiteral("CAIO"));
     curta.chop(2);   // the last field and its delimiter
-    TImportaBeneficiario p;
+    TImportaBeneficiario p(Regras());
     EXPECT_FALSE(p.Execute(Arquivo({Linha(QStringLiteral("A1"), QStringLiteral("ANA")), Linha(QStringLiteral("B2"), QStringLiteral("BIA")),
                                     Linha(QStringLiteral("D4"), QStringLiteral("DORA")), Linha(QStringLiteral("E5"), QStringLiteral("EVA")),
                                     curta})));
+    EXPECT_EQ(p.MensagemErro(), QStringLiteral("1 linha(s) rejeitada(s): nenhum beneficiário foi importado e o cadastro "
+                                               "anterior foi mantido."));
+    EXPECT_EQ(p.QtdImportados(), 0);
     EXPECT_EQ(Criticas(), QStringList{"5|0000|A linha 5 deveria ter 34 campos, porém contém 33|Erro"});
     EXPECT_EQ(Scalar(QStringLiteral("select NOME from Beneficiario where ID_OPERADORA = ?"), {kOperadora}).toString(),
               QStringLiteral("ANTIGO"));
@@ -93,27 +96,79 @@ TEST_F(ImportaBeneficiarioTest, RulesRejectUnlessImportingWithErrors)
 {
     const QString arquivo = Arquivo({Linha(QStringLiteral("A1"), QStringLiteral("ANA")),
                                      Linha(QStringLiteral("B2"), QStringLiteral("SO AVISO"))});
-    TImportaBeneficiario p;
+    TImportaBeneficiario p(Regras());
     EXPECT_FALSE(p.Execute(arquivo));
     EXPECT_EQ(Criticas(), QStringList{"2|4321|SO AVISO|Aviso"});
     EXPECT_EQ(Scalar(QStringLiteral("select NOME from Beneficiario where ID_OPERADORA = ?"), {kOperadora}).toString(),
               QStringLiteral("ANTIGO"));
 
     TRegrasTeste::Chamadas = 0;
-    TImportaBeneficiario comErro;
+    TImportaBeneficiario comErro(Regras());
     comErro.FImportarComErro = true;
     EXPECT_TRUE(comErro.Execute(arquivo));
     EXPECT_EQ(TRegrasTeste::Chamadas, 0);
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Beneficiario where ID_OPERADORA = ?"), {kOperadora}).toInt(), 2);
 }
 
-TEST_F(ImportaBeneficiarioTest, ASexOutsideTheCodeTableIsRejected)
+TEST_F(ImportaBeneficiarioTest, ImportingWithErrorsStoresWhatCanBeStored)
 {
-    TImportaBeneficiario p;
+    TImportaBeneficiario p(Regras());
     p.FImportarComErro = true;
-    EXPECT_FALSE(p.Execute(Arquivo({Linha(QStringLiteral("A1"), QStringLiteral("ANA"), QStringLiteral("7"))})));
+    EXPECT_TRUE(p.Execute(Arquivo({Linha(QStringLiteral("A1"), QStringLiteral("ANA"), QStringLiteral("7")),
+                                   Linha(QStringLiteral("B2"), QStringLiteral("BIA"))})))
+        << p.MensagemErro().toStdString();
+    EXPECT_EQ(p.QtdRejeitados(), 1);
+    EXPECT_EQ(p.QtdImportados(), 1);
     EXPECT_EQ(Criticas(), QStringList{"1|0000|A linha 1 contém um sexo que não existe na tabela de sexos: 7|Erro"});
-    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Beneficiario where ID_OPERADORA = ?"), {kOperadora}).toInt(), 0);
+    EXPECT_EQ(Registro(), QStringList{"BIA|1|1980-02-01|1|355030|S|1000000000B2"});
+}
+
+TEST_F(ImportaBeneficiarioTest, AMissingFileOrACancelKeepsTheOldRegister)
+{
+    TImportaBeneficiario p(Regras());
+    const QString nome = dir.filePath(QStringLiteral("nao.csv"));
+    EXPECT_FALSE(p.Execute(nome));
+    EXPECT_EQ(p.Resultado(), TKVResultadoProcesso::rpErro);
+    EXPECT_EQ(p.MensagemErro(), QStringLiteral("O arquivo não existe ") + nome);
+
+    TCancelaSempre cancela;
+    p.AddObserver(&cancela);
+    EXPECT_FALSE(p.Execute(Arquivo({Linha(QStringLiteral("A1"), QStringLiteral("ANA"))})));
+    EXPECT_TRUE(p.Cancelado());
+    EXPECT_EQ(Scalar(QStringLiteral("select NOME from Beneficiario where ID_OPERADORA = ?"), {kOperadora}).toString(),
+              QStringLiteral("ANTIGO"));
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from BeneficiarioErro")).toInt(), 1);
+}
+
+TEST_F(ImportaBeneficiarioTest, AnExceptionRestoresTheOldRegister)
+{
+    Exec(QStringLiteral("create exception E_TESTE_FALHA 'Falha simulada do banco de dados'"));
+    Exec(QStringLiteral("create trigger T_TESTE_FALHA for Beneficiario before insert as begin "
+                        "if (new.NOME = 'EXPLODE') then exception E_TESTE_FALHA; end"));
+    for (const bool comErro : {false, true}) {
+        SCOPED_TRACE(comErro ? "ImportarComErro" : "Regras");
+        TImportaBeneficiario p(Regras());
+        p.FImportarComErro = comErro;
+        try {
+            p.Execute(Arquivo({Linha(QStringLiteral("A1"), QStringLiteral("ANA")), Linha(QStringLiteral("B2"), QStringLiteral("EXPLODE"))}));
+            ADD_FAILURE() << "no exception";
+        } catch (const EKVException& e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Erro durante o processo de Importação.\r\n\r\nLinha: 2\r\n"
+                                                              "Nome: EXPLODE\r\n")))
+                << e.message().toStdString();
+        }
+        EXPECT_EQ(Scalar(QStringLiteral("select NOME from Beneficiario where ID_OPERADORA = ?"), {kOperadora}).toString(),
+                  QStringLiteral("ANTIGO"));
+    }
+}
+
+TEST_F(ImportaBeneficiarioTest, AFactoryGivingNoEngineFailsTheRun)
+{
+    TImportaBeneficiario p([] { return std::unique_ptr<IGenericoValida>(); });
+    EXPECT_FALSE(p.Execute(Arquivo({Linha(QStringLiteral("A1"), QStringLiteral("ANA"))})));
+    EXPECT_EQ(p.MensagemErro(), TGenericoValidaFactory::MensagemSemMotor());
+    EXPECT_EQ(Scalar(QStringLiteral("select NOME from Beneficiario where ID_OPERADORA = ?"), {kOperadora}).toString(),
+              QStringLiteral("ANTIGO"));
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 
 #include "ImportaMovimentoCSV.h"
 #include "ImportaTestDatabase.h"
-#include "KV.System.Exceptions.h"
 #include "KV.Windows.Application.h"
 
 namespace {
@@ -55,7 +54,6 @@ protected:
             r << v.toString();
         return r;
     }
-    TRegrasTesteRegistradas regras;
 };
 
 TEST_F(ImportaMovimentoCSVTest, EachKindIsStoredByItsLayout)
@@ -68,7 +66,7 @@ TEST_F(ImportaMovimentoCSVTest, EachKindIsStoredByItsLayout)
         QStringLiteral("4;333333333333;10/01/2024;41"),
         QStringLiteral("5;444444444444;11/01/2024"),
     };
-    TImportaMovimentoCSV p;
+    TImportaMovimentoCSV p(Regras());
     EXPECT_TRUE(p.Executar(Arquivo(linhas)));
     const QStringList rows = [&] {
         QStringList r;
@@ -112,13 +110,16 @@ TEST_P(ImportaMovimentoPoliticaTest, OneBadLineOfAThousand)
     for (int i = 1; i <= 1000; ++i)
         linhas << Inclusao(QStringLiteral("B%1").arg(i), i == 500 ? QStringLiteral("NOME ERRO") : QStringLiteral("NOME %1").arg(i));
     InsertMovimento(1, QStringLiteral("1"), {{"NOME", "ANTERIOR"}});
-    TImportaMovimentoCSV p;
+    TImportaMovimentoCSV p(Regras());
     p.FImportarComErro = c.comErro;
     p.FDesconsiderarComErro = c.desconsiderar;
     Observador o;
     p.AddObserver(&o);
     EXPECT_EQ(p.Executar(Arquivo(linhas)), c.resultado);
+    EXPECT_EQ(p.Resultado(), c.resultado ? TKVResultadoProcesso::rpSucesso : TKVResultadoProcesso::rpErro);
     EXPECT_EQ(Movimentos(), c.movimentos + 1);
+    EXPECT_EQ(p.QtdImportados(), c.movimentos);
+    EXPECT_EQ(p.QtdRejeitados(), c.comErro ? 0 : 1);
     EXPECT_EQ(o.Notificacoes, 1 + 20 + 1);
     if (c.comErro) {
         EXPECT_TRUE(Criticas().isEmpty());
@@ -130,9 +131,10 @@ TEST_P(ImportaMovimentoPoliticaTest, OneBadLineOfAThousand)
     }
 }
 
+// A run that stored its movements succeeded: the rejected line is a finding, not a failure.
 const PoliticaCase kPoliticas[] = {
     {"Reportar", false, false, 0, false},
-    {"Desconsiderar", false, true, 999, false},
+    {"Desconsiderar", false, true, 999, true},
     {"ImportarComErro", true, false, 1000, true},
 };
 INSTANTIATE_TEST_SUITE_P(Politicas, ImportaMovimentoPoliticaTest, ::testing::ValuesIn(kPoliticas),
@@ -152,9 +154,10 @@ class ImportaMovimentoLinhaRuimTest : public ImportaMovimentoCSVTest, public ::t
 TEST_P(ImportaMovimentoLinhaRuimTest, IsRejectedWithItsCritique)
 {
     const LinhaRuimCase& c = GetParam();
-    TImportaMovimentoCSV p;
+    TImportaMovimentoCSV p(Regras());
     p.FDesconsiderarComErro = true;
-    EXPECT_FALSE(p.Executar(Arquivo({Inclusao(QStringLiteral("B1"), QStringLiteral("ANA")), c.linha})));
+    EXPECT_TRUE(p.Executar(Arquivo({Inclusao(QStringLiteral("B1"), QStringLiteral("ANA")), c.linha})));
+    EXPECT_EQ(p.QtdRejeitados(), 1);
     EXPECT_EQ(Movimentos(), 1);
     EXPECT_EQ(Criticas(), QStringList{c.critica});
 }
@@ -170,22 +173,25 @@ const LinhaRuimCase kLinhasRuins[] = {
      "2|0000|O campo  DATA_NASCIMENTO não contém uma data válida.\r\nValor informado: 31/02/2020|Erro"},
     {"BadNumber", "4;333333333333;10/01/2024;4A",
      "2|0000|O campo  ID_MOTIVO_CANCELAMENTO deve conter somente números de 0 a 9.\r\nValor informado: 4A|Erro"},
+    {"KindOfTwoDigits", "12;333333333333", "2|0000|A linha 2 não começa por um tipo de movimento válido (1 a 5): \"12\"|Erro"},
+    {"QuotedButNotWhole", "\"4;333333333333\";10/01/2024;41",
+     "2|0000|A linha 2 não começa por um tipo de movimento válido (1 a 5): \"4;333333333333\"|Erro"},
 };
 INSTANTIATE_TEST_SUITE_P(Linhas, ImportaMovimentoLinhaRuimTest, ::testing::ValuesIn(kLinhasRuins),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ImportaMovimentoCSVTest, ByteOrderMarkAndHeaderCountPhysicalLines)
 {
-    TImportaMovimentoCSV p;
+    TImportaMovimentoCSV p(Regras());
     p.FPrimeiraLinhaCabecalho = true;
     p.FDesconsiderarComErro = true;
-    EXPECT_FALSE(p.Executar(Arquivo({QStringLiteral("Tipo;Codigo;Nome"), Inclusao(QStringLiteral("B1"), QStringLiteral("ANA")),
+    EXPECT_TRUE(p.Executar(Arquivo({QStringLiteral("Tipo;Codigo;Nome"), Inclusao(QStringLiteral("B1"), QStringLiteral("ANA")),
                                      QString(), Inclusao(QStringLiteral("B2"), QStringLiteral("ERRO"))},
                                     QByteArray("\xEF\xBB\xBF"))));
     EXPECT_EQ(Movimentos(), 1);
     EXPECT_EQ(Criticas(), QStringList{QStringLiteral("4|1234|ERRO|Erro")});
 
-    TImportaMovimentoCSV semCabecalho;
+    TImportaMovimentoCSV semCabecalho(Regras());
     EXPECT_TRUE(semCabecalho.Executar(Arquivo({Inclusao(QStringLiteral("B3"), QStringLiteral("BEA"))}, QByteArray("\xEF\xBB\xBF"))));
     EXPECT_EQ(Scalar(QStringLiteral("select NOME from Movimento where ID_BENEFICIARIO = 'B3'")).toString(), QStringLiteral("BEA"));
 }
@@ -196,7 +202,7 @@ TEST_F(ImportaMovimentoCSVTest, PrefillComesFromTheWorkingOperatorsCopyOnly)
                                                 {"NOME", "DE OUTRA"}, {"TEMERRO", "S"}});
     Insert(QStringLiteral("Beneficiario_ANS"), {{"BENEFICIARIOID", 2}, {"ID_OPERADORA", kOperadora}, {"CCO", "333333333333"},
                                                 {"NOME", "DO REGISTRO"}, {"ID_BENEFICIARIO", "COD9"}, {"TEMERRO", "S"}});
-    TImportaMovimentoCSV p;
+    TImportaMovimentoCSV p(Regras());
     p.SetUtilizarBaseANS(true);
     EXPECT_TRUE(p.Executar(Arquivo({QStringLiteral("4;333333333333;10/01/2024;41")})));
     EXPECT_EQ(Scalar(QStringLiteral("select NOME || '|' || ID_BENEFICIARIO || '|' || ID_OPERADORA || '|' || "
@@ -205,29 +211,52 @@ TEST_F(ImportaMovimentoCSVTest, PrefillComesFromTheWorkingOperatorsCopyOnly)
               QStringLiteral("DO REGISTRO|COD9|005711|-|41"));
 }
 
-TEST_F(ImportaMovimentoCSVTest, CancelUnderTheDefaultPolicyLeavesNothing)
+TEST_F(ImportaMovimentoCSVTest, ACCOLongerThanItsColumnRejectsTheLine)
+{
+    // The first twelve digits are another beneficiary's CCO: cut, the line would name him.
+    Insert(QStringLiteral("Beneficiario_ANS"), {{"BENEFICIARIOID", 1}, {"ID_OPERADORA", kOperadora}, {"CCO", "333333333333"},
+                                                {"NOME", "OUTRO"}, {"ID_BENEFICIARIO", "COD9"}, {"TEMERRO", "S"}});
+    for (const bool comErro : {false, true}) {
+        SCOPED_TRACE(comErro ? "ImportarComErro" : "Desconsiderar");
+        TImportaMovimentoCSV p(Regras());
+        p.SetUtilizarBaseANS(true);
+        p.FImportarComErro = comErro;
+        p.FDesconsiderarComErro = !comErro;
+        EXPECT_TRUE(p.Executar(Arquivo({QStringLiteral("4;3333333333339;10/01/2024;41")}))) << p.MensagemErro().toStdString();
+        EXPECT_EQ(p.QtdRejeitados(), 1);
+        EXPECT_EQ(Movimentos(), 0);
+        EXPECT_EQ(Criticas(), QStringList{"1|0000|O campo  CCO contém 13 caracteres; o máximo é 12.\r\nValor informado: "
+                                          "3333333333339|Erro"});
+    }
+}
+
+TEST_F(ImportaMovimentoCSVTest, ALineWhollyInQuotesIsReadUnwrapped)
+{
+    TImportaMovimentoCSV p(Regras());
+    EXPECT_TRUE(p.Executar(QStringLiteral(KV_TEST_DATA_DIR "/LinhaInteiraEntreAspas.csv"))) << p.MensagemErro().toStdString();
+    EXPECT_EQ(Column(QStringLiteral("select ID_TIPO_MOVIMENTO || '|' || CCO || '|' || coalesce(cast(DATA_CANCELAMENTO as varchar(10)), "
+                                    "'') || '|' || ID_MOTIVO_CANCELAMENTO from Movimento order by MOVIMENTOID")),
+              (QVariantList{QStringLiteral("4|300000000082|2024-03-15|41"), QStringLiteral("5|300000000083||0")}));
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Importa")).toInt(), 0);
+}
+
+TEST_F(ImportaMovimentoCSVTest, CancelLeavesNothingUnderEveryPolicy)
 {
     QStringList linhas;
     for (int i = 1; i <= 300; ++i)
         linhas << Inclusao(QStringLiteral("B%1").arg(i), QStringLiteral("NOME"));
-    TImportaMovimentoCSV p;
-    Observador o(120);
-    p.AddObserver(&o);
-    EXPECT_FALSE(p.Executar(Arquivo(linhas)));
-    EXPECT_EQ(Movimentos(), 0);
-
-    TImportaMovimentoCSV d;
-    d.FDesconsiderarComErro = true;
-    Observador o2(120);
-    d.AddObserver(&o2);
-    EXPECT_FALSE(d.Executar(Arquivo(linhas)));
-    EXPECT_GT(Movimentos(), 0);
-}
-
-TEST_F(ImportaMovimentoCSVTest, MissingFileRaises)
-{
-    TImportaMovimentoCSV p;
-    EXPECT_THROW(p.Executar(QDir(dir.path()).filePath(QStringLiteral("nao.csv"))), EKVFileError);
+    for (const bool desconsiderar : {false, true}) {
+        SCOPED_TRACE(desconsiderar ? "Desconsiderar" : "Reportar");
+        TImportaMovimentoCSV p(Regras());
+        p.FDesconsiderarComErro = desconsiderar;
+        Observador o(120);
+        p.AddObserver(&o);
+        EXPECT_FALSE(p.Executar(Arquivo(linhas)));
+        EXPECT_TRUE(p.Cancelado());
+        EXPECT_EQ(p.MensagemErro(), TSubject::MensagemCancelado());
+        EXPECT_EQ(p.QtdImportados(), 0);
+        EXPECT_EQ(Movimentos(), 0);
+    }
 }
 
 } // namespace

@@ -46,7 +46,6 @@ protected:
                                 + corpo + "\n</beneficiarios>\n</operadoraParaANS>\n</mensagem>\n</mensagemSIB>\n")
                                    .toLatin1());
     }
-    TRegrasTesteRegistradas regras;
 };
 
 TEST_F(ImportaMovimentoXMLTest, AFileOfTheWriterImportsBackToTheSameMovements)
@@ -83,7 +82,7 @@ TEST_F(ImportaMovimentoXMLTest, AFileOfTheWriterImportsBackToTheSameMovements)
     const QStringList arquivos = writer.Gerar(dir.path(), fonte);
     ASSERT_EQ(arquivos.size(), 1);
 
-    TImportaMovimentoXML p;
+    TImportaMovimentoXML p(Regras());
     EXPECT_TRUE(p.Executar(arquivos.first())) << p.MensagemErro().toStdString();
     EXPECT_EQ(Movimentos(), (QStringList{"1||JOÃO DA SILVA|1970-05-04|355030|0001||0|123456789|",
                                          "4|123456789012|||0||2024-01-15|41||",
@@ -101,7 +100,7 @@ TEST_F(ImportaMovimentoXMLTest, BadValuesAndRulesRejectTheirMovementOnly)
         "<inclusao><identificacao><nome>SO AVISO</nome></identificacao></inclusao>\n"
         "<inclusao><identificacao><nome>BEA</nome><sexo>3</sexo></identificacao><endereco>"
         "<resideExterior>01</resideExterior></endereco></inclusao>");
-    TImportaMovimentoXML p;
+    TImportaMovimentoXML p(Regras());
     p.FDesconsiderarComErro = true;
     EXPECT_TRUE(p.Executar(arquivo));
     EXPECT_EQ(Movimentos(), QStringList{"1||BEA||0|||0||"});
@@ -123,13 +122,16 @@ TEST_F(ImportaMovimentoXMLTest, DefaultPolicyWithARejectionStoresNothing)
 {
     const QString arquivo = Sbx("<inclusao><identificacao><nome>ANA</nome></identificacao></inclusao>\r\n"
                                 "<inclusao><identificacao><nome>ERRO</nome></identificacao></inclusao>");
-    TImportaMovimentoXML p;
+    TImportaMovimentoXML p(Regras());
     EXPECT_FALSE(p.Executar(arquivo));
+    EXPECT_EQ(p.Resultado(), TKVResultadoProcesso::rpErro);
+    EXPECT_EQ(p.MensagemErro(), QStringLiteral("1 movimento(s) rejeitado(s). Pela opção \"Reportar os erros e não importar "
+                                               "nenhum procedimento\", nenhum movimento foi importado."));
     EXPECT_TRUE(Movimentos().isEmpty());
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from ImportaErro")).toInt(), 1);
 
     TRegrasTeste::Chamadas = 0;
-    TImportaMovimentoXML comErro;
+    TImportaMovimentoXML comErro(Regras());
     comErro.FImportarComErro = true;
     EXPECT_TRUE(comErro.Executar(arquivo));
     EXPECT_EQ(Movimentos(), (QStringList{"1||ANA||0|||0||I", "1||ERRO||0|||0||I"}));
@@ -144,7 +146,7 @@ TEST_F(ImportaMovimentoXMLTest, ATruncatedFileStoresNothing)
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
     f.resize(f.size() - 40);
     f.close();
-    TImportaMovimentoXML p;
+    TImportaMovimentoXML p(Regras());
     p.FImportarComErro = true;
     EXPECT_FALSE(p.Executar(arquivo));
     EXPECT_TRUE(Movimentos().isEmpty());
@@ -160,10 +162,89 @@ TEST_F(ImportaMovimentoXMLTest, PrefillFromTheWorkingOperatorsCopyIsOverwrittenB
                                                 {"NOME", "DO REGISTRO"}, {"RPS", "999999999"}, {"TEMERRO", "S"}});
     const QString arquivo =
         Sbx("<retificacao><cco>123456789012</cco><identificacao><nome>NOVO NOME</nome></identificacao></retificacao>");
-    TImportaMovimentoXML p;
+    TImportaMovimentoXML p(Regras());
     p.SetUtilizarBaseANS(true);
     EXPECT_TRUE(p.Executar(arquivo));
     EXPECT_EQ(Movimentos(), QStringList{"2|123456789012|NOVO NOME||0|||0|999999999|"});
+}
+
+struct RaizCase
+{
+    const char* name;
+    QByteArray inicio;   // the root's start tag
+    QByteArray fim;
+    QString mensagem;    // after "O arquivo <name> não é um arquivo SIB (.sbx): "
+};
+
+class ImportaMovimentoXMLRaizTest : public ImportaMovimentoXMLTest, public ::testing::WithParamInterface<RaizCase>
+{
+};
+
+TEST_P(ImportaMovimentoXMLRaizTest, AnotherRootStoresNothing)
+{
+    const RaizCase& c = GetParam();
+    const QString arquivo = EscreverArquivo(
+        dir.path(), QStringLiteral("outro.sbx"),
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n" + c.inicio
+            + "<mensagem><operadoraParaANS><beneficiarios><inclusao><identificacao><nome>ANA</nome></identificacao>"
+              "</inclusao></beneficiarios></operadoraParaANS></mensagem>"
+            + c.fim + "\n");
+    TImportaMovimentoXML p(Regras());
+    p.FImportarComErro = true;
+    EXPECT_FALSE(p.Executar(arquivo));
+    EXPECT_EQ(p.MensagemErro(), QStringLiteral("O arquivo ") + arquivo + QStringLiteral(" não é um arquivo SIB (.sbx): ")
+                                    + c.mensagem + QStringLiteral("\r\nNenhum movimento foi importado."));
+    EXPECT_TRUE(Movimentos().isEmpty());
+}
+
+const RaizCase kRaizes[] = {
+    {"OtherElement", "<arquivoMovimento>", "</arquivoMovimento>",
+     "o elemento raiz é \"arquivoMovimento\", e não \"mensagemSIB\"."},
+    {"OtherNamespace", "<mensagemSIB xmlns=\"urn:outro\">", "</mensagemSIB>",
+     "o elemento raiz \"mensagemSIB\" pertence ao espaço de nomes \"urn:outro\", e não ao da ANS "
+     "(\"http://www.ans.gov.br/padroes/sib/schemas\")."},
+};
+INSTANTIATE_TEST_SUITE_P(Raizes, ImportaMovimentoXMLRaizTest, ::testing::ValuesIn(kRaizes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ImportaMovimentoXMLTest, TheSampleWithTheWrongRootIsRefused)
+{
+    const QString arquivo = QStringLiteral(KV_TEST_DATA_DIR "/RaizArquivoMovimento.sbx");
+    TImportaMovimentoXML p(Regras());
+    EXPECT_FALSE(p.Executar(arquivo));
+    EXPECT_TRUE(p.MensagemErro().contains(QStringLiteral("o elemento raiz é \"arquivoMovimento\"")))
+        << p.MensagemErro().toStdString();
+    EXPECT_EQ(p.QtdLidos(), 0);
+    EXPECT_TRUE(Movimentos().isEmpty());
+}
+
+TEST_F(ImportaMovimentoXMLTest, TheRegulatorsNamespaceOnTheRootIsAccepted)
+{
+    const QString arquivo = EscreverArquivo(
+        dir.path(), QStringLiteral("ns.sbx"),
+        "<?xml version=\"1.0\"?>\n<ansSIB:mensagemSIB xmlns:ansSIB=\"http://www.ans.gov.br/padroes/sib/schemas\">"
+        "<ansSIB:inclusao><ansSIB:nome>ANA</ansSIB:nome></ansSIB:inclusao></ansSIB:mensagemSIB>\n");
+    TImportaMovimentoXML p(Regras());
+    EXPECT_TRUE(p.Executar(arquivo)) << p.MensagemErro().toStdString();
+    EXPECT_EQ(Movimentos(), QStringList{"1||ANA||0|||0||"});
+}
+
+TEST_F(ImportaMovimentoXMLTest, ACCOLongerThanItsColumnRejectsTheMovement)
+{
+    // The first twelve digits are another beneficiary's CCO: cut, the movement would name him.
+    Insert(QStringLiteral("Beneficiario_ANS"), {{"BENEFICIARIOID", 1}, {"ID_OPERADORA", kOperadora}, {"CCO", "123456789012"},
+                                                {"NOME", "OUTRO"}, {"TEMERRO", "S"}});
+    TImportaMovimentoXML p(Regras());
+    p.SetUtilizarBaseANS(true);
+    p.FDesconsiderarComErro = true;
+    EXPECT_TRUE(p.Executar(Sbx("<cancelamento><cco>1234567890123</cco><dataCancelamento>2024-01-10</dataCancelamento>"
+                               "</cancelamento>")))
+        << p.MensagemErro().toStdString();
+    EXPECT_TRUE(Movimentos().isEmpty());
+    EXPECT_EQ(Scalar(QStringLiteral("select coalesce(i.NOME, '-') || '|' || e.CONTEUDOCAMPO from ImportaErro e join Importa i "
+                                    "on i.IMPORTAID = e.IMPORTAID"))
+                  .toString(),
+              QStringLiteral("-|O elemento cco contém 13 caracteres; o máximo é 12: \"1234567890123\""));
 }
 
 } // namespace

@@ -43,22 +43,17 @@ public:
     bool ValidRazaoSocial(const QString&, bool, QString&) override { return true; }
     bool ValidCNPJ(const QString&, bool) override { return true; }
 
-    static inline int Chamadas = 0;
+    static inline int Chamadas = 0;   // validations since the last reset, over all engines
 
 private:
     TKVAlertList FAlertas;
 };
 
-// Registers TRegrasTeste for the life of the object, the stand-in afterwards.
-struct TRegrasTesteRegistradas
+// The factory the importers of the tests are given.
+inline std::function<std::unique_ptr<IGenericoValida>()> Regras()
 {
-    TRegrasTesteRegistradas()
-    {
-        TRegrasTeste::Chamadas = 0;
-        TGenericoValidaFactory::Registrar([] { return std::make_unique<TRegrasTeste>(); });
-    }
-    ~TRegrasTesteRegistradas() { TGenericoValidaFactory::Registrar({}); }
-};
+    return [] { return std::make_unique<TRegrasTeste>(); };
+}
 
 // Writes bytes to a file of the folder and gives its path.
 inline QString EscreverArquivo(const QString& pasta, const QString& nome, const QByteArray& conteudo)

@@ -5,18 +5,26 @@
 
 namespace {
 
+// Keeps the texts and maximums the task shows; cancels at the n-th notification when asked to.
 class TTextos : public IObserver
 {
 public:
+    explicit TTextos(int cancelarNa = -1) : m_cancelarNa(cancelarNa) {}
     void Update(TSubject* s) override
     {
+        ++chamadas;
         if (!s->SubjectInfo().VarText.isEmpty())
             textos << s->SubjectInfo().VarText;
-        max = s->SubjectInfo().Max;
+        if (maximos.isEmpty() || maximos.back() != s->SubjectInfo().Max)
+            maximos << s->SubjectInfo().Max;
     }
-    bool UserCanceled() const override { return false; }
+    bool UserCanceled() const override { return m_cancelarNa >= 0 && chamadas >= m_cancelarNa; }
     QStringList textos;
-    int max = -1;
+    QList<int> maximos;
+    int chamadas = 0;
+
+private:
+    int m_cancelarNa;
 };
 
 class RpxFazerApontamentoTest : public RetornoDatabaseTest
@@ -61,7 +69,9 @@ TEST_F(RpxFazerApontamentoTest, VincularCCOMatchesCodesExactly)
     Beneficiario(6, QStringLiteral("X"), QStringLiteral("999999"));   // another operator
 
     TRpxFazerApontamento ap;
-    EXPECT_EQ(ap.VincularCCO(), 2);
+    EXPECT_TRUE(ap.VincularCCO());
+    EXPECT_EQ(ap.Resultado(), TKVResultadoProcesso::rpSucesso);
+    EXPECT_EQ(ap.QtdAlterados(), 2);
     EXPECT_EQ(Rows(QStringLiteral("select BeneficiarioID, CCO from Beneficiario order by BeneficiarioID")),
               (QStringList{QStringLiteral("1|<null>"), QStringLiteral("2|<null>"), QStringLiteral("3|000000000001"),
                            QStringLiteral("4|000000000002"), QStringLiteral("5|<null>"), QStringLiteral("6|<null>")}));
@@ -82,7 +92,8 @@ TEST_F(RpxFazerApontamentoTest, MarcarProcessadosMarksTheFirstMovementOfIncluded
     Movimento(15, QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("202402"));   // other competence untouched
 
     TRpxFazerApontamento ap;
-    EXPECT_EQ(ap.MarcarProcessados(), 2);
+    EXPECT_TRUE(ap.MarcarProcessados());
+    EXPECT_EQ(ap.QtdAlterados(), 2);
     EXPECT_EQ(Rows(QStringLiteral("select MovimentoID, PROCESSADO from Movimento order by MovimentoID")),
               (QStringList{QStringLiteral("10|N"), QStringLiteral("11|S"), QStringLiteral("12|S"), QStringLiteral("13|N"),
                            QStringLiteral("14|N"), QStringLiteral("15|S")}));
@@ -102,8 +113,43 @@ TEST_F(RpxFazerApontamentoTest, ProgressEveryFiveHundred)
             ap.VincularCCO();
         else
             ap.MarcarProcessados();
-        EXPECT_EQ(obs.max, 1234);
+        // the walk, then the writing of nothing
+        EXPECT_EQ(obs.maximos, (QList<int>{1234, 0}));
         EXPECT_EQ(obs.textos, (QStringList{QStringLiteral("500 de 1.234"), QStringLiteral("1.000 de 1.234")}));
+    }
+}
+
+// A large task notifies while it writes, not only while it walks, and a cancel there undoes it.
+TEST_F(RpxFazerApontamentoTest, TheWritingIsNotifiedAndCanBeCancelled)
+{
+    Protocolo(QStringLiteral("P1"));
+    for (int i = 0; i < 1234; ++i) {
+        Incluido(QStringLiteral("P1"), QStringLiteral("C%1").arg(i), QStringLiteral("%1").arg(i, 12, 10, QLatin1Char('0')));
+        Beneficiario(i + 1, QStringLiteral("C%1").arg(i));
+        Movimento(i + 1, QStringLiteral("C%1").arg(i + 1000), QStringLiteral("1"));   // 234 of them included
+    }
+    const QString ccos = QStringLiteral("select count(*) from Beneficiario where CCO is not null");
+    const QString marcas = QStringLiteral("select count(*) from Movimento where PROCESSADO = 'N'");
+    for (const bool vincular : {true, false}) {
+        SCOPED_TRACE(vincular ? "VincularCCO" : "MarcarProcessados");
+        const QStringList escrita = vincular ? QStringList{QStringLiteral("500 de 1.234"), QStringLiteral("1.000 de 1.234")}
+                                             : QStringList{QStringLiteral("500 de 1.000"), QStringLiteral("1.000 de 1.000")};
+        {
+            // the start, two of the walk, the start of the writing, then its first 500
+            TRpxFazerApontamento ap;
+            TTextos obs(5);
+            ap.AddObserver(&obs);
+            EXPECT_FALSE(vincular ? ap.VincularCCO() : ap.MarcarProcessados());
+            EXPECT_TRUE(ap.Cancelado());
+            EXPECT_EQ(obs.textos.size(), 3);
+            EXPECT_EQ(Scalar(vincular ? ccos : marcas).toInt(), 0);
+        }
+        TRpxFazerApontamento ap;
+        TTextos obs;
+        ap.AddObserver(&obs);
+        EXPECT_TRUE(vincular ? ap.VincularCCO() : ap.MarcarProcessados());
+        EXPECT_EQ(obs.textos, (QStringList{QStringLiteral("500 de 1.234"), QStringLiteral("1.000 de 1.234")} + escrita));
+        EXPECT_EQ(Scalar(vincular ? ccos : marcas).toInt(), vincular ? 1234 : 1000);
     }
 }
 
