@@ -4,7 +4,7 @@
 
 #include "KV.Data.Unidac.h"
 #include "KV.Data.h"
-#include "SIB.Colunas.h"
+#include "KV.Data.Coluna.h"
 
 TLeitorRegistroOrdenado::TLeitorRegistroOrdenado(const QString& tabela, const QString& chave, const QStringList& colunas,
                                                  const QString& filtro, const QVariantList& valores)
@@ -31,7 +31,7 @@ std::unique_ptr<TLeitorRegistroOrdenado> TLeitorRegistroOrdenado::Contraparte(co
                                                                              const QString& operadora,
                                                                              const QString& valorChave)
 {
-    if (!TSIBColunas::Cabe(tabela, chave, valorChave))
+    if (!KVColuna::Cabe(valorChave, KVColuna::Largura(tabela, chave)))
         return nullptr;
     return std::make_unique<TLeitorRegistroOrdenado>(tabela, chave, colunas, QStringLiteral(" and ") + chave +
                                                                                  QStringLiteral(" = ?"),

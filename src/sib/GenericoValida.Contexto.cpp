@@ -5,7 +5,7 @@
 #include "KV.System.Exceptions.h"
 #include "KV.System.Strings.h"
 #include "KV.Windows.Application.h"
-#include "SIB.Colunas.h"
+#include "KV.Data.Coluna.h"
 
 namespace {
 
@@ -128,14 +128,14 @@ TBuscaCCO TBaseANSConsultaDB::BuscarCCO(const QString& cco, TBeneficiario_ANSMod
 {
     copia = TBeneficiario_ANSModel();
     if (!FQueryCCO) {
-        FLarguraCCO = TSIBColunas::Largura(QStringLiteral("Beneficiario_ANS"), QStringLiteral("CCO"));
+        FLarguraCCO = KVColuna::Largura(QStringLiteral("Beneficiario_ANS"), QStringLiteral("CCO"));
         // The working operator's row first; among several, the oldest, so the answer is stable.
         FQueryCCO = KVData::CreateQuery(
             QStringLiteral("select * from Beneficiario_ANS where CCO = :pCCO order by case when ID_OPERADORA = "
                            ":pID_Operadora then 0 else 1 end, BeneficiarioID"),
             false);
     }
-    if (!TSIBColunas::Cabe(FLarguraCCO, cco))
+    if (!KVColuna::Cabe(cco, FLarguraCCO))
         return TBuscaCCO::NaoEncontrado;
     FQueryCCO->SetParam(QStringLiteral("pCCO"), cco);
     FQueryCCO->SetParam(QStringLiteral("pID_Operadora"), FIdOperadora);

@@ -11,7 +11,7 @@
 #include "KV.System.Date.h"
 #include "KV.System.Environment.h"
 #include "KV.Windows.Application.h"
-#include "SIB.Colunas.h"
+#include "KV.Data.Coluna.h"
 
 namespace {
 
@@ -95,7 +95,7 @@ TLarguras LargurasComoLidas()
     TLarguras larguras;
     for (const TCampo& c : Campos())
         if (c.Conv == TConv::Texto && c.Tamanho == 0)
-            larguras.insert(c.Coluna, TSIBColunas::Largura(QStringLiteral("Beneficiario_ANS"), QString::fromLatin1(c.Coluna->Nome)));
+            larguras.insert(c.Coluna, KVColuna::Largura(QStringLiteral("Beneficiario_ANS"), QString::fromLatin1(c.Coluna->Nome)));
     return larguras;
 }
 
@@ -113,7 +113,7 @@ void Aplicar(M& m, const QString& nome, const QString& valorBruto, const TLargur
         // code would pair with someone else's.
         if (c.Tamanho == 0) {
             const int largura = larguras.value(c.Coluna);
-            if (!TSIBColunas::Cabe(largura, valor))
+            if (!KVColuna::Cabe(valor, largura))
                 throw EConferenciaValor(QStringLiteral("O elemento ") + nome + QStringLiteral(" tem mais de ")
                                         + QString::number(largura) + QStringLiteral(" caracteres: \"") + valor.left(40)
                                         + QLatin1Char('"'));

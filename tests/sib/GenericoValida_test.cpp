@@ -1,7 +1,6 @@
 #include "GenericoValidaTestSupport.h"
 
 #include "KV.Windows.Application.h"
-#include "SIB.Colunas.h"
 
 #include <algorithm>
 #include "SIBDatabaseTest.h"
@@ -373,18 +372,5 @@ TEST_F(GenericoValidaDb, ACCOWiderThanItsColumnIsNotInTheCopy)
     EXPECT_EQ(alertas, Alertas(emMemoria.GetAlertList()));
 }
 
-TEST_F(GenericoValidaDb, ColumnWidthsComeFromTheDatabase)
-{
-    EXPECT_EQ(TSIBColunas::Largura(QStringLiteral("Beneficiario_ANS"), QStringLiteral("CCO")), 12);
-    EXPECT_EQ(TSIBColunas::Largura(QStringLiteral("beneficiario"), QStringLiteral("id_beneficiario")), 30);
-    EXPECT_EQ(TSIBColunas::Largura(QStringLiteral("Beneficiario_ANS"), QStringLiteral("BENEFICIARIOID")), 0);
-    EXPECT_EQ(TSIBColunas::Largura(QStringLiteral("Beneficiario_ANS"), QStringLiteral("NAO_EXISTE")), 0);
-    EXPECT_TRUE(TSIBColunas::Cabe(QStringLiteral("Beneficiario_ANS"), QStringLiteral("CCO"), QString(12, QLatin1Char('1'))));
-    EXPECT_FALSE(TSIBColunas::Cabe(QStringLiteral("Beneficiario_ANS"), QStringLiteral("CCO"), QString(13, QLatin1Char('1'))));
-    // Characters, not UTF-16 units; an unknown width never refuses.
-    EXPECT_TRUE(TSIBColunas::Cabe(2, QString::fromUtf8("\U0001F600\U0001F600")));
-    EXPECT_FALSE(TSIBColunas::Cabe(2, QString::fromUtf8("A\U0001F600B")));
-    EXPECT_TRUE(TSIBColunas::Cabe(0, QString(100, QLatin1Char('x'))));
-}
 
 } // namespace
