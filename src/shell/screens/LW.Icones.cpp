@@ -54,6 +54,8 @@ QStyle::StandardPixmap standardFor(const QString& upper)
         {"KV_USER16", QStyle::SP_DirHomeIcon},
         {"KV_DATABASE16", QStyle::SP_DriveHDIcon},
         {"KV_RECORDEDIT16", QStyle::SP_FileDialogDetailedView},
+        {"KV_ATTACH16", QStyle::SP_DialogOpenButton},
+        {"KV_MAILSEND16", QStyle::SP_ArrowForward},
     };
     return table.value(upper, QStyle::SP_CustomBase);
 }
