@@ -192,6 +192,28 @@ QList<QByteArray> prioridade(TMailPriority priority)
     return {"X-Priority: 3", "Importance: normal"};
 }
 
+// The message's headers. Blind copies are in the envelope only: no header names them.
+QList<QByteArray> cabecalhos(const TKVMailMessage& message, const QString& fromAddress, const QString& fromName,
+                             const QStringList& to, const QStringList& cc)
+{
+    QList<QByteArray> headers;
+    headers << "Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1();
+    headers << "From: " + KVMailText::Mailbox(fromAddress, fromName);
+    if (!to.isEmpty())
+        headers << "To: " + to.join(QStringLiteral(", ")).toUtf8();
+    if (!cc.isEmpty())
+        headers << "Cc: " + cc.join(QStringLiteral(", ")).toUtf8();
+    if (const QByteArray replyTo = listaResposta(message.ReplyTo); !replyTo.isEmpty())
+        headers << "Reply-To: " + replyTo;
+    headers << "Subject: " + KVMailText::CodificarCabecalho(message.Subject);
+    const qsizetype at = fromAddress.lastIndexOf(QLatin1Char('@'));
+    const QString domain = at >= 0 ? fromAddress.mid(at + 1) : QStringLiteral("vortale");
+    headers << "Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + '@'
+                   + domain.toUtf8() + '>';
+    headers << prioridade(message.Priority);
+    return headers;
+}
+
 // Line breaks of any platform as CR LF, which the quoted-printable encoder keeps as lines.
 QByteArray linhasCrLf(const QString& text)
 {
@@ -336,22 +358,7 @@ bool TKVClientSmtp::Send(const TKVMailMessage& message, const std::atomic_bool* 
     if (rcpt.isEmpty())
         throw EKVException(QStringLiteral("Nenhum destinatário foi informado."));
 
-    // Blind copies are in the envelope only: no header names them.
-    QList<QByteArray> headers;
-    headers << "Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1();
-    headers << "From: " + KVMailText::Mailbox(fromAddress, fromName);
-    if (!to.isEmpty())
-        headers << "To: " + to.join(QStringLiteral(", ")).toUtf8();
-    if (!cc.isEmpty())
-        headers << "Cc: " + cc.join(QStringLiteral(", ")).toUtf8();
-    if (const QByteArray replyTo = listaResposta(message.ReplyTo); !replyTo.isEmpty())
-        headers << "Reply-To: " + replyTo;
-    headers << "Subject: " + KVMailText::CodificarCabecalho(message.Subject);
-    const qsizetype at = fromAddress.lastIndexOf(QLatin1Char('@'));
-    const QString domain = at >= 0 ? fromAddress.mid(at + 1) : QStringLiteral("vortale");
-    headers << "Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + '@'
-                   + domain.toUtf8() + '>';
-    headers << prioridade(message.Priority);
+    const QList<QByteArray> headers = cabecalhos(message, fromAddress, fromName, to, cc);
 
     TCurl curl;
     if (!curl.Handle())

@@ -32,6 +32,14 @@ TKVWorkerTask::TResult TLWMailUI::EnviarEmSegundoPlano(const TKVClientSmtp& clie
     return TKVFrmProgress::WaitForWorker(*window, task, 200);
 }
 
+TKVWorkerTask::TResult TLWMailUI::EnviarComConta(const TKVMailMessage& message)
+{
+    TKVClientSmtp client;
+    if (!TLWLib::ConfigurarSMTP(client))
+        return {false, QStringLiteral("O Servidor SMTP não está configurado.")};
+    return EnviarEmSegundoPlano(client, message);
+}
+
 bool TLWMailUI::TestarSMTP(const TOpcaoModel& opcao, const QString& caFile)
 {
     TKVAlertList erros;

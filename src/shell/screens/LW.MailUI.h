@@ -23,6 +23,10 @@ public:
     // (TKVClientSmtp::MensagemCancelado after a cancel).
     static TKVWorkerTask::TResult EnviarEmSegundoPlano(const TKVClientSmtp& client, const TKVMailMessage& message);
 
+    // The same with a client of the options' account: not usable gives
+    // "O Servidor SMTP não está configurado." and nothing is sent.
+    static TKVWorkerTask::TResult EnviarComConta(const TKVMailMessage& message);
+
     // The mail settings page's "Testar Configurações da Conta...": the missing settings in the
     // alert window (nothing is sent), else the test message to the support mailbox through a
     // client made of the page's values (password as typed), then the success or the error box.

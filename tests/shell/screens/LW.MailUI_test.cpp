@@ -3,6 +3,7 @@
 #include "../../framework/screens/KVScreenTestSupport.h"
 #include "../KVMailTestSupport.h"
 #include "KV.FrmGlobalError.h"
+#include "KV.FrmProgress.h"
 #include "KV.FrmSendMail.h"
 #include "KV.MailClient.h"
 #include "KV.System.Exceptions.h"
@@ -24,6 +25,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -140,6 +142,34 @@ TEST(MailUITest, TestMessageOfTheSettingsPage)
     EXPECT_EQ(mail.parts.at(0).content, "Teste de envio de Email VORTALE SIB");
 }
 
+// A server that never answers does not hold the program: the progress window's cancel ends it.
+TEST(MailUITest, CancelEndsASendThatHangs)
+{
+    kvtest::TTestSmtpServer::TOptions options;
+    options.silent = true;
+    kvtest::TTestSmtpServer server(options);
+    TKVClientSmtp client(QStringLiteral("127.0.0.1"), server.Port());
+    client.TimeoutMs = 60000;
+    TKVMailMessage message;
+    message.From.Address = QStringLiteral("sib@operadora.com.br");
+    message.To << TKVMailAddress(QStringLiteral("cliente@exemplo.com.br"));
+    kvtest::TMessageRecorder boxes(KVMB::IDYES);
+    bool progressShown = false;
+    QTimer::singleShot(100, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* progress = qobject_cast<TKVFrmProgress*>(w); progress && progress->isVisible()) {
+                progressShown = progress->windowTitle() == QStringLiteral("Enviando e-mail");
+                progress->btnCancel()->click();
+            }
+    });
+    const TKVWorkerTask::TResult result = TLWMailUI::EnviarEmSegundoPlano(client, message);
+    EXPECT_TRUE(progressShown);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.message, TKVClientSmtp::MensagemCancelado());
+    ASSERT_GE(boxes.requests.size(), 1);
+    EXPECT_EQ(boxes.requests.at(0).text, QStringLiteral("Deseja cancelar o envio do e-mail?"));
+}
+
 TEST_F(MailUI, ErrorDialogMailsTheReportToSupport)
 {
     kvtest::TTestSmtpServer::TOptions options;
@@ -213,4 +243,27 @@ TEST_F(MailUI, ComposeForAReport)
     EXPECT_EQ(kvmailtest::DecodeHeader(mail.Header("from")), QStringLiteral("\"Operadora\" <sib@operadora.com.br>"));
     ASSERT_EQ(mail.parts.size(), 2);
     EXPECT_EQ(mail.parts.at(1).content, QByteArray("%PDF"));
+}
+
+TEST_F(MailUI, SendWithTheAccountOfTheOptions)
+{
+    kvtest::TTestSmtpServer::TOptions options;
+    options.user = QStringLiteral("conta");
+    options.password = QStringLiteral("s3nha");
+    kvtest::TTestSmtpServer server(options);
+    TKVMailMessage message;
+    message.To << TKVMailAddress(QStringLiteral("cliente@exemplo.com.br"));
+    message.Subject = QStringLiteral("Relatório");
+
+    SetAccount(server.Port(), QString());
+    const TKVWorkerTask::TResult refused = TLWMailUI::EnviarComConta(message);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.message, QStringLiteral("O Servidor SMTP não está configurado."));
+    EXPECT_EQ(server.Connections(), 0);
+
+    SetAccount(server.Port(), QStringLiteral("s3nha"));
+    const TKVWorkerTask::TResult sent = TLWMailUI::EnviarComConta(message);
+    EXPECT_TRUE(sent.ok) << sent.message.toStdString();
+    ASSERT_TRUE(server.WaitForSessions(1));
+    EXPECT_EQ(server.Sessions().at(0).rcpt, QStringList{"cliente@exemplo.com.br"});
 }
