@@ -289,6 +289,9 @@ QString motivoEnvio(CURLcode code, const TSessao& sessao)
                + QString::fromUtf8(sessao.ultimoComando.mid(10).trimmed()) + QLatin1Char('.');
     if (code == CURLE_OPERATION_TIMEDOUT)
         return QStringLiteral("O servidor não respondeu no tempo esperado.");
+    // A file removed or unreadable after the check: the server got no complete message.
+    if (code == CURLE_READ_ERROR)
+        return QStringLiteral("Não foi possível ler um dos anexos.");
     return QStringLiteral("O servidor não aceitou a mensagem.");
 }
 

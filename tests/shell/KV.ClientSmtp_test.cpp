@@ -22,12 +22,10 @@ kvtest::TTestPki& Pki()
 
 TTestSmtpServer::TOptions Options(TTestSmtpServer::TTls tls = TTestSmtpServer::TTls::Plain)
 {
-    TTestSmtpServer::TOptions options;
+    TTestSmtpServer::TOptions options = kvmailtest::LoginOptions();
     options.tls = tls;
     options.certPem = Pki().certPem;
     options.keyPem = Pki().keyPem;
-    options.user = QStringLiteral("conta");
-    options.password = QStringLiteral("s3nha");
     return options;
 }
 

@@ -134,6 +134,16 @@ inline TMail ParseMail(const QByteArray& data)
     return mail;
 }
 
+// A plain server that asks for this login.
+inline kvtest::TTestSmtpServer::TOptions LoginOptions(const QString& user = QStringLiteral("conta"),
+                                                      const QString& password = QStringLiteral("s3nha"))
+{
+    kvtest::TTestSmtpServer::TOptions options;
+    options.user = user;
+    options.password = password;
+    return options;
+}
+
 // A client pointed at the test server, with short time-outs.
 inline TKVClientSmtp ClientFor(const kvtest::TTestSmtpServer& server, const QString& user = QStringLiteral("conta"),
                                const QString& password = QStringLiteral("s3nha"))

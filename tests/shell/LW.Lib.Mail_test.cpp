@@ -80,10 +80,7 @@ TEST_F(LWLibMail, ConfigurarSMTPReadsTheOptions)
 // options are saved again and it is stored protected.
 TEST_F(LWLibMail, SavedPasswordStillAuthenticates)
 {
-    kvtest::TTestSmtpServer::TOptions options;
-    options.user = QStringLiteral("conta");
-    options.password = QStringLiteral("s3nha");
-    kvtest::TTestSmtpServer server(options);
+    kvtest::TTestSmtpServer server(kvmailtest::LoginOptions());
     SetSmtp(QStringLiteral("127.0.0.1"), server.Port(), QStringLiteral("conta"), QStringLiteral("s3nha"), QString());
 
     TKVMailMessage message;

@@ -160,10 +160,7 @@ TEST_F(FrmSendMail, ChecksBeforeSending)
 
 TEST_F(FrmSendMail, SendsTheTextAsHtmlAndCloses)
 {
-    kvtest::TTestSmtpServer::TOptions options;
-    options.user = client.Credentials.UserName;
-    options.password = client.Credentials.Password;
-    kvtest::TTestSmtpServer server(options);
+    kvtest::TTestSmtpServer server(kvmailtest::LoginOptions());
     client.Port = server.Port();
     message.Subject.clear();
     boxes.Queue({KVMB::IDYES}); // send without a subject
@@ -201,10 +198,7 @@ TEST_F(FrmSendMail, SendsTheTextAsHtmlAndCloses)
 
 TEST_F(FrmSendMail, FailureKeepsTheWindowAsTyped)
 {
-    kvtest::TTestSmtpServer::TOptions options;
-    options.user = client.Credentials.UserName;
-    options.password = QStringLiteral("outra");
-    kvtest::TTestSmtpServer server(options);
+    kvtest::TTestSmtpServer server(kvmailtest::LoginOptions(client.Credentials.UserName, QStringLiteral("outra")));
     client.Port = server.Port();
     QPointer<TKVFrmSendMail> window = Shown(&client);
     window->memMensagem()->setPlainText(QStringLiteral("texto digitado"));

@@ -33,12 +33,10 @@ const QString kAuthPrefix = QStringLiteral("Falha de autenticação, verifique a
 
 kvtest::TTestSmtpServer::TOptions StartTlsOptions(const kvtest::TTestPki& pki)
 {
-    kvtest::TTestSmtpServer::TOptions options;
+    kvtest::TTestSmtpServer::TOptions options = kvmailtest::LoginOptions();
     options.tls = kvtest::TTestSmtpServer::TTls::StartTls;
     options.certPem = pki.certPem;
     options.keyPem = pki.keyPem;
-    options.user = QStringLiteral("conta");
-    options.password = QStringLiteral("s3nha");
     return options;
 }
 
@@ -172,10 +170,7 @@ TEST(MailUITest, CancelEndsASendThatHangs)
 
 TEST_F(MailUI, ErrorDialogMailsTheReportToSupport)
 {
-    kvtest::TTestSmtpServer::TOptions options;
-    options.user = QStringLiteral("conta");
-    options.password = QStringLiteral("s3nha");
-    kvtest::TTestSmtpServer server(options);
+    kvtest::TTestSmtpServer server(kvmailtest::LoginOptions());
     TLWMailUI::Registrar();
 
     // Without a usable account the report button stays disabled.
@@ -217,10 +212,7 @@ TEST_F(MailUI, ErrorDialogMailsTheReportToSupport)
 
 TEST_F(MailUI, ComposeForAReport)
 {
-    kvtest::TTestSmtpServer::TOptions options;
-    options.user = QStringLiteral("conta");
-    options.password = QStringLiteral("s3nha");
-    kvtest::TTestSmtpServer server(options);
+    kvtest::TTestSmtpServer server(kvmailtest::LoginOptions());
     SetAccount(server.Port(), QStringLiteral("s3nha"));
     const QString file = QDir(dir.path()).filePath(QStringLiteral("RELATORIO.PDF"));
     ASSERT_TRUE(kvtest::writeFile(file, "%PDF"));
@@ -247,10 +239,7 @@ TEST_F(MailUI, ComposeForAReport)
 
 TEST_F(MailUI, SendWithTheAccountOfTheOptions)
 {
-    kvtest::TTestSmtpServer::TOptions options;
-    options.user = QStringLiteral("conta");
-    options.password = QStringLiteral("s3nha");
-    kvtest::TTestSmtpServer server(options);
+    kvtest::TTestSmtpServer server(kvmailtest::LoginOptions());
     TKVMailMessage message;
     message.To << TKVMailAddress(QStringLiteral("cliente@exemplo.com.br"));
     message.Subject = QStringLiteral("Relatório");
