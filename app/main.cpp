@@ -12,6 +12,7 @@
 #include "KV.Windows.Application.h"
 #include "KV.Windows.h"
 #include "LW.AppInfo.h"
+#include "LW.MailUI.h"
 #include "Main.View.h"
 #include "uDmDb.h"
 #include "kv_resources.h"
@@ -36,6 +37,8 @@ int main(int argc, char** argv)
     // Messages of the domain model and of the schema upgrade reach the user through boxes.
     KVDominioMensagemTela::Registrar();
     KVInstallDBUpdateErrorDialog();
+    // The error dialog mails its report through the account of the options.
+    TLWMailUI::Registrar();
 
     // Qt's own buttons and dialogs speak Portuguese.
     QTranslator qtTranslator;

@@ -1,5 +1,9 @@
 #include "LW.Lib.h"
 
+#include "KV.ClientSmtp.h"
+#include "LW.IniFile.h"
+#include "LW.Main.h"
+#include "Opcao.Entity.h"
 #include "RegistroANS.h"
 
 #include "KV.Data.h"
@@ -7,6 +11,7 @@
 #include "KV.System.Exceptions.h"
 #include "KV.System.Strings.h"
 #include "KV.Windows.Application.h"
+#include "KV.Windows.AlertList.h"
 
 #include <QRegularExpression>
 
@@ -179,4 +184,81 @@ void TLWLib::UpdateBackupConfigDadosDefault(TKVConnection* conn, const QString& 
     // The program folder is not writable here: backups go to the user's data folder.
     insert->SetParam(QStringLiteral("pPASTA"), TKVApplication::DataDirectory() + QLatin1Char('/'));
     insert->ExecSQL();
+}
+
+bool TLWLib::ConfigurarSMTP(TKVClientSmtp& clientSMTP)
+{
+    auto qry = KVData::CreateQuery(QStringLiteral("Select SMTPServidor, SMTPPorta, SMTPUsuario, SMTPSenha, "
+                                                  "SMTPTipoConexao, SMTPNome, SMTPEmail from Opcao "),
+                                   true);
+    const bool row = !qry->Eof();
+    auto field = [&](const char* name) { return row ? qry->FieldAsString(QString::fromLatin1(name)) : QString(); };
+    clientSMTP.Host = field("SMTPServidor");
+    clientSMTP.Credentials.UserName = field("SMTPUsuario");
+    clientSMTP.Credentials.Password = TOpcaoDAL::LerSenha(field("SMTPSenha"));
+    clientSMTP.Port = row ? qry->FieldAsInteger(QStringLiteral("SMTPPorta")) : 0;
+    clientSMTP.EnableSSL = TipoConexaoCriptografada(field("SMTPTipoConexao"));
+    clientSMTP.From = TKVMailAddress(field("SMTPEmail"), field("SMTPNome"));
+    return !KVString::Empty(clientSMTP.Credentials.UserName) && !KVString::Empty(clientSMTP.Host)
+           && !KVString::Empty(clientSMTP.Credentials.Password) && clientSMTP.Port != 0;
+}
+
+bool TLWLib::ConfigurarMailAddress(TKVMailAddress& mailAddress)
+{
+    auto qry = KVData::CreateQuery(QStringLiteral("Select SMTPNome, SMTPEmail from Opcao "), true);
+    if (qry->Eof())
+        return false;
+    mailAddress.DisplayName = qry->FieldAsString(QStringLiteral("SMTPNome"));
+    mailAddress.Address = qry->FieldAsString(QStringLiteral("SMTPEmail"));
+    return true;
+}
+
+bool TLWLib::TipoConexaoCriptografada(const QString& tipoConexao)
+{
+    // "TLS" encrypts as well: taking it for a plain connection would send the password in clear.
+    return KVString::Equals(tipoConexao, QStringLiteral("SSL")) || KVString::Equals(tipoConexao, QStringLiteral("TLS"));
+}
+
+QString TLWLib::GetEmailSuporte()
+{
+    const TLWIniFile ini(TLWMain().GetNomeArquivoIni());
+    const QString address =
+        ini.Loaded() ? ini.ReadString(QStringLiteral("OPTIONS"), QStringLiteral("EMAILSUPORTE"), QString()) : QString();
+    return KVString::Empty(address) ? KVMail::DefaultSupportAddress() : KVString::Trim(address);
+}
+
+bool TLWLib::ValidarTesteSMTP(const TOpcaoModel& opcao, TKVAlertList& erros)
+{
+    const int antes = erros.Count();
+    if (KVString::Empty(opcao.SMTPServidor))
+        erros.AddError(QStringLiteral("Informe o servidor"));
+    if (opcao.SMTPPorta == 0)
+        erros.AddError(QStringLiteral("Informe a porta"));
+    if (KVString::Empty(opcao.SMTPUsuario))
+        erros.AddError(QStringLiteral("Informe o usuário"));
+    if (KVString::Empty(opcao.SMTPSenha))
+        erros.AddError(QStringLiteral("Informe a senha"));
+    if (KVString::Empty(opcao.SMTPTipoConexao) || KVString::Equals(opcao.SMTPTipoConexao, QStringLiteral("Nenhum")))
+        erros.AddError(QStringLiteral("Informe o tipo de conexão"));
+    return erros.Count() == antes;
+}
+
+TKVClientSmtp TLWLib::ClienteTesteSMTP(const TOpcaoModel& opcao)
+{
+    TKVClientSmtp client(opcao.SMTPServidor, opcao.SMTPPorta);
+    client.Credentials.UserName = opcao.SMTPUsuario;
+    client.Credentials.Password = opcao.SMTPSenha;
+    client.EnableSSL = TipoConexaoCriptografada(opcao.SMTPTipoConexao);
+    client.From = TKVMailAddress(opcao.SMTPEmail, opcao.SMTPNome);
+    return client;
+}
+
+TKVMailMessage TLWLib::MensagemTesteSMTP(const TOpcaoModel& opcao)
+{
+    TKVMailMessage message;
+    message.From = TKVMailAddress(opcao.SMTPEmail, opcao.SMTPNome);
+    message.To << TKVMailAddress(GetEmailSuporte());
+    message.Body = QStringLiteral("Teste de envio de Email ") + (KVApp ? KVApp->ProductName() : QString());
+    message.Subject = message.Body;
+    return message;
 }

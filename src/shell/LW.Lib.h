@@ -7,8 +7,13 @@
 #include <QString>
 #include <optional>
 
+class TKVAlertList;
+class TKVClientSmtp;
 class TKVConnection;
+class TKVMailAddress;
+class TKVMailMessage;
 class TKVQuery;
+class TOpcaoModel;
 
 // An operator and a period: registro ANS (6) + competence (6) + competence kind (1).
 struct TOPCP
@@ -73,4 +78,24 @@ public:
     // folder) when BackupConfig holds no row at all; nothing for an empty operator. Runs on
     // conn, or on the default connection when null.
     static void UpdateBackupConfigDadosDefault(TKVConnection* conn, const QString& operadoraID);
+
+    // Fills the client from the options row on the default connection: server, port, user,
+    // the password turned back into plain text, encryption for the connection types "SSL" and
+    // "TLS", and the sender SMTPNome / SMTPEmail. True when user, server and password are not
+    // blank and the port is not 0. Without a row every value is empty.
+    static bool ConfigurarSMTP(TKVClientSmtp& clientSMTP);
+    // The sender's name and address from the options row; false without a row.
+    static bool ConfigurarMailAddress(TKVMailAddress& mailAddress);
+    // True for the connection types that encrypt ("SSL" and "TLS", blanks and case ignored).
+    static bool TipoConexaoCriptografada(const QString& tipoConexao);
+    // The support mailbox: key EMAILSUPORTE of section OPTIONS of the INI file, else the maker's.
+    static QString GetEmailSuporte();
+
+    // The mail settings page's test message: every setting it lacks is an error in erros
+    // ("Informe o servidor"...); true when none is missing.
+    static bool ValidarTesteSMTP(const TOpcaoModel& opcao, TKVAlertList& erros);
+    // The client of the test from the page's values, the password as typed (plain text).
+    static TKVClientSmtp ClienteTesteSMTP(const TOpcaoModel& opcao);
+    // The test message: from SMTPEmail / SMTPNome to the support mailbox.
+    static TKVMailMessage MensagemTesteSMTP(const TOpcaoModel& opcao);
 };

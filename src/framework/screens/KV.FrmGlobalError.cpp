@@ -5,6 +5,7 @@
 #include "KV.Windows.h"
 
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -13,9 +14,6 @@
 #include <QVBoxLayout>
 
 namespace {
-// The maker's support mailbox for error reports.
-const QString kSupportAddress = QStringLiteral("suporte@vortale.com.br");
-
 QLabel* wrapped(const QString& text, const QString& name, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
@@ -26,7 +24,7 @@ QLabel* wrapped(const QString& text, const QString& name, QWidget* parent)
 } // namespace
 
 TKVFrmGlobalError::TKVFrmGlobalError(QWidget* parent)
-    : TKVfrmDialogWH(parent), FSupportAddress(kSupportAddress), FMemoError(new QPlainTextEdit(ClientArea()))
+    : TKVfrmDialogWH(parent), FSupportAddress(KVMail::SupportAddress()), FMemoError(new QPlainTextEdit(ClientArea()))
 {
     setObjectName(QStringLiteral("KVFrmGlobalError"));
     setWindowTitle(QStringLiteral("Ocorreu um Problema"));
@@ -94,6 +92,10 @@ void TKVFrmGlobalError::FormShow()
     FcxLabel3->setText(
         FcxLabel3->text().replace(QStringLiteral("%NOMEAPLICATIVO%"), FNomeAplicativo, Qt::CaseInsensitive));
     SetImageHeader(QStringLiteral("KV_ERROR32"));
+    if (!FClientSMTP) {
+        FOwnClient = KVMail::CreateClient();
+        FClientSMTP = FOwnClient.get();
+    }
     btnOK()->setEnabled(FClientSMTP != nullptr);
     FlblLink->setEnabled(false);
     FlblLinkDescricao->setEnabled(false);
@@ -107,7 +109,11 @@ void TKVFrmGlobalError::btnOKClick()
         message.To << FSupportAddress;
         message.Subject = QStringLiteral("Erro de sistema ") + (KVApp ? KVApp->ProductName() : QString());
         message.Body = FMemoError->toPlainText();
-        if (!FClientSMTP->Send(message))
+        // The report goes while the dialog waits: it is the one mail sent without a worker.
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        const bool sent = FClientSMTP->Send(message);
+        QGuiApplication::restoreOverrideCursor();
+        if (!sent)
             KVWindows::MessageBox(QStringLiteral("Ocorreu um erro ao tentar enviar o Relatório de erros."),
                                   QStringLiteral("Erro ao enviar"), KVMB::MB_ICONWARNING);
     }

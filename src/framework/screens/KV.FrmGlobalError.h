@@ -1,14 +1,17 @@
 #pragma once
 
 #include "KV.FrmDialogWH.h"
+#include "KV.MailClient.h"
 
-class IKVClientSmtp;
+#include <memory>
+
 class QLabel;
 class QPlainTextEdit;
 
 // "Ocorreu um Problema": shows an unexpected technical error and can mail it as an error
 // report. The caller creates it, sets MSGErro (and ClientSMTP when a report may be sent) and
-// runs exec(). Without a mail client the report button stays disabled.
+// runs exec(). Without a client of the caller's it takes one from KVMail::CreateClient when
+// shown; without any the report button stays disabled.
 class TKVFrmGlobalError : public TKVfrmDialogWH
 {
     Q_OBJECT
@@ -44,6 +47,7 @@ private:
     QString FMsgErro;
     QString FSupportAddress;
     IKVClientSmtp* FClientSMTP = nullptr;
+    std::unique_ptr<IKVClientSmtp> FOwnClient;
     bool FShown = false;
     QPlainTextEdit* FMemoError;
     QLabel* FcxLabel1;

@@ -1,0 +1,410 @@
+#include "KV.ClientSmtp.h"
+
+#include "KV.System.Exceptions.h"
+#include "KVMailTestSupport.h"
+#include "KVTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using kvtest::TTestSmtpServer;
+
+namespace {
+
+kvtest::TTestPki& Pki()
+{
+    static kvtest::TTestPki pki = kvtest::MakeTestPki();
+    return pki;
+}
+
+TTestSmtpServer::TOptions Options(TTestSmtpServer::TTls tls = TTestSmtpServer::TTls::Plain)
+{
+    TTestSmtpServer::TOptions options = kvmailtest::LoginOptions();
+    options.tls = tls;
+    options.certPem = Pki().certPem;
+    options.keyPem = Pki().keyPem;
+    return options;
+}
+
+TKVMailMessage Simple()
+{
+    TKVMailMessage message;
+    message.From = TKVMailAddress(QStringLiteral("remetente@exemplo.com.br"), QStringLiteral("Remetente"));
+    message.To << TKVMailAddress(QStringLiteral("destino@exemplo.com.br"));
+    message.Subject = QStringLiteral("Teste");
+    message.Body = QStringLiteral("Corpo");
+    return message;
+}
+
+// The text of the error Send raised; empty when it did not raise.
+QString SendError(const TKVClientSmtp& client, const TKVMailMessage& message)
+{
+    try {
+        client.Send(message);
+    } catch (const EKVException& e) {
+        return e.message();
+    }
+    return QString();
+}
+
+bool AnyCommandStartsWith(const kvtest::TSmtpSession& session, const QString& prefix)
+{
+    for (const QString& command : session.commands)
+        if (command.startsWith(prefix, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+const QString kAuthPrefix = QStringLiteral("Falha de autenticação, verifique as configurações do SMTP.\r\n\r\n");
+
+} // namespace
+
+class ClientSmtp : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    QString WriteFile(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = QDir(dir.path()).filePath(name);
+        EXPECT_TRUE(kvtest::writeFile(path, bytes));
+        return path;
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(ClientSmtp, MessageAsReceived)
+{
+    TTestSmtpServer server(Options());
+    QByteArray fileBytes;
+    for (int i = 0; i < 4096; ++i)
+        fileBytes += char(i % 256);
+    const QByteArray contentBytes("%PDF-1.4 conteúdo de teste\n\0fim", 32);
+
+    TKVMailMessage message;
+    message.From = TKVMailAddress(QStringLiteral("jose@exemplo.com.br"), QStringLiteral("José da Silva"));
+    message.To << TKVMailAddress(QStringLiteral("ana@exemplo.com.br;;bia@exemplo.com.br; "))
+               << TKVMailAddress(QStringLiteral("caio@exemplo.com.br"));
+    message.CC << TKVMailAddress(QStringLiteral("copia@exemplo.com.br"));
+    message.BCC << TKVMailAddress(QStringLiteral("oculta@exemplo.com.br"));
+    message.ReplyTo = QStringLiteral("Suporte <resposta@exemplo.com.br>");
+    message.Subject = QStringLiteral("Relatório de movimentação das operadoras de saúde suplementar do período");
+    message.IsBodyHtml = true;
+    message.Body = QStringLiteral("<p>Olá, segue o relatório.</p>") + QString(200, QLatin1Char('x'));
+    message.Attachments << TKVAttachment(WriteFile(QStringLiteral("relatório ção.pdf"), fileBytes));
+    TKVAttachment content;
+    content.FileName = QStringLiteral("dados.pdf");
+    content.Content = QString::fromLatin1(contentBytes.toBase64());
+    message.Attachments << content;
+    message.Attachments << TKVAttachment(QStringLiteral("  ")); // neither file nor content: skipped
+
+    ASSERT_TRUE(kvmailtest::ClientFor(server).Send(message));
+    ASSERT_TRUE(server.WaitForSessions(1));
+    const kvtest::TSmtpSession session = server.Sessions().at(0);
+
+    EXPECT_EQ(session.ehlo, QStringLiteral("vortale"));
+    EXPECT_TRUE(session.authenticated);
+    EXPECT_EQ(session.mailFrom, QStringLiteral("jose@exemplo.com.br"));
+    EXPECT_EQ(session.rcpt, (QStringList{"ana@exemplo.com.br", "bia@exemplo.com.br", "caio@exemplo.com.br",
+                                         "copia@exemplo.com.br", "oculta@exemplo.com.br"}));
+
+    const kvmailtest::TMail mail = kvmailtest::ParseMail(session.data);
+    EXPECT_FALSE(mail.headers.contains("bcc"));
+    EXPECT_FALSE(session.data.contains("oculta@"));
+    EXPECT_EQ(mail.Header("to"), "ana@exemplo.com.br, bia@exemplo.com.br, caio@exemplo.com.br");
+    EXPECT_EQ(mail.Header("cc"), "copia@exemplo.com.br");
+    EXPECT_EQ(mail.Header("reply-to"), "\"Suporte\" <resposta@exemplo.com.br>");
+    EXPECT_EQ(kvmailtest::DecodeHeader(mail.Header("from")), QStringLiteral("José da Silva <jose@exemplo.com.br>"));
+    EXPECT_TRUE(mail.Header("subject").startsWith("=?UTF-8?B?"));
+    EXPECT_EQ(kvmailtest::DecodeHeader(mail.Header("subject")), message.Subject);
+    EXPECT_EQ(mail.Header("x-priority"), "1");
+    EXPECT_EQ(mail.Header("importance"), "high");
+    EXPECT_FALSE(mail.Header("date").isEmpty());
+    EXPECT_TRUE(mail.Header("message-id").endsWith("@exemplo.com.br>"));
+    EXPECT_TRUE(mail.Header("content-type").startsWith("multipart/mixed"));
+    // Every line of the data within the length mail programs accept.
+    for (const QByteArray& line : session.data.split('\n'))
+        EXPECT_LE(line.size(), 999);
+
+    ASSERT_EQ(mail.parts.size(), 3);
+    const kvmailtest::TPart& text = mail.parts.at(0);
+    EXPECT_EQ(text.Header("content-type"), "text/html; charset=UTF-8");
+    EXPECT_EQ(text.Header("content-transfer-encoding"), "quoted-printable");
+    EXPECT_EQ(QString::fromUtf8(text.content), message.Body);
+    for (const QByteArray& line : text.raw.split('\n'))
+        EXPECT_LE(line.size(), 77);
+
+    const kvmailtest::TPart& file = mail.parts.at(1);
+    EXPECT_EQ(file.Header("content-transfer-encoding"), "base64");
+    EXPECT_EQ(file.Header("content-type"), "application/pdf");
+    EXPECT_TRUE(file.Header("content-disposition").contains("filename*=UTF-8''relat%C3%B3rio%20%C3%A7%C3%A3o.pdf"))
+        << file.Header("content-disposition").toStdString();
+    EXPECT_EQ(file.content, fileBytes);
+
+    const kvmailtest::TPart& data = mail.parts.at(2);
+    EXPECT_TRUE(data.Header("content-disposition").contains("filename=\"dados.pdf\""))
+        << data.Header("content-disposition").toStdString();
+    EXPECT_EQ(data.content, contentBytes);
+}
+
+TEST_F(ClientSmtp, PriorityHeaders)
+{
+    const struct
+    {
+        TMailPriority priority;
+        const char* xPriority;
+        const char* importance;
+    } cases[] = {
+        {TMailPriority::mpyHigh, "1", "high"},
+        {TMailPriority::mpyNormal, "3", "normal"},
+        {TMailPriority::mpyLow, "5", "low"},
+    };
+    EXPECT_EQ(TKVMailMessage().Priority, TMailPriority::mpyHigh);
+    TTestSmtpServer server(Options());
+    int sessions = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.xPriority);
+        TKVMailMessage message = Simple();
+        message.Priority = c.priority;
+        ASSERT_TRUE(kvmailtest::ClientFor(server).Send(message));
+        ASSERT_TRUE(server.WaitForSessions(++sessions));
+        const kvmailtest::TMail mail = kvmailtest::ParseMail(server.Sessions().last().data);
+        EXPECT_EQ(mail.Header("x-priority"), c.xPriority);
+        EXPECT_EQ(mail.Header("importance"), c.importance);
+    }
+}
+
+TEST_F(ClientSmtp, BlankSenderIsTheAccountUser)
+{
+    TTestSmtpServer::TOptions options = Options();
+    options.user = QStringLiteral("conta@exemplo.com.br");
+    TTestSmtpServer server(options);
+    TKVMailMessage message = Simple();
+    message.From = TKVMailAddress();
+    message.IsBodyHtml = false;
+    message.Body = QStringLiteral("linha 1\nlinha 2");
+    ASSERT_TRUE(kvmailtest::ClientFor(server, options.user).Send(message));
+    ASSERT_TRUE(server.WaitForSessions(1));
+    const kvtest::TSmtpSession session = server.Sessions().at(0);
+    EXPECT_EQ(session.mailFrom, options.user);
+    const kvmailtest::TMail mail = kvmailtest::ParseMail(session.data);
+    EXPECT_EQ(mail.Header("from"), "\"conta@exemplo.com.br\" <conta@exemplo.com.br>");
+    ASSERT_EQ(mail.parts.size(), 1);
+    EXPECT_EQ(mail.parts.at(0).Header("content-type"), "text/plain; charset=UTF-8");
+    EXPECT_EQ(mail.parts.at(0).content, "linha 1\r\nlinha 2");
+}
+
+TEST_F(ClientSmtp, LineBreaksNeverAddHeaders)
+{
+    TTestSmtpServer server(Options());
+    TKVMailMessage message = Simple();
+    message.Subject = QStringLiteral("Oi\r\nBcc: intruso@exemplo.com.br");
+    message.From.DisplayName = QStringLiteral("Nome\nX-Extra: 1");
+    ASSERT_TRUE(kvmailtest::ClientFor(server).Send(message));
+    ASSERT_TRUE(server.WaitForSessions(1));
+    const kvmailtest::TMail mail = kvmailtest::ParseMail(server.Sessions().at(0).data);
+    EXPECT_FALSE(mail.headers.contains("bcc"));
+    EXPECT_FALSE(mail.headers.contains("x-extra"));
+    EXPECT_EQ(mail.Header("subject"), "Oi  Bcc: intruso@exemplo.com.br");
+    EXPECT_EQ(server.Sessions().at(0).rcpt, QStringList{"destino@exemplo.com.br"});
+}
+
+TEST_F(ClientSmtp, RefusedBeforeAnyConnection)
+{
+    TTestSmtpServer server(Options());
+    const struct
+    {
+        const char* name;
+        std::function<void(TKVMailMessage&, TKVClientSmtp&)> change;
+        QString error;
+    } cases[] = {
+        {"missing file",
+         [this](TKVMailMessage& m, TKVClientSmtp&) {
+             m.Attachments << TKVAttachment(QDir(dir.path()).filePath(QStringLiteral("nao-existe.pdf")));
+         },
+         QStringLiteral("Anexo de arquivo não encontrado: ") + QDir(dir.path()).filePath(QStringLiteral("nao-existe.pdf"))},
+        {"content not in Base64",
+         [](TKVMailMessage& m, TKVClientSmtp&) {
+             TKVAttachment a;
+             a.FileName = QStringLiteral("x.pdf");
+             a.Content = QStringLiteral("!!não é base64!!");
+             m.Attachments << a;
+         },
+         QStringLiteral("O conteúdo do anexo não está em Base64: x.pdf")},
+        {"line break in a recipient",
+         [](TKVMailMessage& m, TKVClientSmtp&) {
+             m.To = {TKVMailAddress(QStringLiteral("a@exemplo.com.br\r\nRCPT TO:<b@exemplo.com.br>"))};
+         },
+         QStringLiteral("Endereço de e-mail inválido: a@exemplo.com.br  RCPT TO:<b@exemplo.com.br>")},
+        {"line break in the sender",
+         [](TKVMailMessage& m, TKVClientSmtp&) { m.From.Address = QStringLiteral("a@exemplo.com.br\nb"); },
+         QStringLiteral("Endereço de e-mail inválido: a@exemplo.com.br b")},
+        {"no recipient",
+         [](TKVMailMessage& m, TKVClientSmtp&) { m.To = {TKVMailAddress(QStringLiteral(" ; "))}; },
+         QStringLiteral("Nenhum destinatário foi informado.")},
+        {"no host", [](TKVMailMessage&, TKVClientSmtp& c) { c.Host = QStringLiteral("  "); },
+         QStringLiteral("O servidor SMTP não foi informado.")},
+        {"host with a path", [](TKVMailMessage&, TKVClientSmtp& c) { c.Host = QStringLiteral("exemplo.com/x?y"); },
+         QStringLiteral("O servidor SMTP é inválido: exemplo.com/x?y")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TKVMailMessage message = Simple();
+        TKVClientSmtp client = kvmailtest::ClientFor(server);
+        c.change(message, client);
+        EXPECT_EQ(SendError(client, message), c.error);
+    }
+    EXPECT_EQ(server.Connections(), 0);
+}
+
+TEST_F(ClientSmtp, RefusedLoginSendsNothing)
+{
+    TTestSmtpServer server(Options());
+    const QString error = SendError(kvmailtest::ClientFor(server, QStringLiteral("conta"), QStringLiteral("errada")),
+                                    Simple());
+    EXPECT_TRUE(error.startsWith(kAuthPrefix)) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("O servidor recusou o usuário ou a senha."))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("535 5.7.8"))) << error.toStdString();
+    EXPECT_FALSE(error.contains(QStringLiteral("errada")));
+    ASSERT_TRUE(server.WaitForSessions(1));
+    const kvtest::TSmtpSession session = server.Sessions().at(0);
+    EXPECT_EQ(session.authPassword, QStringLiteral("errada"));
+    EXPECT_FALSE(AnyCommandStartsWith(session, QStringLiteral("MAIL")));
+    EXPECT_TRUE(session.data.isEmpty());
+}
+
+TEST_F(ClientSmtp, RefusedRecipientSendsNoData)
+{
+    TTestSmtpServer::TOptions options = Options();
+    options.refusedRecipients << QStringLiteral("ninguem@exemplo.com.br");
+    TTestSmtpServer server(options);
+    TKVMailMessage message = Simple();
+    message.CC << TKVMailAddress(QStringLiteral("ninguem@exemplo.com.br"));
+    const QString error = SendError(kvmailtest::ClientFor(server), message);
+    EXPECT_FALSE(error.startsWith(QStringLiteral("Falha de autenticação"))) << error.toStdString();
+    EXPECT_TRUE(error.startsWith(QStringLiteral("O servidor recusou o destinatário <ninguem@exemplo.com.br>.")))
+        << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("550 5.1.1"))) << error.toStdString();
+    ASSERT_TRUE(server.WaitForSessions(1));
+    EXPECT_FALSE(AnyCommandStartsWith(server.Sessions().at(0), QStringLiteral("DATA")));
+    EXPECT_TRUE(server.Sessions().at(0).data.isEmpty());
+}
+
+struct TlsCase
+{
+    const char* name;
+    TTestSmtpServer::TTls serverTls;
+    bool offerStartTls;
+    bool trustedCa;
+    bool sent;
+    const char* reason; // part of the error when not sent
+};
+
+class ClientSmtpTls : public ::testing::TestWithParam<TlsCase>
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    QTemporaryDir dir;
+};
+
+TEST_P(ClientSmtpTls, EncryptedOrNothing)
+{
+    const TlsCase& c = GetParam();
+    TTestSmtpServer::TOptions options = Options(c.serverTls);
+    options.offerStartTls = c.offerStartTls;
+    TTestSmtpServer server(options);
+    TKVClientSmtp client = kvmailtest::ClientFor(server);
+    client.EnableSSL = true;
+    client.ImplicitTlsPort = c.serverTls == TTestSmtpServer::TTls::Implicit ? server.Port() : 465;
+    const QString caFile = QDir(dir.path()).filePath(QStringLiteral("ca.pem"));
+    ASSERT_TRUE(kvtest::writeFile(caFile, c.trustedCa ? Pki().caPem : kvtest::MakeTestPki().caPem));
+    client.CAFile = caFile;
+
+    const QString error = SendError(client, Simple());
+    ASSERT_TRUE(server.WaitForSessions(1));
+    const kvtest::TSmtpSession session = server.Sessions().at(0);
+    if (c.sent) {
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        EXPECT_TRUE(session.tls);
+        EXPECT_TRUE(session.authenticated);
+        EXPECT_FALSE(session.data.isEmpty());
+        return;
+    }
+    EXPECT_TRUE(error.startsWith(kAuthPrefix)) << error.toStdString();
+    EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << error.toStdString();
+    // No login and no message went over the connection.
+    EXPECT_FALSE(AnyCommandStartsWith(session, QStringLiteral("AUTH")));
+    EXPECT_FALSE(AnyCommandStartsWith(session, QStringLiteral("MAIL")));
+    EXPECT_TRUE(session.authUser.isEmpty());
+    EXPECT_TRUE(session.data.isEmpty());
+}
+
+const TlsCase kTlsCases[] = {
+    {"StartTls", TTestSmtpServer::TTls::StartTls, true, true, true, ""},
+    {"Implicit", TTestSmtpServer::TTls::Implicit, true, true, true, ""},
+    {"StartTlsNotOffered", TTestSmtpServer::TTls::StartTls, false, true, false, "STARTTLS"},
+    {"PlainServer", TTestSmtpServer::TTls::Plain, true, true, false, "STARTTLS"},
+    {"StartTlsUnknownCa", TTestSmtpServer::TTls::StartTls, true, false, false,
+     "O certificado do servidor não pôde ser verificado."},
+    {"ImplicitUnknownCa", TTestSmtpServer::TTls::Implicit, true, false, false,
+     "O certificado do servidor não pôde ser verificado."},
+};
+
+INSTANTIATE_TEST_SUITE_P(Modes, ClientSmtpTls, ::testing::ValuesIn(kTlsCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ClientSmtp, ServerThatNeverAnswersTimesOut)
+{
+    TTestSmtpServer::TOptions options = Options();
+    options.silent = true;
+    TTestSmtpServer server(options);
+    TKVClientSmtp client = kvmailtest::ClientFor(server);
+    client.TimeoutMs = 500;
+    const QString error = SendError(client, Simple());
+    EXPECT_TRUE(error.startsWith(kAuthPrefix + QStringLiteral("O servidor não respondeu no tempo esperado.")))
+        << error.toStdString();
+}
+
+TEST_F(ClientSmtp, CancelStopsTheExchange)
+{
+    TTestSmtpServer server(Options());
+    const std::atomic_bool canceled{true};
+    EXPECT_EQ([&] {
+        try {
+            kvmailtest::ClientFor(server).Send(Simple(), &canceled);
+        } catch (const EKVException& e) {
+            return e.message();
+        }
+        return QString();
+    }(),
+              QStringLiteral("Envio cancelado pelo usuário."));
+    for (const kvtest::TSmtpSession& session : server.Sessions())
+        EXPECT_TRUE(session.data.isEmpty());
+}
+
+TEST_F(ClientSmtp, PlainTextAdapterUsesTheClientSender)
+{
+    TTestSmtpServer server(Options());
+    TKVClientSmtp client = kvmailtest::ClientFor(server);
+    client.From = TKVMailAddress(QStringLiteral("conta@exemplo.com.br"), QStringLiteral("Operadora"));
+    TKVMailData data;
+    data.To << QStringLiteral("suporte@exemplo.com.br");
+    data.Subject = QStringLiteral("Erro de sistema");
+    data.Body = QStringLiteral("linha\r\n<b>");
+    EXPECT_TRUE(client.Send(data));
+    EXPECT_TRUE(client.LastError().isEmpty());
+    ASSERT_TRUE(server.WaitForSessions(1));
+    const kvtest::TSmtpSession session = server.Sessions().at(0);
+    EXPECT_EQ(session.mailFrom, QStringLiteral("conta@exemplo.com.br"));
+    EXPECT_EQ(session.rcpt, QStringList{"suporte@exemplo.com.br"});
+    const kvmailtest::TMail mail = kvmailtest::ParseMail(session.data);
+    ASSERT_EQ(mail.parts.size(), 1);
+    EXPECT_EQ(mail.parts.at(0).Header("content-type"), "text/plain; charset=UTF-8");
+    EXPECT_EQ(mail.parts.at(0).content, "linha\r\n<b>");
+
+    client.Credentials.Password = QStringLiteral("errada");
+    EXPECT_FALSE(client.Send(data));
+    EXPECT_TRUE(client.LastError().startsWith(kAuthPrefix)) << client.LastError().toStdString();
+}
