@@ -1,3 +1,4 @@
+#include "Beneficiario.List.View.h"
 #include "DmUI.KV.h"
 #include "Frm.Splash.h"
 #include "GenericoValida.h"
@@ -10,6 +11,7 @@
 #include "KV.Windows.h"
 #include "LW.AppInfo.h"
 #include "Main.View.h"
+#include "Pesquisa.h"
 #include "uDmDb.h"
 #include "kv_resources.h"
 
@@ -30,6 +32,10 @@ int main(int argc, char** argv)
     // Messages of the domain model and of the schema upgrade reach the user through boxes.
     KVDominioMensagemTela::Registrar();
     KVInstallDBUpdateErrorDialog();
+    // The look-up window behind the data module's and the editors' "..." buttons.
+    TfrmPesquisa::Registrar();
+    // Windows opened by class name.
+    TBeneficiarioListView::Registrar();
 
     // Qt's own buttons and dialogs speak Portuguese.
     QTranslator qtTranslator;

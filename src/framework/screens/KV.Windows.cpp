@@ -1,5 +1,7 @@
 #include "KV.Windows.h"
 
+#include "KV.Data.Field.h"
+
 #include "KV.FrmAbout.h"
 #include "KV.FrmAlertList.h"
 #include "KV.FrmForm.h"
@@ -9,6 +11,7 @@
 #include "DmUI.KV.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -422,6 +425,27 @@ void KVWindows::SetDefaultGridLayout(QTableView* grid)
         palette.setColor(QPalette::Base, dmUIKV->gridBackground());
         grid->setPalette(palette);
     }
+}
+
+void KVWindows::ConfGridFromFieldList(QTableView* grid, const TKVFieldList& fieldList, bool clear)
+{
+    if (!grid)
+        return;
+    const int colunas = grid->model() ? grid->model()->columnCount() : fieldList.Count();
+    if (clear)
+        for (int c = 0; c < colunas; ++c)
+            grid->setColumnHidden(c, false);
+    const int letra = grid->fontMetrics().averageCharWidth();
+    int linhas = 1;
+    for (int i = 0; i < fieldList.Count() && i < colunas; ++i) {
+        const TKVField* f = fieldList.GetField(i);
+        grid->setColumnHidden(i, !(f->Visible && f->ColumnVisible));
+        if (f->ColumnWidth > 0)
+            grid->setColumnWidth(i, f->ColumnWidth * letra + 12);
+        linhas = std::max(linhas, int(f->ColumnLabel.count(QLatin1Char('|'))) + 1);
+    }
+    grid->horizontalHeader()->setTextElideMode(Qt::ElideRight);
+    grid->horizontalHeader()->setFixedHeight(std::max(22, 20 * linhas));
 }
 
 void KVWindows::SetDefaultBarManagerConfigure(QToolBar* bar)

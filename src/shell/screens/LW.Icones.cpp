@@ -54,6 +54,8 @@ QStyle::StandardPixmap standardFor(const QString& upper)
         {"KV_USER16", QStyle::SP_DirHomeIcon},
         {"KV_DATABASE16", QStyle::SP_DriveHDIcon},
         {"KV_RECORDEDIT16", QStyle::SP_FileDialogDetailedView},
+        {"DOVRIN_VALIDABENEFICIARIO16", QStyle::SP_DialogApplyButton},
+        {"DOVRIN_VALIDABENEFICIARIOANS16", QStyle::SP_DialogApplyButton},
     };
     return table.value(upper, QStyle::SP_CustomBase);
 }
