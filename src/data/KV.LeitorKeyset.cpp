@@ -4,6 +4,7 @@
 #include "KV.System.Exceptions.h"
 
 #include <QDate>
+#include <QSqlField>
 #include <algorithm>
 
 namespace {
@@ -131,9 +132,8 @@ QList<TKVLeitorKeyset::TSegmento> TKVLeitorKeyset::Segmentos(TSentido sentido, c
 TKVLinhas TKVLeitorKeyset::Executar(const QString& campos, const QString& predicado, const QVariantMap& parametros,
                                     const QString& ordem, int n) const
 {
-    TKVLinhas linhas;
     if (n <= 0)
-        return linhas;
+        return TKVLinhas();
     // A fresh statement per read: a reused one would read the snapshot of its first run, and
     // its transaction ends when it is destroyed here.
     auto q = KVData::CreateQuery(FConexao);
@@ -148,17 +148,7 @@ TKVLinhas TKVLeitorKeyset::Executar(const QString& campos, const QString& predic
         q->SetParam(it.key(), it.value());
     q->SetParam(QStringLiteral("pkvQuantidade"), n);
     q->Open();
-    linhas.Estrutura = q->Fields();
-    const int colunas = linhas.Estrutura.count();
-    for (; !q->Eof(); q->Next()) {
-        const QSqlRecord r = q->Record();
-        QList<QVariant> valores;
-        valores.reserve(colunas);
-        for (int c = 0; c < colunas; ++c)
-            valores << r.value(c);
-        linhas.Valores.push_back(std::move(valores));
-    }
-    return linhas;
+    return TKVLinhas::Ler(*q);
 }
 
 TKVLinhas TKVLeitorKeyset::Ler(TSentido sentido, const QVariantList* ancora, bool inclusivo, int n, bool soChaves) const
@@ -189,16 +179,7 @@ TKVLinhas TKVLeitorKeyset::LerFaixa(int primeira, int ultima) const
     q->SetParam(QStringLiteral("pkvDe"), std::max(1, primeira));
     q->SetParam(QStringLiteral("pkvAte"), std::max(1, ultima));
     q->Open();
-    TKVLinhas linhas;
-    linhas.Estrutura = q->Fields();
-    for (; !q->Eof(); q->Next()) {
-        const QSqlRecord r = q->Record();
-        QList<QVariant> valores;
-        for (int c = 0; c < r.count(); ++c)
-            valores << r.value(c);
-        linhas.Valores.push_back(std::move(valores));
-    }
-    return linhas;
+    return TKVLinhas::Ler(*q);
 }
 
 int TKVLeitorKeyset::ContarCom(const QString& predicado, const QVariantMap& parametros) const
@@ -284,6 +265,16 @@ std::optional<QVariantList> TKVLeitorKeyset::Encontrar(const QString& campo, QMe
         }
     }
     return Primeira(QStringLiteral("UPPER(%1)%2UPPER(%3)").arg(expr, op, p), parametros, true);
+}
+
+std::optional<QVariantList> TKVLeitorKeyset::Encontrar(const TKVTabelaModel& modelo, const QString& campo,
+                                                       const QString& texto, const TKVOpcoesLocalizar& opcoes) const
+{
+    // Only a column of the list may be searched.
+    const int i = modelo.Estrutura().indexOf(campo.trimmed());
+    if (modelo.Coluna(campo) < 0 || i < 0)
+        return std::nullopt;
+    return Encontrar(campo, modelo.Estrutura().field(i).metaType(), texto, opcoes);
 }
 
 std::optional<QVariantList> TKVLeitorKeyset::ChaveDe(const QString& campo, const QVariant& valor) const

@@ -36,6 +36,10 @@ public:
     // is read from its type in the rows (text, number or date).
     std::optional<QVariantList> Encontrar(const QString& campo, QMetaType tipo, const QString& texto,
                                           const TKVOpcoesLocalizar& opcoes) const;
+    // The same for a field of the model's columns (any other finds nothing), its kind from the
+    // model's rows.
+    std::optional<QVariantList> Encontrar(const TKVTabelaModel& modelo, const QString& campo, const QString& texto,
+                                          const TKVOpcoesLocalizar& opcoes) const;
     // The key of the list's row whose field equals the value (nothing when it is not in the list).
     std::optional<QVariantList> ChaveDe(const QString& campo, const QVariant& valor) const;
 

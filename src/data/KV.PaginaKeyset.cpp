@@ -2,7 +2,6 @@
 
 #include "KV.System.Exceptions.h"
 
-#include <QSqlField>
 #include <algorithm>
 
 namespace {
@@ -173,13 +172,9 @@ int TKVPaginaKeyset::IrParaRegistro(const QString& campo, const QVariant& valor)
 
 int TKVPaginaKeyset::Localizar(const QString& campo, const QString& texto, const TKVOpcoesLocalizar& opcoes)
 {
-    if (!FLeitor || FModelo.Coluna(campo) < 0)
+    if (!FLeitor)
         return -1;
-    const int i = FModelo.Estrutura().indexOf(campo.trimmed());
-    if (i < 0)
-        return -1;
-    const std::optional<QVariantList> chave =
-        Leitor().Encontrar(campo, FModelo.Estrutura().field(i).metaType(), texto, opcoes);
+    const std::optional<QVariantList> chave = FLeitor->Encontrar(FModelo, campo, texto, opcoes);
     return chave ? IrParaChave(*chave) : -1;
 }
 
@@ -239,13 +234,9 @@ bool TKVListaContinua::BuscarMais()
 
 int TKVListaContinua::Localizar(const QString& campo, const QString& texto, const TKVOpcoesLocalizar& opcoes)
 {
-    if (!FLeitor || FModelo.Coluna(campo) < 0)
+    if (!FLeitor)
         return -1;
-    const int i = FModelo.Estrutura().indexOf(campo.trimmed());
-    if (i < 0)
-        return -1;
-    const std::optional<QVariantList> chave =
-        FLeitor->Encontrar(campo, FModelo.Estrutura().field(i).metaType(), texto, opcoes);
+    const std::optional<QVariantList> chave = FLeitor->Encontrar(FModelo, campo, texto, opcoes);
     if (!chave)
         return -1;
     auto posicao = [&]() {

@@ -1,5 +1,6 @@
 #include "KV.TabelaModel.h"
 
+#include "KV.Data.h"
 #include "KV.Mascara.h"
 #include "KV.System.Exceptions.h"
 #include "KV.System.Numeric.h"
@@ -47,6 +48,22 @@ TKVFieldType TipoDe(const QMetaType& tipo)
 }
 
 } // namespace
+
+TKVLinhas TKVLinhas::Ler(TKVQuery& query)
+{
+    TKVLinhas linhas;
+    linhas.Estrutura = query.Fields();
+    const int colunas = linhas.Estrutura.count();
+    for (; !query.Eof(); query.Next()) {
+        const QSqlRecord r = query.Record();
+        QList<QVariant> valores;
+        valores.reserve(colunas);
+        for (int c = 0; c < colunas; ++c)
+            valores << r.value(c);
+        linhas.Valores.push_back(std::move(valores));
+    }
+    return linhas;
+}
 
 TKVTabelaModel::TKVTabelaModel(QObject* parent) : QAbstractTableModel(parent)
 {

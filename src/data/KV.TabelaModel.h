@@ -19,6 +19,8 @@ struct TKVImagemValor
     QString Texto;
 };
 
+class TKVQuery;
+
 // Rows read from the database: the result's columns and a copy of each row's values.
 struct TKVLinhas
 {
@@ -26,6 +28,8 @@ struct TKVLinhas
     std::vector<QList<QVariant>> Valores;
 
     int Count() const { return static_cast<int>(Valores.size()); }
+    // Copies the rows of an open query from its current row to its end.
+    static TKVLinhas Ler(TKVQuery& query);
 };
 
 // A read-only table model over rows copied out of a query (never an open cursor). Its columns

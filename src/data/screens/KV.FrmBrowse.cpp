@@ -56,15 +56,7 @@ void TKVFrmBrowse::Carregar()
         return;
     auto q = KVData::CreateQuery();
     KVData::PrepareQuery(*q, FBrowse->Sql, true);
-    TKVLinhas linhas;
-    linhas.Estrutura = q->Fields();
-    for (; !q->Eof(); q->Next()) {
-        const QSqlRecord r = q->Record();
-        QList<QVariant> valores;
-        for (int i = 0; i < r.count(); ++i)
-            valores << r.value(i);
-        linhas.Valores.push_back(std::move(valores));
-    }
+    TKVLinhas linhas = TKVLinhas::Ler(*q);
     if (FBrowse->FieldList.Count() > 0)
         FModelo->DefinirColunas(FBrowse->FieldList);
     else

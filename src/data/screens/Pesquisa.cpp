@@ -134,15 +134,7 @@ void TfrmPesquisa::Carregar()
         for (auto it = FFiltro.Parametros.cbegin(); it != FFiltro.Parametros.cend(); ++it)
             q->SetParam(it.key(), it.value());
         q->Open();
-        TKVLinhas linhas;
-        linhas.Estrutura = q->Fields();
-        for (; !q->Eof(); q->Next()) {
-            const QSqlRecord r = q->Record();
-            QList<QVariant> valores;
-            for (int i = 0; i < r.count(); ++i)
-                valores << r.value(i);
-            linhas.Valores.push_back(std::move(valores));
-        }
+        TKVLinhas linhas = TKVLinhas::Ler(*q);
         if (campos.Count() == 0)
             FModelo->DefinirColunas(linhas.Estrutura);
         else

@@ -5,6 +5,7 @@
 #include "BeneficiarioValidaSituacaoDivergente.h"
 #include "Frm.ExcluiBeneficiario.h"
 #include "Frm.LocalizaBeneficiario.h"
+#include "KV.Data.h"
 #include "KV.PaginaKeyset.h"
 #include "KV.System.Environment.h"
 #include "KV.System.Exceptions.h"
@@ -40,6 +41,8 @@ const QString kExportacao = QStringLiteral("TfrmExportaBeneficiario");
 const QString kRelatorio = QStringLiteral("TFrmRelBeneficiario");
 const QString kCampoDivergente = QStringLiteral("TFrmValidaCampoDivergenteParcial");
 const QString kCriticas = QStringLiteral("TfrmErroBeneficiario");
+// The critique of a situation that differs between the two registers.
+const QString kCriticaSituacao = QStringLiteral("9833");
 
 QString appVar(const char* nome) { return TKVApplication::GetInstance()->GetVar(QString::fromLatin1(nome)).toString(); }
 
@@ -472,14 +475,29 @@ void TBeneficiarioListView::Imprimir()
                                     {{QStringLiteral("FonteDados"), FonteDados()}, {QStringLiteral("Origem"), int(FOrigem)}});
 }
 
-void TBeneficiarioListView::MostrarCriticas(int BeneficiarioID, const QString& mensagemSemJanela)
+void TBeneficiarioListView::MostrarCriticas(int BeneficiarioID, const TKVAlertList& alertas,
+                                            const QString& mensagemSemJanela)
 {
     if (TKVClassRegistry::IsRegistered(kCriticas)) {
         TKVClassRegistry::ExecutarModal(
             kCriticas, this, {{QStringLiteral("BeneficiarioID"), BeneficiarioID}, {QStringLiteral("Origem"), int(FOrigem)}});
         return;
     }
-    KVWindows::MessageBox(mensagemSemJanela, QStringLiteral("Atenção"), KVMB::MB_ICONWARNING);
+    if (alertas.Count() > 0)
+        KVWindows::AlertBox(&alertas, appVar("nome_operadora"));
+    else
+        KVWindows::MessageBox(mensagemSemJanela, QStringLiteral("Atenção"), KVMB::MB_ICONWARNING);
+}
+
+bool TBeneficiarioListView::TemCritica(int BeneficiarioID, const QString& erroID) const
+{
+    auto q = KVData::CreateQuery(QStringLiteral("select count(*) as QTD from ") + TExclusaoBeneficiario(FOrigem).NomeTabelaErro()
+                                     + QStringLiteral(" where BeneficiarioID = :pID and ErroID = :pErro"),
+                                 false);
+    q->SetParam(QStringLiteral("pID"), BeneficiarioID);
+    q->SetParam(QStringLiteral("pErro"), erroID);
+    q->Open();
+    return !q->Eof() && q->FieldAsInteger(QStringLiteral("QTD")) > 0;
 }
 
 void TBeneficiarioListView::ValidarBeneficiario()
@@ -490,18 +508,15 @@ void TBeneficiarioListView::ValidarBeneficiario()
     const int id = r.value(QStringLiteral("BENEFICIARIOID")).toInt();
     Tentar([&] {
         TValidarBeneficiario validar(FOrigem);
-        bool mostrou = false;
-        validar.SetMostrarCriticas([&](int BeneficiarioID, TOrigemBeneficiario) {
-            mostrou = true;
-            if (validar.AlertList().Count() > 0 && !TKVClassRegistry::IsRegistered(kCriticas))
-                KVWindows::AlertBox(&validar.AlertList(), appVar("nome_operadora"));
-            else
-                MostrarCriticas(BeneficiarioID, QStringLiteral("O cadastro deste Beneficiário contém críticas."));
-        });
-        if (validar.ValidarBeneficiario(id) && !mostrou)
+        const bool ok = validar.ValidarBeneficiario(id);
+        if (validar.Resultado() == TKVResultadoProcesso::rpErro)
+            KVWindows::MessageBox(validar.MensagemErro(), Titulo(), KVMB::MB_ICONWARNING);
+        else if (ok && validar.AlertList().Count() == 0)
             KVWindows::MessageBox(QStringLiteral("O cadastro deste Beneficiário não contém erros."), QStringLiteral("Correto"),
                                   KVMB::MB_ICONINFORMATION);
-        // The validation rewrites the register's critique rows: what the page shows is read again.
+        else
+            MostrarCriticas(id, validar.AlertList(), QStringLiteral("O cadastro deste Beneficiário contém críticas."));
+        // The validation rewrites critique rows and marks: what the page shows is read again.
         FPagina->Recarregar(FQuantidadeFiltro);
         Selecionar(FPagina->Modelo().IndexOf(QStringLiteral("BENEFICIARIOID"), id));
     });
@@ -540,8 +555,12 @@ void TBeneficiarioListView::DivergenciaSituacao()
     Tentar([&] {
         TBeneficiarioValidaSituacaoDivergente validar(FOrigem, id);
         validar.campoChave = ccCCO;
-        if (!validar.Validar())
-            MostrarCriticas(id, QStringLiteral("O beneficiário possui divergência de situação."));
+        validar.Validar();
+        if (validar.Resultado() == TKVResultadoProcesso::rpErro)
+            KVWindows::MessageBox(validar.MensagemErro(), Titulo(), KVMB::MB_ICONWARNING);
+        // A divergence is the critique stored for the beneficiary.
+        else if (TemCritica(id, kCriticaSituacao))
+            MostrarCriticas(id, validar.AlertList(), QStringLiteral("O beneficiário possui divergência de situação."));
         else if (validar.BeneficiarioEncontrado())
             KVWindows::MessageBox(QStringLiteral("O beneficiário não possui divergência de situação ")
                                       + KVEnvironment::NewLine(2) + QStringLiteral("Nome: ")

@@ -14,6 +14,7 @@ class QLabel;
 class QPushButton;
 class QTableView;
 class QToolButton;
+class TKVAlertList;
 class TKVConsulta;
 class TKVPaginaKeyset;
 class TKVTabelaModel;
@@ -92,7 +93,10 @@ private:
     template <class F>
     void Tentar(F&& comando);
     void AbrirEdicao(const QString& acao);
-    void MostrarCriticas(int BeneficiarioID, const QString& mensagemSemJanela);
+    // The critique list of the beneficiary (a window of another part, when registered; else the
+    // run's alerts, or the message).
+    void MostrarCriticas(int BeneficiarioID, const TKVAlertList& alertas, const QString& mensagemSemJanela);
+    bool TemCritica(int BeneficiarioID, const QString& erroID) const;
     QString Titulo() const;
 
     TOrigemBeneficiario FOrigem;

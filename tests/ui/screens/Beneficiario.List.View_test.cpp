@@ -2,6 +2,8 @@
 
 #include "BeneficiarioListTestSupport.h"
 #include "Frm.LocalizaBeneficiario.h"
+#include "GenericoValida.h"
+#include "KV.Windows.AlertList.h"
 #include "Beneficiario.Filter.View.h"
 #include "KV.Data.h"
 #include "KV.DateEdit.h"
@@ -333,5 +335,27 @@ TEST_F(BeneficiarioListViewTest, RowChecksTellACleanRow)
     page->DivergenciaSituacao();
     ASSERT_EQ(boxes.requests.size(), 2);
     EXPECT_EQ(boxes.requests.at(1).text, QStringLiteral("O beneficiário possui divergência de situação."));
+    EXPECT_EQ(page->Modelo()->rowCount(), 1);
+}
+
+TEST_F(BeneficiarioListViewTest, ValidatingARowStoresItsCritiquesAndShowsThem)
+{
+    TGenericoValida::Registrar();
+    Insert(QStringLiteral("Beneficiario"),
+           {{"BENEFICIARIOID", 1}, {"ID_OPERADORA", kOperadora}, {"NOME", QStringLiteral("A")}, {"SITUACAO", QStringLiteral("1")}});
+    auto page = Abrir();
+    kvtest::TMessageRecorder boxes;
+    int janelas = 0;
+    KVWindows::SetAlertListHandler([&](const TKVAlertListRequest& r) {
+        janelas += r.alertList && r.alertList->Count() > 0 ? 1 : 0;
+        return int(QDialog::Accepted);
+    });
+    page->ValidarBeneficiario();
+    KVWindows::SetAlertListHandler({});
+    EXPECT_GT(Scalar(QStringLiteral("select count(*) from BeneficiarioErro where BeneficiarioID = 1")).toInt(), 0);
+    // The critiques are shown: as the run's alert list, or (without one) by the message.
+    const bool mensagem = !boxes.requests.isEmpty()
+                          && boxes.requests.first().text == QStringLiteral("O cadastro deste Beneficiário contém críticas.");
+    EXPECT_TRUE(janelas == 1 || mensagem);
     EXPECT_EQ(page->Modelo()->rowCount(), 1);
 }
