@@ -136,6 +136,9 @@ int main(int argc, char** argv)
         alvo = q.value(0).toString();
     }
 
+    // Both sides run on a warm cache: the register is read once before either is timed.
+    Exec(QStringLiteral("select count(*) from Beneficiario where id_operadora = '%1'").arg(kOperadora)).next();
+
     long linhas = 0;
     long valores = 0;
     const double baseline = kvbench::timeIt([&] {
@@ -183,7 +186,7 @@ int main(int argc, char** argv)
         dlg->deleteLater();
         QApplication::processEvents();
     });
-    const QString paginaAchada = page->lblPagina()->text();
+    const QString paginaAchada = page->Pagina().Paginacao().GetRecordSetDescription();
     // Fifty moves more: the memory stays that of one page.
     for (int i = 0; i < 25; ++i) {
         page->ProximaPagina();

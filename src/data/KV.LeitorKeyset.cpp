@@ -199,12 +199,21 @@ int TKVLeitorKeyset::ContarCom(const QString& predicado, const QVariantMap& para
 
 int TKVLeitorKeyset::Contar() const { return ContarCom(QString(), {}); }
 
-int TKVLeitorKeyset::ContarAntes(const QVariantList& chave) const
+int TKVLeitorKeyset::ContarAntes(const QVariantList& chave, int total) const
 {
-    int total = 0;
+    if (total >= 0 && !chave.value(0).isNull()) {
+        // The rows from the key on are one range of the index; the rows before it would be a
+        // range plus every NULL of the first key, which the engine finds only by reading the
+        // whole list.
+        int depois = 0;
+        for (const TSegmento& s : Segmentos(TSentido::Crescente, &chave, true))
+            depois += ContarCom(s.Predicado, s.Parametros);
+        return std::max(0, total - depois);
+    }
+    int antes = 0;
     for (const TSegmento& s : Segmentos(TSentido::Decrescente, &chave, false))
-        total += ContarCom(s.Predicado, s.Parametros);
-    return total;
+        antes += ContarCom(s.Predicado, s.Parametros);
+    return antes;
 }
 
 std::optional<QVariantList> TKVLeitorKeyset::Primeira(const QString& predicado, const QVariantMap& parametros,

@@ -30,8 +30,9 @@ public:
     TKVLinhas Ler(TSentido sentido, const QVariantList* ancora, bool inclusivo, int n, bool soChaves = false) const;
     // Rows primeira to ultima (1-based) of the list, bound as "ROWS :a TO :b".
     TKVLinhas LerFaixa(int primeira, int ultima) const;
-    // Rows of the list that come before the key.
-    int ContarAntes(const QVariantList& chave) const;
+    // Rows of the list that come before the key. With the list's total (a fresh count), the
+    // rows from the key on are counted instead, which costs less.
+    int ContarAntes(const QVariantList& chave, int total = -1) const;
     // The key of the first row, in list order, whose field matches the text; the field's kind
     // is read from its type in the rows (text, number or date).
     std::optional<QVariantList> Encontrar(const QString& campo, QMetaType tipo, const QString& texto,

@@ -150,12 +150,12 @@ void TKVPaginaKeyset::Recarregar(int total)
         IrParaPagina(p);
         return;
     }
-    MostrarPaginaPelaChave(p, primeira, Leitor().ContarAntes(primeira));
+    MostrarPaginaPelaChave(p, primeira, Leitor().ContarAntes(primeira, total));
 }
 
 int TKVPaginaKeyset::IrParaChave(const QVariantList& chave)
 {
-    const int antes = Leitor().ContarAntes(chave);
+    const int antes = Leitor().ContarAntes(chave, FPaginacao.TotalRecords());
     const int pagina = std::min(antes / FPaginacao.Limit() + 1, FPaginacao.TotalPages());
     MostrarPaginaPelaChave(pagina, chave, antes);
     for (int r = 0; r < FModelo.rowCount(); ++r)
