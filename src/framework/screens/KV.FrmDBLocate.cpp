@@ -161,6 +161,9 @@ bool TKVFrmDBLocate::Localizar()
     } catch (const EKVException& e) {
         KVWindows::MessageBox(e.message(), QStringLiteral("Localizar"));
         return false;
+    } catch (const std::exception& e) {
+        KVWindows::MessageBox(QString::fromUtf8(e.what()), QStringLiteral("Localizar"));
+        return false;
     }
     if (row < 0) {
         KVWindows::MessageBox(QStringLiteral("Não foi possível localizar o campo: ") + KVEnvironment::NewLine(2) + label

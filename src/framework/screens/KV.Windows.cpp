@@ -15,6 +15,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLocale>
 #include <QMainWindow>
@@ -435,13 +436,19 @@ void KVWindows::ConfGridFromFieldList(QTableView* grid, const TKVFieldList& fiel
     if (clear)
         for (int c = 0; c < colunas; ++c)
             grid->setColumnHidden(c, false);
-    const int letra = grid->fontMetrics().averageCharWidth();
+    // A character of the width is a digit's (codes and numbers are the widest contents), and a
+    // column is never narrower than its header.
+    const int letra = grid->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    const QFontMetrics cabecalho = grid->horizontalHeader()->fontMetrics();
     int linhas = 1;
     for (int i = 0; i < fieldList.Count() && i < colunas; ++i) {
         const TKVField* f = fieldList.GetField(i);
         grid->setColumnHidden(i, !(f->Visible && f->ColumnVisible));
+        int titulo = 0;
+        for (const QString& linha : f->ColumnLabel.split(QLatin1Char('|')))
+            titulo = std::max(titulo, cabecalho.horizontalAdvance(linha));
         if (f->ColumnWidth > 0)
-            grid->setColumnWidth(i, f->ColumnWidth * letra + 12);
+            grid->setColumnWidth(i, std::max(f->ColumnWidth * letra + 12, titulo + 28));
         linhas = std::max(linhas, int(f->ColumnLabel.count(QLatin1Char('|'))) + 1);
     }
     grid->horizontalHeader()->setTextElideMode(Qt::ElideRight);

@@ -72,16 +72,16 @@ TBeneficiarioListView::TBeneficiarioListView(TOrigemBeneficiario origem, QWidget
     SetKeyEnter(false);
     SetKeyEsc(false);
     TKVFieldList campos;
-    campos.AddField(Coluna("ID_BENEFICIARIO", "Código Beneficiário", TKVFieldType::ftString, 18));
-    campos.AddField(Coluna("CCO", "CCO", TKVFieldType::ftString, 13));
-    campos.AddField(Coluna("NOME", "Nome", TKVFieldType::ftString, 38));
-    campos.AddField(Coluna("NOME_MAE_BENEFICIARIO", "Nome da Mãe", TKVFieldType::ftString, 34));
+    campos.AddField(Coluna("ID_BENEFICIARIO", "Código Beneficiário", TKVFieldType::ftString, 12));
+    campos.AddField(Coluna("CCO", "CCO", TKVFieldType::ftString, 12));
+    campos.AddField(Coluna("NOME", "Nome", TKVFieldType::ftString, 32));
+    campos.AddField(Coluna("NOME_MAE_BENEFICIARIO", "Nome da Mãe", TKVFieldType::ftString, 28));
     campos.AddField(Coluna("CPF", "CPF", TKVFieldType::ftString, 14, QStringLiteral("###.###.###-##;0; ")));
-    campos.AddField(Coluna("CNS", "CNS", TKVFieldType::ftString, 16));
-    campos.AddField(Coluna("DATA_ADESAO", "Data Adesão", TKVFieldType::ftDate, 12));
-    campos.AddField(Coluna("DATA_CANCELAMENTO", "Data Cancelamento", TKVFieldType::ftDate, 16));
-    campos.AddField(Coluna("DATA_REATIVACAO", "Data Reativação", TKVFieldType::ftDate, 15));
-    campos.AddField(Coluna("SITUACAO", "Situação", TKVFieldType::ftString, 8));
+    campos.AddField(Coluna("CNS", "CNS", TKVFieldType::ftString, 15));
+    campos.AddField(Coluna("DATA_ADESAO", "Data Adesão", TKVFieldType::ftDate, 10));
+    campos.AddField(Coluna("DATA_CANCELAMENTO", "Data Cancelamento", TKVFieldType::ftDate, 10));
+    campos.AddField(Coluna("DATA_REATIVACAO", "Data Reativação", TKVFieldType::ftDate, 10));
+    campos.AddField(Coluna("SITUACAO", "Situação", TKVFieldType::ftString, 4));
     FModelo->DefinirColunas(campos);
     FModelo->DefinirImagens(QStringLiteral("SITUACAO"),
                             {{QStringLiteral("1"), {Padrao(QStyle::SP_DialogApplyButton), QStringLiteral("Ativo")}},

@@ -120,6 +120,9 @@ bool TfrmLocalizaBeneficiario::Localizar()
     } catch (const EKVException& e) {
         KVWindows::MessageBox(e.message(), QStringLiteral("Localizar"), KVMB::MB_ICONWARNING);
         return false;
+    } catch (const std::exception& e) {
+        KVWindows::MessageBox(QString::fromUtf8(e.what()), QStringLiteral("Localizar"), KVMB::MB_ICONWARNING);
+        return false;
     }
     if (row < 0) {
         KVWindows::MessageBox(QStringLiteral("O ") + Rotulo() + QStringLiteral(": ") + valor + KVEnvironment::NewLine()

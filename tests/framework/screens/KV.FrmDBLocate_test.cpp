@@ -9,7 +9,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QHeaderView>
 #include <QTableView>
+
+#include "KV.Data.Field.h"
+#include "KV.Windows.h"
 
 namespace {
 
@@ -99,4 +103,46 @@ TEST_F(LocateFixture, OptionsAndTheNotFoundMessage)
     EXPECT_EQ(boxes.requests.size(), 2);
     dlg->close();
     kvtest::FlushDeletes();
+}
+
+TEST_F(LocateFixture, ALabelThatIsNotAFieldKeepsTheDialogOpen)
+{
+    auto* dlg = new TKVFrmDBLocate(&view);
+    dlg->show();
+    kvtest::TMessageRecorder boxes;
+    dlg->cbFields()->addItem(QStringLiteral("Fantasma"));
+    dlg->cbFields()->setCurrentText(QStringLiteral("Fantasma"));
+    dlg->dbeLocalizar()->setText(QStringLiteral("1"));
+    dlg->btnOK()->click();
+    EXPECT_TRUE(dlg->isVisible());
+    ASSERT_EQ(boxes.requests.size(), 1);
+    EXPECT_EQ(boxes.requests.first().text, QStringLiteral("Erro interno ao localizar campo \"Fantasma!"));
+    EXPECT_EQ(boxes.requests.first().caption, QStringLiteral("Localizar"));
+    dlg->close();
+    kvtest::FlushDeletes();
+}
+
+TEST(KVWindowsGrid, ColumnsFromAFieldList)
+{
+    QStandardItemModel model(1, 3);
+    QTableView grid;
+    grid.setModel(&model);
+    TKVFieldList campos;
+    TKVField a(QStringLiteral("A"), TKVFieldType::ftString, 10, 0);
+    a.ColumnLabel = QStringLiteral("Código do|Beneficiário");
+    a.ColumnWidth = 2;
+    campos.AddField(a);
+    TKVField b(QStringLiteral("B"), TKVFieldType::ftString, 10, 0);
+    b.ColumnWidth = 30;
+    campos.AddField(b);
+    TKVField c(QStringLiteral("C"), TKVFieldType::ftString, 10, 0);
+    c.Visible = false;
+    campos.AddField(c);
+    KVWindows::ConfGridFromFieldList(&grid, campos);
+    // Two header lines, 20 pixels each; a column is never narrower than its header.
+    EXPECT_EQ(grid.horizontalHeader()->height(), 40);
+    EXPECT_GE(grid.columnWidth(0), grid.horizontalHeader()->fontMetrics().horizontalAdvance(QStringLiteral("Beneficiário")));
+    EXPECT_GE(grid.columnWidth(1), 30 * grid.fontMetrics().horizontalAdvance(QLatin1Char('0')));
+    EXPECT_FALSE(grid.isColumnHidden(1));
+    EXPECT_TRUE(grid.isColumnHidden(2));
 }
