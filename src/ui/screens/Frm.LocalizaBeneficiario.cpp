@@ -64,27 +64,21 @@ void TfrmLocalizaBeneficiario::EscolherCampo()
     FedtConteudo->setFocus();
 }
 
-QString TfrmLocalizaBeneficiario::Campo() const
+std::pair<QString, QString> TfrmLocalizaBeneficiario::Opcao() const
 {
+    // The field each option searches, and its name in the messages.
     if (FrbCodigo->isChecked())
-        return QStringLiteral("id_beneficiario");
+        return {QStringLiteral("id_beneficiario"), QStringLiteral("Código Beneficiário")};
     if (FrbCPF->isChecked())
-        return QStringLiteral("cpf");
+        return {QStringLiteral("cpf"), QStringLiteral("CPF")};
     if (FrbCCO->isChecked())
-        return QStringLiteral("cco");
-    return QStringLiteral("nome");
+        return {QStringLiteral("cco"), QStringLiteral("CCO")};
+    return {QStringLiteral("nome"), QStringLiteral("Nome")};
 }
 
-QString TfrmLocalizaBeneficiario::Rotulo() const
-{
-    if (FrbCodigo->isChecked())
-        return QStringLiteral("Código Beneficiário");
-    if (FrbCPF->isChecked())
-        return QStringLiteral("CPF");
-    if (FrbCCO->isChecked())
-        return QStringLiteral("CCO");
-    return QStringLiteral("Nome");
-}
+QString TfrmLocalizaBeneficiario::Campo() const { return Opcao().first; }
+
+QString TfrmLocalizaBeneficiario::Rotulo() const { return Opcao().second; }
 
 QString TfrmLocalizaBeneficiario::Conteudo() const
 {

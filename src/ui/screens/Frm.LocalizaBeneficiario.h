@@ -3,6 +3,7 @@
 #include "KV.FrmDialog.h"
 
 #include <QPointer>
+#include <utility>
 
 #include <QAbstractItemView>
 class QLineEdit;
@@ -38,6 +39,7 @@ protected:
 
 private:
     void EscolherCampo();
+    std::pair<QString, QString> Opcao() const;
     QString Rotulo() const;
 
     QPointer<QAbstractItemView> FGrade;
