@@ -34,12 +34,6 @@ bool isFirewallPage(const QString& name, const QString& value, const QString& bo
            && !TKVJSON::ValidateJSON(body);
 }
 
-QString appVar(const char* name)
-{
-    const QString n = QString::fromLatin1(name);
-    return KVApp && KVApp->HasVar(n) ? KVApp->GetVar(n).toString() : QString();
-}
-
 int standardPort(TKVAPIServerClient::THTTPProtocol protocol)
 {
     return protocol == TKVAPIServerClient::THTTPProtocol::enHTTP ? 80 : 443;
@@ -198,7 +192,7 @@ void TKVAPIServerClient::Execute()
 
 TKVSiteSettings TKVSiteSettings::FromApplication()
 {
-    return TKVSiteSettings{appVar("APIHost"), appVar("APIUser"), appVar("APIPassword")};
+    return TKVSiteSettings{TKVApplication::GetInstance()->VarTextOrEmpty(QStringLiteral("APIHost")), TKVApplication::GetInstance()->VarTextOrEmpty(QStringLiteral("APIUser")), TKVApplication::GetInstance()->VarTextOrEmpty(QStringLiteral("APIPassword"))};
 }
 
 void SiteClientLoadServer(TKVAPIServerClient& client, const QString& host)
@@ -229,7 +223,7 @@ void SiteClientLoadServer(TKVAPIServerClient& client, const QString& host)
     client.Server = rest;
 }
 
-void SiteClientLoadServer(TKVAPIServerClient& client) { SiteClientLoadServer(client, appVar("APIHost")); }
+void SiteClientLoadServer(TKVAPIServerClient& client) { SiteClientLoadServer(client, TKVApplication::GetInstance()->VarTextOrEmpty(QStringLiteral("APIHost"))); }
 
 void SiteClientSetDefaultPort(TKVAPIServerClient& client)
 {

@@ -84,6 +84,12 @@ QVariant TKVApplication::GetVar(const QString& varName) const
     return FVariables.at(i).varValue;
 }
 
+QString TKVApplication::VarTextOrEmpty(const QString& varName) const
+{
+    const int i = IndexOfVar(varName);
+    return i < 0 ? QString() : FVariables.at(i).varValue.toString();
+}
+
 void TKVApplication::SetVar(const QString& varName, const QVariant& value)
 {
     int i = IndexOfVar(varName);

@@ -44,6 +44,11 @@ public:
 
     // Throws EKVVariableNotFound for a name never set.
     QVariant GetVar(const QString& varName) const;
+    // The variable as text; throws like GetVar.
+    QString GetVarText(const QString& varName) const { return GetVar(varName).toString(); }
+    // The variable as text, or empty when it was never set: for texts that only decorate
+    // (a report title), where a missing value must not stop the work.
+    QString VarTextOrEmpty(const QString& varName) const;
     void SetVar(const QString& varName, const QVariant& value);
     bool HasVar(const QString& varName) const { return IndexOfVar(varName) >= 0; }
 

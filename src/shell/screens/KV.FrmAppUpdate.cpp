@@ -17,12 +17,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QString appVar(const char* name)
-{
-    const QString n = QString::fromLatin1(name);
-    return KVApp && KVApp->HasVar(n) ? KVApp->GetVar(n).toString() : QString();
-}
-
 QLabel* boldLabel(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
@@ -91,7 +85,7 @@ void TKVFrmAppUpdate::Execute()
 {
     if (Running())
         return;
-    if (!KVString::ToBoolean(appVar("AutoUpdate")) || !TKVWeb::IsInternetConnected())
+    if (!KVString::ToBoolean(TKVApplication::GetInstance()->VarTextOrEmpty(QStringLiteral("AutoUpdate"))) || !TKVWeb::IsInternetConnected())
         return;
     // The variables are read here, on their own thread; the worker gets copies.
     TKVSiteSettings settings = TKVSiteSettings::FromApplication();
@@ -123,7 +117,7 @@ void TKVFrmAppUpdate::Concluir()
         const QString product = KVApp ? KVApp->ProductName() : QString();
         const QString caption = QStringLiteral("Atualização automática ") + product + QLatin1Char(' ')
                                 + TKVFileVersionInfo().Architecture();
-        QString page = appVar("DownloadPage").trimmed();
+        QString page = TKVApplication::GetInstance()->VarTextOrEmpty(QStringLiteral("DownloadPage")).trimmed();
         if (page.isEmpty())
             page = TLWSettings::DownloadPagePadrao();
         FAviso = new TKVFrmAppUpdateAviso(caption, result.message, FVersaoAtual, page, FOwner);
