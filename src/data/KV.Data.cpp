@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlField>
 #include <QTime>
@@ -316,6 +317,10 @@ bool KVData::ExecutarEmLotes(TKVQuery& qry, const std::function<bool(qint64)>& a
 
 int KVData::GetNextId(const QString& tableName, const QString& fieldName, bool enterpriseCode, TKVConnection* conn)
 {
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
+    for (const QString& name : {tableName, fieldName})
+        if (!identifier.match(name).hasMatch())
+            throw EKVException(QStringLiteral("Nome de tabela ou campo inválido: \"%1\".").arg(name));
     QString sql = QStringLiteral("select max(") + fieldName + QStringLiteral(") as id_max from ") + tableName;
     if (enterpriseCode)
         sql += QStringLiteral(" WHERE EmpresaID = 1");
@@ -567,6 +572,20 @@ std::unique_ptr<TKVMemTable> KVData::DatasetToTempTable(TKVQuery& dataset)
         table->AddField(fields.field(i).name(), fields.field(i).metaType(), fields.field(i).length());
     CopyDatasetToTempTable(dataset, *table);
     return table;
+}
+
+void KVData::CreateCalculateField(TKVMemTable& dataset, const QString& FieldName)
+{
+    CreateCalculateField(dataset, QStringList{FieldName});
+}
+
+void KVData::CreateCalculateField(TKVMemTable& dataset, const QStringList& ArrayFieldNames)
+{
+    for (const QString& name : ArrayFieldNames) {
+        const QString n = name.trimmed();
+        if (!n.isEmpty() && dataset.IndexOf(n) < 0)
+            dataset.AddField(n, QMetaType(QMetaType::QString), 0);
+    }
 }
 
 void KVData::CopyDatasetToTempTable(TKVQuery& dataset, TKVMemTable& TempTable)

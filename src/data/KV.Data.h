@@ -128,7 +128,10 @@ public:
     static bool ExecutarEmLotes(TKVQuery& qry, const std::function<bool(qint64 feitas)>& aCadaLote,
                                 int tamanhoLote = kTamanhoLote);
 
-    // One above the largest value of the column (1 on an empty table). Draw it once per batch.
+    // One above the largest value of the column (1 on an empty table), on the connection (the
+    // default one when null): the one way the program draws a new key. Draw it once per batch.
+    // The names go into the statement's text, so only plain identifiers are accepted (EKVException
+    // "Nome de tabela ou campo inválido" otherwise).
     static int GetNextId(const QString& tableName, const QString& fieldName, bool enterpriseCode = false,
                          TKVConnection* conn = nullptr);
     // The database server's date and time as "dd/MM/yyyy HH:mm:ss".
@@ -159,6 +162,10 @@ public:
     static void CreateTempTable(TKVMemTable& VirtualTable, const QSqlRecord& FieldList);
     static std::unique_ptr<TKVMemTable> DatasetToTempTable(TKVQuery& dataset);
     static void CopyDatasetToTempTable(TKVQuery& dataset, TKVMemTable& TempTable);
+    // Adds a text column per name (one already there, case ignored, is kept) for a window to
+    // fill row by row; the rows keep their values and the new columns start NULL.
+    static void CreateCalculateField(TKVMemTable& dataset, const QString& FieldName);
+    static void CreateCalculateField(TKVMemTable& dataset, const QStringList& ArrayFieldNames);
 
     // Turns ":name" placeholders (outside literals, quoted names and comments) into "?".
     static TKVPositionalSql ToPositional(const QString& sql);
