@@ -13,6 +13,7 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QTime>
+#include <atomic>
 
 namespace {
 
@@ -42,6 +43,8 @@ bool IsFixedChar(const QSqlField& field)
     return field.metaType().id() == QMetaType::QString && (field.typeID() & ~1) == kSqlText;
 #pragma GCC diagnostic pop
 }
+
+std::atomic<quint64> g_geracaoDados{1};
 
 } // namespace
 
@@ -99,7 +102,8 @@ void TKVQuery::Run(bool select)
     Close();
     const QString text = Text();
     const QSqlDatabase db = m_connection->Database();
-    if (!m_query || text != m_preparedText || m_preparedOn != db.connectionName()) {
+    if (!m_query || text != m_preparedText || m_preparedOn != db.connectionName()
+        || m_geracao != KVData::GeracaoDados()) {
         m_query.reset();
         m_preparedText.clear();
         const TKVPositionalSql positional = KVData::ToPositional(text);
@@ -116,7 +120,12 @@ void TKVQuery::Run(bool select)
     }
     for (int i = 0; i < m_order.size(); ++i)
         m_query->bindValue(i, m_params.value(m_order.at(i)));
-    if (!m_query->exec())
+    const bool executou = m_query->exec();
+    if (!select)
+        KVData::DadosAlterados();
+    // This query's own write does not make its statement old.
+    m_geracao = KVData::GeracaoDados();
+    if (!executou)
         throw EKVDatabaseError(ErrorText(m_query->lastError()));
     if (select) {
         m_fields = m_query->record();
@@ -246,6 +255,16 @@ QSqlRecord TKVQuery::Record() const
 TKVConnection* KVData::DefaultConnection()
 {
     return TKVDBConnection::GetInstance()->GetConnection();
+}
+
+quint64 KVData::GeracaoDados()
+{
+    return g_geracaoDados.load();
+}
+
+void KVData::DadosAlterados()
+{
+    ++g_geracaoDados;
 }
 
 std::unique_ptr<TKVQuery> KVData::CreateQuery(TKVConnection* conn)

@@ -22,6 +22,11 @@ class TKVReflectable;
 // matched to the statement's ":name" placeholders without regard to case and always travel
 // bound, never pasted into the text. Reads are forward-only: after Open() the query stands on
 // its first row (Eof() when there is none) and Next() moves on.
+//
+// The statement stays prepared between runs, but the engine ties a prepared read to the
+// transaction it first ran in (its snapshot, or a transaction since committed): whenever the
+// program wrote or a transaction began or ended since the last run (KVData::GeracaoDados), the
+// query prepares its statement afresh, so every Open sees the data committed meanwhile.
 class TKVQuery
 {
 public:
@@ -83,6 +88,7 @@ private:
     QString m_preparedText;
     QString m_preparedOn;
     QStringList m_order;                 // placeholder names in statement order, lower-case
+    quint64 m_geracao = 0;               // KVData::GeracaoDados() after the last run
     QSqlRecord m_fields;
     std::vector<bool> m_fixedChar;       // CHAR columns, whose padding blanks are cut
     bool m_active = false;
@@ -104,6 +110,12 @@ public:
 
     // The connection a query runs on when it names none.
     static TKVConnection* DefaultConnection();
+
+    // Moves on at every write of the program's data layer (a statement run by ExecSQL, a
+    // transaction begun, committed or rolled back, on any connection): a prepared read older than
+    // the current value may see old data.
+    static quint64 GeracaoDados();
+    static void DadosAlterados();
 
     static std::unique_ptr<TKVQuery> CreateQuery(TKVConnection* conn = nullptr);
     static std::unique_ptr<TKVQuery> CreateQuery(const QString& sql, bool toOpen, TKVConnection* conn = nullptr);
