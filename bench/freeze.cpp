@@ -9,17 +9,14 @@
 #include "RawInsert.h"
 
 #include "Beneficiario.Entity.h"
-#include "KV.Data.DBTemplate.h"
 #include "KV.Data.Unidac.h"
 #include "KV.Patterns.h"
-#include "KV.Structs.h"
 #include "KV.Windows.Application.h"
 #include "ValidaMovimento.h"
 #include "kv_resources.h"
 #include "uDmDb.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSqlError>
@@ -45,28 +42,19 @@ void fail(const QString& what)
     std::exit(1);
 }
 
-std::string digits(long long v, int n)
+// The number with n digits, zeros in front.
+QByteArray zeros(long long v, int n)
 {
-    std::string s(static_cast<size_t>(n), '0');
-    for (int i = n - 1; i >= 0 && v > 0; --i, v /= 10)
-        s[static_cast<size_t>(i)] = static_cast<char>('0' + v % 10);
-    return s;
+    return QByteArray::number(v).rightJustified(n, '0');
 }
 
-// Prefix and number; appending avoids a false -Wrestrict of GCC 12 on operator+.
-std::string cat(const char* prefix, const std::string& rest)
+// Names take letters only: the number's digits written as A to J.
+QByteArray name(const char* prefix, long v)
 {
-    std::string s(prefix);
-    s.append(rest);
-    return s;
-}
-
-std::string letters(long v, int n)
-{
-    std::string s = digits(v, n);
+    QByteArray s = zeros(v, 5);
     for (char& c : s)
         c = static_cast<char>('A' + (c - '0'));
-    return s;
+    return QByteArray(prefix) + s;
 }
 
 void fillMovements(const QString& path)
@@ -79,8 +67,8 @@ void fillMovements(const QString& path)
                       "(?, ?, ?, ?, '1', ?, 'MAE DO MOVIMENTO', ?, ?, ?, '1', 'AVENIDA CENTRAL', '42', 'JARDIM', "
                       "'20040020', 330455, 1, '0', ?, '0', '0', '123456789')";
     const bool ok = raw.run(sql, kMovimentos, [](kvbench::RawInsert& r, long i) {
-        const std::string codigo = cat("N", digits(i, 9));
-        const std::string nome = cat("MOVIMENTO ", letters(i % 100000, 5));
+        const QByteArray codigo = "N" + zeros(i, 9);
+        const QByteArray nome = name("MOVIMENTO ", i % 100000);
         const std::string cpf = kvbench::Cpf(i);
         int f = 0;
         r.setInt(f++, i + 1);
@@ -103,10 +91,10 @@ void fillRegister(const QString& path)
     const char* sql = "insert into Beneficiario (BENEFICIARIOID, ID_OPERADORA, ID_BENEFICIARIO, NOME, CPF, "
                       "DATA_NASCIMENTO, ID_SEXO, CCO, SITUACAO, TEMERRO) values (?, ?, ?, ?, ?, ?, ?, ?, '1', 'N')";
     bool ok = raw.run(sql, kBeneficiarios, [](kvbench::RawInsert& r, long i) {
-        const std::string codigo = cat("B", digits(i, 9));
-        const std::string nome = cat("BENEFICIARIO ", letters(i % 100000, 5));
+        const QByteArray codigo = "B" + zeros(i, 9);
+        const QByteArray nome = name("BENEFICIARIO ", i % 100000);
         const std::string cpf = kvbench::Cpf(kMovimentos + i);
-        const std::string cco = digits(100000000000LL + i, 12);
+        const QByteArray cco = zeros(100000000000LL + i, 12);
         int f = 0;
         r.setInt(f++, i + 1);
         r.setText(f++, kOperadora, 6);
@@ -185,23 +173,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     kvInitResources();
-    const QString dir = kvbench::scratchDir(QStringLiteral("freeze"));
-    const QString path = QDir(dir).filePath(QStringLiteral("freeze.fdb"));
-    QFile::remove(path);
-    QString cls, msg;
-    if (!KVDBTemplate::CreateDatabaseFile(path, &cls, &msg))
-        fail(msg);
-    TKVDatabaseServerStruct profile;
-    profile.DatabaseProvider = TKVDataDriver::ddFirebird;
-    profile.DatabaseName = path;
-    profile.Username = QStringLiteral("SYSDBA");
-    TKVDBConnection::GetInstance()->AddConnection(profile);
+    const QString path = kvbench::upgradedDatabase(QStringLiteral("freeze"), QStringLiteral("freeze.fdb"));
     TKVConnection* conn = TKVDBConnection::GetInstance()->GetConnection();
-    conn->Connect();
-    {
-        Tdmdb upgrade;
-        upgrade.DatabaseUpdate();
-    }
     conn->Disconnect();
 
     QString error;

@@ -18,5 +18,9 @@ void report(const QString& name, double ours, double baseline);
 std::string Cpf(long n);
 // A scratch folder for generated data (BENCH_DIR, else a folder under /tmp); created.
 QString scratchDir(const QString& name);
+// A database made afresh from the carried template in the scratch folder of that name, brought
+// to the current schema and left connected as the registry's default connection; its path.
+// Exits with the reason when it cannot be made.
+QString upgradedDatabase(const QString& name, const QString& fileName);
 
 } // namespace kvbench

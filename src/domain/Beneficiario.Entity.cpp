@@ -16,19 +16,17 @@ QString OperadoraAtual()
 
 bool TBeneficiarioDAL::Delete(const QVariant& key)
 {
-    return KVExcluirComCriticas(TKVTabelaComCriticas::Beneficiario(), QStringLiteral("BeneficiarioID = :pBeneficiarioID"),
-                                {{QStringLiteral("pBeneficiarioID"), key}});
+    return KVExcluirUmComCriticas(TKVTabelaComCriticas::Beneficiario(), key);
 }
 
 bool TBeneficiarioDAL::DeleteAll()
 {
-    return KVExcluirComCriticas(TKVTabelaComCriticas::Beneficiario(), QStringLiteral("1 = 1"), {});
+    return KVExcluirTodosComCriticas(TKVTabelaComCriticas::Beneficiario());
 }
 
 bool TBeneficiarioDAL::DeleteAllOperadora(const QString& OperadoraID, const std::function<bool(qint64)>& aCadaLote)
 {
-    return KVExcluirComCriticas(TKVTabelaComCriticas::Beneficiario(), QStringLiteral("id_operadora = :pid_operadora"),
-                                {{QStringLiteral("pid_operadora"), OperadoraID}}, aCadaLote);
+    return KVExcluirOperadoraComCriticas(TKVTabelaComCriticas::Beneficiario(), OperadoraID, aCadaLote);
 }
 
 bool TBeneficiarioDAL::FindCCO(TBeneficiarioModel& Model, const QString& CCO)

@@ -177,19 +177,17 @@ bool TBeneficiario_ANSDAL::BeneficiarioIDPertenceTitular(const QString& CodigoBe
 
 bool TBeneficiario_ANSDAL::Delete(const QVariant& key)
 {
-    return KVExcluirComCriticas(TKVTabelaComCriticas::BeneficiarioANS(), QStringLiteral("BeneficiarioID = :pBeneficiarioID"),
-                                {{QStringLiteral("pBeneficiarioID"), key}});
+    return KVExcluirUmComCriticas(TKVTabelaComCriticas::BeneficiarioANS(), key);
 }
 
 bool TBeneficiario_ANSDAL::DeleteAll()
 {
-    return KVExcluirComCriticas(TKVTabelaComCriticas::BeneficiarioANS(), QStringLiteral("1 = 1"), {});
+    return KVExcluirTodosComCriticas(TKVTabelaComCriticas::BeneficiarioANS());
 }
 
 bool TBeneficiario_ANSDAL::DeleteAllOperadora(const QString& OperadoraID, const std::function<bool(qint64)>& aCadaLote)
 {
-    return KVExcluirComCriticas(TKVTabelaComCriticas::BeneficiarioANS(), QStringLiteral("id_operadora = :pid_operadora"),
-                                {{QStringLiteral("pid_operadora"), OperadoraID}}, aCadaLote);
+    return KVExcluirOperadoraComCriticas(TKVTabelaComCriticas::BeneficiarioANS(), OperadoraID, aCadaLote);
 }
 
 bool TBeneficiario_ANSDAL::IDBeneficiarioExists(const QString& IDBeneficiario, const QString& CCO, TProcedimento TipoMovimento)

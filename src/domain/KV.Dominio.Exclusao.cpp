@@ -48,3 +48,20 @@ bool KVExcluirComCriticas(const TKVTabelaComCriticas& t, const QString& condicao
     transacao.Commit();
     return true;
 }
+
+bool KVExcluirUmComCriticas(const TKVTabelaComCriticas& t, const QVariant& chave)
+{
+    return KVExcluirComCriticas(t, t.Chave + QStringLiteral(" = :pChave"), {{QStringLiteral("pChave"), chave}});
+}
+
+bool KVExcluirTodosComCriticas(const TKVTabelaComCriticas& t)
+{
+    return KVExcluirComCriticas(t, QStringLiteral("1 = 1"), {});
+}
+
+bool KVExcluirOperadoraComCriticas(const TKVTabelaComCriticas& t, const QString& operadora,
+                                   const std::function<bool(qint64)>& aCadaLote)
+{
+    return KVExcluirComCriticas(t, QStringLiteral("id_operadora = :pid_operadora"),
+                                {{QStringLiteral("pid_operadora"), operadora}}, aCadaLote);
+}

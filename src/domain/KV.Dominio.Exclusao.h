@@ -27,3 +27,10 @@ struct TKVTabelaComCriticas
 // errors roll back and are thrown (EKVDatabaseError).
 bool KVExcluirComCriticas(const TKVTabelaComCriticas& tabela, const QString& condicao, const QVariantMap& params,
                           const std::function<bool(qint64 feitas)>& aCadaLote = {}, int tamanhoLote = 20000);
+
+// The three deletes of a register's data-access class: one row by its key, every row, and the
+// rows of one operator (in chunks with aCadaLote, as above).
+bool KVExcluirUmComCriticas(const TKVTabelaComCriticas& tabela, const QVariant& chave);
+bool KVExcluirTodosComCriticas(const TKVTabelaComCriticas& tabela);
+bool KVExcluirOperadoraComCriticas(const TKVTabelaComCriticas& tabela, const QString& operadora,
+                                   const std::function<bool(qint64 feitas)>& aCadaLote = {});

@@ -48,13 +48,12 @@ int TMovimentoDAL::GetQtdApontamentoPorMovimento(const QString& idTipoMovimento)
 
 bool TMovimentoDAL::Delete(const QVariant& key)
 {
-    return KVExcluirComCriticas(TKVTabelaComCriticas::Movimento(), QStringLiteral("MovimentoID = :pMovimentoID"),
-                                {{QStringLiteral("pMovimentoID"), key}});
+    return KVExcluirUmComCriticas(TKVTabelaComCriticas::Movimento(), key);
 }
 
 bool TMovimentoDAL::DeleteAll()
 {
-    return KVExcluirComCriticas(TKVTabelaComCriticas::Movimento(), QStringLiteral("1 = 1"), {});
+    return KVExcluirTodosComCriticas(TKVTabelaComCriticas::Movimento());
 }
 
 bool TMovimentoDAL::ExcluirTodoMovimento(const std::function<bool(qint64)>& aCadaLote)
