@@ -2,9 +2,9 @@
 // the movement validation of a competence of 1,000,000 movements (its first seconds: the reset
 // of the earlier critiques and marks comes first) and the delete of a register of 1,000,000
 // beneficiaries with their critiques. Ours is the longest gap between two notifications (the
-// start counts as one); the baseline is one chunk of 20,000 rows of the same statement, timed
-// alone and rolled back. The closing line reports the run whose gap is the larger multiple of
-// its chunk.
+// start and the end count as one, so the delete's final commit is a gap too); the baseline is
+// one chunk of 20,000 rows of the same statement, timed alone and rolled back. The closing line
+// reports the run whose gap is the larger multiple of its chunk.
 #include "BenchSupport.h"
 #include "RawInsert.h"
 
@@ -147,6 +147,8 @@ public:
     void Update(TSubject*) override { m_momentos.push_back(m_t.nsecsElapsed() / 1e9); }
     bool UserCanceled() const override { return m_limite > 0 && m_t.nsecsElapsed() / 1e9 > m_limite; }
     void Marcar() { m_momentos.push_back(m_t.nsecsElapsed() / 1e9); }
+    // The time from the last notification to the end (for the delete: its commit).
+    double Final(double fim) const { return fim - (m_momentos.empty() ? 0 : m_momentos.back()); }
     // The longest gap, the start and the end included.
     double MaiorIntervalo(double fim) const
     {
@@ -158,6 +160,17 @@ public:
         return std::max(maior, fim - anterior);
     }
     double Agora() const { return m_t.nsecsElapsed() / 1e9; }
+    // The gaps in order, two decimals each.
+    QByteArray Intervalos() const
+    {
+        QByteArray out;
+        double anterior = 0;
+        for (double m : m_momentos) {
+            out += QByteArray::number(m - anterior, 'f', 2) + ' ';
+            anterior = m;
+        }
+        return out;
+    }
     size_t Quantos() const { return m_momentos.size(); }
     double Primeiro() const { return m_momentos.empty() ? -1 : m_momentos.front(); }
 
@@ -229,6 +242,8 @@ int main(int argc, char** argv)
     const long sobra = resto.next() ? resto.value(0).toLongLong() : -1;
     std::printf("register delete: %s, %d notifications in %.3fs, longest gap %.3fs, one chunk %.3fs, rows left %ld\n",
                 ok ? "done" : "cancelled", lotes, fimExclusao, gapExclusao, loteExclusao, sobra);
+    std::printf("  gaps between chunks: %s; from the last chunk to the end (the commit): %.2fs\n",
+                exclusao.Intervalos().constData(), exclusao.Final(fimExclusao));
 
     dmdb = nullptr;
     conn->Disconnect();

@@ -384,10 +384,12 @@ TEST_F(EntityDbTest, FindWithAnEmptyTextKeyRunsNothing)
     EXPECT_EQ(back.VALOR, QStringLiteral("V"));
 }
 
+// The statement in the message shows where the values go, never the values (a password, say).
 TEST_F(EntityDbTest, AFailingStatementNamesTheEngineMessageAndTheSql)
 {
     TTestMovimento m;
     m.MovimentoID = 1;
+    m.NOME = QStringLiteral("SEGREDO-123");
     KVEntityMananger::Insert(m);
     try {
         KVEntityMananger::Insert(m);
@@ -397,6 +399,7 @@ TEST_F(EntityDbTest, AFailingStatementNamesTheEngineMessageAndTheSql)
         EXPECT_TRUE(text.startsWith(QStringLiteral("Falha ao executar método.\n"))) << e.what();
         EXPECT_TRUE(text.contains(QStringLiteral("PRIMARY or UNIQUE KEY"))) << e.what();
         EXPECT_TRUE(text.endsWith(KVEntityMananger::InsertSQL(m).Sql.join(QLatin1Char('\n')))) << e.what();
+        EXPECT_FALSE(text.contains(QStringLiteral("SEGREDO-123"))) << e.what();
     }
 }
 
