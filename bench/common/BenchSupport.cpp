@@ -1,11 +1,15 @@
 #include "BenchSupport.h"
 
+#include "KV.Data.DBTemplate.h"
 #include "KV.Data.Unidac.h"
 #include "KV.Structs.h"
+#include "uDmDb.h"
 
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <sys/resource.h>
 
 namespace kvbench {
@@ -72,6 +76,27 @@ QString scratchDir(const QString& name)
     const QString dir = base + QLatin1Char('/') + name;
     QDir().mkpath(dir);
     return dir;
+}
+
+QString upgradedDatabase(const QString& name, const QString& fileName)
+{
+    const QString path = QDir(scratchDir(name)).filePath(fileName);
+    QFile::remove(path);
+    QString cls, msg;
+    if (!KVDBTemplate::CreateDatabaseFile(path, &cls, &msg)) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(name), qPrintable(msg));
+        std::exit(1);
+    }
+    TKVDatabaseServerStruct profile;
+    profile.DatabaseProvider = TKVDataDriver::ddFirebird;
+    profile.DatabaseName = path;
+    profile.Username = QStringLiteral("SYSDBA");
+    TKVDBConnection* registry = TKVDBConnection::GetInstance();
+    registry->GetConnection()->Disconnect();
+    registry->AddConnection(profile);
+    registry->GetConnection()->Connect();
+    Tdmdb().DatabaseUpdate();
+    return path;
 }
 
 } // namespace kvbench

@@ -20,5 +20,9 @@ std::string Cpf(long n);
 void connectDefault(const QString& path);
 // A scratch folder for generated data (BENCH_DIR, else a folder under /tmp); created.
 QString scratchDir(const QString& name);
+// A database made afresh from the carried template in the scratch folder of that name, brought
+// to the current schema and left connected as the registry's default connection; its path.
+// Exits with the reason when it cannot be made.
+QString upgradedDatabase(const QString& name, const QString& fileName);
 
 } // namespace kvbench

@@ -124,6 +124,7 @@ TKVTransaction::~TKVTransaction()
 
 void TKVTransaction::Start()
 {
+    KVData::DadosAlterados();   // reads prepared before now belong to another transaction
     if (!m_db.isOpen())
         throw EKVDatabaseError(QStringLiteral("Não há conexão com o banco de dados."));
     if (m_kind == TKind::Sql) {
@@ -154,6 +155,7 @@ void TKVTransaction::Commit()
 {
     if (!m_active)
         return;
+    KVData::DadosAlterados();
     if (m_kind == TKind::Sql) {
         if (!m_db.commit()) {
             const QString text = SqlErrorText(m_db.lastError());
@@ -178,6 +180,7 @@ void TKVTransaction::Rollback()
 {
     if (!m_active)
         return;
+    KVData::DadosAlterados();
     m_active = false;
     if (m_kind == TKind::Sql) {
         m_db.rollback();

@@ -24,10 +24,7 @@ qint64 TKVGenerator::SYSSequence(const QString& TableName) const
 
 qint64 TKVGenerator::Increment(const QString& TableName, const QString& Fieldname) const
 {
-    auto qry = KVData::CreateQuery(QStringLiteral("Select Max(") + Fieldname.toUpper() + QStringLiteral(") as MaxID From ")
-                                       + TableName.toUpper(),
-                                   true, FDBConnection);
-    return qry->Eof() ? 1 : qry->FieldAsLargeInt(QStringLiteral("MaxID")) + 1;
+    return KVData::GetNextId(TableName.toUpper(), Fieldname.toUpper(), false, FDBConnection);
 }
 
 QString TKVGenerator::Guid()

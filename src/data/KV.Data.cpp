@@ -9,9 +9,11 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlField>
 #include <QTime>
+#include <atomic>
 
 namespace {
 
@@ -41,6 +43,8 @@ bool IsFixedChar(const QSqlField& field)
     return field.metaType().id() == QMetaType::QString && (field.typeID() & ~1) == kSqlText;
 #pragma GCC diagnostic pop
 }
+
+std::atomic<quint64> g_geracaoDados{1};
 
 } // namespace
 
@@ -98,7 +102,8 @@ void TKVQuery::Run(bool select)
     Close();
     const QString text = Text();
     const QSqlDatabase db = m_connection->Database();
-    if (!m_query || text != m_preparedText || m_preparedOn != db.connectionName()) {
+    if (!m_query || text != m_preparedText || m_preparedOn != db.connectionName()
+        || m_geracao != KVData::GeracaoDados()) {
         m_query.reset();
         m_preparedText.clear();
         const TKVPositionalSql positional = KVData::ToPositional(text);
@@ -115,7 +120,12 @@ void TKVQuery::Run(bool select)
     }
     for (int i = 0; i < m_order.size(); ++i)
         m_query->bindValue(i, m_params.value(m_order.at(i)));
-    if (!m_query->exec())
+    const bool executou = m_query->exec();
+    if (!select)
+        KVData::DadosAlterados();
+    // This query's own write does not make its statement old.
+    m_geracao = KVData::GeracaoDados();
+    if (!executou)
         throw EKVDatabaseError(ErrorText(m_query->lastError()));
     if (select) {
         m_fields = m_query->record();
@@ -247,6 +257,16 @@ TKVConnection* KVData::DefaultConnection()
     return TKVDBConnection::GetInstance()->GetConnection();
 }
 
+quint64 KVData::GeracaoDados()
+{
+    return g_geracaoDados.load();
+}
+
+void KVData::DadosAlterados()
+{
+    ++g_geracaoDados;
+}
+
 std::unique_ptr<TKVQuery> KVData::CreateQuery(TKVConnection* conn)
 {
     auto qry = std::make_unique<TKVQuery>(conn ? conn : DefaultConnection());
@@ -316,6 +336,10 @@ bool KVData::ExecutarEmLotes(TKVQuery& qry, const std::function<bool(qint64)>& a
 
 int KVData::GetNextId(const QString& tableName, const QString& fieldName, bool enterpriseCode, TKVConnection* conn)
 {
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
+    for (const QString& name : {tableName, fieldName})
+        if (!identifier.match(name).hasMatch())
+            throw EKVException(QStringLiteral("Nome de tabela ou campo inválido: \"%1\".").arg(name));
     QString sql = QStringLiteral("select max(") + fieldName + QStringLiteral(") as id_max from ") + tableName;
     if (enterpriseCode)
         sql += QStringLiteral(" WHERE EmpresaID = 1");
@@ -567,6 +591,20 @@ std::unique_ptr<TKVMemTable> KVData::DatasetToTempTable(TKVQuery& dataset)
         table->AddField(fields.field(i).name(), fields.field(i).metaType(), fields.field(i).length());
     CopyDatasetToTempTable(dataset, *table);
     return table;
+}
+
+void KVData::CreateCalculateField(TKVMemTable& dataset, const QString& FieldName)
+{
+    CreateCalculateField(dataset, QStringList{FieldName});
+}
+
+void KVData::CreateCalculateField(TKVMemTable& dataset, const QStringList& ArrayFieldNames)
+{
+    for (const QString& name : ArrayFieldNames) {
+        const QString n = name.trimmed();
+        if (!n.isEmpty() && dataset.IndexOf(n) < 0)
+            dataset.AddField(n, QMetaType(QMetaType::QString), 0);
+    }
 }
 
 void KVData::CopyDatasetToTempTable(TKVQuery& dataset, TKVMemTable& TempTable)

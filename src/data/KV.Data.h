@@ -22,6 +22,11 @@ class TKVReflectable;
 // matched to the statement's ":name" placeholders without regard to case and always travel
 // bound, never pasted into the text. Reads are forward-only: after Open() the query stands on
 // its first row (Eof() when there is none) and Next() moves on.
+//
+// The statement stays prepared between runs, but the engine ties a prepared read to the
+// transaction it first ran in (its snapshot, or a transaction since committed): whenever the
+// program wrote or a transaction began or ended since the last run (KVData::GeracaoDados), the
+// query prepares its statement afresh, so every Open sees the data committed meanwhile.
 class TKVQuery
 {
 public:
@@ -83,6 +88,7 @@ private:
     QString m_preparedText;
     QString m_preparedOn;
     QStringList m_order;                 // placeholder names in statement order, lower-case
+    quint64 m_geracao = 0;               // KVData::GeracaoDados() after the last run
     QSqlRecord m_fields;
     std::vector<bool> m_fixedChar;       // CHAR columns, whose padding blanks are cut
     bool m_active = false;
@@ -104,6 +110,12 @@ public:
 
     // The connection a query runs on when it names none.
     static TKVConnection* DefaultConnection();
+
+    // Moves on at every write of the program's data layer (a statement run by ExecSQL, a
+    // transaction begun, committed or rolled back, on any connection): a prepared read older than
+    // the current value may see old data.
+    static quint64 GeracaoDados();
+    static void DadosAlterados();
 
     static std::unique_ptr<TKVQuery> CreateQuery(TKVConnection* conn = nullptr);
     static std::unique_ptr<TKVQuery> CreateQuery(const QString& sql, bool toOpen, TKVConnection* conn = nullptr);
@@ -128,7 +140,10 @@ public:
     static bool ExecutarEmLotes(TKVQuery& qry, const std::function<bool(qint64 feitas)>& aCadaLote,
                                 int tamanhoLote = kTamanhoLote);
 
-    // One above the largest value of the column (1 on an empty table). Draw it once per batch.
+    // One above the largest value of the column (1 on an empty table), on the connection (the
+    // default one when null): the one way the program draws a new key. Draw it once per batch.
+    // The names go into the statement's text, so only plain identifiers are accepted (EKVException
+    // "Nome de tabela ou campo inválido" otherwise).
     static int GetNextId(const QString& tableName, const QString& fieldName, bool enterpriseCode = false,
                          TKVConnection* conn = nullptr);
     // The database server's date and time as "dd/MM/yyyy HH:mm:ss".
@@ -159,6 +174,10 @@ public:
     static void CreateTempTable(TKVMemTable& VirtualTable, const QSqlRecord& FieldList);
     static std::unique_ptr<TKVMemTable> DatasetToTempTable(TKVQuery& dataset);
     static void CopyDatasetToTempTable(TKVQuery& dataset, TKVMemTable& TempTable);
+    // Adds a text column per name (one already there, case ignored, is kept) for a window to
+    // fill row by row; the rows keep their values and the new columns start NULL.
+    static void CreateCalculateField(TKVMemTable& dataset, const QString& FieldName);
+    static void CreateCalculateField(TKVMemTable& dataset, const QStringList& ArrayFieldNames);
 
     // Turns ":name" placeholders (outside literals, quoted names and comments) into "?".
     static TKVPositionalSql ToPositional(const QString& sql);

@@ -9,19 +9,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMap>
 #include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
-
-// The key this application stamps into DBINFO.APPKEY (its identity record in the shell
-// carries the same text).
-const QString kAppKey = QStringLiteral("dovrin");
-
-QString EngineText(const QSqlError& error)
-{
-    return (error.databaseText().isEmpty() ? error.text() : error.databaseText()).trimmed();
-}
 
 // The catalogue lines of those codes, in catalogue order.
 QStringList CatalogueLines(const std::function<bool(const QString& code)>& wanted)
@@ -60,8 +52,8 @@ void DefinirNotNull(TDBUpgradeContext& c, const QString& table, const QString& f
     QSqlQuery query(c.Work.Database());
     if (!query.exec(sql)) {
         const QString text = QStringLiteral("Erro ao tentar atualizar a versão do banco") + KVEnvironment::NewLine(2)
-                             + QStringLiteral("EKVDatabaseError") + EngineText(query.lastError());
-        c.Log(sql + KVEnvironment::NewLine() + EngineText(query.lastError()));
+                             + QStringLiteral("EKVDatabaseError") + KVEngineText(query.lastError());
+        c.Log(sql + KVEnvironment::NewLine() + KVEngineText(query.lastError()));
         TKVDBUpdate::ReportScriptError(text);
     }
 }
@@ -81,21 +73,21 @@ void CorrigirDadosIncorreto(TDBUpgradeContext& c)
             q.prepare(QStringLiteral("update %1 set %2 = null where %2 = ?").arg(table, column));
             q.addBindValue(zero);
             if (!q.exec())
-                throw EKVDatabaseError(EngineText(q.lastError()));
+                throw EKVDatabaseError(KVEngineText(q.lastError()));
         }
         QSqlQuery q(c.Work.Database());
         q.prepare(QStringLiteral("update %1 set situacao = ? where situacao = ?").arg(table));
         q.addBindValue(QStringLiteral("1"));
         q.addBindValue(QStringLiteral("0"));
         if (!q.exec())
-            throw EKVDatabaseError(EngineText(q.lastError()));
+            throw EKVDatabaseError(KVEngineText(q.lastError()));
         QSqlQuery q4(c.Work.Database());
         q4.prepare(QStringLiteral("update %1 set situacao = '3' where data_cancelamento is not null "
                                   "and data_cancelamento <> ?")
                        .arg(table));
         q4.addBindValue(zero);
         if (!q4.exec())
-            throw EKVDatabaseError(EngineText(q4.lastError()));
+            throw EKVDatabaseError(KVEngineText(q4.lastError()));
     }
 }
 
@@ -110,7 +102,7 @@ void MigrarBlobsErro(TDBUpgradeContext& c)
         QSqlQuery q(c.Work.Database());
         q.setForwardOnly(true);
         if (!q.exec(QStringLiteral("SELECT ErroID, MsgErro FROM Erro")))
-            throw EKVDatabaseError(EngineText(q.lastError()));
+            throw EKVDatabaseError(KVEngineText(q.lastError()));
         while (q.next())
             saved.append({q.value(0).toString(), q.value(1).toString()});
     }
@@ -128,7 +120,7 @@ void MigrarBlobsErro(TDBUpgradeContext& c)
         q.addBindValue(message);
         q.addBindValue(code);
         if (!q.exec())
-            c.Log(QStringLiteral("UPDATE Erro ") + code + QStringLiteral(": ") + EngineText(q.lastError()));
+            c.Log(QStringLiteral("UPDATE Erro ") + code + QStringLiteral(": ") + KVEngineText(q.lastError()));
     }
 }
 
@@ -427,7 +419,7 @@ std::vector<TDBUpgradeStep> BuildSteps()
         QSqlQuery q(c.Work.Database());
         q.setForwardOnly(true);
         if (!q.exec(QStringLiteral("select IN55tipoAlerta from Opcao where Sequencial = 1")))
-            throw EKVDatabaseError(EngineText(q.lastError()));
+            throw EKVDatabaseError(KVEngineText(q.lastError()));
         const QString value = q.next() ? q.value(0).toString() : QString();
         if (value.trimmed().isEmpty())
             c.Command("UPDATE Opcao SET IN55tipoAlerta = 'N'");
@@ -526,9 +518,9 @@ std::vector<TDBUpgradeStep> BuildSteps()
         },
         [](C& c) { return NeedColumns(c, "OPCAO", {"VALIDAXMLGERACAO"}); });
     add(
-        "1.6.3.0", [](C& c) { c.Update.UpdateAPPKey(kAppKey); },
+        "1.6.3.0", [](C& c) { c.Update.UpdateAPPKey(KVAppKeyDBInfo()); },
         [](C& c) {
-            return c.Update.GetAppKey() == kAppKey ? QString() : QStringLiteral("a chave do aplicativo não foi gravada");
+            return c.Update.GetAppKey() == KVAppKeyDBInfo() ? QString() : QStringLiteral("a chave do aplicativo não foi gravada");
         });
     add("1.6.4.0", LimparArquivos);
     add(
@@ -559,8 +551,8 @@ std::vector<TDBUpgradeStep> BuildSteps()
             QSqlQuery q(c.Work.Database());
             if (!q.exec(QStringLiteral("UPDATE MOVIMENTO SET STATUS_VALIDACAO = 'S'"))) {
                 c.Log(QStringLiteral("UPDATE MOVIMENTO SET STATUS_VALIDACAO = 'S'") + KVEnvironment::NewLine()
-                      + EngineText(q.lastError()));
-                TKVDBUpdate::ReportScriptError(QStringLiteral("Erro: ") + EngineText(q.lastError()));
+                      + KVEngineText(q.lastError()));
+                TKVDBUpdate::ReportScriptError(QStringLiteral("Erro: ") + KVEngineText(q.lastError()));
             }
         },
         [](C& c) {
@@ -576,6 +568,7 @@ std::vector<TDBUpgradeStep> BuildSteps()
         [](C& c) {
             for (const char* col : {"SENHA_ANS", "SMTPSENHA", "PROXYSENHA"})
                 c.Direct(QStringLiteral("ALTER TABLE OPCAO ALTER COLUMN %1 TYPE VARCHAR(255)").arg(QLatin1String(col)));
+            KVProtegerSenhasGravadas(c);
         },
         [](C& c) {
             const QVariantList widths = c.Column(QStringLiteral(
@@ -587,147 +580,21 @@ std::vector<TDBUpgradeStep> BuildSteps()
                 wide += w.toInt() >= 255 ? 1 : 0;
             return wide == 3 ? QString() : QStringLiteral("senhas de OPCAO com menos de 255 caracteres");
         });
+    // A database that passed the widening above before it protected the stored passwords gets
+    // them protected here; the keys and the foreign key of the rejected lines that the schema
+    // lacked are added where the data allows it.
+    add("1.7.0.3", [](C& c) {
+        KVProtegerSenhasGravadas(c);
+        KVGarantirChaves(c);
+    });
+    add("1.7.0.4", KVCriarIndices, KVIndicesAusentes);
     return s;
 }
 
 } // namespace
 
-void TDBUpgradeContext::Log(const QString& text)
-{
-    qWarning("%s", qUtf8Printable(text));
-    FLog << text;
-}
-
-bool TDBUpgradeContext::Direct(const QString& sql)
-{
-    QSqlQuery query(Work.Database());
-    if (query.exec(sql))
-        return true;
-    Log(sql + KVEnvironment::NewLine() + EngineText(query.lastError()));
-    return false;
-}
-
-void TDBUpgradeContext::Required(const QString& sql)
-{
-    QSqlQuery query(Work.Database());
-    if (!query.exec(sql)) {
-        Log(sql + KVEnvironment::NewLine() + EngineText(query.lastError()));
-        throw EKVDatabaseError(EngineText(query.lastError()));
-    }
-}
-
-bool TDBUpgradeContext::Command(const QString& sql)
-{
-    // Run on the private attachment as a command would, but note what failed.
-    QSqlQuery query(Update.DBConnection()->Database());
-    if (query.exec(sql))
-        return true;
-    Log(sql + KVEnvironment::NewLine() + EngineText(query.lastError()));
-    if (!Update.ErrorIGnore())
-        Update.SetErrorIGnore(true);
-    return false;
-}
-
-void TDBUpgradeContext::Script(const QString& sql)
-{
-    const int before = Update.ScriptFailures();
-    Update.ExecuteScript(sql);
-    if (Update.ScriptFailures() != before)
-        Log(Update.GetAlertList().GetAlert(Update.GetAlertList().Count() - 1).Text);
-}
-
-void TDBUpgradeContext::Catalogue(const QStringList& lines)
-{
-    const TErroDAO::TResultado result = TErroDAO().SalvarCodigoDescricaoErro(lines, &Work);
-    for (const QString& failure : result.Falhas)
-        Log(QStringLiteral("ERRO ") + failure);
-}
-
-bool TDBUpgradeContext::HasColumn(const QString& table, const QString& column)
-{
-    QSqlQuery q(Work.Database());
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = ? AND RDB$FIELD_NAME = ?"));
-    q.addBindValue(table.toUpper());
-    q.addBindValue(column.toUpper());
-    return q.exec() && q.next();
-}
-
-bool TDBUpgradeContext::HasIndex(const QString& index)
-{
-    QSqlQuery q(Work.Database());
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = ?"));
-    q.addBindValue(index.toUpper());
-    return q.exec() && q.next();
-}
-
-QVariantList TDBUpgradeContext::Column(const QString& sql)
-{
-    QVariantList result;
-    QSqlQuery q(Work.Database());
-    q.setForwardOnly(true);
-    if (q.exec(sql)) {
-        while (q.next())
-            result << q.value(0);
-    }
-    return result;
-}
-
 const std::vector<TDBUpgradeStep>& DBUpgradeSteps()
 {
     static const std::vector<TDBUpgradeStep> steps = BuildSteps();
     return steps;
-}
-
-int CompareDBVersions(const QString& a, const QString& b)
-{
-    const QStringList pa = a.trimmed().split(QLatin1Char('.'));
-    const QStringList pb = b.trimmed().split(QLatin1Char('.'));
-    const qsizetype n = qMax(pa.size(), pb.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        const qlonglong x = i < pa.size() ? pa.at(i).trimmed().toLongLong() : 0;
-        const qlonglong y = i < pb.size() ? pb.at(i).trimmed().toLongLong() : 0;
-        if (x != y)
-            return x < y ? -1 : 1;
-    }
-    return 0;
-}
-
-QStringList DBUpgradeStepsAfter(const QString& version)
-{
-    QStringList result;
-    for (const TDBUpgradeStep& step : DBUpgradeSteps()) {
-        if (CompareDBVersions(version, step.Version) < 0)
-            result << step.Version;
-    }
-    return result;
-}
-
-QStringList KVExcluirArquivosTemporariosAtualizacao(const QString& folder)
-{
-    const QString dirPath = folder.isEmpty() ? TKVApplication::DataDirectory() : folder;
-    QDir dir(dirPath);
-    if (dirPath.isEmpty() || !dir.exists())
-        return {};
-    QString productKey = KVApp ? KVApp->ProductKey().toLower() : QString();
-    if (productKey.isEmpty())
-        productKey = kAppKey;
-    QStringList names = {QStringLiteral("wusetup.exe")};
-    names += dir.entryList({QStringLiteral("*.chm")}, QDir::Files | QDir::Hidden);
-    names += dir.entryList({QStringLiteral("*.exe_NEW")}, QDir::Files | QDir::Hidden);
-    names << productKey + QStringLiteral("-startpage.html") << QStringLiteral("comando.bat") << QStringLiteral("log.txt")
-          << QStringLiteral("Filzip.ini");
-    QStringList removed;
-    for (const QString& name : names) {
-        const QFileInfo info(dir.filePath(name));
-        // plain files directly in the folder only; a link is removed as a link, never followed
-        if (!info.exists() && !info.isSymLink())
-            continue;
-        if (info.isDir())
-            continue;
-        if (QFile::remove(info.absoluteFilePath()))
-            removed << name;
-    }
-    return removed;
 }

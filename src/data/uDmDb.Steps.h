@@ -6,8 +6,12 @@
 #include <functional>
 #include <vector>
 
+class QSqlError;
 class TKVConnection;
 class TKVDBUpdate;
+
+// The engine's own text of a failed statement.
+QString KVEngineText(const QSqlError& error);
 
 // What one upgrade run works with: the engine on its private connection and the work
 // connection, and the log of every statement that failed.
@@ -30,15 +34,22 @@ public:
     void Catalogue(const QStringList& lines);
 
     // Schema questions asked on the work connection.
+    bool HasTable(const QString& table);
     bool HasColumn(const QString& table, const QString& column);
     bool HasIndex(const QString& index);
-    QVariantList Column(const QString& sql);
+    bool HasConstraint(const QString& constraint);
+    // An index of the table whose first columns are these, in this order and direction.
+    bool HasIndexOn(const QString& table, const QStringList& columns, bool descending);
+    QVariantList Column(const QString& sql, const QVariantList& values = {});
 
     void Log(const QString& text);
     const QStringList& LogLines() const { return FLog; }
+    // Tells the observer what a long step is doing: its text and how far it is.
+    void Progress(const QString& text, int position, int maximum);
 
     TKVDBUpdate& Update;
     TKVConnection& Work;
+    std::function<void(const QString& text, int position, int maximum)> OnProgress;
 
 private:
     QStringList FLog;
@@ -52,6 +63,18 @@ struct TDBUpgradeStep
     std::function<void(TDBUpgradeContext&)> Run;
     std::function<QString(TDBUpgradeContext&)> Check;
 };
+
+// The steps' work that lives in its own unit: the keys the schema lacked, the protection of the
+// option passwords stored in clear text, and the indexes of the lookups and list pages.
+void KVGarantirChaves(TDBUpgradeContext& c);
+void KVProtegerSenhasGravadas(TDBUpgradeContext& c);
+void KVCriarIndices(TDBUpgradeContext& c);
+// The indexes KVCriarIndices makes that are missing (empty when all are there).
+QString KVIndicesAusentes(TDBUpgradeContext& c);
+
+// The key this application stamps into DBINFO.APPKEY (its identity record in the shell carries
+// the same text).
+QString KVAppKeyDBInfo();
 
 // Every step, oldest first.
 const std::vector<TDBUpgradeStep>& DBUpgradeSteps();

@@ -25,6 +25,14 @@ Tdmdb::PesquisaPresenter& Presenter()
 
 } // namespace
 
+void TDBUpgradeProgress::Notificar(const QString& texto, int posicao, int maximo)
+{
+    FSubjectInfo.Max = maximo;
+    FSubjectInfo.Position = posicao;
+    FSubjectInfo.VarText = texto;
+    NotifyObservers();
+}
+
 Tdmdb::Tdmdb() : FConnScript(std::make_unique<TKVConnection>()), FNomeTabelaBase(QStringLiteral("Beneficiario_ans"))
 {
 }
@@ -44,6 +52,9 @@ void Tdmdb::DatabaseUpdate()
         work->Connect();
     TKVDBUpdate update;
     TDBUpgradeContext context(update, *work);
+    context.OnProgress = [this](const QString& texto, int posicao, int maximo) {
+        FProgresso.Notificar(texto, posicao, maximo);
+    };
 
     QString version = update.GetDBVersion();
     if (version.trimmed().isEmpty()) {

@@ -8,8 +8,17 @@
 #include <vector>
 
 #include "KV.APIServerClient.h"
+#include "KV.Patterns.h"
 
 class TKVConnection;
+
+// The progress of the upgrade's long steps (index creation on large tables): observers get
+// VarText, Position and Max; the upgrade cannot be cancelled half-way.
+class TDBUpgradeProgress : public TSubject
+{
+public:
+    void Notificar(const QString& texto, int posicao, int maximo);
+};
 
 // One column of the generic lookup as its caller dresses it.
 struct TPesquisaColuna
@@ -51,6 +60,8 @@ public:
     // step's promised schema is missing afterwards (that step is then not stamped, and the
     // next open runs it again), and in the cases where a statement's failure stops the run.
     void DatabaseUpdate();
+    // Observers added here follow the upgrade's long steps.
+    TDBUpgradeProgress& Progresso() { return FProgresso; }
     // The versions of the steps the last DatabaseUpdate ran, in order.
     const QStringList& StepsRun() const { return FStepsRun; }
     // Every statement that failed during the last DatabaseUpdate, with the engine's text.
@@ -91,6 +102,7 @@ private:
     QStringList FStepsRun;
     QStringList FUpdateLog;
     TKVAPIServerClient FKVAPIClient;
+    TDBUpgradeProgress FProgresso;
 };
 
 // The one data module; null until the start-up creates it.

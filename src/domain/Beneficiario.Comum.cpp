@@ -4,9 +4,27 @@
 #include "KV.Data.Unidac.h"
 #include "KV.Dominio.Mensagem.h"
 #include "KV.System.Environment.h"
+#include "KV.Windows.Application.h"
 #include "uDmDb.h"
 
 namespace KVBeneficiarioComum {
+
+int Contar(const QString& tabela, const TDate* dataCorte, const QString& situacao)
+{
+    auto qry = KVData::CreateQuery();
+    qry->SQL() << QStringLiteral("select count(id_beneficiario) as qtd from %1 where ID_operadora = :pID_operadora").arg(tabela);
+    qry->SetParam(QStringLiteral("pID_operadora"), TKVApplication::GetInstance()->GetVar(QStringLiteral("id_operadora")).toString());
+    if (dataCorte) {
+        qry->SQL() << QStringLiteral(" and Data_adesao <= :pData_Corte");
+        qry->SetParamDate(QStringLiteral("pData_Corte"), *dataCorte);
+    }
+    if (!KVString::Empty(situacao)) {
+        qry->SQL() << QStringLiteral(" and situacao = :pSituacao");
+        qry->SetParam(QStringLiteral("pSituacao"), situacao);
+    }
+    qry->Open();
+    return qry->Eof() ? 0 : qry->FieldAsInteger(QStringLiteral("qtd"));
+}
 
 bool CopiarAlertas(const IGenericoValida& engine, TKVAlertList& alertas)
 {

@@ -1,6 +1,7 @@
 #include "Beneficiario.Entity.h"
 
 #include "Beneficiario.Comum.h"
+#include "KV.Dominio.Exclusao.h"
 #include "KV.System.Boolean.h"
 #include "KV.Windows.Application.h"
 
@@ -11,31 +12,21 @@ QString OperadoraAtual()
     return TKVApplication::GetInstance()->GetVar(QStringLiteral("id_operadora")).toString();
 }
 
-int Contar(const QString& tabela, const TDate* dataCorte, const QString& situacao)
-{
-    auto qry = KVData::CreateQuery();
-    qry->SQL() << QStringLiteral("select count(id_beneficiario) as qtd from %1 where ID_operadora = :pID_operadora").arg(tabela);
-    qry->SetParam(QStringLiteral("pID_operadora"), OperadoraAtual());
-    if (dataCorte) {
-        qry->SQL() << QStringLiteral(" and Data_adesao <= :pData_Corte");
-        qry->SetParamDate(QStringLiteral("pData_Corte"), *dataCorte);
-    }
-    if (!KVString::Empty(situacao)) {
-        qry->SQL() << QStringLiteral(" and situacao = :pSituacao");
-        qry->SetParam(QStringLiteral("pSituacao"), situacao);
-    }
-    qry->Open();
-    return qry->Eof() ? 0 : qry->FieldAsInteger(QStringLiteral("qtd"));
-}
-
 } // namespace
 
-void TBeneficiarioDAL::DeleteAllOperadora(const QString& OperadoraID)
+bool TBeneficiarioDAL::Delete(const QVariant& key)
 {
-    auto qry = KVData::CreateQuery();
-    qry->SQL() << QStringLiteral("delete from Beneficiario where id_operadora = :pid_operadora");
-    qry->SetParam(QStringLiteral("pid_operadora"), OperadoraID);
-    qry->ExecSQL();
+    return KVExcluirUmComCriticas(TKVTabelaComCriticas::Beneficiario(), key);
+}
+
+bool TBeneficiarioDAL::DeleteAll()
+{
+    return KVExcluirTodosComCriticas(TKVTabelaComCriticas::Beneficiario());
+}
+
+bool TBeneficiarioDAL::DeleteAllOperadora(const QString& OperadoraID, const std::function<bool(qint64)>& aCadaLote)
+{
+    return KVExcluirOperadoraComCriticas(TKVTabelaComCriticas::Beneficiario(), OperadoraID, aCadaLote);
 }
 
 bool TBeneficiarioDAL::FindCCO(TBeneficiarioModel& Model, const QString& CCO)
@@ -52,12 +43,12 @@ bool TBeneficiarioDAL::FindCCO(TBeneficiarioModel& Model, const QString& CCO)
 
 int TBeneficiarioDAL::GetTotalBeneficiario(const QString& Situacao)
 {
-    return Contar(QStringLiteral("Beneficiario"), nullptr, Situacao);
+    return KVBeneficiarioComum::Contar(QStringLiteral("Beneficiario"), nullptr, Situacao);
 }
 
 int TBeneficiarioDAL::GetTotalBeneficiario(TDate data_corte, const QString& Situacao)
 {
-    return Contar(QStringLiteral("Beneficiario"), &data_corte, Situacao);
+    return KVBeneficiarioComum::Contar(QStringLiteral("Beneficiario"), &data_corte, Situacao);
 }
 
 bool TBeneficiarioDAL::SalvarListaTemErro(const QStringList& ListaTemErro)

@@ -2,15 +2,22 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "Beneficiario.Base.Entity.h"
 
 // The register's own queries. Every query runs on the default connection; operator and
 // registration numbers are bound as text.
+//
+// A beneficiary is deleted with its critique rows (BeneficiarioErro), in one transaction.
 class TBeneficiarioDAL : public TBeneficiarioBaseDAL
 {
 public:
-    void DeleteAllOperadora(const QString& OperadoraID);
+    bool Delete(const QVariant& key) override;
+    bool DeleteAll() override;
+    // The operator's whole register with its critiques, in chunks with aCadaLote between them
+    // (rows done so far; false cancels). False, with everything rolled back, when cancelled.
+    bool DeleteAllOperadora(const QString& OperadoraID, const std::function<bool(qint64 feitas)>& aCadaLote = {});
     // Any operator; the first row found goes into the model.
     bool FindCCO(TBeneficiarioModel& Model, const QString& CCO);
     // Rows of the working operator with an ID_BENEFICIARIO, limited to the situation when it is

@@ -1,6 +1,7 @@
 #include "Beneficiario_ANS.Entity.h"
 
 #include "Beneficiario.Comum.h"
+#include "KV.Dominio.Exclusao.h"
 #include "KV.Data.Batch.h"
 #include "KV.Data.Unidac.h"
 #include "KV.Dominio.Mensagem.h"
@@ -41,23 +42,6 @@ bool Carregar(TBeneficiario_ANSModel& model, const QStringList& sql,
     return true;
 }
 
-int Contar(const TDate* dataCorte, const QString& situacao)
-{
-    auto qry = KVData::CreateQuery();
-    qry->SQL() << QStringLiteral("select count(id_beneficiario) as qtd from Beneficiario_ANS where ID_operadora = :pID_operadora");
-    qry->SetParam(QStringLiteral("pID_operadora"), OperadoraAtual());
-    if (dataCorte) {
-        qry->SQL() << QStringLiteral(" and Data_adesao <= :pData_Corte");
-        qry->SetParamDate(QStringLiteral("pData_Corte"), *dataCorte);
-    }
-    if (!KVString::Empty(situacao)) {
-        qry->SQL() << QStringLiteral(" and situacao = :pSituacao");
-        qry->SetParam(QStringLiteral("pSituacao"), situacao);
-    }
-    qry->Open();
-    return qry->Eof() ? 0 : qry->FieldAsInteger(QStringLiteral("qtd"));
-}
-
 } // namespace
 
 bool TBeneficiario_ANSDAL::FindCCO(TBeneficiario_ANSModel& BeneficiarioModel, const QString& CCO, const QString& ID_Operadora)
@@ -82,12 +66,12 @@ bool TBeneficiario_ANSDAL::FindByID(TBeneficiario_ANSModel& BeneficiarioModel, c
 
 int TBeneficiario_ANSDAL::GetTotalBeneficiario(const QString& Situacao)
 {
-    return Contar(nullptr, Situacao);
+    return KVBeneficiarioComum::Contar(QStringLiteral("Beneficiario_ANS"), nullptr, Situacao);
 }
 
 int TBeneficiario_ANSDAL::GetTotalBeneficiario(TDate data_corte, const QString& Situacao)
 {
-    return Contar(&data_corte, Situacao);
+    return KVBeneficiarioComum::Contar(QStringLiteral("Beneficiario_ANS"), &data_corte, Situacao);
 }
 
 void TBeneficiario_ANSDAL::SetTemErro(int BeneficiarioID, bool TemErro)
@@ -191,12 +175,19 @@ bool TBeneficiario_ANSDAL::BeneficiarioIDPertenceTitular(const QString& CodigoBe
                   {"pID_relacao_dependencia", 1}});
 }
 
-void TBeneficiario_ANSDAL::DeleteAllOperadora(const QString& OperadoraID)
+bool TBeneficiario_ANSDAL::Delete(const QVariant& key)
 {
-    auto qry = KVData::CreateQuery();
-    qry->SQL() << QStringLiteral("delete from Beneficiario_ANS where id_operadora = :pid_operadora");
-    qry->SetParam(QStringLiteral("pid_operadora"), OperadoraID);
-    qry->ExecSQL();
+    return KVExcluirUmComCriticas(TKVTabelaComCriticas::BeneficiarioANS(), key);
+}
+
+bool TBeneficiario_ANSDAL::DeleteAll()
+{
+    return KVExcluirTodosComCriticas(TKVTabelaComCriticas::BeneficiarioANS());
+}
+
+bool TBeneficiario_ANSDAL::DeleteAllOperadora(const QString& OperadoraID, const std::function<bool(qint64)>& aCadaLote)
+{
+    return KVExcluirOperadoraComCriticas(TKVTabelaComCriticas::BeneficiarioANS(), OperadoraID, aCadaLote);
 }
 
 bool TBeneficiario_ANSDAL::IDBeneficiarioExists(const QString& IDBeneficiario, const QString& CCO, TProcedimento TipoMovimento)

@@ -2,16 +2,20 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 #include "Beneficiario_ANS.Base.Entity.h"
 #include "Dominio.Types.h"
 
 // The queries of the regulator's copy. The working operator is the application variable
-// "id_operadora"; every operator, CCO and code is bound as text.
+// "id_operadora"; every operator, CCO and code is bound as text. A row is deleted with its
+// critique rows (BeneficiarioANSErro), in one transaction.
 class TBeneficiario_ANSDAL : public TBeneficiario_ANSBaseDAL
 {
 public:
+    bool Delete(const QVariant& key) override;
+    bool DeleteAll() override;
     // Of that operator only; the first row found goes into the model.
     bool FindCCO(TBeneficiario_ANSModel& BeneficiarioModel, const QString& CCO, const QString& ID_Operadora);
     // Any operator.
@@ -35,7 +39,9 @@ public:
     bool CCOExists(const QString& CCO);
     bool CCOPertenceOutraOperadora(const QString& CCO, const QString& ID_Operadora);
     bool BeneficiarioIDPertenceTitular(const QString& CodigoBeneficiario);
-    void DeleteAllOperadora(const QString& OperadoraID);
+    // The operator's whole copy with its critiques, in chunks with aCadaLote between them (rows
+    // done so far; false cancels). False, with everything rolled back, when cancelled.
+    bool DeleteAllOperadora(const QString& OperadoraID, const std::function<bool(qint64 feitas)>& aCadaLote = {});
     bool IDBeneficiarioExists(const QString& IDBeneficiario, const QString& CCO, TProcedimento TipoMovimento);
     // Inserts the models in one transaction with one prepared statement on the script
     // connection; a failure shows "Erro." with the error and rolls everything back. False then.

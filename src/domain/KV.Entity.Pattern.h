@@ -117,7 +117,8 @@ public:
 };
 
 // The base data-access class of a table: the generic operations of the entity manager, nothing
-// else (no check, no transaction, no catching).
+// else (no check, no transaction, no catching). Rows are addressed by the whole key: a key value
+// is a QVariantList with one value per key column where the key has several.
 template <class M>
 class TKVBaseDAL
 {

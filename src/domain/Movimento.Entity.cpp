@@ -1,6 +1,7 @@
 #include "Movimento.Entity.h"
 
 #include "GenericoValida.Interface.h"
+#include "KV.Dominio.Exclusao.h"
 #include "KV.Windows.Application.h"
 #include "uDmDb.h"
 
@@ -45,13 +46,23 @@ int TMovimentoDAL::GetQtdApontamentoPorMovimento(const QString& idTipoMovimento)
     return qry->Eof() ? 0 : qry->FieldAsInteger(QStringLiteral("quantidade"));
 }
 
-void TMovimentoDAL::ExcluirTodoMovimento()
+bool TMovimentoDAL::Delete(const QVariant& key)
 {
-    auto qry = KVData::CreateQuery();
-    qry->SQL() << QStringLiteral("delete from movimento where id_operadora = :pid_operadora and id_trimestre = :pid_trimestre");
-    qry->SetParam(QStringLiteral("pid_operadora"), Var("id_operadora"));
-    qry->SetParam(QStringLiteral("pid_trimestre"), Var("id_trimestre"));
-    qry->ExecSQL();
+    return KVExcluirUmComCriticas(TKVTabelaComCriticas::Movimento(), key);
+}
+
+bool TMovimentoDAL::DeleteAll()
+{
+    return KVExcluirTodosComCriticas(TKVTabelaComCriticas::Movimento());
+}
+
+bool TMovimentoDAL::ExcluirTodoMovimento(const std::function<bool(qint64)>& aCadaLote)
+{
+    return KVExcluirComCriticas(TKVTabelaComCriticas::Movimento(),
+                                QStringLiteral("id_operadora = :pid_operadora and id_trimestre = :pid_trimestre"),
+                                {{QStringLiteral("pid_operadora"), Var("id_operadora")},
+                                 {QStringLiteral("pid_trimestre"), Var("id_trimestre")}},
+                                aCadaLote);
 }
 
 bool TMovimentoBLL::IsValid(const TMovimentoModel& model, bool /*isInserting*/)

@@ -2,21 +2,27 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 #include "Dominio.Types.h"
 #include "Movimento.Base.Entity.h"
 
 // The movements' own queries, always for the working operator and competence (application
-// variables, bound as text).
+// variables, bound as text). A movement is deleted with its critique rows (MovimentoErro), in
+// one transaction.
 class TMovimentoDAL : public TMovimentoBaseDAL
 {
 public:
+    bool Delete(const QVariant& key) override;
+    bool DeleteAll() override;
     int GetQtdApontamento();
     // 0 when none.
     int GetQtdApontamentoPorMovimento(const QString& idTipoMovimento);
-    // Every movement of the working operator and competence, all kinds.
-    void ExcluirTodoMovimento();
+    // Every movement of the working operator and competence, all kinds, with their critiques,
+    // in chunks with aCadaLote between them (rows done so far; false cancels). False, with
+    // everything rolled back, when cancelled.
+    bool ExcluirTodoMovimento(const std::function<bool(qint64 feitas)>& aCadaLote = {});
 };
 
 // The movements' rules: the critique rules through the rule engine, the reset of a model for

@@ -24,29 +24,33 @@ std::unique_ptr<TKVQuery> Abrir(const QString& sql, bool comTrimestre)
     return qry;
 }
 
-void Executar(const QStringList& sql, std::initializer_list<std::pair<const char*, QVariant>> params)
+void Executar(const QStringList& sql, std::initializer_list<std::pair<const char*, QVariant>> params,
+              TKVConnection* conn = nullptr)
 {
-    auto qry = KVData::CreateQuery();
+    auto qry = KVData::CreateQuery(conn);
     qry->SQL() << sql;
     for (const auto& [nome, valor] : params)
         qry->SetParam(QLatin1String(nome), valor);
     qry->ExecSQL();
 }
 
-// Sets one column of the working operator's rows, or adds a row with the working operator and
-// competence and that value when the operator has none.
-void GravarOuIncluir(const QString& coluna, const QString& valor)
+QVariant Escalar(const QString& sql, std::initializer_list<std::pair<const char*, QVariant>> params, TKVConnection* conn)
 {
-    auto qry = Abrir(QStringLiteral("select %1 from opcao where Id_Operadora = :pId_Operadora").arg(coluna), false);
-    const bool existe = !qry->Eof();
-    qry.reset();
-    if (existe)
-        Executar({QStringLiteral("update Opcao set %1 = :pValor where Id_Operadora = :pId_Operadora").arg(coluna)},
-                 {{"pValor", valor}, {"pId_Operadora", Var("id_operadora")}});
-    else
-        Executar({QStringLiteral("insert into Opcao (ID_OPERADORA, ID_TRIMESTRE, %1) values (:pId_Operadora, :pId_Trimestre, :pValor)")
-                      .arg(coluna)},
-                 {{"pValor", valor}, {"pId_Operadora", Var("id_operadora")}, {"pId_Trimestre", Var("id_trimestre")}});
+    auto qry = KVData::CreateQuery(conn);
+    qry->SQL() << sql;
+    for (const auto& [nome, valor] : params)
+        qry->SetParam(QLatin1String(nome), valor);
+    qry->Open();
+    return qry->Eof() ? QVariant() : qry->FieldByName(qry->Fields().fieldName(0));
+}
+
+// Sets one column of the working pair's row, which is made the settings row first.
+void Gravar(const QString& coluna, const QString& valor)
+{
+    TOpcaoDAL::GravarUltimaOperadoraTrimestre(Var("id_operadora"), Var("id_trimestre"));
+    Executar({QStringLiteral("update Opcao set %1 = :pValor where Id_Operadora = :pId_Operadora "
+                             "and Id_Trimestre = :pId_Trimestre").arg(coluna)},
+             {{"pValor", valor}, {"pId_Operadora", Var("id_operadora")}, {"pId_Trimestre", Var("id_trimestre")}});
 }
 
 } // namespace
@@ -72,7 +76,11 @@ bool TOpcaoDAL::Update(const TOpcaoModel& model)
 
 bool TOpcaoDAL::InsertOrUpdate(const TOpcaoModel& model)
 {
-    return TOpcaoBaseDAL::InsertOrUpdate(ComSenhasProtegidas(model));
+    // The pair's row is there (and is the settings row) before it is written.
+    TOpcaoModel m = ComSenhasProtegidas(model);
+    GravarUltimaOperadoraTrimestre(m.ID_Operadora, m.ID_Trimestre);
+    m.OpcaoID = 1;
+    return TOpcaoBaseDAL::Update(m);
 }
 
 QString TOpcaoDAL::ProtegerSenha(const QString& senha)
@@ -91,12 +99,43 @@ void TOpcaoDAL::CarregarUltimaOperadoraTrimestre()
     app->SetVar(QStringLiteral("ID_TRIMESTRE"), QString());
     app->SetVar(QStringLiteral("ID_OPERADORA"), QString());
     auto qry = KVData::CreateQuery();
-    qry->SQL() << QStringLiteral("select ID_TRIMESTRE, ID_OPERADORA from opcao");
+    qry->SQL() << QStringLiteral("select ID_TRIMESTRE, ID_OPERADORA from opcao order by case when OpcaoID = 1 then 0 else 1 end");
     qry->Open();
     if (!qry->Eof()) {
         app->SetVar(QStringLiteral("ID_TRIMESTRE"), qry->FieldAsString(QStringLiteral("ID_TRIMESTRE")));
         app->SetVar(QStringLiteral("ID_OPERADORA"), qry->FieldAsString(QStringLiteral("ID_OPERADORA")));
     }
+}
+
+void TOpcaoDAL::GravarUltimaOperadoraTrimestre(const QString& id_operadora, const QString& id_trimestre,
+                                               TKVConnection* conn)
+{
+    const std::initializer_list<std::pair<const char*, QVariant>> par = {{"pID_Operadora", id_operadora},
+                                                                          {"pID_Trimestre", id_trimestre}};
+    if (Escalar(QStringLiteral("select count(*) from opcao"), {}, conn).toInt() == 0) {
+        Executar({QStringLiteral("insert into opcao (id_operadora, id_trimestre, OpcaoID) values (:pID_Operadora, "
+                                 ":pID_Trimestre, 1)")},
+                 par, conn);
+        return;
+    }
+    const bool temPar = Escalar(QStringLiteral("select count(*) from opcao where id_operadora = :pID_Operadora and "
+                                               "id_trimestre = :pID_Trimestre"),
+                                par, conn)
+                            .toInt()
+                        > 0;
+    if (!temPar) {
+        // The settings row moves: the marked one, or the first row when none is marked.
+        const bool marcada = Escalar(QStringLiteral("select count(*) from opcao where OpcaoID = 1"), {}, conn).toInt() > 0;
+        Executar({QStringLiteral("update opcao set id_operadora = :pID_Operadora, id_trimestre = :pID_Trimestre "
+                                 "where rdb$db_key = (select first 1 rdb$db_key from opcao")
+                  + (marcada ? QStringLiteral(" where OpcaoID = 1)") : QStringLiteral(")"))},
+                 par, conn);
+    }
+    // Only the pair's row stays marked, so the next start-up restores this pair.
+    Executar({QStringLiteral("update opcao set OpcaoID = case when id_operadora = :pID_Operadora and id_trimestre = "
+                             ":pID_Trimestre then 1 else 0 end where OpcaoID is distinct from case when id_operadora = "
+                             ":pID_Operadora and id_trimestre = :pID_Trimestre then 1 else 0 end")},
+             par, conn);
 }
 
 bool TOpcaoDAL::Find(const QString& id_operadora, const QString& ID_trimestre, TOpcaoModel& Model)
@@ -175,7 +214,7 @@ QString TOpcaoDAL::GetUltimoArquivoRPX()
 
 void TOpcaoDAL::SetUltimoArquivoRPX(const QString& fileName)
 {
-    GravarOuIncluir(QStringLiteral("ULTIMO_ARQUIVO_RPX"), fileName);
+    Gravar(QStringLiteral("ULTIMO_ARQUIVO_RPX"), fileName);
 }
 
 bool TOpcaoDAL::ValidarCodigoPlano()
@@ -194,7 +233,7 @@ bool TOpcaoDAL::PodeAlterarArquivoConferencia()
 
 void TOpcaoDAL::SetPermiteAlterarBaseANS(const QString& PermiteAlterarBaseANS)
 {
-    GravarOuIncluir(QStringLiteral("PermiteAlterarBaseANS"), PermiteAlterarBaseANS);
+    Gravar(QStringLiteral("PermiteAlterarBaseANS"), PermiteAlterarBaseANS);
 }
 
 QString TOpcaoDAL::GetIN55TipoAlerta()

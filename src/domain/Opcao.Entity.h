@@ -6,19 +6,33 @@
 
 class TKVProxyServerStruct;
 
+class TKVConnection;
+
 // The settings queries. The working operator and competence are the application variables
 // "id_operadora" and "id_trimestre", bound as text. The three password columns hold the stored
-// form of ProtegerSenha; every save through this class writes them protected, so a clear-text
-// value left by an earlier version is protected at the next save.
+// form of ProtegerSenha; every save through this class writes them protected.
+//
+// The table holds one settings row in practice, marked OpcaoID 1, whose operator and competence
+// are the working pair (the selection dialog moves it there). Rows are addressed by the pair;
+// no operation here adds a row to a table that has one.
 class TOpcaoDAL : public TOpcaoBaseDAL
 {
 public:
     bool Insert(const TOpcaoModel& model) override;
     bool Update(const TOpcaoModel& model) override;
+    // Writes the model into its pair's row, which becomes the settings row: when the pair has no
+    // row, the settings row is moved to it first (an empty table gets its row), so the table
+    // never gains a second row.
     bool InsertOrUpdate(const TOpcaoModel& model) override;
 
-    // Empties the variables ID_TRIMESTRE and ID_OPERADORA, then sets them from the first row.
+    // Empties the variables ID_TRIMESTRE and ID_OPERADORA, then sets them from the settings row
+    // (the marked one; the first row when none is marked).
     void CarregarUltimaOperadoraTrimestre();
+    // Records the pair as the last one chosen: an empty table gets the settings row (OpcaoID 1);
+    // otherwise the row of that pair becomes the marked one, or, when there is none, the
+    // settings row is moved to the pair.
+    static void GravarUltimaOperadoraTrimestre(const QString& id_operadora, const QString& id_trimestre,
+                                               TKVConnection* conn = nullptr);
     bool Find(const QString& id_operadora, const QString& ID_trimestre, TOpcaoModel& Model);
     using TOpcaoBaseDAL::Find;
     int GetSequencial();   // 0 when there is no row
@@ -31,7 +45,7 @@ public:
     // Fills the proxy from the first row when UtilizarProxy is set; otherwise leaves it.
     void ConfigurarProxy(TKVProxyServerStruct& Proxy);
     QString GetUltimoArquivoRPX();
-    // Adds the working operator's row when it has none.
+    // Into the working pair's row (made the settings row first when it is not there).
     void SetUltimoArquivoRPX(const QString& fileName);
     bool ValidarCodigoPlano();              // true when there is no row
     bool PodeAlterarArquivoConferencia();   // true when there is no row

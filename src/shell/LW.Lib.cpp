@@ -152,11 +152,7 @@ qint64 TLWLib::GetSYSSequence(const QString& tabela, const QString& fieldName)
 {
     const QString field = KVString::Empty(fieldName) ? KVString::Trim(tabela) + QStringLiteral("ID")
                                                      : KVString::Trim(fieldName);
-    // The names go into the statement's text, so only plain identifiers are accepted.
-    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
-    for (const QString& name : {KVString::Trim(tabela), field})
-        if (!identifier.match(name).hasMatch())
-            throw EKVException(QStringLiteral("Nome de tabela ou campo inválido: \"%1\".").arg(name));
+    // GetNextId accepts plain identifiers only: the names go into the statement's text.
     return KVData::GetNextId(KVString::Trim(tabela), field);
 }
 

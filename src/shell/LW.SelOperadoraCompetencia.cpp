@@ -3,16 +3,13 @@
 #include "KV.Data.h"
 #include "KV.System.Strings.h"
 #include "KV.Windows.Application.h"
+#include "Opcao.Entity.h"
 
 namespace {
 const char* const kLineBreak = "\r\n";
 
 const char* const kListTemplate = "select %OperadoraID% as OperadoraID, %NomeOperadora%, %Trimestre% as Trimestre, "
                                   "%cnpj%%cnpjcomplemento% from %tabela% order by %OperadoraID%, %Trimestre% desc";
-const char* const kInsertOpcao =
-    "insert into opcao( %OperadoraID%,%Trimestre%, %OpcaoID%) values(:pOperadoraID,:pTrimestreID,1)";
-const char* const kUpdateOpcao =
-    "update opcao set %OperadoraID% = :pOperadoraID, %Trimestre% = :pTrimestreID WHERE %OpcaoID% = 1";
 
 QString quoted(const QString& value)
 {
@@ -198,17 +195,8 @@ void TLWSelOperadoraCompetencia::Selecionar(const TLWOperadoraCompetenciaRow& ro
     TKVApplication::GetInstance()->SetVar(FLWTBOperadoraInfo.CampoOperadoraID(), row.OperadoraID);
     TKVApplication::GetInstance()->SetVar(FLWTBOperadoraInfo.CampoCompetenciaID(), row.Trimestre);
 
-    auto count = KVData::CreateQuery(QStringLiteral("select count(*) as totalregistros from opcao "), true, conn);
-    const bool empty = count->FieldAsInteger(QStringLiteral("totalregistros")) == 0;
-    count->Close();
-    QString sql = QString::fromLatin1(empty ? kInsertOpcao : kUpdateOpcao);
-    sql.replace(QStringLiteral("%OperadoraID%"), FLWTBOperadoraInfo.CampoOperadoraID());
-    sql.replace(QStringLiteral("%Trimestre%"), FLWTBOperadoraInfo.CampoCompetenciaID());
-    sql.replace(QStringLiteral("%OpcaoID%"), QStringLiteral("OpcaoID"));
-    auto stmt = KVData::CreateQuery(sql, false, conn);
-    stmt->SetParam(QStringLiteral("pOperadoraID"), row.OperadoraID);
-    stmt->SetParam(QStringLiteral("pTrimestreID"), row.Trimestre);
-    stmt->ExecSQL();
+    // The settings row follows the pair and is never doubled: start-up restores the pair from it.
+    TOpcaoDAL::GravarUltimaOperadoraTrimestre(row.OperadoraID, row.Trimestre, conn);
 }
 
 bool TLWSelOperadoraCompetencia::Excluir(const TLWOperadoraCompetenciaRow& row, TKVConnection* conn) const

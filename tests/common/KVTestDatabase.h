@@ -27,7 +27,9 @@ public:
 
 #if __has_include("KV.Data.Unidac.h")
     // Points the registry's "default" connection at this file and connects it.
-    void ConnectAsDefault() const;
+    void ConnectAsDefault() const { ConnectDefaultTo(m_path); }
+    // Points the registry's "default" connection at a database file and connects it.
+    static void ConnectDefaultTo(const QString& path);
     // Closes the registry's "default" connection.
     static void DisconnectDefault();
 #endif
@@ -43,11 +45,11 @@ private:
 #include "KV.Data.Unidac.h"
 #include "KV.Structs.h"
 
-inline void KVTestDatabase::ConnectAsDefault() const
+inline void KVTestDatabase::ConnectDefaultTo(const QString& path)
 {
     TKVDatabaseServerStruct profile;
     profile.DatabaseProvider = TKVDataDriver::ddFirebird;
-    profile.DatabaseName = m_path;
+    profile.DatabaseName = path;
     profile.Username = QStringLiteral("SYSDBA");
     TKVDBConnection* registry = TKVDBConnection::GetInstance();
     TKVConnection* conn = registry->GetConnection();

@@ -1,25 +1,20 @@
 #include "KVWorkingDatabaseTest.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include "KV.Data.DBTemplate.h"
 #include "KV.Data.Unidac.h"
-#include "KV.Structs.h"
 #include "KV.Windows.Application.h"
+#include "KVTestDatabase.h"
 
 void KVConnectDefaultTo(const QString& file)
 {
-    TKVDatabaseServerStruct profile;
-    profile.DatabaseProvider = TKVDataDriver::ddFirebird;
-    profile.DatabaseName = file;
-    profile.Username = QStringLiteral("SYSDBA");
-    TKVDBConnection* registry = TKVDBConnection::GetInstance();
-    registry->GetConnection()->Disconnect();
-    registry->AddConnection(profile);
-    registry->GetConnection()->Connect();
+    KVTestDatabase::ConnectDefaultTo(file);
 }
 
 // The upgraded master copy, made on first use and kept for the whole run.
@@ -58,7 +53,7 @@ QSqlQuery Executar(const QString& sql, const QVariantList& values)
 
 } // namespace
 
-void KVWorkingDatabaseTest::SetUp()
+void KVUpgradedDatabaseTest::SetUp()
 {
     ASSERT_TRUE(dir.isValid());
     const QString master = KVUpgradedMasterDatabase();
@@ -70,31 +65,35 @@ void KVWorkingDatabaseTest::SetUp()
     dm->ConfigurarCopiaConexaoDBConnection();
     dmdb = dm.get();
     SetWorking(kOperadora, kTrimestre);
-    Insert(QStringLiteral("Operadora"), {{"ID_OPERADORA", kOperadora}, {"ID_TRIMESTRE", kTrimestre},
-                                         {"NOME", QStringLiteral("OPERADORA TESTE")}});
-    Insert(QStringLiteral("Opcao"), {{"ID_OPERADORA", kOperadora}, {"ID_TRIMESTRE", kTrimestre}});
 }
 
-void KVWorkingDatabaseTest::TearDown()
+void KVUpgradedDatabaseTest::TearDown()
 {
     dmdb = nullptr;
     dm.reset();
     TKVDBConnection::GetInstance()->GetConnection()->Disconnect();
 }
 
-void KVWorkingDatabaseTest::SetWorking(const QString& operadora, const QString& trimestre)
+void KVWorkingDatabaseTest::SetUp()
+{
+    KVUpgradedDatabaseTest::SetUp();
+    AddOperadora(kOperadora, kTrimestre);
+    Insert(QStringLiteral("Opcao"), {{"ID_OPERADORA", kOperadora}, {"ID_TRIMESTRE", kTrimestre}});
+}
+
+void KVUpgradedDatabaseTest::SetWorking(const QString& operadora, const QString& trimestre)
 {
     TKVApplication* app = TKVApplication::GetInstance();
     app->SetVar(QStringLiteral("id_operadora"), operadora);
     app->SetVar(QStringLiteral("id_trimestre"), trimestre);
 }
 
-void KVWorkingDatabaseTest::Exec(const QString& sql, const QVariantList& values)
+void KVUpgradedDatabaseTest::Exec(const QString& sql, const QVariantList& values)
 {
     Executar(sql, values);
 }
 
-QVariantList KVWorkingDatabaseTest::Column(const QString& sql, const QVariantList& values)
+QVariantList KVUpgradedDatabaseTest::Column(const QString& sql, const QVariantList& values)
 {
     QVariantList result;
     QSqlQuery q = Executar(sql, values);
@@ -103,13 +102,35 @@ QVariantList KVWorkingDatabaseTest::Column(const QString& sql, const QVariantLis
     return result;
 }
 
-QVariant KVWorkingDatabaseTest::Scalar(const QString& sql, const QVariantList& values)
+QVariant KVUpgradedDatabaseTest::Scalar(const QString& sql, const QVariantList& values)
 {
     const QVariantList v = Column(sql, values);
     return v.isEmpty() ? QVariant() : v.first();
 }
 
-void KVWorkingDatabaseTest::Insert(const QString& table, const QVariantMap& row)
+QStringList KVUpgradedDatabaseTest::Rows(const QString& sql, const QVariantList& values)
+{
+    QSqlQuery q = Executar(sql, values);
+    QStringList rows;
+    while (q.next()) {
+        QStringList cols;
+        for (int i = 0; i < q.record().count(); ++i) {
+            const QVariant v = q.value(i);
+            if (v.isNull())
+                cols << QStringLiteral("<null>");
+            else if (v.typeId() == QMetaType::QDate)
+                cols << v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+            else if (v.typeId() == QMetaType::Double)
+                cols << QString::number(v.toDouble(), 'f', 2);
+            else
+                cols << v.toString();
+        }
+        rows << cols.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+void KVUpgradedDatabaseTest::Insert(const QString& table, const QVariantMap& row)
 {
     QStringList names, marks;
     QVariantList values;
@@ -122,7 +143,13 @@ void KVWorkingDatabaseTest::Insert(const QString& table, const QVariantMap& row)
          values);
 }
 
-void KVWorkingDatabaseTest::InsertMovimento(int id, const QString& tipo, QVariantMap colunas)
+void KVUpgradedDatabaseTest::AddOperadora(const QString& operadora, const QString& trimestre, const QString& cnpj)
+{
+    Exec(QStringLiteral("INSERT INTO Operadora (ID_OPERADORA, ID_TRIMESTRE, NOME, CNPJ) VALUES (?, ?, 'OPERADORA TESTE', ?)"),
+         {operadora, trimestre, cnpj.isNull() ? QVariant() : QVariant(cnpj)});
+}
+
+void KVUpgradedDatabaseTest::InsertMovimento(int id, const QString& tipo, QVariantMap colunas)
 {
     colunas.insert(QStringLiteral("MOVIMENTOID"), id);
     colunas.insert(QStringLiteral("ID_TIPO_MOVIMENTO"), tipo);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
 #include <QVariantMap>
@@ -14,10 +15,11 @@ void KVConnectDefaultTo(const QString& file);
 // A database made from the carried template and upgraded, once per test program; tests copy it.
 QString KVUpgradedMasterDatabase();
 
-// A database made from the carried template and upgraded to the current schema (once per test
-// program, then copied for each test), opened as the default connection with the data module in
-// place; the working operator "005711" in competence "202401" has its Operadora and Opcao rows.
-class KVWorkingDatabaseTest : public ::testing::Test
+// A copy of the upgraded master database (made from the carried template once per test
+// program), opened as the default connection with the data module and its script connection in
+// place, and the working operator "005711" in competence "202401" set in the application
+// variables. No row of the working pair is stored.
+class KVUpgradedDatabaseTest : public ::testing::Test
 {
 protected:
     void SetUp() override;
@@ -25,10 +27,16 @@ protected:
 
     // Runs one statement on the default connection with bound values; fails the test on error.
     void Exec(const QString& sql, const QVariantList& values = {});
+    // The first column of every row.
     QVariantList Column(const QString& sql, const QVariantList& values = {});
     QVariant Scalar(const QString& sql, const QVariantList& values = {});
+    // Every row, its columns joined by "|" (NULL written as "<null>", dates as yyyy-MM-dd,
+    // numbers with two decimals).
+    QStringList Rows(const QString& sql, const QVariantList& values = {});
     // Inserts a row of the table: column name to value.
     void Insert(const QString& table, const QVariantMap& row);
+    // The operator-and-competence row that movements and returns need.
+    void AddOperadora(const QString& operadora, const QString& trimestre, const QString& cnpj = QString());
     // A movement of the working operator and competence with its id, kind and further columns.
     void InsertMovimento(int id, const QString& tipo, QVariantMap colunas = {});
     static void SetWorking(const QString& operadora, const QString& trimestre);
@@ -39,4 +47,11 @@ protected:
     QTemporaryDir dir;
     QString path;
     std::unique_ptr<Tdmdb> dm;
+};
+
+// The same database with the working pair's Operadora and Opcao rows stored.
+class KVWorkingDatabaseTest : public KVUpgradedDatabaseTest
+{
+protected:
+    void SetUp() override;
 };

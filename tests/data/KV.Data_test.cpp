@@ -299,3 +299,74 @@ TEST_F(KVDataTest, TempTables)
     ASSERT_EQ(copy->RowCount(), 3);
     EXPECT_EQ(copy->Value(2, copy->IndexOf(QStringLiteral("nome"))).toString(), QStringLiteral("N3"));
 }
+
+// A query opened again sees what was committed in between: on a second connection, in a
+// transaction of its own connection, or by a statement of its own connection; a query first run
+// inside a transaction opens again after that transaction ended.
+TEST_F(KVDataTest, EveryOpenSeesCommittedData)
+{
+    TKVConnection segunda;
+    segunda.ProviderName = QStringLiteral("InterBase");
+    segunda.DatabaseName = db.Path();
+    segunda.Username = QStringLiteral("SYSDBA");
+    segunda.Connect();
+    auto contar = KVData::CreateQuery(QStringLiteral("select count(*) as n from Movimento"), false);
+    const auto n = [&contar] {
+        contar->Open();
+        return contar->FieldAsInteger(QStringLiteral("n"));
+    };
+    const auto inserir = [](int id, TKVConnection* conn) {
+        auto q = KVData::CreateQuery(QStringLiteral("insert into Movimento (MovimentoID) values (:pId)"), false, conn);
+        q->SetParam(QStringLiteral("pId"), id);
+        q->ExecSQL();
+    };
+    EXPECT_EQ(n(), 0);
+    inserir(1, &segunda);
+    EXPECT_EQ(n(), 1);
+    {
+        TKVTransaction tr;
+        inserir(2, nullptr);
+        EXPECT_EQ(n(), 2);   // inside the transaction: its own row
+        tr.Commit();
+    }
+    EXPECT_EQ(n(), 2);       // the statement first ran in a transaction that ended
+    inserir(3, nullptr);
+    EXPECT_EQ(n(), 3);
+    {
+        TKVTransaction tr;
+        inserir(4, nullptr);
+        EXPECT_EQ(n(), 4);
+    }                        // rolled back
+    EXPECT_EQ(n(), 3);
+    contar.reset();
+    segunda.Disconnect();
+}
+
+TEST_F(KVDataTest, NextIdTakesPlainNamesOnly)
+{
+    EXPECT_EQ(KVData::GetNextId(QStringLiteral("Movimento"), QStringLiteral("MovimentoID")), 1);
+    auto ins = KVData::CreateQuery(QStringLiteral("insert into Movimento (MovimentoID) values (41)"), false);
+    ins->ExecSQL();
+    EXPECT_EQ(KVData::GetNextId(QStringLiteral("Movimento"), QStringLiteral("MovimentoID")), 42);
+    for (const char* nome : {"Movimento; drop table Movimento", "", "1Movimento", "Movimento m"}) {
+        SCOPED_TRACE(nome);
+        EXPECT_THROW(KVData::GetNextId(QString::fromLatin1(nome), QStringLiteral("MovimentoID")), EKVException);
+        EXPECT_THROW(KVData::GetNextId(QStringLiteral("Movimento"), QString::fromLatin1(nome)), EKVException);
+    }
+}
+
+TEST(KVDataCalculateField, AddsTextColumnsAndKeepsTheRows)
+{
+    TKVMemTable t;
+    t.AddField(QStringLiteral("id"), QMetaType(QMetaType::Int), 0);
+    t.SetValue(t.Append(), 0, 7);
+    KVData::CreateCalculateField(t, QStringLiteral("descricao"));
+    KVData::CreateCalculateField(t, QStringList{QStringLiteral("DESCRICAO"), QStringLiteral("uf"), QString()});
+    ASSERT_EQ(t.Columns().size(), 3);
+    EXPECT_EQ(t.Columns().at(1).Name, QStringLiteral("descricao"));
+    EXPECT_EQ(t.Columns().at(2).Type.id(), QMetaType::QString);
+    EXPECT_EQ(t.Value(0, 0).toInt(), 7);
+    EXPECT_TRUE(t.Value(0, 2).isNull());
+    t.SetValue(0, 2, QStringLiteral("RO"));
+    EXPECT_EQ(t.Value(0, 2).toString(), QStringLiteral("RO"));
+}

@@ -17,18 +17,6 @@
 
 namespace {
 
-void ConnectDefaultTo(const QString& path)
-{
-    TKVDatabaseServerStruct profile;
-    profile.DatabaseProvider = TKVDataDriver::ddFirebird;
-    profile.DatabaseName = path;
-    profile.Username = QStringLiteral("SYSDBA");
-    TKVDBConnection* registry = TKVDBConnection::GetInstance();
-    registry->GetConnection()->Disconnect();
-    registry->AddConnection(profile);
-    registry->GetConnection()->Connect();
-}
-
 // Steps added after the release's last one (1.7.0.1) by later changes of the schema.
 QStringList LaterSteps()
 {
@@ -44,7 +32,7 @@ protected:
         path = QDir(dir.path()).filePath(QStringLiteral("novo.fdb"));
         QString cls, msg;
         ASSERT_TRUE(KVDBTemplate::CreateDatabaseFile(path, &cls, &msg)) << msg.toStdString();
-        ConnectDefaultTo(path);
+        KVTestDatabase::ConnectDefaultTo(path);
         TKVDBUpdate::SetScriptErrorHandler([this](const QString& m) { reports << m; });
     }
     void TearDown() override

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <functional>
 #include <QFile>
 
 #include "DomainTestDatabase.h"
@@ -181,7 +182,7 @@ TEST_F(OpcaoTest, OptionsDialogCheck)
     }
 }
 
-TEST_F(OpcaoTest, GenericOperationsByOperator)
+TEST_F(OpcaoTest, GenericOperationsByTheWholePair)
 {
     TOpcao o;
     o.Model().ID_Operadora = QStringLiteral("005711");
@@ -189,16 +190,59 @@ TEST_F(OpcaoTest, GenericOperationsByOperator)
     o.Model().OpcaoID = 1;
     o.Model().Tema = QStringLiteral("Claro");
     ASSERT_TRUE(o.DAL().InsertOrUpdate(o.Model()));
-    EXPECT_TRUE(o.DAL().Exists(QStringLiteral("005711")));
+    const QVariantList par{QStringLiteral("005711"), QStringLiteral("202401")};
+    EXPECT_TRUE(o.DAL().Exists(par));
+    EXPECT_THROW(o.DAL().Exists(QStringLiteral("005711")), EKVException);   // half of the key
     o.Model().Tema = QStringLiteral("Escuro");
     ASSERT_TRUE(o.DAL().InsertOrUpdate(o.Model()));
     EXPECT_EQ(Column(QStringLiteral("select TEMA from Opcao")), QVariantList{QStringLiteral("Escuro")});
     TOpcaoModel lido;
-    ASSERT_TRUE(o.DAL().Find(lido, QStringLiteral("005711")));
+    ASSERT_TRUE(o.DAL().Find(lido, par));
     EXPECT_EQ(lido.OpcaoID, 1);
     EXPECT_EQ(o.DAL().RecordCount(), 1);
-    ASSERT_TRUE(o.DAL().Delete(QStringLiteral("005711")));
+    ASSERT_TRUE(o.DAL().Delete(par));
     EXPECT_TRUE(o.DAL().IsEmpty());
+}
+
+// A saved competence's sequence stays its own: the other competence of the operator keeps its
+// value.
+TEST_F(OpcaoTest, UpdatingOnePairLeavesTheOtherRowsAlone)
+{
+    Exec(QStringLiteral("insert into Opcao (ID_OPERADORA, ID_TRIMESTRE, OpcaoID, SEQUENCIAL) values ('005711', '202401', 1, 4)"));
+    Exec(QStringLiteral("insert into Opcao (ID_OPERADORA, ID_TRIMESTRE, OpcaoID, SEQUENCIAL) values ('005711', '202402', 0, 9)"));
+    TOpcao o;
+    ASSERT_TRUE(o.DAL().Find(QStringLiteral("005711"), QStringLiteral("202401"), o.Model()));
+    o.Model().SEQUENCIAL = 5;
+    ASSERT_TRUE(o.DAL().Update(o.Model()));
+    EXPECT_EQ(Column(QStringLiteral("select SEQUENCIAL from Opcao order by ID_TRIMESTRE")), QVariantList({5, 9}));
+}
+
+// Saving for a pair that has no row, or setting a value for a working operator that has none,
+// moves the settings row there instead of adding one: start-up then restores that pair.
+TEST_F(OpcaoTest, NoPathAddsASecondRow)
+{
+    Exec(QStringLiteral("insert into Opcao (ID_OPERADORA, ID_TRIMESTRE, OpcaoID, TEMA) values ('005711', '202401', 1, 'Claro')"));
+    const struct { const char* name; std::function<void()> run; const char* pair; } cases[] = {
+        {"SetUltimoArquivoRPX", [] { SetWorking(QStringLiteral("300001"), QStringLiteral("202401"));
+                                     TOpcaoDAL().SetUltimoArquivoRPX(QStringLiteral("/tmp/r.rpx")); },
+         "300001/202401"},
+        {"SetPermiteAlterarBaseANS", [] { SetWorking(QStringLiteral("300002"), QStringLiteral("202402"));
+                                          TOpcaoDAL().SetPermiteAlterarBaseANS(QStringLiteral("S")); },
+         "300002/202402"},
+        {"InsertOrUpdate", [] { TOpcao o;
+                                o.Model().ID_Operadora = QStringLiteral("300003");
+                                o.Model().ID_Trimestre = QStringLiteral("202403");
+                                o.Model().SEQUENCIAL = 3;
+                                ASSERT_TRUE(o.DAL().InsertOrUpdate(o.Model())); },
+         "300003/202403"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.run();
+        EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Opcao")).toInt(), 1);
+        TOpcaoDAL().CarregarUltimaOperadoraTrimestre();
+        EXPECT_EQ(Var("id_operadora") + QLatin1Char('/') + Var("id_trimestre"), QLatin1String(c.pair));
+    }
 }
 
 TEST_F(OpcaoTest, OperatorFlagTableHasNoKey)

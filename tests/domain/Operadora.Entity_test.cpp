@@ -74,8 +74,10 @@ TEST_F(OperadoraTest, GenericOperationsAndQueries)
     ASSERT_TRUE(dal.Insert(Modelo(QStringLiteral("005711"), QStringLiteral("202402"))));
     EXPECT_FALSE(dal.TabelaVazia());
     EXPECT_EQ(dal.RecordCount(), 2);
-    EXPECT_TRUE(dal.Exists(QStringLiteral("005711")));
-    EXPECT_FALSE(dal.Exists(5711));   // the number as an integer is not the registration "005711"
+    EXPECT_TRUE(dal.Exists(QVariantList{QStringLiteral("005711"), QStringLiteral("202401")}));
+    // the number as an integer is not the registration "005711"
+    EXPECT_FALSE(dal.Exists(QVariantList{5711, QStringLiteral("202401")}));
+    EXPECT_THROW(dal.Exists(QStringLiteral("005711")), EKVException);   // half of the key
     EXPECT_TRUE(dal.OperadoraExists(QStringLiteral("005711"), QStringLiteral("202402")));
     EXPECT_FALSE(dal.OperadoraExists(QStringLiteral("005711"), QStringLiteral("202403")));
     EXPECT_TRUE(dal.ExisteCNPJCompetencia(QStringLiteral("11222333000181"), QStringLiteral("202401")));
@@ -88,8 +90,11 @@ TEST_F(OperadoraTest, GenericOperationsAndQueries)
     TOperadoraModel nada;
     EXPECT_FALSE(dal.CarregarOperadora(nada));
     EXPECT_TRUE(nada.NOME.isEmpty());
-    ASSERT_TRUE(dal.Find(m, QStringLiteral("005711")));
-    ASSERT_TRUE(dal.Delete(QStringLiteral("005711")));   // every competence of the operator
+    ASSERT_TRUE(dal.Find(m, QVariantList{QStringLiteral("005711"), QStringLiteral("202402")}));
+    EXPECT_EQ(m.ID_TRIMESTRE, QStringLiteral("202402"));
+    ASSERT_TRUE(dal.Delete(QVariantList{QStringLiteral("005711"), QStringLiteral("202402")}));   // that competence only
+    EXPECT_EQ(dal.RecordCount(), 1);
+    ASSERT_TRUE(dal.Delete(QVariantList{QStringLiteral("005711"), QStringLiteral("202401")}));
     EXPECT_TRUE(dal.IsEmpty());
 }
 

@@ -43,13 +43,30 @@ TEST_F(PlanoTest, InsertFindCountDelete)
     ASSERT_TRUE(p.DAL().Insert(Modelo(QStringLiteral("005711"), QStringLiteral("SCPA"), QStringLiteral("77"))));
     EXPECT_TRUE(p.DAL().PlanoExists(QStringLiteral("SCPA"), 77));
     TPlanoModel lido;
-    ASSERT_TRUE(p.DAL().Find(lido, QStringLiteral("005711")));
+    ASSERT_TRUE(p.DAL().Find(lido, QVariantList{QStringLiteral("005711"), QStringLiteral("SCPA"), QStringLiteral("77")}));
     EXPECT_EQ(lido.ID_TIPO_CONTRATACAO, 2);
     EXPECT_TRUE(p.BLL().PlanoExists(QStringLiteral("RPS"), QStringLiteral("123456789")));
     SetWorking(QStringLiteral("300001"), QStringLiteral("202401"));
     EXPECT_FALSE(p.BLL().PlanoExists(QStringLiteral("RPS"), QStringLiteral("123456789")));
     ASSERT_TRUE(p.DAL().DeleteAll());
     EXPECT_TRUE(p.DAL().IsEmpty());
+}
+
+// Editing or deleting one plan touches that plan only, never the operator's others.
+TEST_F(PlanoTest, UpdateAndDeleteOnePlan)
+{
+    TPlanoDAL dal;
+    ASSERT_TRUE(dal.Insert(Modelo(QStringLiteral("005711"), QStringLiteral("RPS"), QStringLiteral("123456789"))));
+    ASSERT_TRUE(dal.Insert(Modelo(QStringLiteral("005711"), QStringLiteral("SCPA"), QStringLiteral("0001"))));
+    TPlanoModel m = Modelo(QStringLiteral("005711"), QStringLiteral("SCPA"), QStringLiteral("0001"));
+    m.ID_TIPO_CONTRATACAO = 3;
+    ASSERT_TRUE(dal.Update(m));
+    EXPECT_EQ(Rows(QStringLiteral("select TIPO_PLANO, ID_PLANO, ID_TIPO_CONTRATACAO from Plano order by TIPO_PLANO")),
+              QStringList({QStringLiteral("RPS|123456789|2"), QStringLiteral("SCPA|0001|3")}));
+    ASSERT_TRUE(dal.Delete(QVariantList{QStringLiteral("005711"), QStringLiteral("SCPA"), QStringLiteral("0001")}));
+    EXPECT_EQ(Rows(QStringLiteral("select TIPO_PLANO, ID_PLANO from Plano")), QStringList({QStringLiteral("RPS|123456789")}));
+    EXPECT_THROW(dal.Delete(QStringLiteral("005711")), EKVException);   // the operator alone names many plans
+    EXPECT_EQ(dal.RecordCount(), 1);
 }
 
 TEST_F(PlanoTest, Rules)

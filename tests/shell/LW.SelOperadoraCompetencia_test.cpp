@@ -1,4 +1,5 @@
 #include "LW.SelOperadoraCompetencia.h"
+#include "Opcao.Entity.h"
 
 #include "KV.Data.h"
 #include "KV.Windows.Application.h"
@@ -153,5 +154,25 @@ TEST_F(LWSelOperadoraCompetenciaDb, LoadsSelectsAndDeletes)
     sel.Carregar();
     ASSERT_EQ(sel.Rows().size(), 1);
     EXPECT_EQ(sel.Rows().at(0).Trimestre, "202304");
+}
+
+// The options row of an older database that carries no mark, or two marked rows: the chosen
+// pair is still recorded in one row, and start-up restores it.
+TEST_F(LWSelOperadoraCompetenciaDb, SelectingMovesTheOneSettingsRow)
+{
+    TSel sel(TLWAppKey::lwkSIB);
+    sel.Carregar();
+    ASSERT_TRUE(db.Execute("INSERT INTO Opcao VALUES ('999999', '202201', NULL)")) << db.ErrorText().toStdString();
+    sel.Selecionar(sel.Rows().at(0));
+    EXPECT_EQ(opcaoRows(), QStringList({"005711/202305/1"}));
+
+    ASSERT_TRUE(db.Execute({"DELETE FROM Opcao", "INSERT INTO Opcao VALUES ('123455', '202304', 1)",
+                            "INSERT INTO Opcao VALUES ('123455', '202305', 1)"}))
+        << db.ErrorText().toStdString();
+    sel.Selecionar(sel.Rows().at(1));   // 123455 / 202305, the second row's pair
+    EXPECT_EQ(opcaoRows(), QStringList({"123455/202304/0", "123455/202305/1"}));
+    TOpcaoDAL().CarregarUltimaOperadoraTrimestre();
+    EXPECT_EQ(KVApp->GetVar("ID_OPERADORA").toString(), "123455");
+    EXPECT_EQ(KVApp->GetVar("ID_TRIMESTRE").toString(), "202305");
 }
 } // namespace

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+#include <functional>
+
+// A table whose rows carry critique rows in another table, and the column there that points to
+// the row: the operator's register, the regulator's copy and the movements.
+struct TKVTabelaComCriticas
+{
+    QString Tabela;
+    QString Chave;
+    QString TabelaCriticas;
+
+    static TKVTabelaComCriticas Beneficiario();
+    static TKVTabelaComCriticas BeneficiarioANS();
+    static TKVTabelaComCriticas Movimento();
+};
+
+// Deletes the table's rows that meet the condition (an SQL condition on the table's own columns
+// with ":name" placeholders bound from params) and, before them, their critique rows, so that no
+// critique outlives its row or passes to a reused id. Everything runs in one transaction of the
+// default connection, in chunks of tamanhoLote rows: after each chunk aCadaLote gets
+// the rows deleted so far (critiques included) and answers whether to go on. A false answer
+// rolls everything back and gives false; true when all is deleted and committed. Database
+// errors roll back and are thrown (EKVDatabaseError).
+bool KVExcluirComCriticas(const TKVTabelaComCriticas& tabela, const QString& condicao, const QVariantMap& params,
+                          const std::function<bool(qint64 feitas)>& aCadaLote = {}, int tamanhoLote = 20000);
+
+// The three deletes of a register's data-access class: one row by its key, every row, and the
+// rows of one operator (in chunks with aCadaLote, as above).
+bool KVExcluirUmComCriticas(const TKVTabelaComCriticas& tabela, const QVariant& chave);
+bool KVExcluirTodosComCriticas(const TKVTabelaComCriticas& tabela);
+bool KVExcluirOperadoraComCriticas(const TKVTabelaComCriticas& tabela, const QString& operadora,
+                                   const std::function<bool(qint64 feitas)>& aCadaLote = {});

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include "Beneficiario.Entity.h"
+#include "Beneficiario_ANS.Entity.h"
+#include "DomainTestDatabase.h"
+#include "KV.Dominio.Exclusao.h"
+#include "Movimento.Entity.h"
+
+#include <functional>
+#include <ostream>
+
+namespace {
+
+// One register (or the movements) with its critique table, how a row of it is stored and the
+// domain's two ways of deleting.
+struct TCasoExclusao
+{
+    const char* nome;
+    TKVTabelaComCriticas tabela;
+    // The statement that stores row id of that operator.
+    QString (*insercao)();
+    std::function<bool(int id)> excluirUm;
+    std::function<bool()> excluirDoTrabalho;   // the working operator's rows (competence too for movements)
+};
+
+void PrintTo(const TCasoExclusao& c, std::ostream* os)
+{
+    *os << c.nome;
+}
+
+class ExclusaoTest : public KVUpgradedDatabaseTest, public ::testing::WithParamInterface<TCasoExclusao>
+{
+protected:
+    void SetUp() override
+    {
+        KVUpgradedDatabaseTest::SetUp();
+        AddOperadora(kOperadora, kTrimestre);
+        AddOperadora(QStringLiteral("300001"), kTrimestre);
+        const TCasoExclusao& c = GetParam();
+        // rows 1 and 2 of the working operator, 3 of another; two critiques each
+        for (int id = 1; id <= 3; ++id) {
+            Exec(c.insercao(), {id, id < 3 ? kOperadora : QStringLiteral("300001")});
+            for (int k = 0; k < 2; ++k)
+                Exec(QStringLiteral("insert into %1 (%1ID, %2, ERROID) values (?, ?, '0101')")
+                         .arg(c.tabela.TabelaCriticas, c.tabela.Chave),
+                     {id * 10 + k, id});
+        }
+    }
+    QVariantList Criticas() { return Column(QStringLiteral("select %1 from %2 order by 1").arg(GetParam().tabela.Chave, GetParam().tabela.TabelaCriticas)); }
+    QVariantList Linhas() { return Column(QStringLiteral("select %1 from %2 order by 1").arg(GetParam().tabela.Chave, GetParam().tabela.Tabela)); }
+};
+
+const TCasoExclusao kCasos[] = {
+    {"Beneficiario", TKVTabelaComCriticas::Beneficiario(),
+     [] { return QStringLiteral("insert into Beneficiario (BENEFICIARIOID, ID_OPERADORA, NOME) values (?, ?, 'ANA')"); },
+     [](int id) { return TBeneficiarioDAL().Delete(id); },
+     [] { return TBeneficiarioDAL().DeleteAllOperadora(QStringLiteral("005711")); }},
+    {"BeneficiarioANS", TKVTabelaComCriticas::BeneficiarioANS(),
+     [] { return QStringLiteral("insert into Beneficiario_ANS (BENEFICIARIOID, ID_OPERADORA, NOME) values (?, ?, 'ANA')"); },
+     [](int id) { return TBeneficiario_ANSDAL().Delete(id); },
+     [] { return TBeneficiario_ANSDAL().DeleteAllOperadora(QStringLiteral("005711")); }},
+    {"Movimento", TKVTabelaComCriticas::Movimento(),
+     [] {
+         return QStringLiteral(
+             "insert into Movimento (MOVIMENTOID, ID_OPERADORA, ID_TRIMESTRE, ID_TIPO_MOVIMENTO) values (?, ?, '202401', '1')");
+     },
+     [](int id) { return TMovimentoDAL().Delete(id); },
+     [] { return TMovimentoDAL().ExcluirTodoMovimento(); }},
+};
+
+} // namespace
+
+// A deleted record takes its critiques along; a reused id starts clean, other records keep theirs.
+TEST_P(ExclusaoTest, OneRecordGoesWithItsCritiques)
+{
+    ASSERT_TRUE(GetParam().excluirUm(1));
+    EXPECT_EQ(Linhas(), (QVariantList{2, 3}));
+    EXPECT_EQ(Criticas(), (QVariantList{2, 2, 3, 3}));
+}
+
+TEST_P(ExclusaoTest, TheWorkingRowsGoWithTheirCritiques)
+{
+    ASSERT_TRUE(GetParam().excluirDoTrabalho());
+    EXPECT_EQ(Linhas(), QVariantList{3});
+    EXPECT_EQ(Criticas(), (QVariantList{3, 3}));
+}
+
+// Between chunks the caller is told how far it went; a cancel leaves every row and critique.
+TEST_P(ExclusaoTest, ChunksNotifyAndACancelUndoesEverything)
+{
+    const TCasoExclusao& c = GetParam();
+    QList<qint64> avisos;
+    EXPECT_FALSE(KVExcluirComCriticas(c.tabela, QStringLiteral("id_operadora = :p"), {{QStringLiteral("p"), kOperadora}},
+                                      [&](qint64 feitas) {
+                                          avisos << feitas;
+                                          return feitas < 5;
+                                      },
+                                      1));
+    // the critiques one by one (a last empty chunk ends the statement), then the first row
+    EXPECT_EQ(avisos, (QList<qint64>{1, 2, 3, 4, 4, 5}));
+    EXPECT_EQ(Linhas(), (QVariantList{1, 2, 3}));
+    EXPECT_EQ(Criticas().size(), 6);
+
+    avisos.clear();
+    EXPECT_TRUE(KVExcluirComCriticas(c.tabela, QStringLiteral("id_operadora = :p"), {{QStringLiteral("p"), kOperadora}},
+                                     [&](qint64 feitas) {
+                                         avisos << feitas;
+                                         return true;
+                                     },
+                                     3));
+    // four critiques in chunks of 3 (3, then 1 ends the statement), then two rows
+    EXPECT_EQ(avisos, (QList<qint64>{3, 4, 6}));
+    EXPECT_EQ(Linhas(), QVariantList{3});
+}
+
+INSTANTIATE_TEST_SUITE_P(Dominio, ExclusaoTest, ::testing::ValuesIn(kCasos),
+                         [](const auto& info) { return std::string(info.param.nome); });
