@@ -326,11 +326,11 @@ bool KVData::ExecutarEmLotes(TKVQuery& qry, const std::function<bool(qint64)>& a
         qry.ExecSQL();
         const int lote = qry.RowsAffected();
         feitas += qMax(lote, 0);
-        const bool continuar = !aCadaLote || aCadaLote(feitas);
+        // A stop asked at the last chunk is still a stop: the caller rolls the work back.
+        if (aCadaLote && !aCadaLote(feitas))
+            return false;
         if (lote < tamanhoLote)
             return true;
-        if (!continuar)
-            return false;
     }
 }
 

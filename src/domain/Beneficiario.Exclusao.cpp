@@ -1,6 +1,7 @@
 #include "Beneficiario.Exclusao.h"
 
 #include "KV.Data.h"
+#include "KV.Dominio.Exclusao.h"
 
 namespace {
 
@@ -15,8 +16,7 @@ qint64 Contar(const QString& sql, const QString& operadora)
 } // namespace
 
 TExclusaoBeneficiario::TExclusaoBeneficiario(TOrigemBeneficiario origem)
-    : FTabela(origem == obANS ? QStringLiteral("Beneficiario_ANS") : QStringLiteral("Beneficiario")),
-      FTabelaErro(origem == obANS ? QStringLiteral("BeneficiarioANSErro") : QStringLiteral("BeneficiarioErro"))
+    : FTabela(origem == obANS ? TKVTabelaComCriticas::BeneficiarioANS() : TKVTabelaComCriticas::Beneficiario())
 {
 }
 
@@ -24,11 +24,11 @@ bool TExclusaoBeneficiario::Executar(const QString& operadora)
 {
     IniciarExecucao();
     FExcluidos = 0;
-    const QString registros = QStringLiteral("select BeneficiarioID from ") + FTabela
+    const QString registros = QStringLiteral("select BeneficiarioID from ") + FTabela.Tabela
                               + QStringLiteral(" where id_operadora = :pIdOperadora");
-    const QString criticasDe = QStringLiteral(" from ") + FTabelaErro + QStringLiteral(" where BeneficiarioID in (")
-                               + registros + QLatin1Char(')');
-    const qint64 beneficiarios = Contar(QStringLiteral("select count(*) as QTD from ") + FTabela
+    const QString criticasDe = QStringLiteral(" from ") + FTabela.TabelaCriticas
+                               + QStringLiteral(" where BeneficiarioID in (") + registros + QLatin1Char(')');
+    const qint64 beneficiarios = Contar(QStringLiteral("select count(*) as QTD from ") + FTabela.Tabela
                                             + QStringLiteral(" where id_operadora = :pIdOperadora"),
                                         operadora);
     const qint64 criticas = Contar(QStringLiteral("select count(*) as QTD") + criticasDe, operadora);
@@ -39,49 +39,28 @@ bool TExclusaoBeneficiario::Executar(const QString& operadora)
     if (CancelamentoPedido())
         return Cancelar();
 
-    TKVTransaction transacao;
-    qint64 antes = 0;
-    auto aCadaLote = [this, &antes](qint64 feitas) {
-        FSubjectInfo.Position = static_cast<int>(qMin<qint64>(antes + feitas, INT_MAX));
-        FSubjectInfo.VarText = QString::number(antes + feitas);
+    const auto aCadaLote = [this](qint64 feitas) {
+        FSubjectInfo.Position = static_cast<int>(qMin<qint64>(feitas, INT_MAX));
+        FSubjectInfo.VarText = QString::number(feitas);
         NotifyObservers();
         return !CancelamentoPedido();
     };
-    auto apagarCriticas = KVData::CreateQuery(QStringLiteral("delete") + criticasDe, false);
-    apagarCriticas->SetParam(QStringLiteral("pIdOperadora"), operadora);
-    if (!KVData::ExecutarEmLotes(*apagarCriticas, aCadaLote, TamanhoLote) || CancelamentoPedido()) {
-        transacao.Rollback();
+    if (!KVExcluirComCriticas(FTabela, QStringLiteral("id_operadora = :pIdOperadora"),
+                              {{QStringLiteral("pIdOperadora"), operadora}}, aCadaLote, TamanhoLote))
         return Cancelar();
-    }
-    antes = criticas;
-    auto apagar = KVData::CreateQuery(QStringLiteral("delete from ") + FTabela
-                                          + QStringLiteral(" where id_operadora = :pIdOperadora"),
-                                      false);
-    apagar->SetParam(QStringLiteral("pIdOperadora"), operadora);
-    // A cancel asked during the last chunk still undoes the whole delete.
-    if (!KVData::ExecutarEmLotes(*apagar, aCadaLote, TamanhoLote) || CancelamentoPedido()) {
-        transacao.Rollback();
-        return Cancelar();
-    }
-    transacao.Commit();
     FExcluidos = beneficiarios;
     return Concluir();
 }
 
 bool TExclusaoBeneficiario::ExcluirBeneficiario(int BeneficiarioID)
 {
-    TKVTransaction transacao;
-    auto criticas = KVData::CreateQuery(QStringLiteral("delete from ") + FTabelaErro
-                                            + QStringLiteral(" where BeneficiarioID = :pBeneficiarioID"),
-                                        false);
-    criticas->SetParam(QStringLiteral("pBeneficiarioID"), BeneficiarioID);
-    criticas->ExecSQL();
-    auto registro = KVData::CreateQuery(QStringLiteral("delete from ") + FTabela
-                                            + QStringLiteral(" where BeneficiarioID = :pBeneficiarioID"),
-                                        false);
-    registro->SetParam(QStringLiteral("pBeneficiarioID"), BeneficiarioID);
-    registro->ExecSQL();
-    const bool excluiu = registro->RowsAffected() > 0;
-    transacao.Commit();
-    return excluiu;
+    auto existe = KVData::CreateQuery(QStringLiteral("select 1 as QTD from ") + FTabela.Tabela
+                                          + QStringLiteral(" where BeneficiarioID = :pBeneficiarioID"),
+                                      false);
+    existe->SetParam(QStringLiteral("pBeneficiarioID"), BeneficiarioID);
+    existe->Open();
+    if (existe->Eof())
+        return false;
+    existe->Close();
+    return KVExcluirUmComCriticas(FTabela, BeneficiarioID);
 }

@@ -4,6 +4,7 @@
 
 #include "Dominio.Types.h"
 #include "KV.Data.h"
+#include "KV.Dominio.Exclusao.h"
 #include "KV.Patterns.h"
 
 // Deletes beneficiaries of one register (the operator's, or the regulator's copy) together with
@@ -25,11 +26,10 @@ public:
     // One beneficiary and its critiques, in one transaction; false when there was no such row.
     bool ExcluirBeneficiario(int BeneficiarioID);
 
-    const QString& NomeTabela() const { return FTabela; }
-    const QString& NomeTabelaErro() const { return FTabelaErro; }
+    const QString& NomeTabela() const { return FTabela.Tabela; }
+    const QString& NomeTabelaErro() const { return FTabela.TabelaCriticas; }
 
 private:
-    QString FTabela;
-    QString FTabelaErro;
+    TKVTabelaComCriticas FTabela;
     qint64 FExcluidos = 0;
 };
