@@ -5,6 +5,7 @@
 #include "KV.Dominio.Mensagem.Tela.h"
 #include "KV.Data.Unidac.h"
 #include "KV.InstanceManager.h"
+#include "KV.Report.AlertList.h"
 #include "KV.System.Environment.h"
 #include "KV.Windows.Application.h"
 #include "KV.Windows.h"
@@ -27,6 +28,8 @@ int main(int argc, char** argv)
     kvInitResources();
     // The domain model's checks run the regulator's critique rules.
     TGenericoValida::Registrar();
+    // The alert window prints its list through the report preview.
+    KVReportAlertList::Registrar();
     // Messages of the domain model and of the schema upgrade reach the user through boxes.
     KVDominioMensagemTela::Registrar();
     KVInstallDBUpdateErrorDialog();

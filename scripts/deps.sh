@@ -9,6 +9,7 @@ PACKAGES=(
   libxml2-dev libxml2-utils libcurl4-openssl-dev libssl-dev zlib1g-dev
   libgtest-dev libgmock-dev
   xvfb xauth x11-utils imagemagick python3 fonts-dejavu-core
+  poppler-utils
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
