@@ -73,7 +73,7 @@ std::unique_ptr<TKVReportDefinition> BeneficiaryList()
                                QStringLiteral("CPF"), QStringLiteral("CNS")};
     const QStringList fields = {QStringLiteral("id_beneficiario"), QStringLiteral("cco"), QStringLiteral("nome"),
                                 QStringLiteral("cpfFormatado"), QStringLiteral("cns")};
-    const double widths[] = {30, 25, 75, 28, 32};
+    const double widths[] = {34, 26, 70, 28, 32};
     list.ColumnHeader.Height = 6;
     list.Data.Height = 5;
     double x = 0;
@@ -195,8 +195,17 @@ int main(int argc, char** argv)
                 spoolBytes / 1048576.0, save, QFileInfo(ourPdf).size() / 1048576.0);
     QFile::remove(ourPdf);
 
+    // The query cannot give its first row before the database has sorted all rows by name.
+    const double firstRow = kvbench::timeIt([] {
+        auto query = KVData::CreateQuery();
+        query->SQL() = QStringList{kSelect};
+        query->SetParam(QStringLiteral("pid_operadora"), QStringLiteral("123456"));
+        query->Open();
+        query->Close();
+    });
     const double firstPage = FirstPageSeconds(*def);
-    std::printf("preview: first page painted %.3fs after opening\n", firstPage);
+    std::printf("preview: first page painted %.3fs after opening (the query's first row alone takes %.3fs)\n",
+                firstPage, firstRow);
 
     conn->Disconnect();
     TKVDBConnection::ReleaseInstance();

@@ -331,11 +331,12 @@ TKVBandPiece TKVBandBuilder::Build(const TKVCompiledBand& band, const TKVReportR
         case TKVReportItemKind::rikFrame: break;
         }
     }
-    // Frames follow the band down when a stretched text made it taller.
+    // Frames follow the band down to its bottom when a stretched text made it taller.
+    const bool grown = piece.Height > band.Height + 0.01;
     for (const TKVCompiledBand::TItem& item : band.Items)
         if (item.Item->Framed)
             piece.Content.Rects << TKVPageRect{float(item.X), float(item.Y), float(item.W),
-                                               float(qMax(item.H, piece.Height - item.Y)),
+                                               float(grown ? qMax(item.H, piece.Height - item.Y) : item.H),
                                                float(item.Item->LineWidth)};
     // A band without items (a spacer) is nothing a table export could show.
     if (band.Items.isEmpty())

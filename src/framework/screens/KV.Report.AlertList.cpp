@@ -37,7 +37,7 @@ std::unique_ptr<TKVReportDefinition> KVReportAlertList::CriarDefinicao(const TKV
     const double width = def->Page.BodyWidthMm();
     const double icon = 12;
     TKVReportBand& header = def->PageHeader;
-    header.Height = 24;
+    header.Height = 21;
     header.AddField(0, 0, 70, 5, QStringLiteral("varNomeAplicativo"));
     header.AddField(0, 0, width, 5, QStringLiteral("varOperadora")).SetBold().SetAlign(TKVReportAlign::raCenter);
     header.AddText(width - 50, 0, 50, 5, QStringLiteral("[Date] [Time]")).SetAlign(TKVReportAlign::raRight);

@@ -15,10 +15,6 @@ TKVReportView::TKVReportView(QWidget* parent) : QAbstractScrollArea(parent)
 {
     setObjectName(QStringLiteral("Preview"));
     setFocusPolicy(Qt::StrongFocus);
-    viewport()->setAutoFillBackground(true);
-    QPalette palette = viewport()->palette();
-    palette.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
-    viewport()->setPalette(palette);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 }
@@ -139,6 +135,8 @@ const TKVReportPage* TKVReportView::CachedPage(int index)
 void TKVReportView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
+    // A grey desk, so that the white pages stand out.
+    painter.fillRect(event->rect(), QColor(0x8c, 0x8f, 0x94));
     if (!FSpool || PageCount() == 0)
         return;
     const int stride = Stride();
@@ -154,7 +152,7 @@ void TKVReportView::paintEvent(QPaintEvent* event)
         const QRect rect(left, kGap + index * stride - top, pageW, pageH);
         if (!rect.intersects(event->rect()))
             continue;
-        painter.fillRect(rect.translated(3, 3), QColor(0x50, 0x50, 0x50));
+        painter.fillRect(rect.translated(3, 3), QColor(0x4a, 0x4d, 0x52));
         painter.fillRect(rect, Qt::white);
         const TKVReportPage* page = CachedPage(index);
         if (!page) {

@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProgressBar>
+#include <QScreen>
 #include <QTimer>
 
 namespace {
@@ -201,6 +202,9 @@ void TKVReport::Preview()
     window.SetDe(FFrom);
     window.SetNomeArquivo(NomeArquivo);
     window.SetEmail(Email);
+    // The size of the screen too, for desktops whose window manager ignores the state.
+    if (const QScreen* screen = window.screen())
+        window.setGeometry(screen->availableGeometry());
     window.setWindowState(window.windowState() | Qt::WindowMaximized);
     window.exec();
 }

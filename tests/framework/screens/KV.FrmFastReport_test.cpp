@@ -4,6 +4,7 @@
 #include "KVScreenTestSupport.h"
 
 #include "KV.FrmFastReport.h"
+#include "KV.FrmGlobalError.h"
 #include "KV.FrmReportGoPage.h"
 #include "KV.Report.Definition.h"
 #include "KV.Report.Layout.h"
@@ -444,4 +445,72 @@ TEST(ReportLib, FileTypesInListOrder)
     } catch (const EKVException& e) {
         EXPECT_EQ(e.message(), QStringLiteral("O client SMTP não está configurado."));
     }
+}
+
+namespace {
+// Breaks after a page of rows, as a query does when the connection goes.
+class TBrokenSource : public IKVReportSource
+{
+public:
+    void Open() override { FRows = 0; }
+    QStringList Columns() const override { return {QStringLiteral("nome")}; }
+    bool Fetch(QVector<QVariant>& values) override
+    {
+        if (++FRows > 60)
+            throw EKVException(QStringLiteral("Conexão com o banco de dados perdida."));
+        values = {QStringLiteral("linha %1").arg(FRows)};
+        return true;
+    }
+
+private:
+    int FRows = 0;
+};
+} // namespace
+
+TEST(FrmFastReport, SourceErrorGoesToTheErrorDialogAndKeepsCommandsOff)
+{
+    TKVReportDefinition def;
+    TKVReportSection& section = def.AddSection(std::make_unique<TBrokenSource>());
+    section.Data.Height = 5;
+    section.Data.AddField(0, 0, 100, 5, QStringLiteral("nome"));
+    TKVReportDocument document(def);
+    QString shown;
+    // Connected before the window's own handler, which shows the dialog modally.
+    QObject::connect(&document, &TKVReportDocument::Failed, [&] {
+        kvtest::WhenModal([&](QWidget* w) {
+            if (auto* dialog = qobject_cast<TKVFrmGlobalError*>(w)) {
+                shown = dialog->MSGErro();
+                dialog->reject();
+            }
+        });
+    });
+    TKVfrmFastReport window(false, &document);
+    window.show();
+    QElapsedTimer clock;
+    clock.start();
+    while (document.State() != TKVReportDocument::dsFailed && clock.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::processEvents();
+    kvtest::FlushDeletes();
+    EXPECT_EQ(shown, QStringLiteral("Conexão com o banco de dados perdida."));
+    EXPECT_EQ(Enabled(window, kReadyCommands), QStringList());
+    EXPECT_TRUE(window.Action(QStringLiteral("actSair"))->isEnabled());
+}
+
+TEST(FrmFastReport, PrepareReportPreparesAtOnceUnderAProgressWindow)
+{
+    const auto table = Names(3000);
+    const auto def = Report(*table);
+    TKVReportDocument document(*def);
+    TKVfrmFastReport window(true, &document);
+    window.show();
+    QElapsedTimer clock;
+    clock.start();
+    while (!document.Prepared() && clock.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(document.Prepared());
+    EXPECT_EQ(window.PageCount(), 57);
+    EXPECT_EQ(window.StatusPanel()->text(), QStringLiteral("Pronto"));
+    EXPECT_EQ(Enabled(window, kReadyCommands), kReadyCommands);
 }
