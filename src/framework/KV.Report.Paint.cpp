@@ -13,13 +13,13 @@
 
 namespace {
 
-// One QFont per size and weight of a page, sized for the painter's device: the painter is
-// scaled to points, so the font's point size is divided by the device's dots per point.
+// One QFont per size and weight of a page, sized for the device and the scale: the font's
+// point size is what a point of the page measures on the device.
 class TFonts
 {
 public:
-    TFonts(const QString& family, const QPaintDevice* device)
-        : FFamily(family), FScale(72.0 / qMax(1, device ? device->logicalDpiY() : 72))
+    TFonts(const QString& family, const QPaintDevice* device, double scale)
+        : FFamily(family), FScale(scale * 72.0 / qMax(1, device ? device->logicalDpiY() : 72))
     {
     }
     const QFont& Get(quint16 size10, bool bold)
@@ -54,8 +54,15 @@ Qt::Alignment QtAlign(TKVReportAlign align)
 } // namespace
 
 void KVReportPaintPage(QPainter& painter, const TKVReportPage& page, const TKVReportPageContext& context,
-                       const QString& fontFamily, const QVector<QImage>& images, int highlight)
+                       const QString& fontFamily, const QVector<QImage>& images, const TKVReportPaintPlace& place,
+                       int highlight)
 {
+    const double k = place.Scale;
+    const double ox = place.Origin.x();
+    const double oy = place.Origin.y();
+    auto at = [&](double x, double y) { return QPointF(ox + x * k, oy + y * k); };
+    auto box = [&](double x, double y, double w, double h) { return QRectF(ox + x * k, oy + y * k, w * k, h * k); };
+
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
@@ -64,27 +71,27 @@ void KVReportPaintPage(QPainter& painter, const TKVReportPage& page, const TKVRe
 
     if (highlight >= 0 && highlight < page.Texts.size()) {
         const TKVPageText& t = page.Texts.at(highlight);
-        painter.fillRect(QRectF(t.X - 1, t.Y, t.W + 2, t.H), QColor(255, 230, 0, 150));
+        painter.fillRect(box(t.X - 1, t.Y, t.W + 2, t.H), QColor(255, 230, 0, 150));
     }
 
     QPen pen(Qt::black);
     pen.setCapStyle(Qt::FlatCap);
     for (const TKVPageRect& r : page.Rects) {
-        pen.setWidthF(r.Width);
+        pen.setWidthF(r.Width * k);
         painter.setPen(pen);
-        painter.drawRect(QRectF(r.X, r.Y, r.W, r.H));
+        painter.drawRect(box(r.X, r.Y, r.W, r.H));
     }
     for (const TKVPageLine& l : page.Lines) {
-        pen.setWidthF(l.Width);
+        pen.setWidthF(l.Width * k);
         painter.setPen(pen);
-        painter.drawLine(QPointF(l.X1, l.Y1), QPointF(l.X2, l.Y2));
+        painter.drawLine(at(l.X1, l.Y1), at(l.X2, l.Y2));
     }
     for (const TKVPageImage& i : page.Images)
         if (i.Image < images.size())
-            painter.drawImage(QRectF(i.X, i.Y, i.W, i.H), images.at(i.Image));
+            painter.drawImage(box(i.X, i.Y, i.W, i.H), images.at(i.Image));
 
     painter.setPen(Qt::black);
-    TFonts fonts(fontFamily, painter.device());
+    TFonts fonts(fontFamily, painter.device(), k);
     quint32 current = ~0u;
     for (const TKVPageText& t : page.Texts) {
         const quint32 key = (quint32(t.Size10) << 1) | (t.Bold() ? 1u : 0u);
@@ -93,11 +100,11 @@ void KVReportPaintPage(QPainter& painter, const TKVReportPage& page, const TKVRe
             current = key;
         }
         if (t.Tokens.isEmpty()) {
-            painter.drawText(QPointF(t.X, t.Baseline), t.Text);
+            painter.drawText(at(t.X, t.Baseline), t.Text);
         } else {
-            // A page counter is right-aligned in its box whatever its length.
+            // A page counter is aligned in its box whatever its length.
             const QString text = KVReportResolveTokens(t.Text, t.Tokens, context);
-            painter.drawText(QRectF(t.X, t.Y, t.W, t.H), int(QtAlign(t.Align()) | Qt::AlignVCenter), text);
+            painter.drawText(box(t.X, t.Y, t.W, t.H), int(QtAlign(t.Align()) | Qt::AlignVCenter), text);
         }
     }
     painter.restore();
@@ -117,6 +124,7 @@ bool KVReportRenderPages(QPagedPaintDevice& device, TKVReportSpoolReader& reader
     if (!painter.begin(&device))
         throw EKVFileError(QStringLiteral("Não foi possível iniciar a impressão do relatório."));
     const int total = qMax(0, last - first + 1);
+    const TKVReportPaintPlace place{QPointF(0, 0), device.logicalDpiY() / 72.0};
     for (int index = first; index <= last; ++index) {
         if (control.IsCanceled()) {
             painter.end();
@@ -125,10 +133,7 @@ bool KVReportRenderPages(QPagedPaintDevice& device, TKVReportSpoolReader& reader
         if (index > first)
             device.newPage();
         const TKVReportPage page = reader.ReadPage(index);
-        painter.save();
-        painter.scale(device.logicalDpiX() / 72.0, device.logicalDpiY() / 72.0);
-        KVReportPaintPage(painter, page, reader.Context(index), spool.PageSetup().FontFamily, spool.Images());
-        painter.restore();
+        KVReportPaintPage(painter, page, reader.Context(index), spool.PageSetup().FontFamily, spool.Images(), place);
         if (control.Progress)
             control.Progress(index - first + 1, total);
     }

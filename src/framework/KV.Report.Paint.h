@@ -3,6 +3,7 @@
 #include "KV.Report.Page.h"
 
 #include <QImage>
+#include <QPointF>
 #include <QString>
 #include <QVector>
 #include <atomic>
@@ -23,11 +24,20 @@ struct TKVReportExportControl
     bool IsCanceled() const { return Canceled && Canceled->load(); }
 };
 
-// Draws one page. The painter's units must be points from the page's top left corner (scale
-// the painter by the device's dots per point first); fonts are sized for the painter's
-// device. highlight, when >= 0, marks that text of the page (the find command's hit).
+// Where and how large a page is drawn on a device: the device position of the page's top
+// left corner and the device units per point.
+struct TKVReportPaintPlace
+{
+    QPointF Origin;
+    double Scale = 1;
+};
+
+// Draws one page at place, in the painter's device units (the painter itself untransformed,
+// so that a PDF gets no matrix per text). highlight, when >= 0, marks that text of the page
+// (the find command's hit).
 void KVReportPaintPage(QPainter& painter, const TKVReportPage& page, const TKVReportPageContext& context,
-                       const QString& fontFamily, const QVector<QImage>& images, int highlight = -1);
+                       const QString& fontFamily, const QVector<QImage>& images, const TKVReportPaintPlace& place,
+                       int highlight = -1);
 
 // Paints pages [first, last] (0-based) of a complete store onto a PDF writer or a printer, one
 // sheet each, page size and orientation from the report. False when cancelled; throws

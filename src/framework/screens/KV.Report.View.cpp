@@ -162,10 +162,8 @@ void TKVReportView::paintEvent(QPaintEvent* event)
         }
         painter.save();
         painter.setClipRect(rect);
-        painter.translate(rect.topLeft());
-        painter.scale(scale, scale);
         KVReportPaintPage(painter, *page, FSpool->Context(index), FSpool->PageSetup().FontFamily, FSpool->Images(),
-                          index == FHighlightPage ? FHighlightText : -1);
+                          TKVReportPaintPlace{rect.topLeft(), scale}, index == FHighlightPage ? FHighlightText : -1);
         painter.restore();
         emit PagePainted(index);
     }

@@ -26,6 +26,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QTreeWidget>
 
 using namespace kvreport;
 
@@ -513,4 +514,34 @@ TEST(FrmFastReport, PrepareReportPreparesAtOnceUnderAProgressWindow)
     EXPECT_EQ(window.PageCount(), 57);
     EXPECT_EQ(window.StatusPanel()->text(), QStringLiteral("Pronto"));
     EXPECT_EQ(Enabled(window, kReadyCommands), kReadyCommands);
+}
+
+TEST(FrmFastReport, OutlineShowsOnlyForSectionsWithCaptions)
+{
+    const auto first = Names(80);
+    const auto second = Names(10);
+    TKVReportDefinition def;
+    for (const TKVMemTable* table : {first.get(), second.get()}) {
+        TKVReportSection& section = def.AddSection(std::make_unique<TKVMemTableSource>(*table));
+        section.StartOnNewPage = true;
+        section.OutlineCaption = table == first.get() ? QStringLiteral("CONSOLIDADO") : QStringLiteral("RESUMO");
+        section.Data.Height = 5;
+        section.Data.AddField(0, 0, 100, 5, QStringLiteral("nome"));
+    }
+    TKVReportDocument document(def);
+    TKVfrmFastReport window(false, &document);
+    window.show();
+    QElapsedTimer clock;
+    clock.start();
+    while (!document.Prepared() && clock.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(window.Outline()->isVisible());
+    ASSERT_EQ(window.Outline()->topLevelItemCount(), 2);
+    EXPECT_EQ(window.Outline()->topLevelItem(1)->text(0), QStringLiteral("RESUMO"));
+    emit window.Outline()->itemClicked(window.Outline()->topLevelItem(1), 0);
+    EXPECT_EQ(window.CurrentPage(), 3);
+
+    TPreview plain(10);
+    EXPECT_FALSE(plain.window.Outline()->isVisible());
 }
