@@ -208,10 +208,8 @@ void TKVReportPage::Clear()
     Outline.clear();
 }
 
-QByteArray TKVReportPage::Encode() const
+void TKVReportPage::EncodeInto(QByteArray& out) const
 {
-    QByteArray out;
-    out.reserve(64 + Texts.size() * 64 + Bands.size() * 48);
     TWriter w(out);
     w.U32(kPageMagic);
     w.U32(static_cast<quint32>(Texts.size()));
@@ -279,7 +277,6 @@ QByteArray TKVReportPage::Encode() const
         w.Str(o.Caption);
         w.F32(o.Y);
     }
-    return out;
 }
 
 TKVReportPage TKVReportPage::Decode(const QByteArray& data)

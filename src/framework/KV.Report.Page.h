@@ -120,8 +120,15 @@ struct TKVReportPage
     bool Empty() const { return Texts.isEmpty() && Lines.isEmpty() && Rects.isEmpty() && Images.isEmpty(); }
     void Clear();
 
-    // The store's record. Decode throws EKVFileError for a damaged record.
-    QByteArray Encode() const;
+    // The store's record, appended to out (which keeps its capacity between pages). Decode
+    // throws EKVFileError for a damaged record.
+    void EncodeInto(QByteArray& out) const;
+    QByteArray Encode() const
+    {
+        QByteArray out;
+        EncodeInto(out);
+        return out;
+    }
     static TKVReportPage Decode(const QByteArray& data);
 
     // The page as text lines: texts sharing a baseline form one line, left to right,

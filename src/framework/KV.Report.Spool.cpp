@@ -9,6 +9,7 @@
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 namespace {
 constexpr double kPointsPerMm = 72.0 / 25.4;
@@ -18,6 +19,70 @@ constexpr double kPointsPerMm = 72.0 / 25.4;
     throw EKVFileError(QStringLiteral("Não foi possível gravar as páginas do relatório na pasta temporária: ") + detail);
 }
 } // namespace
+
+struct TKVSpoolCodec::TStreams
+{
+    z_stream Deflate{};
+    z_stream Inflate{};
+    bool Deflating = false;
+    bool Inflating = false;
+};
+
+TKVSpoolCodec::TKVSpoolCodec() : FStreams(std::make_unique<TStreams>()) {}
+
+TKVSpoolCodec::~TKVSpoolCodec()
+{
+    if (FStreams->Deflating)
+        deflateEnd(&FStreams->Deflate);
+    if (FStreams->Inflating)
+        inflateEnd(&FStreams->Inflate);
+}
+
+const QByteArray& TKVSpoolCodec::Compress(const QByteArray& raw)
+{
+    z_stream& z = FStreams->Deflate;
+    if (!FStreams->Deflating) {
+        // The fastest level: a page is written once and read a few times.
+        if (deflateInit(&z, 1) != Z_OK)
+            WriteFailed(QStringLiteral("compactação indisponível"));
+        FStreams->Deflating = true;
+    } else {
+        deflateReset(&z);
+    }
+    FOut.resize(qsizetype(deflateBound(&z, uLong(raw.size()))));
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(raw.constData()));
+    z.avail_in = uInt(raw.size());
+    z.next_out = reinterpret_cast<Bytef*>(FOut.data());
+    z.avail_out = uInt(FOut.size());
+    if (deflate(&z, Z_FINISH) != Z_STREAM_END)
+        WriteFailed(QStringLiteral("falha na compactação"));
+    FOut.resize(qsizetype(z.total_out));
+    return FOut;
+}
+
+const QByteArray& TKVSpoolCodec::Expand(const QByteArray& compressed, quint32 rawSize)
+{
+    // No page comes near this; a larger size is a damaged record, not a reason to allocate.
+    constexpr quint32 kMaxPage = 64u << 20;
+    if (rawSize > kMaxPage)
+        throw EKVFileError(QStringLiteral("As páginas do relatório estão danificadas."));
+    z_stream& z = FStreams->Inflate;
+    if (!FStreams->Inflating) {
+        if (inflateInit(&z) != Z_OK)
+            throw EKVFileError(QStringLiteral("As páginas do relatório estão danificadas."));
+        FStreams->Inflating = true;
+    } else {
+        inflateReset(&z);
+    }
+    FOut.resize(qsizetype(rawSize));
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.constData()));
+    z.avail_in = uInt(compressed.size());
+    z.next_out = reinterpret_cast<Bytef*>(FOut.data());
+    z.avail_out = uInt(FOut.size());
+    if (inflate(&z, Z_FINISH) != Z_STREAM_END || z.total_out != rawSize)
+        throw EKVFileError(QStringLiteral("As páginas do relatório estão danificadas."));
+    return FOut;
+}
 
 QString KVReportPrivateFolder()
 {
@@ -70,31 +135,30 @@ int TKVReportSpool::AddImage(const QString& id, const QImage& image)
 
 void TKVReportSpool::AddPage(const TKVReportPage& page)
 {
-    const QByteArray record = qCompress(page.Encode(), 1);
-    const quint32 size = static_cast<quint32>(record.size());
-    if (FFile->write(reinterpret_cast<const char*>(&size), sizeof size) != qint64(sizeof size)
+    FRaw.resize(0);
+    page.EncodeInto(FRaw);
+    const QByteArray& record = FWriteCodec.Compress(FRaw);
+    const quint32 sizes[2] = {static_cast<quint32>(record.size()), static_cast<quint32>(FRaw.size())};
+    if (FFile->write(reinterpret_cast<const char*>(sizes), sizeof sizes) != qint64(sizeof sizes)
         || FFile->write(record) != record.size() || !FFile->flush())
         WriteFailed(FFile->errorString());
     FOffsets.push_back(FEnd);
-    FEnd += qint64(sizeof size) + record.size();
+    FEnd += qint64(sizeof sizes) + record.size();
     const int index = PageCount() - 1;
     for (const TKVPageOutline& entry : page.Outline)
         FOutline << TKVReportOutlineEntry{entry.Caption, index, entry.Y};
 }
 
-TKVReportPage TKVReportSpool::ReadFrom(QFile& file, qint64 offset, qint64 end)
+TKVReportPage TKVReportSpool::ReadFrom(QFile& file, qint64 offset, qint64 end, TKVSpoolCodec& codec)
 {
-    quint32 size = 0;
-    if (!file.seek(offset) || file.read(reinterpret_cast<char*>(&size), sizeof size) != qint64(sizeof size)
-        || offset + qint64(sizeof size) + size > end)
+    quint32 sizes[2] = {0, 0};
+    if (!file.seek(offset) || file.read(reinterpret_cast<char*>(sizes), sizeof sizes) != qint64(sizeof sizes)
+        || offset + qint64(sizeof sizes) + sizes[0] > end)
         throw EKVFileError(QStringLiteral("Não foi possível ler as páginas do relatório: ") + file.errorString());
-    const QByteArray record = file.read(size);
-    if (record.size() != qsizetype(size))
+    const QByteArray record = file.read(sizes[0]);
+    if (record.size() != qsizetype(sizes[0]))
         throw EKVFileError(QStringLiteral("Não foi possível ler as páginas do relatório: ") + file.errorString());
-    const QByteArray data = qUncompress(record);
-    if (data.isEmpty())
-        throw EKVFileError(QStringLiteral("As páginas do relatório estão danificadas."));
-    return TKVReportPage::Decode(data);
+    return TKVReportPage::Decode(codec.Expand(record, sizes[1]));
 }
 
 TKVReportPage TKVReportSpool::ReadPage(int index) const
@@ -104,7 +168,7 @@ TKVReportPage TKVReportSpool::ReadPage(int index) const
     QMutexLocker lock(&FReadLock);
     if (!FRead.isOpen() && !FRead.open(QIODevice::ReadOnly))
         throw EKVFileError(QStringLiteral("Não foi possível ler as páginas do relatório: ") + FRead.errorString());
-    return ReadFrom(FRead, FOffsets[static_cast<size_t>(index)], FEnd);
+    return ReadFrom(FRead, FOffsets[static_cast<size_t>(index)], FEnd, FReadCodec);
 }
 
 TKVReportPageContext TKVReportSpool::Context(int index) const
@@ -132,7 +196,7 @@ TKVReportPage TKVReportSpoolReader::ReadPage(int index)
 {
     if (index < 0 || index >= PageCount())
         throw EKVException(QStringLiteral("Página %1 inexistente no relatório.").arg(index + 1));
-    return TKVReportSpool::ReadFrom(FFile, FOffsets[static_cast<size_t>(index)], FEnd);
+    return TKVReportSpool::ReadFrom(FFile, FOffsets[static_cast<size_t>(index)], FEnd, FCodec);
 }
 
 TKVReportPageContext TKVReportSpoolReader::Context(int index) const

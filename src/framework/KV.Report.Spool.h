@@ -30,6 +30,27 @@ struct TKVReportOutlineEntry
 
 class TKVReportSpoolReader;
 
+// Compresses and expands page records with one zlib stream each, reset between pages: a
+// stream made and freed per page costs more than the page (its buffers go back to the system).
+class TKVSpoolCodec
+{
+public:
+    TKVSpoolCodec();
+    ~TKVSpoolCodec();
+    TKVSpoolCodec(const TKVSpoolCodec&) = delete;
+    TKVSpoolCodec& operator=(const TKVSpoolCodec&) = delete;
+
+    // The compressed record, valid until the next call.
+    const QByteArray& Compress(const QByteArray& raw);
+    // The record expanded to rawSize bytes, valid until the next call; throws EKVFileError.
+    const QByteArray& Expand(const QByteArray& compressed, quint32 rawSize);
+
+private:
+    struct TStreams;
+    std::unique_ptr<TStreams> FStreams;
+    QByteArray FOut;
+};
+
 // The page store of one prepared report: each page is one zlib-compressed record appended
 // to a temporary file in the user's private folder; only the records' offsets (8 bytes a
 // page) and the page set-up stay in memory, so a report of any length holds one page at a
@@ -77,7 +98,7 @@ public:
 
 private:
     friend class TKVReportSpoolReader;
-    static TKVReportPage ReadFrom(QFile& file, qint64 offset, qint64 end);
+    static TKVReportPage ReadFrom(QFile& file, qint64 offset, qint64 end, TKVSpoolCodec& codec);
 
     TKVReportPageSetup FSetup;
     QDateTime FStamp;
@@ -85,6 +106,9 @@ private:
     QVector<QImage> FImages;
     QStringList FImageIds;
     std::unique_ptr<QTemporaryFile> FFile;
+    TKVSpoolCodec FWriteCodec;
+    QByteArray FRaw;
+    mutable TKVSpoolCodec FReadCodec;
     mutable QFile FRead;
     mutable QMutex FReadLock;
     std::vector<qint64> FOffsets;
@@ -108,4 +132,5 @@ private:
     std::vector<qint64> FOffsets;
     qint64 FEnd;
     QFile FFile;
+    TKVSpoolCodec FCodec;
 };

@@ -400,3 +400,31 @@ TEST(ReportLayout, SourceFailureStopsWithItsMessage)
     EXPECT_FALSE(document.Spool()->Complete());
     EXPECT_THROW(TKVReportDocument(def).Prepare(), EKVException);
 }
+
+TEST(ReportLayout, DamagedStoreIsReportedNeverRead)
+{
+    const auto table = GroupedRows({{QStringLiteral("A"), 200}});
+    const auto def = ListReport(*table);
+    const auto document = Prepared(*def);
+    const TKVReportSpool& spool = *document->Spool();
+    ASSERT_GE(spool.PageCount(), 3);
+    EXPECT_NO_THROW(spool.ReadPage(2));
+    {
+        // Another program scribbles over the second page's record.
+        QFile file(spool.FileName());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek(spool.FileSize() / 2));
+        file.write(QByteArray(64, '\x7f'));
+    }
+    int damaged = 0;
+    for (int p = 0; p < spool.PageCount(); ++p) {
+        try {
+            spool.ReadPage(p);
+        } catch (const EKVFileError& e) {
+            ++damaged;
+            EXPECT_FALSE(e.message().isEmpty());
+        }
+    }
+    EXPECT_GE(damaged, 1);
+    EXPECT_THROW(spool.ReadPage(spool.PageCount()), EKVException);
+}

@@ -200,6 +200,8 @@ void TKVfrmFastReport::showEvent(QShowEvent* event)
         return;
     FStarted = true;
     SetCommandsEnabled(false);
+    // The arrows and page keys belong to the pages.
+    FView->setFocus();
     // Preparation starts from the event loop, once the window is on the screen.
     QTimer::singleShot(0, this, &TKVfrmFastReport::BeginPreparation);
 }
