@@ -321,16 +321,26 @@ QString KVWindows::SelectDirectory(const QString& title, const QString& initialD
     return ExecFileDialog(request);
 }
 
-bool TKVOpenDialog::Execute()
+namespace {
+// The request of a dialog object (TKVOpenDialog, TKVSaveDialog).
+template <class TDialog>
+TKVFileDialogRequest RequestOf(const TDialog& dialog, TKVFileDialogRequest::TKind kind)
 {
     TKVFileDialogRequest request;
-    request.kind = TKVFileDialogRequest::fdOpen;
-    request.filter = Filter;
-    request.title = Title;
-    request.initialDir = InitialDir;
-    request.defaultExt = DefaultExt;
-    request.fileName = FileName;
-    request.filterIndex = FilterIndex;
+    request.kind = kind;
+    request.filter = dialog.Filter;
+    request.title = dialog.Title;
+    request.initialDir = dialog.InitialDir;
+    request.defaultExt = dialog.DefaultExt;
+    request.fileName = dialog.FileName;
+    request.filterIndex = dialog.FilterIndex;
+    return request;
+}
+} // namespace
+
+bool TKVOpenDialog::Execute()
+{
+    TKVFileDialogRequest request = RequestOf(*this, TKVFileDialogRequest::fdOpen);
     request.fileMustExist = FileMustExist;
     const QString chosen = KVWindows::ExecFileDialog(request);
     if (chosen.isEmpty())
@@ -482,14 +492,7 @@ void KVWindows::ConfigureMainTreeView(QTreeView* tree)
 
 bool TKVSaveDialog::Execute()
 {
-    TKVFileDialogRequest request;
-    request.kind = TKVFileDialogRequest::fdSave;
-    request.filter = Filter;
-    request.title = Title;
-    request.initialDir = InitialDir;
-    request.defaultExt = DefaultExt;
-    request.fileName = FileName;
-    request.filterIndex = FilterIndex;
+    TKVFileDialogRequest request = RequestOf(*this, TKVFileDialogRequest::fdSave);
     request.fileMustExist = false;
     int chosen = FilterIndex;
     const QString path = KVWindows::ExecFileDialog(request, chosen);
