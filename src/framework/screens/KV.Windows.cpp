@@ -49,14 +49,6 @@ KVWindows::FileDialogHandler& fileHandlerSlot()
     return handler;
 }
 
-// The installed handler of one kind of dialog (each handler type is its own slot).
-template <class THandler>
-THandler& dialogHandler()
-{
-    static THandler handler;
-    return handler;
-}
-
 QMessageBox::Icon iconOf(int flags)
 {
     switch (flags & 0xF0) {
@@ -218,6 +210,16 @@ QString KVWindows::ConvertFilter(const QString& filter)
 
 void KVWindows::SetFileDialogHandler(FileDialogHandler handler) { fileHandlerSlot() = std::move(handler); }
 
+namespace {
+// The installed handler of one kind of dialog (each handler type is its own slot).
+template <class THandler>
+THandler& dialogHandler()
+{
+    static THandler handler;
+    return handler;
+}
+} // namespace
+
 void KVWindows::SetSaveDialogHandler(SaveDialogHandler handler) { dialogHandler<KVWindows::SaveDialogHandler>() = std::move(handler); }
 
 QString KVWindows::ExecFileDialog(const TKVFileDialogRequest& given)
@@ -321,26 +323,16 @@ QString KVWindows::SelectDirectory(const QString& title, const QString& initialD
     return ExecFileDialog(request);
 }
 
-namespace {
-// The request of a dialog object (TKVOpenDialog, TKVSaveDialog).
-template <class TDialog>
-TKVFileDialogRequest RequestOf(const TDialog& dialog, TKVFileDialogRequest::TKind kind)
-{
-    TKVFileDialogRequest request;
-    request.kind = kind;
-    request.filter = dialog.Filter;
-    request.title = dialog.Title;
-    request.initialDir = dialog.InitialDir;
-    request.defaultExt = dialog.DefaultExt;
-    request.fileName = dialog.FileName;
-    request.filterIndex = dialog.FilterIndex;
-    return request;
-}
-} // namespace
-
 bool TKVOpenDialog::Execute()
 {
-    TKVFileDialogRequest request = RequestOf(*this, TKVFileDialogRequest::fdOpen);
+    TKVFileDialogRequest request;
+    request.kind = TKVFileDialogRequest::fdOpen;
+    request.filter = Filter;
+    request.title = Title;
+    request.initialDir = InitialDir;
+    request.defaultExt = DefaultExt;
+    request.fileName = FileName;
+    request.filterIndex = FilterIndex;
     request.fileMustExist = FileMustExist;
     const QString chosen = KVWindows::ExecFileDialog(request);
     if (chosen.isEmpty())
@@ -492,7 +484,14 @@ void KVWindows::ConfigureMainTreeView(QTreeView* tree)
 
 bool TKVSaveDialog::Execute()
 {
-    TKVFileDialogRequest request = RequestOf(*this, TKVFileDialogRequest::fdSave);
+    TKVFileDialogRequest request;
+    request.kind = TKVFileDialogRequest::fdSave;
+    request.filter = Filter;
+    request.title = Title;
+    request.initialDir = InitialDir;
+    request.fileName = FileName;
+    request.defaultExt = DefaultExt;
+    request.filterIndex = FilterIndex;
     request.fileMustExist = false;
     int chosen = FilterIndex;
     const QString path = KVWindows::ExecFileDialog(request, chosen);
