@@ -10,8 +10,9 @@
 // this hook: the mail side registers an account provider at start-up, and reports "with a
 // mail account" ask KVReportMail::Account() before the preview.
 
-// A sender or recipient.
-struct TKVMailAddress
+// A sender or recipient, as the mail side's address gives it (that class sits above the
+// framework).
+struct TKVReportMailAddress
 {
     QString Address;
     QString DisplayName;
@@ -20,7 +21,7 @@ struct TKVMailAddress
 // A mail of a report: HTML body, the exported report attached.
 struct TKVReportMailMessage
 {
-    TKVMailAddress From;
+    TKVReportMailAddress From;
     QStringList To;
     QString Subject;
     QString Body;
@@ -47,7 +48,7 @@ public:
 struct TKVReportMailAccount
 {
     std::shared_ptr<IKVReportMailer> Mailer;
-    TKVMailAddress From;
+    TKVReportMailAddress From;
 };
 
 class KVReportMail

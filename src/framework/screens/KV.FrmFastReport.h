@@ -30,8 +30,8 @@ public:
     TKVfrmFastReport(bool prepareReport, TKVReportDocument* report, QWidget* parent = nullptr);
     ~TKVfrmFastReport() override;
 
-    const TKVMailAddress& De() const { return FDe; }
-    void SetDe(const TKVMailAddress& value) { FDe = value; }
+    const TKVReportMailAddress& De() const { return FDe; }
+    void SetDe(const TKVReportMailAddress& value) { FDe = value; }
     IKVReportMailer* ClientSMTP() const { return FClientSMTP; }
     void SetClientSMTP(IKVReportMailer* value) { FClientSMTP = value; }
     const QString& NomeArquivo() const { return FNomeArquivo; }
@@ -93,7 +93,7 @@ private:
     bool FPrepareReport;
     bool FStarted = false;
     bool FReady = false;
-    TKVMailAddress FDe;
+    TKVReportMailAddress FDe;
     IKVReportMailer* FClientSMTP = nullptr;
     QString FNomeArquivo;
     QString FEmail;

@@ -89,8 +89,8 @@ public:
 
     TKVReportDefinition* Report() const { return FReport; }
     // The sender of report mails.
-    TKVMailAddress& From() { return FFrom; }
-    const TKVMailAddress& From() const { return FFrom; }
+    TKVReportMailAddress& From() { return FFrom; }
+    const TKVReportMailAddress& From() const { return FFrom; }
     // Borrowed; null: mail is not configured.
     IKVReportMailer* ClientSMTP = nullptr;
     QString NomeArquivo;
@@ -106,6 +106,6 @@ public:
 
 private:
     TKVReportDefinition* FReport;
-    TKVMailAddress FFrom;
+    TKVReportMailAddress FFrom;
     std::shared_ptr<IKVReportMailer> FMailer;
 };

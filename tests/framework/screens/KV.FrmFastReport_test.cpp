@@ -336,7 +336,7 @@ TEST(FrmFastReport, MailAttachesTheReportFromThePrivateFolder)
     TPreview preview(150);
     TFakeMailer mailer;
     preview.window.SetClientSMTP(&mailer);
-    preview.window.SetDe(TKVMailAddress{QStringLiteral("rel@operadora.com.br"), QStringLiteral("Operadora")});
+    preview.window.SetDe(TKVReportMailAddress{QStringLiteral("rel@operadora.com.br"), QStringLiteral("Operadora")});
     preview.window.SetEmail(QStringLiteral("destino@operadora.com.br"));
     kvtest::TMessageRecorder messages;
     preview.window.EnviarEmail(QStringLiteral("PDF"));
