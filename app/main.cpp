@@ -9,6 +9,7 @@
 #include "KV.Encerramento.h"
 #include "KV.GuardedApplication.h"
 #include "KV.InstanceManager.h"
+#include "KV.Report.AlertList.h"
 #include "KV.System.Environment.h"
 #include "KV.Windows.Application.h"
 #include "KV.Windows.h"
@@ -36,6 +37,8 @@ int main(int argc, char** argv)
     kvInitResources();
     // The domain model's checks run the regulator's critique rules.
     TGenericoValida::Registrar();
+    // The alert window prints its list through the report preview.
+    KVReportAlertList::Registrar();
     // Messages of the domain model and of the schema upgrade reach the user through boxes.
     KVDominioMensagemTela::Registrar();
     KVInstallDBUpdateErrorDialog();

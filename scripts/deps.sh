@@ -5,6 +5,7 @@ set -euo pipefail
 PACKAGES=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-ibase libqt6opengl6-dev qt6-translations-l10n
+  poppler-utils
   firebird3.0-server-core firebird3.0-utils firebird-dev
   libxml2-dev libxml2-utils libcurl4-openssl-dev libssl-dev zlib1g-dev rapidjson-dev ca-certificates
   libgtest-dev libgmock-dev

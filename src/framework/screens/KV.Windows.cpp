@@ -20,9 +20,13 @@
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -243,9 +247,28 @@ QString KVWindows::ConvertFilter(const QString& filter)
 
 void KVWindows::SetFileDialogHandler(FileDialogHandler handler) { fileHandlerSlot() = std::move(handler); }
 
+namespace {
+// The installed handler of one kind of dialog (each handler type is its own slot).
+template <class THandler>
+THandler& dialogHandler()
+{
+    static THandler handler;
+    return handler;
+}
+} // namespace
+
+void KVWindows::SetSaveDialogHandler(SaveDialogHandler handler) { dialogHandler<KVWindows::SaveDialogHandler>() = std::move(handler); }
+
 QString KVWindows::ExecFileDialog(const TKVFileDialogRequest& given)
 {
+    int chosen = given.filterIndex;
+    return ExecFileDialog(given, chosen);
+}
+
+QString KVWindows::ExecFileDialog(const TKVFileDialogRequest& given, int& chosenFilter)
+{
     TKVFileDialogRequest request = given;
+    chosenFilter = given.filterIndex;
     if (request.initialDir.trimmed().isEmpty())
         request.initialDir = QDir::homePath();
     if (request.title.trimmed().isEmpty())
@@ -256,6 +279,9 @@ QString KVWindows::ExecFileDialog(const TKVFileDialogRequest& given)
         request.qtFilter = ConvertFilter(request.filter.trimmed().isEmpty()
                                              ? QStringLiteral("Selecione o tipo de arquivo|*.*")
                                              : request.filter);
+    if (request.kind == TKVFileDialogRequest::fdSave)
+        if (const auto& handler = dialogHandler<KVWindows::SaveDialogHandler>())
+            return handler(request, chosenFilter);
     if (const auto& handler = fileHandlerSlot())
         return handler(request);
 
@@ -294,6 +320,11 @@ QString KVWindows::ExecFileDialog(const TKVFileDialogRequest& given)
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
+    if (request.kind != TKVFileDialogRequest::fdDirectory) {
+        const int picked = request.qtFilter.split(QStringLiteral(";;")).indexOf(dialog.selectedNameFilter());
+        if (picked >= 0)
+            chosenFilter = picked + 1;
+    }
     return dialog.selectedFiles().constFirst();
 }
 
@@ -593,3 +624,53 @@ void KVWindows::ConfigureMainTreeView(QTreeView* tree)
                      palette.color(QPalette::Active, QPalette::HighlightedText));
     tree->setPalette(palette);
 }
+
+bool TKVSaveDialog::Execute()
+{
+    TKVFileDialogRequest request;
+    request.kind = TKVFileDialogRequest::fdSave;
+    request.filter = Filter;
+    request.title = Title;
+    request.initialDir = InitialDir;
+    request.fileName = FileName;
+    request.defaultExt = DefaultExt;
+    request.filterIndex = FilterIndex;
+    request.fileMustExist = false;
+    int chosen = FilterIndex;
+    const QString path = KVWindows::ExecFileDialog(request, chosen);
+    if (path.isEmpty())
+        return false;
+    FileName = path;
+    FilterIndex = chosen;
+    return true;
+}
+
+QString KVWindows::InputBox(const QString& caption, const QString& prompt, const QString& defaultValue, bool* ok)
+{
+    const TKVInputRequest request{caption, prompt, defaultValue};
+    QString value = defaultValue;
+    bool accepted = false;
+    if (const auto& handler = dialogHandler<KVWindows::InputBoxHandler>()) {
+        accepted = handler(request, value);
+    } else {
+        value = QInputDialog::getText(QApplication::activeWindow(), caption, prompt, QLineEdit::Normal, defaultValue,
+                                      &accepted);
+    }
+    if (ok)
+        *ok = accepted;
+    return accepted ? value : defaultValue;
+}
+
+void KVWindows::SetInputBoxHandler(InputBoxHandler handler) { dialogHandler<KVWindows::InputBoxHandler>() = std::move(handler); }
+
+bool KVWindows::PrintDialog(QPrinter& printer, int firstPage, int lastPage, QWidget* parent)
+{
+    if (const auto& handler = dialogHandler<KVWindows::PrintDialogHandler>())
+        return handler(printer);
+    QPrintDialog dialog(&printer, parent ? parent : QApplication::activeWindow());
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    dialog.setMinMax(firstPage, lastPage);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void KVWindows::SetPrintDialogHandler(PrintDialogHandler handler) { dialogHandler<KVWindows::PrintDialogHandler>() = std::move(handler); }

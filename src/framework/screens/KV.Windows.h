@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <functional>
 
+class QPrinter;
 class QTableView;
 class QToolBar;
 class QTreeView;
@@ -58,6 +59,14 @@ struct TKVFileDialogRequest
     QString acceptLabel;
     // A save dialog asks before an existing file is chosen; off when the caller asks itself.
     bool confirmOverwrite = true;
+};
+
+// One input box as asked for: what a handler sees.
+struct TKVInputRequest
+{
+    QString caption;
+    QString prompt;
+    QString defaultValue;
 };
 
 // One "Erros e Avisos" window as asked for (defaults applied): what a handler sees.
@@ -127,6 +136,11 @@ public:
     static void SetFileDialogHandler(FileDialogHandler handler);
     // Runs one file dialog (through the handler when one is installed).
     static QString ExecFileDialog(const TKVFileDialogRequest& request);
+    // Like ExecFileDialog, and chosenFilter gets the filter the user picked (1-based). A handler
+    // installed with SetSaveDialogHandler answers save dialogs and picks the filter too.
+    static QString ExecFileDialog(const TKVFileDialogRequest& request, int& chosenFilter);
+    using SaveDialogHandler = std::function<QString(const TKVFileDialogRequest&, int& chosenFilter)>;
+    static void SetSaveDialogHandler(SaveDialogHandler handler);
     // "Name|*.x;*.y|Name2|*.z" to "Name (*.x *.y);;Name2 (*.z)"; a name without a mask gets "*".
     static QString ConvertFilter(const QString& filter);
 
@@ -204,6 +218,22 @@ public:
     // Read-only tree with whole-row selection, no border, the selection kept when unfocused.
     static void ConfigureMainTreeView(QTreeView* treeView);
 
+    // A one-line text asked for in a small dialog: the text typed, with *ok true, or the
+    // default with *ok false when the user cancelled. A handler installed with
+    // SetInputBoxHandler answers in place of the dialog (true: confirmed with value).
+    static QString InputBox(const QString& caption, const QString& prompt, const QString& defaultValue,
+                            bool* ok = nullptr);
+    using InputBoxHandler = std::function<bool(const TKVInputRequest&, QString& value)>;
+    static void SetInputBoxHandler(InputBoxHandler handler);
+
+    // The print dialog over printer: true when the user chose to print (the printer then
+    // holds the choices). A handler installed with SetPrintDialogHandler answers in its place:
+    // it sets the printer up itself (an output file, a page range) and says whether to print.
+    // The pages offered run from firstPage to lastPage.
+    static bool PrintDialog(QPrinter& printer, int firstPage, int lastPage, QWidget* parent = nullptr);
+    using PrintDialogHandler = std::function<bool(QPrinter&)>;
+    static void SetPrintDialogHandler(PrintDialogHandler handler);
+
     // The process-wide formats: dates "dd/MM/yyyy", "HH:mm", "HH:mm:ss", decimal ",",
     // thousands ".", two currency decimals; never the system's settings.
     static void SetDefaultFormatDate();
@@ -231,6 +261,22 @@ public:
     int FilterIndex = 1;
     bool FileMustExist = true;
     QString AcceptLabel;
+
+    // True when the user chose a file (then in FileName).
+    bool Execute();
+};
+
+// Save dialog as an object: set the fields, call Execute, read FileName and FilterIndex (the
+// filter the user picked, 1-based).
+class TKVSaveDialog
+{
+public:
+    QString Filter;
+    QString Title;
+    QString InitialDir;
+    QString DefaultExt;
+    QString FileName;
+    int FilterIndex = 1;
 
     // True when the user chose a file (then in FileName).
     bool Execute();

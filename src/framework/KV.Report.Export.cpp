@@ -1,0 +1,110 @@
+#include "KV.Report.Export.h"
+
+#include "KV.Report.Export.Pdf.h"
+#include "KV.Report.Spool.h"
+#include "KV.System.Exceptions.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+struct TRegistry
+{
+    QMutex Lock;
+    QHash<QString, KVReportExport::TFactory> Factories;
+
+    TRegistry()
+    {
+        Factories.insert(QStringLiteral("PDF"), [] { return std::make_unique<TKVReportExportPdf>(); });
+    }
+};
+
+TRegistry& Registry()
+{
+    static TRegistry registry;
+    return registry;
+}
+} // namespace
+
+void KVReportExport::Register(const QString& typeSTR, TFactory factory)
+{
+    TRegistry& registry = Registry();
+    QMutexLocker lock(&registry.Lock);
+    registry.Factories.insert(typeSTR.trimmed().toUpper(), std::move(factory));
+}
+
+bool KVReportExport::Supported(const QString& typeSTR)
+{
+    TRegistry& registry = Registry();
+    QMutexLocker lock(&registry.Lock);
+    return registry.Factories.contains(typeSTR.trimmed().toUpper());
+}
+
+std::unique_ptr<IKVReportExporter> KVReportExport::Create(const QString& typeSTR)
+{
+    TFactory factory;
+    {
+        TRegistry& registry = Registry();
+        QMutexLocker lock(&registry.Lock);
+        factory = registry.Factories.value(typeSTR.trimmed().toUpper());
+    }
+    return factory ? factory() : nullptr;
+}
+
+bool KVReportExport::ExportToFile(const TKVReportSpool& spool, const QString& fileName, const QString& typeSTR,
+                                  const TKVReportExportControl& control)
+{
+    std::unique_ptr<IKVReportExporter> exporter = Create(typeSTR);
+    if (!exporter)
+        throw EKVException(QStringLiteral("Formato de arquivo não suportado: ") + typeSTR);
+    if (!spool.Complete())
+        throw EKVException(QStringLiteral("O relatório ainda não foi preparado por completo."));
+    const QFileInfo target(fileName);
+    if (fileName.trimmed().isEmpty() || target.isDir())
+        throw EKVFileError(QStringLiteral("Nome de arquivo inválido: ") + fileName);
+    // A name in the target's folder, so that the final rename never crosses file systems.
+    QTemporaryFile partial(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+    if (!partial.open())
+        throw EKVFileError(QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(fileName, partial.errorString()));
+    partial.close();
+    auto reader = spool.OpenReader();
+    if (!exporter->Export(*reader, partial.fileName(), control) || control.IsCanceled())
+        return false;
+    QFile::setPermissions(partial.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                  | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    // rename(2) replaces the target in one step: a reader sees the old file or the new one.
+    if (std::rename(QFile::encodeName(partial.fileName()).constData(),
+                    QFile::encodeName(target.absoluteFilePath()).constData())
+        != 0)
+        throw EKVFileError(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+                               .arg(fileName, QString::fromLocal8Bit(std::strerror(errno))));
+    partial.setAutoRemove(false);
+    return true;
+}
+
+QString KVReportExport::WithExtension(const QString& fileName, const QString& extension)
+{
+    const QString ext = extension.trimmed();
+    if (ext.isEmpty() || fileName.endsWith(QLatin1Char('.') + ext, Qt::CaseInsensitive))
+        return fileName;
+    return fileName + QLatin1Char('.') + ext;
+}
+
+QString KVReportExport::SafeFileName(const QString& name)
+{
+    static const QString refused = QStringLiteral("/\\:*?\"<>|");
+    QString safe = name;
+    for (QChar& c : safe)
+        if (c.unicode() < 32 || c.unicode() == 127 || refused.contains(c))
+            c = QLatin1Char('_');
+    if (safe == QLatin1String(".") || safe == QLatin1String(".."))
+        safe.fill(QLatin1Char('_'));
+    return safe;
+}

@@ -1,0 +1,142 @@
+#include "KV.Report.Paint.h"
+
+#include "KV.Report.Spool.h"
+#include "KV.System.Exceptions.h"
+
+#include <QFont>
+#include <QHash>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPen>
+
+namespace {
+
+// One QFont per size and weight of a page, sized for the device and the scale: the font's
+// point size is what a point of the page measures on the device.
+class TFonts
+{
+public:
+    TFonts(const QString& family, const QPaintDevice* device, double scale)
+        : FFamily(family), FScale(scale * 72.0 / qMax(1, device ? device->logicalDpiY() : 72))
+    {
+    }
+    const QFont& Get(quint16 size10, bool bold)
+    {
+        const quint32 key = (quint32(size10) << 1) | (bold ? 1u : 0u);
+        auto found = FFonts.find(key);
+        if (found == FFonts.end()) {
+            QFont font(FFamily);
+            font.setPointSizeF(size10 / 10.0 * FScale);
+            font.setBold(bold);
+            font.setHintingPreference(QFont::PreferNoHinting);
+            found = FFonts.insert(key, font);
+        }
+        return *found;
+    }
+
+private:
+    QString FFamily;
+    double FScale;
+    QHash<quint32, QFont> FFonts;
+};
+
+Qt::Alignment QtAlign(TKVReportAlign align)
+{
+    switch (align) {
+    case TKVReportAlign::raCenter: return Qt::AlignHCenter;
+    case TKVReportAlign::raRight: return Qt::AlignRight;
+    default: return Qt::AlignLeft;
+    }
+}
+
+} // namespace
+
+void KVReportPaintPage(QPainter& painter, const TKVReportPage& page, const TKVReportPageContext& context,
+                       const QString& fontFamily, const QVector<QImage>& images, const TKVReportPaintPlace& place,
+                       int highlight)
+{
+    const double k = place.Scale;
+    const double ox = place.Origin.x();
+    const double oy = place.Origin.y();
+    auto at = [&](double x, double y) { return QPointF(ox + x * k, oy + y * k); };
+    auto box = [&](double x, double y, double w, double h) { return QRectF(ox + x * k, oy + y * k, w * k, h * k); };
+
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.setBrush(Qt::NoBrush);
+
+    if (highlight >= 0 && highlight < page.Texts.size()) {
+        const TKVPageText& t = page.Texts.at(highlight);
+        painter.fillRect(box(t.X - 1, t.Y, t.W + 2, t.H), QColor(255, 230, 0, 150));
+    }
+
+    QPen pen(Qt::black);
+    pen.setCapStyle(Qt::FlatCap);
+    for (const TKVPageRect& r : page.Rects) {
+        pen.setWidthF(r.Width * k);
+        painter.setPen(pen);
+        painter.drawRect(box(r.X, r.Y, r.W, r.H));
+    }
+    for (const TKVPageLine& l : page.Lines) {
+        pen.setWidthF(l.Width * k);
+        painter.setPen(pen);
+        painter.drawLine(at(l.X1, l.Y1), at(l.X2, l.Y2));
+    }
+    for (const TKVPageImage& i : page.Images)
+        if (i.Image < images.size())
+            painter.drawImage(box(i.X, i.Y, i.W, i.H), images.at(i.Image));
+
+    painter.setPen(Qt::black);
+    TFonts fonts(fontFamily, painter.device(), k);
+    quint32 current = ~0u;
+    for (const TKVPageText& t : page.Texts) {
+        const quint32 key = (quint32(t.Size10) << 1) | (t.Bold() ? 1u : 0u);
+        if (key != current) {
+            painter.setFont(fonts.Get(t.Size10, t.Bold()));
+            current = key;
+        }
+        if (t.Tokens.isEmpty()) {
+            painter.drawText(at(t.X, t.Baseline), t.Text);
+        } else {
+            // A page counter is aligned in its box whatever its length.
+            const QString text = KVReportResolveTokens(t.Text, t.Tokens, context);
+            painter.drawText(box(t.X, t.Y, t.W, t.H), int(QtAlign(t.Align()) | Qt::AlignVCenter), text);
+        }
+    }
+    painter.restore();
+}
+
+bool KVReportRenderPages(QPagedPaintDevice& device, TKVReportSpoolReader& reader, int first, int last,
+                         const TKVReportExportControl& control)
+{
+    const TKVReportSpool& spool = reader.Spool();
+    first = qMax(0, first);
+    last = qMin(last, reader.PageCount() - 1);
+    const QPageLayout::Orientation orientation = spool.PageSetup().Orientation == TKVReportOrientation::roLandscape
+                                                     ? QPageLayout::Landscape
+                                                     : QPageLayout::Portrait;
+    device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), orientation, QMarginsF(0, 0, 0, 0)));
+    QPainter painter;
+    if (!painter.begin(&device))
+        throw EKVFileError(QStringLiteral("Não foi possível iniciar a impressão do relatório."));
+    const int total = qMax(0, last - first + 1);
+    const TKVReportPaintPlace place{QPointF(0, 0), device.logicalDpiY() / 72.0};
+    for (int index = first; index <= last; ++index) {
+        if (control.IsCanceled()) {
+            painter.end();
+            return false;
+        }
+        if (index > first)
+            device.newPage();
+        const TKVReportPage page = reader.ReadPage(index);
+        KVReportPaintPage(painter, page, reader.Context(index), spool.PageSetup().FontFamily, spool.Images(), place);
+        if (control.Progress)
+            control.Progress(index - first + 1, total);
+    }
+    painter.end();
+    return true;
+}

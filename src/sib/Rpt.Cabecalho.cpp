@@ -1,0 +1,71 @@
+#include "Rpt.Cabecalho.h"
+
+#include "KV.Report.Definition.h"
+#include "KV.System.Exceptions.h"
+#include "KV.System.Strings.h"
+#include "KV.Windows.Application.h"
+
+namespace {
+QString AppVar(const QString& name)
+{
+    if (!KVApp)
+        throw EKVException(QStringLiteral("A variável %1 não foi informada.").arg(name));
+    return KVApp->GetVar(name).toString().trimmed();
+}
+} // namespace
+
+TCabecalhoRelatorio::TCabecalhoRelatorio()
+{
+    const QString operadora = AppVar(QStringLiteral("id_operadora"));
+    FNomeOperadora = AppVar(QStringLiteral("nome_operadora"));
+    const QString cnpj = AppVar(QStringLiteral("cnpj_operadora"));
+    const QString trimestre = AppVar(QStringLiteral("id_trimestre"));
+    FRegistroANS = QStringLiteral("Registro ANS: ") + KVString::FormatMask(operadora, TFormatMask::fmRegistroANS);
+    FCNPJ = QStringLiteral("CNPJ: ") + KVString::FormatMask(KVString::RetornaNumerico(cnpj), TFormatMask::fmCNPJ);
+    FTrimestre = QStringLiteral("Trimestre: ") + trimestre.left(4) + QLatin1Char('/') + trimestre.mid(4, 2);
+    FNomeAplicativo = KVApp->ProductName();
+    FVersaoAplicativo = KVApp->ProductVersion();
+}
+
+void TCabecalhoRelatorio::SetVariaveis(TKVReportDefinition& report, const QString& titulo, const QString& periodo) const
+{
+    report.SetVariable(QStringLiteral("lblTituloRelatorio"), titulo);
+    report.SetVariable(QStringLiteral("lblNomeOperadora"), FNomeOperadora);
+    report.SetVariable(QStringLiteral("lblRegistroANS"), FRegistroANS);
+    report.SetVariable(QStringLiteral("lblCNPJ"), FCNPJ);
+    report.SetVariable(QStringLiteral("lblPeriodo"), periodo.trimmed().isEmpty() ? FTrimestre : periodo);
+    report.SetVariable(QStringLiteral("lblNomeAplicativo"), FNomeAplicativo);
+    report.SetVariable(QStringLiteral("lblVersao"), FVersaoAplicativo);
+    if (report.Title.isEmpty())
+        report.Title = titulo;
+}
+
+void AddCabecalhoPadrao(TKVReportDefinition& report, const QString& titulo, const QString& periodo)
+{
+    AddCabecalhoPadrao(report, TCabecalhoRelatorio(), titulo, periodo);
+}
+
+void AddCabecalhoPadrao(TKVReportDefinition& report, const TCabecalhoRelatorio& cabecalho, const QString& titulo,
+                        const QString& periodo)
+{
+    cabecalho.SetVariaveis(report, titulo, periodo);
+    const double width = report.Page.BodyWidthMm();
+    const double side = 55;
+    TKVReportBand& band = report.PageHeader;
+    band.Items.clear();
+    band.AddField(side, 0, width - 2 * side, 6, QStringLiteral("lblTituloRelatorio"))
+        .SetBold()
+        .SetFontSize(11)
+        .SetAlign(TKVReportAlign::raCenter);
+    double y = 6.5;
+    for (const char* name : {"lblNomeOperadora", "lblRegistroANS", "lblCNPJ", "lblPeriodo"}) {
+        band.AddField(side, y, width - 2 * side, 4.5, QString::fromLatin1(name)).SetAlign(TKVReportAlign::raCenter);
+        y += 4.5;
+    }
+    band.AddText(width - side, 0, side, 4.5, QStringLiteral("Página [Page] de [TotalPages#]")).SetAlign(TKVReportAlign::raRight);
+    band.AddText(width - side, 4.5, side, 4.5, QStringLiteral("[Date] [Time]")).SetAlign(TKVReportAlign::raRight);
+    band.AddField(0, 0, side, 4.5, QStringLiteral("lblNomeAplicativo"));
+    band.AddText(0, 4.5, side, 4.5, QStringLiteral("Versão: [lblVersao]"));
+    band.AddLine(0, y + 1, width, y + 1).SetLineWidth(0.8);
+    band.Height = y + 2.5;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+class TKVReportDefinition;
+
+// The values of the page header every report shares, read from the working context: the
+// operator, its registration number and CNPJ, the competence, and the program that prints.
+// An application variable never set raises the application's error.
+class TCabecalhoRelatorio
+{
+public:
+    TCabecalhoRelatorio();
+
+    QString FRegistroANS;       // "Registro ANS: 12345-6"
+    QString FNomeOperadora;
+    QString FCNPJ;              // "CNPJ: 12.345.678/0001-90"
+    QString FTrimestre;         // "Trimestre: 2023/06"
+    QString FNomeAplicativo;
+    QString FVersaoAplicativo;
+
+    // Sets the header variables of a report (lblTituloRelatorio, lblNomeOperadora,
+    // lblRegistroANS, lblCNPJ, lblPeriodo, lblNomeAplicativo, lblVersao) as plain values;
+    // a blank periodo means FTrimestre.
+    void SetVariaveis(TKVReportDefinition& report, const QString& titulo, const QString& periodo = QString()) const;
+};
+
+// Adds the shared page header to a report and sets its variables: the title (bold) and the
+// operator's lines centred, "Página N de M" and the moment of printing at the right, the
+// program and its version at the left, a rule below. The band's Height is where a report
+// may add lines of its own (raising Height). A blank periodo means the competence.
+void AddCabecalhoPadrao(TKVReportDefinition& report, const QString& titulo, const QString& periodo = QString());
+void AddCabecalhoPadrao(TKVReportDefinition& report, const TCabecalhoRelatorio& cabecalho, const QString& titulo,
+                        const QString& periodo = QString());

@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include "KVReportTestSupport.h"
+
+#include "KV.Report.Definition.h"
+#include "KV.Report.Export.h"
+#include "KV.Report.Layout.h"
+#include "KV.Report.Source.h"
+#include "KV.Report.Spool.h"
+#include "KV.System.Exceptions.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+using namespace kvreport;
+
+namespace {
+std::unique_ptr<TKVReportDefinition> Report(const TKVMemTable& table)
+{
+    auto def = std::make_unique<TKVReportDefinition>();
+    def->Now = PinnedNow();
+    def->Title = QStringLiteral("Relatório de teste");
+    def->PageHeader.Height = 8;
+    def->PageHeader.AddText(0, 0, 120, 5, QStringLiteral("Operadora Saúde D'Ávila")).SetBold();
+    def->PageHeader.AddText(140, 0, 50, 5, QStringLiteral("Página [Page] de [TotalPages#]")).SetAlign(TKVReportAlign::raRight);
+    TKVReportSection& section = def->AddSection(std::make_unique<TKVMemTableSource>(table));
+    section.Data.Height = 5;
+    section.Data.AddField(0, 0, 100, 5, QStringLiteral("nome"));
+    return def;
+}
+
+std::unique_ptr<TKVMemTable> Names(int count)
+{
+    QList<QVariantList> rows;
+    for (int i = 1; i <= count; ++i)
+        rows << QVariantList{QStringLiteral("Nome número %1").arg(i)};
+    return Table({QStringLiteral("nome")}, rows);
+}
+
+// Refuses every page: an export that fails halfway.
+class TBrokenExporter : public IKVReportExporter
+{
+public:
+    bool Export(TKVReportSpoolReader&, const QString& path, const TKVReportExportControl&) override
+    {
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("meio arquivo");
+        throw EKVFileError(QStringLiteral("disco cheio"));
+    }
+};
+} // namespace
+
+TEST(ReportExport, PdfReadsBackWithItsPagesAndText)
+{
+    const auto table = Names(120);
+    const auto def = Report(*table);
+    TKVReportDocument document(*def);
+    document.Prepare();
+    ASSERT_EQ(document.PageCount(), 3);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rel.PDF"));
+    ASSERT_TRUE(KVReportExport::ExportToFile(*document.Spool(), path, QStringLiteral("pdf")));
+    const TPdfText pdf = ReadPdf(path);
+    EXPECT_EQ(pdf.pages, 3);
+    EXPECT_TRUE(pdf.text.contains(QStringLiteral("Operadora Saúde D'Ávila")));
+    EXPECT_TRUE(pdf.text.contains(QStringLiteral("Página 3 de 3")));
+    EXPECT_TRUE(pdf.text.contains(QStringLiteral("Nome número 120")));
+    // Only the file asked for is left in the folder.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("rel.PDF")});
+}
+
+TEST(ReportExport, FailedOrCancelledExportLeavesTheOldFile)
+{
+    const auto table = Names(200);
+    const auto def = Report(*table);
+    TKVReportDocument document(*def);
+    document.Prepare();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rel.pdf"));
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("anterior");
+    }
+    KVReportExport::Register(QStringLiteral("QUEBRADO"), [] { return std::make_unique<TBrokenExporter>(); });
+    EXPECT_THROW(KVReportExport::ExportToFile(*document.Spool(), path, QStringLiteral("QUEBRADO")), EKVFileError);
+
+    std::atomic_bool canceled{false};
+    TKVReportExportControl control;
+    control.Canceled = &canceled;
+    control.Progress = [&](int done, int) {
+        if (done == 2)
+            canceled = true;
+    };
+    EXPECT_FALSE(KVReportExport::ExportToFile(*document.Spool(), path, QStringLiteral("PDF"), control));
+
+    QFile check(path);
+    ASSERT_TRUE(check.open(QIODevice::ReadOnly));
+    EXPECT_EQ(check.readAll(), QByteArray("anterior"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("rel.pdf")});
+}
+
+TEST(ReportExport, UnknownTypeIsNoSuccess)
+{
+    const auto table = Names(1);
+    const auto def = Report(*table);
+    TKVReportDocument document(*def);
+    document.Prepare();
+    QTemporaryDir dir;
+    try {
+        KVReportExport::ExportToFile(*document.Spool(), dir.filePath(QStringLiteral("x.txt")), QStringLiteral("TXT"));
+        FAIL() << "exported an unknown type";
+    } catch (const EKVException& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Formato de arquivo não suportado: TXT"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("x.txt"))));
+}
+
+TEST(ReportExport, FileNamesGetTheirExtensionOnce)
+{
+    const struct
+    {
+        const char* name;
+        const char* ext;
+        const char* expected;
+    } cases[] = {
+        {"rel", "PDF", "rel.PDF"},     {"rel.PDF", "PDF", "rel.PDF"}, {"rel.pdf", "PDF", "rel.pdf"},
+        {"rel.pdf", "XLS", "rel.pdf.XLS"}, {"a.b", "DOC", "a.b.DOC"}, {"relpdf", "PDF", "relpdf.PDF"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(KVReportExport::WithExtension(QString::fromUtf8(c.name), QString::fromUtf8(c.ext)),
+                  QString::fromUtf8(c.expected));
+    }
+    EXPECT_EQ(KVReportExport::SafeFileName(QStringLiteral("Relatório de erros/Importação: 1*2?")),
+              QStringLiteral("Relatório de erros_Importação_ 1_2_"));
+    EXPECT_EQ(KVReportExport::SafeFileName(QStringLiteral("..")), QStringLiteral("__"));
+}
+
+TEST(ReportExport, PageRecordsSurviveTheStore)
+{
+    TKVReportPage page;
+    TKVPageText text;
+    text.X = 10;
+    text.Y = 20;
+    text.W = 30;
+    text.H = 9;
+    text.Baseline = 27;
+    text.Size10 = 95;
+    text.Flags = TKVPageText::tfBold;
+    text.Text = QStringLiteral("Página  de ");
+    text.Tokens = {TKVPageToken{7, TKVReportToken::rtPage}, TKVPageToken{11, TKVReportToken::rtTotalPages}};
+    page.Texts << text;
+    page.Lines << TKVPageLine{1, 2, 3, 4, 0.5f};
+    page.Rects << TKVPageRect{5, 6, 7, 8, 1};
+    page.Images << TKVPageImage{1, 1, 4, 4, 0};
+    TKVPageBand band;
+    band.Kind = TKVReportBandKind::bkGroupHeader;
+    band.Level = 1;
+    TKVPageCell cell;
+    cell.Text = QStringLiteral("12,50");
+    cell.Value = 12.5;
+    band.Cells << cell;
+    page.Bands << band;
+    const TKVReportPage back = TKVReportPage::Decode(page.Encode());
+    TKVReportPageContext context;
+    context.Page = 2;
+    context.TotalPages = 7;
+    EXPECT_EQ(back.TextLines(context), QStringList{QStringLiteral("Página 2 de 7")});
+    EXPECT_EQ(back.Texts.at(0).Size10, 95);
+    EXPECT_TRUE(back.Texts.at(0).Bold());
+    EXPECT_EQ(back.Rects.at(0).H, 8.0f);
+    ASSERT_EQ(back.Bands.size(), 1);
+    EXPECT_EQ(back.Bands.at(0).Kind, TKVReportBandKind::bkGroupHeader);
+    EXPECT_EQ(back.Bands.at(0).Cells.at(0).Value.toDouble(), 12.5);
+    QByteArray damaged = page.Encode();
+    damaged.chop(3);
+    EXPECT_THROW(TKVReportPage::Decode(damaged), EKVFileError);
+}

@@ -1,0 +1,547 @@
+#include <gtest/gtest.h>
+
+#include "../KVReportTestSupport.h"
+#include "KVScreenTestSupport.h"
+
+#include "KV.FrmFastReport.h"
+#include "KV.FrmGlobalError.h"
+#include "KV.FrmReportGoPage.h"
+#include "KV.Report.Definition.h"
+#include "KV.Report.Layout.h"
+#include "KV.Report.Source.h"
+#include "KV.Report.Spool.h"
+#include "KV.Report.View.h"
+#include "KV.Report.h"
+#include "KV.System.Exceptions.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QTreeWidget>
+
+using namespace kvreport;
+
+namespace {
+
+std::unique_ptr<TKVMemTable> Names(int count)
+{
+    QList<QVariantList> rows;
+    for (int i = 1; i <= count; ++i)
+        rows << QVariantList{QStringLiteral("Nome número %1").arg(i)};
+    return Table({QStringLiteral("nome")}, rows);
+}
+
+// 53 rows a page.
+std::unique_ptr<TKVReportDefinition> Report(const TKVMemTable& table)
+{
+    auto def = std::make_unique<TKVReportDefinition>();
+    def->Now = PinnedNow();
+    def->PageHeader.Height = 8;
+    def->PageHeader.AddText(0, 0, 120, 5, QStringLiteral("Relatório de Nomes")).SetBold();
+    def->PageHeader.AddText(140, 0, 50, 5, QStringLiteral("Página [Page] de [TotalPages#]")).SetAlign(TKVReportAlign::raRight);
+    TKVReportSection& section = def->AddSection(std::make_unique<TKVMemTableSource>(table));
+    section.Data.Height = 5;
+    section.Data.AddField(0, 0, 100, 5, QStringLiteral("nome"));
+    return def;
+}
+
+// A preview on the screen, its report prepared.
+struct TPreview
+{
+    explicit TPreview(int rows, bool wait = true)
+        : table(Names(rows)), def(Report(*table)), document(*def), window(false, &document)
+    {
+        window.show();
+        if (wait)
+            WaitReady();
+    }
+    void WaitReady()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!document.Prepared() && clock.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::processEvents();
+    }
+    std::unique_ptr<TKVMemTable> table;
+    std::unique_ptr<TKVReportDefinition> def;
+    TKVReportDocument document;
+    TKVfrmFastReport window;
+};
+
+const QStringList kReadyCommands = {QStringLiteral("actImprimir"), QStringLiteral("actLocalizar"),
+                                    QStringLiteral("actSalvar"),   QStringLiteral("actEmail"),
+                                    QStringLiteral("actPrimeira"), QStringLiteral("actAnterior"),
+                                    QStringLiteral("actProxima"),  QStringLiteral("actUltima"),
+                                    QStringLiteral("actIrPara")};
+
+QStringList Enabled(const TKVfrmFastReport& window, const QStringList& names)
+{
+    QStringList enabled;
+    for (const QString& name : names)
+        if (window.Action(name)->isEnabled())
+            enabled << name;
+    return enabled;
+}
+
+// A mail client that records what it was asked to compose.
+class TFakeMailer : public IKVReportMailer
+{
+public:
+    bool Configured() const override { return true; }
+    bool Send(const TKVReportMailMessage&) override { return true; }
+    int Compose(const TKVReportMailMessage& message) override
+    {
+        messages << message;
+        for (const QString& file : message.Attachments) {
+            QFile f(file);
+            sizes << (f.open(QIODevice::ReadOnly) ? f.size() : -1);
+        }
+        return 1;
+    }
+    QList<TKVReportMailMessage> messages;
+    QList<qint64> sizes;
+};
+
+// Answers save dialogs with a file name and a filter (1-based) while it lives.
+class TSaveAnswer
+{
+public:
+    TSaveAnswer(const QString& path, int filter)
+    {
+        KVWindows::SetSaveDialogHandler([this, path, filter](const TKVFileDialogRequest& request, int& chosen) {
+            requests << request;
+            chosen = filter;
+            return path;
+        });
+    }
+    ~TSaveAnswer() { KVWindows::SetSaveDialogHandler({}); }
+    QList<TKVFileDialogRequest> requests;
+};
+
+} // namespace
+
+TEST(FrmFastReport, PreviewOpensMaximisedWithItsCaption)
+{
+    const auto table = Names(10);
+    const auto def = Report(*table);
+    bool maximised = false;
+    QString caption;
+    kvtest::WhenModal([&](QWidget* w) {
+        caption = w->windowTitle();
+        maximised = w->windowState() & Qt::WindowMaximized;
+        qobject_cast<TKVfrmFastReport*>(w)->Sair();
+    });
+    TKVReport(def.get()).Preview();
+    EXPECT_EQ(caption, QStringLiteral("Visualizar Relatório"));
+    EXPECT_TRUE(maximised);
+}
+
+TEST(FrmFastReport, ToolbarHoldsTheCommandsInOrder)
+{
+    TPreview preview(10);
+    QStringList items;
+    for (QAction* action : preview.window.ToolBar()->actions()) {
+        if (action->isSeparator())
+            items << QStringLiteral("|");
+        else if (action->objectName().isEmpty())
+            items << QStringLiteral("[") + preview.window.ToolBar()->widgetForAction(action)->objectName()
+                         + QStringLiteral("]");
+        else
+            items << action->toolTip();
+    }
+    EXPECT_EQ(items, (QStringList{"Imprimir", "|", "Localizar", "Salvar para Arquivo...", "|", "Enviar por e-Mail...",
+                                  "|", "Primeira página", "Página anterior", "[edtPagina]", "Próxima página",
+                                  "Ultima página", "Ir para a página...", "|", "Zoom mais", "Zoom menos", "Zoom 100%",
+                                  "|", "Sair"}));
+    EXPECT_EQ(preview.window.Action(QStringLiteral("actImprimir"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+    EXPECT_EQ(preview.window.edtPagina()->width(), 77);
+    QStringList formats;
+    for (QAction* entry : preview.window.Action(QStringLiteral("actEmail"))->menu()->actions())
+        formats << entry->data().toString();
+    EXPECT_EQ(formats, (QStringList{"PDF", "Excel", "HTML", "Word"}));
+    EXPECT_EQ(preview.window.StatusPanel()->width(), 200);
+}
+
+TEST(FrmFastReport, CommandsWaitForTheReport)
+{
+    TPreview preview(60000, false);
+    QElapsedTimer clock;
+    clock.start();
+    while (preview.window.StatusPanel()->text().isEmpty() && clock.elapsed() < 30000)
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(preview.document.Running());
+    EXPECT_EQ(Enabled(preview.window, kReadyCommands), QStringList());
+    EXPECT_TRUE(preview.window.Action(QStringLiteral("actZoomMais"))->isEnabled());
+    EXPECT_TRUE(preview.window.Action(QStringLiteral("actSair"))->isEnabled());
+    EXPECT_TRUE(preview.window.StatusPanel()->text().startsWith(QStringLiteral("Calculando a página ")));
+    EXPECT_TRUE(preview.window.StatusPanel()->text().endsWith(QStringLiteral(" para o relatório")));
+    preview.WaitReady();
+    EXPECT_EQ(Enabled(preview.window, kReadyCommands), kReadyCommands);
+    EXPECT_EQ(preview.window.StatusPanel()->text(), QStringLiteral("Pronto"));
+    preview.window.UltimaPagina();
+    EXPECT_EQ(preview.window.CurrentPage(), preview.window.PageCount());
+    EXPECT_EQ(preview.window.edtPagina()->text().toInt(), preview.window.PageCount());
+    EXPECT_EQ(Enabled(preview.window, kReadyCommands), kReadyCommands);
+}
+
+TEST(FrmFastReport, ZoomStepsAndStaysInBounds)
+{
+    TPreview preview(10);
+    EXPECT_DOUBLE_EQ(preview.window.Zoom(), 1.25);
+    preview.window.ZoomMais();
+    preview.window.ZoomMais();
+    EXPECT_DOUBLE_EQ(preview.window.Zoom(), 1.75);
+    preview.window.Zoom100();
+    EXPECT_DOUBLE_EQ(preview.window.Zoom(), 1.0);
+    for (int i = 0; i < 10; ++i)
+        preview.window.ZoomMenos();
+    EXPECT_DOUBLE_EQ(preview.window.Zoom(), 0.25);
+    for (int i = 0; i < 30; ++i)
+        preview.window.ZoomMais();
+    EXPECT_DOUBLE_EQ(preview.window.Zoom(), 4.0);
+}
+
+TEST(FrmFastReport, GoToPageRefusesPagesBeyondTheLast)
+{
+    TPreview preview(600);
+    ASSERT_EQ(preview.window.PageCount(), 12);
+    kvtest::TMessageRecorder messages;
+    QString caption;
+    bool stayedOpen = false;
+    kvtest::WhenModal([&](QWidget* w) {
+        auto* dialog = qobject_cast<TKVFrmReportGoPage*>(w);
+        ASSERT_NE(dialog, nullptr);
+        caption = dialog->windowTitle();
+        dialog->edtPagina()->setText(QStringLiteral("13"));
+        dialog->btnOK()->click();
+        stayedOpen = dialog->isVisible();
+        dialog->edtPagina()->setText(QStringLiteral("0"));
+        EXPECT_FALSE(dialog->edtPagina()->hasAcceptableInput());
+        dialog->edtPagina()->setText(QStringLiteral("12"));
+        dialog->btnOK()->click();
+    });
+    preview.window.IrParaPagina();
+    kvtest::FlushDeletes();
+    EXPECT_EQ(caption, QStringLiteral("Selecionar uma página de 1 a 12"));
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_EQ(messages.requests.size(), 1);
+    EXPECT_EQ(messages.requests.at(0).text, QStringLiteral("O número da página deve ser menor ou igual a 12."));
+    EXPECT_EQ(messages.requests.at(0).caption, QStringLiteral("Atenção!"));
+    EXPECT_EQ(preview.window.edtPagina()->text(), QStringLiteral("12"));
+    EXPECT_EQ(preview.window.CurrentPage(), 12);
+}
+
+TEST(FrmFastReport, FindMovesToTheHitOrSaysNothingFound)
+{
+    TPreview preview(150);
+    ASSERT_EQ(preview.window.PageCount(), 3);
+    kvtest::TMessageRecorder messages;
+    QString asked;
+    KVWindows::SetInputBoxHandler([&](const TKVInputRequest& request, QString& value) {
+        asked = request.caption + QLatin1Char('/') + request.prompt + QLatin1Char('/') + request.defaultValue;
+        value = QStringLiteral("xyz");
+        return true;
+    });
+    preview.window.Localizar();
+    EXPECT_EQ(asked, QStringLiteral("Localizar/Texto/"));
+    ASSERT_EQ(messages.requests.size(), 1);
+    EXPECT_EQ(messages.requests.at(0).text, QStringLiteral("Texto não encontrado"));
+    EXPECT_EQ(messages.requests.at(0).caption, QStringLiteral("Atenção"));
+
+    KVWindows::SetInputBoxHandler([](const TKVInputRequest&, QString& value) {
+        value = QStringLiteral("NOME NÚMERO 140");
+        return true;
+    });
+    preview.window.Localizar();
+    KVWindows::SetInputBoxHandler({});
+    EXPECT_EQ(messages.requests.size(), 1);
+    EXPECT_EQ(preview.window.CurrentPage(), 3);
+    EXPECT_EQ(preview.window.edtPagina()->text(), QStringLiteral("3"));
+}
+
+TEST(FrmFastReport, SaveWritesTheChosenTypeOnceComplete)
+{
+    TPreview preview(150);
+    preview.window.SetNomeArquivo(QStringLiteral("Relatório"));
+    QTemporaryDir dir;
+    kvtest::TMessageRecorder messages(KVMB::IDNO);
+    {
+        TSaveAnswer answer(dir.filePath(QStringLiteral("rel")), 1);
+        preview.window.Salvar();
+        ASSERT_EQ(answer.requests.size(), 1);
+        EXPECT_EQ(answer.requests.at(0).title, QStringLiteral("Salvar Relatório para Arquivo"));
+        EXPECT_EQ(answer.requests.at(0).fileName, QStringLiteral("Relatório"));
+        EXPECT_EQ(answer.requests.at(0).filter,
+                  QStringLiteral("PDF|*.PDF;*.pdf|Excel|*.XLS;*.xls|HTML|*.HTML;*.html;*.htm|Word|*.DOC;*.doc"));
+    }
+    const QString path = dir.filePath(QStringLiteral("rel.PDF"));
+    ASSERT_EQ(messages.requests.size(), 1);
+    EXPECT_EQ(messages.requests.at(0).text, QStringLiteral("Arquivo ") + path
+                                                + QStringLiteral(" gerado com sucesso.\n\nDeseja abrir o arquivo agora ?"));
+    EXPECT_EQ(messages.requests.at(0).caption, QStringLiteral("Arquivo Salvo"));
+    EXPECT_EQ(messages.requests.at(0).flags, KVMB::MB_YESNO | KVMB::MB_ICONQUESTION);
+    const TPdfText pdf = ReadPdf(path);
+    EXPECT_EQ(pdf.pages, 3);
+    EXPECT_TRUE(pdf.text.contains(QStringLiteral("Relatório de Nomes")));
+
+    // A name typed with its extension keeps it once.
+    {
+        TSaveAnswer answer(path, 1);
+        preview.window.Salvar();
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("rel.PDF")});
+
+    // A type without an export is an error, never a success, and leaves no file.
+    {
+        TSaveAnswer answer(dir.filePath(QStringLiteral("planilha")), 2);
+        preview.window.Salvar();
+    }
+    ASSERT_EQ(messages.requests.size(), 3);
+    EXPECT_EQ(messages.requests.at(2).text, QStringLiteral("Ocorreu um erro ao tentar salvar o arquivo. Formato de "
+                                                           "arquivo não suportado: XLSReport"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("planilha.XLS"))));
+
+    // Cancelling the dialog does nothing.
+    {
+        TSaveAnswer answer(QString(), 1);
+        preview.window.Salvar();
+    }
+    EXPECT_EQ(messages.requests.size(), 3);
+}
+
+TEST(FrmFastReport, MailWithoutAnAccountSaysItIsNotConfigured)
+{
+    TPreview preview(10);
+    kvtest::TMessageRecorder messages;
+    preview.window.EnviarEmail(QStringLiteral("PDF"));
+    ASSERT_EQ(messages.requests.size(), 1);
+    EXPECT_EQ(messages.requests.at(0).text,
+              QStringLiteral("O Servidor SMTP não está configurado.\nConfigurar em Ferramentas/Opções/Servidor SMTP"));
+    EXPECT_EQ(messages.requests.at(0).caption, QStringLiteral("Servidor SMTP não configurado"));
+    EXPECT_FALSE(KVReportMail::Account().Mailer);
+}
+
+TEST(FrmFastReport, MailAttachesTheReportFromThePrivateFolder)
+{
+    TPreview preview(150);
+    TFakeMailer mailer;
+    preview.window.SetClientSMTP(&mailer);
+    preview.window.SetDe(TKVReportMailAddress{QStringLiteral("rel@operadora.com.br"), QStringLiteral("Operadora")});
+    preview.window.SetEmail(QStringLiteral("destino@operadora.com.br"));
+    kvtest::TMessageRecorder messages;
+    preview.window.EnviarEmail(QStringLiteral("PDF"));
+    preview.window.EnviarEmail(QStringLiteral("PDF"));
+    ASSERT_EQ(mailer.messages.size(), 2);
+    const QString expected = KVReportPrivateFolder() + QStringLiteral("/RELATORIO.PDF");
+    for (const TKVReportMailMessage& message : mailer.messages) {
+        EXPECT_EQ(message.Attachments, QStringList{expected});
+        EXPECT_EQ(message.To, QStringList{QStringLiteral("destino@operadora.com.br")});
+        EXPECT_EQ(message.From.Address, QStringLiteral("rel@operadora.com.br"));
+        EXPECT_TRUE(message.Subject.isEmpty());
+        EXPECT_TRUE(message.Html);
+    }
+    EXPECT_GT(mailer.sizes.at(1), 1000);
+    EXPECT_FALSE(QFileInfo::exists(expected));
+    EXPECT_EQ(QFileInfo(KVReportPrivateFolder()).permissions() & 0x0077, QFileDevice::Permissions());
+
+    // The file keeps the report's name, made safe; a blank recipient adds none.
+    preview.window.SetNomeArquivo(QStringLiteral("Erros/Importação"));
+    preview.window.SetEmail(QStringLiteral("  "));
+    preview.window.EnviarEmail(QStringLiteral("PDF"));
+    ASSERT_EQ(mailer.messages.size(), 3);
+    EXPECT_EQ(mailer.messages.at(2).Attachments,
+              QStringList{KVReportPrivateFolder() + QStringLiteral("/Erros_Importação.PDF")});
+    EXPECT_TRUE(mailer.messages.at(2).To.isEmpty());
+    EXPECT_TRUE(messages.requests.isEmpty());
+}
+
+TEST(FrmFastReport, PrintHookPrintsToAFile)
+{
+    TPreview preview(150);
+    QTemporaryDir dir;
+    const QString all = dir.filePath(QStringLiteral("tudo.pdf"));
+    const QString range = dir.filePath(QStringLiteral("faixa.pdf"));
+    QString target = all;
+    bool useRange = false;
+    KVWindows::SetPrintDialogHandler([&](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(target);
+        if (useRange) {
+            printer.setPrintRange(QPrinter::PageRange);
+            printer.setFromTo(2, 3);
+        }
+        return true;
+    });
+    preview.window.Imprimir();
+    target = range;
+    useRange = true;
+    preview.window.Imprimir();
+    KVWindows::SetPrintDialogHandler({});
+    const TPdfText printed = ReadPdf(all);
+    EXPECT_EQ(printed.pages, 3);
+    EXPECT_TRUE(printed.text.contains(QStringLiteral("Nome número 150")));
+    const TPdfText part = ReadPdf(range);
+    EXPECT_EQ(part.pages, 2);
+    EXPECT_TRUE(part.text.contains(QStringLiteral("Página 2 de 3")));
+    EXPECT_FALSE(part.text.contains(QStringLiteral("Página 1 de 3")));
+}
+
+TEST(FrmFastReport, ClosingMidPreparationStopsIt)
+{
+    TPreview preview(200000, false);
+    QElapsedTimer clock;
+    clock.start();
+    while (preview.window.StatusPanel()->text().isEmpty() && clock.elapsed() < 30000)
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(preview.document.Running());
+    preview.window.Sair();
+    EXPECT_FALSE(preview.document.Running());
+    EXPECT_EQ(preview.document.Spool(), nullptr);
+    EXPECT_EQ(preview.window.Preview()->Spool(), nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(preview.window.isVisible());
+}
+
+TEST(FrmFastReport, FirstPageIsPaintedWhilePreparing)
+{
+    TPreview preview(100000, false);
+    QSignalSpy painted(preview.window.Preview(), &TKVReportView::PagePainted);
+    QElapsedTimer clock;
+    clock.start();
+    while (painted.isEmpty() && clock.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_FALSE(painted.isEmpty());
+    EXPECT_EQ(painted.at(0).at(0).toInt(), 0);
+    EXPECT_TRUE(preview.document.Running());
+    preview.window.Sair();
+}
+
+TEST(ReportLib, FileTypesInListOrder)
+{
+    QComboBox combo;
+    TKVReportLib::GetFileTypesDescription(&combo);
+    ASSERT_EQ(combo.count(), 4);
+    EXPECT_EQ(combo.itemText(0), QStringLiteral("PDF"));
+    EXPECT_EQ(combo.itemText(3), QStringLiteral("Word"));
+    EXPECT_EQ(combo.currentIndex(), 0);
+    EXPECT_EQ(TKVReportLib::FileTypeToFileTypeSTR(TKVReportFileType::rftXLS), QStringLiteral("XLSReport"));
+    EXPECT_EQ(int(TKVReportFileType::rftDOC), 1);
+    EXPECT_EQ(TKVReportLib::FileTypeSTRToFileExtension(QStringLiteral("HTMLFile")), QStringLiteral("HTML"));
+    EXPECT_EQ(TKVReportLib::FileTypeSTRToFileExtension(QStringLiteral("htmlfile")), QString());
+    EXPECT_EQ(TKVReportLib::DescriptionToFileTypeStr(QStringLiteral("Word")), QStringLiteral("DOC"));
+    EXPECT_EQ(TKVReportLib::DescriptionToFileTypeStr(QStringLiteral("&Word")), QString());
+    try {
+        TKVReportLib::SendMail(TKVReportMailMessage(), nullptr);
+        FAIL();
+    } catch (const EKVException& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("O client SMTP não está configurado."));
+    }
+}
+
+namespace {
+// Breaks after a page of rows, as a query does when the connection goes.
+class TBrokenSource : public IKVReportSource
+{
+public:
+    void Open() override { FRows = 0; }
+    QStringList Columns() const override { return {QStringLiteral("nome")}; }
+    bool Fetch(QVector<QVariant>& values) override
+    {
+        if (++FRows > 60)
+            throw EKVException(QStringLiteral("Conexão com o banco de dados perdida."));
+        values = {QStringLiteral("linha %1").arg(FRows)};
+        return true;
+    }
+
+private:
+    int FRows = 0;
+};
+} // namespace
+
+TEST(FrmFastReport, SourceErrorGoesToTheErrorDialogAndKeepsCommandsOff)
+{
+    TKVReportDefinition def;
+    TKVReportSection& section = def.AddSection(std::make_unique<TBrokenSource>());
+    section.Data.Height = 5;
+    section.Data.AddField(0, 0, 100, 5, QStringLiteral("nome"));
+    TKVReportDocument document(def);
+    QString shown;
+    // Connected before the window's own handler, which shows the dialog modally.
+    QObject::connect(&document, &TKVReportDocument::Failed, [&] {
+        kvtest::WhenModal([&](QWidget* w) {
+            if (auto* dialog = qobject_cast<TKVFrmGlobalError*>(w)) {
+                shown = dialog->MSGErro();
+                dialog->reject();
+            }
+        });
+    });
+    TKVfrmFastReport window(false, &document);
+    window.show();
+    QElapsedTimer clock;
+    clock.start();
+    while (document.State() != TKVReportDocument::dsFailed && clock.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::processEvents();
+    kvtest::FlushDeletes();
+    EXPECT_EQ(shown, QStringLiteral("Conexão com o banco de dados perdida."));
+    EXPECT_EQ(Enabled(window, kReadyCommands), QStringList());
+    EXPECT_TRUE(window.Action(QStringLiteral("actSair"))->isEnabled());
+}
+
+TEST(FrmFastReport, PrepareReportPreparesAtOnceUnderAProgressWindow)
+{
+    const auto table = Names(3000);
+    const auto def = Report(*table);
+    TKVReportDocument document(*def);
+    TKVfrmFastReport window(true, &document);
+    window.show();
+    QElapsedTimer clock;
+    clock.start();
+    while (!document.Prepared() && clock.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(document.Prepared());
+    EXPECT_EQ(window.PageCount(), 57);
+    EXPECT_EQ(window.StatusPanel()->text(), QStringLiteral("Pronto"));
+    EXPECT_EQ(Enabled(window, kReadyCommands), kReadyCommands);
+}
+
+TEST(FrmFastReport, OutlineShowsOnlyForSectionsWithCaptions)
+{
+    const auto first = Names(80);
+    const auto second = Names(10);
+    TKVReportDefinition def;
+    for (const TKVMemTable* table : {first.get(), second.get()}) {
+        TKVReportSection& section = def.AddSection(std::make_unique<TKVMemTableSource>(*table));
+        section.StartOnNewPage = true;
+        section.OutlineCaption = table == first.get() ? QStringLiteral("CONSOLIDADO") : QStringLiteral("RESUMO");
+        section.Data.Height = 5;
+        section.Data.AddField(0, 0, 100, 5, QStringLiteral("nome"));
+    }
+    TKVReportDocument document(def);
+    TKVfrmFastReport window(false, &document);
+    window.show();
+    QElapsedTimer clock;
+    clock.start();
+    while (!document.Prepared() && clock.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(window.Outline()->isVisible());
+    ASSERT_EQ(window.Outline()->topLevelItemCount(), 2);
+    EXPECT_EQ(window.Outline()->topLevelItem(1)->text(0), QStringLiteral("RESUMO"));
+    emit window.Outline()->itemClicked(window.Outline()->topLevelItem(1), 0);
+    EXPECT_EQ(window.CurrentPage(), 3);
+
+    TPreview plain(10);
+    EXPECT_FALSE(plain.window.Outline()->isVisible());
+}
