@@ -1,7 +1,9 @@
 #include "KVTestHttpServer.h"
+#include "KVTestPki.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QTest>
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -19,54 +21,6 @@
 #include <stdexcept>
 
 namespace {
-EVP_PKEY* newKey() { return EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256"); }
-
-void addExtension(X509* cert, X509* issuer, int nid, const char* value)
-{
-    X509V3_CTX ctx;
-    X509V3_set_ctx_nodb(&ctx);
-    X509V3_set_ctx(&ctx, issuer, cert, nullptr, nullptr, 0);
-    X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
-    if (!ext)
-        throw std::runtime_error("X509V3_EXT_conf_nid");
-    X509_add_ext(cert, ext, -1);
-    X509_EXTENSION_free(ext);
-}
-
-X509* newCert(EVP_PKEY* key, const char* cn, X509* issuer, EVP_PKEY* issuerKey, long serial)
-{
-    X509* cert = X509_new();
-    X509_set_version(cert, 2);
-    ASN1_INTEGER_set(X509_get_serialNumber(cert), serial);
-    X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
-    X509_gmtime_adj(X509_getm_notAfter(cert), 7 * 24 * 3600);
-    X509_set_pubkey(cert, key);
-    X509_NAME* name = X509_get_subject_name(cert);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(cn), -1, -1, 0);
-    X509_set_issuer_name(cert, issuer ? X509_get_subject_name(issuer) : name);
-    X509* signer = issuer ? issuer : cert;
-    if (!issuer) {
-        addExtension(cert, signer, NID_basic_constraints, "critical,CA:TRUE");
-        addExtension(cert, signer, NID_key_usage, "critical,keyCertSign,cRLSign");
-        addExtension(cert, signer, NID_subject_key_identifier, "hash");
-    } else {
-        addExtension(cert, signer, NID_basic_constraints, "critical,CA:FALSE");
-        addExtension(cert, signer, NID_key_usage, "critical,digitalSignature,keyEncipherment");
-        addExtension(cert, signer, NID_ext_key_usage, "serverAuth");
-        addExtension(cert, signer, NID_subject_alt_name, "DNS:localhost,IP:127.0.0.1");
-        addExtension(cert, signer, NID_authority_key_identifier, "keyid");
-    }
-    X509_sign(cert, issuerKey ? issuerKey : key, EVP_sha256());
-    return cert;
-}
-
-void writePem(const QString& path, X509* cert)
-{
-    BIO* bio = BIO_new_file(QDir::toNativeSeparators(path).toLocal8Bit().constData(), "w");
-    PEM_write_bio_X509(bio, cert);
-    BIO_free(bio);
-}
-
 // Reads until the end of the headers and the body its Content-Length announces.
 template <typename Recv>
 bool readRequest(Recv recv, KVTestHttpRequest& request)
@@ -119,18 +73,22 @@ bool kvtest::WaitFor(const std::function<bool()>& condition, int timeoutMs)
 
 KVTestTls::KVTestTls()
 {
-    EVP_PKEY* caKey = newKey();
-    X509* ca = newCert(caKey, "KV Test CA", nullptr, nullptr, 1);
-    EVP_PKEY* leafKey = newKey();
-    X509* leaf = newCert(leafKey, "localhost", ca, caKey, 2);
-    writePem(CAFile(), ca);
+    const kvtest::TTestPki pki = kvtest::MakeTestPki();
+    QFile ca(CAFile());
+    if (!ca.open(QIODevice::WriteOnly) || ca.write(pki.caPem) != pki.caPem.size())
+        throw std::runtime_error("could not write the test authority");
+    ca.close();
+    BIO* certBio = BIO_new_mem_buf(pki.certPem.constData(), int(pki.certPem.size()));
+    X509* leaf = PEM_read_bio_X509(certBio, nullptr, nullptr, nullptr);
+    BIO_free(certBio);
+    BIO* keyBio = BIO_new_mem_buf(pki.keyPem.constData(), int(pki.keyPem.size()));
+    EVP_PKEY* leafKey = PEM_read_bio_PrivateKey(keyBio, nullptr, nullptr, nullptr);
+    BIO_free(keyBio);
     FContext = SSL_CTX_new(TLS_server_method());
     SSL_CTX_use_certificate(FContext, leaf);
     SSL_CTX_use_PrivateKey(FContext, leafKey);
     X509_free(leaf);
-    X509_free(ca);
     EVP_PKEY_free(leafKey);
-    EVP_PKEY_free(caKey);
 }
 
 KVTestTls::~KVTestTls() { SSL_CTX_free(FContext); }

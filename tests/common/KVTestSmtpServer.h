@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "KVTestPki.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <future>
@@ -13,16 +15,6 @@
 
 namespace kvtest {
 
-// A throw-away certificate authority and a server certificate it signed for "localhost" and
-// 127.0.0.1, all PEM. Each call makes new keys, so two calls give authorities that do not
-// trust each other.
-struct TTestPki
-{
-    QByteArray caPem;
-    QByteArray certPem;
-    QByteArray keyPem;
-};
-TTestPki MakeTestPki();
 
 // What one connection to the test SMTP server did.
 struct TSmtpSession
