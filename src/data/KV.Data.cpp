@@ -14,6 +14,7 @@
 #include <QSqlField>
 #include <QTime>
 #include <atomic>
+#include <limits>
 
 namespace {
 
@@ -316,6 +317,19 @@ void KVData::CloseAndFree(std::unique_ptr<TKVQuery>& qry)
     qry.reset();
 }
 
+namespace {
+
+// Table and column names go into a statement's text: only plain identifiers get there.
+void ExigirIdentificadores(std::initializer_list<QString> nomes)
+{
+    static const QRegularExpression identificador(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
+    for (const QString& nome : nomes)
+        if (!identificador.match(nome).hasMatch())
+            throw EKVException(QStringLiteral("Nome de tabela ou campo inválido: \"%1\".").arg(nome));
+}
+
+} // namespace
+
 bool KVData::ExecutarEmLotes(TKVQuery& qry, const std::function<bool(qint64)>& aCadaLote, int tamanhoLote)
 {
     if (tamanhoLote <= 0)
@@ -334,12 +348,70 @@ bool KVData::ExecutarEmLotes(TKVQuery& qry, const std::function<bool(qint64)>& a
     }
 }
 
+bool KVData::ExecutarPorFaixas(const TFaixasChave& faixas, const QStringList& comandos,
+                               const std::function<bool(qint64)>& aCadaLote, int tamanhoLote)
+{
+    if (tamanhoLote <= 0)
+        tamanhoLote = kTamanhoLote;
+    ExigirIdentificadores({faixas.Tabela, faixas.Chave});
+    const auto limite = [&](bool primeira) {
+        auto q = CreateQuery();
+        q->SQL() << QStringLiteral("select max(k) as ate, count(*) as qtd from (select first %1 %2 as k from %3 where (%4)")
+                        .arg(tamanhoLote)
+                        .arg(faixas.Chave, faixas.Tabela, faixas.Condicao)
+                 + (primeira ? QString() : QStringLiteral(" and %1 > :pFaixaDe").arg(faixas.Chave))
+                 + QStringLiteral(" order by %1)").arg(faixas.Chave);
+        for (auto it = faixas.Parametros.cbegin(); it != faixas.Parametros.cend(); ++it)
+            q->SetParam(it.key(), it.value());
+        return q;
+    };
+    auto primeira = limite(true);
+    auto seguinte = limite(false);
+    std::vector<std::unique_ptr<TKVQuery>> passos;
+    for (const QString& sql : comandos) {
+        auto q = CreateQuery();
+        q->SQL() << sql;
+        for (auto it = faixas.Parametros.cbegin(); it != faixas.Parametros.cend(); ++it)
+            q->SetParam(it.key(), it.value());
+        passos.push_back(std::move(q));
+    }
+    QVariant de;
+    qint64 feitas = 0;
+    for (;;) {
+        TKVQuery& q = de.isNull() ? *primeira : *seguinte;
+        q.SetParam(QStringLiteral("pFaixaDe"), de);
+        q.Open();
+        const qint64 qtd = q.FieldByName(QStringLiteral("qtd")).toLongLong();
+        const QVariant ate = q.FieldByName(QStringLiteral("ate"));
+        q.Close();
+        if (qtd == 0)
+            return true;
+        for (auto& passo : passos) {
+            // The first range starts below any key.
+            passo->SetParam(QStringLiteral("pFaixaDe"), de.isNull() ? QVariant(std::numeric_limits<qint64>::min()) : de);
+            passo->SetParam(QStringLiteral("pFaixaAte"), ate);
+            passo->ExecSQL();
+            feitas += qMax(passo->RowsAffected(), 0);
+        }
+        if (aCadaLote && !aCadaLote(feitas))
+            return false;
+        if (qtd < tamanhoLote)
+            return true;
+        de = ate;
+    }
+}
+
+bool KVData::ExcluirTodosPorFaixas(const QString& tabela, const QString& chave,
+                                   const std::function<bool(qint64)>& aCadaLote)
+{
+    return ExecutarPorFaixas({tabela, chave},
+                             {QStringLiteral("delete from %1 where %2 > :pFaixaDe and %2 <= :pFaixaAte").arg(tabela, chave)},
+                             aCadaLote);
+}
+
 int KVData::GetNextId(const QString& tableName, const QString& fieldName, bool enterpriseCode, TKVConnection* conn)
 {
-    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
-    for (const QString& name : {tableName, fieldName})
-        if (!identifier.match(name).hasMatch())
-            throw EKVException(QStringLiteral("Nome de tabela ou campo inválido: \"%1\".").arg(name));
+    ExigirIdentificadores({tableName, fieldName});
     QString sql = QStringLiteral("select max(") + fieldName + QStringLiteral(") as id_max from ") + tableName;
     if (enterpriseCode)
         sql += QStringLiteral(" WHERE EmpresaID = 1");

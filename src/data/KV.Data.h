@@ -140,6 +140,27 @@ public:
     static bool ExecutarEmLotes(TKVQuery& qry, const std::function<bool(qint64 feitas)>& aCadaLote,
                                 int tamanhoLote = kTamanhoLote);
 
+    // The rows a chunked run walks by key: `Tabela`'s rows that meet `Condicao` (bound by
+    // `Parametros`), in ranges of its integer key `Chave`.
+    struct TFaixasChave {
+        QString Tabela;
+        QString Chave;
+        QString Condicao = QStringLiteral("1 = 1");
+        QVariantMap Parametros;
+    };
+    // Runs `comandos` in order once per range of the key that holds up to `tamanhoLote` of those
+    // rows; each command limits itself with "... > :pFaixaDe and ... <= :pFaixaAte" and may use
+    // the parameters. Unlike ExecutarEmLotes, a chunk never walks the rows done before it, so the
+    // last chunk of a million rows costs what the first did. `aCadaLote` gets the rows the
+    // commands changed so far; false stops with false (a cancel). Atomic only inside the caller's
+    // transaction.
+    static bool ExecutarPorFaixas(const TFaixasChave& faixas, const QStringList& comandos,
+                                  const std::function<bool(qint64 feitas)>& aCadaLote,
+                                  int tamanhoLote = kTamanhoLote);
+    // Every row of the table, range by range of its integer key.
+    static bool ExcluirTodosPorFaixas(const QString& tabela, const QString& chave,
+                                      const std::function<bool(qint64 feitas)>& aCadaLote);
+
     // One above the largest value of the column (1 on an empty table), on the connection (the
     // default one when null): the one way the program draws a new key. Draw it once per batch.
     // The names go into the statement's text, so only plain identifiers are accepted (EKVException

@@ -21,29 +21,14 @@ bool KVExcluirComCriticas(const TKVTabelaComCriticas& t, const QString& condicao
                           const std::function<bool(qint64)>& aCadaLote, int tamanhoLote)
 {
     TKVTransaction transacao;
-    qint64 anteriores = 0;
-    const auto lote = [&](qint64 feitas) { return !aCadaLote || aCadaLote(anteriores + feitas); };
-    const auto executar = [&](const QString& sql) {
-        auto qry = KVData::CreateQuery();
-        qry->SQL() << sql;
-        for (auto it = params.cbegin(); it != params.cend(); ++it)
-            qry->SetParam(it.key(), it.value());
-        qint64 feitas = 0;
-        const bool completo = KVData::ExecutarEmLotes(
-            *qry,
-            [&](qint64 n) {
-                feitas = n;
-                return lote(n);
-            },
-            tamanhoLote);
-        anteriores += feitas;
-        return completo;
+    // Range by range of the key: the critiques of the range's rows first, they refer to the rows.
+    const QString faixa = QStringLiteral("%1 > :pFaixaDe and %1 <= :pFaixaAte").arg(t.Chave);
+    const QStringList comandos{
+        QStringLiteral("delete from %1 where %2 and %3 in (select %3 from %4 where %5)")
+            .arg(t.TabelaCriticas, faixa, t.Chave, t.Tabela, condicao),
+        QStringLiteral("delete from %1 where %2 and (%3)").arg(t.Tabela, faixa, condicao),
     };
-    const bool completo =
-        executar(QStringLiteral("delete from %1 where %2 in (select %2 from %3 where %4)")
-                     .arg(t.TabelaCriticas, t.Chave, t.Tabela, condicao))
-        && executar(QStringLiteral("delete from %1 where %2").arg(t.Tabela, condicao));
-    if (!completo)
+    if (!KVData::ExecutarPorFaixas({t.Tabela, t.Chave, condicao, params}, comandos, aCadaLote, tamanhoLote))
         return false;   // the transaction rolls back as it goes
     transacao.Commit();
     return true;

@@ -127,11 +127,10 @@ bool TBeneficiarioValidaCampoDivergente::Executar()
     FSubjectInfo.Position = 0;
     NotifyObservers();
     TKVTransaction transacao;
-    if (!KVData::ExecutarEmLotes(*KVData::CreateQuery(QStringLiteral("delete from ") + registro->TabelaErro, false),
-                                 [this](qint64) {
-                                     NotifyObservers();
-                                     return !CancelamentoPedido();
-                                 })) {
+    if (!KVData::ExcluirTodosPorFaixas(registro->TabelaErro, registro->ChaveErro, [this](qint64) {
+            NotifyObservers();
+            return !CancelamentoPedido();
+        })) {
         FHasError = false;
         return Cancelar();
     }

@@ -50,17 +50,18 @@ bool TBeneficiarioValidaSituacaoDivergente::Validar()
         NotifyObservers();
         return !CancelamentoPedido();
     };
-    if (!KVData::ExecutarEmLotes(*KVData::CreateQuery(QStringLiteral("delete from ") + registro->TabelaErro, false),
-                                 aCadaLote))
+    if (!KVData::ExcluirTodosPorFaixas(registro->TabelaErro, registro->ChaveErro, aCadaLote))
         return Cancelar();
     {
-        auto q = KVData::CreateQuery();
-        q->SQL() << QStringLiteral("Update ") + registro->TabelaBeneficiario
-                        + QStringLiteral(" set TemErro = :pTemErro where id_operadora = :pID_Operadora and TemErro is "
-                                         "distinct from :pTemErro");
-        q->SetParam(QStringLiteral("pTemErro"), QStringLiteral("N"));
-        q->SetParam(QStringLiteral("pID_Operadora"), operadora);
-        if (!KVData::ExecutarEmLotes(*q, aCadaLote))
+        const QString doRegistro = QStringLiteral("id_operadora = :pID_Operadora");
+        if (!KVData::ExecutarPorFaixas({registro->TabelaBeneficiario, QStringLiteral("BeneficiarioID"), doRegistro,
+                                        {{QStringLiteral("pTemErro"), QStringLiteral("N")},
+                                         {QStringLiteral("pID_Operadora"), operadora}}},
+                                       {QStringLiteral("Update ") + registro->TabelaBeneficiario
+                                        + QStringLiteral(" set TemErro = :pTemErro where BeneficiarioID > :pFaixaDe "
+                                                         "and BeneficiarioID <= :pFaixaAte and ")
+                                        + doRegistro + QStringLiteral(" and TemErro is distinct from :pTemErro")},
+                                       aCadaLote))
             return Cancelar();
     }
 

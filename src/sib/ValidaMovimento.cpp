@@ -66,19 +66,21 @@ bool TValidaMovimento::Notificar()
 
 bool TValidaMovimento::LimparCriticas(const QString& operadora, const QString& trimestre)
 {
-    // Both statements can touch a million rows: in chunks, the window told between them.
+    // Both statements can touch a million rows: range by range of the key, the window told
+    // between ranges.
     const auto aCadaLote = [this](qint64) { return !Notificar(); };
-    auto del = KVData::CreateQuery(QStringLiteral("delete from MovimentoErro"), false);
-    if (!KVData::ExecutarEmLotes(*del, aCadaLote))
+    if (!KVData::ExcluirTodosPorFaixas(QStringLiteral("MovimentoErro"), QStringLiteral("MovimentoErroID"), aCadaLote))
         return false;
-    auto upd = KVData::CreateQuery(QStringLiteral("Update Movimento set TemErro = :pTemErro where id_operadora = "
-                                                  ":pID_Operadora and ID_trimestre = :pID_Trimestre and TemErro is "
-                                                  "distinct from :pTemErro"),
-                                   false);
-    upd->SetParam(QStringLiteral("pTemErro"), QStringLiteral("N"));
-    upd->SetParam(QStringLiteral("pID_Operadora"), operadora);
-    upd->SetParam(QStringLiteral("pID_Trimestre"), trimestre);
-    return KVData::ExecutarEmLotes(*upd, aCadaLote);
+    const QString competencia = QStringLiteral("id_operadora = :pID_Operadora and ID_trimestre = :pID_Trimestre");
+    return KVData::ExecutarPorFaixas(
+        {QStringLiteral("Movimento"), QStringLiteral("MovimentoID"), competencia,
+         {{QStringLiteral("pTemErro"), QStringLiteral("N")},
+          {QStringLiteral("pID_Operadora"), operadora},
+          {QStringLiteral("pID_Trimestre"), trimestre}}},
+        {QStringLiteral("Update Movimento set TemErro = :pTemErro where MovimentoID > :pFaixaDe and MovimentoID <= "
+                        ":pFaixaAte and ")
+         + competencia + QStringLiteral(" and TemErro is distinct from :pTemErro")},
+        aCadaLote);
 }
 
 bool TValidaMovimento::Validar()

@@ -51,15 +51,15 @@ bool TValidarBeneficiario::ValidarTodos()
 
     TKVTransaction transacao;
     {
-        auto limpar = KVData::CreateQuery();
-        limpar->SQL() << QStringLiteral("delete from ") + FRegistro.TabelaErro + QStringLiteral(" t1 where")
-                      << QStringLiteral("  t1.BeneficiarioID in")
-                      << QStringLiteral("  (")
-                      << QStringLiteral("    select BeneficiarioID from ") + FRegistro.TabelaBeneficiario
-                             + QStringLiteral(" where id_operadora = :pID_operadora")
-                      << QStringLiteral("  )");
-        limpar->SetParam(QStringLiteral("pID_operadora"), operadora);
-        if (!KVData::ExecutarEmLotes(*limpar, [this](qint64) { return !Notificar(); }))
+        const QString doRegistro = QStringLiteral("id_operadora = :pID_operadora");
+        const QStringList comandos{QStringLiteral("delete from ") + FRegistro.TabelaErro
+                                   + QStringLiteral(" where BeneficiarioID > :pFaixaDe and BeneficiarioID <= :pFaixaAte "
+                                                    "and BeneficiarioID in (select BeneficiarioID from ")
+                                   + FRegistro.TabelaBeneficiario + QStringLiteral(" where ") + doRegistro
+                                   + QLatin1Char(')')};
+        if (!KVData::ExecutarPorFaixas({FRegistro.TabelaBeneficiario, QStringLiteral("BeneficiarioID"), doRegistro,
+                                        {{QStringLiteral("pID_operadora"), operadora}}},
+                                       comandos, [this](qint64) { return !Notificar(); }))
             return Cancelar();
     }
 

@@ -132,6 +132,55 @@ TEST_F(KVDataTest, ChunkedStatementsDoEveryRowAndStopOnRequest)
     EXPECT_EQ(contar(QStringLiteral("ID_Operadora = '000002'")), 2);
 }
 
+// Ranges of the key hold the asked number of the condition's rows; rows of another operator
+// inside a range are left alone, and a stop undoes the whole run with its transaction.
+TEST_F(KVDataTest, RangesOfTheKeyDoEveryRowAndStopOnRequest)
+{
+    {
+        TKVTransaction tr;
+        auto ins = KVData::CreateQuery(
+            QStringLiteral("insert into Movimento (MovimentoID, ID_Operadora, NOME) values (:pID, :pOp, 'X')"), false);
+        for (int i = 1; i <= 25; ++i) {
+            ins->SetParam(QStringLiteral("pID"), i * 3);
+            ins->SetParam(QStringLiteral("pOp"), i == 5 || i == 17 ? QStringLiteral("000002") : QStringLiteral("000001"));
+            ins->ExecSQL();
+        }
+        tr.Commit();
+    }
+    const auto contar = [](const QString& where) {
+        auto q = KVData::CreateQuery(QStringLiteral("select count(*) as n from Movimento where ") + where, true);
+        return q->FieldAsInteger(QStringLiteral("n"));
+    };
+    const KVData::TFaixasChave faixas{QStringLiteral("Movimento"), QStringLiteral("MovimentoID"),
+                                      QStringLiteral("ID_Operadora = :pOp"), {{QStringLiteral("pOp"), QStringLiteral("000001")}}};
+    const QStringList atualizar{QStringLiteral("update Movimento set NOME = 'Y' where MovimentoID > :pFaixaDe and "
+                                               "MovimentoID <= :pFaixaAte and ID_Operadora = :pOp")};
+    QList<qint64> passos;
+    {
+        TKVTransaction tr;
+        EXPECT_FALSE(KVData::ExecutarPorFaixas(faixas, atualizar, [&](qint64 feitas) { passos << feitas; return feitas < 20; }, 10));
+        EXPECT_EQ(passos, (QList<qint64>{10, 20}));
+        tr.Rollback();
+    }
+    EXPECT_EQ(contar(QStringLiteral("NOME = 'Y'")), 0) << "a stopped run rolls back whole";
+
+    passos.clear();
+    EXPECT_TRUE(KVData::ExecutarPorFaixas(faixas, atualizar, [&](qint64 feitas) { passos << feitas; return true; }, 10));
+    EXPECT_EQ(passos, (QList<qint64>{10, 20, 23}));
+    EXPECT_EQ(contar(QStringLiteral("NOME = 'Y'")), 23);
+    EXPECT_EQ(contar(QStringLiteral("ID_Operadora = '000002' and NOME = 'X'")), 2);
+
+    passos.clear();
+    EXPECT_TRUE(KVData::ExcluirTodosPorFaixas(QStringLiteral("Movimento"), QStringLiteral("MovimentoID"),
+                                              [&](qint64 feitas) { passos << feitas; return true; }));
+    EXPECT_EQ(passos, (QList<qint64>{25}));
+    EXPECT_EQ(contar(QStringLiteral("1 = 1")), 0);
+    EXPECT_TRUE(KVData::ExcluirTodosPorFaixas(QStringLiteral("Movimento"), QStringLiteral("MovimentoID"), nullptr))
+        << "an empty table is done at once";
+    EXPECT_THROW(KVData::ExcluirTodosPorFaixas(QStringLiteral("Movimento; drop table Erro"), QStringLiteral("MovimentoID"), nullptr),
+                 EKVException);
+}
+
 TEST_F(KVDataTest, ExistTableIgnoresCaseAndBlanks)
 {
     EXPECT_TRUE(KVData::ExistTable(nullptr, QStringLiteral("rpx_incluidos")));

@@ -85,7 +85,8 @@ TEST_P(ExclusaoTest, TheWorkingRowsGoWithTheirCritiques)
     EXPECT_EQ(Criticas(), (QVariantList{3, 3}));
 }
 
-// Between chunks the caller is told how far it went; a cancel leaves every row and critique.
+// Between ranges of the key the caller is told how many rows went; a cancel leaves every row and
+// critique.
 TEST_P(ExclusaoTest, ChunksNotifyAndACancelUndoesEverything)
 {
     const TCasoExclusao& c = GetParam();
@@ -96,21 +97,30 @@ TEST_P(ExclusaoTest, ChunksNotifyAndACancelUndoesEverything)
                                           return feitas < 5;
                                       },
                                       1));
-    // the critiques one by one (a last empty chunk ends the statement), then the first row
-    EXPECT_EQ(avisos, (QList<qint64>{1, 2, 3, 4, 4, 5}));
+    // one row a range: its two critiques and itself
+    EXPECT_EQ(avisos, (QList<qint64>{3, 6}));
     EXPECT_EQ(Linhas(), (QVariantList{1, 2, 3}));
     EXPECT_EQ(Criticas().size(), 6);
+}
 
-    avisos.clear();
+// A range of the working rows can hold another operator's row: that one keeps itself and its
+// critiques.
+TEST_P(ExclusaoTest, ARangeSparesTheRowsOutsideTheCondition)
+{
+    const TCasoExclusao& c = GetParam();
+    Exec(c.insercao(), {4, kOperadora});
+    Exec(QStringLiteral("insert into %1 (%1ID, %2, ERROID) values (40, 4, '0101')").arg(c.tabela.TabelaCriticas, c.tabela.Chave));
+    QList<qint64> avisos;
     EXPECT_TRUE(KVExcluirComCriticas(c.tabela, QStringLiteral("id_operadora = :p"), {{QStringLiteral("p"), kOperadora}},
                                      [&](qint64 feitas) {
                                          avisos << feitas;
                                          return true;
                                      },
                                      3));
-    // four critiques in chunks of 3 (3, then 1 ends the statement), then two rows
-    EXPECT_EQ(avisos, (QList<qint64>{3, 4, 6}));
+    // rows 1, 2 and 4 in one range (row 3 lies inside it): five critiques and three rows
+    EXPECT_EQ(avisos, (QList<qint64>{8}));
     EXPECT_EQ(Linhas(), QVariantList{3});
+    EXPECT_EQ(Criticas(), (QVariantList{3, 3}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Dominio, ExclusaoTest, ::testing::ValuesIn(kCasos),
