@@ -36,12 +36,6 @@ void bindDate(TKVQuery& qry, const char* name, const QDate& date)
         qry.SetParamNull(QString::fromLatin1(name));
 }
 
-QString messageOf(const std::exception& e)
-{
-    if (const auto* kv = dynamic_cast<const EKVException*>(&e))
-        return kv->message();
-    return QString::fromUtf8(e.what());
-}
 } // namespace
 
 TLWBackupLib::TLWBackupLib(const QString& appKey) : FAppKey(TLWLib::GetAppkey(appKey)) {}
@@ -80,7 +74,7 @@ bool TLWBackupLib::VerificarDTBackupAutomatico(const QDateTime& agora) const
         return !prevista.isValid() || agora.date() >= prevista;
     } catch (const std::exception& e) {
         throw EKVException(QStringLiteral("Ocorreu um erro ao tentar acessar a tabela BackupConfig.")
-                           + QLatin1String(kBr) + QLatin1String(kBr) + messageOf(e));
+                           + QLatin1String(kBr) + QLatin1String(kBr) + QString::fromUtf8(e.what()));
     }
 }
 

@@ -18,12 +18,6 @@
 namespace {
 const char* const kFormatoData = "dd/MM/yyyy";
 
-QString messageOf(const std::exception& e)
-{
-    if (const auto* kv = dynamic_cast<const EKVException*>(&e))
-        return kv->message();
-    return QString::fromUtf8(e.what());
-}
 
 QLineEdit* somenteLeitura(const char* nome, QWidget* parent)
 {
@@ -111,7 +105,7 @@ TLWFrmBackupConfig::TLWFrmBackupConfig(QWidget* parent, const QString& appKey)
         FConfig = lib.Carregar();
         TLWBackupLib::RecalcularPrevista(FConfig);
     } catch (const std::exception& e) {
-        KVWindows::MessageBox(messageOf(e), QStringLiteral("Configurações do Backup"), KVMB::MB_ICONWARNING);
+        KVWindows::MessageBox(QString::fromUtf8(e.what()), QStringLiteral("Configurações do Backup"), KVMB::MB_ICONWARNING);
     }
     Mostrar();
 
@@ -177,7 +171,7 @@ void TLWFrmBackupConfig::btnOKClick()
     try {
         TLWBackupLib(FAppKey).Salvar(FConfig);
     } catch (const std::exception& e) {
-        KVWindows::MessageBox(messageOf(e), QStringLiteral("Configurações do Backup"), KVMB::MB_ICONWARNING);
+        KVWindows::MessageBox(QString::fromUtf8(e.what()), QStringLiteral("Configurações do Backup"), KVMB::MB_ICONWARNING);
         return;
     }
     TKVfrmDialog::btnOKClick();

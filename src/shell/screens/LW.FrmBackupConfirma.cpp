@@ -14,15 +14,6 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-namespace {
-QString messageOf(const std::exception& e)
-{
-    if (const auto* kv = dynamic_cast<const EKVException*>(&e))
-        return kv->message();
-    return QString::fromUtf8(e.what());
-}
-} // namespace
-
 TLWFrmBackupConfirma::TLWFrmBackupConfirma(QWidget* parent, const QString& appKey)
     : TKVfrmDialog(parent), FAppKey(appKey), FlblDescricao(new QLabel(ClientArea())),
       FrbnFazerAgora(new QRadioButton(QStringLiteral("Fazer agora"), ClientArea())),
@@ -135,7 +126,7 @@ void TLWFrmBackupConfirma::btnOKClick()
             lib.SetBackupAutomatico(false);
         }
     } catch (const std::exception& e) {
-        KVWindows::MessageBox(messageOf(e), QStringLiteral("Backup Automático"), KVMB::MB_ICONWARNING);
+        KVWindows::MessageBox(QString::fromUtf8(e.what()), QStringLiteral("Backup Automático"), KVMB::MB_ICONWARNING);
         return;
     }
     TKVfrmDialog::btnOKClick();
