@@ -6,7 +6,6 @@
 #include "KVTestSupport.h"
 #include "KVWorkingDatabaseTest.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,12 +18,7 @@
 
 namespace {
 
-QByteArray md5(const QString& path)
-{
-    QFile f(path);
-    QCryptographicHash h(QCryptographicHash::Md5);
-    return f.open(QIODevice::ReadOnly) && h.addData(&f) ? h.result().toHex() : QByteArray();
-}
+QByteArray md5(const QString& path) { return kvtest::fileMd5(path); }
 
 // A database file of this application (the upgraded template) with rows of its own, in a
 // folder of its own; not attached between the steps of a test.

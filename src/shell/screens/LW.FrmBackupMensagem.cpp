@@ -154,5 +154,10 @@ void TLWFrmBackupMensagem::EnviarSuporte()
     const QString corpo = QStringLiteral("Registro ANS: ") + KVString::FormatMask(opcp.FOperadoraID, TFormatMask::fmRegistroANS)
                           + br + QStringLiteral("CNPJ: ") + KVString::FormatMask(opcp.FCNPJ, TFormatMask::fmCNPJ) + br
                           + QStringLiteral("Nome: ") + opcp.FRazaoSocial;
-    TLWMailUI::ComporEmail(TKVMailAddress(), TLWLib::GetEmailSuporte(), FDestino, assunto, corpo, this);
+    try {
+        TLWMailUI::ComporEmail(TKVMailAddress(), TLWLib::GetEmailSuporte(), FDestino, assunto, corpo, this);
+    } catch (const std::exception& e) {
+        // The mail account is in the options, which need the database.
+        KVWindows::MessageBox(QString::fromUtf8(e.what()), QStringLiteral("Enviar para Suporte"), KVMB::MB_ICONWARNING);
+    }
 }
