@@ -20,12 +20,13 @@
 
 namespace {
 // A text view that fetches nothing: a remote page's pictures and style sheets would otherwise
-// be read from this machine's files.
+// be read from this machine's files. An empty value, not a null one, or the document itself
+// would go on to read the file.
 class TNavegadorTexto : public QTextBrowser
 {
 public:
     using QTextBrowser::QTextBrowser;
-    QVariant loadResource(int /*type*/, const QUrl& /*name*/) override { return {}; }
+    QVariant loadResource(int /*type*/, const QUrl& /*name*/) override { return QVariant(QByteArray()); }
 };
 
 QString texto(const QByteArray& html)
