@@ -12,7 +12,8 @@
 
 TLWFrmBackupAssistente::TLWFrmBackupAssistente(QWidget* parent, const QString& appKey, const TTextos& textos)
     : TLWFrmAssistente(parent), FAppKey(appKey), FedtArquivo(new QLineEdit(this)), FbtnProcurar(new QToolButton(this)),
-      FlblConcluir(new QLabel(QStringLiteral("Clique em concluir"), this)), FProgresso(CriarProgresso(this))
+      FlblConcluir(new QLabel(QStringLiteral("Clique em concluir"), this)),
+      FlblAguarde(new QLabel(QStringLiteral("Aguarde..."), this)), FProgresso(CriarProgresso(this))
 {
     setWindowTitle(textos.Caption);
     SetImageHeader(textos.Imagem);
@@ -37,6 +38,10 @@ TLWFrmBackupAssistente::TLWFrmBackupAssistente(QWidget* parent, const QString& a
     auto* l2 = new QVBoxLayout(concluir);
     FlblConcluir->setObjectName(QStringLiteral("lblConcluir"));
     l2->addWidget(FlblConcluir);
+    // The busy bar of some styles shows no text: the words stand above it.
+    FlblAguarde->setObjectName(QStringLiteral("lblAguarde"));
+    FlblAguarde->setVisible(false);
+    l2->addWidget(FlblAguarde);
     l2->addWidget(FProgresso);
     l2->addStretch(1);
     AddPage(concluir, QStringLiteral("Concluir"), textos.DescricaoConcluir);
@@ -49,6 +54,7 @@ TKVWorkerTask::TResult TLWFrmBackupAssistente::ExecutarArquivo(
     const std::function<bool(const std::atomic_bool&)>& trabalho)
 {
     FlblConcluir->setVisible(false);
+    FlblAguarde->setVisible(true);
     FProgresso->setVisible(true);
     TKVBackup::FecharConexoes();
     const TKVWorkerTask::TResult result = ExecutarTrabalho([&trabalho](const std::atomic_bool& cancel) {
@@ -59,6 +65,7 @@ TKVWorkerTask::TResult TLWFrmBackupAssistente::ExecutarArquivo(
         }
     });
     FProgresso->setVisible(false);
+    FlblAguarde->setVisible(false);
     FlblConcluir->setVisible(true);
     return result;
 }

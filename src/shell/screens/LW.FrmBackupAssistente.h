@@ -48,5 +48,6 @@ private:
     QLineEdit* FedtArquivo;
     QToolButton* FbtnProcurar;
     QLabel* FlblConcluir;
+    QLabel* FlblAguarde;
     QProgressBar* FProgresso;
 };

@@ -113,6 +113,7 @@ TLWFrmBackupMensagem::TLWFrmBackupMensagem(const QString& origem, const QString&
     FbtnOK->setMinimumWidth(75);
     for (QPushButton* b : {FbtnAbrirLocal, FbtnEnviarSuporte, FbtnOK})
         b->setAutoDefault(false);
+    botoes->setSpacing(8);
     botoes->addWidget(FbtnAbrirLocal);
     botoes->addWidget(FbtnEnviarSuporte);
     botoes->addStretch(1);
@@ -126,7 +127,8 @@ TLWFrmBackupMensagem::TLWFrmBackupMensagem(const QString& origem, const QString&
     connect(FbtnAbrirLocal, &QPushButton::clicked, this, [this] { AbrirLocalArquivo(); });
     connect(FbtnEnviarSuporte, &QPushButton::clicked, this, [this] { EnviarSuporte(); });
     connect(FbtnOK, &QPushButton::clicked, this, &QDialog::accept);
-    resize(560, grande ? 235 : 210);
+    FbtnOK->setFocus();
+    resize(680, grande ? 235 : 210);
 }
 
 void TLWFrmBackupMensagem::AbrirLocalArquivo()

@@ -50,6 +50,7 @@ TLWFrmPaginaInicial::TLWFrmPaginaInicial(QWidget* parent)
     FToolBar->setObjectName(QStringLiteral("BarManager"));
     KVWindows::SetDefaultBarManagerConfigure(FToolBar);
     FToolBar->setIconSize(QSize(16, 16));
+    FToolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     FalReload->setObjectName(QStringLiteral("alReload"));
     FalReload->setText(QStringLiteral("Recarregar"));
     FalReload->setToolTip(QStringLiteral("Recarregar"));
