@@ -48,6 +48,5 @@ QUrl TLWPaginaInicial::GetStartPageURL()
 bool TLWPaginaInicial::LinkPermitido(const QUrl& url)
 {
     const QString scheme = url.scheme().toLower();
-    return url.isValid()
-           && (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto"));
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }

@@ -20,7 +20,7 @@ public:
     static QUrl GetStartPageURL(const QString& base, const QString& appKey, const QString& version);
     // The same for the running product, from the variable StartPage (its default when unset).
     static QUrl GetStartPageURL();
-    // Only web and mail links go to the desktop: any other scheme (file:, a program's own)
-    // could start something on this machine.
+    // Only web links go to the desktop's browser: any other scheme (file:, mailto:, a
+    // program's own) could start something on this machine.
     static bool LinkPermitido(const QUrl& url);
 };

@@ -42,7 +42,7 @@ TEST(LWPaginaInicial, TheAddressOfTheServicePage)
     EXPECT_TRUE(TLWPaginaInicial::GetStartPageURL().toString().startsWith(TLWSettings::StartPagePadrao() + "index.php?"));
 }
 
-TEST(LWPaginaInicial, OnlyWebAndMailLinksLeaveTheProgram)
+TEST(LWPaginaInicial, OnlyWebLinksLeaveTheProgram)
 {
     const struct
     {
@@ -50,7 +50,7 @@ TEST(LWPaginaInicial, OnlyWebAndMailLinksLeaveTheProgram)
         bool permitido;
     } cases[] = {
         {"https://www.example.com/a", true}, {"http://www.example.com/a", true}, {"HTTPS://WWW.EXAMPLE.COM", true},
-        {"mailto:suporte@example.com", true}, {"file:///etc/passwd", false}, {"javascript:alert(1)", false},
+        {"mailto:suporte@example.com", false}, {"file:///etc/passwd", false}, {"javascript:alert(1)", false},
         {"ftp://example.com/x", false},      {"vnc://host", false},        {"", false},
     };
     for (const auto& c : cases) {

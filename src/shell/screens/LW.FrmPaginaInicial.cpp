@@ -161,7 +161,7 @@ void TLWFrmPaginaInicial::LinkClicado(const QUrl& url)
         FWebBrowser->scrollToAnchor(url.fragment());
         return;
     }
-    // The page stays as it is; only web and mail links leave the program.
+    // The page stays as it is; only web links leave the program.
     const QUrl alvo = url.isRelative() && FUrl.isValid() ? FUrl.resolved(url) : url;
     if (TLWPaginaInicial::LinkPermitido(alvo))
         QDesktopServices::openUrl(alvo);

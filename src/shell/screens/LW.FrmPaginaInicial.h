@@ -16,7 +16,7 @@ class QToolBar;
 // with its links (no scripts, no images fetched). When the machine is offline, the service
 // fails, answers other than 2xx, or does not answer within the time limit, the built-in page
 // is shown instead. Loading never blocks: the window and the program go on working. Links
-// clicked in the page open in the desktop's browser (web and mail links only).
+// clicked in the page open in the desktop's browser (web links only).
 class TLWFrmPaginaInicial : public TKVfrmForm
 {
     Q_OBJECT

@@ -133,19 +133,22 @@ TEST_F(PaginaInicialTest, AnErrorAnswerOrAnOversizedPageGivesTheBuiltInPage)
     EXPECT_FALSE(carregar(true));
 }
 
-TEST_F(PaginaInicialTest, OnlyWebAndMailLinksGoToTheDesktopAndThePageStays)
+TEST_F(PaginaInicialTest, OnlyWebLinksGoToTheDesktopAndThePageStays)
 {
     server.Queue({200, "OK", {{"Content-Type", "text/html"}}, kPagina});
     ASSERT_TRUE(carregar());
     KVTestUrlSpy web("https");
     KVTestUrlSpy local("http");
     KVTestUrlSpy arquivos("file");
+    KVTestUrlSpy correio("mailto");
     emit page->WebBrowser()->anchorClicked(QUrl("https://www.example.com/noticia"));
     emit page->WebBrowser()->anchorClicked(QUrl("file:///etc/passwd"));
+    emit page->WebBrowser()->anchorClicked(QUrl("mailto:suporte@example.com"));
     emit page->WebBrowser()->anchorClicked(QUrl("/ajuda.php"));
     ASSERT_EQ(web.opened.size(), 1);
     EXPECT_EQ(web.opened.first(), QUrl("https://www.example.com/noticia"));
     EXPECT_TRUE(arquivos.opened.isEmpty());
+    EXPECT_TRUE(correio.opened.isEmpty());
     ASSERT_EQ(local.opened.size(), 1) << "a link of the service's own is taken from its address";
     EXPECT_EQ(local.opened.first(), QUrl(server.BaseUrl() + "/ajuda.php"));
     EXPECT_TRUE(texto().contains("Novidades do SIB"));
