@@ -384,8 +384,8 @@ bool KVData::ExecutarPorFaixas(const TFaixasChave& faixas, const QStringList& co
         const qint64 qtd = q.FieldByName(QStringLiteral("qtd")).toLongLong();
         const QVariant ate = q.FieldByName(QStringLiteral("ate"));
         q.Close();
-        if (qtd == 0)
-            return true;
+        if (qtd == 0)   // an empty run still tells the caller once, as a chunk would
+            return !de.isNull() || !aCadaLote || aCadaLote(feitas);
         for (auto& passo : passos) {
             // The first range starts below any key.
             passo->SetParam(QStringLiteral("pFaixaDe"), de.isNull() ? QVariant(std::numeric_limits<qint64>::min()) : de);

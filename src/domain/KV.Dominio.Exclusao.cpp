@@ -4,31 +4,47 @@
 
 TKVTabelaComCriticas TKVTabelaComCriticas::Beneficiario()
 {
-    return {QStringLiteral("Beneficiario"), QStringLiteral("BeneficiarioID"), QStringLiteral("BeneficiarioErro")};
+    return {QStringLiteral("Beneficiario"), QStringLiteral("BeneficiarioID"), QStringLiteral("BeneficiarioErro"),
+            QStringLiteral("BeneficiarioErroID")};
 }
 
 TKVTabelaComCriticas TKVTabelaComCriticas::BeneficiarioANS()
 {
-    return {QStringLiteral("Beneficiario_ANS"), QStringLiteral("BeneficiarioID"), QStringLiteral("BeneficiarioANSErro")};
+    return {QStringLiteral("Beneficiario_ANS"), QStringLiteral("BeneficiarioID"), QStringLiteral("BeneficiarioANSErro"),
+            QStringLiteral("BeneficiarioANSErroID")};
 }
 
 TKVTabelaComCriticas TKVTabelaComCriticas::Movimento()
 {
-    return {QStringLiteral("Movimento"), QStringLiteral("MovimentoID"), QStringLiteral("MovimentoErro")};
+    return {QStringLiteral("Movimento"), QStringLiteral("MovimentoID"), QStringLiteral("MovimentoErro"),
+            QStringLiteral("MovimentoErroID")};
 }
 
 bool KVExcluirComCriticas(const TKVTabelaComCriticas& t, const QString& condicao, const QVariantMap& params,
                           const std::function<bool(qint64)>& aCadaLote, int tamanhoLote)
 {
     TKVTransaction transacao;
-    // Range by range of the key: the critiques of the range's rows first, they refer to the rows.
-    const QString faixa = QStringLiteral("%1 > :pFaixaDe and %1 <= :pFaixaAte").arg(t.Chave);
-    const QStringList comandos{
-        QStringLiteral("delete from %1 where %2 and %3 in (select %3 from %4 where %5)")
-            .arg(t.TabelaCriticas, faixa, t.Chave, t.Tabela, condicao),
-        QStringLiteral("delete from %1 where %2 and (%3)").arg(t.Tabela, faixa, condicao),
+    qint64 anteriores = 0;
+    const auto executar = [&](const QString& tabela, const QString& chave, const QString& filtro) {
+        const QString sql = QStringLiteral("delete from %1 where %2 > :pFaixaDe and %2 <= :pFaixaAte and (%3)")
+                                .arg(tabela, chave, filtro);
+        qint64 feitas = 0;
+        const bool completo = KVData::ExecutarPorFaixas(
+            {tabela, chave, filtro, params}, {sql},
+            [&](qint64 n) {
+                feitas = n;
+                return !aCadaLote || aCadaLote(anteriores + n);
+            },
+            tamanhoLote);
+        anteriores += feitas;
+        return completo;
     };
-    if (!KVData::ExecutarPorFaixas({t.Tabela, t.Chave, condicao, params}, comandos, aCadaLote, tamanhoLote))
+    // The critiques first: they refer to the rows.
+    const bool completo =
+        executar(t.TabelaCriticas, t.ChaveCriticas,
+                 QStringLiteral("%1 in (select %1 from %2 where %3)").arg(t.Chave, t.Tabela, condicao))
+        && executar(t.Tabela, t.Chave, condicao);
+    if (!completo)
         return false;   // the transaction rolls back as it goes
     transacao.Commit();
     return true;
@@ -36,7 +52,15 @@ bool KVExcluirComCriticas(const TKVTabelaComCriticas& t, const QString& condicao
 
 bool KVExcluirUmComCriticas(const TKVTabelaComCriticas& t, const QVariant& chave)
 {
-    return KVExcluirComCriticas(t, t.Chave + QStringLiteral(" = :pChave"), {{QStringLiteral("pChave"), chave}});
+    // One row needs no ranges; walking the critique table's key for it would read it all.
+    TKVTransaction transacao;
+    for (const QString& tabela : {t.TabelaCriticas, t.Tabela}) {
+        auto q = KVData::CreateQuery(QStringLiteral("delete from %1 where %2 = :pChave").arg(tabela, t.Chave), false);
+        q->SetParam(QStringLiteral("pChave"), chave);
+        q->ExecSQL();
+    }
+    transacao.Commit();
+    return true;
 }
 
 bool KVExcluirTodosComCriticas(const TKVTabelaComCriticas& t)

@@ -12,6 +12,7 @@ struct TKVTabelaComCriticas
     QString Tabela;
     QString Chave;
     QString TabelaCriticas;
+    QString ChaveCriticas;   // the critique table's own key
 
     static TKVTabelaComCriticas Beneficiario();
     static TKVTabelaComCriticas BeneficiarioANS();
@@ -21,7 +22,8 @@ struct TKVTabelaComCriticas
 // Deletes the table's rows that meet the condition (an SQL condition on the table's own columns
 // with ":name" placeholders bound from params) and, before them, their critique rows, so that no
 // critique outlives its row or passes to a reused id. Everything runs in one transaction of the
-// default connection, in chunks of tamanhoLote rows: after each chunk aCadaLote gets
+// default connection, in ranges of the keys holding tamanhoLote rows (the critiques' ranges first,
+// then the rows'), so that the last chunk costs what the first did: after each chunk aCadaLote gets
 // the rows deleted so far (critiques included) and answers whether to go on. A false answer
 // rolls everything back and gives false; true when all is deleted and committed. Database
 // errors roll back and are thrown (EKVDatabaseError).

@@ -58,7 +58,10 @@ struct InflateGuard {
     ~InflateGuard() { inflateEnd(&zs); }
 };
 
-void compressFile(const QString& source, const QString& target)
+bool canceled(const std::atomic_bool* cancel) { return cancel && cancel->load(); }
+
+// False when cancelled (the target untouched: the save file is never committed).
+bool compressFile(const QString& source, const QString& target, const std::atomic_bool* cancel)
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
@@ -76,6 +79,8 @@ void compressFile(const QString& source, const QString& target)
     std::vector<unsigned char> inBuf(kBufferSize), outBuf(kBufferSize);
     bool finished = false;
     while (!finished) {
+        if (canceled(cancel))
+            return false;
         const qint64 n = in.read(reinterpret_cast<char*>(inBuf.data()), kBufferSize);
         if (n < 0)
             fileError(QStringLiteral("Não foi possível ler o arquivo \"%1\"").arg(source), in);
@@ -94,9 +99,10 @@ void compressFile(const QString& source, const QString& target)
     }
     if (!out.commit())
         fileError(QStringLiteral("Não foi possível gravar o arquivo \"%1\"").arg(target), out);
+    return true;
 }
 
-void expandFile(const QString& source, const QString& target)
+bool expandFile(const QString& source, const QString& target, const std::atomic_bool* cancel)
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
@@ -114,6 +120,8 @@ void expandFile(const QString& source, const QString& target)
     std::vector<unsigned char> inBuf(kBufferSize), outBuf(kBufferSize);
     rc = Z_OK;
     while (rc != Z_STREAM_END) {
+        if (canceled(cancel))
+            return false;
         const qint64 n = in.read(reinterpret_cast<char*>(inBuf.data()), kBufferSize);
         if (n < 0)
             fileError(QStringLiteral("Não foi possível ler o arquivo \"%1\"").arg(source), in);
@@ -134,6 +142,7 @@ void expandFile(const QString& source, const QString& target)
         throw EKVFileError(QStringLiteral("O arquivo compactado tem dados após o fim do fluxo."));
     if (!out.commit())
         fileError(QStringLiteral("Não foi possível gravar o arquivo \"%1\"").arg(target), out);
+    return true;
 }
 
 // ---- zip archives ------------------------------------------------------------------------
@@ -405,28 +414,26 @@ bool TKVFile::ResourceFileExtract(const QString& resourceName, const QString& ta
     return true;
 }
 
-bool TKVFile::FileZip(const QString& FileSource, const QString& FileTarget)
+bool TKVFile::FileZip(const QString& FileSource, const QString& FileTarget, const std::atomic_bool* Cancel)
 {
     if (!QFileInfo(FileSource).isFile())
         throw EKVFileError(notFound(FileSource));
     try {
-        compressFile(FileSource, FileTarget);
+        return compressFile(FileSource, FileTarget, Cancel);
     } catch (const EKVException& e) {
         throw EKVFileError(wrapped(QStringLiteral("Não foi possível compactar o arquivo "), FileSource, e));
     }
-    return true;
 }
 
-bool TKVFile::FileUnZip(const QString& FileSource, const QString& FileTarget)
+bool TKVFile::FileUnZip(const QString& FileSource, const QString& FileTarget, const std::atomic_bool* Cancel)
 {
     if (!QFileInfo(FileSource).isFile())
         throw EKVFileError(notFound(FileSource));
     try {
-        expandFile(FileSource, FileTarget);
+        return expandFile(FileSource, FileTarget, Cancel);
     } catch (const EKVException& e) {
         throw EKVFileError(wrapped(QStringLiteral("Não foi possível descompactar o arquivo "), FileSource, e));
     }
-    return true;
 }
 
 bool TKVFile::FileUnZipFolder(const QString& FileZip, const QString& Folder)

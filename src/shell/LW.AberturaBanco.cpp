@@ -1,5 +1,6 @@
 #include "LW.AberturaBanco.h"
 
+#include "KV.Backup.h"
 #include "KV.Data.h"
 #include "KV.System.Exceptions.h"
 #include "KV.System.Strings.h"
@@ -221,6 +222,28 @@ bool TLWAberturaBanco::CriarNovoBanco(const QString& destino, const TCriarArquiv
         Falhou(e.message(), productName(), e.details());
     }
     return true;
+}
+
+bool TLWAberturaBanco::ConcluirRestauracao(const QString& anterior)
+{
+    if (Conectar()) {
+        TKVBackup::DescartarAnterior(anterior);
+        return true;
+    }
+    TLWAviso motivo = FAviso;
+    Desconectar();
+    const QString database = var("nome_banco_dados");
+    const QString br = QLatin1String(kBr);
+    if (TKVBackup::DesfazerRestauracao(database, anterior)) {
+        motivo.Texto += br + br + QStringLiteral("O backup não foi restaurado; o banco de dados \"") + database
+                        + QStringLiteral("\" foi mantido como estava.");
+        Conectar();
+    } else {
+        motivo.Texto += br + br + QStringLiteral("O banco de dados anterior está guardado em \"") + anterior
+                        + QStringLiteral("\".");
+    }
+    FAviso = motivo;
+    return false;
 }
 
 TLWAberturaBanco::TRestauracao TLWAberturaBanco::RestaurarCompetencia()

@@ -55,6 +55,13 @@ public:
     // INI file names it.
     bool CriarNovoBanco(const QString& destino, const TCriarArquivo& criar);
 
+    // After a restore has put a new file in place of nome_banco_dados (the replaced one kept
+    // at anterior): the new file is opened (the whole of Conectar). When it opens as this
+    // application's database the kept copy is deleted and the result is true. Otherwise the
+    // kept copy goes back under its name and is opened again, and Aviso() says why the
+    // restored file was refused and that the database was kept.
+    bool ConcluirRestauracao(const QString& anterior);
+
     // The pair stored in the options row becomes the working one (id_operadora,
     // id_trimestre). Selecionar when there is no valid pair: Aviso() then holds the warning to
     // show before the selection dialog (no operator at all, or the stored pair is gone). Erro

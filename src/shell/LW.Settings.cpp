@@ -19,6 +19,8 @@ QString TLWSettings::APIPasswordPadrao() { return QStringLiteral("tovik#melrun@5
 
 QString TLWSettings::DownloadPagePadrao() { return QStringLiteral("https://www.vortale.com.br/downloads/sib"); }
 
+QString TLWSettings::StartPagePadrao() { return QStringLiteral("https://www.vortale.com.br/paginainicial/"); }
+
 void TLWSettings::Ler(const TLWIniFile& ini, TKVApplication& app)
 {
     app.SetVar(QStringLiteral("AutoUpdate"), read(ini, "AUTOUPDATE", QStringLiteral("TRUE")));
@@ -32,6 +34,10 @@ void TLWSettings::Ler(const TLWIniFile& ini, TKVApplication& app)
     if (page.isEmpty())
         page = DownloadPagePadrao();
     app.SetVar(QStringLiteral("DownloadPage"), page);
+    QString start = read(ini, "STARTPAGE", StartPagePadrao()).trimmed();
+    if (start.isEmpty())
+        start = StartPagePadrao();
+    app.SetVar(QStringLiteral("StartPage"), start);
     app.SetVar(QStringLiteral("SuporteRemoto"), read(ini, "SUPORTEREMOTO", QString()).trimmed());
 }
 

@@ -7,7 +7,7 @@ class TLWIniFile;
 
 // The keys of section [OPTIONS] of the INI file that concern the maker's server, each with
 // its one default. LerINI copies them into the application variables AutoUpdate, APIHost,
-// APIUser, APIPassword, DownloadPage and SuporteRemoto.
+// APIUser, APIPassword, DownloadPage, StartPage and SuporteRemoto.
 class TLWSettings
 {
 public:
@@ -19,6 +19,8 @@ public:
     static QString APIPasswordPadrao();
     // The page the update notice points to.
     static QString DownloadPagePadrao();
+    // The base address of the start-page service.
+    static QString StartPagePadrao();
 
     // Reads the keys (a blank APIHOST stands for the default host).
     static void Ler(const TLWIniFile& ini, TKVApplication& app);

@@ -51,13 +51,13 @@ bool TValidarBeneficiario::ValidarTodos()
 
     TKVTransaction transacao;
     {
-        const QString doRegistro = QStringLiteral("id_operadora = :pID_operadora");
-        const QStringList comandos{QStringLiteral("delete from ") + FRegistro.TabelaErro
-                                   + QStringLiteral(" where BeneficiarioID > :pFaixaDe and BeneficiarioID <= :pFaixaAte "
-                                                    "and BeneficiarioID in (select BeneficiarioID from ")
-                                   + FRegistro.TabelaBeneficiario + QStringLiteral(" where ") + doRegistro
-                                   + QLatin1Char(')')};
-        if (!KVData::ExecutarPorFaixas({FRegistro.TabelaBeneficiario, QStringLiteral("BeneficiarioID"), doRegistro,
+        const QString doRegistro = QStringLiteral("BeneficiarioID in (select BeneficiarioID from ")
+                                   + FRegistro.TabelaBeneficiario
+                                   + QStringLiteral(" where id_operadora = :pID_operadora)");
+        const QStringList comandos{QStringLiteral("delete from %1 where %2 > :pFaixaDe and %2 <= :pFaixaAte and ")
+                                       .arg(FRegistro.TabelaErro, FRegistro.ChaveErro)
+                                   + doRegistro};
+        if (!KVData::ExecutarPorFaixas({FRegistro.TabelaErro, FRegistro.ChaveErro, doRegistro,
                                         {{QStringLiteral("pID_operadora"), operadora}}},
                                        comandos, [this](qint64) { return !Notificar(); }))
             return Cancelar();

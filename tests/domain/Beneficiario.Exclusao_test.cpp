@@ -62,16 +62,16 @@ TEST_P(ExclusaoBeneficiarioTest, TheOperatorsRegisterGoesWithItsCritiquesAndNoth
     EXPECT_EQ(Registros(), 5);
     EXPECT_EQ(Criticas(), 10);
     EXPECT_EQ(Contar(QStringLiteral("select count(*) from %2 where BeneficiarioID < 1001")), 0);
-    // One notification before the work and one per range of 20 rows (their critiques with them).
-    EXPECT_EQ(nunca.Vistas(), 1 + 5);
+    // One notification before the work and one per chunk: 190 critiques and 95 rows in chunks of 20.
+    EXPECT_EQ(nunca.Vistas(), 1 + 10 + 5);
     EXPECT_EQ(e.SubjectInfo().Max, 285);
     EXPECT_EQ(e.SubjectInfo().Position, 285);
 }
 
 TEST_P(ExclusaoBeneficiarioTest, ACancelHalfwayDeletesNothing)
 {
-    // 6: a stop at the last range is still a stop
-    for (const int n : {1, 4, 6}) {
+    // 16: a stop at the last chunk is still a stop
+    for (const int n : {1, 4, 13, 16}) {
         SCOPED_TRACE(n);
         TExclusaoBeneficiario e(GetParam());
         e.TamanhoLote = 20;

@@ -85,8 +85,7 @@ TEST_P(ExclusaoTest, TheWorkingRowsGoWithTheirCritiques)
     EXPECT_EQ(Criticas(), (QVariantList{3, 3}));
 }
 
-// Between ranges of the key the caller is told how many rows went; a cancel leaves every row and
-// critique.
+// Between chunks the caller is told how far it went; a cancel leaves every row and critique.
 TEST_P(ExclusaoTest, ChunksNotifyAndACancelUndoesEverything)
 {
     const TCasoExclusao& c = GetParam();
@@ -97,8 +96,8 @@ TEST_P(ExclusaoTest, ChunksNotifyAndACancelUndoesEverything)
                                           return feitas < 5;
                                       },
                                       1));
-    // one row a range: its two critiques and itself
-    EXPECT_EQ(avisos, (QList<qint64>{3, 6}));
+    // the critiques one by one, then the first row
+    EXPECT_EQ(avisos, (QList<qint64>{1, 2, 3, 4, 5}));
     EXPECT_EQ(Linhas(), (QVariantList{1, 2, 3}));
     EXPECT_EQ(Criticas().size(), 6);
 }
@@ -117,8 +116,8 @@ TEST_P(ExclusaoTest, ARangeSparesTheRowsOutsideTheCondition)
                                          return true;
                                      },
                                      3));
-    // rows 1, 2 and 4 in one range (row 3 lies inside it): five critiques and three rows
-    EXPECT_EQ(avisos, (QList<qint64>{8}));
+    // critiques 10, 11, 20, then 21 and 40 (row 3's lie between them), then rows 1, 2 and 4
+    EXPECT_EQ(avisos, (QList<qint64>{3, 5, 8}));
     EXPECT_EQ(Linhas(), QVariantList{3});
     EXPECT_EQ(Criticas(), (QVariantList{3, 3}));
 }

@@ -1,6 +1,8 @@
 #include "LW.AberturaBanco.h"
 
+#include "KV.Backup.h"
 #include "KV.DBUpdate.h"
+#include "KV.IO.h"
 #include "KV.Data.DBTemplate.h"
 #include "KV.Data.h"
 #include "KV.Windows.Application.h"
@@ -276,6 +278,57 @@ TEST_F(AberturaBancoTest, TheWorkingPairIsRestoredOrItsAbsenceSaid)
     exec("delete from operadora");
     EXPECT_FALSE(abertura->AtivarCompetencia(operadora));
     EXPECT_EQ(abertura->Aviso().Texto, TLWAberturaBanco::MensagemCompetenciaNaoEncontrada("123455", "202401"));
+}
+
+TEST_F(AberturaBancoTest, ARestoredBackupOfThisApplicationOpensAndTheKeptCopyGoes)
+{
+    const QString file = banco("dovrin.dovd");
+    const QString copia = QDir(dir.path()).filePath("copia.dovk");
+    app->SetVar("nome_banco_dados", file);
+    ASSERT_TRUE(abertura->Conectar());
+    exec("insert into operadora (id_operadora, id_trimestre, nome) values ('123455', '202401', 'Antes')");
+    abertura->Desconectar();
+    ASSERT_TRUE(TKVBackup(file, copia).Compactar());
+    ASSERT_TRUE(abertura->Conectar());
+    exec("insert into operadora (id_operadora, id_trimestre, nome) values ('123455', '202402', 'Depois')");
+
+    TKVBackup restore(copia, file);
+    ASSERT_TRUE(restore.Restore());
+    EXPECT_FALSE(abertura->Conectado());
+    ASSERT_TRUE(abertura->ConcluirRestauracao(restore.ArquivoAnterior())) << abertura->Aviso().Texto.toStdString();
+    EXPECT_TRUE(abertura->Conectado());
+    EXPECT_TRUE(dm->ConnScript()->Connected());
+    EXPECT_EQ(count("operadora"), 1);
+    EXPECT_EQ(arquivos(), QStringList({"copia.dovk", "dovrin.dovd"}));
+}
+
+TEST_F(AberturaBancoTest, ARestoredDatabaseOfAnotherApplicationGivesWayToTheOldOne)
+{
+    KVTestDatabase other("outro.fdb");
+    ASSERT_TRUE(other.Execute({"CREATE TABLE DBINFO (DBINFOID INTEGER NOT NULL, APPKEY VARCHAR(10), VERSION "
+                               "VARCHAR(10), DTLASTBACKUP DATE)",
+                               "INSERT INTO DBINFO (DBINFOID, APPKEY, VERSION) VALUES (1, 'outroapp', '1.0.0')"}));
+    const QString copia = QDir(dir.path()).filePath("outro.dovk");
+    ASSERT_TRUE(TKVFile::FileZip(other.Path(), copia));
+
+    const QString file = banco("dovrin.dovd");
+    app->SetVar("nome_banco_dados", file);
+    ASSERT_TRUE(abertura->Conectar());
+    exec("insert into operadora (id_operadora, id_trimestre, nome) values ('123455', '202401', 'Minha')");
+    const ino_t antes = inode(file);
+
+    TKVBackup restore(copia, file);
+    ASSERT_TRUE(restore.Restore()) << "its header is one this engine opens";
+    EXPECT_FALSE(abertura->ConcluirRestauracao(restore.ArquivoAnterior()));
+    const TLWAviso& aviso = abertura->Aviso();
+    EXPECT_EQ(aviso.Titulo, "Banco inválido");
+    EXPECT_EQ(aviso.Texto, TLWMain::MensagemBancoInvalido(file) + "\r\n\r\nO backup não foi restaurado; o banco de dados \""
+                               + file + "\" foi mantido como estava.");
+    // The old file itself is back, and open again.
+    EXPECT_EQ(inode(file), antes);
+    EXPECT_TRUE(abertura->Conectado());
+    EXPECT_EQ(count("operadora"), 1);
+    EXPECT_EQ(arquivos(), QStringList({"dovrin.dovd", "outro.dovk"}));
 }
 
 TEST(AberturaBancoLegado, LegacyExtensionRename)

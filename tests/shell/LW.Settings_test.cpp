@@ -24,6 +24,8 @@ TEST(LWSettings, DefaultsWhenTheIniSaysNothing)
     EXPECT_EQ(var("APIPassword"), TLWSettings::APIPasswordPadrao());
     EXPECT_FALSE(TLWSettings::APIPasswordPadrao().isEmpty());
     EXPECT_TRUE(var("DownloadPage").startsWith(QStringLiteral("https://")));
+    EXPECT_EQ(var("StartPage"), TLWSettings::StartPagePadrao());
+    EXPECT_TRUE(var("StartPage").startsWith(QStringLiteral("https://")));
     EXPECT_EQ(var("SuporteRemoto"), QString());
 }
 
@@ -32,7 +34,8 @@ TEST(LWSettings, KeysOfTheIniWinAndABlankHostIsTheDefault)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("dovrin.ini"));
     ASSERT_TRUE(kvtest::writeFile(path, "[OPTIONS]\nAUTOUPDATE=false\nAPIHOST=\nAPIUSER=ana\nAPIPASSWORD=s3nh@\n"
-                                        "DOWNLOADPAGE=https://intra/sib\nSUPORTEREMOTO=/usr/bin/remoto\n"));
+                                        "DOWNLOADPAGE=https://intra/sib\nSTARTPAGE=https://intra/inicio/\n"
+                                        "SUPORTEREMOTO=/usr/bin/remoto\n"));
     TLWIniFile ini(path);
     TLWSettings::Ler(ini, *TKVApplication::GetInstance());
     EXPECT_EQ(var("AutoUpdate"), QStringLiteral("false"));
@@ -40,6 +43,7 @@ TEST(LWSettings, KeysOfTheIniWinAndABlankHostIsTheDefault)
     EXPECT_EQ(var("APIUser"), QStringLiteral("ana"));
     EXPECT_EQ(var("APIPassword"), QStringLiteral("s3nh@"));
     EXPECT_EQ(var("DownloadPage"), QStringLiteral("https://intra/sib"));
+    EXPECT_EQ(var("StartPage"), QStringLiteral("https://intra/inicio/"));
     EXPECT_EQ(var("SuporteRemoto"), QStringLiteral("/usr/bin/remoto"));
 }
 

@@ -7,8 +7,10 @@
 #include "KV.Windows.Application.h"
 #include "KV.Windows.h"
 #include "LW.AppDBInfo.h"
+#include "LW.BackupLib.h"
 #include "LW.Main.h"
 #include "LW.FrmSelOperadoraCompetencia.h"
+#include "LW.UI.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -126,6 +128,14 @@ bool TLWMainUI::SalvarComo(TLWMain& shell, QString& DatabaseName)
     shell.FecharBancoDados();
     TLWMain::CopiarBanco(current, DatabaseName);
     return true;
+}
+
+int TLWMainUI::VerificarAtualizacaoAutomatica(TLWMain& /*shell*/, QWidget* parent)
+{
+    const TLWBackupLib lib(KVApp ? KVApp->ProductKey() : QString());
+    if (!lib.VerificarDTBackupAutomatico())
+        return TUI::kOK;
+    return TUI::MostrarBackupConfirma(parent);
 }
 
 void TLWMainUI::ConfigureLogoVORTALE(QLabel* img)

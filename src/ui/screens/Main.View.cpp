@@ -10,6 +10,7 @@
 #include "Frm.PaginaSimples.h"
 #include "KV.Data.h"
 #include "KV.FrmAppUpdate.h"
+#include "KV.Patterns.h"
 #include "KV.System.Exceptions.h"
 #include "KV.Windows.Application.h"
 #include "KV.Windows.h"
@@ -21,12 +22,11 @@
 #include "LW.Lib.h"
 #include "LW.Main.h"
 #include "LW.MainUI.h"
-#include "LW.Settings.h"
 #include "LW.TreeView.h"
+#include "LW.UI.h"
 #include "LW.URLMethod.h"
 #include "Main.Acoes.h"
 #include "Main.Regras.h"
-#include "Opcao.Entity.h"
 #include "uDmDb.h"
 
 #include <QAction>
@@ -133,21 +133,53 @@ void TMainView::LigarAcoes()
     };
     on("alExcluirBeneficiario", [excluirBeneficiarios] { excluirBeneficiarios(obOPS); });
     on("alExcluirBeneficiarioANS", [excluirBeneficiarios] { excluirBeneficiarios(obANS); });
-    on("alCalculadora", [] { KVWindows::ShowCalculator(); });
+    on("alCalculadora", [] { TUI::MostrarCalculadora(); });
     on("alAjuda", [] { KVWindows::OpenURL(TURLMethod().GetURL(301), QStringLiteral("Ajuda")); });
     on("alFaleConosco", [] { KVWindows::OpenURL(TURLMethod().GetURL(2), QStringLiteral("Fale conosco")); });
-    on("alSobre", [] { KVWindows::ShowAbout(); });
-    on("alSuporteRemoto", [] {
-        TKVProxyServerStruct proxy;
-        try {
-            TOpcaoDAL().ConfigurarProxy(proxy);
-        } catch (const std::exception&) {
-            // Without an open database there are no options: no proxy.
-        }
-        QString path;
-        if (KVWindows::ShowRemoteSupport(proxy, &path) == QDialog::Accepted)
-            TLWSettings::SalvarSuporteRemoto(path);
+    on("alSobre", [] { TUI::MostrarSobre(); });
+    on("alSuporteRemoto", [] { TUI::MostrarSuporteRemoto(); });
+    on("alBackupFazer", [this] { FazerBackup(); });
+    on("alBackupRestaurar", [this] { RestaurarBackup(); });
+    on("alBackupConfigurar", [this] { TUI::MostrarBackupConfig(this); });
+}
+
+void TMainView::FazerBackup()
+{
+    if (dmdb && dmdb->ConnScript())
+        dmdb->ConnScript()->Disconnect();
+    TUI::MostrarGerarBackup(this);
+    // The wizard closed the database, whatever its end: it is opened again, and the page
+    // shown reads it afresh.
+    ReabrirAposBackup();
+}
+
+void TMainView::RestaurarBackup()
+{
+    if (dmdb && dmdb->ConnScript())
+        dmdb->ConnScript()->Disconnect();
+    // The restored file is opened before the wizard says it is done; a file that does not
+    // open as this application's database gives way to the old one.
+    const int result = TUI::MostrarRestaurarBackup(this, [this](const QString& anterior, QString& motivo) {
+        if (Abertura().ConcluirRestauracao(anterior))
+            return true;
+        motivo = Abertura().Aviso().Texto;
+        return false;
     });
+    if (result == TUI::kOK && Abertura().Conectado()) {
+        TLWMainUI::ConfigurarTema(Abertura().Tema());
+        SizeDatabasePanel();
+        CarregarCompetencia();
+        return;
+    }
+    ReabrirAposBackup();
+}
+
+void TMainView::ReabrirAposBackup()
+{
+    if (!ConectarBancoDados())
+        return;
+    if (FPMain->isVisible())
+        MostrarFormularioNo(FTreeView->currentItem());
 }
 
 void TMainView::FormShow()
@@ -164,9 +196,7 @@ void TMainView::FormShow()
     // The server's settings are read by now; the version check runs in the background.
     if (dmdb)
         dmdb->ConfigureAPIClient();
-    if (!FAtualizacao)
-        FAtualizacao = new TKVFrmAppUpdate(this);
-    FAtualizacao->Execute();
+    FAtualizacao = TUI::AtualizarAplicativo(this);
     FAcoes.value(QStringLiteral("alAjuda"))->setText(QStringLiteral("Ajuda do ") + productName());
     FAcoes.value(QStringLiteral("alSobre"))->setText(QStringLiteral("&Sobre o ") + productName());
     const QString login = KVApp ? KVApp->UserLogin() : QString();
@@ -441,12 +471,8 @@ void TMainView::MostrarFormularioNo(QTreeWidgetItem* node)
         break;
     }
     case TMainPagina::Inicial:
-        page = new TfrmPaginaSimples(
-            QStringLiteral("Bem-vindo ao ") + productName(),
-            QStringLiteral("Escolha na árvore à esquerda o cadastro, o movimento ou a informação da ANS com que deseja "
-                           "trabalhar."),
-            nullptr);
-        break;
+        TUI::MostrarPaginaInicial(FPform);
+        return;
     case TMainPagina::BeneficiariosOPS:
     case TMainPagina::BeneficiariosANS: {
         const TOrigemBeneficiario origem =
@@ -499,7 +525,24 @@ void TMainView::SalvarComo()
 
 void TMainView::closeEvent(QCloseEvent* event)
 {
-    // The title bar's close and "Sair" end the same way: the database is closed first.
+    // The title bar's close and "Sair" end the same way: a backup due is offered, then the
+    // database is closed.
+    if (!TKVProcessRun::IsActive() && defaultConnected()) {
+        int resposta = TUI::kOK;
+        try {
+            resposta = TLWMainUI::VerificarAtualizacaoAutomatica(*FLWMain, this);
+        } catch (const std::exception& e) {
+            // A failed check must not keep the user from leaving.
+            KVWindows::MessageBox(messageOf(e), productName(), KVMB::MB_ICONWARNING);
+        }
+        if (resposta == TUI::kCancel) {
+            event->ignore();
+            // A backup begun from the question closed the database.
+            if (!defaultConnected() || !dmdb || !dmdb->ConnScript() || !dmdb->ConnScript()->Connected())
+                ConectarBancoDados();
+            return;
+        }
+    }
     TLWFrmMain::closeEvent(event);
     if (event->isAccepted())
         DesconectarBancoDados();

@@ -91,6 +91,10 @@ private:
     void LigarAcoes();
     void LimparOperadorBar();
     bool CriarBancoDados(const QString& fileName);
+    // The backup wizards: the database is opened again whatever their end.
+    void FazerBackup();
+    void RestaurarBackup();
+    void ReabrirAposBackup();
     TLWAberturaBanco& Abertura();
     // The pair in force becomes the working one: bar, actions, tree and the first page.
     bool AtivarCompetencia();

@@ -7,6 +7,7 @@
 #include "KV.Windows.Application.h"
 #include "KV.Windows.h"
 #include "KVTestDatabase.h"
+#include "KVTestJanelas.h"
 #include "LW.FrmSelOperadoraCompetencia.h"
 #include "Main.Acoes.h"
 #include "Main.View.h"
@@ -27,25 +28,7 @@
 
 namespace mainviewtest {
 
-// Runs action on the first visible top-level window of class T once it appears inside a modal
-// loop (the check runs at every pass of the event loop; no clock involved).
-template <class T>
-inline void quandoAparecer(std::function<void(T*)> action)
-{
-    auto* timer = new QTimer();
-    timer->setInterval(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (auto* t = qobject_cast<T*>(w); t && t->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
-                action(t);
-                return;
-            }
-        }
-    });
-    timer->start();
-}
+using kvtest::quandoAparecer;
 
 // Creates operator 12345-5 in the current competence through the new-pair window, then
 // selects it.

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+#include <atomic>
+
+// The file work of a backup (the database file compressed into one zlib stream at level 9)
+// and of a restore (a backup expanded over the database file). The database engine locks and
+// caches the file while attached, so every attachment is closed first (FecharConexoes, on
+// the thread that owns the connections); Compactar and Descompactar touch files only and
+// may run on a worker thread. Paths keep their case.
+//
+// A restore never loses the database: the backup is expanded into a temporary file beside
+// it and its header checked; only then does the database step aside (under ArquivoAnterior())
+// and the restored file take its name. The old copy stays until the caller has opened the
+// restored database and found it to be this application's (DescartarAnterior), or puts it
+// back (DesfazerRestauracao).
+class TKVBackup
+{
+public:
+    // Backup: fileSource is the database, fileTarget the backup. Restore: fileSource is the
+    // backup, fileTarget the database.
+    TKVBackup(const QString& fileSource, const QString& fileTarget, const QString& appKey = QString());
+
+    // Closes the data module's script connection and the registry's default connection.
+    static void FecharConexoes();
+
+    // FecharConexoes, then Compactar.
+    bool Backup(const std::atomic_bool* cancel = nullptr);
+    // FecharConexoes, then Descompactar.
+    bool Restore(const std::atomic_bool* cancel = nullptr);
+
+    // Writes the backup; an existing target is replaced only when the stream is complete.
+    // False when cancelled (nothing written). Raises EKVException with the reason.
+    bool Compactar(const std::atomic_bool* cancel = nullptr);
+    // Expands, checks and swaps in the restored database (see above). False when cancelled
+    // (the database untouched). Raises EKVException with the reason; the database file is
+    // then as it was.
+    bool Descompactar(const std::atomic_bool* cancel = nullptr);
+
+    const QString& GetFileSource() const { return FFileSource; }
+    const QString& GetFileTarget() const { return FFileTarget; }
+    const QString& GetAppKey() const { return FAppKey; }
+    // After a restore: where the database that was replaced is kept; empty before.
+    const QString& ArquivoAnterior() const { return FArquivoAnterior; }
+
+    // Raises EKVException unless the file starts with a header page of a database that this
+    // engine opens (on-disk structure 12).
+    static void VerificarCabecalho(const QString& fileName);
+    // The replaced database is no longer needed.
+    static bool DescartarAnterior(const QString& anterior);
+    // The replaced database goes back under its name; the restored file is dropped. False
+    // (both files left where they are) when it could not be moved back.
+    static bool DesfazerRestauracao(const QString& database, const QString& anterior);
+
+private:
+    QString FFileSource;
+    QString FFileTarget;
+    QString FAppKey;
+    QString FArquivoAnterior;
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "KV.FrmForm.h"
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// "Backup Concluído": the database and the backup with their sizes, a button that opens the
+// backup's folder in the file manager and one that mails the backup to support (refused for
+// attachments over 10 MB).
+class TLWFrmBackupMensagem : public TKVfrmForm
+{
+    Q_OBJECT
+public:
+    TLWFrmBackupMensagem(const QString& origem, const QString& destino, QWidget* parent = nullptr);
+
+    QString FOrigem;
+    QString FDestino;
+
+    QLineEdit* edtOrigem() const { return FedtOrigem; }
+    QLineEdit* edtDestino() const { return FedtDestino; }
+    QPushButton* btnAbrirLocal() const { return FbtnAbrirLocal; }
+    QPushButton* btnEnviarSuporte() const { return FbtnEnviarSuporte; }
+    QPushButton* btnOK() const { return FbtnOK; }
+    QFrame* pnlAvisoTamanho() const { return FpnlAvisoTamanho; }
+
+    // The largest attachment mail servers commonly take.
+    static constexpr qint64 kTamanhoMaximoAnexo = 10 * 1024 * 1024;
+    // " (" + megabytes as "##0,0" + "MB)"; empty for an empty or missing file.
+    static QString TextoTamanho(qint64 bytes);
+
+    void AbrirLocalArquivo();
+    void EnviarSuporte();
+
+private:
+    QLineEdit* FedtOrigem;
+    QLineEdit* FedtDestino;
+    QPushButton* FbtnAbrirLocal;
+    QPushButton* FbtnEnviarSuporte;
+    QPushButton* FbtnOK;
+    QFrame* FpnlAvisoTamanho;
+};

@@ -1,0 +1,83 @@
+#include "LW.FrmBackupRestaurar.h"
+
+#include "KV.Backup.h"
+#include "KV.Windows.Application.h"
+#include "KV.Windows.h"
+#include "LW.BackupLib.h"
+
+#include <QLineEdit>
+
+TLWFrmBackupRestaurar::TLWFrmBackupRestaurar(QWidget* parent, const QString& appKey)
+    : TLWFrmBackupAssistente(parent, appKey,
+                             {QStringLiteral("Restaurar Backup"), QStringLiteral("KV_DATABASERESTORE32"),
+                              QStringLiteral("Restaurar Backup"),
+                              QStringLiteral("Escolha o nome do arquivo de Backup a ser Restaurado"),
+                              QStringLiteral("Nome do arquivo"), QStringLiteral("edtRestore"),
+                              QStringLiteral("Clique no botão Concluir para importar os dados")})
+{
+    setObjectName(QStringLiteral("LWFrmBackupRestaurar"));
+}
+
+void TLWFrmBackupRestaurar::Procurar()
+{
+    const TLWBackupLib lib(FAppKey);
+    QString pasta;
+    try {
+        pasta = lib.GetPastaProposta();
+    } catch (const std::exception&) {
+        pasta = TKVApplication::DataDirectory();
+    }
+    const QString escolhido = KVWindows::OpenDialog(lib.GetFilterBKDialog(), lib.GetBKDefaultExtension(), pasta,
+                                                    QStringLiteral("Restaurar Backup"));
+    if (!escolhido.isEmpty())
+        edtRestore()->setText(escolhido);
+}
+
+bool TLWFrmBackupRestaurar::ValidarPagina(int index)
+{
+    if (index != 0)
+        return true;
+    const TLWAviso aviso = TLWBackupLib(FAppKey).ValidarArquivoRestauracao(edtRestore()->text());
+    if (aviso.Vazio())
+        return true;
+    KVWindows::MessageBox(aviso.Texto, aviso.Titulo, KVMB::MB_ICONWARNING);
+    edtRestore()->setFocus();
+    return false;
+}
+
+void TLWFrmBackupRestaurar::Concluir()
+{
+    const QString backupFile = edtRestore()->text().trimmed();
+    TKVApplication* app = TKVApplication::GetInstance();
+    const QString banco = app->HasVar(QStringLiteral("nome_banco_dados"))
+                              ? app->GetVar(QStringLiteral("nome_banco_dados")).toString()
+                              : QString();
+    TKVBackup restore(backupFile, banco, FAppKey);
+    const TKVWorkerTask::TResult result =
+        ExecutarArquivo([&restore](const std::atomic_bool& cancel) { return restore.Descompactar(&cancel); });
+    if (!result.ok) {
+        if (result.message.isEmpty())
+            reject();
+        else
+            KVWindows::MessageBox(result.message, QStringLiteral("Erro ao Restaurar Backup"), KVMB::MB_ICONWARNING);
+        return;
+    }
+    FArquivoAnterior = restore.ArquivoAnterior();
+    if (FConfirmar) {
+        QString motivo;
+        const bool aceito = FConfirmar(FArquivoAnterior, motivo);
+        // Accepted, the kept copy is gone; refused, it is the database again.
+        FArquivoAnterior.clear();
+        if (!aceito) {
+            KVWindows::MessageBox(motivo, QStringLiteral("Erro ao Restaurar Backup"), KVMB::MB_ICONWARNING);
+            return;
+        }
+    }
+    const QString br = QStringLiteral("\r\n");
+    KVWindows::MessageBox(QStringLiteral("O arquivo de backup foi restaurado com sucesso.") + br + br
+                              + QStringLiteral("Backup: ") + backupFile + br + br + QStringLiteral("Restaurado: ") + banco,
+                          QStringLiteral("Backup Restaurado"), KVMB::MB_ICONWARNING);
+    FNomeBackup = backupFile;
+    FNomeBancoDados = banco;
+    accept();
+}
