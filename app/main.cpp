@@ -1,3 +1,4 @@
+#include "Beneficiario.List.View.h"
 #include "DmUI.KV.h"
 #include "Frm.Splash.h"
 #include "GenericoValida.h"
@@ -14,6 +15,7 @@
 #include "LW.AppInfo.h"
 #include "LW.MailUI.h"
 #include "Main.View.h"
+#include "Pesquisa.h"
 #include "uDmDb.h"
 #include "kv_resources.h"
 
@@ -39,6 +41,10 @@ int main(int argc, char** argv)
     KVInstallDBUpdateErrorDialog();
     // The error dialog mails its report through the account of the options.
     TLWMailUI::Registrar();
+    // The look-up window behind the data module's and the editors' "..." buttons.
+    TfrmPesquisa::Registrar();
+    // Windows opened by class name.
+    TBeneficiarioListView::Registrar();
 
     // Qt's own buttons and dialogs speak Portuguese.
     QTranslator qtTranslator;

@@ -51,16 +51,6 @@ struct TBen
     bool ativo;
 };
 
-void Conectar(const QString& path)
-{
-    TKVDatabaseServerStruct profile;
-    profile.DatabaseProvider = TKVDataDriver::ddFirebird;
-    profile.DatabaseName = path;
-    profile.Username = QStringLiteral("SYSDBA");
-    TKVDBConnection::GetInstance()->AddConnection(profile);
-    TKVDBConnection::GetInstance()->GetConnection()->Connect();
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -74,7 +64,7 @@ int main(int argc, char** argv)
     QFile::remove(raw);
     if (!KVDBTemplate::CreateDatabaseFile(ours))
         return 1;
-    Conectar(ours);
+    kvbench::connectDefault(ours);
     Tdmdb().DatabaseUpdate();
     TKVDBConnection::GetInstance()->GetConnection()->Disconnect();
     QFile::copy(ours, raw);
@@ -159,7 +149,7 @@ int main(int argc, char** argv)
     });
 
     TKVApplication::GetInstance()->SetVar(QStringLiteral("id_operadora"), QStringLiteral("005711"));
-    Conectar(ours);
+    kvbench::connectDefault(ours);
     bool ok = false;
     int quantidade = 0;
     const double nosso = kvbench::timeIt([&] {

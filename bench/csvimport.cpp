@@ -34,16 +34,6 @@ struct TLinha
     char sexo;
 };
 
-void Conectar(const QString& path)
-{
-    TKVDatabaseServerStruct profile;
-    profile.DatabaseProvider = TKVDataDriver::ddFirebird;
-    profile.DatabaseName = path;
-    profile.Username = QStringLiteral("SYSDBA");
-    TKVDBConnection::GetInstance()->AddConnection(profile);
-    TKVDBConnection::GetInstance()->GetConnection()->Connect();
-}
-
 void Exec(const QString& sql)
 {
     QSqlQuery q(TKVDBConnection::GetInstance()->GetConnection()->Database());
@@ -66,7 +56,7 @@ int main(int argc, char** argv)
     QFile::remove(raw);
     if (!KVDBTemplate::CreateDatabaseFile(ours))
         return 1;
-    Conectar(ours);
+    kvbench::connectDefault(ours);
     Tdmdb().DatabaseUpdate();
     Exec(QStringLiteral("insert into Operadora (ID_OPERADORA, ID_TRIMESTRE, NOME) values ('005711', '202401', 'BENCH')"));
     Exec(QStringLiteral("insert into Opcao (ID_OPERADORA, ID_TRIMESTRE) values ('005711', '202401')"));
@@ -152,7 +142,7 @@ int main(int argc, char** argv)
         }
     });
 
-    Conectar(ours);
+    kvbench::connectDefault(ours);
     auto dm = std::make_unique<Tdmdb>();
     dm->ConfigurarCopiaConexaoDBConnection();
     dmdb = dm.get();

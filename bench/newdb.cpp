@@ -29,12 +29,7 @@ int main(int argc, char** argv)
         const double t = kvbench::timeIt([&] {
             if (!KVDBTemplate::CreateDatabaseFile(path))
                 std::abort();
-            TKVDatabaseServerStruct profile;
-            profile.DatabaseProvider = TKVDataDriver::ddFirebird;
-            profile.DatabaseName = path;
-            profile.Username = QStringLiteral("SYSDBA");
-            TKVDBConnection::GetInstance()->AddConnection(profile);
-            TKVDBConnection::GetInstance()->GetConnection()->Connect();
+            kvbench::connectDefault(path);
             Tdmdb().DatabaseUpdate();
             TKVDBConnection::GetInstance()->GetConnection()->Disconnect();
         });

@@ -29,16 +29,6 @@ long kMovimentos = 500000;
 const char* const kOperadora = "005711";
 const char* const kTrimestre = "202401";
 
-void conectar(const QString& path)
-{
-    TKVDatabaseServerStruct profile;
-    profile.DatabaseProvider = TKVDataDriver::ddFirebird;
-    profile.DatabaseName = path;
-    profile.Username = QStringLiteral("SYSDBA");
-    TKVDBConnection::GetInstance()->AddConnection(profile);
-    TKVDBConnection::GetInstance()->GetConnection()->Connect();
-}
-
 void texto(kvbench::RawInsert& r, int i, const QByteArray& v)
 {
     r.setText(i, v.constData(), int(v.size()));
@@ -155,7 +145,7 @@ int main(int argc, char** argv)
 
     if (!KVDBTemplate::CreateDatabaseFile(path))
         std::abort();
-    conectar(path);
+    kvbench::connectDefault(path);
     {
         Tdmdb upgrade;
         upgrade.DatabaseUpdate();
@@ -169,7 +159,7 @@ int main(int argc, char** argv)
             std::abort();
     });
     std::printf("inserted %ld movements in %.2fs\n", kMovimentos, insercao);
-    conectar(path);
+    kvbench::connectDefault(path);
     TKVApplication* kv = TKVApplication::GetInstance();
     kv->SetVar(QStringLiteral("id_operadora"), QString::fromLatin1(kOperadora));
     kv->SetVar(QStringLiteral("id_trimestre"), QString::fromLatin1(kTrimestre));

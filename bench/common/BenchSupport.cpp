@@ -1,5 +1,8 @@
 #include "BenchSupport.h"
 
+#include "KV.Data.Unidac.h"
+#include "KV.Structs.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <cstdio>
@@ -49,6 +52,16 @@ std::string Cpf(long n)
     for (int x : d)
         s += static_cast<char>('0' + x);
     return s;
+}
+
+void connectDefault(const QString& path)
+{
+    TKVDatabaseServerStruct profile;
+    profile.DatabaseProvider = TKVDataDriver::ddFirebird;
+    profile.DatabaseName = path;
+    profile.Username = QStringLiteral("SYSDBA");
+    TKVDBConnection::GetInstance()->AddConnection(profile);
+    TKVDBConnection::GetInstance()->GetConnection()->Connect();
 }
 
 QString scratchDir(const QString& name)

@@ -16,6 +16,8 @@ double peakRssMb();
 void report(const QString& name, double ours, double baseline);
 // A valid CPF (both check digits) made from n; distinct n give mostly distinct numbers.
 std::string Cpf(long n);
+// Points the registry's default connection at a database file and connects it.
+void connectDefault(const QString& path);
 // A scratch folder for generated data (BENCH_DIR, else a folder under /tmp); created.
 QString scratchDir(const QString& name);
 

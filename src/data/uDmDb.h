@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -25,6 +26,7 @@ struct TPesquisaRequest
 {
     QString Titulo;           // window caption
     QString SQL;
+    QVariantMap Parametros;   // values of the statement's placeholders, named without the colon
     QString CampoRetorno;
     QString CampoPesquisa;    // the field searched by default
     std::vector<TPesquisaColuna> Colunas;

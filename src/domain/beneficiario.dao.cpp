@@ -6,13 +6,15 @@
 
 namespace {
 
-int Contar(const QString& tabela, const QStringList& filtro)
+int Contar(const QString& tabela, const TKVCondicoes& filtro)
 {
     auto qry = KVData::CreateQuery();
     qry->SQL() << QStringLiteral("SELECT COUNT(BENEFICIARIOID) AS qtd")
                << QStringLiteral("FROM ") + tabela + QStringLiteral(" where id_operadora = :pID_operadora ");
-    if (!filtro.isEmpty())
-        qry->SQL() << QStringLiteral("AND") << filtro;
+    for (const QString& linha : filtro.Linhas)
+        qry->SQL() << QStringLiteral("AND ") + linha;
+    for (auto it = filtro.Parametros.cbegin(); it != filtro.Parametros.cend(); ++it)
+        qry->SetParam(it.key(), it.value());
     qry->SetParam(QStringLiteral("pID_Operadora"),
                   TKVApplication::GetInstance()->GetVar(QStringLiteral("id_operadora")).toString());
     qry->Open();

@@ -3,22 +3,6 @@
 #include "KV.System.Date.h"
 #include "KV.System.Strings.h"
 
-namespace {
-
-QString Quoted(const QString& value)
-{
-    QString v = value;
-    v.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + v + QLatin1Char('\'');
-}
-
-QString Data(TDate d)
-{
-    return QStringLiteral("'%1-%2-%3'").arg(KVDate::Year(d)).arg(KVDate::Month(d)).arg(KVDate::Day(d));
-}
-
-} // namespace
-
 void TBeneficiarioFiltroDTO::ClearValues()
 {
     CodigoBeneficiario.clear();
@@ -33,43 +17,68 @@ void TBeneficiarioFiltroDTO::ClearValues()
     DataReativacaoInicial = DataReativacaoFinal = 0;
 }
 
-QStringList TBeneficiarioFiltroDTO::GetSQLWhere()
+TKVCondicoes TBeneficiarioFiltroDTO::GetSQLWhere()
 {
+    CodigoBeneficiario = KVString::Trim(CodigoBeneficiario);
     Nome = KVString::Trim(Nome);
     NomeMae = KVString::Trim(NomeMae);
     CPF = KVString::Trim(CPF);
     CCO = KVString::Trim(CCO);
+    CNS = KVString::Trim(CNS);
     Situacao = KVString::ToUpper(KVString::Trim(Situacao)).left(1);
 
-    QStringList partes;
-    auto like = [&partes](const QString& prefixo, const QString& valor) {
-        if (!KVString::Empty(valor))
-            partes << prefixo + Quoted(QLatin1Char('%') + valor + QLatin1Char('%'));
+    TKVCondicoes c;
+    auto contem = [&c](const QString& condicao, const QString& parametro, const QString& valor) {
+        if (KVString::Empty(valor))
+            return;
+        c.Linhas << condicao.arg(QLatin1Char(':') + parametro) + QStringLiteral(" ESCAPE '\\'");
+        c.Parametros.insert(parametro, KVFiltro::Contem(valor));
+        c.Contem = true;
     };
-    like(QStringLiteral("id_beneficiario LIKE "), CodigoBeneficiario);
-    like(QStringLiteral("cco LIKE "), CCO);
-    like(QStringLiteral("UPPER(nome) LIKE "), KVString::ToUpper(Nome));
-    like(QStringLiteral("UPPER(nome_mae_beneficiario) LIKE "), KVString::ToUpper(NomeMae));
-    like(QStringLiteral("cpf LIKE "), CPF);
-    like(QStringLiteral("CNS LIKE "), CNS);
-    auto faixa = [&partes](const QString& coluna, TDate inicial, TDate final) {
-        if (!KVDate::Empty(inicial))
-            partes << coluna + QStringLiteral(" >= ") + Data(inicial) + QStringLiteral(" AND ") + coluna + QStringLiteral(" <= ")
-                          + Data(final);
+    contem(QStringLiteral("id_beneficiario LIKE %1"), QStringLiteral("pFCodigo"), CodigoBeneficiario);
+    contem(QStringLiteral("cco LIKE %1"), QStringLiteral("pFCCO"), CCO);
+    // Upper case on both sides in the engine, which folds accented letters too.
+    contem(QStringLiteral("UPPER(nome) LIKE UPPER(%1)"), QStringLiteral("pFNome"), Nome);
+    contem(QStringLiteral("UPPER(nome_mae_beneficiario) LIKE UPPER(%1)"), QStringLiteral("pFNomeMae"), NomeMae);
+    contem(QStringLiteral("cpf LIKE %1"), QStringLiteral("pFCPF"), CPF);
+    contem(QStringLiteral("CNS LIKE %1"), QStringLiteral("pFCNS"), CNS);
+    auto faixa = [&c](const QString& coluna, const QString& parametro, TDate inicial, TDate final) {
+        if (KVDate::Empty(inicial))
+            return;
+        const QString ini = parametro + QStringLiteral("Ini");
+        c.Parametros.insert(ini, KVDate::ToQDate(inicial));
+        if (KVDate::Empty(final)) {
+            c.Linhas << QStringLiteral("%1 >= :%2").arg(coluna, ini);
+        } else {
+            const QString fim = parametro + QStringLiteral("Fim");
+            c.Linhas << QStringLiteral("%1 BETWEEN :%2 AND :%3").arg(coluna, ini, fim);
+            c.Parametros.insert(fim, KVDate::ToQDate(final));
+        }
     };
-    faixa(QStringLiteral("data_adesao"), DataAdesaoInicial, DataAdesaoFinal);
-    faixa(QStringLiteral("data_cancelamento"), DataCancelamentoInicial, DataCancelamentoFinal);
-    faixa(QStringLiteral("data_Reativacao"), DataReativacaoInicial, DataReativacaoFinal);
-    if (Situacao == QLatin1String("A"))
-        partes << QStringLiteral("situacao = ") + Quoted(QStringLiteral("1"));
-    else if (Situacao == QLatin1String("I"))
-        partes << QStringLiteral("situacao = ") + Quoted(QStringLiteral("3"));
-
-    QStringList linhas;
-    for (const QString& p : partes) {
-        if (!linhas.isEmpty())
-            linhas << QStringLiteral("AND");
-        linhas << p;
+    faixa(QStringLiteral("data_adesao"), QStringLiteral("pFAdesao"), DataAdesaoInicial, DataAdesaoFinal);
+    faixa(QStringLiteral("data_cancelamento"), QStringLiteral("pFCancelamento"), DataCancelamentoInicial,
+          DataCancelamentoFinal);
+    faixa(QStringLiteral("data_Reativacao"), QStringLiteral("pFReativacao"), DataReativacaoInicial, DataReativacaoFinal);
+    if (Situacao == QLatin1String("A") || Situacao == QLatin1String("I")) {
+        c.Linhas << QStringLiteral("situacao = :pFSituacao");
+        c.Parametros.insert(QStringLiteral("pFSituacao"), Situacao == QLatin1String("A") ? QStringLiteral("1")
+                                                                                        : QStringLiteral("3"));
     }
-    return linhas;
+    return c;
+}
+
+QStringList TBeneficiarioFiltroDTO::ValidarDatas() const
+{
+    QStringList erros;
+    auto par = [&erros](TDate inicial, TDate final, const char* mensagem) {
+        // An empty end counts as the earliest date.
+        if (!KVDate::Empty(inicial) && (KVDate::Empty(final) || inicial > final))
+            erros << QString::fromUtf8(mensagem);
+    };
+    par(DataAdesaoInicial, DataAdesaoFinal, "A Data de Adesão Final deve ser maior que a Data de Adesão Inicial");
+    par(DataCancelamentoInicial, DataCancelamentoFinal,
+        "A Data de Cancelamento Final deve ser maior que a Data de Cancelamento Inicial");
+    par(DataReativacaoInicial, DataReativacaoFinal,
+        "A Data de Reativacao Final deve ser maior que a Data de Reativação Inicial");
+    return erros;
 }

@@ -1,5 +1,7 @@
 #include "KV.System.Strings.h"
 
+#include "KV.Mascara.h"
+
 #include <cmath>
 #include <limits>
 
@@ -355,32 +357,7 @@ QString KVString::MaskText(TFormatMask FormatMask)
 
 QString KVString::FormatMask(const QString& value, TFormatMask FormatMask)
 {
-    // The value is laid into the mask without checking the kind of each character: input
-    // positions keep the value's character (a space when it has ended), literals are
-    // inserted, and characters beyond the mask stay at the end.
-    const QString mask = MaskText(FormatMask);
-    const qsizetype maskEnd = mask.indexOf(QLatin1Char(';'));
-    const QStringView proper = QStringView(mask).left(maskEnd < 0 ? mask.size() : maskEnd);
-    QString result = value;
-    qsizetype p = 0;
-    for (const QChar c : proper) {
-        switch (c.unicode()) {
-        case '#': case 'L': case 'l': case '0': case '9':
-        case 'A': case 'a': case 'C': case 'c':
-            if (result.size() <= p)
-                result.append(QLatin1Char(' '));
-            ++p;
-            break;
-        case '>':
-        case '<':
-            break;
-        default:
-            result.insert(p, c);
-            ++p;
-            break;
-        }
-    }
-    return result;
+    return KVMascara::Aplicar(value, MaskText(FormatMask));
 }
 
 // ---- Conversions -----------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "KV.System.Strings.h"
 #include "KV.Windows.Application.h"
 #include "Movimento.Base.Entity.h"
+#include "uDmDb.h"
 
 namespace {
 
@@ -18,15 +19,20 @@ TDOVRINPesquisa pesquisaBeneficiariosANS(const QString& titulo, const QString& s
 {
     TDOVRINPesquisa p;
     p.Titulo = titulo;
-    p.SQL = QStringLiteral("SELECT cco, id_beneficiario, nome FROM Beneficiario_ANS "
-                           "WHERE id_operadora = :pid_operadora");
-    p.Parametros.insert(QStringLiteral("pid_operadora"), KVApp->GetVar(QStringLiteral("id_operadora")).toString());
+    TKVConsulta& c = p.Consulta;
+    c.Campos = QStringLiteral("cco, id_beneficiario, nome, BeneficiarioID");
+    c.Tabela = QStringLiteral("Beneficiario_ANS");
+    c.Condicoes << QStringLiteral("id_operadora = :pid_operadora");
+    c.Parametros.insert(QStringLiteral("pid_operadora"), KVApp->GetVar(QStringLiteral("id_operadora")).toString());
     if (!situacao.isEmpty()) {
-        p.SQL += QStringLiteral(" AND situacao = :psituacao");
-        p.Parametros.insert(QStringLiteral("psituacao"), situacao);
+        c.Condicoes << QStringLiteral("situacao = :psituacao");
+        c.Parametros.insert(QStringLiteral("psituacao"), situacao);
     }
-    // Homonyms keep a fixed order.
-    p.SQL += QStringLiteral(" ORDER BY nome, id_beneficiario, cco");
+    // Homonyms keep a fixed order; the operator leads so that the name index serves the order.
+    c.ColunasFixas << QStringLiteral("id_operadora");
+    c.Ordem << TKVChaveOrdem{QStringLiteral("nome"), true, true} << TKVChaveOrdem{QStringLiteral("BeneficiarioID"), false, false};
+    p.SQL = c.SQL().join(QLatin1Char(' '));
+    p.Parametros = c.Parametros;
     p.Colunas = QStringList{QStringLiteral("id_Beneficiario;Código Beneficiário"), QStringLiteral("cco;CCO"),
                             QStringLiteral("nome;Nome")};
     p.CampoPesquisa = QStringLiteral("Nome");
@@ -118,6 +124,21 @@ TDOVRINPesquisa TDOVRINLib::PesquisaTipoPlano(const QString& tipoPlano)
     p.Colunas = QStringList{QStringLiteral("tipo_plano;Tipo do Plano"), QStringLiteral("id_plano;Código")};
     p.CampoPesquisa = QStringLiteral("id_plano");
     return p;
+}
+
+TKVPesquisa TDOVRINLib::ComoPesquisa(const TDOVRINPesquisa& pesquisa)
+{
+    const QString retorno = pesquisa.Colunas.value(0).section(QLatin1Char(';'), 0, 0).trimmed();
+    TKVPesquisa p = KVPesquisa::De(
+        Tdmdb::MontarPesquisa({pesquisa.Titulo, pesquisa.SQL, retorno, pesquisa.CampoPesquisa}, pesquisa.Colunas));
+    p.Parametros = pesquisa.Parametros;
+    p.Consulta = pesquisa.Consulta;
+    return p;
+}
+
+std::optional<QSqlRecord> TDOVRINLib::PesquisaShowView(const TDOVRINPesquisa& pesquisa)
+{
+    return KVPesquisa::Mostrar(ComoPesquisa(pesquisa));
 }
 
 QString TDOVRINLib::MascaraCampo(const QString& fieldName)

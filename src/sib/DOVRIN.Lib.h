@@ -2,8 +2,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <QSqlRecord>
 #include <QVariantMap>
+#include <optional>
 
+#include "KV.Pesquisa.h"
 #include "KV.System.Types.h"
 
 class TKVFieldList;
@@ -19,7 +22,9 @@ struct TDOVRINComando
 // What a look-up over a code table, the beneficiaries or the plans shows: the search form's
 // title ("Pesquisar - " + Titulo), the statement with its parameters (named without the colon,
 // always bound), the columns as "field;caption" (a third part asks for the CNPJ mask) and the
-// column the search starts on.
+// column the search starts on. A look-up over a register that may hold a million rows also
+// comes as a keyed list (Consulta, the same rows in the same order), which the window reads a
+// part at a time.
 struct TDOVRINPesquisa
 {
     QString Titulo;
@@ -27,6 +32,7 @@ struct TDOVRINPesquisa
     QVariantMap Parametros;
     QStringList Colunas;
     QString CampoPesquisa;
+    TKVConsulta Consulta;
 };
 
 // The application's small shared services: the working competence's first and last day, whether
@@ -57,6 +63,28 @@ public:
     static TDOVRINPesquisa PesquisaBeneficiariosAtivos();
     static TDOVRINPesquisa PesquisaBeneficiariosInativos();
     static TDOVRINPesquisa PesquisaTipoPlano(const QString& tipoPlano);
+    // A look-up as the look-up window takes it.
+    static TKVPesquisa ComoPesquisa(const TDOVRINPesquisa& pesquisa);
+    // The look-up window over each look-up: the chosen row, or nothing.
+    static std::optional<QSqlRecord> PesquisaShowView(const TDOVRINPesquisa& pesquisa);
+    static std::optional<QSqlRecord> PesquisaMunicipioShowView() { return PesquisaShowView(PesquisaMunicipio()); }
+    static std::optional<QSqlRecord> PesquisaMotivoCancelamentoShowView()
+    {
+        return PesquisaShowView(PesquisaMotivoCancelamento());
+    }
+    static std::optional<QSqlRecord> PesquisaBeneficiariosShowView() { return PesquisaShowView(PesquisaBeneficiarios()); }
+    static std::optional<QSqlRecord> PesquisaBeneficiariosAtivosShowView()
+    {
+        return PesquisaShowView(PesquisaBeneficiariosAtivos());
+    }
+    static std::optional<QSqlRecord> PesquisaBeneficiariosInativosShowView()
+    {
+        return PesquisaShowView(PesquisaBeneficiariosInativos());
+    }
+    static std::optional<QSqlRecord> PesquisaTipoPlanoShowView(const QString& tipoPlano)
+    {
+        return PesquisaShowView(PesquisaTipoPlano(tipoPlano));
+    }
 
     // The display mask of an identifier column by its name (any case); empty when it has none.
     static QString MascaraCampo(const QString& fieldName);

@@ -6,27 +6,65 @@
 #include "beneficiario.filtro.dto.h"
 #include "dovrin.model.dao.h"
 
+#include "KV.System.Date.h"
+
+#include <QDate>
+
 TEST(TBeneficiarioFiltroDTOTest, WhereLines)
 {
     TBeneficiarioFiltroDTO f;
-    EXPECT_TRUE(f.GetSQLWhere().isEmpty());
+    EXPECT_TRUE(f.GetSQLWhere().Vazia());
     f.Nome = QStringLiteral(" maria silva ");
-    EXPECT_EQ(f.GetSQLWhere(), QStringList{QStringLiteral("UPPER(nome) LIKE '%MARIA SILVA%'")});
+    TKVCondicoes c = f.GetSQLWhere();
+    EXPECT_EQ(c.Linhas, QStringList{QStringLiteral("UPPER(nome) LIKE UPPER(:pFNome) ESCAPE '\\'")});
+    EXPECT_EQ(c.Parametros.value(QStringLiteral("pFNome")), QStringLiteral("%maria silva%"));
+    EXPECT_TRUE(c.Contem);
     f.CPF = QStringLiteral("123");
-    EXPECT_EQ(f.GetSQLWhere(), (QStringList{QStringLiteral("UPPER(nome) LIKE '%MARIA SILVA%'"), QStringLiteral("AND"),
-                                           QStringLiteral("cpf LIKE '%123%'")}));
+    c = f.GetSQLWhere();
+    EXPECT_EQ(c.Linhas, (QStringList{QStringLiteral("UPPER(nome) LIKE UPPER(:pFNome) ESCAPE '\\'"),
+                                     QStringLiteral("cpf LIKE :pFCPF ESCAPE '\\'")}));
     f.ClearValues();
-    f.NomeMae = QStringLiteral("d'avila");
+    // The typed text is data: its quote, '%' and '_' stay plain characters.
+    f.NomeMae = QStringLiteral("d'avila_%");
     f.Situacao = QStringLiteral("todos");
-    EXPECT_EQ(f.GetSQLWhere(), QStringList{QStringLiteral("UPPER(nome_mae_beneficiario) LIKE '%D''AVILA%'")});
+    c = f.GetSQLWhere();
+    EXPECT_EQ(c.Linhas, QStringList{QStringLiteral("UPPER(nome_mae_beneficiario) LIKE UPPER(:pFNomeMae) ESCAPE '\\'")});
+    EXPECT_EQ(c.Parametros.value(QStringLiteral("pFNomeMae")), QStringLiteral("%d'avila\\_\\%%"));
     f.ClearValues();
     f.Situacao = QStringLiteral("inativos");
-    EXPECT_EQ(f.GetSQLWhere(), QStringList{QStringLiteral("situacao = '3'")});
+    c = f.GetSQLWhere();
+    EXPECT_EQ(c.Linhas, QStringList{QStringLiteral("situacao = :pFSituacao")});
+    EXPECT_EQ(c.Parametros.value(QStringLiteral("pFSituacao")), QStringLiteral("3"));
+    EXPECT_FALSE(c.Contem);
     f.ClearValues();
     f.Situacao = QStringLiteral("A");
     f.DataAdesaoInicial = KVDate::FromQDate(QDate(2023, 6, 5));
-    EXPECT_EQ(f.GetSQLWhere(), (QStringList{QStringLiteral("data_adesao >= '2023-6-5' AND data_adesao <= '1899-12-30'"),
-                                           QStringLiteral("AND"), QStringLiteral("situacao = '1'")}));
+    c = f.GetSQLWhere();
+    // Without an end the start alone bounds the dates.
+    EXPECT_EQ(c.Linhas, (QStringList{QStringLiteral("data_adesao >= :pFAdesaoIni"), QStringLiteral("situacao = :pFSituacao")}));
+    EXPECT_EQ(c.Parametros.value(QStringLiteral("pFAdesaoIni")), QDate(2023, 6, 5));
+    f.DataAdesaoFinal = KVDate::FromQDate(QDate(2023, 12, 31));
+    EXPECT_EQ(f.GetSQLWhere().Linhas.first(), QStringLiteral("data_adesao BETWEEN :pFAdesaoIni AND :pFAdesaoFim"));
+}
+
+TEST(TBeneficiarioFiltroDTOTest, DatePairsTheFilterRefuses)
+{
+    const TDate d1 = KVDate::FromQDate(QDate(2024, 1, 1));
+    const TDate d2 = KVDate::FromQDate(QDate(2024, 2, 1));
+    TBeneficiarioFiltroDTO f;
+    EXPECT_TRUE(f.ValidarDatas().isEmpty());
+    f.DataAdesaoInicial = d1;   // no end
+    f.DataCancelamentoInicial = d2;
+    f.DataCancelamentoFinal = d1;   // end before start
+    f.DataReativacaoInicial = d1;
+    f.DataReativacaoFinal = d1;     // same day: right
+    EXPECT_EQ(f.ValidarDatas(), (QStringList{QStringLiteral("A Data de Adesão Final deve ser maior que a Data de Adesão Inicial"),
+                                            QStringLiteral("A Data de Cancelamento Final deve ser maior que a Data de "
+                                                           "Cancelamento Inicial")}));
+    f.ClearValues();
+    f.DataReativacaoInicial = d2;
+    EXPECT_EQ(f.ValidarDatas(),
+              QStringList{QStringLiteral("A Data de Reativacao Final deve ser maior que a Data de Reativação Inicial")});
 }
 
 namespace {
@@ -60,6 +98,16 @@ TEST_F(BeneficiarioDAOTest, CountsOfBothRegisters)
     EXPECT_EQ(ops.GetTotalBeneficiarioFiltro(f), 1);
     f.ClearValues();
     EXPECT_EQ(ops.GetTotalBeneficiarioFiltro(f), 2);
+    // Hostile texts are values: they run, and find what they spell.
+    for (const char* texto : {"%') OR ('1'='1", "' OR 1=1 --", "d'avila"}) {
+        SCOPED_TRACE(texto);
+        f.Nome = QString::fromUtf8(texto);
+        EXPECT_EQ(ops.GetTotalBeneficiarioFiltro(f), 0);
+    }
+    f.ClearValues();
+    f.Situacao = QStringLiteral("Ativo");
+    f.DataAdesaoInicial = KVDate::FromQDate(QDate(2020, 1, 1));
+    EXPECT_EQ(ops.GetTotalBeneficiarioFiltro(f), 0);
 }
 
 TEST_F(BeneficiarioDAOTest, CompetenceMarkerWrittenOnce)

@@ -254,9 +254,20 @@ TEST_F(TDOVRINLibDb, PesquisasDeBeneficiariosEPlanos)
     const TDOVRINPesquisa todos = TDOVRINLib::PesquisaBeneficiarios();
     EXPECT_EQ(todos.Titulo, QStringLiteral("Beneficiários ANS"));
     EXPECT_EQ(todos.CampoPesquisa, QStringLiteral("Nome"));
+    // Homonyms in the order of their row ids (B2 was stored first).
     EXPECT_EQ(rowsOf(todos), (QStringList{QStringLiteral("B3|000000000003|ANA O'NEIL"),
-                                          QStringLiteral("B1|000000000001|MARIA SILVA"),
-                                          QStringLiteral("B2|000000000002|MARIA SILVA")}));
+                                          QStringLiteral("B2|000000000002|MARIA SILVA"),
+                                          QStringLiteral("B1|000000000001|MARIA SILVA")}));
+    // The keyed form lists the same rows in the same order, the key kept hidden.
+    EXPECT_EQ(todos.Consulta.SQL().join(QLatin1Char(' ')), todos.SQL);
+    EXPECT_EQ(todos.Consulta.Ordem.last().Coluna, QStringLiteral("BeneficiarioID"));
+    const TKVPesquisa pesquisa = TDOVRINLib::ComoPesquisa(todos);
+    EXPECT_EQ(pesquisa.Titulo, QStringLiteral("Pesquisar - Beneficiários ANS"));
+    EXPECT_TRUE(pesquisa.Grande());
+    EXPECT_EQ(pesquisa.CampoRetorno, QStringLiteral("id_Beneficiario"));
+    ASSERT_EQ(pesquisa.Colunas.size(), 3u);
+    EXPECT_EQ(pesquisa.Colunas.at(2).Titulo, QStringLiteral("Nome"));
+    EXPECT_FALSE(TDOVRINLib::ComoPesquisa(TDOVRINLib::PesquisaMunicipio()).Grande());
     EXPECT_EQ(TDOVRINLib::PesquisaBeneficiariosAtivos().Titulo, QStringLiteral("Beneficiários Ativos"));
     EXPECT_EQ(rowsOf(TDOVRINLib::PesquisaBeneficiariosAtivos()),
               (QStringList{QStringLiteral("B3|000000000003|ANA O'NEIL"), QStringLiteral("B2|000000000002|MARIA SILVA")}));

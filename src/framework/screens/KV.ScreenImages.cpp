@@ -2,12 +2,35 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QHash>
 #include <QStyle>
 
 namespace {
 // The style's icon of the picture's meaning; NoIcon for pictures without a standard one.
 int standardFor(const QString& upperName)
 {
+    // The list and dialog commands of the framework's windows.
+    static const QHash<QString, int> porNome = {
+        {QStringLiteral("KV_FIND16"), QStyle::SP_FileDialogContentsView},
+        {QStringLiteral("KV_FILTER16"), QStyle::SP_FileDialogListView},
+        {QStringLiteral("KV_CHECK16"), QStyle::SP_DialogApplyButton},
+        {QStringLiteral("KV_CLOSE16"), QStyle::SP_DialogCloseButton},
+        {QStringLiteral("KV_RECORDNEW16"), QStyle::SP_FileIcon},
+        {QStringLiteral("KV_RECORDEDIT16"), QStyle::SP_FileDialogDetailedView},
+        {QStringLiteral("KV_DELETE16"), QStyle::SP_DialogDiscardButton},
+        {QStringLiteral("KV_FILEIMPORT16"), QStyle::SP_ArrowDown},
+        {QStringLiteral("KV_FILEEXPORT16"), QStyle::SP_ArrowUp},
+        {QStringLiteral("KV_PRINT16"), QStyle::SP_FileDialogInfoView},
+        {QStringLiteral("KV_ZOOM16"), QStyle::SP_FileDialogContentsView},
+        {QStringLiteral("KV_TRASH16"), QStyle::SP_TrashIcon},
+        {QStringLiteral("KV_TRASH32"), QStyle::SP_TrashIcon},
+        {QStringLiteral("KV_FIRST16"), QStyle::SP_MediaSkipBackward},
+        {QStringLiteral("KV_PRIOR16"), QStyle::SP_MediaSeekBackward},
+        {QStringLiteral("KV_NEXT16"), QStyle::SP_MediaSeekForward},
+        {QStringLiteral("KV_LAST16"), QStyle::SP_MediaSkipForward},
+    };
+    if (const auto it = porNome.constFind(upperName); it != porNome.constEnd())
+        return it.value();
     if (upperName.contains(QLatin1String("ERROR")) || upperName.contains(QLatin1String("STOP")))
         return QStyle::SP_MessageBoxCritical;
     if (upperName.contains(QLatin1String("WARNING")))

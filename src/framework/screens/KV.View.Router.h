@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QVariantMap>
 #include <functional>
 #include <memory>
 
+class QAction;
 class QWidget;
 
 // Registry of window classes by class name, filled once at start-up (each window's unit
@@ -19,6 +21,16 @@ public:
     static int Count();
     // A new window of the class, owned by owner; null when the name is not registered.
     static QWidget* Create(const QString& className, QWidget* owner);
+
+    // A window of another part of the program, opened by its class name: created, given its
+    // parameters as Qt dynamic properties, run modally; lerResultado then reads it (its
+    // properties) before it is released. QDialog::Rejected when the class is not registered.
+    static int ExecutarModal(const QString& className, QWidget* owner, const QVariantMap& propriedades,
+                             const std::function<void(QWidget*)>& lerResultado = {});
+    // Enables a command by its own rule only while the window behind it is registered; until
+    // then its tooltip says so.
+    static void HabilitarAcao(QAction* acao, const QString& className, bool regra);
+    static QString MensagemIndisponivel() { return QStringLiteral("Disponível em uma próxima versão"); }
 };
 
 class IKVViewRouter;

@@ -1,5 +1,7 @@
 #include "KV.Windows.h"
 
+#include "KV.Data.Field.h"
+
 #include "KV.FrmAbout.h"
 #include "KV.FrmAlertList.h"
 #include "KV.FrmForm.h"
@@ -12,9 +14,11 @@
 #include "DmUI.KV.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLocale>
 #include <QMainWindow>
@@ -534,6 +538,33 @@ void KVWindows::SetDefaultGridLayout(QTableView* grid)
         palette.setColor(QPalette::Base, dmUIKV->gridBackground());
         grid->setPalette(palette);
     }
+}
+
+void KVWindows::ConfGridFromFieldList(QTableView* grid, const TKVFieldList& fieldList, bool clear)
+{
+    if (!grid)
+        return;
+    const int colunas = grid->model() ? grid->model()->columnCount() : fieldList.Count();
+    if (clear)
+        for (int c = 0; c < colunas; ++c)
+            grid->setColumnHidden(c, false);
+    // A character of the width is a digit's (codes and numbers are the widest contents), and a
+    // column is never narrower than its header.
+    const int letra = grid->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    const QFontMetrics cabecalho = grid->horizontalHeader()->fontMetrics();
+    int linhas = 1;
+    for (int i = 0; i < fieldList.Count() && i < colunas; ++i) {
+        const TKVField* f = fieldList.GetField(i);
+        grid->setColumnHidden(i, !(f->Visible && f->ColumnVisible));
+        int titulo = 0;
+        for (const QString& linha : f->ColumnLabel.split(QLatin1Char('|')))
+            titulo = std::max(titulo, cabecalho.horizontalAdvance(linha));
+        if (f->ColumnWidth > 0)
+            grid->setColumnWidth(i, std::max(f->ColumnWidth * letra + 12, titulo + 28));
+        linhas = std::max(linhas, int(f->ColumnLabel.count(QLatin1Char('|'))) + 1);
+    }
+    grid->horizontalHeader()->setTextElideMode(Qt::ElideRight);
+    grid->horizontalHeader()->setFixedHeight(std::max(22, 20 * linhas));
 }
 
 void KVWindows::SetDefaultBarManagerConfigure(QToolBar* bar)

@@ -9,6 +9,7 @@ class QTableView;
 class QToolBar;
 class QTreeView;
 class TKVAlertList;
+class TKVFieldList;
 class TKVProxyServerStruct;
 
 // Message-box flag words and answers, with the values of the classic message-box API so that
@@ -193,6 +194,11 @@ public:
     // Read-only default of every list grid: no editing, rows 20 pixels high, headers 22, row
     // indicator shown, multi-selection, scroll bars both ways, the grid background colour.
     static void SetDefaultGridLayout(QTableView* gridTableView);
+    // Column set-up of a grid whose model follows the field list column by column: hidden
+    // unless Visible and ColumnVisible, width from ColumnWidth (characters), header as tall as
+    // the tallest label ("|" starts a line; 20 pixels a line). With clear, every column is
+    // shown again first.
+    static void ConfGridFromFieldList(QTableView* grid, const TKVFieldList& fieldList, bool clear = true);
     // A toolbar that takes the whole row and cannot be moved, floated, closed or customised.
     static void SetDefaultBarManagerConfigure(QToolBar* bar);
     // Read-only tree with whole-row selection, no border, the selection kept when unfocused.

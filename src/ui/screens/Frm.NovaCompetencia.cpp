@@ -218,24 +218,12 @@ void TfrmNovaCompetencia::CarregarOperadora()
 
 void TfrmNovaCompetencia::btnPesquisaOperadoraClick()
 {
-    // The operators already stored, to pick one from.
-    auto qry = KVData::CreateQuery(
-        QStringLiteral("select distinct id_operadora, nome, cnpj from operadora order by id_operadora"), true);
-    QMenu menu(this);
-    for (; !qry->Eof(); qry->Next()) {
-        const QString id = qry->FieldAsString(QStringLiteral("id_operadora"));
-        QAction* a = menu.addAction(QStringLiteral("<") + KVString::FormatMask(id, TFormatMask::fmRegistroANS)
-                                    + QStringLiteral("> ") + qry->FieldAsString(QStringLiteral("nome")));
-        a->setData(id);
-    }
-    if (menu.isEmpty())
-        menu.addAction(QStringLiteral("Nenhuma operadora cadastrada"))->setEnabled(false);
-    if (QAction* chosen = menu.exec(FbtnPesquisa->mapToGlobal(QPoint(0, FbtnPesquisa->height())))) {
-        if (chosen->data().isValid()) {
-            FdbeId_Operadora->setText(chosen->data().toString());
-            CarregarOperadora();
-        }
-    }
+    // The operators already stored, in the look-up window.
+    const QString id = dmdb ? dmdb->Pesquisa_Operadora() : QString();
+    if (id.isEmpty())
+        return;
+    FdbeId_Operadora->setText(id);
+    CarregarOperadora();
 }
 
 void TfrmNovaCompetencia::btnOperadoraNuvemClick()

@@ -1,7 +1,9 @@
 #include "Main.View.h"
 
+#include "Beneficiario.List.View.h"
 #include "DOVRIN.Lib.h"
 #include "DOVRIN.Menu.h"
+#include "Frm.ExcluiBeneficiario.h"
 #include "Frm.NovaCompetencia.h"
 #include "Frm.NovoBancoDados.h"
 #include "Frm.OperadoraView.h"
@@ -123,6 +125,14 @@ void TMainView::LigarAcoes()
         auto* form = new TLWFrmManutencaoDB(this);
         form->exec();
     });
+    const auto excluirBeneficiarios = [this](TOrigemBeneficiario origem) {
+        auto* form = new TfrmExcluiBeneficiario(origem, this);
+        form->exec();
+        // The page shows the register as it is now.
+        MostrarFormularioNo(FTreeView->currentItem());
+    };
+    on("alExcluirBeneficiario", [excluirBeneficiarios] { excluirBeneficiarios(obOPS); });
+    on("alExcluirBeneficiarioANS", [excluirBeneficiarios] { excluirBeneficiarios(obANS); });
     on("alCalculadora", [] { KVWindows::ShowCalculator(); });
     on("alAjuda", [] { KVWindows::OpenURL(TURLMethod().GetURL(301), QStringLiteral("Ajuda")); });
     on("alFaleConosco", [] { KVWindows::OpenURL(TURLMethod().GetURL(2), QStringLiteral("Fale conosco")); });
@@ -437,6 +447,22 @@ void TMainView::MostrarFormularioNo(QTreeWidgetItem* node)
                            "trabalhar."),
             nullptr);
         break;
+    case TMainPagina::BeneficiariosOPS:
+    case TMainPagina::BeneficiariosANS: {
+        const TOrigemBeneficiario origem =
+            TMainRegras::PaginaDoNo(text, hasParent, FInexistenciaBeneficiarioAtiva) == TMainPagina::BeneficiariosANS
+                ? obANS
+                : obOPS;
+        try {
+            auto lista = std::make_unique<TBeneficiarioListView>(origem, nullptr);
+            lista->Carregar();
+            page = lista.release();
+        } catch (const std::exception& e) {
+            // The panel tells why the page could not be shown.
+            page = new TfrmPaginaSimples(text, messageOf(e), nullptr);
+        }
+        break;
+    }
     case TMainPagina::AvisoSemMovimento: {
         auto* aviso = new TLWFrmPaginaAviso(nullptr);
         aviso->setAviso(TDOVRINLib::GetMsgInexistenciaBeneficiario());

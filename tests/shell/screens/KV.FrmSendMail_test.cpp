@@ -1,6 +1,6 @@
 #include "KV.FrmSendMail.h"
 
-#include "../../framework/screens/KVScreenTestSupport.h"
+#include "KVScreenTestSupport.h"
 #include "../KVMailTestSupport.h"
 #include "KV.ClientSmtp.h"
 #include "KV.Windows.AlertList.h"

@@ -1,6 +1,6 @@
 #include "LW.MailUI.h"
 
-#include "../../framework/screens/KVScreenTestSupport.h"
+#include "KVScreenTestSupport.h"
 #include "../KVMailTestSupport.h"
 #include "KV.FrmGlobalError.h"
 #include "KV.FrmProgress.h"

@@ -5,6 +5,7 @@
 #include "KV.Windows.h"
 #include "KVTestDatabase.h"
 #include "LW.Competencia.h"
+#include "uDmDb.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -133,3 +134,29 @@ TEST_F(NovaCompetenciaTest, ThePeriodListKeepsTheArrowKeys)
     form->close();
 }
 } // namespace
+
+TEST_F(NovaCompetenciaTest, LookupButtonTakesTheChosenOperator)
+{
+    Tdmdb dataModule;
+    dmdb = &dataModule;
+    QStringList pedidos;
+    Tdmdb::SetPesquisaPresenter([&](const TPesquisaRequest& r) {
+        pedidos << r.Titulo;
+        return QStringLiteral("001234");
+    });
+    auto* form = new TfrmNovaCompetencia();
+    form->show();
+    form->btnPesquisaOperadora()->click();
+    EXPECT_EQ(pedidos, QStringList{"Pesquisar - Operadora"});
+    EXPECT_EQ(form->dbeId_Operadora()->text(), "00123-4");
+    EXPECT_EQ(form->dbeNome()->text(), "Gama Saúde");
+    // Nothing chosen: nothing changes.
+    Tdmdb::SetPesquisaPresenter([](const TPesquisaRequest&) { return QString(); });
+    form->dbeNome()->setText("Outra");
+    form->btnPesquisaOperadora()->click();
+    EXPECT_EQ(form->dbeNome()->text(), "Outra");
+    Tdmdb::SetPesquisaPresenter({});
+    form->close();
+    dmdb = nullptr;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}

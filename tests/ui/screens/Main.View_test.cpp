@@ -1,5 +1,6 @@
 #include "MainViewTestSupport.h"
 
+#include "Frm.ExcluiBeneficiario.h"
 #include "Frm.NovaCompetencia.h"
 #include "KV.Data.h"
 #include "KV.Windows.Application.h"
@@ -127,6 +128,51 @@ TEST_F(MainViewTest, PagesOfTheTree)
     ASSERT_NE(aviso->Imagem(), nullptr);
     EXPECT_FALSE(aviso->Imagem()->pixmap().isNull());
     EXPECT_EQ(aviso->Imagem()->pixmap().size(), QSize(32, 32));
+}
+
+TEST_F(MainViewTest, BeneficiaryPagesAndTheRegisterDelete)
+{
+    TMainView view;
+    primeiraExecucao(view);
+    const QString operadora = TKVApplication::GetInstance()->GetVar("id_operadora").toString();
+    for (int id = 1; id <= 3; ++id) {
+        auto q = KVData::CreateQuery("insert into Beneficiario (BeneficiarioID, ID_OPERADORA, NOME) values (:id, :op, :nome)",
+                                     false);
+        q->SetParam("id", id);
+        q->SetParam("op", operadora);
+        q->SetParam("nome", QStringLiteral("BENEFICIARIO %1").arg(id));
+        q->ExecSQL();
+    }
+    QTreeWidget* tree = view.TreeView();
+    auto find = [tree](const QString& text) {
+        return tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive).value(0);
+    };
+    auto contadores = [&view] {
+        auto* l = view.PaginaAtual() ? view.PaginaAtual()->findChild<QLabel*>("lblContadores") : nullptr;
+        return l ? l->text() : QString();
+    };
+    tree->setCurrentItem(find("Beneficiários na ANS"));
+    ASSERT_NE(view.PaginaAtual(), nullptr);
+    EXPECT_EQ(view.PaginaAtual()->objectName(), "BeneficiarioListView");
+    EXPECT_EQ(contadores(), "Registros Filtrados 0 de um Total de 0");
+    tree->setCurrentItem(find("Beneficiários na OPS"));
+    EXPECT_EQ(contadores(), "Registros Filtrados 3 de um Total de 3");
+
+    // "Excluir os Beneficiários...": the register goes and the page shows it.
+    ASSERT_TRUE(view.Acao("alExcluirBeneficiario")->isEnabled());
+    quandoAparecer<TfrmExcluiBeneficiario>([](TfrmExcluiBeneficiario* dlg) { dlg->btnOK()->click(); });
+    view.Acao("alExcluirBeneficiario")->trigger();
+    EXPECT_EQ(KVData::CreateQuery("select count(*) as n from Beneficiario", true)->FieldAsInteger("n"), 0);
+    EXPECT_EQ(contadores(), "Registros Filtrados 0 de um Total de 0");
+    EXPECT_TRUE(captions().contains("Excluir Beneficiário"));
+
+    // A page that cannot be built says why.
+    tree->setCurrentItem(find("Operadora e Competência"));
+    KVData::DefaultConnection()->Disconnect();
+    tree->setCurrentItem(find("Beneficiários na OPS"));
+    auto* texto = view.PaginaAtual()->findChild<QLabel*>("lblTexto");
+    ASSERT_NE(texto, nullptr);
+    EXPECT_EQ(texto->text(), "Não há conexão com o banco de dados.");
 }
 
 TEST_F(MainViewTest, EditingWithACriticalMarkDeletesTheMovementsInOneTransaction)

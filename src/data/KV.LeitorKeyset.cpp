@@ -1,0 +1,316 @@
+#include "KV.LeitorKeyset.h"
+
+#include "KV.Data.h"
+#include "KV.System.Exceptions.h"
+
+#include <QDate>
+#include <QSqlField>
+#include <algorithm>
+
+namespace {
+
+QString Parametro(int i) { return QStringLiteral("pkvChave%1").arg(i); }
+
+const QString kBusca = QStringLiteral("pkvBusca");
+
+bool EhNumero(QMetaType tipo)
+{
+    switch (tipo.id()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::Short: case QMetaType::LongLong:
+    case QMetaType::ULongLong: case QMetaType::Double: case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The text with every character in upper case when that is, for each character, the smaller of
+// its two forms (so the upper-case spelling sorts before every other spelling of the text); empty
+// otherwise.
+QString MaiusculaQueOrdenaPrimeiro(const QString& texto)
+{
+    QString out;
+    out.reserve(texto.size());
+    for (const QChar c : texto) {
+        const QChar u = c.toUpper();
+        if (u.unicode() > c.toLower().unicode())
+            return QString();
+        out += u;
+    }
+    return out;
+}
+
+} // namespace
+
+TKVLeitorKeyset::TKVLeitorKeyset(TKVConsulta consulta, TKVConnection* conexao)
+    : FConsulta(std::move(consulta)), FConexao(conexao)
+{
+    if (FConsulta.Ordem.isEmpty())
+        throw EKVException(QStringLiteral("A lista não tem chave de ordenação."));
+}
+
+QString TKVLeitorKeyset::CamposChave() const
+{
+    QStringList c;
+    for (const TKVChaveOrdem& k : FConsulta.Ordem)
+        c << k.Coluna;
+    return c.join(QStringLiteral(", "));
+}
+
+QString TKVLeitorKeyset::Lexico(int i, bool depois, const QVariantList& v, bool inclusivo,
+                                QVariantMap& parametros) const
+{
+    const TKVChaveOrdem& k = FConsulta.Ordem.at(i);
+    const QString nome = Parametro(i);
+    const QString p = QLatin1Char(':') + nome;
+    const bool nulo = v.value(i).isNull();
+    if (!nulo)
+        parametros.insert(nome, v.at(i));
+    if (i == FConsulta.Ordem.size() - 1) {
+        // The last key is unique and never NULL.
+        const QString op = depois ? (inclusivo ? QStringLiteral(" >= ") : QStringLiteral(" > "))
+                                  : (inclusivo ? QStringLiteral(" <= ") : QStringLiteral(" < "));
+        return k.Coluna + op + p;
+    }
+    const QString resto = Lexico(i + 1, depois, v, inclusivo, parametros);
+    const QString igual = nulo ? k.Coluna + QStringLiteral(" IS NULL") : k.Coluna + QStringLiteral(" = ") + p;
+    QString alem;
+    if (depois)
+        alem = nulo ? k.Coluna + QStringLiteral(" IS NOT NULL") : k.Coluna + QStringLiteral(" > ") + p;
+    else if (!nulo)
+        alem = k.AceitaNulo ? QStringLiteral("(%1 < %2 OR %1 IS NULL)").arg(k.Coluna, p) : k.Coluna + QStringLiteral(" < ") + p;
+    if (alem.isEmpty())
+        return QStringLiteral("(%1 AND %2)").arg(igual, resto);
+    return QStringLiteral("(%1 OR (%2 AND %3))").arg(alem, igual, resto);
+}
+
+QList<TKVLeitorKeyset::TSegmento> TKVLeitorKeyset::Segmentos(TSentido sentido, const QVariantList* ancora,
+                                                              bool inclusivo) const
+{
+    if (!ancora)
+        return {TSegmento{}};
+    const QVariantList& v = *ancora;
+    const bool depois = sentido == TSentido::Crescente;
+    if (FConsulta.Ordem.size() == 1) {
+        TSegmento s;
+        s.Predicado = Lexico(0, depois, v, inclusivo, s.Parametros);
+        return {s};
+    }
+    // The first key also bounds the read on its own, so the engine starts the index walk at
+    // the anchor instead of filtering from the list's start; its NULLs (which sort first) are
+    // read as a segment of their own for the same reason.
+    const TKVChaveOrdem& k = FConsulta.Ordem.first();
+    const QString p = QLatin1Char(':') + Parametro(0);
+    TSegmento s;
+    const QString resto = Lexico(1, depois, v, inclusivo, s.Parametros);
+    const bool nulo = v.value(0).isNull();
+    if (!nulo)
+        s.Parametros.insert(Parametro(0), v.at(0));
+    QList<TSegmento> out;
+    if (depois) {
+        if (nulo) {
+            s.Predicado = QStringLiteral("%1 IS NULL AND %2").arg(k.Coluna, resto);
+            out << s << TSegmento{k.Coluna + QStringLiteral(" IS NOT NULL"), {}};
+        } else {
+            s.Predicado = QStringLiteral("%1 >= %2 AND (%1 > %2 OR %3)").arg(k.Coluna, p, resto);
+            out << s;
+        }
+    } else {
+        if (nulo) {
+            s.Predicado = QStringLiteral("%1 IS NULL AND %2").arg(k.Coluna, resto);
+            out << s;
+        } else {
+            s.Predicado = QStringLiteral("%1 <= %2 AND (%1 < %2 OR %3)").arg(k.Coluna, p, resto);
+            out << s;
+            if (k.AceitaNulo)
+                out << TSegmento{k.Coluna + QStringLiteral(" IS NULL"), {}};
+        }
+    }
+    return out;
+}
+
+TKVLinhas TKVLeitorKeyset::Executar(const QString& campos, const QString& predicado, const QVariantMap& parametros,
+                                    const QString& ordem, int n) const
+{
+    if (n <= 0)
+        return TKVLinhas();
+    // A fresh statement per read: a reused one would read the snapshot of its first run, and
+    // its transaction ends when it is destroyed here.
+    auto q = KVData::CreateQuery(FConexao);
+    q->SQL() << QStringLiteral("SELECT FIRST (:pkvQuantidade) ") + campos << QStringLiteral("FROM ") + FConsulta.Tabela;
+    const QString where = FConsulta.Where(predicado.isEmpty() ? QStringList() : QStringList{predicado});
+    if (!where.isEmpty())
+        q->SQL() << where;
+    q->SQL() << ordem;
+    for (auto it = FConsulta.Parametros.cbegin(); it != FConsulta.Parametros.cend(); ++it)
+        q->SetParam(it.key(), it.value());
+    for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
+        q->SetParam(it.key(), it.value());
+    q->SetParam(QStringLiteral("pkvQuantidade"), n);
+    q->Open();
+    return TKVLinhas::Ler(*q);
+}
+
+TKVLinhas TKVLeitorKeyset::Ler(TSentido sentido, const QVariantList* ancora, bool inclusivo, int n, bool soChaves) const
+{
+    const QString campos = soChaves ? CamposChave() : FConsulta.Campos;
+    const QString ordem = FConsulta.OrderBy(sentido == TSentido::Decrescente);
+    TKVLinhas out;
+    for (const TSegmento& s : Segmentos(sentido, ancora, inclusivo)) {
+        const int falta = n - out.Count();
+        if (falta <= 0)
+            break;
+        TKVLinhas parte = Executar(campos, s.Predicado, s.Parametros, ordem, falta);
+        if (out.Estrutura.isEmpty())
+            out.Estrutura = parte.Estrutura;
+        for (auto& l : parte.Valores)
+            out.Valores.push_back(std::move(l));
+    }
+    return out;
+}
+
+TKVLinhas TKVLeitorKeyset::LerFaixa(int primeira, int ultima) const
+{
+    auto q = KVData::CreateQuery(FConexao);
+    q->SQL() = FConsulta.SQL();
+    q->SQL() << QStringLiteral("ROWS :pkvDe TO :pkvAte");
+    for (auto it = FConsulta.Parametros.cbegin(); it != FConsulta.Parametros.cend(); ++it)
+        q->SetParam(it.key(), it.value());
+    q->SetParam(QStringLiteral("pkvDe"), std::max(1, primeira));
+    q->SetParam(QStringLiteral("pkvAte"), std::max(1, ultima));
+    q->Open();
+    return TKVLinhas::Ler(*q);
+}
+
+int TKVLeitorKeyset::ContarCom(const QString& predicado, const QVariantMap& parametros) const
+{
+    auto q = KVData::CreateQuery(FConexao);
+    q->SQL() << QStringLiteral("SELECT COUNT(*) AS QTD") << QStringLiteral("FROM ") + FConsulta.Tabela;
+    const QString where = FConsulta.Where(predicado.isEmpty() ? QStringList() : QStringList{predicado});
+    if (!where.isEmpty())
+        q->SQL() << where;
+    for (auto it = FConsulta.Parametros.cbegin(); it != FConsulta.Parametros.cend(); ++it)
+        q->SetParam(it.key(), it.value());
+    for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
+        q->SetParam(it.key(), it.value());
+    q->Open();
+    return q->Eof() ? 0 : q->FieldAsInteger(QStringLiteral("QTD"));
+}
+
+int TKVLeitorKeyset::Contar() const { return ContarCom(QString(), {}); }
+
+int TKVLeitorKeyset::ContarAntes(const QVariantList& chave, int total) const
+{
+    if (total >= 0 && !chave.value(0).isNull()) {
+        // The rows from the key on are one range of the index; the rows before it would be a
+        // range plus every NULL of the first key, which the engine finds only by reading the
+        // whole list.
+        int depois = 0;
+        for (const TSegmento& s : Segmentos(TSentido::Crescente, &chave, true))
+            depois += ContarCom(s.Predicado, s.Parametros);
+        return std::max(0, total - depois);
+    }
+    int antes = 0;
+    for (const TSegmento& s : Segmentos(TSentido::Decrescente, &chave, false))
+        antes += ContarCom(s.Predicado, s.Parametros);
+    return antes;
+}
+
+std::optional<QVariantList> TKVLeitorKeyset::Primeira(const QString& predicado, const QVariantMap& parametros,
+                                                      bool semIndice) const
+{
+    TKVLinhas linhas;
+    if (semIndice && !FConsulta.OrdemSemIndice) {
+        TKVConsulta ordenada = FConsulta;
+        ordenada.OrdemSemIndice = true;
+        linhas = TKVLeitorKeyset(ordenada, FConexao).Executar(CamposChave(), predicado, parametros,
+                                                               ordenada.OrderBy(false), 1);
+    } else {
+        linhas = Executar(CamposChave(), predicado, parametros, FConsulta.OrderBy(false), 1);
+    }
+    if (linhas.Valores.empty())
+        return std::nullopt;
+    return Chave(linhas.Estrutura, linhas.Valores.front());
+}
+
+std::optional<QVariantList> TKVLeitorKeyset::Encontrar(const QString& campo, QMetaType tipo, const QString& texto,
+                                                       const TKVOpcoesLocalizar& opcoes) const
+{
+    if (texto.isEmpty() || !KVFiltro::NomeValido(campo))
+        return std::nullopt;
+    const QString expr = FConsulta.Expressao(campo);
+    if (!KVFiltro::NomeValido(expr))
+        return std::nullopt;
+    const QString p = QLatin1Char(':') + kBusca;
+    QVariantMap parametros;
+    if (tipo.id() == QMetaType::QDate || tipo.id() == QMetaType::QDateTime) {
+        const QDate data = QDate::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy"));
+        if (!data.isValid())
+            return std::nullopt;
+        parametros.insert(kBusca, data);
+        return Primeira(expr + QStringLiteral(" = ") + p, parametros, true);
+    }
+    parametros.insert(kBusca, texto);
+    if (EhNumero(tipo)) {
+        const QString cast = QStringLiteral("CAST(%1 AS VARCHAR(30))").arg(expr);
+        return Primeira(cast + (opcoes.CampoInteiro ? QStringLiteral(" = ") : QStringLiteral(" STARTING WITH ")) + p,
+                        parametros, true);
+    }
+    const QString op = opcoes.CampoInteiro ? QStringLiteral(" = ") : QStringLiteral(" STARTING WITH ");
+    const TKVChaveOrdem& primeira = FConsulta.Ordem.first();
+    const bool chaveDaOrdem = primeira.Texto && !FConsulta.OrdemSemIndice
+                              && primeira.Campo().compare(campo, Qt::CaseInsensitive) == 0;
+    if (opcoes.DiferenciarMaiusculas)
+        return Primeira(expr + op + p, parametros, !chaveDaOrdem);
+    if (chaveDaOrdem) {
+        // In the list's order every spelling of a text sorts after its upper-case one, so when
+        // a row starts with the upper-case text, the first of them is the first match: the
+        // index answers at once instead of the whole list being read.
+        const QString maiuscula = MaiusculaQueOrdenaPrimeiro(texto);
+        if (!maiuscula.isEmpty()) {
+            QVariantMap direto{{kBusca, maiuscula}};
+            if (auto chave = Primeira(expr + op + p, direto, false))
+                return chave;
+        }
+    }
+    return Primeira(QStringLiteral("UPPER(%1)%2UPPER(%3)").arg(expr, op, p), parametros, true);
+}
+
+std::optional<QVariantList> TKVLeitorKeyset::Encontrar(const TKVTabelaModel& modelo, const QString& campo,
+                                                       const QString& texto, const TKVOpcoesLocalizar& opcoes) const
+{
+    // Only a column of the list may be searched.
+    const int i = modelo.Estrutura().indexOf(campo.trimmed());
+    if (modelo.Coluna(campo) < 0 || i < 0)
+        return std::nullopt;
+    return Encontrar(campo, modelo.Estrutura().field(i).metaType(), texto, opcoes);
+}
+
+std::optional<QVariantList> TKVLeitorKeyset::ChaveDe(const QString& campo, const QVariant& valor) const
+{
+    const QString expr = FConsulta.Expressao(campo);
+    if (!KVFiltro::NomeValido(expr) || valor.isNull())
+        return std::nullopt;
+    // Sorted, not walked: the equality finds the row through its own index at once.
+    return Primeira(expr + QStringLiteral(" = :") + kBusca, {{kBusca, valor}}, true);
+}
+
+QVariantList TKVLeitorKeyset::Chave(const QSqlRecord& estrutura, const QList<QVariant>& valores) const
+{
+    QVariantList chave;
+    for (const TKVChaveOrdem& k : FConsulta.Ordem) {
+        const int i = estrutura.indexOf(k.Campo());
+        if (i < 0)
+            throw EKVException(QStringLiteral("A coluna de ordenação '%1' não está na lista.").arg(k.Campo()));
+        chave << valores.value(i);
+    }
+    return chave;
+}
+
+QVariantList TKVLeitorKeyset::Chave(const TKVTabelaModel& modelo, int row) const
+{
+    QVariantList chave;
+    for (const TKVChaveOrdem& k : FConsulta.Ordem)
+        chave << modelo.Valor(row, k.Campo());
+    return chave;
+}

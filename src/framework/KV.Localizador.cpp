@@ -1,0 +1,18 @@
+#include "KV.Localizador.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QVariant>
+
+bool KVLocalizar::Corresponde(const QVariant& valor, const QString& texto, const TKVOpcoesLocalizar& opcoes)
+{
+    if (valor.isNull() || texto.isEmpty())
+        return false;
+    if (valor.typeId() == QMetaType::QDate || valor.typeId() == QMetaType::QDateTime) {
+        const QDate procurada = QDate::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy"));
+        return procurada.isValid() && valor.toDate() == procurada;
+    }
+    const QString v = valor.toString();
+    const Qt::CaseSensitivity cs = opcoes.DiferenciarMaiusculas ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    return opcoes.CampoInteiro ? v.compare(texto, cs) == 0 : v.startsWith(texto, cs);
+}

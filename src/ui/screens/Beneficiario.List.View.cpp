@@ -1,0 +1,587 @@
+#include "Beneficiario.List.View.h"
+
+#include "Beneficiario.Exclusao.h"
+#include "Beneficiario.Filter.View.h"
+#include "BeneficiarioValidaSituacaoDivergente.h"
+#include "Frm.ExcluiBeneficiario.h"
+#include "Frm.LocalizaBeneficiario.h"
+#include "KV.Data.h"
+#include "KV.PaginaKeyset.h"
+#include "KV.System.Environment.h"
+#include "KV.System.Exceptions.h"
+#include "KV.System.Numeric.h"
+#include "KV.System.Strings.h"
+#include "KV.View.Router.h"
+#include "KV.Windows.Application.h"
+#include "KV.Windows.h"
+#include "KV.Windows.AlertList.h"
+#include "LW.Icones.h"
+#include "Opcao.Entity.h"
+#include "ValidarBeneficiario.h"
+#include "beneficiario.dao.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QStyle>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kEditor = QStringLiteral("TBeneficiarioEditView");
+const QString kExportacao = QStringLiteral("TfrmExportaBeneficiario");
+const QString kRelatorio = QStringLiteral("TFrmRelBeneficiario");
+const QString kCampoDivergente = QStringLiteral("TFrmValidaCampoDivergenteParcial");
+const QString kCriticas = QStringLiteral("TfrmErroBeneficiario");
+// The critique of a situation that differs between the two registers.
+const QString kCriticaSituacao = QStringLiteral("9833");
+
+QString appVar(const char* nome) { return TKVApplication::GetInstance()->GetVar(QString::fromLatin1(nome)).toString(); }
+
+QString Quantidade(int n) { return KVNumeric::Format(QStringLiteral("###,###,##0"), n); }
+
+TKVField Coluna(const char* campo, const char* titulo, TKVFieldType tipo, int largura, const QString& mascara = {})
+{
+    TKVField f(QString::fromLatin1(campo), tipo, 0, 0);
+    f.ColumnLabel = QString::fromUtf8(titulo);
+    f.ColumnWidth = largura;
+    f.Mask = mascara;
+    return f;
+}
+
+QIcon Padrao(QStyle::StandardPixmap p) { return QApplication::style()->standardIcon(p); }
+
+} // namespace
+
+TBeneficiarioListView::TBeneficiarioListView(TOrigemBeneficiario origem, QWidget* parent)
+    : TKVfrmForm(parent), FOrigem(origem == obANS ? obANS : obOPS), FModelo(new TKVTabelaModel(this)),
+      FPagina(std::make_unique<TKVPaginaKeyset>(*FModelo))
+{
+    setObjectName(QStringLiteral("BeneficiarioListView"));
+    setWindowTitle(Titulo());
+    // Embedded in the main window: the grid keeps its keys, and Esc must not close the page.
+    SetKeyArrow(false);
+    SetKeyEnter(false);
+    SetKeyEsc(false);
+    TKVFieldList campos;
+    campos.AddField(Coluna("ID_BENEFICIARIO", "Código Beneficiário", TKVFieldType::ftString, 12));
+    campos.AddField(Coluna("CCO", "CCO", TKVFieldType::ftString, 12));
+    campos.AddField(Coluna("NOME", "Nome", TKVFieldType::ftString, 32));
+    campos.AddField(Coluna("NOME_MAE_BENEFICIARIO", "Nome da Mãe", TKVFieldType::ftString, 28));
+    campos.AddField(Coluna("CPF", "CPF", TKVFieldType::ftString, 14, QStringLiteral("###.###.###-##;0; ")));
+    campos.AddField(Coluna("CNS", "CNS", TKVFieldType::ftString, 15));
+    campos.AddField(Coluna("DATA_ADESAO", "Data Adesão", TKVFieldType::ftDate, 10));
+    campos.AddField(Coluna("DATA_CANCELAMENTO", "Data Cancelamento", TKVFieldType::ftDate, 10));
+    campos.AddField(Coluna("DATA_REATIVACAO", "Data Reativação", TKVFieldType::ftDate, 10));
+    campos.AddField(Coluna("SITUACAO", "Situação", TKVFieldType::ftString, 4));
+    FModelo->DefinirColunas(campos);
+    FModelo->DefinirImagens(QStringLiteral("SITUACAO"),
+                            {{QStringLiteral("1"), {Padrao(QStyle::SP_DialogApplyButton), QStringLiteral("Ativo")}},
+                             {QStringLiteral("3"), {Padrao(QStyle::SP_DialogCancelButton), QStringLiteral("Cancelado")}},
+                             {QStringLiteral("0"), {Padrao(QStyle::SP_MessageBoxQuestion), QString()}}});
+    CriarAcoes();
+    CriarTela();
+    AtualizarAcoes();
+}
+
+TBeneficiarioListView::~TBeneficiarioListView() = default;
+
+QString TBeneficiarioListView::Titulo() const
+{
+    return FOrigem == obANS ? QStringLiteral("Beneficiários na ANS") : QStringLiteral("Beneficiários na OPS");
+}
+
+QString TBeneficiarioListView::ClasseImportacao() const
+{
+    return FOrigem == obANS ? QStringLiteral("TfrmImportaArqConferencia") : QStringLiteral("TfrmImportaBeneficiario");
+}
+
+void TBeneficiarioListView::CriarAcoes()
+{
+    struct TDef
+    {
+        const char* nome;
+        const char* texto;
+        const char* imagem;
+        void (TBeneficiarioListView::*comando)();
+    };
+    const TDef defs[] = {
+        {"alNovo", "Novo", "KV_RECORDNEW16", &TBeneficiarioListView::Novo},
+        {"alEditar", "Editar", "KV_RECORDEDIT16", &TBeneficiarioListView::Editar},
+        {"alExcluir", "Excluir", "KV_DELETE16", &TBeneficiarioListView::Excluir},
+        {"alImportar", "Importar", "KV_FILEIMPORT16", &TBeneficiarioListView::Importar},
+        {"alExportar", "Exportar", "KV_FILEEXPORT16", &TBeneficiarioListView::Exportar},
+        {"alLocalizar", "Localizar", "KV_FIND16", &TBeneficiarioListView::Localizar},
+        {"alImprimir", "Imprimir", "KV_PRINT16", &TBeneficiarioListView::Imprimir},
+        {"alValidarBeneficiario", "Validar dados Beneficiario...",
+         FOrigem == obANS ? "DOVRIN_VALIDABENEFICIARIOANS16" : "DOVRIN_ValidaBeneficiario16",
+         &TBeneficiarioListView::ValidarBeneficiario},
+        {"alDivergenciaCampos", "Divergência conteúdo de Campos...", "DOVRIN_COMPARA16",
+         &TBeneficiarioListView::DivergenciaCampos},
+        {"alDivergenciaSituacao", "Divergência de Situação...", "DOVRIN_COMPARA16",
+         &TBeneficiarioListView::DivergenciaSituacao},
+    };
+    for (const TDef& d : defs) {
+        auto* a = new QAction(TLWIcones::Icone(QString::fromLatin1(d.imagem)), QString::fromUtf8(d.texto), this);
+        a->setObjectName(QString::fromLatin1(d.nome));
+        connect(a, &QAction::triggered, this, d.comando);
+        FAcoes.insert(a->objectName(), a);
+    }
+}
+
+void TBeneficiarioListView::CriarTela()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* barra = new QToolBar(this);
+    barra->setObjectName(QStringLiteral("BarraBeneficiario"));
+    KVWindows::SetDefaultBarManagerConfigure(barra);
+    barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    barra->setIconSize(QSize(16, 16));
+    for (const char* n : {"alNovo", "alEditar", "alExcluir", "-", "alImportar", "-", "alExportar", "-", "alLocalizar",
+                          "-", "alImprimir"}) {
+        if (QLatin1String(n) == QLatin1String("-"))
+            barra->addSeparator();
+        else
+            barra->addAction(FAcoes.value(QString::fromLatin1(n)));
+    }
+    layout->addWidget(barra);
+
+    auto* topo = new QWidget(this);
+    topo->setObjectName(QStringLiteral("pnlTopo"));
+    auto* linhaTopo = new QHBoxLayout(topo);
+    linhaTopo->setContentsMargins(6, 6, 6, 6);
+    FbtnFiltro = new QPushButton(TLWIcones::Icone(QStringLiteral("KV_FILTER16")), QStringLiteral("Filtro"), topo);
+    FbtnFiltro->setObjectName(QStringLiteral("btnFiltro"));
+    linhaTopo->addWidget(FbtnFiltro, 0, Qt::AlignTop);
+    auto* icone = new QLabel(topo);
+    icone->setPixmap(TLWIcones::Icone(QStringLiteral("KV_WARNING16")).pixmap(16, 16));
+    linhaTopo->addSpacing(8);
+    linhaTopo->addWidget(icone, 0, Qt::AlignTop);
+    FlblAviso = new QLabel(topo);
+    FlblAviso->setObjectName(QStringLiteral("lblAviso"));
+    FlblAviso->setWordWrap(true);
+    FlblAviso->setText(
+        QStringLiteral("Este cadastro deve espelhar (ser idêntico) ao cadastro de Beneficiários %ORIGEM%. Ele não é "
+                       "obrigatório, porém é necessário para que seja possível aprimorar as validações. Caso o mesmo "
+                       "não seja preenchido, alguns erros poderão ser reportados diretamente pela ANS após o "
+                       "processamento dos arquivos.")
+            .replace(QStringLiteral("%ORIGEM%"), FOrigem == obANS ? QStringLiteral("junto a ANS (Agência Nacional de Saúde)")
+                                                                   : QStringLiteral("no sistema de Gestão da Operadora")));
+    linhaTopo->addWidget(FlblAviso, 1);
+    layout->addWidget(topo);
+
+    FGrade = new QTableView(this);
+    FGrade->setObjectName(QStringLiteral("cxGridBeneficiario"));
+    FGrade->setModel(FModelo);
+    KVWindows::SetDefaultGridLayout(FGrade);
+    FGrade->setSelectionBehavior(QAbstractItemView::SelectRows);
+    FGrade->setSelectionMode(QAbstractItemView::SingleSelection);
+    FGrade->setShowGrid(false);
+    FGrade->setStyleSheet(QStringLiteral("QTableView::item { border-bottom: 1px solid #dfe3e8; }"));
+    KVWindows::ConfGridFromFieldList(FGrade, FModelo->Campos());
+    FGrade->horizontalHeader()->setFixedHeight(28);
+    FGrade->verticalHeader()->setDefaultSectionSize(24);
+    FGrade->verticalHeader()->setVisible(false);
+    FGrade->horizontalHeader()->setStretchLastSection(false);
+    FGrade->setContextMenuPolicy(Qt::CustomContextMenu);
+    layout->addWidget(FGrade, 1);
+
+    auto* rodape = new QWidget(this);
+    rodape->setObjectName(QStringLiteral("pnlRodape"));
+    auto* linha = new QHBoxLayout(rodape);
+    linha->setContentsMargins(6, 3, 6, 3);
+    FlblPagina = new QLabel(rodape);
+    FlblPagina->setObjectName(QStringLiteral("lblPagina"));
+    linha->addWidget(FlblPagina);
+    auto botao = [&](QToolButton*& b, const char* nome, const char* imagem, const char* dica,
+                     void (TBeneficiarioListView::*comando)()) {
+        b = new QToolButton(rodape);
+        b->setObjectName(QString::fromLatin1(nome));
+        b->setIcon(TLWIcones::Icone(QString::fromLatin1(imagem)));
+        b->setToolTip(QString::fromUtf8(dica));
+        b->setAutoRaise(true);
+        linha->addWidget(b);
+        connect(b, &QToolButton::clicked, this, comando);
+    };
+    botao(FbtnPrimeira, "btnPrimeira", "KV_FIRST16", "Primeira Página", &TBeneficiarioListView::PrimeiraPagina);
+    botao(FbtnAnterior, "btnAnterior", "KV_PRIOR16", "Página Anterior", &TBeneficiarioListView::PaginaAnterior);
+    botao(FbtnProxima, "btnProxima", "KV_NEXT16", "Próxima Página", &TBeneficiarioListView::ProximaPagina);
+    botao(FbtnUltima, "btnUltima", "KV_LAST16", "Última Página", &TBeneficiarioListView::UltimaPagina);
+    linha->addSpacing(12);
+    FlblContadores = new QLabel(rodape);
+    FlblContadores->setObjectName(QStringLiteral("lblContadores"));
+    linha->addWidget(FlblContadores);
+    linha->addStretch(1);
+    FlblNavegador = new QLabel(rodape);
+    FlblNavegador->setObjectName(QStringLiteral("lblNavegador"));
+    linha->addWidget(FlblNavegador);
+    layout->addWidget(rodape);
+
+    connect(FbtnFiltro, &QPushButton::clicked, this, &TBeneficiarioListView::MostrarFiltro);
+    connect(FGrade, &QTableView::doubleClicked, this, [this](const QModelIndex&) {
+        if (FAcoes.value(QStringLiteral("alEditar"))->isEnabled())
+            Editar();
+    });
+    connect(FGrade->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { AtualizarNavegador(); });
+    connect(FGrade, &QTableView::customContextMenuRequested, this, [this](const QPoint& p) {
+        QMenu menu(this);
+        for (const char* n : {"alNovo", "alEditar", "alExcluir", "-", "alImportar", "-", "alExportar", "-",
+                              "alLocalizar", "-", "alImprimir", "-", "alValidarBeneficiario", "alDivergenciaCampos",
+                              "alDivergenciaSituacao"}) {
+            if (QLatin1String(n) == QLatin1String("-"))
+                menu.addSeparator();
+            else if (QAction* a = FAcoes.value(QString::fromLatin1(n)); a->isVisible())
+                menu.addAction(a);
+        }
+        menu.exec(FGrade->viewport()->mapToGlobal(p));
+    });
+}
+
+TKVConsulta TBeneficiarioListView::MontarConsulta() const
+{
+    TKVConsulta c;
+    c.Campos = QStringLiteral("id_operadora, id_beneficiario, cco, cpf, nome, nome_mae_beneficiario, data_nascimento, "
+                              "cns, situacao, data_adesao, data_cancelamento, data_reativacao, BeneficiarioID");
+    c.Tabela = TBeneficiarioDAO(FOrigem).GetNomeTabela();
+    c.Condicoes << QStringLiteral("id_operadora = :pID_Operadora");
+    c.Parametros.insert(QStringLiteral("pID_Operadora"), appVar("id_operadora"));
+    c.ColunasFixas << QStringLiteral("id_operadora");
+    // Homonyms keep one order, so that none repeats or vanishes across a page boundary.
+    c.Ordem << TKVChaveOrdem{QStringLiteral("nome"), true, true}
+            << TKVChaveOrdem{QStringLiteral("BeneficiarioID"), false, false};
+    TBeneficiarioFiltroDTO filtro = FFiltro;
+    c.Adicionar(filtro.GetSQLWhere());
+    return c;
+}
+
+QVariantMap TBeneficiarioListView::FonteDados() const
+{
+    const TKVConsulta c = FPagina->Aberta() ? FPagina->Consulta() : MontarConsulta();
+    return {{QStringLiteral("SQL"), c.SQL()}, {QStringLiteral("Parametros"), c.Parametros}};
+}
+
+void TBeneficiarioListView::Contar()
+{
+    const TBeneficiarioDAO dao(FOrigem);
+    FQuantidadeTotal = dao.GetTotalBeneficiario();
+    TBeneficiarioFiltroDTO filtro = FFiltro;
+    // Without a filter both counts are the same: the register is counted once.
+    FQuantidadeFiltro = filtro.GetSQLWhere().Vazia() ? FQuantidadeTotal : dao.GetTotalBeneficiarioFiltro(filtro);
+}
+
+void TBeneficiarioListView::Carregar()
+{
+    FPermiteAlterarBaseANS = FOrigem != obANS || TOpcaoDAL().PodeAlterarArquivoConferencia();
+    QAction* editar = FAcoes.value(QStringLiteral("alEditar"));
+    FAcoes.value(QStringLiteral("alNovo"))->setVisible(FPermiteAlterarBaseANS);
+    FAcoes.value(QStringLiteral("alExcluir"))->setVisible(FPermiteAlterarBaseANS);
+    editar->setText(FPermiteAlterarBaseANS ? QStringLiteral("Editar") : QStringLiteral("Visualizar"));
+    editar->setIcon(TLWIcones::Icone(FPermiteAlterarBaseANS ? QStringLiteral("KV_RECORDEDIT16")
+                                                            : QStringLiteral("KV_ZOOM16")));
+    Contar();
+    FPagina->Abrir(MontarConsulta(), FQuantidadeFiltro);
+    Mostrar();
+}
+
+void TBeneficiarioListView::Mostrar()
+{
+    const TKVPaginate& p = FPagina->Paginacao();
+    FbtnPrimeira->setEnabled(!p.IsFirstPage());
+    FbtnAnterior->setEnabled(p.HasPrevPage());
+    FbtnProxima->setEnabled(p.HasNextPage());
+    FbtnUltima->setEnabled(!p.IsLastPage());
+    FlblPagina->setText(p.GetRecordSetDescription());
+    FlblContadores->setText(QStringLiteral("Registros Filtrados %1 de um Total de %2")
+                                .arg(Quantidade(FQuantidadeFiltro), Quantidade(FQuantidadeTotal)));
+    if (FModelo->rowCount() > 0 && !FGrade->currentIndex().isValid())
+        Selecionar(0);
+    AtualizarNavegador();
+    AtualizarAcoes();
+}
+
+void TBeneficiarioListView::AtualizarNavegador()
+{
+    const int n = FModelo->rowCount();
+    const int atual = n > 0 ? std::max(0, LinhaAtual()) + 1 : 0;
+    FlblNavegador->setText(QStringLiteral("%1 de %2").arg(atual).arg(n));
+}
+
+void TBeneficiarioListView::AtualizarAcoes()
+{
+    const bool temLinhas = FModelo->rowCount() > 0;
+    const bool temRegistro = FQuantidadeTotal > 0;
+    TKVClassRegistry::HabilitarAcao(FAcoes.value(QStringLiteral("alNovo")), kEditor, FPermiteAlterarBaseANS);
+    TKVClassRegistry::HabilitarAcao(FAcoes.value(QStringLiteral("alEditar")), kEditor, temLinhas);
+    TKVClassRegistry::HabilitarAcao(FAcoes.value(QStringLiteral("alImportar")), ClasseImportacao(), true);
+    TKVClassRegistry::HabilitarAcao(FAcoes.value(QStringLiteral("alExportar")), kExportacao, temRegistro);
+    TKVClassRegistry::HabilitarAcao(FAcoes.value(QStringLiteral("alImprimir")), kRelatorio, temRegistro);
+    TKVClassRegistry::HabilitarAcao(FAcoes.value(QStringLiteral("alDivergenciaCampos")), kCampoDivergente, temLinhas);
+    for (const char* n : {"alExcluir", "alLocalizar", "alValidarBeneficiario", "alDivergenciaSituacao"})
+        FAcoes.value(QString::fromLatin1(n))->setEnabled(temLinhas);
+}
+
+int TBeneficiarioListView::LinhaAtual() const
+{
+    const QModelIndex i = FGrade->currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
+
+QSqlRecord TBeneficiarioListView::RegistroAtual() const { return FModelo->Record(LinhaAtual()); }
+
+void TBeneficiarioListView::Selecionar(int row)
+{
+    if (row < 0 || row >= FModelo->rowCount())
+        return;
+    const QModelIndex i = FModelo->index(row, 0);
+    FGrade->setCurrentIndex(i);
+    FGrade->selectionModel()->select(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    FGrade->scrollTo(i);
+}
+
+template <class F>
+void TBeneficiarioListView::Tentar(F&& comando)
+{
+    try {
+        comando();
+    } catch (const EKVException& e) {
+        KVWindows::MessageBox(e.message(), Titulo(), KVMB::MB_ICONWARNING);
+    } catch (const std::exception& e) {
+        KVWindows::MessageBox(QString::fromUtf8(e.what()), Titulo(), KVMB::MB_ICONWARNING);
+    }
+    Mostrar();
+}
+
+void TBeneficiarioListView::PrimeiraPagina() { Tentar([this] { FPagina->Primeira(); }); }
+void TBeneficiarioListView::PaginaAnterior() { Tentar([this] { FPagina->Anterior(); }); }
+void TBeneficiarioListView::ProximaPagina() { Tentar([this] { FPagina->Proxima(); }); }
+void TBeneficiarioListView::UltimaPagina() { Tentar([this] { FPagina->Ultima(); }); }
+
+void TBeneficiarioListView::AplicarFiltro(const TBeneficiarioFiltroDTO& filtro)
+{
+    FFiltro = filtro;
+    Tentar([this] {
+        TBeneficiarioFiltroDTO f = FFiltro;
+        const TKVCondicoes condicoes = f.GetSQLWhere();
+        FQuantidadeFiltro = condicoes.Vazia() ? FQuantidadeTotal
+                                              : TBeneficiarioDAO(FOrigem).GetTotalBeneficiarioFiltro(f);
+        FPagina->Abrir(MontarConsulta(), FQuantidadeFiltro);
+    });
+}
+
+void TBeneficiarioListView::MostrarFiltro()
+{
+    auto* filtro = new TBeneficiarioFilterView(this);
+    filtro->SetEditValues(FFiltro);
+    filtro->adjustSize();
+    // Under the button: a window placed at the mouse cannot be placed on every desktop.
+    filtro->move(FbtnFiltro->mapToGlobal(QPoint(0, FbtnFiltro->height())));
+    if (filtro->exec() != QDialog::Accepted)
+        return;
+    TBeneficiarioFiltroDTO novo;
+    filtro->GetEditValues(novo);
+    AplicarFiltro(novo);
+}
+
+void TBeneficiarioListView::Localizar()
+{
+    auto* dialogo = new TfrmLocalizaBeneficiario(FGrade, this);
+    if (dialogo->exec() == QDialog::Accepted)
+        FGrade->setFocus();
+    Mostrar();
+}
+
+void TBeneficiarioListView::Excluir()
+{
+    const QSqlRecord r = RegistroAtual();
+    if (LinhaAtual() < 0)
+        return;
+    const QString nl = KVEnvironment::NewLine();
+    const QString pergunta = QStringLiteral("Deseja excluir o beneficiário:") + KVEnvironment::NewLine(2)
+                             + QStringLiteral("Código Beneficiário: ") + r.value(QStringLiteral("ID_BENEFICIARIO")).toString()
+                             + nl + QStringLiteral("Nome: ") + r.value(QStringLiteral("NOME")).toString() + nl
+                             + QStringLiteral("CPF: ")
+                             + KVString::FormatMask(r.value(QStringLiteral("CPF")).toString(), TFormatMask::fmCPF);
+    if (KVWindows::MessageBox(pergunta, QStringLiteral("Excluir Beneficiário"), KVMB::MB_ICONQUESTION | KVMB::MB_YESNO)
+        != KVMB::IDYES)
+        return;
+    const int id = r.value(QStringLiteral("BENEFICIARIOID")).toInt();
+    Tentar([&] {
+        TExclusaoBeneficiario(FOrigem).ExcluirBeneficiario(id);
+        Contar();
+        FPagina->Recarregar(FQuantidadeFiltro);
+    });
+}
+
+void TBeneficiarioListView::AbrirEdicao(const QString& acao)
+{
+    const bool editar = acao == QLatin1String("Editar");
+    if (editar && !FAcoes.value(QStringLiteral("alEditar"))->isEnabled())
+        return;
+    const int id = editar ? RegistroAtual().value(QStringLiteral("BENEFICIARIOID")).toInt() : 0;
+    int salvo = id;
+    const int resultado = TKVClassRegistry::ExecutarModal(
+        kEditor, this,
+        {{QStringLiteral("Acao"), acao}, {QStringLiteral("BeneficiarioID"), id}, {QStringLiteral("Origem"), int(FOrigem)}},
+        [&salvo](QWidget* w) { salvo = w->property("BeneficiarioID").toInt(); });
+    if (resultado != QDialog::Accepted)
+        return;
+    // A fresh count and a fresh read: the saved row is shown on its own page.
+    Tentar([&] {
+        Contar();
+        FPagina->Recarregar(FQuantidadeFiltro);
+        if (salvo > 0) {
+            const int row = FPagina->IrParaRegistro(QStringLiteral("BeneficiarioID"), salvo);
+            if (row >= 0)
+                Selecionar(row);
+        }
+    });
+}
+
+void TBeneficiarioListView::Novo() { AbrirEdicao(QStringLiteral("Incluir")); }
+
+void TBeneficiarioListView::Editar() { AbrirEdicao(QStringLiteral("Editar")); }
+
+void TBeneficiarioListView::Importar()
+{
+    if (TKVClassRegistry::ExecutarModal(ClasseImportacao(), this, {{QStringLiteral("Origem"), int(FOrigem)}})
+        != QDialog::Accepted)
+        return;
+    Tentar([this] {
+        Contar();
+        FPagina->Abrir(MontarConsulta(), FQuantidadeFiltro);
+    });
+}
+
+void TBeneficiarioListView::Exportar()
+{
+    TKVClassRegistry::ExecutarModal(kExportacao, this,
+                                    {{QStringLiteral("Origem"), FOrigem == obANS ? QStringLiteral("ANS") : QStringLiteral("OPS")}});
+}
+
+void TBeneficiarioListView::Imprimir()
+{
+    TKVClassRegistry::ExecutarModal(kRelatorio, this,
+                                    {{QStringLiteral("FonteDados"), FonteDados()}, {QStringLiteral("Origem"), int(FOrigem)}});
+}
+
+void TBeneficiarioListView::MostrarCriticas(int BeneficiarioID, const TKVAlertList& alertas,
+                                            const QString& mensagemSemJanela)
+{
+    if (TKVClassRegistry::IsRegistered(kCriticas)) {
+        TKVClassRegistry::ExecutarModal(
+            kCriticas, this, {{QStringLiteral("BeneficiarioID"), BeneficiarioID}, {QStringLiteral("Origem"), int(FOrigem)}});
+        return;
+    }
+    if (alertas.Count() > 0)
+        // The operator's name only titles the print-out: without it the list is still shown.
+        KVWindows::AlertBox(&alertas, KVApp->HasVar(QStringLiteral("nome_operadora")) ? appVar("nome_operadora") : QString());
+    else
+        KVWindows::MessageBox(mensagemSemJanela, QStringLiteral("Atenção"), KVMB::MB_ICONWARNING);
+}
+
+bool TBeneficiarioListView::TemCritica(int BeneficiarioID, const QString& erroID) const
+{
+    auto q = KVData::CreateQuery(QStringLiteral("select count(*) as QTD from ") + TExclusaoBeneficiario(FOrigem).NomeTabelaErro()
+                                     + QStringLiteral(" where BeneficiarioID = :pID and ErroID = :pErro"),
+                                 false);
+    q->SetParam(QStringLiteral("pID"), BeneficiarioID);
+    q->SetParam(QStringLiteral("pErro"), erroID);
+    q->Open();
+    return !q->Eof() && q->FieldAsInteger(QStringLiteral("QTD")) > 0;
+}
+
+void TBeneficiarioListView::ValidarBeneficiario()
+{
+    const QSqlRecord r = RegistroAtual();
+    if (LinhaAtual() < 0)
+        return;
+    const int id = r.value(QStringLiteral("BENEFICIARIOID")).toInt();
+    Tentar([&] {
+        TValidarBeneficiario validar(FOrigem);
+        const bool ok = validar.ValidarBeneficiario(id);
+        if (validar.Resultado() == TKVResultadoProcesso::rpErro)
+            KVWindows::MessageBox(validar.MensagemErro(), Titulo(), KVMB::MB_ICONWARNING);
+        else if (ok && validar.AlertList().Count() == 0)
+            KVWindows::MessageBox(QStringLiteral("O cadastro deste Beneficiário não contém erros."), QStringLiteral("Correto"),
+                                  KVMB::MB_ICONINFORMATION);
+        else
+            MostrarCriticas(id, validar.AlertList(), QStringLiteral("O cadastro deste Beneficiário contém críticas."));
+        // The validation rewrites critique rows and marks: what the page shows is read again.
+        FPagina->Recarregar(FQuantidadeFiltro);
+        Selecionar(FPagina->Modelo().IndexOf(QStringLiteral("BENEFICIARIOID"), id));
+    });
+}
+
+void TBeneficiarioListView::DivergenciaCampos()
+{
+    const QSqlRecord r = RegistroAtual();
+    if (LinhaAtual() < 0)
+        return;
+    const int id = r.value(QStringLiteral("BENEFICIARIOID")).toInt();
+    bool concluido = false;
+    bool encontrado = false;
+    bool divergente = true;
+    const int resultado = TKVClassRegistry::ExecutarModal(
+        kCampoDivergente, this, {{QStringLiteral("BeneficiarioID"), id}, {QStringLiteral("Origem"), int(FOrigem)}},
+        [&](QWidget* w) {
+            concluido = w->property("Concluido").toBool();
+            encontrado = w->property("BeneficiarioEncontrado").toBool();
+            divergente = w->property("Divergente").toBool();
+        });
+    if (resultado == QDialog::Accepted && concluido && encontrado && !divergente)
+        KVWindows::MessageBox(QStringLiteral("O beneficiário não possui divergência de conteúdo campo ")
+                                  + KVEnvironment::NewLine(2) + QStringLiteral("Nome: ") + r.value(QStringLiteral("NOME")).toString()
+                                  + KVEnvironment::NewLine() + QStringLiteral("CPF: ")
+                                  + KVString::FormatMask(r.value(QStringLiteral("CPF")).toString(), TFormatMask::fmCPF),
+                              QStringLiteral("Validação Concluída"), KVMB::MB_ICONINFORMATION);
+}
+
+void TBeneficiarioListView::DivergenciaSituacao()
+{
+    const QSqlRecord r = RegistroAtual();
+    if (LinhaAtual() < 0)
+        return;
+    const int id = r.value(QStringLiteral("BENEFICIARIOID")).toInt();
+    Tentar([&] {
+        TBeneficiarioValidaSituacaoDivergente validar(FOrigem, id);
+        validar.campoChave = ccCCO;
+        validar.Validar();
+        if (validar.Resultado() == TKVResultadoProcesso::rpErro)
+            KVWindows::MessageBox(validar.MensagemErro(), Titulo(), KVMB::MB_ICONWARNING);
+        // A divergence is the critique stored for the beneficiary.
+        else if (TemCritica(id, kCriticaSituacao))
+            MostrarCriticas(id, validar.AlertList(), QStringLiteral("O beneficiário possui divergência de situação."));
+        else if (validar.BeneficiarioEncontrado())
+            KVWindows::MessageBox(QStringLiteral("O beneficiário não possui divergência de situação ")
+                                      + KVEnvironment::NewLine(2) + QStringLiteral("Nome: ")
+                                      + r.value(QStringLiteral("NOME")).toString() + KVEnvironment::NewLine()
+                                      + QStringLiteral("CPF: ")
+                                      + KVString::FormatMask(r.value(QStringLiteral("CPF")).toString(), TFormatMask::fmCPF),
+                                  QStringLiteral("Comparação Concluída"), KVMB::MB_ICONINFORMATION);
+        FPagina->Recarregar(FQuantidadeFiltro);
+        Selecionar(FPagina->Modelo().IndexOf(QStringLiteral("BENEFICIARIOID"), id));
+    });
+}
+
+void TBeneficiarioListView::Registrar()
+{
+    TKVClassRegistry::RegisterClass(QStringLiteral("TBeneficiarioListView"),
+                                    [](QWidget* owner) { return new TBeneficiarioListView(obOPS, owner); });
+    TKVClassRegistry::RegisterClass(QStringLiteral("TBeneficiarioFilterView"),
+                                    [](QWidget* owner) { return new TBeneficiarioFilterView(owner); });
+    TKVClassRegistry::RegisterClass(QStringLiteral("TfrmLocalizaBeneficiario"),
+                                    [](QWidget* owner) { return new TfrmLocalizaBeneficiario(nullptr, owner); });
+    TKVClassRegistry::RegisterClass(QStringLiteral("TfrmExcluiBeneficiario"),
+                                    [](QWidget* owner) { return new TfrmExcluiBeneficiario(obOPS, owner); });
+}

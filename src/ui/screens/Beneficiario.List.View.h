@@ -1,0 +1,120 @@
+#pragma once
+
+#include "Dominio.Types.h"
+#include "KV.FrmForm.h"
+#include "beneficiario.filtro.dto.h"
+
+#include <QHash>
+#include <QSqlRecord>
+#include <QVariantMap>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QPushButton;
+class QTableView;
+class QToolButton;
+class TKVAlertList;
+class TKVConsulta;
+class TKVPaginaKeyset;
+class TKVTabelaModel;
+
+// A page of the main window's content panel: one beneficiary register of the working operator
+// (origin 0: the operator's own, table Beneficiario; origin 1: the regulator's copy from the
+// conference file, table Beneficiario_ans), 1,000 rows a page in name order, read by keys so
+// that every page opens at once on a register of a million rows. Filter, locate, delete and
+// the row checks work here; the editor, import, export, print and the field comparison are
+// windows opened by class name, and their commands stay disabled until those are registered.
+class TBeneficiarioListView : public TKVfrmForm
+{
+    Q_OBJECT
+public:
+    explicit TBeneficiarioListView(TOrigemBeneficiario origem = obOPS, QWidget* parent = nullptr);
+    ~TBeneficiarioListView() override;
+
+    // Counts the register and shows page 1; throws EKVDatabaseError.
+    void Carregar();
+    // Registers this page and its dialogs by class name.
+    static void Registrar();
+
+    TOrigemBeneficiario Origem() const { return FOrigem; }
+    const TBeneficiarioFiltroDTO& Filtro() const { return FFiltro; }
+    int QuantidadeTotal() const { return FQuantidadeTotal; }
+    int QuantidadeFiltro() const { return FQuantidadeFiltro; }
+    const TKVPaginaKeyset& Pagina() const { return *FPagina; }
+    TKVTabelaModel* Modelo() const { return FModelo; }
+    // The whole filtered list in its order (statement lines and bound values), for the report.
+    QVariantMap FonteDados() const;
+
+    // Commands (each shows its own failures).
+    void AplicarFiltro(const TBeneficiarioFiltroDTO& filtro);
+    void MostrarFiltro();
+    void PrimeiraPagina();
+    void PaginaAnterior();
+    void ProximaPagina();
+    void UltimaPagina();
+    void Localizar();
+    void Excluir();
+    void Novo();
+    void Editar();
+    void Importar();
+    void Exportar();
+    void Imprimir();
+    void ValidarBeneficiario();
+    void DivergenciaCampos();
+    void DivergenciaSituacao();
+
+    QTableView* Grade() const { return FGrade; }
+    QAction* Acao(const QString& nome) const { return FAcoes.value(nome); }
+    QLabel* lblPagina() const { return FlblPagina; }
+    QLabel* lblContadores() const { return FlblContadores; }
+    QLabel* lblAviso() const { return FlblAviso; }
+    QLabel* lblNavegador() const { return FlblNavegador; }
+    QPushButton* btnFiltro() const { return FbtnFiltro; }
+    QToolButton* btnPrimeira() const { return FbtnPrimeira; }
+    QToolButton* btnAnterior() const { return FbtnAnterior; }
+    QToolButton* btnProxima() const { return FbtnProxima; }
+    QToolButton* btnUltima() const { return FbtnUltima; }
+    // The class of the import window of this register.
+    QString ClasseImportacao() const;
+
+private:
+    void CriarAcoes();
+    void CriarTela();
+    TKVConsulta MontarConsulta() const;
+    void Contar();
+    void Mostrar();
+    void AtualizarAcoes();
+    void AtualizarNavegador();
+    void Selecionar(int row);
+    int LinhaAtual() const;
+    QSqlRecord RegistroAtual() const;
+    // Runs a database command: a failure is shown, never thrown out of the slot.
+    template <class F>
+    void Tentar(F&& comando);
+    void AbrirEdicao(const QString& acao);
+    // The critique list of the beneficiary (a window of another part, when registered; else the
+    // run's alerts, or the message).
+    void MostrarCriticas(int BeneficiarioID, const TKVAlertList& alertas, const QString& mensagemSemJanela);
+    bool TemCritica(int BeneficiarioID, const QString& erroID) const;
+    QString Titulo() const;
+
+    TOrigemBeneficiario FOrigem;
+    TBeneficiarioFiltroDTO FFiltro;
+    int FQuantidadeTotal = 0;
+    int FQuantidadeFiltro = 0;
+    bool FPermiteAlterarBaseANS = true;
+    TKVTabelaModel* FModelo;
+    std::unique_ptr<TKVPaginaKeyset> FPagina;
+    QHash<QString, QAction*> FAcoes;
+    QTableView* FGrade = nullptr;
+    QLabel* FlblPagina = nullptr;
+    QLabel* FlblContadores = nullptr;
+    QLabel* FlblAviso = nullptr;
+    QLabel* FlblNavegador = nullptr;
+    QPushButton* FbtnFiltro = nullptr;
+    QToolButton* FbtnPrimeira = nullptr;
+    QToolButton* FbtnAnterior = nullptr;
+    QToolButton* FbtnProxima = nullptr;
+    QToolButton* FbtnUltima = nullptr;
+};

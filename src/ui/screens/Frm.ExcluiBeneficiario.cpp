@@ -1,0 +1,93 @@
+#include "Frm.ExcluiBeneficiario.h"
+
+#include "Beneficiario.Exclusao.h"
+#include "KV.FrmProgress.h"
+#include "KV.System.Environment.h"
+#include "KV.System.Exceptions.h"
+#include "KV.System.Strings.h"
+#include "KV.Windows.Application.h"
+#include "KV.Windows.h"
+
+#include <QPushButton>
+#include <QShowEvent>
+
+namespace {
+QString appVar(const char* nome)
+{
+    return TKVApplication::GetInstance()->GetVar(QString::fromLatin1(nome)).toString();
+}
+} // namespace
+
+TfrmExcluiBeneficiario::TfrmExcluiBeneficiario(TOrigemBeneficiario origem, QWidget* parent)
+    : TKVfrmDialogWH(parent), FOrigemBeneficiario(origem), FTamanhoLote(KVData::kTamanhoLote)
+{
+    setObjectName(QStringLiteral("frmExcluiBeneficiario"));
+    SetImageHeader(QStringLiteral("KV_TRASH32"));
+    ClientArea()->setMinimumHeight(20);
+    setMinimumWidth(480);
+    SetOrigemBeneficiario(origem);
+}
+
+void TfrmExcluiBeneficiario::SetOrigemBeneficiario(TOrigemBeneficiario origem)
+{
+    FOrigemBeneficiario = origem;
+    setWindowTitle(origem == obANS ? QStringLiteral("Excluir Arquivo de Conferência")
+                                   : QStringLiteral("Excluir os Beneficiários"));
+}
+
+void TfrmExcluiBeneficiario::showEvent(QShowEvent* event)
+{
+    TKVfrmDialogWH::showEvent(event);
+    if (event->spontaneous())
+        return;
+    const QVariant origem = property("Origem");
+    if (origem.isValid())
+        SetOrigemBeneficiario(origem.toInt() == 1 ? obANS : obOPS);
+    if (TextHeader().isEmpty())
+        SetTextHeader(FOrigemBeneficiario == obANS
+                          ? QStringLiteral("Esta opção irá excluir todos os Beneficiários do Arquivo de Conferência "
+                                           "existentes na base dados. ")
+                          : QStringLiteral("Esta opção irá excluir todos os Beneficiários na Operadora existentes na "
+                                           "base dados. "));
+}
+
+void TfrmExcluiBeneficiario::btnOKClick()
+{
+    const QString pergunta = QStringLiteral("Todos os Beneficiários da competencia ")
+                             + KVString::FormatMask(appVar("id_trimestre"), TFormatMask::fmTrimestre)
+                             + QStringLiteral(" serão excluídos") + KVEnvironment::NewLine(2) + QStringLiteral("Confirma?");
+    if (KVWindows::MessageBox(pergunta, QStringLiteral("Excluir Beneficiário"), KVMB::MB_YESNO | KVMB::MB_ICONQUESTION)
+        == KVMB::IDYES)
+        Excluir();
+    TKVfrmDialogWH::btnOKClick();
+}
+
+void TfrmExcluiBeneficiario::Excluir()
+{
+    btnOK()->setEnabled(false);
+    btnCancel()->setEnabled(false);
+    TExclusaoBeneficiario exclusao(FOrigemBeneficiario);
+    exclusao.TamanhoLote = FTamanhoLote;
+    auto* progresso = new TKVFrmProgress;
+    progresso->SetTitleText(windowTitle());
+    progresso->SetText(QStringLiteral("Registros excluídos:"));
+    progresso->SetShowVarText(true);
+    exclusao.AddObserver(progresso);
+    QString erro;
+    {
+        TKVProgressRun run(progresso);
+        try {
+            FExcluiu = exclusao.Executar(appVar("id_operadora"));
+        } catch (const EKVException& e) {
+            erro = e.message();
+        } catch (const std::exception& e) {
+            erro = QString::fromUtf8(e.what());
+        }
+        exclusao.DeleteObserver(progresso);
+    }
+    btnOK()->setEnabled(true);
+    btnCancel()->setEnabled(true);
+    // A cancel was already told by the progress window.
+    if (!erro.isEmpty())
+        KVWindows::MessageBox(erro, windowTitle(), KVMB::MB_ICONERROR);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Dominio.Types.h"
+#include "KV.FrmDialogWH.h"
+
+// Deletes the working operator's whole register (the operator's own, origin 0, or the
+// conference file, origin 1) after a question, under the progress window: critique rows with
+// their records, in chunks; a cancel undoes the whole delete. Either answer closes with OK.
+// Opened by class name, the origin comes as the property "Origem" (0 or 1).
+class TfrmExcluiBeneficiario : public TKVfrmDialogWH
+{
+    Q_OBJECT
+public:
+    explicit TfrmExcluiBeneficiario(TOrigemBeneficiario origem = obOPS, QWidget* parent = nullptr);
+
+    void SetOrigemBeneficiario(TOrigemBeneficiario origem);
+    TOrigemBeneficiario OrigemBeneficiario() const { return FOrigemBeneficiario; }
+    void btnOKClick() override;
+
+    // Rows per delete statement.
+    void SetTamanhoLote(int tamanho) { FTamanhoLote = tamanho; }
+    // The register was deleted (not answered No, not cancelled, no failure).
+    bool Excluiu() const { return FExcluiu; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void Excluir();
+
+    TOrigemBeneficiario FOrigemBeneficiario;
+    int FTamanhoLote;
+    bool FExcluiu = false;
+};

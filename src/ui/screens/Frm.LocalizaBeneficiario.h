@@ -1,0 +1,51 @@
+#pragma once
+
+#include "KV.FrmDialog.h"
+
+#include <QPointer>
+#include <utility>
+
+#include <QAbstractItemView>
+class QLineEdit;
+class QRadioButton;
+
+// "Localizar" over a beneficiary list: by name, code, CPF or CCO, from the start of the value
+// and without regard to case. The list's model searches its rows and then the whole list (a
+// paged list shows the page of the match). OK closes only after a match. Opened by class name,
+// the grid comes as the property "Grade".
+class TfrmLocalizaBeneficiario : public TKVfrmDialog
+{
+    Q_OBJECT
+public:
+    explicit TfrmLocalizaBeneficiario(QAbstractItemView* grade = nullptr, QWidget* parent = nullptr);
+
+    void SetGrade(QAbstractItemView* grade) { FGrade = grade; }
+    // The field the chosen option searches.
+    QString Campo() const;
+    // The value searched: a CPF without its mask characters.
+    QString Conteudo() const;
+    // Runs the search with its messages; true on a match (the grid then stands on it).
+    bool Localizar();
+    void btnOKClick() override;
+
+    QRadioButton* rbNome() const { return FrbNome; }
+    QRadioButton* rbCodigo() const { return FrbCodigo; }
+    QRadioButton* rbCPF() const { return FrbCPF; }
+    QRadioButton* rbCCO() const { return FrbCCO; }
+    QLineEdit* edtConteudo() const { return FedtConteudo; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void EscolherCampo();
+    std::pair<QString, QString> Opcao() const;
+    QString Rotulo() const;
+
+    QPointer<QAbstractItemView> FGrade;
+    QRadioButton* FrbNome;
+    QRadioButton* FrbCodigo;
+    QRadioButton* FrbCPF;
+    QRadioButton* FrbCCO;
+    QLineEdit* FedtConteudo;
+};

@@ -1,0 +1,281 @@
+#include "KV.PaginaKeyset.h"
+
+#include "KVListaTestSupport.h"
+#include "KVWorkingDatabaseTest.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PaginaKeysetTest : public KVWorkingDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        KVWorkingDatabaseTest::SetUp();
+        kvlista::GarantirIndices();
+        // The shown columns: the only fields a locate may name.
+        TKVFieldList campos;
+        for (const char* c : {"ID_BENEFICIARIO", "NOME", "CPF"})
+            campos.AddField(TKVField(QString::fromLatin1(c), TKVFieldType::ftString, 70, 0));
+        model.DefinirColunas(campos);
+    }
+
+    // The operator's register in name order, as the pages show it.
+    static TKVConsulta Consulta(const QStringList& condicoes = {})
+    {
+        TKVConsulta c;
+        c.Campos = QStringLiteral("id_beneficiario, nome, cpf, BeneficiarioID");
+        c.Tabela = QStringLiteral("Beneficiario");
+        c.Condicoes << QStringLiteral("id_operadora = :pOp") << condicoes;
+        c.Parametros.insert(QStringLiteral("pOp"), kOperadora);
+        c.ColunasFixas << QStringLiteral("id_operadora");
+        c.Ordem << TKVChaveOrdem{QStringLiteral("nome"), true, true}
+                << TKVChaveOrdem{QStringLiteral("BeneficiarioID"), false, false};
+        return c;
+    }
+
+    // The ids of the list in its order, read in one statement.
+    QList<int> Referencia(const QString& condicao = QString())
+    {
+        QList<int> ids;
+        for (const QVariant& v :
+             Column(QStringLiteral("select BeneficiarioID from Beneficiario where id_operadora = ? %1 order by nome, "
+                                   "BeneficiarioID")
+                        .arg(condicao.isEmpty() ? QString() : QStringLiteral("and ") + condicao),
+                    {kOperadora}))
+            ids << v.toInt();
+        return ids;
+    }
+
+    QList<int> Ids() const
+    {
+        QList<int> ids;
+        for (int r = 0; r < model.rowCount(); ++r)
+            ids << model.Valor(r, QStringLiteral("BENEFICIARIOID")).toInt();
+        return ids;
+    }
+
+    TKVTabelaModel model;
+};
+
+} // namespace
+
+TEST_F(PaginaKeysetTest, PagesOfTwoThousandFiveHundredRows)
+{
+    kvlista::Preencher(QStringLiteral("Beneficiario"), 2500, kOperadora);
+    kvlista::Preencher(QStringLiteral("Beneficiario"), 30, QStringLiteral("300001"), 5001);
+    const QList<int> todos = Referencia();
+    ASSERT_EQ(todos.size(), 2500);
+    TKVPaginaKeyset pagina(model);
+    pagina.Abrir(Consulta());
+    const TKVPaginate& p = pagina.Paginacao();
+    EXPECT_EQ(pagina.Total(), 2500);
+    EXPECT_EQ(p.GetRecordSetDescription(), QStringLiteral("Página 1 de 3"));
+    EXPECT_EQ(Ids(), todos.mid(0, 1000));
+    pagina.Proxima();
+    EXPECT_EQ(Ids(), todos.mid(1000, 1000));
+    pagina.Proxima();
+    EXPECT_EQ(p.CurrentPage(), 3);
+    EXPECT_EQ(Ids(), todos.mid(2000));
+    EXPECT_EQ(model.rowCount(), 500);
+    EXPECT_FALSE(p.HasNextPage());
+    EXPECT_TRUE(p.IsLastPage());
+    pagina.Proxima();   // nothing beyond the last page
+    EXPECT_EQ(p.CurrentPage(), 3);
+    pagina.Anterior();
+    EXPECT_EQ(Ids(), todos.mid(1000, 1000));
+    pagina.Ultima();
+    EXPECT_EQ(Ids(), todos.mid(2000));
+    pagina.Primeira();
+    EXPECT_EQ(Ids(), todos.mid(0, 1000));
+    pagina.IrParaPagina(2);
+    EXPECT_EQ(Ids(), todos.mid(1000, 1000));
+    pagina.Anterior();
+    EXPECT_EQ(p.CurrentPage(), 1);
+    EXPECT_EQ(Ids(), todos.mid(0, 1000));
+}
+
+TEST_F(PaginaKeysetTest, NullNamesAndHomonymsAcrossPageBoundariesAppearExactlyOnce)
+{
+    const struct
+    {
+        const char* name;
+        const char* nome;
+    } cases[] = {
+        // NULLs sort first: 1,013 of them, so page 1 ends among them.
+        {"NulosNaFronteira", "IIF(MOD(:i, 2) = 0 AND :i < 2028, NULL, 'NOME ' || LPAD(:i, 5, '0'))"},
+        // 40 homonyms at positions 971 to 1010.
+        {"HomonimosNaFronteira", "IIF(:i BETWEEN 971 AND 1010, 'NOME 00990', 'NOME ' || LPAD(:i, 5, '0'))"},
+        // Homonyms and NULLs together, every name on two pages.
+        {"TudoJunto", "IIF(MOD(:i, 3) = 0, NULL, IIF(:i > 1500, 'ZE', 'ANA'))"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Exec(QStringLiteral("delete from Beneficiario"));
+        kvlista::Preencher(QStringLiteral("Beneficiario"), 2500, kOperadora, 1, QString::fromLatin1(c.nome));
+        const QList<int> todos = Referencia();
+        TKVPaginaKeyset pagina(model);
+        pagina.Abrir(Consulta());
+        QList<int> frente = Ids();
+        while (pagina.Paginacao().HasNextPage()) {
+            pagina.Proxima();
+            frente << Ids();
+        }
+        EXPECT_EQ(frente, todos);
+        QList<int> tras = Ids();
+        while (pagina.Paginacao().HasPrevPage()) {
+            pagina.Anterior();
+            tras = Ids() + tras;
+        }
+        EXPECT_EQ(tras, todos);
+        // A jump to a row lands on the page the numbers give it.
+        for (const int posicao : {0, 999, 1000, 1001, 2499}) {
+            const int row = pagina.IrParaRegistro(QStringLiteral("BeneficiarioID"), todos.at(posicao));
+            EXPECT_EQ(pagina.Paginacao().CurrentPage(), posicao / 1000 + 1) << posicao;
+            EXPECT_EQ(row, posicao % 1000) << posicao;
+            EXPECT_EQ(Ids(), todos.mid(posicao / 1000 * 1000, 1000)) << posicao;
+        }
+    }
+}
+
+TEST_F(PaginaKeysetTest, LocateFindsAMatchOnAnotherPageAndShowsIt)
+{
+    kvlista::Preencher(QStringLiteral("Beneficiario"), 2500, kOperadora);
+    const QList<int> todos = Referencia();
+    TKVPaginaKeyset pagina(model);
+    pagina.Abrir(Consulta());
+    // Found by the page's model first, then in the whole list.
+    EXPECT_EQ(model.Localizar(QStringLiteral("nome"), QStringLiteral("nome 00012"), {}), 11);
+    EXPECT_EQ(pagina.Paginacao().CurrentPage(), 1);
+    EXPECT_EQ(model.Localizar(QStringLiteral("NOME"), QStringLiteral("nome 02345"), {}), 344);
+    EXPECT_EQ(pagina.Paginacao().CurrentPage(), 3);
+    EXPECT_EQ(model.Valor(344, QStringLiteral("NOME")).toString(), QStringLiteral("NOME 02345"));
+    EXPECT_EQ(model.Localizar(QStringLiteral("cpf"), QStringLiteral("0000000123"), {}), 229);
+    EXPECT_EQ(pagina.Paginacao().CurrentPage(), 2);
+    EXPECT_EQ(model.Localizar(QStringLiteral("NOME"), QStringLiteral("nome 0"), TKVOpcoesLocalizar{true, false}), -1);
+    EXPECT_EQ(model.Localizar(QStringLiteral("NOME"), QStringLiteral("NOME 0250"), TKVOpcoesLocalizar{false, true}), -1);
+    EXPECT_EQ(model.Localizar(QStringLiteral("NOME"), QStringLiteral("NOME 00250"), TKVOpcoesLocalizar{false, true}), 249);
+    // A hostile text is only a value.
+    EXPECT_EQ(model.Localizar(QStringLiteral("NOME"), QStringLiteral("' OR 1=1 --"), {}), -1);
+    EXPECT_EQ(model.Localizar(QStringLiteral("nome) or (1=1"), QStringLiteral("N"), {}), -1);
+}
+
+TEST_F(PaginaKeysetTest, LocateIgnoringCaseFindsTheFirstSpellingInListOrder)
+{
+    const char* nomes[] = {"bia", "Ana Paula", "ana", "ANA", "Beto", "anaí"};
+    int id = 0;
+    for (const char* n : nomes)
+        Insert(QStringLiteral("Beneficiario"),
+               {{"BENEFICIARIOID", ++id}, {"ID_OPERADORA", kOperadora}, {"NOME", QString::fromUtf8(n)}});
+    TKVPaginaKeyset pagina(model, 2);   // two rows a page: most matches lie elsewhere
+    pagina.Abrir(Consulta());
+    EXPECT_EQ(Ids(), (QList<int>{4, 2}));   // "ANA", "Ana Paula"
+    pagina.Ultima();
+    const struct
+    {
+        const char* texto;
+        const char* nome;
+    } cases[] = {{"an", "ANA"}, {"ANA P", "Ana Paula"}, {"anaí", "anaí"}, {"b", "Beto"}, {"BI", "bia"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.texto);
+        // The whole list (the page's own rows are not looked at first here).
+        const int row = pagina.Localizar(QStringLiteral("NOME"), QString::fromUtf8(c.texto), {});
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(model.Valor(row, QStringLiteral("NOME")).toString(), QString::fromUtf8(c.nome));
+        pagina.Ultima();
+    }
+}
+
+TEST_F(PaginaKeysetTest, ReloadShowsCommittedChangesOnTheSamePage)
+{
+    kvlista::Preencher(QStringLiteral("Beneficiario"), 2500, kOperadora);
+    TKVPaginaKeyset pagina(model);
+    pagina.Abrir(Consulta());
+    pagina.Proxima();
+    const QList<int> antes = Ids();
+    // A row of page 1 goes: page 2 now starts one row later in the old numbering.
+    Exec(QStringLiteral("delete from Beneficiario where BeneficiarioID = 10"));
+    pagina.Recarregar();
+    EXPECT_EQ(pagina.Total(), 2499);
+    EXPECT_EQ(pagina.Paginacao().CurrentPage(), 2);
+    EXPECT_EQ(Ids(), Referencia().mid(1000, 1000));
+    EXPECT_EQ(Ids().first(), antes.at(1));
+    // A new row, committed by another statement, is seen by the next read.
+    Insert(QStringLiteral("Beneficiario"),
+           {{"BENEFICIARIOID", 9000}, {"ID_OPERADORA", kOperadora}, {"NOME", QStringLiteral("NOME 01500A")}});
+    pagina.Recarregar();
+    const int row = pagina.IrParaRegistro(QStringLiteral("BeneficiarioID"), 9000);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(pagina.Paginacao().CurrentPage(), 2);
+    EXPECT_EQ(model.Valor(row, QStringLiteral("NOME")).toString(), QStringLiteral("NOME 01500A"));
+    // The list shrinks under the last page: the new last page is shown.
+    pagina.Ultima();
+    Exec(QStringLiteral("delete from Beneficiario where BeneficiarioID > 1500"));
+    pagina.Recarregar();
+    EXPECT_EQ(pagina.Paginacao().GetRecordSetDescription(), QStringLiteral("Página 2 de 2"));
+    EXPECT_EQ(Ids(), Referencia().mid(1000));
+    EXPECT_EQ(pagina.IrParaRegistro(QStringLiteral("BeneficiarioID"), 2000), -1);
+}
+
+TEST_F(PaginaKeysetTest, EmptyListAndContainsFilter)
+{
+    TKVPaginaKeyset pagina(model);
+    pagina.Abrir(Consulta());
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(pagina.Paginacao().GetRecordSetDescription(), QStringLiteral("Página 1 de 1"));
+    pagina.Ultima();
+    pagina.Proxima();
+    pagina.Anterior();
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(model.Localizar(QStringLiteral("NOME"), QStringLiteral("A"), {}), -1);
+
+    kvlista::Preencher(QStringLiteral("Beneficiario"), 2500, kOperadora);
+    TKVConsulta filtrada = Consulta();
+    filtrada.Adicionar(KVFiltro::CondicoesContem({{QStringLiteral("nome"), 70, QStringLiteral("1")}}, true));
+    ASSERT_TRUE(filtrada.OrdemSemIndice);
+    pagina.Abrir(filtrada);
+    const QList<int> todos = Referencia(QStringLiteral("nome like '%1%'"));
+    EXPECT_EQ(pagina.Total(), todos.size());
+    QList<int> ids = Ids();
+    while (pagina.Paginacao().HasNextPage()) {
+        pagina.Proxima();
+        ids << Ids();
+    }
+    EXPECT_EQ(ids, todos);
+    pagina.Ultima();
+    pagina.Anterior();
+    EXPECT_EQ(Ids(), todos.mid(0, 1000));
+}
+
+TEST_F(PaginaKeysetTest, ContinuousListReadsOnOrRestartsAtTheMatch)
+{
+    kvlista::Preencher(QStringLiteral("Beneficiario"), 2500, kOperadora);
+    const QList<int> todos = Referencia();
+    {
+        TKVListaContinua lista(model);
+        lista.Abrir(Consulta());
+        EXPECT_EQ(lista.Total(), 2500);
+        EXPECT_EQ(model.rowCount(), 1000);
+        ASSERT_TRUE(model.canFetchMore(QModelIndex()));
+        model.fetchMore(QModelIndex());
+        EXPECT_EQ(model.rowCount(), 2000);
+        // A short list reads on to the match.
+        EXPECT_EQ(model.Localizar(QStringLiteral("NOME"), QStringLiteral("nome 02345"), {}), 2344);
+        EXPECT_FALSE(lista.Reancorada());
+        EXPECT_EQ(Ids(), todos);
+    }
+    {
+        TKVListaContinua lista(model, 100);
+        lista.Abrir(Consulta());
+        // A long one restarts at it.
+        EXPECT_EQ(model.Localizar(QStringLiteral("NOME"), QStringLiteral("nome 01234"), {}), 0);
+        EXPECT_TRUE(lista.Reancorada());
+        EXPECT_EQ(Ids(), todos.mid(1233, 100));
+        model.fetchMore(QModelIndex());
+        EXPECT_EQ(Ids(), todos.mid(1233, 200));
+        lista.Topo();
+        EXPECT_FALSE(lista.Reancorada());
+        EXPECT_EQ(Ids(), todos.mid(0, 100));
+    }
+}
