@@ -147,6 +147,8 @@ QVariant TKVMemTableModel::data(const QModelIndex& index, int role) const
             return negrito;
         }
         return QVariant();
+    case Qt::BackgroundRole:
+        return coluna.Fundo.isValid() ? QVariant(coluna.Fundo) : QVariant();
     case KVRoles::ValorBruto:
         return valor;
     default:

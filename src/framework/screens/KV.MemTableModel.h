@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QHash>
 #include <QIcon>
 #include <functional>
@@ -24,6 +25,7 @@ struct TKVColunaMemTable
     // Zero: numbers to the right, pictures centred, the rest to the left.
     Qt::Alignment Alinhamento;
     int Largura = 0;      // pixels for the view; 0 leaves the view's own
+    QColor Fundo;         // the cells' background; invalid leaves the view's own
 };
 
 // A read-only table model over a borrowed in-memory table: per column a display format, an edit
