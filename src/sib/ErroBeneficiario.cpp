@@ -1,5 +1,6 @@
 #include "ErroBeneficiario.h"
 
+#include "KV.Data.Coluna.h"
 #include "KV.Data.Field.h"
 #include "KV.Data.h"
 #include "KV.System.Exceptions.h"
@@ -33,9 +34,14 @@ TKVConsulta TErroBeneficiario::ConsultaBeneficiarios(const QString& situacao, in
     c.Condicoes << QStringLiteral("id_operadora = :pID_operadora") << QStringLiteral("TemErro = :pTemErro");
     c.Parametros.insert(QStringLiteral("pID_operadora"), KVApp->GetVar(QStringLiteral("id_operadora")).toString());
     c.Parametros.insert(QStringLiteral("pTemErro"), QStringLiteral("S"));
-    if (!situacao.trimmed().isEmpty()) {
-        c.Condicoes << QStringLiteral("situacao = :pSituacao");
-        c.Parametros.insert(QStringLiteral("pSituacao"), situacao.trimmed());
+    const QString sit = situacao.trimmed();
+    if (!sit.isEmpty()) {
+        // A value wider than the column equals no row, and the engine would refuse it as a parameter.
+        if (KVColuna::Cabe(sit, KVColuna::Largura(FRegistro.TabelaBeneficiario, QStringLiteral("SITUACAO")))) {
+            c.Condicoes << QStringLiteral("situacao = :pSituacao");
+            c.Parametros.insert(QStringLiteral("pSituacao"), sit);
+        } else
+            c.Condicoes << QStringLiteral("1 = 0");
     }
     if (BeneficiarioID > 0) {
         c.Condicoes << QStringLiteral("BeneficiarioID = :pBeneficiarioID");

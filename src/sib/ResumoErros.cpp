@@ -59,9 +59,13 @@ void TResumoErros::Carregar(TKVMemTable& tabela, TEntidade entidade, TOrigemBene
                     QStringLiteral(" inner join ") + t.Registros + QStringLiteral(" T2 on T1.") + t.Chave
                         + QStringLiteral(" = T2.") + t.Chave,
                     QStringLiteral(" where T2.ID_OPERADORA = :pID_OPERADORA"),
+                    // Movements belong to a competence: the list this sums up shows the working one only.
+                    entidade == etMovimento ? QStringLiteral(" and T2.ID_TRIMESTRE = :pID_TRIMESTRE") : QString(),
                     QStringLiteral(" group by T1.ErroID, T1.TipoAlerta order by T1.ErroID, T1.TipoAlerta")},
         false);
     q->SetParam(QStringLiteral("pID_OPERADORA"), KVApp->GetVar(QStringLiteral("id_operadora")).toString());
+    if (entidade == etMovimento)
+        q->SetParam(QStringLiteral("pID_TRIMESTRE"), KVApp->GetVar(QStringLiteral("id_trimestre")).toString());
     q->Open();
     struct TLinha
     {

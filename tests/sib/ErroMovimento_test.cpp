@@ -2,6 +2,7 @@
 
 #include "KV.Data.Field.h"
 #include "KV.Data.h"
+#include "KV.LeitorKeyset.h"
 #include "SIBDatabaseTest.h"
 
 namespace {
@@ -95,4 +96,48 @@ TEST_F(ErroMovimentoTest, CodesAndTheMovementsOfACode)
     e.GetQtdErroEAvisoErroMovimento(avisos, erros);
     EXPECT_EQ(avisos, 1);
     EXPECT_EQ(erros, 1);
+}
+
+namespace {
+// The whole list as the keyset reader gives it, one field per row.
+QVariantList lerLista(const TKVConsulta& consulta, const QString& campo)
+{
+    const TKVLinhas linhas = TKVLeitorKeyset(consulta).Ler(TKVLeitorKeyset::TSentido::Crescente, nullptr, false, 1000);
+    const int i = linhas.Estrutura.indexOf(campo);
+    QVariantList v;
+    for (const auto& l : linhas.Valores)
+        v << l.value(i);
+    return v;
+}
+} // namespace
+
+TEST_F(ErroMovimentoTest, ListStatementsReadByKeys)
+{
+    EXPECT_EQ(lerLista(TErroMovimento::ConsultaMovimentoErro(), QStringLiteral("MOVIMENTOID")), (QVariantList{5, 2, 1}));
+    EXPECT_EQ(lerLista(TErroMovimento::ConsultaMovimentoErro(), QStringLiteral("PROCEDIMENTO")),
+              (QVariantList{"Inclusão", "Inclusão", "Retificação"}));
+    EXPECT_EQ(lerLista(TErroMovimento::ConsultaMovimentoErro(2), QStringLiteral("NOME")), (QVariantList{"BIA"}));
+    EXPECT_TRUE(lerLista(TErroMovimento::ConsultaMovimentoErro(3), QStringLiteral("NOME")).isEmpty());
+    EXPECT_EQ(TKVLeitorKeyset(TErroMovimento::ConsultaMovimentoErro()).Contar(), 3);
+    // By code: one row per critique of the code in the working competence.
+    EXPECT_EQ(lerLista(TErroMovimento::ConsultaMovimentoComErro(QStringLiteral("0102")), QStringLiteral("NOME")),
+              (QVariantList{"BIA", "ZECA"}));
+    EXPECT_EQ(TKVLeitorKeyset(TErroMovimento::ConsultaMovimentoComErro(QStringLiteral("0101"))).Contar(), 2);
+}
+
+TEST_F(ErroMovimentoTest, CritiqueWithAnUnknownCodeIsShownByItsContent)
+{
+    critica(7, 5, "9999", "valor lido", "Aviso", "ANA");
+    TErroMovimento e;
+    TKVMemTable t;
+    e.CarregarErrosPorMovimento(5, t);
+    ASSERT_EQ(t.RowCount(), 2);
+    EXPECT_EQ(t.Value(1, t.IndexOf(QStringLiteral("DescricaoCampo"))).toString(), QStringLiteral("valor lido"));
+    EXPECT_EQ(e.QtdAviso, 1);
+    auto q = KVData::CreateQuery();
+    e.CarregarTodosErros(*q);
+    QStringList codigos;
+    for (; !q->Eof(); q->Next())
+        codigos << q->FieldAsString(QStringLiteral("erroID"));
+    EXPECT_TRUE(codigos.contains(QStringLiteral("9999")));
 }
