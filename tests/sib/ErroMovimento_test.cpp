@@ -3,16 +3,16 @@
 #include "KV.Data.Field.h"
 #include "KV.Data.h"
 #include "KV.LeitorKeyset.h"
-#include "SIBDatabaseTest.h"
+#include "CriticasTestSupport.h"
 
 namespace {
 
-class ErroMovimentoTest : public SIBDatabaseTest
+class ErroMovimentoTest : public CriticasDatabaseTest
 {
 protected:
     void SetUp() override
     {
-        SIBDatabaseTest::SetUp();
+        CriticasDatabaseTest::SetUp();
         Insert(QStringLiteral("Operadora"), {{"ID_OPERADORA", kOperadora}, {"ID_TRIMESTRE", "202402"}});
         InsertMovimento(1, QStringLiteral("2"), {{"CCO", "000000000001"}, {"NOME", "ZECA"}, {"TEMERRO", "S"}});
         // Warnings only: the run leaves TemErro "N".
@@ -20,18 +20,12 @@ protected:
         InsertMovimento(3, QStringLiteral("1"), {{"NOME", "OUTRA COMPETENCIA"}, {"TEMERRO", "S"}, {"ID_TRIMESTRE", "202402"}});
         InsertMovimento(4, QStringLiteral("1"), {{"NOME", "SEM CRITICA"}, {"TEMERRO", "N"}});
         InsertMovimento(5, QStringLiteral("1"), {{"NOME", "ANA"}, {"TEMERRO", "S"}});
-        critica(1, 1, "0101", "", "Erro", "ZECA");
-        critica(2, 1, "0102", "ZE'CA", "Aviso", "ZECA");
-        critica(3, 1, "0201", "", "aviso ", "ZECA");
-        critica(4, 2, "0102", "BIA", "Aviso", "BIA");
-        critica(5, 3, "0101", "", "Erro", "OUTRA COMPETENCIA");
-        critica(6, 5, "0101", "", "Erro", "ANA");
-    }
-    void critica(int id, int movimento, const char* erro, const char* conteudo, const char* tipo, const char* nome)
-    {
-        Insert(QStringLiteral("MovimentoErro"),
-               {{"MOVIMENTOERROID", id}, {"MOVIMENTOID", movimento}, {"ERROID", erro},
-                {"CONTEUDOCAMPO", QString::fromUtf8(conteudo)}, {"TIPOALERTA", tipo}, {"NOME", nome}});
+        CriticaMovimento(1, 1, "0101", "", "Erro", "ZECA");
+        CriticaMovimento(2, 1, "0102", "ZE'CA", "Aviso", "ZECA");
+        CriticaMovimento(3, 1, "0201", "", "aviso ", "ZECA");
+        CriticaMovimento(4, 2, "0102", "BIA", "Aviso", "BIA");
+        CriticaMovimento(5, 3, "0101", "", "Erro", "OUTRA COMPETENCIA");
+        CriticaMovimento(6, 5, "0101", "", "Erro", "ANA");
     }
     static QVariantList coluna(TKVQuery& q, const QString& nome)
     {
@@ -127,7 +121,7 @@ TEST_F(ErroMovimentoTest, ListStatementsReadByKeys)
 
 TEST_F(ErroMovimentoTest, CritiqueWithAnUnknownCodeIsShownByItsContent)
 {
-    critica(7, 5, "9999", "valor lido", "Aviso", "ANA");
+    CriticaMovimento(7, 5, "9999", "valor lido", "Aviso", "ANA");
     TErroMovimento e;
     TKVMemTable t;
     e.CarregarErrosPorMovimento(5, t);

@@ -57,7 +57,8 @@ TfrmImportaErro::TfrmImportaErro(TEntidade entidade, TTipoImportacao tipo, QWidg
 
 TfrmImportaErro::TfrmImportaErro(QWidget* parent) : TfrmImportaErro(etMovimento, tiCSV, parent) {}
 
-TfrmImportaErro::~TfrmImportaErro() = default;
+// The table goes before the grids: they must not read it while the window is torn down.
+TfrmImportaErro::~TfrmImportaErro() { FModeloCriticas->SetTabela(nullptr); }
 
 void TfrmImportaErro::Montar()
 {

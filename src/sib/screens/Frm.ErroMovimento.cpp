@@ -23,7 +23,7 @@ TfrmErroMovimento::TfrmErroMovimento(int MovimentoID, QWidget* parent) : TfrmGen
         codigos.AddField(f);
     };
     coluna("TipoAlerta", "", 2);
-    coluna("erroid", "Código Erro", 8, QStringLiteral("##.##"));
+    coluna("erroid", "Código Erro", 8, QStringLiteral("##.##;0; "));
     coluna("msgErro", "Descrição", 60);
     DefinirCodigos(codigos);
 }

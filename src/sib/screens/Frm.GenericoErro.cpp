@@ -107,7 +107,8 @@ TfrmGenericErro::TfrmGenericErro(QWidget* parent)
                      {QStringLiteral("Aviso"), KVScreenIcon(QStringLiteral("KV_TICKWARNING16"), 16)}};
     FModeloDescricao->AdicionarColuna(alerta);
     TKVColunaMemTable codigo{QStringLiteral("ErroID"), QStringLiteral("Código Erro")};
-    codigo.Mascara = QStringLiteral("##.##");
+    // The codes are stored without the dot.
+    codigo.Mascara = QStringLiteral("##.##;0; ");
     FModeloDescricao->AdicionarColuna(codigo);
     FModeloDescricao->AdicionarColuna({QStringLiteral("DescricaoCampo"), QStringLiteral("Descrição")});
 
@@ -125,7 +126,8 @@ TfrmGenericErro::TfrmGenericErro(QWidget* parent)
     resize(920, 620);
 }
 
-TfrmGenericErro::~TfrmGenericErro() = default;
+// The table goes before the grids: they must not read it while the window is torn down.
+TfrmGenericErro::~TfrmGenericErro() { FModeloDescricao->SetTabela(nullptr); }
 
 QToolBar* TfrmGenericErro::NovaBarra(QWidget* parent, QAction*& resumo, QAction*& imprimir, QAction** localizar,
                                      QAction*& fechar)

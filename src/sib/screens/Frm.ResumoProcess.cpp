@@ -57,6 +57,9 @@ TfrmResumoProcess::TfrmResumoProcess(QWidget* parent)
     resize(760, 440);
 }
 
+// The table goes before the grids: they must not read it while the window is torn down.
+TfrmResumoProcess::~TfrmResumoProcess() { FModelo->SetTabela(nullptr); }
+
 void TfrmResumoProcess::showEvent(QShowEvent* event)
 {
     TKVfrmForm::showEvent(event);

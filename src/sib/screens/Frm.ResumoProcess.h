@@ -16,6 +16,7 @@ class TfrmResumoProcess : public TKVfrmForm
     Q_OBJECT
 public:
     explicit TfrmResumoProcess(QWidget* parent = nullptr);
+    ~TfrmResumoProcess() override;
 
     TEntidade Entidade() const { return FEntidade; }
     void SetEntidade(TEntidade value) { FEntidade = value; }

@@ -89,7 +89,8 @@ TFrmTabelaRestricaoCampos::TFrmTabelaRestricaoCampos(QWidget* parent)
     resize(1100, 600);
 }
 
-TFrmTabelaRestricaoCampos::~TFrmTabelaRestricaoCampos() = default;
+// The table goes before the grids: they must not read it while the window is torn down.
+TFrmTabelaRestricaoCampos::~TFrmTabelaRestricaoCampos() { FModelo->SetTabela(nullptr); }
 
 void TFrmTabelaRestricaoCampos::showEvent(QShowEvent* event)
 {
