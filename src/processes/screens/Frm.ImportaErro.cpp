@@ -93,6 +93,7 @@ void TfrmImportaErro::Montar()
     auto* barra = new QToolBar(ClientArea());
     KVWindows::SetDefaultBarManagerConfigure(barra);
     barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    barra->setIconSize(QSize(16, 16));
     FactImprimir = barra->addAction(KVScreenIcon(QStringLiteral("KV_PRINT16"), 16), QStringLiteral("Imprimir"));
     FactFechar = barra->addAction(KVScreenIcon(QStringLiteral("KV_CLOSE16"), 16), QStringLiteral("Fechar"));
     connect(FactImprimir, &QAction::triggered, this, &TfrmImportaErro::Imprimir);
@@ -156,7 +157,7 @@ void TfrmImportaErro::Montar()
     connect(FgrdLinhas->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TfrmImportaErro::LinhaMudou);
     connect(FModeloLinhas, &TKVTabelaModel::ErroLeitura, this,
             [this](const QString& mensagem) { KVWindows::MessageBox(mensagem, windowTitle(), KVMB::MB_ICONWARNING); });
-    resize(860, 620);
+    resize(940, 620);
 }
 
 bool TfrmImportaErro::Tentar(const std::function<void()>& acao) { return KVTentar(windowTitle(), acao); }

@@ -25,6 +25,7 @@ TfrmResumoProcess::TfrmResumoProcess(QWidget* parent)
     auto* barra = new QToolBar(this);
     KVWindows::SetDefaultBarManagerConfigure(barra);
     barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    barra->setIconSize(QSize(16, 16));
     FactImprimir = barra->addAction(KVScreenIcon(QStringLiteral("KV_PRINT16"), 16), QStringLiteral("Imprimir"));
     connect(FactImprimir, &QAction::triggered, this, &TfrmResumoProcess::Imprimir);
     layout->addWidget(barra);
@@ -48,6 +49,8 @@ TfrmResumoProcess::TfrmResumoProcess(QWidget* parent)
     FcxGrid->setObjectName(QStringLiteral("cxGrid"));
     FcxGrid->setModel(FModelo);
     KVWindows::SetListGridLayout(FcxGrid);
+    // Row numbers would count the "Total" row too.
+    FcxGrid->verticalHeader()->hide();
     FcxGrid->setColumnWidth(0, 30);
     FcxGrid->setColumnWidth(1, 60);
     FcxGrid->setColumnWidth(2, 440);
