@@ -6,12 +6,6 @@
 #include "KV.System.Strings.h"
 
 namespace {
-int coluna(TKVMemTable& t, const QString& nome, int tamanho)
-{
-    if (t.IndexOf(nome) < 0)
-        t.AddField(nome, QMetaType(QMetaType::QString), tamanho);
-    return t.IndexOf(nome);
-}
 
 int contar(const QString& sql, const QString& tipo = QString())
 {
@@ -59,9 +53,9 @@ void TImportaErroLeitura::CarregarCriticas(int ImportaID, TKVMemTable& target, i
         false);
     q->SetParam(QStringLiteral("pImportaID"), ImportaID);
     q->Open();
-    const int cTipo = coluna(target, QStringLiteral("TipoAlerta"), 5);
-    const int cErro = coluna(target, QStringLiteral("ErroID"), 4);
-    const int cDescricao = coluna(target, QStringLiteral("DescricaoErro"), 400);
+    const int cTipo = target.IndexOfOrAdd(QStringLiteral("TipoAlerta"), 5);
+    const int cErro = target.IndexOfOrAdd(QStringLiteral("ErroID"), 4);
+    const int cDescricao = target.IndexOfOrAdd(QStringLiteral("DescricaoErro"), 400);
     target.ClearRows();
     for (; !q->Eof(); q->Next()) {
         const QString erroID = q->FieldAsString(QStringLiteral("ErroID"));

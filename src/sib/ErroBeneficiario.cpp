@@ -16,12 +16,6 @@ TSIBRegistro registroDe(TOrigemBeneficiario origem)
     return *r;
 }
 
-int coluna(TKVMemTable& t, const QString& nome, int tamanho)
-{
-    if (t.IndexOf(nome) < 0)
-        t.AddField(nome, QMetaType(QMetaType::QString), tamanho);
-    return t.IndexOf(nome);
-}
 } // namespace
 
 TErroBeneficiario::TErroBeneficiario(TOrigemBeneficiario origem) : FRegistro(registroDe(origem)) {}
@@ -65,9 +59,9 @@ void TErroBeneficiario::CarregarErros(int BeneficiarioID, TKVMemTable& target, i
         false);
     qry->SetParam(QStringLiteral("pBeneficiarioID"), BeneficiarioID);
     qry->Open();
-    const int cErro = coluna(target, QStringLiteral("ErroID"), 5);
-    const int cTipo = coluna(target, QStringLiteral("TipoAlerta"), 6);
-    const int cDescricao = coluna(target, QStringLiteral("DescricaoCampo"), 400);
+    const int cErro = target.IndexOfOrAdd(QStringLiteral("ErroID"), 5);
+    const int cTipo = target.IndexOfOrAdd(QStringLiteral("TipoAlerta"), 6);
+    const int cDescricao = target.IndexOfOrAdd(QStringLiteral("DescricaoCampo"), 400);
     target.ClearRows();
     for (; !qry->Eof(); qry->Next()) {
         const QString tipo = qry->FieldAsString(QStringLiteral("TipoAlerta"));

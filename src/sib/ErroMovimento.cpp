@@ -16,15 +16,6 @@ void reiniciar(TKVQuery& qry, const QStringList& sql)
     qry.SetParam(QStringLiteral("pID_Trimestre"), KVApp->GetVar(QStringLiteral("id_trimestre")).toString());
 }
 
-int coluna(TKVMemTable& t, const QString& nome, int tamanho)
-{
-    int i = t.IndexOf(nome);
-    if (i < 0) {
-        t.AddField(nome, QMetaType(QMetaType::QString), tamanho);
-        i = t.IndexOf(nome);
-    }
-    return i;
-}
 
 } // namespace
 
@@ -143,9 +134,9 @@ void TErroMovimento::CarregarErrosPorMovimento(int MovimentoID, TKVMemTable& tar
     qry->SetParam(QStringLiteral("pID_operadora"), KVApp->GetVar(QStringLiteral("id_operadora")).toString());
     qry->SetParam(QStringLiteral("pID_Trimestre"), KVApp->GetVar(QStringLiteral("id_trimestre")).toString());
     qry->Open();
-    const int cErro = coluna(target, QStringLiteral("ErroID"), 4);
-    const int cTipo = coluna(target, QStringLiteral("TipoAlerta"), 5);
-    const int cDescricao = coluna(target, QStringLiteral("DescricaoCampo"), 400);
+    const int cErro = target.IndexOfOrAdd(QStringLiteral("ErroID"), 4);
+    const int cTipo = target.IndexOfOrAdd(QStringLiteral("TipoAlerta"), 5);
+    const int cDescricao = target.IndexOfOrAdd(QStringLiteral("DescricaoCampo"), 400);
     for (; !qry->Eof(); qry->Next()) {
         const QString tipo = qry->FieldAsString(QStringLiteral("TipoAlerta"));
         const int row = target.Append();

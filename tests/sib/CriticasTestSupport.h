@@ -32,6 +32,17 @@ protected:
                 {"CONTEUDOCAMPO", QString::fromUtf8(conteudo)},
                 {"TIPOALERTA", QString::fromLatin1(tipo)}});
     }
+    // ZECA (situation 1) with an error, a warning and a warning of a code the catalogue lacks;
+    // ANA (situation 3) without critique rows yet; BIA without critiques.
+    void BeneficiariosComCriticas()
+    {
+        Beneficiario(1, "ZECA", "1", "S");
+        Beneficiario(2, "ANA", "3", "S");
+        Beneficiario(3, "BIA", "1", "N");
+        CriticaBeneficiario(1, 1, "0101", "", "Erro");
+        CriticaBeneficiario(2, 1, "0201", "31/02/1990", "Aviso");
+        CriticaBeneficiario(3, 1, "9999", "sem catálogo", "Aviso");
+    }
     void CriticaMovimento(int id, int movimento, const char* erro, const char* conteudo, const char* tipo,
                           const char* nome = "")
     {

@@ -13,16 +13,11 @@ protected:
     void SetUp() override
     {
         CriticasDatabaseTest::SetUp();
-        Beneficiario(1, "ZECA", "1", "S");
-        Beneficiario(2, "ANA", "3", "S");
-        Beneficiario(3, "BIA", "1", "N");
+        BeneficiariosComCriticas();
         Beneficiario(4, "ANA", "1", "S");
         Insert(QStringLiteral("Operadora"), {{"ID_OPERADORA", "009999"}, {"ID_TRIMESTRE", kTrimestre}});
         Beneficiario(5, "OUTRA OPERADORA", "1", "S", obOPS, "009999");
         Beneficiario(6, "DA COPIA", "1", "S", obANS);
-        CriticaBeneficiario(1, 1, "0101", "", "Erro");
-        CriticaBeneficiario(2, 1, "0201", "31/02/1990", "Aviso");
-        CriticaBeneficiario(3, 1, "9999", "sem catálogo", "Aviso");
     }
     static QVariantList ids(const TKVConsulta& c)
     {

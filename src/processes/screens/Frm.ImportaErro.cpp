@@ -41,11 +41,7 @@ QLabel* contagem(QStatusBar* barra, const QString& texto, const QString& nome)
 
 TKVField campo(const char* nome, const char* titulo, int largura, const QString& mascara = {})
 {
-    TKVField f(QString::fromLatin1(nome), TKVFieldType::ftString, 0, 0);
-    f.ColumnLabel = QString::fromUtf8(titulo);
-    f.ColumnWidth = largura;
-    f.Mask = mascara;
-    return f;
+    return TKVField::Coluna(QString::fromLatin1(nome), QString::fromUtf8(titulo), largura, mascara);
 }
 } // namespace
 

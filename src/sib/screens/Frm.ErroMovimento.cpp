@@ -15,16 +15,9 @@ TfrmErroMovimento::TfrmErroMovimento(int MovimentoID, QWidget* parent) : TfrmGen
     ColunasMovimento(movimentos, true);
     DefinirColunasMovimentos(movimentos);
     TKVFieldList codigos;
-    const auto coluna = [&codigos](const char* campo, const char* titulo, int largura, const QString& mascara = {}) {
-        TKVField f(QString::fromLatin1(campo), TKVFieldType::ftString, 0, 0);
-        f.ColumnLabel = QString::fromUtf8(titulo);
-        f.ColumnWidth = largura;
-        f.Mask = mascara;
-        codigos.AddField(f);
-    };
-    coluna("TipoAlerta", "", 2);
-    coluna("erroid", "Código Erro", 8, QStringLiteral("##.##;0; "));
-    coluna("msgErro", "Descrição", 60);
+    codigos.AddField(TKVField::Coluna(QStringLiteral("TipoAlerta"), QString(), 2));
+    codigos.AddField(TKVField::Coluna(QStringLiteral("erroid"), QStringLiteral("Código Erro"), 8, QStringLiteral("##.##;0; ")));
+    codigos.AddField(TKVField::Coluna(QStringLiteral("msgErro"), QStringLiteral("Descrição"), 60));
     DefinirCodigos(codigos);
 }
 

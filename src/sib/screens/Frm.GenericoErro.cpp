@@ -269,11 +269,7 @@ TOrigemBeneficiario TfrmGenericErro::OrigemDe(const QVariant& valor, TOrigemBene
 void TfrmGenericErro::ColunasMovimento(TKVFieldList& campos, bool procedimento)
 {
     const auto coluna = [&campos](const char* campo, const char* titulo, int largura, const QString& mascara = {}) {
-        TKVField f(QString::fromLatin1(campo), TKVFieldType::ftString, 0, 0);
-        f.ColumnLabel = QString::fromUtf8(titulo);
-        f.ColumnWidth = largura;
-        f.Mask = mascara;
-        campos.AddField(f);
+        campos.AddField(TKVField::Coluna(QString::fromLatin1(campo), QString::fromUtf8(titulo), largura, mascara));
     };
     if (procedimento)
         coluna("Procedimento", "Procedimento", 18);

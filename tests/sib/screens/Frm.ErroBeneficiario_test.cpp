@@ -52,13 +52,8 @@ protected:
     void SetUp() override
     {
         CriticasDatabaseTest::SetUp();
-        Beneficiario(1, "ZECA", "1", "S");
-        Beneficiario(2, "ANA", "3", "S");
-        Beneficiario(3, "BIA", "1", "N");
+        BeneficiariosComCriticas();
         Beneficiario(4, "CARLA", "1", "S", obANS);
-        CriticaBeneficiario(1, 1, "0101", "", "Erro");
-        CriticaBeneficiario(2, 1, "0201", "31/02/1990", "Aviso");
-        CriticaBeneficiario(3, 1, "9999", "sem catálogo", "Aviso");
         CriticaBeneficiario(4, 2, "0102", "ANA", "Aviso");
         CriticaBeneficiario(5, 4, "0101", "", "Erro", obANS);
         gEdicao = &FEdicao;
