@@ -67,6 +67,8 @@ void TKVBandedHeader::paintSection(QPainter* painter, const QRect& rect, int log
     const int ultima = banda->Primeira + banda->Quantidade - 1;
     const int esquerda = sectionViewportPosition(banda->Primeira);
     const int direita = sectionViewportPosition(ultima) + sectionSize(ultima);
-    const QRect faixa(esquerda, rect.top(), direita - esquerda, meio - rect.top());
+    // Only the part in view: a band scrolled half out keeps its caption in sight.
+    const QRect faixa =
+        QRect(esquerda, rect.top(), direita - esquerda, meio - rect.top()).intersected(viewport()->rect());
     Pintar(painter, faixa, banda->Titulo, QRect(rect.left(), rect.top(), rect.width(), meio - rect.top()));
 }
