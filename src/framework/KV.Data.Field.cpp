@@ -13,6 +13,16 @@ TKVField::TKVField(const QString& fieldName, TKVFieldType fieldType, int fieldLe
 {
 }
 
+TKVField TKVField::Coluna(const QString& campo, const QString& titulo, int largura, const QString& mascara,
+                          TKVFieldType tipo)
+{
+    TKVField f(campo, tipo, 0, 0);
+    f.ColumnLabel = titulo;
+    f.ColumnWidth = largura;
+    f.Mask = mascara;
+    return f;
+}
+
 TKVField::TKVField(const QString& fieldName, TKVFieldType fieldType, int fieldLength, int fieldDecimals,
                    const QVariant& fieldValue)
     : FieldName(fieldName), FieldType(fieldType), Length(fieldLength), Decimals(fieldDecimals), Value(fieldValue),
@@ -119,6 +129,13 @@ void TKVMemTable::AddField(const QString& name, QMetaType type, int size, bool r
     m_columns.append(TColumn{name, type, size, required});
     for (auto& row : m_rows)
         row.append(QVariant());
+}
+
+int TKVMemTable::IndexOfOrAdd(const QString& name, int size)
+{
+    if (IndexOf(name) < 0)
+        AddField(name, QMetaType(QMetaType::QString), size);
+    return IndexOf(name);
 }
 
 int TKVMemTable::IndexOf(const QString& name) const

@@ -55,6 +55,10 @@ public:
     TKVField(const QString& fieldName, TKVFieldType fieldType, int fieldLength, int fieldDecimals,
              const QVariant& fieldValue);
 
+    // A grid column of a list: field, caption, width in characters and display mask.
+    static TKVField Coluna(const QString& campo, const QString& titulo, int largura, const QString& mascara = {},
+                           TKVFieldType tipo = TKVFieldType::ftString);
+
     // Copies the texts, integers and Booleans of source; the field type, the control type,
     // Value and DefaultValue keep what they had.
     void Assign(const TKVField& source);
@@ -131,9 +135,12 @@ public:
     };
 
     void Clear();   // removes columns and rows
+    void ClearRows() { m_rows.clear(); }
     void AddField(const QString& name, QMetaType type, int size, bool required = false);
     const QList<TColumn>& Columns() const { return m_columns; }
     int IndexOf(const QString& name) const;   // case ignored; -1 when none
+    // The column of that name, added (text of that size) when the table has none.
+    int IndexOfOrAdd(const QString& name, int size);
 
     // Appends an empty row (all NULL) and returns its number.
     int Append();

@@ -128,6 +128,14 @@ TEST_F(MainViewTest, PagesOfTheTree)
     ASSERT_NE(aviso->Imagem(), nullptr);
     EXPECT_FALSE(aviso->Imagem()->pixmap().isNull());
     EXPECT_EQ(aviso->Imagem()->pixmap().size(), QSize(32, 32));
+
+    // The IN 55 matrix opens embedded, filled from the critique catalogue.
+    tree->setCurrentItem(find("Normativa 55/2014/DIDES"));
+    ASSERT_NE(view.PaginaAtual(), nullptr);
+    EXPECT_EQ(view.PaginaAtual()->objectName(), "FrmTabelaRestricaoCampos");
+    auto* matriz = view.PaginaAtual()->findChild<QTableView*>("cxGrid");
+    ASSERT_NE(matriz, nullptr);
+    EXPECT_GT(matriz->model()->rowCount(), 30);
 }
 
 TEST_F(MainViewTest, BeneficiaryPagesAndTheRegisterDelete)
