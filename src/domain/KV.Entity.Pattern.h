@@ -94,11 +94,11 @@ public:
     }
 
     // The value of a column of the model (QString, int or TDate); invalid when the model has no
-    // such column.
+    // such column (or the column has no member).
     static QVariant Valor(const M& model, const QString& nome)
     {
         const TKVColuna<M>* c = Coluna(nome);
-        if (!c)
+        if (!c || !c->Propriedade)
             return {};
         if (c->Texto)
             return model.*(c->Texto);
@@ -110,7 +110,7 @@ public:
     static bool Atribuir(M& model, const QString& nome, const QVariant& valor)
     {
         const TKVColuna<M>* c = Coluna(nome);
-        if (!c)
+        if (!c || !c->Propriedade)
             return false;
         if (c->Texto)
             model.*(c->Texto) = valor.toString();

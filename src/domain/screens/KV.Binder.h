@@ -62,6 +62,13 @@ public:
         return Ligar(coluna, widget, mascara, true);
     }
 
+    // True when the model has that column as a member (what Ligar accepts).
+    static bool TemColuna(const QString& coluna)
+    {
+        const TKVColuna<M>* c = KVEntityGenerico<M>::Coluna(coluna);
+        return c && c->Propriedade;
+    }
+
     bool Ligado(const QString& coluna) const { return Busca(coluna) != nullptr; }
     QWidget* Widget(const QString& coluna) const
     {
@@ -128,7 +135,7 @@ private:
     TKVBinder& Ligar(const QString& coluna, QWidget* widget, const QString& mascara, bool mascaraDada)
     {
         const TKVColuna<M>* c = KVEntityGenerico<M>::Coluna(coluna);
-        if (!c)
+        if (!c || !c->Propriedade)
             throw EKVException(QStringLiteral("O campo \"%1\" não existe na tabela %2.").arg(coluna, M::TableName()));
         if (!KVBinderWidget::Suportado(widget, c->Tipo()))
             throw EKVException(QStringLiteral("O campo \"%1\" está ligado a um controle sem suporte.").arg(coluna));

@@ -4,6 +4,7 @@
 #include "DOVRIN.Lib.h"
 #include "DOVRIN.Menu.h"
 #include "Frm.ExcluiBeneficiario.h"
+#include "Frm.ExcluiTodoMovimento.h"
 #include "Frm.NovaCompetencia.h"
 #include "Frm.NovoBancoDados.h"
 #include "Frm.OperadoraView.h"
@@ -11,6 +12,7 @@
 #include "KV.Data.h"
 #include "KV.FrmAppUpdate.h"
 #include "KV.System.Exceptions.h"
+#include "KV.View.Router.h"
 #include "KV.Windows.Application.h"
 #include "KV.Windows.h"
 #include "LW.AberturaBanco.h"
@@ -26,6 +28,7 @@
 #include "LW.URLMethod.h"
 #include "Main.Acoes.h"
 #include "Main.Regras.h"
+#include "Movimento.List.View.h"
 #include "Opcao.Entity.h"
 #include "uDmDb.h"
 
@@ -131,6 +134,10 @@ void TMainView::LigarAcoes()
         // The page shows the register as it is now.
         MostrarFormularioNo(FTreeView->currentItem());
     };
+    on("alExcluirMovimento", [this] {
+        if (TKVClassRegistry::ExecutarModal(QStringLiteral("TfrmExcluiTodoMovimento"), this, {}) == QDialog::Accepted)
+            MostrarFormularioNo(FTreeView->currentItem());
+    });
     on("alExcluirBeneficiario", [excluirBeneficiarios] { excluirBeneficiarios(obOPS); });
     on("alExcluirBeneficiarioANS", [excluirBeneficiarios] { excluirBeneficiarios(obANS); });
     on("alCalculadora", [] { KVWindows::ShowCalculator(); });
@@ -463,6 +470,16 @@ void TMainView::MostrarFormularioNo(QTreeWidgetItem* node)
         }
         break;
     }
+    case TMainPagina::Movimento:
+        try {
+            auto lista = std::make_unique<TMovimentoListView>(IdTipoMovimentoSelecionado, nullptr);
+            lista->setWindowTitle(text);
+            lista->Carregar();
+            page = lista.release();
+        } catch (const std::exception& e) {
+            page = new TfrmPaginaSimples(text, messageOf(e), nullptr);
+        }
+        break;
     case TMainPagina::AvisoSemMovimento: {
         auto* aviso = new TLWFrmPaginaAviso(nullptr);
         aviso->setAviso(TDOVRINLib::GetMsgInexistenciaBeneficiario());
