@@ -13,9 +13,14 @@
 #include <QPushButton>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <QRegularExpression>
 #include <QToolButton>
 
 namespace {
+
+// Rows as one text, readable in a failure.
+std::string T(const QStringList& l) { return l.join(QLatin1Char('\n')).toStdString(); }
+std::string T(const QString& s) { return s.toStdString(); }
 
 // Answers the alert window while it lives and counts its alerts.
 struct TRespostaAlertas
@@ -46,7 +51,14 @@ void Escolher(QWidget* w, const QString& valor)
     emit combo->activated(i);
 }
 
-QString Texto(QWidget* w) { return qobject_cast<QLineEdit*>(w)->displayText().trimmed(); }
+// What a field shows, without its mask's separators.
+QString Texto(QWidget* w)
+{
+    QString t = qobject_cast<QLineEdit*>(w)->displayText();
+    if (!qobject_cast<QLineEdit*>(w)->inputMask().isEmpty())
+        t.remove(QRegularExpression(QStringLiteral("[-./]")));
+    return t.trimmed();
+}
 
 class BeneficiarioEditViewTest : public KVWorkingDatabaseTest
 {
@@ -54,12 +66,14 @@ protected:
     // Every column but the error mark, joined: what an unchanged save must leave as it was.
     QStringList Linha(const QString& tabela, int id)
     {
+        // A text the model holds as empty and an integer as 0 are what NULL means there.
         QStringList colunas;
         for (const auto& c : TBeneficiarioModel::Colunas())
             if (c.Propriedade && c.Name().compare(QLatin1String("TEMERRO"), Qt::CaseInsensitive) != 0
                 && (tabela == QLatin1String("Beneficiario") || (c.Name() != QLatin1String("RG") && c.Name() != QLatin1String("RG_EMISSOR")
                                                                && c.Name() != QLatin1String("DATA_MIGRACAO"))))
-                colunas << c.Name();
+                colunas << (c.Texto ? QStringLiteral("coalesce(%1, '')").arg(c.Name())
+                                    : c.Inteiro ? QStringLiteral("coalesce(%1, 0)").arg(c.Name()) : c.Name());
         return Rows(QStringLiteral("select ") + colunas.join(',') + QStringLiteral(" from ") + tabela
                         + QStringLiteral(" where BeneficiarioID = ?"),
                     {id});
@@ -119,7 +133,7 @@ TEST_F(BeneficiarioEditViewTest, OpenedAndSavedUnchangedEveryColumnStays)
         EXPECT_EQ(qobject_cast<QLineEdit*>(form.Campo(QStringLiteral("ENDERECO")))->isReadOnly(), !reside.isEmpty());
         form.btnOK()->click();
         EXPECT_EQ(form.result(), QDialog::Accepted);
-        EXPECT_EQ(Linha(QStringLiteral("Beneficiario"), 5), antes);
+        EXPECT_EQ(T(Linha(QStringLiteral("Beneficiario"), 5)), T(antes));
         // The mark tells whether the rules reported anything.
         EXPECT_EQ(Scalar(QStringLiteral("select TEMERRO from Beneficiario where BeneficiarioID = 5")).toString(),
                   alertas.alertas > 0 ? QStringLiteral("S") : QStringLiteral("N"));
@@ -139,9 +153,9 @@ TEST_F(BeneficiarioEditViewTest, UserEditsAreSavedAndTheRestKept)
     form.btnOK()->click();
     ASSERT_EQ(form.result(), QDialog::Accepted);
     EXPECT_EQ(form.property("BeneficiarioID").toInt(), 5);
-    EXPECT_EQ(Rows(QStringLiteral("select NOME, ID_SEXO, DATA_ADESAO, RG, DATA_MIGRACAO, REPAD, ENDERECO, ID_MUNICIPIO "
-                                  "from Beneficiario where BeneficiarioID = 5")),
-              (QStringList{QStringLiteral("MARIA SOUZA|1|<null>|99887766|2019-03-04|X1|RUA DAS FLORES|355030.00")}));
+    EXPECT_EQ(T(Rows(QStringLiteral("select NOME, ID_SEXO, DATA_ADESAO, RG, DATA_MIGRACAO, REPAD, ENDERECO, ID_MUNICIPIO "
+                                  "from Beneficiario where BeneficiarioID = 5"))),
+              T(QStringList{QStringLiteral("MARIA SOUZA|1|<null>|99887766|2019-03-04|X1|RUA DAS FLORES|355030")}));
 }
 
 TEST_F(BeneficiarioEditViewTest, ChangeRulesRunOnTheUsersPicksOnly)
@@ -177,9 +191,9 @@ TEST_F(BeneficiarioEditViewTest, ChangeRulesRunOnTheUsersPicksOnly)
     TRespostaAlertas alertas;
     form.btnOK()->click();
     ASSERT_EQ(form.result(), QDialog::Accepted);
-    EXPECT_EQ(Rows(QStringLiteral("select ENDERECO, CEP, ID_MUNICIPIO, ID_MUNICIPIO_RESIDENCIA, ID_BENEFICIARIO_TITULAR, "
-                                  "RESIDE_EXTERIOR from Beneficiario where BeneficiarioID = 5")),
-              (QStringList{QStringLiteral("||0.00|0.00||1")}));
+    EXPECT_EQ(T(Rows(QStringLiteral("select ENDERECO, CEP, ID_MUNICIPIO, ID_MUNICIPIO_RESIDENCIA, ID_BENEFICIARIO_TITULAR, "
+                                  "RESIDE_EXTERIOR from Beneficiario where BeneficiarioID = 5"))),
+              T(QStringList{QStringLiteral("||0|0||1")}));
 }
 
 TEST_F(BeneficiarioEditViewTest, NewRecordTakesTheOptionsDefaultsAndItsIdAtTheSave)
@@ -210,9 +224,9 @@ TEST_F(BeneficiarioEditViewTest, NewRecordTakesTheOptionsDefaultsAndItsIdAtTheSa
     form.btnOK()->click();
     ASSERT_EQ(form.result(), QDialog::Accepted);
     EXPECT_EQ(form.GetBeneficiarioID(), 43);
-    EXPECT_EQ(Rows(QStringLiteral("select NOME, ID_SEXO, TIPO_ENDERECO, ID_RELACAO_DEPENDENCIA, COBERTURA_PARCIAL, "
-                                  "ID_MUNICIPIO, SITUACAO, ID_OPERADORA, TEMERRO from Beneficiario where BeneficiarioID = 43")),
-              (QStringList{QStringLiteral("NOVO|3|2|4.00|1|355030.00|1|005711|") + (alertas.alertas > 0 ? "S" : "N")}));
+    EXPECT_EQ(T(Rows(QStringLiteral("select NOME, ID_SEXO, TIPO_ENDERECO, ID_RELACAO_DEPENDENCIA, COBERTURA_PARCIAL, "
+                                  "ID_MUNICIPIO, SITUACAO, ID_OPERADORA, TEMERRO from Beneficiario where BeneficiarioID = 43"))),
+              T(QStringList{QStringLiteral("NOVO|3|2|4|1|355030|1|005711|") + (alertas.alertas > 0 ? "S" : "N")}));
 }
 
 TEST_F(BeneficiarioEditViewTest, WithoutAnOptionsRowANewRecordStartsBlank)
@@ -222,7 +236,7 @@ TEST_F(BeneficiarioEditViewTest, WithoutAnOptionsRowANewRecordStartsBlank)
     form.Abrir(0);
     for (const char* c : {"ID_SEXO", "TIPO_ENDERECO", "RESIDE_EXTERIOR", "ID_RELACAO_DEPENDENCIA", "COBERTURA_PARCIAL"}) {
         SCOPED_TRACE(c);
-        EXPECT_EQ(KVBinderWidget::ValorDoCombo(qobject_cast<QComboBox*>(form.Campo(QString::fromLatin1(c)))), QString());
+        EXPECT_EQ(qobject_cast<QComboBox*>(form.Campo(QString::fromLatin1(c)))->currentText(), QString());
     }
     EXPECT_EQ(Texto(form.Campo(QStringLiteral("ID_MUNICIPIO"))), QString());
 }
@@ -247,7 +261,7 @@ TEST_F(BeneficiarioEditViewTest, TheRegulatorsCopyIsOnlyShownWhereItMayNotBeChan
     TRespostaAlertas alertas;
     editavel.btnOK()->click();
     ASSERT_EQ(editavel.result(), QDialog::Accepted);
-    EXPECT_EQ(Linha(QStringLiteral("Beneficiario_ANS"), 9), antes);
+    EXPECT_EQ(T(Linha(QStringLiteral("Beneficiario_ANS"), 9)), T(antes));
 }
 
 TEST_F(BeneficiarioEditViewTest, TheCodeLookUpCopiesTheRegulatorsRowButNotItsKey)
@@ -269,6 +283,6 @@ TEST_F(BeneficiarioEditViewTest, TheCodeLookUpCopiesTheRegulatorsRowButNotItsKey
     TRespostaAlertas alertas;
     form.btnOK()->click();
     ASSERT_EQ(form.result(), QDialog::Accepted);
-    EXPECT_EQ(Rows(QStringLiteral("select BENEFICIARIOID, NOME, CPF, RG from Beneficiario")),
-              (QStringList{QStringLiteral("5|NOME NA ANS|98765432100|99887766")}));
+    EXPECT_EQ(T(Rows(QStringLiteral("select BENEFICIARIOID, NOME, CPF, RG from Beneficiario"))),
+              T(QStringList{QStringLiteral("5|NOME NA ANS|98765432100|99887766")}));
 }

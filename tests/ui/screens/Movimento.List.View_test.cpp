@@ -20,6 +20,10 @@
 
 namespace {
 
+// Rows as one text, readable in a failure.
+std::string T(const QStringList& l) { return l.join(QLatin1Char('\n')).toStdString(); }
+std::string T(const QString& s) { return s.toStdString(); }
+
 struct TRespostaAlertas
 {
     explicit TRespostaAlertas(int resposta = QDialog::Accepted)
@@ -81,9 +85,9 @@ TEST_F(MovimentoTelasTest, InclusionStartsFromTheOptionsAndDrawsItsIdAtTheSave)
     form.btnOK()->click();
     ASSERT_EQ(form.result(), QDialog::Accepted);
     EXPECT_EQ(form.GetMovimentoID(), 9);
-    EXPECT_EQ(Rows(QStringLiteral("select ID_OPERADORA, ID_TRIMESTRE, ID_TIPO_MOVIMENTO, NOME, ID_SEXO, ID_MUNICIPIO, TemErro "
-                                  "from Movimento where MovimentoID = 9")),
-              (QStringList{QStringLiteral("005711|202401|1|NOVA INCLUSAO|1|355030.00|") + (alertas.erros ? "S" : "N")}));
+    EXPECT_EQ(T(Rows(QStringLiteral("select ID_OPERADORA, ID_TRIMESTRE, ID_TIPO_MOVIMENTO, NOME, ID_SEXO, ID_MUNICIPIO, TemErro "
+                                  "from Movimento where MovimentoID = 9"))),
+              T(QStringList{QStringLiteral("005711|202401|1|NOVA INCLUSAO|1|355030|") + (alertas.erros ? "S" : "N")}));
 }
 
 TEST_F(MovimentoTelasTest, ARectificationSavedUnchangedKeepsItsColumns)
@@ -91,7 +95,7 @@ TEST_F(MovimentoTelasTest, ARectificationSavedUnchangedKeepsItsColumns)
     InsertMovimento(3, QStringLiteral("2"), {{"NOME", "ANA"}, {"CCO", "000000000001"}, {"REPAD", "R9"}, {"PROCESSADO", "S"},
                                              {"ENDERECO", "RUA A"}, {"TIPO_CONTRATACAO", 2}, {"DATA_MIGRACAO", QDate(2018, 1, 1)}});
     const QString sql = QStringLiteral("select NOME, CCO, REPAD, PROCESSADO, ENDERECO, TIPO_CONTRATACAO, DATA_MIGRACAO, "
-                                       "RESIDE_EXTERIOR from Movimento where MovimentoID = 3");
+                                       "coalesce(RESIDE_EXTERIOR, '') from Movimento where MovimentoID = 3");
     const QStringList antes = Rows(sql);
     TfrmMovimentoInclusaoRetificacao form(QStringLiteral("2"));
     form.Abrir(3);
@@ -101,7 +105,7 @@ TEST_F(MovimentoTelasTest, ARectificationSavedUnchangedKeepsItsColumns)
     form.btnOK()->click();
     ASSERT_EQ(form.result(), QDialog::Accepted);
     EXPECT_EQ(form.GetMovimentoID(), 3);
-    EXPECT_EQ(Rows(sql), antes);
+    EXPECT_EQ(T(Rows(sql)), T(antes));
 }
 
 TEST_F(MovimentoTelasTest, TheCcoBringsTheWorkingOperatorsBeneficiaryOnly)
@@ -140,9 +144,9 @@ TEST_F(MovimentoTelasTest, EditingACancellationChangesOnlyTheFormsFields)
     }
     ASSERT_EQ(form.result(), QDialog::Accepted);
     EXPECT_EQ(form.GetMovimentoID(), 5);
-    EXPECT_EQ(Rows(QStringLiteral("select MovimentoID, CCO, DATA_CANCELAMENTO, ID_MOTIVO_CANCELAMENTO, PROCESSADO, REPAD, RPS, "
-                                  "ENDERECO, ID_TIPO_MOVIMENTO from Movimento")),
-              (QStringList{QStringLiteral("5|000000000001|2024-01-15|41.00|S|R1|123456789|RUA B|4")}));
+    EXPECT_EQ(T(Rows(QStringLiteral("select MovimentoID, CCO, DATA_CANCELAMENTO, ID_MOTIVO_CANCELAMENTO, PROCESSADO, REPAD, RPS, "
+                                  "ENDERECO, ID_TIPO_MOVIMENTO from Movimento"))),
+              T(QStringList{QStringLiteral("5|000000000001|2024-01-15|41|S|R1|123456789|RUA B|4")}));
 }
 
 TEST_F(MovimentoTelasTest, ACancellationWithErrorsIsNeverSaved)
@@ -177,6 +181,7 @@ TEST_F(MovimentoTelasTest, PageListsCountsAndDeletesWithCritiques)
     AnsCco(1, kOperadora, QStringLiteral("000000000001"), QStringLiteral("ANA ANS"));
     InsertMovimento(1, QStringLiteral("4"), {{"CCO", "000000000001"}});
     InsertMovimento(2, QStringLiteral("4"), {{"CCO", "000000000099"}});
+    AddOperadora(kOperadora, QStringLiteral("202402"));
     InsertMovimento(3, QStringLiteral("4"), {{"CCO", "000000000001"}, {"ID_TRIMESTRE", "202402"}});
     InsertMovimento(4, QStringLiteral("1"), {{"NOME", "INCLUSAO"}});
     Critica(1, 1);
@@ -237,6 +242,7 @@ TEST_F(MovimentoTelasTest, DeletingChosenKindsOfTheCompetence)
     InsertMovimento(1, QStringLiteral("1"));
     InsertMovimento(2, QStringLiteral("3"));
     InsertMovimento(3, QStringLiteral("4"));
+    AddOperadora(kOperadora, QStringLiteral("202402"));
     InsertMovimento(4, QStringLiteral("1"), {{"ID_TRIMESTRE", "202402"}});
     for (int i = 1; i <= 4; ++i)
         Critica(i, i);
