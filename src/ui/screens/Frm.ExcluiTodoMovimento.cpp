@@ -53,7 +53,8 @@ TfrmExcluiTodoMovimento::TfrmExcluiTodoMovimento(QWidget* parent) : TKVfrmDialog
             const QSignalBlocker bloqueio(FchkTodos);
             FchkTodos->setChecked(TiposMarcados().size() == FTipos.size());
         });
-    resize(430, 330);
+    SetHeaderHeight(64);
+    resize(520, 360);
 }
 
 QStringList TfrmExcluiTodoMovimento::TiposMarcados() const

@@ -25,14 +25,6 @@ namespace {
 
 const QString kPlanos = QStringLiteral("TPlanoListView");
 
-TKVItensCombo Itens(std::initializer_list<std::pair<const char*, const char*>> itens)
-{
-    TKVItensCombo out;
-    for (const auto& [valor, texto] : itens)
-        out.append({QString::fromUtf8(texto), QString::fromLatin1(valor)});
-    return out;
-}
-
 } // namespace
 
 TfrmGenericForm::TfrmGenericForm(QWidget* parent) : TKVfrmDialog(parent)
@@ -91,24 +83,26 @@ TfrmGenericForm::TfrmGenericForm(QWidget* parent) : TKVfrmDialog(parent)
     Adicionar("CCO", "30-CCO", T::Texto);
     Adicionar("DATA_CANCELAMENTO", "31-Data Cancelamento", T::Data);
     Adicionar("ID_MOTIVO_CANCELAMENTO", "32-Motivo Cancelamento", T::Lista);
+    // Room to spare goes below the fields.
+    FGrade->setRowStretch(FGrade->rowCount(), 1);
 
     TKVItensCombo sexo;
     TTB_SexoBLL().CarregarComboBox(sexo);
     KVBinderWidget::PreencherCombo(qobject_cast<QComboBox*>(Campo(QStringLiteral("ID_SEXO"))), sexo);
     KVBinderWidget::PreencherCombo(
         qobject_cast<QComboBox*>(Campo(QStringLiteral("COBERTURA_PARCIAL"))),
-        Itens({{"0", "0 - Não possui cobertura parcial temporária"}, {"1", "1 - Possui cobertura parcial temporária"}}),
+        KVItens({{"0", "0 - Não possui cobertura parcial temporária"}, {"1", "1 - Possui cobertura parcial temporária"}}),
         true);
     KVBinderWidget::PreencherCombo(
         qobject_cast<QComboBox*>(Campo(QStringLiteral("ITENS_EXCLUIDO_COBERTURA"))),
-        Itens({{"0", "0 - Não possui itens de procedimentos excluídos"}, {"1", "1 - Possui itens de procedimentos excluídos"}}),
+        KVItens({{"0", "0 - Não possui itens de procedimentos excluídos"}, {"1", "1 - Possui itens de procedimentos excluídos"}}),
         true);
     KVBinderWidget::PreencherCombo(qobject_cast<QComboBox*>(Campo(QStringLiteral("TIPO_ENDERECO"))),
-                                   Itens({{"1", "Comercial"}, {"2", "Residencial"}}), true);
+                                   KVItens({{"1", "Comercial"}, {"2", "Residencial"}}), true);
     KVBinderWidget::PreencherCombo(qobject_cast<QComboBox*>(Campo(QStringLiteral("RESIDE_EXTERIOR"))),
-                                   Itens({{"0", "Brasil"}, {"1", "Exterior"}}), true);
+                                   KVItens({{"0", "Brasil"}, {"1", "Exterior"}}), true);
     KVBinderWidget::PreencherCombo(qobject_cast<QComboBox*>(Campo(QStringLiteral("ID_MOTIVO_CANCELAMENTO"))),
-                                   Itens({{"41", "41 - Rompimento do contrato por iniciativa do beneficiário"},
+                                   KVItens({{"41", "41 - Rompimento do contrato por iniciativa do beneficiário"},
                                           {"42", "42 - Desligamento da empresa (Para planos coletivos)"},
                                           {"43", "43 - Inadimplência"},
                                           {"44", "44 - Óbito"},
@@ -137,7 +131,7 @@ TfrmGenericForm::TfrmGenericForm(QWidget* parent) : TKVfrmDialog(parent)
     auto* rotuloSituacao = new QLabel(QStringLiteral("Situação"), FpnlSituacao);
     auto* situacao = new QComboBox(FpnlSituacao);
     situacao->setObjectName(QStringLiteral("SITUACAO"));
-    KVBinderWidget::PreencherCombo(situacao, Itens({{"1", "Ativo"}, {"3", "Cancelado"}, {"0", "Indefinido"}}));
+    KVBinderWidget::PreencherCombo(situacao, KVItens({{"1", "Ativo"}, {"3", "Cancelado"}, {"0", "Indefinido"}}));
     linhaSituacao->addWidget(rotuloSituacao);
     linhaSituacao->addWidget(situacao);
     linhaSituacao->addStretch(1);
@@ -171,7 +165,7 @@ TfrmGenericForm::TfrmGenericForm(QWidget* parent) : TKVfrmDialog(parent)
             [this] { ResideExteriorEscolhido(); });
     connect(qobject_cast<QComboBox*>(Campo(QStringLiteral("ID_RELACAO_DEPENDENCIA"))), &QComboBox::activated, this,
             [this] { RelacaoEscolhida(); });
-    resize(900, 640);
+    resize(1140, 600);
 }
 
 QWidget* TfrmGenericForm::Adicionar(const char* coluna, const char* rotulo, TTipoCampo tipo, bool pesquisa,
@@ -202,6 +196,7 @@ QWidget* TfrmGenericForm::Adicionar(const char* coluna, const char* rotulo, TTip
     FGrade->addWidget(label, linha, lado);
     if (pesquisa || descricao) {
         auto* caixa = new QWidget;
+        caixa->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         auto* h = new QHBoxLayout(caixa);
         h->setContentsMargins(0, 0, 0, 0);
         h->setSpacing(2);
@@ -223,6 +218,7 @@ QWidget* TfrmGenericForm::Adicionar(const char* coluna, const char* rotulo, TTip
             texto->setObjectName(QStringLiteral("lblDescricao") + QString::fromLatin1(coluna));
             texto->setFrameShape(QFrame::StyledPanel);
             texto->setMinimumWidth(160);
+            texto->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
             h->addWidget(texto, 1);
             FDescricoes.insert(nome, texto);
             connect(qobject_cast<QLineEdit*>(campo), &QLineEdit::editingFinished, this,
@@ -396,5 +392,13 @@ QVariantMap KVValoresBeneficiarioANS(const QString& idBeneficiario)
             && nome != QLatin1String("TEMERRO"))
             out.insert(nome, KVEntityGenerico<TBeneficiario_ANSModel>::Valor(ans, c.Name()));
     }
+    return out;
+}
+
+TKVItensCombo KVItens(std::initializer_list<std::pair<QVariant, const char*>> itens)
+{
+    TKVItensCombo out;
+    for (const auto& [valor, texto] : itens)
+        out.append({QString::fromUtf8(texto), valor});
     return out;
 }

@@ -93,17 +93,30 @@ private:
     bool FSomenteLeitura = false;
 };
 
+// Runs a command of a window: a failure is shown in a box captioned titulo, never thrown out of
+// the slot. True when the command ran through.
 template <class F>
-void TfrmGenericForm::Tentar(F&& comando)
+bool KVTentar(const QString& titulo, F&& comando)
 {
     try {
         comando();
+        return true;
     } catch (const EKVException& e) {
-        KVWindows::MessageBox(e.message(), windowTitle(), KVMB::MB_ICONWARNING);
+        KVWindows::MessageBox(e.message(), titulo, KVMB::MB_ICONWARNING);
     } catch (const std::exception& e) {
-        KVWindows::MessageBox(QString::fromUtf8(e.what()), windowTitle(), KVMB::MB_ICONWARNING);
+        KVWindows::MessageBox(QString::fromUtf8(e.what()), titulo, KVMB::MB_ICONWARNING);
     }
+    return false;
 }
+
+template <class F>
+void TfrmGenericForm::Tentar(F&& comando)
+{
+    KVTentar(windowTitle(), std::forward<F>(comando));
+}
+
+// The items of a fixed list: value, then text.
+TKVItensCombo KVItens(std::initializer_list<std::pair<QVariant, const char*>> itens);
 
 // The regulator's row of a beneficiary code of the working operator's copy, column name (upper
 // case) to value, without its own key, operator and error mark; empty when the code is not there.

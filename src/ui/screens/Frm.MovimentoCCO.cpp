@@ -24,14 +24,6 @@ namespace {
 // The beneficiary's data a CCO brings from the copy.
 const char* const kTrazidos[] = {"ID_BENEFICIARIO", "NOME", "NOME_MAE_BENEFICIARIO", "CPF"};
 
-TKVItensCombo Itens(std::initializer_list<std::pair<QVariant, const char*>> itens)
-{
-    TKVItensCombo out;
-    for (const auto& [valor, texto] : itens)
-        out.append({QString::fromUtf8(texto), valor});
-    return out;
-}
-
 } // namespace
 
 TfrmMovimentoCCO::TfrmMovimentoCCO(const QString& tipo, const QString& titulo, QWidget* parent)
@@ -87,6 +79,7 @@ QWidget* TfrmMovimentoCCO::Adicionar(const char* coluna, const char* rotulo, TTi
         if (tipo == TTipoCampo::Exibicao) {
             edit->setReadOnly(true);
             edit->setFocusPolicy(Qt::NoFocus);
+            edit->setStyleSheet(QStringLiteral("QLineEdit { background: palette(window); }"));
         }
         campo = edit;
     }
@@ -97,7 +90,9 @@ QWidget* TfrmMovimentoCCO::Adicionar(const char* coluna, const char* rotulo, TTi
     FGrade->addWidget(label, linha, 0);
     auto* caixa = new QHBoxLayout;
     caixa->setSpacing(2);
-    caixa->addWidget(campo, 1);
+    caixa->addWidget(campo, tipo == TTipoCampo::Data ? 0 : 1);
+    if (tipo == TTipoCampo::Data)
+        caixa->addStretch(1);
     if (pesquisa) {
         auto* botao = new QToolButton(this);
         botao->setObjectName(QStringLiteral("btnPesquisa") + QString::fromLatin1(coluna));
@@ -118,13 +113,7 @@ QWidget* TfrmMovimentoCCO::Adicionar(const char* coluna, const char* rotulo, TTi
 template <class F>
 void TfrmMovimentoCCO::Tentar(F&& comando)
 {
-    try {
-        comando();
-    } catch (const EKVException& e) {
-        KVWindows::MessageBox(e.message(), windowTitle(), KVMB::MB_ICONWARNING);
-    } catch (const std::exception& e) {
-        KVWindows::MessageBox(QString::fromUtf8(e.what()), windowTitle(), KVMB::MB_ICONWARNING);
-    }
+    KVTentar(windowTitle(), std::forward<F>(comando));
 }
 
 void TfrmMovimentoCCO::Abrir(int MovimentoID)
@@ -169,8 +158,9 @@ void TfrmMovimentoCCO::MostrarBeneficiario(const QString& cco, bool trazer)
         return;
     for (const char* c : {"ID_BENEFICIARIO", "NOME"})
         qobject_cast<QLineEdit*>(Campo(QString::fromLatin1(c)))->setText(valores.value(QString::fromLatin1(c)).toString());
+    const QString cpf = valores.value(QStringLiteral("CPF")).toString().trimmed();
     qobject_cast<QLineEdit*>(Campo(QStringLiteral("CPF")))
-        ->setText(KVString::FormatMask(valores.value(QStringLiteral("CPF")).toString(), TFormatMask::fmCPF));
+        ->setText(cpf.isEmpty() ? QString() : KVString::FormatMask(cpf, TFormatMask::fmCPF));
 }
 
 void TfrmMovimentoCCO::BuscarCCO()
@@ -304,18 +294,18 @@ TfrmMovimentoMudancaContratual::TfrmMovimentoMudancaContratual(QWidget* parent)
     Adicionar("DATA_ADESAO", "Data Contratação Plano", TTipoCampo::Data);
     KVBinderWidget::PreencherCombo(
         qobject_cast<QComboBox*>(Adicionar("COBERTURA_PARCIAL", "Cobertura Parcial", TTipoCampo::Lista)),
-        Itens({{QStringLiteral("0"), "0 - Não possui cobertura parcial temporária"},
+        KVItens({{QStringLiteral("0"), "0 - Não possui cobertura parcial temporária"},
                {QStringLiteral("1"), "1 - Possui cobertura parcial temporária"}}),
         true);
     KVBinderWidget::PreencherCombo(
         qobject_cast<QComboBox*>(Adicionar("ITENS_EXCLUIDO_COBERTURA", "Ítens excluídos da Cobertura", TTipoCampo::Lista)),
-        Itens({{QStringLiteral("0"), "0 - Não possui itens de procedimentos excluídos"},
+        KVItens({{QStringLiteral("0"), "0 - Não possui itens de procedimentos excluídos"},
                {QStringLiteral("1"), "1 - Possui itens de procedimentos excluídos"}}),
         true);
     Adicionar("CNPJ_PLANO_COLETIVO", "CNPJ Plano Coletivo", TTipoCampo::Texto);
     Adicionar("CEI_PLANO_COLETIVO", "CEI Plano Coletivo", TTipoCampo::Texto);
     auto* relacao = qobject_cast<QComboBox*>(Adicionar("ID_RELACAO_DEPENDENCIA", "Relação de Dependência", TTipoCampo::Lista));
-    KVBinderWidget::PreencherCombo(relacao, Itens({{1, "1- Beneficiário Titular"},
+    KVBinderWidget::PreencherCombo(relacao, KVItens({{1, "1- Beneficiário Titular"},
                                                    {3, "3 - Conjuge/Companheiro"},
                                                    {4, "4 - Filho/Filha"},
                                                    {8, "8 - Pai/Mãe"},

@@ -190,13 +190,7 @@ void TMovimentoListView::CriarTela()
 template <class F>
 void TMovimentoListView::Tentar(F&& comando)
 {
-    try {
-        comando();
-    } catch (const EKVException& e) {
-        KVWindows::MessageBox(e.message(), windowTitle(), KVMB::MB_ICONWARNING);
-    } catch (const std::exception& e) {
-        KVWindows::MessageBox(QString::fromUtf8(e.what()), windowTitle(), KVMB::MB_ICONWARNING);
-    }
+    KVTentar(windowTitle(), std::forward<F>(comando));
 }
 
 void TMovimentoListView::Contar() { FQuantidade = TMovimentoDAL().GetQtdApontamentoPorMovimento(FTipo); }

@@ -4,6 +4,7 @@
 #include "KV.DateEdit.h"
 #include "KV.Pesquisa.h"
 #include "KV.Windows.AlertList.h"
+#include "EdicaoTestSupport.h"
 #include "KVScreenTestSupport.h"
 #include "KVWorkingDatabaseTest.h"
 
@@ -17,28 +18,6 @@
 #include <QToolButton>
 
 namespace {
-
-// Rows as one text, readable in a failure.
-std::string T(const QStringList& l) { return l.join(QLatin1Char('\n')).toStdString(); }
-std::string T(const QString& s) { return s.toStdString(); }
-
-// Answers the alert window while it lives and counts its alerts.
-struct TRespostaAlertas
-{
-    explicit TRespostaAlertas(int resposta = QDialog::Accepted)
-    {
-        KVWindows::SetAlertListHandler([this, resposta](const TKVAlertListRequest& r) {
-            ++vezes;
-            alertas = r.alertList->Count();
-            erros = r.alertList->HasError();
-            return resposta;
-        });
-    }
-    ~TRespostaAlertas() { KVWindows::SetAlertListHandler({}); }
-    int vezes = 0;
-    int alertas = 0;
-    bool erros = false;
-};
 
 // The user picks the item of that value in a list (what a click does: the activated signal).
 void Escolher(QWidget* w, const QString& valor)

@@ -7,6 +7,7 @@
 #include "KV.DateEdit.h"
 #include "KV.TabelaModel.h"
 #include "KV.Windows.AlertList.h"
+#include "EdicaoTestSupport.h"
 #include "KVScreenTestSupport.h"
 #include "KVWorkingDatabaseTest.h"
 
@@ -19,27 +20,6 @@
 #include <QTableView>
 
 namespace {
-
-// Rows as one text, readable in a failure.
-std::string T(const QStringList& l) { return l.join(QLatin1Char('\n')).toStdString(); }
-std::string T(const QString& s) { return s.toStdString(); }
-
-struct TRespostaAlertas
-{
-    explicit TRespostaAlertas(int resposta = QDialog::Accepted)
-    {
-        KVWindows::SetAlertListHandler([this, resposta](const TKVAlertListRequest& r) {
-            ++vezes;
-            erros = r.alertList->HasError();
-            alertas = r.alertList->Count();
-            return resposta;
-        });
-    }
-    ~TRespostaAlertas() { KVWindows::SetAlertListHandler({}); }
-    int vezes = 0;
-    int alertas = 0;
-    bool erros = false;
-};
 
 QLineEdit* Edit(QWidget* w) { return qobject_cast<QLineEdit*>(w); }
 
