@@ -116,15 +116,8 @@ int TBeneficiarioEditView::exec()
         if (origem.isValid())
             SetOrigemBeneficiario(origem.toInt() == int(obANS) ? obANS : obOPS);
         const bool editar = property("Acao").toString() == QLatin1String("Editar");
-        bool aberto = false;
-        Tentar([&] {
-            Abrir(editar ? property("BeneficiarioID").toInt() : 0);
-            aberto = true;
-        });
-        if (!aberto) {
-            deleteLater();
+        if (!KVAbrirJanela(this, [&] { Abrir(editar ? property("BeneficiarioID").toInt() : 0); }))
             return QDialog::Rejected;
-        }
     }
     CenterForm();
     return TfrmGenericForm::exec();

@@ -109,6 +109,17 @@ bool KVTentar(const QString& titulo, F&& comando)
     return false;
 }
 
+// Opens a window's record before its modal run; false, with the failure shown and the window
+// released, when it cannot be opened.
+template <class F>
+bool KVAbrirJanela(QDialog* janela, F&& abrir)
+{
+    if (KVTentar(janela->windowTitle(), std::forward<F>(abrir)))
+        return true;
+    janela->deleteLater();
+    return false;
+}
+
 template <class F>
 void TfrmGenericForm::Tentar(F&& comando)
 {

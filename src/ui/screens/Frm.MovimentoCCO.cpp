@@ -239,15 +239,8 @@ int TfrmMovimentoCCO::exec()
 {
     if (!FAberto) {
         const bool editar = property("Acao").toString() == QLatin1String("Editar");
-        bool aberto = false;
-        Tentar([&] {
-            Abrir(editar ? property("MovimentoID").toInt() : 0);
-            aberto = true;
-        });
-        if (!aberto) {
-            deleteLater();
+        if (!KVAbrirJanela(this, [&] { Abrir(editar ? property("MovimentoID").toInt() : 0); }))
             return QDialog::Rejected;
-        }
     }
     Campo(QStringLiteral("CCO"))->setFocus();
     CenterForm();

@@ -50,15 +50,8 @@ int TfrmMovimentoInclusaoRetificacao::exec()
             SetTipoMovimento(property("TipoMovimento").toString());
         const bool editar = property("Acao").toString() == QLatin1String("Editar");
         SetBtnProximoVisible(editar);
-        bool aberto = false;
-        Tentar([&] {
-            Abrir(editar ? property("MovimentoID").toInt() : 0);
-            aberto = true;
-        });
-        if (!aberto) {
-            deleteLater();
+        if (!KVAbrirJanela(this, [&] { Abrir(editar ? property("MovimentoID").toInt() : 0); }))
             return QDialog::Rejected;
-        }
     }
     CenterForm();
     return TfrmGenericForm::exec();

@@ -1,6 +1,7 @@
 #include "Movimento.List.View.h"
 
 #include "Frm.ExcluiTodoMovimento.h"
+#include "Frm.Lista.h"
 #include "Frm.MovimentoCCO.h"
 #include "Frm.MovimentoInclusaoRetificacao.h"
 #include "KV.FrmDBLocate.h"
@@ -35,17 +36,6 @@ namespace {
 
 const QString kCriticas = QStringLiteral("TfrmErroMovimento");
 
-TKVField Coluna(const char* campo, const char* titulo, TKVFieldType tipo, int largura, const QString& mascara = {})
-{
-    TKVField f(QString::fromLatin1(campo), tipo, 0, 0);
-    f.ColumnLabel = QString::fromUtf8(titulo);
-    f.ColumnWidth = largura;
-    f.Mask = mascara;
-    return f;
-}
-
-QIcon Padrao(QStyle::StandardPixmap p) { return QApplication::style()->standardIcon(p); }
-
 } // namespace
 
 TMovimentoListView::TMovimentoListView(const QString& idTipoMovimento, QWidget* parent)
@@ -57,17 +47,17 @@ TMovimentoListView::TMovimentoListView(const QString& idTipoMovimento, QWidget* 
     SetKeyEnter(false);
     SetKeyEsc(false);
     TKVFieldList campos;
-    campos.AddField(Coluna("ID_BENEFICIARIO", "Código Beneficiário", TKVFieldType::ftString, 14));
-    campos.AddField(Coluna("NOME", "Nome Beneficiário", TKVFieldType::ftString, 36));
-    campos.AddField(Coluna("CPF", "CPF", TKVFieldType::ftString, 14, QStringLiteral("###.###.###-##;0; ")));
-    campos.AddField(Coluna("CCO", "CCO", TKVFieldType::ftString, 12));
-    campos.AddField(Coluna("ID_BENEFICIARIO_TITULAR", "Código Beneficiário Titular", TKVFieldType::ftString, 14));
-    campos.AddField(Coluna("TEMERRO", "Status Validação", TKVFieldType::ftString, 8));
+    campos.AddField(KVLista::Coluna("ID_BENEFICIARIO", "Código Beneficiário", TKVFieldType::ftString, 14));
+    campos.AddField(KVLista::Coluna("NOME", "Nome Beneficiário", TKVFieldType::ftString, 36));
+    campos.AddField(KVLista::Coluna("CPF", "CPF", TKVFieldType::ftString, 14, QStringLiteral("###.###.###-##;0; ")));
+    campos.AddField(KVLista::Coluna("CCO", "CCO", TKVFieldType::ftString, 12));
+    campos.AddField(KVLista::Coluna("ID_BENEFICIARIO_TITULAR", "Código Beneficiário Titular", TKVFieldType::ftString, 14));
+    campos.AddField(KVLista::Coluna("TEMERRO", "Status Validação", TKVFieldType::ftString, 8));
     FModelo->DefinirColunas(campos);
     FModelo->DefinirImagens(QStringLiteral("TEMERRO"),
-                            {{QStringLiteral("N"), {Padrao(QStyle::SP_DialogApplyButton), QStringLiteral("Sucesso")}},
-                             {QStringLiteral("S"), {Padrao(QStyle::SP_MessageBoxCritical), QStringLiteral("Erro")}},
-                             {QString(), {Padrao(QStyle::SP_MessageBoxQuestion), QStringLiteral("Pendente")}}});
+                            {{QStringLiteral("N"), {KVLista::Padrao(QStyle::SP_DialogApplyButton), QStringLiteral("Sucesso")}},
+                             {QStringLiteral("S"), {KVLista::Padrao(QStyle::SP_MessageBoxCritical), QStringLiteral("Erro")}},
+                             {QString(), {KVLista::Padrao(QStyle::SP_MessageBoxQuestion), QStringLiteral("Pendente")}}});
     CriarAcoes();
     CriarTela();
     AtualizarAcoes();
@@ -115,32 +105,9 @@ void TMovimentoListView::CriarTela()
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto* barra = new QToolBar(this);
-    barra->setObjectName(QStringLiteral("BarraMovimento"));
-    KVWindows::SetDefaultBarManagerConfigure(barra);
-    barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    barra->setIconSize(QSize(16, 16));
-    for (const char* n : {"alNovo", "alEditar", "alExcluir", "-", "alLocalizar"}) {
-        if (QLatin1String(n) == QLatin1String("-"))
-            barra->addSeparator();
-        else
-            barra->addAction(FAcoes.value(QString::fromLatin1(n)));
-    }
-    layout->addWidget(barra);
-
-    FGrade = new QTableView(this);
-    FGrade->setObjectName(QStringLiteral("cxGridMovimento"));
-    FGrade->setModel(FModelo);
-    KVWindows::SetDefaultGridLayout(FGrade);
-    FGrade->setSelectionBehavior(QAbstractItemView::SelectRows);
-    FGrade->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    FGrade->setShowGrid(false);
-    FGrade->setStyleSheet(QStringLiteral("QTableView::item { border-bottom: 1px solid #dfe3e8; }"));
-    KVWindows::ConfGridFromFieldList(FGrade, FModelo->Campos());
-    FGrade->horizontalHeader()->setFixedHeight(33);
-    FGrade->verticalHeader()->setDefaultSectionSize(24);
-    FGrade->verticalHeader()->setVisible(false);
-    FGrade->setContextMenuPolicy(Qt::CustomContextMenu);
+    layout->addWidget(KVLista::Barra(this, QStringLiteral("BarraMovimento"), FAcoes,
+                                     {"alNovo", "alEditar", "alExcluir", "-", "alLocalizar"}));
+    FGrade = KVLista::Grade(this, QStringLiteral("cxGridMovimento"), FModelo, QAbstractItemView::ExtendedSelection, 33);
     layout->addWidget(FGrade, 1);
 
     auto* rodape = new QWidget(this);
@@ -176,14 +143,7 @@ void TMovimentoListView::CriarTela()
             Editar();
     });
     connect(FGrade, &QTableView::customContextMenuRequested, this, [this](const QPoint& p) {
-        QMenu menu(this);
-        for (const char* n : {"alNovo", "alEditar", "alExcluir", "-", "alLocalizar", "-", "alValidar"}) {
-            if (QLatin1String(n) == QLatin1String("-"))
-                menu.addSeparator();
-            else
-                menu.addAction(FAcoes.value(QString::fromLatin1(n)));
-        }
-        menu.exec(FGrade->viewport()->mapToGlobal(p));
+        KVLista::Menu(this, FGrade, FAcoes, {"alNovo", "alEditar", "alExcluir", "-", "alLocalizar", "-", "alValidar"}, p);
     });
 }
 
