@@ -122,6 +122,8 @@ TfrmGenericForm::TfrmGenericForm(QWidget* parent) : TKVfrmDialog(parent)
     qobject_cast<QLineEdit*>(Campo(QStringLiteral("RPS_ORIGEM_PORTABILIDADE")))
         ->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\S*")), this));
     MostrarCampo(QStringLiteral("REPAD"), false);
+    for (const char* c : {"ID_MUNICIPIO", "ID_MUNICIPIO_RESIDENCIA"})
+        FMascaras.insert(QString::fromLatin1(c), QStringLiteral("######;0; "));
 
     // The situation of the beneficiary, shown by the beneficiary editor only.
     FpnlSituacao = new QWidget(ClientArea());

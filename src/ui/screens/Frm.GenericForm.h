@@ -47,8 +47,12 @@ public:
     void Ligar(TKVBinder<M>& binder) const
     {
         for (const QString& c : FOrdem)
-            if (TKVBinder<M>::TemColuna(c))
-                binder.Ligar(c, Campo(c));
+            if (TKVBinder<M>::TemColuna(c)) {
+                if (FMascaras.contains(c))
+                    binder.Ligar(c, Campo(c), FMascaras.value(c));
+                else
+                    binder.Ligar(c, Campo(c));
+            }
     }
 
     // Nothing can be changed: fields read-only, look-up buttons and OK hidden.
@@ -85,6 +89,8 @@ private:
     QHash<QString, QLabel*> FRotulos;
     QHash<QString, QToolButton*> FBotoes;
     QHash<QString, QLabel*> FDescricoes;
+    // Masks of the fields whose column has none of its own (the municipality codes).
+    QHash<QString, QString> FMascaras;
     QStringList FOrdem;
     QGridLayout* FGrade = nullptr;
     QPushButton* FbtnPlanos = nullptr;

@@ -118,10 +118,8 @@ TEST_F(MovimentoTelasTest, EditingACancellationChangesOnlyTheFormsFields)
     qobject_cast<TKVDateEdit*>(form.Campo(QStringLiteral("DATA_CANCELAMENTO")))->SetDataQt(QDate(2024, 1, 15));
     TRespostaAlertas alertas;
     form.btnOK()->click();
-    if (alertas.erros) {
-        EXPECT_NE(form.result(), QDialog::Accepted);
-        GTEST_SKIP() << "the rules refuse this cancellation";
-    }
+    // Warnings alone, if any, let it go on once the user continues.
+    ASSERT_FALSE(alertas.erros);
     ASSERT_EQ(form.result(), QDialog::Accepted);
     EXPECT_EQ(form.GetMovimentoID(), 5);
     EXPECT_EQ(T(Rows(QStringLiteral("select MovimentoID, CCO, DATA_CANCELAMENTO, ID_MOTIVO_CANCELAMENTO, PROCESSADO, REPAD, RPS, "
