@@ -3,6 +3,7 @@
 #include "Beneficiario.Base.Entity.h"
 #include "KV.DateEdit.h"
 #include "KV.Pesquisa.h"
+#include "KV.View.Router.h"
 #include "KV.Windows.AlertList.h"
 #include "EdicaoTestSupport.h"
 #include "KVScreenTestSupport.h"
@@ -264,4 +265,31 @@ TEST_F(BeneficiarioEditViewTest, TheCodeLookUpCopiesTheRegulatorsRowButNotItsKey
     ASSERT_EQ(form.result(), QDialog::Accepted);
     EXPECT_EQ(T(Rows(QStringLiteral("select BENEFICIARIOID, NOME, CPF, RG from Beneficiario"))),
               T(QStringList{QStringLiteral("5|NOME NA ANS|98765432100|99887766")}));
+}
+
+TEST_F(BeneficiarioEditViewTest, OpenedByClassNameWithItsProperties)
+{
+    InserirCompleto(QStringLiteral("Beneficiario"), 5, QStringLiteral("0"));
+    TBeneficiarioEditView::Registrar();
+    TRespostaAlertas alertas;
+    QString titulo;
+    QString nome;
+    kvtest::WhenModal([&](QWidget* w) {
+        auto* form = qobject_cast<TBeneficiarioEditView*>(w);
+        ASSERT_NE(form, nullptr);
+        titulo = form->windowTitle();
+        nome = Texto(form->Campo(QStringLiteral("NOME")));
+        form->btnOK()->click();
+    });
+    int salvo = 0;
+    const int resultado = TKVClassRegistry::ExecutarModal(
+        QStringLiteral("TBeneficiarioEditView"), nullptr,
+        {{QStringLiteral("Acao"), QStringLiteral("Editar")}, {QStringLiteral("BeneficiarioID"), 5}, {QStringLiteral("Origem"), 0}},
+        [&](QWidget* w) { salvo = w->property("BeneficiarioID").toInt(); });
+    TKVClassRegistry::UnRegisterClass(QStringLiteral("TBeneficiarioEditView"));
+    kvtest::FlushDeletes();
+    EXPECT_EQ(resultado, QDialog::Accepted);
+    EXPECT_EQ(salvo, 5);
+    EXPECT_EQ(titulo, QStringLiteral("Beneficiário"));
+    EXPECT_EQ(nome, QStringLiteral("MARIA DA SILVA"));
 }

@@ -249,3 +249,34 @@ TEST_F(MovimentoTelasTest, DeletingChosenKindsOfTheCompetence)
     EXPECT_EQ(Column(QStringLiteral("select MovimentoID from Movimento order by 1")), (QVariantList{3, 4}));
     EXPECT_EQ(Column(QStringLiteral("select MovimentoID from MovimentoErro order by 1")), (QVariantList{3, 4}));
 }
+
+TEST_F(MovimentoTelasTest, ThePageOpensTheRegisteredFormOfItsKind)
+{
+    InsertMovimento(3, QStringLiteral("2"), {{"NOME", "ANA"}});
+    InsertMovimento(4, QStringLiteral("2"), {{"NOME", "BIA"}});
+    TMovimentoListView::Registrar();
+    TMovimentoListView page(QStringLiteral("2"));
+    page.Carregar();
+    EXPECT_TRUE(page.Acao(QStringLiteral("alNovo"))->isEnabled());
+    QStringList vistos;
+    std::function<void(QWidget*)> proximo = [&](QWidget* w) {
+        auto* form = qobject_cast<TfrmMovimentoInclusaoRetificacao*>(w);
+        ASSERT_NE(form, nullptr);
+        vistos << form->windowTitle() + QLatin1Char(':') + Edit(form->Campo(QStringLiteral("NOME")))->text();
+        if (vistos.size() == 1)
+            kvtest::WhenModal(proximo);
+        // "Próximo" on the last row ends the loop.
+        form->btnProximo()->click();
+    };
+    kvtest::WhenModal(proximo);
+    TRespostaAlertas alertas;
+    page.Selecionar(0);
+    page.Editar();
+    for (const char* c : {"TfrmMovimentoInclusaoRetificacao", "TfrmMovimentoMudancaContratual", "TfrmMovimentoCancelamento",
+                          "TfrmMovimentoReativacao", "TfrmExcluiTodoMovimento"})
+        TKVClassRegistry::UnRegisterClass(QString::fromLatin1(c));
+    kvtest::FlushDeletes();
+    EXPECT_EQ(vistos, (QStringList{QStringLiteral("Retificação:ANA"), QStringLiteral("Retificação:BIA")}));
+    EXPECT_EQ(page.MovimentoIDAtual(), 4);
+    EXPECT_EQ(page.Quantidade(), 2);
+}
