@@ -95,14 +95,7 @@ QString TBeneficiarioListView::ClasseImportacao() const
 
 void TBeneficiarioListView::CriarAcoes()
 {
-    struct TDef
-    {
-        const char* nome;
-        const char* texto;
-        const char* imagem;
-        void (TBeneficiarioListView::*comando)();
-    };
-    const TDef defs[] = {
+    KVLista::CriarAcoes<TBeneficiarioListView>(this, {
         {"alNovo", "Novo", "KV_RECORDNEW16", &TBeneficiarioListView::Novo},
         {"alEditar", "Editar", "KV_RECORDEDIT16", &TBeneficiarioListView::Editar},
         {"alExcluir", "Excluir", "KV_DELETE16", &TBeneficiarioListView::Excluir},
@@ -117,13 +110,7 @@ void TBeneficiarioListView::CriarAcoes()
          &TBeneficiarioListView::DivergenciaCampos},
         {"alDivergenciaSituacao", "Divergência de Situação...", "DOVRIN_COMPARA16",
          &TBeneficiarioListView::DivergenciaSituacao},
-    };
-    for (const TDef& d : defs) {
-        auto* a = new QAction(TLWIcones::Icone(QString::fromLatin1(d.imagem)), QString::fromUtf8(d.texto), this);
-        a->setObjectName(QString::fromLatin1(d.nome));
-        connect(a, &QAction::triggered, this, d.comando);
-        FAcoes.insert(a->objectName(), a);
-    }
+    }, FAcoes);
 }
 
 void TBeneficiarioListView::CriarTela()

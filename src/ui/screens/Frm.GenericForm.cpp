@@ -206,11 +206,7 @@ QWidget* TfrmGenericForm::Adicionar(const char* coluna, const char* rotulo, TTip
         if (descricao)
             campo->setFixedWidth(80);
         if (pesquisa) {
-            auto* botao = new QToolButton(caixa);
-            botao->setObjectName(QStringLiteral("btnPesquisa") + QString::fromLatin1(coluna));
-            botao->setIcon(TLWIcones::Icone(QStringLiteral("KV_FIND16")));
-            botao->setToolTip(QStringLiteral("Pesquisar"));
-            botao->setFocusPolicy(Qt::NoFocus);
+            QToolButton* botao = KVBotaoPesquisa(caixa, coluna);
             h->addWidget(botao);
             FBotoes.insert(nome, botao);
             connect(botao, &QToolButton::clicked, this, [this, nome] { Pesquisar(nome); });
@@ -403,4 +399,15 @@ TKVItensCombo KVItens(std::initializer_list<std::pair<QVariant, const char*>> it
     for (const auto& [valor, texto] : itens)
         out.append({QString::fromUtf8(texto), valor});
     return out;
+}
+
+QToolButton* KVBotaoPesquisa(QWidget* pai, const char* coluna)
+{
+    auto* botao = new QToolButton(pai);
+    botao->setObjectName(QStringLiteral("btnPesquisa") + QString::fromLatin1(coluna));
+    botao->setIcon(TLWIcones::Icone(QStringLiteral("KV_FIND16")));
+    botao->setToolTip(QStringLiteral("Pesquisar"));
+    // The button is for the mouse: the keyboard goes from field to field.
+    botao->setFocusPolicy(Qt::NoFocus);
+    return botao;
 }

@@ -132,6 +132,9 @@ void TfrmGenericForm::Tentar(F&& comando)
     KVTentar(windowTitle(), std::forward<F>(comando));
 }
 
+// The look-up button beside the field of a column.
+QToolButton* KVBotaoPesquisa(QWidget* pai, const char* coluna);
+
 // The items of a fixed list: value, then text.
 TKVItensCombo KVItens(std::initializer_list<std::pair<QVariant, const char*>> itens);
 

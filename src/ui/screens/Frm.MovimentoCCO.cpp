@@ -3,6 +3,7 @@
 #include "Beneficiario_ANS.Entity.h"
 #include "DOVRIN.Lib.h"
 #include "Frm.GenericForm.h"
+#include "Frm.MovimentoInclusaoRetificacao.h"
 #include "KV.DateEdit.h"
 #include "KV.System.Strings.h"
 #include "KV.Windows.Application.h"
@@ -94,11 +95,7 @@ QWidget* TfrmMovimentoCCO::Adicionar(const char* coluna, const char* rotulo, TTi
     if (tipo == TTipoCampo::Data)
         caixa->addStretch(1);
     if (pesquisa) {
-        auto* botao = new QToolButton(this);
-        botao->setObjectName(QStringLiteral("btnPesquisa") + QString::fromLatin1(coluna));
-        botao->setIcon(TLWIcones::Icone(QStringLiteral("KV_FIND16")));
-        botao->setToolTip(QStringLiteral("Pesquisar"));
-        botao->setFocusPolicy(Qt::NoFocus);
+        QToolButton* botao = KVBotaoPesquisa(this, coluna);
         caixa->addWidget(botao);
         FBotoes.insert(nome, botao);
         connect(botao, &QToolButton::clicked, this, [this, nome] { Pesquisar(nome); });
@@ -255,13 +252,8 @@ void TfrmMovimentoCCO::btnOKClick()
         FBinder.Gravar(model);
         for (auto it = FTrazidos.cbegin(); it != FTrazidos.cend(); ++it)
             KVEntityGenerico<TMovimentoModel>::Atribuir(model, it.key(), it.value());
-        model.ID_OPERADORA = KVApp->GetVarText(QStringLiteral("id_operadora"));
-        model.ID_TRIMESTRE = KVApp->GetVarText(QStringLiteral("id_trimestre"));
         model.ID_TIPO_MOVIMENTO = FTipo;
-        salvo = KVGravarComCriticas<TMovimentoBLL, TMovimentoDAL>(model, &TMovimentoModel::MovimentoID,
-                                                                  QStringLiteral("MovimentoID"), FId <= 0,
-                                                                  TKVRegraGravacao::ErrosImpedem,
-                                                                  &KVEdicaoRegras::TemErroMovimento);
+        salvo = KVGravarMovimento(model, FTipo, FId <= 0, TKVRegraGravacao::ErrosImpedem);
         if (salvo) {
             FModel = model;
             FId = model.MovimentoID;

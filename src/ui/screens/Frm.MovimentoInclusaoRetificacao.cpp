@@ -63,14 +63,7 @@ void TfrmMovimentoInclusaoRetificacao::btnOKClick()
     Tentar([&] {
         TMovimentoModel model = FModel;
         FBinder.Gravar(model);
-        model.ID_OPERADORA = KVApp->GetVarText(QStringLiteral("id_operadora"));
-        model.ID_TRIMESTRE = KVApp->GetVarText(QStringLiteral("id_trimestre"));
-        if (model.ID_TIPO_MOVIMENTO.isEmpty())
-            model.ID_TIPO_MOVIMENTO = FID_Tipo_movimento;
-        salvo = KVGravarComCriticas<TMovimentoBLL, TMovimentoDAL>(model, &TMovimentoModel::MovimentoID,
-                                                                  QStringLiteral("MovimentoID"), FInserir,
-                                                                  TKVRegraGravacao::ContinuarComErros,
-                                                                  &KVEdicaoRegras::TemErroMovimento);
+        salvo = KVGravarMovimento(model, FID_Tipo_movimento, FInserir, TKVRegraGravacao::ContinuarComErros);
         if (salvo) {
             FModel = model;
             FInserir = false;
@@ -94,4 +87,15 @@ void TfrmMovimentoInclusaoRetificacao::BeneficiarioEscolhido(const QString& idBe
         else
             qobject_cast<QLineEdit*>(Campo(QStringLiteral("ID_BENEFICIARIO")))->setText(idBeneficiario);
     });
+}
+
+bool KVGravarMovimento(TMovimentoModel& model, const QString& idTipoMovimento, bool inserir, TKVRegraGravacao regra)
+{
+    model.ID_OPERADORA = KVApp->GetVarText(QStringLiteral("id_operadora"));
+    model.ID_TRIMESTRE = KVApp->GetVarText(QStringLiteral("id_trimestre"));
+    if (model.ID_TIPO_MOVIMENTO.isEmpty())
+        model.ID_TIPO_MOVIMENTO = idTipoMovimento;
+    return KVGravarComCriticas<TMovimentoBLL, TMovimentoDAL>(model, &TMovimentoModel::MovimentoID,
+                                                             QStringLiteral("MovimentoID"), inserir, regra,
+                                                             &KVEdicaoRegras::TemErroMovimento);
 }

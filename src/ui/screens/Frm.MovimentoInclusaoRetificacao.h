@@ -38,3 +38,7 @@ private:
     bool FInserir = true;
     bool FAberto = false;
 };
+
+// Saves a movement of the working operator and competence (of that kind when it has none yet)
+// by the rules of its form; a new one draws its id at the insert. False when nothing was saved.
+bool KVGravarMovimento(TMovimentoModel& model, const QString& idTipoMovimento, bool inserir, TKVRegraGravacao regra);

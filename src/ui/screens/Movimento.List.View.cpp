@@ -78,26 +78,13 @@ QString TMovimentoListView::ClasseFormulario(const QString& idTipoMovimento)
 
 void TMovimentoListView::CriarAcoes()
 {
-    struct TDef
-    {
-        const char* nome;
-        const char* texto;
-        const char* imagem;
-        void (TMovimentoListView::*comando)();
-    };
-    const TDef defs[] = {
+    KVLista::CriarAcoes<TMovimentoListView>(this, {
         {"alNovo", "Novo", "KV_RECORDNEW16", &TMovimentoListView::Novo},
         {"alEditar", "Editar", "KV_RECORDEDIT16", &TMovimentoListView::Editar},
         {"alExcluir", "Excluir", "KV_DELETE16", &TMovimentoListView::Excluir},
         {"alLocalizar", "Localizar", "KV_FIND16", &TMovimentoListView::Localizar},
         {"alValidar", "Validar o Movimento", "LW_VALIDADADOS16", &TMovimentoListView::Validar},
-    };
-    for (const TDef& d : defs) {
-        auto* a = new QAction(TLWIcones::Icone(QString::fromLatin1(d.imagem)), QString::fromUtf8(d.texto), this);
-        a->setObjectName(QString::fromLatin1(d.nome));
-        connect(a, &QAction::triggered, this, d.comando);
-        FAcoes.insert(a->objectName(), a);
-    }
+    }, FAcoes);
 }
 
 void TMovimentoListView::CriarTela()
