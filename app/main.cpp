@@ -1,3 +1,4 @@
+#include "Beneficiario.Edit.View.h"
 #include "Beneficiario.List.View.h"
 #include "DmUI.KV.h"
 #include "Frm.Splash.h"
@@ -16,6 +17,7 @@
 #include "LW.AppInfo.h"
 #include "LW.MailUI.h"
 #include "Main.View.h"
+#include "Movimento.List.View.h"
 #include "Pesquisa.h"
 #include "Processos.Telas.h"
 #include "SIB.Telas.h"
@@ -52,6 +54,9 @@ int main(int argc, char** argv)
     TBeneficiarioListView::Registrar();
     TSIBTelas::Registrar();
     TProcessosTelas::Registrar();
+    // The beneficiary editor, the movement entry forms and the delete of a competence's movements.
+    TBeneficiarioEditView::Registrar();
+    TMovimentoListView::Registrar();
 
     // Qt's own buttons and dialogs speak Portuguese.
     QTranslator qtTranslator;

@@ -25,7 +25,7 @@ QList<TMainAcao> buildList()
         {"alImportarBeneficiario", "Importar Beneficiários...", "Dados", "", "DOVRIN_IMPORTABENEFICIARIO16", false},
         {"alImportarArquivoConferencia", "Importar Arquivo de Conferência...", "Dados", "", "KV_IMPORTXMLFILE16", false},
         {"alImportaPlano", "Importar Planos...", "Dados", "", "DOVRIN_IMPORTAPLANO16", false},
-        {"alExcluirMovimento", "Excluir Movimento...", "Dados", "", "KV_TRASH16", false},
+        {"alExcluirMovimento", "Excluir Movimento...", "Dados", "", "KV_TRASH16", true},
         {"alExcluirBeneficiario", "Excluir os Beneficiários...", "", "", "DOVRIN_EXCLUIBENEFICIARIO16", true},
         {"alExcluirBeneficiarioANS", "Excluir Arquivo de Conferência", "", "", "DOVRIN_EXCLUIBENEFICIARIOANS16", true},
         {"alRelDemonstrativoPeriodo", "Demonstrativo do Período...", "Relatorio", "", "KV_REPORT16", false},

@@ -4,6 +4,7 @@
 #include "Beneficiario.Filter.View.h"
 #include "BeneficiarioValidaSituacaoDivergente.h"
 #include "Frm.ExcluiBeneficiario.h"
+#include "Frm.Lista.h"
 #include "Frm.LocalizaBeneficiario.h"
 #include "KV.Data.h"
 #include "KV.PaginaKeyset.h"
@@ -46,16 +47,6 @@ const QString kCriticaSituacao = QStringLiteral("9833");
 
 QString Quantidade(int n) { return KVNumeric::Format(QStringLiteral("###,###,##0"), n); }
 
-TKVField Coluna(const char* campo, const char* titulo, TKVFieldType tipo, int largura, const QString& mascara = {})
-{
-    TKVField f(QString::fromLatin1(campo), tipo, 0, 0);
-    f.ColumnLabel = QString::fromUtf8(titulo);
-    f.ColumnWidth = largura;
-    f.Mask = mascara;
-    return f;
-}
-
-QIcon Padrao(QStyle::StandardPixmap p) { return QApplication::style()->standardIcon(p); }
 
 } // namespace
 
@@ -70,21 +61,21 @@ TBeneficiarioListView::TBeneficiarioListView(TOrigemBeneficiario origem, QWidget
     SetKeyEnter(false);
     SetKeyEsc(false);
     TKVFieldList campos;
-    campos.AddField(Coluna("ID_BENEFICIARIO", "Código Beneficiário", TKVFieldType::ftString, 12));
-    campos.AddField(Coluna("CCO", "CCO", TKVFieldType::ftString, 12));
-    campos.AddField(Coluna("NOME", "Nome", TKVFieldType::ftString, 32));
-    campos.AddField(Coluna("NOME_MAE_BENEFICIARIO", "Nome da Mãe", TKVFieldType::ftString, 28));
-    campos.AddField(Coluna("CPF", "CPF", TKVFieldType::ftString, 14, QStringLiteral("###.###.###-##;0; ")));
-    campos.AddField(Coluna("CNS", "CNS", TKVFieldType::ftString, 15));
-    campos.AddField(Coluna("DATA_ADESAO", "Data Adesão", TKVFieldType::ftDate, 10));
-    campos.AddField(Coluna("DATA_CANCELAMENTO", "Data Cancelamento", TKVFieldType::ftDate, 10));
-    campos.AddField(Coluna("DATA_REATIVACAO", "Data Reativação", TKVFieldType::ftDate, 10));
-    campos.AddField(Coluna("SITUACAO", "Situação", TKVFieldType::ftString, 4));
+    campos.AddField(KVLista::Coluna("ID_BENEFICIARIO", "Código Beneficiário", TKVFieldType::ftString, 12));
+    campos.AddField(KVLista::Coluna("CCO", "CCO", TKVFieldType::ftString, 12));
+    campos.AddField(KVLista::Coluna("NOME", "Nome", TKVFieldType::ftString, 32));
+    campos.AddField(KVLista::Coluna("NOME_MAE_BENEFICIARIO", "Nome da Mãe", TKVFieldType::ftString, 28));
+    campos.AddField(KVLista::Coluna("CPF", "CPF", TKVFieldType::ftString, 14, QStringLiteral("###.###.###-##;0; ")));
+    campos.AddField(KVLista::Coluna("CNS", "CNS", TKVFieldType::ftString, 15));
+    campos.AddField(KVLista::Coluna("DATA_ADESAO", "Data Adesão", TKVFieldType::ftDate, 10));
+    campos.AddField(KVLista::Coluna("DATA_CANCELAMENTO", "Data Cancelamento", TKVFieldType::ftDate, 10));
+    campos.AddField(KVLista::Coluna("DATA_REATIVACAO", "Data Reativação", TKVFieldType::ftDate, 10));
+    campos.AddField(KVLista::Coluna("SITUACAO", "Situação", TKVFieldType::ftString, 4));
     FModelo->DefinirColunas(campos);
     FModelo->DefinirImagens(QStringLiteral("SITUACAO"),
-                            {{QStringLiteral("1"), {Padrao(QStyle::SP_DialogApplyButton), QStringLiteral("Ativo")}},
-                             {QStringLiteral("3"), {Padrao(QStyle::SP_DialogCancelButton), QStringLiteral("Cancelado")}},
-                             {QStringLiteral("0"), {Padrao(QStyle::SP_MessageBoxQuestion), QString()}}});
+                            {{QStringLiteral("1"), {KVLista::Padrao(QStyle::SP_DialogApplyButton), QStringLiteral("Ativo")}},
+                             {QStringLiteral("3"), {KVLista::Padrao(QStyle::SP_DialogCancelButton), QStringLiteral("Cancelado")}},
+                             {QStringLiteral("0"), {KVLista::Padrao(QStyle::SP_MessageBoxQuestion), QString()}}});
     CriarAcoes();
     CriarTela();
     AtualizarAcoes();
@@ -104,14 +95,7 @@ QString TBeneficiarioListView::ClasseImportacao() const
 
 void TBeneficiarioListView::CriarAcoes()
 {
-    struct TDef
-    {
-        const char* nome;
-        const char* texto;
-        const char* imagem;
-        void (TBeneficiarioListView::*comando)();
-    };
-    const TDef defs[] = {
+    KVLista::CriarAcoes<TBeneficiarioListView>(this, {
         {"alNovo", "Novo", "KV_RECORDNEW16", &TBeneficiarioListView::Novo},
         {"alEditar", "Editar", "KV_RECORDEDIT16", &TBeneficiarioListView::Editar},
         {"alExcluir", "Excluir", "KV_DELETE16", &TBeneficiarioListView::Excluir},
@@ -126,13 +110,7 @@ void TBeneficiarioListView::CriarAcoes()
          &TBeneficiarioListView::DivergenciaCampos},
         {"alDivergenciaSituacao", "Divergência de Situação...", "DOVRIN_COMPARA16",
          &TBeneficiarioListView::DivergenciaSituacao},
-    };
-    for (const TDef& d : defs) {
-        auto* a = new QAction(TLWIcones::Icone(QString::fromLatin1(d.imagem)), QString::fromUtf8(d.texto), this);
-        a->setObjectName(QString::fromLatin1(d.nome));
-        connect(a, &QAction::triggered, this, d.comando);
-        FAcoes.insert(a->objectName(), a);
-    }
+    }, FAcoes);
 }
 
 void TBeneficiarioListView::CriarTela()
@@ -141,19 +119,9 @@ void TBeneficiarioListView::CriarTela()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto* barra = new QToolBar(this);
-    barra->setObjectName(QStringLiteral("BarraBeneficiario"));
-    KVWindows::SetDefaultBarManagerConfigure(barra);
-    barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    barra->setIconSize(QSize(16, 16));
-    for (const char* n : {"alNovo", "alEditar", "alExcluir", "-", "alImportar", "-", "alExportar", "-", "alLocalizar",
-                          "-", "alImprimir"}) {
-        if (QLatin1String(n) == QLatin1String("-"))
-            barra->addSeparator();
-        else
-            barra->addAction(FAcoes.value(QString::fromLatin1(n)));
-    }
-    layout->addWidget(barra);
+    layout->addWidget(KVLista::Barra(this, QStringLiteral("BarraBeneficiario"), FAcoes,
+                                     {"alNovo", "alEditar", "alExcluir", "-", "alImportar", "-", "alExportar", "-",
+                                      "alLocalizar", "-", "alImprimir"}));
 
     auto* topo = new QWidget(this);
     topo->setObjectName(QStringLiteral("pnlTopo"));
@@ -179,20 +147,7 @@ void TBeneficiarioListView::CriarTela()
     linhaTopo->addWidget(FlblAviso, 1);
     layout->addWidget(topo);
 
-    FGrade = new QTableView(this);
-    FGrade->setObjectName(QStringLiteral("cxGridBeneficiario"));
-    FGrade->setModel(FModelo);
-    KVWindows::SetDefaultGridLayout(FGrade);
-    FGrade->setSelectionBehavior(QAbstractItemView::SelectRows);
-    FGrade->setSelectionMode(QAbstractItemView::SingleSelection);
-    FGrade->setShowGrid(false);
-    FGrade->setStyleSheet(QStringLiteral("QTableView::item { border-bottom: 1px solid #dfe3e8; }"));
-    KVWindows::ConfGridFromFieldList(FGrade, FModelo->Campos());
-    FGrade->horizontalHeader()->setFixedHeight(28);
-    FGrade->verticalHeader()->setDefaultSectionSize(24);
-    FGrade->verticalHeader()->setVisible(false);
-    FGrade->horizontalHeader()->setStretchLastSection(false);
-    FGrade->setContextMenuPolicy(Qt::CustomContextMenu);
+    FGrade = KVLista::Grade(this, QStringLiteral("cxGridBeneficiario"), FModelo, QAbstractItemView::SingleSelection, 28);
     layout->addWidget(FGrade, 1);
 
     auto* rodape = new QWidget(this);
@@ -233,16 +188,10 @@ void TBeneficiarioListView::CriarTela()
     });
     connect(FGrade->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { AtualizarNavegador(); });
     connect(FGrade, &QTableView::customContextMenuRequested, this, [this](const QPoint& p) {
-        QMenu menu(this);
-        for (const char* n : {"alNovo", "alEditar", "alExcluir", "-", "alImportar", "-", "alExportar", "-",
-                              "alLocalizar", "-", "alImprimir", "-", "alValidarBeneficiario", "alDivergenciaCampos",
-                              "alDivergenciaSituacao"}) {
-            if (QLatin1String(n) == QLatin1String("-"))
-                menu.addSeparator();
-            else if (QAction* a = FAcoes.value(QString::fromLatin1(n)); a->isVisible())
-                menu.addAction(a);
-        }
-        menu.exec(FGrade->viewport()->mapToGlobal(p));
+        KVLista::Menu(this, FGrade, FAcoes,
+                      {"alNovo", "alEditar", "alExcluir", "-", "alImportar", "-", "alExportar", "-", "alLocalizar", "-",
+                       "alImprimir", "-", "alValidarBeneficiario", "alDivergenciaCampos", "alDivergenciaSituacao"},
+                      p);
     });
 }
 

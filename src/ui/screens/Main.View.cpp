@@ -4,6 +4,7 @@
 #include "DOVRIN.Lib.h"
 #include "DOVRIN.Menu.h"
 #include "Frm.ExcluiBeneficiario.h"
+#include "Frm.ExcluiTodoMovimento.h"
 #include "Frm.NovaCompetencia.h"
 #include "Frm.NovoBancoDados.h"
 #include "Frm.OperadoraView.h"
@@ -13,6 +14,7 @@
 #include "KV.FrmAppUpdate.h"
 #include "KV.Patterns.h"
 #include "KV.System.Exceptions.h"
+#include "KV.View.Router.h"
 #include "KV.Windows.Application.h"
 #include "KV.Windows.h"
 #include "LW.AberturaBanco.h"
@@ -28,6 +30,8 @@
 #include "LW.URLMethod.h"
 #include "Main.Acoes.h"
 #include "Main.Regras.h"
+#include "Movimento.List.View.h"
+#include "Opcao.Entity.h"
 #include "uDmDb.h"
 
 #include <QAction>
@@ -132,6 +136,10 @@ void TMainView::LigarAcoes()
         // The page shows the register as it is now.
         MostrarFormularioNo(FTreeView->currentItem());
     };
+    on("alExcluirMovimento", [this] {
+        if (TKVClassRegistry::ExecutarModal(QStringLiteral("TfrmExcluiTodoMovimento"), this, {}) == QDialog::Accepted)
+            MostrarFormularioNo(FTreeView->currentItem());
+    });
     on("alExcluirBeneficiario", [excluirBeneficiarios] { excluirBeneficiarios(obOPS); });
     on("alExcluirBeneficiarioANS", [excluirBeneficiarios] { excluirBeneficiarios(obANS); });
     on("alCalculadora", [] { TUI::MostrarCalculadora(); });
@@ -492,6 +500,16 @@ void TMainView::MostrarFormularioNo(QTreeWidgetItem* node)
     }
     case TMainPagina::Normativa55:
         page = new TFrmTabelaRestricaoCampos(nullptr);
+        break;
+    case TMainPagina::Movimento:
+        try {
+            auto lista = std::make_unique<TMovimentoListView>(IdTipoMovimentoSelecionado, nullptr);
+            lista->setWindowTitle(text);
+            lista->Carregar();
+            page = lista.release();
+        } catch (const std::exception& e) {
+            page = new TfrmPaginaSimples(text, messageOf(e), nullptr);
+        }
         break;
     case TMainPagina::AvisoSemMovimento: {
         auto* aviso = new TLWFrmPaginaAviso(nullptr);

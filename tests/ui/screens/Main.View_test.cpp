@@ -9,6 +9,7 @@
 #include "LW.Competencia.h"
 #include "LW.FrmPaginaAviso.h"
 #include "LW.FrmSelOperadoraCompetencia.h"
+#include "Movimento.List.View.h"
 #include "LW.Main.h"
 #include "Main.Acoes.h"
 #include "Main.Regras.h"
@@ -111,10 +112,12 @@ TEST_F(MainViewTest, PagesOfTheTree)
     EXPECT_EQ(grid->item(0, 0)->text(), "12345-5");
     EXPECT_EQ(grid->item(0, 2)->text(), "11.222.333/0001-81");
 
+    // A movement entry shows the page of its kind.
     tree->setCurrentItem(find("Cancelamento"));
-    auto* titulo = view.PaginaAtual()->findChild<QLabel*>("lblTitulo");
-    ASSERT_NE(titulo, nullptr);
-    EXPECT_EQ(titulo->text(), "Cancelamento");
+    auto* movimentos = qobject_cast<TMovimentoListView*>(view.PaginaAtual());
+    ASSERT_NE(movimentos, nullptr);
+    EXPECT_EQ(movimentos->TipoMovimento(), "4");
+    EXPECT_EQ(movimentos->windowTitle(), "Cancelamento");
 
     // Marked without movement: the movement entries show the notice, on its yellow band with
     // the warning picture.

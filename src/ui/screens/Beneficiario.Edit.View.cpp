@@ -1,0 +1,157 @@
+#include "Beneficiario.Edit.View.h"
+
+#include "Beneficiario.Entity.h"
+#include "Beneficiario_ANS.Entity.h"
+#include "KV.Windows.Application.h"
+#include "Opcao.Entity.h"
+
+#include <QLineEdit>
+#include "KV.View.Router.h"
+
+// One register's model, data access and rules behind the same form.
+class TBeneficiarioEditView::IEdicao
+{
+public:
+    virtual ~IEdicao() = default;
+    virtual void Abrir(TfrmGenericForm& form, int id) = 0;
+    // False when nothing was saved (the user stayed on the form).
+    virtual bool Gravar(int& id) = 0;
+    // Copies the regulator's row of that code (not its key) into the record and shows it.
+    virtual bool CopiarDaANS(const QString& idBeneficiario) = 0;
+};
+
+namespace {
+
+template <class M, class DAL, class BLL>
+class TEdicao : public TBeneficiarioEditView::IEdicao
+{
+public:
+    explicit TEdicao(int M::*id) : FId(id) {}
+
+    void Abrir(TfrmGenericForm& form, int id) override
+    {
+        FInserir = id <= 0;
+        FModel = M();
+        if (FInserir) {
+            KVAplicarPadroesOpcao(FModel);
+            KVEntityGenerico<M>::Atribuir(FModel, QStringLiteral("SITUACAO"), QStringLiteral("1"));
+        } else if (!DAL().Find(FModel, id)) {
+            throw EKVDatabaseError(QStringLiteral("O beneficiário não foi encontrado."));
+        }
+        form.Ligar(FBinder);
+        FBinder.Carregar(FModel);
+        FForm = &form;
+        form.AtualizarEstado();
+    }
+
+    bool Gravar(int& id) override
+    {
+        M model = FModel;
+        FBinder.Gravar(model);
+        KVEntityGenerico<M>::Atribuir(model, QStringLiteral("ID_OPERADORA"),
+                                      KVApp->GetVarText(QStringLiteral("id_operadora")));
+        if (!KVGravarComCriticas<BLL, DAL>(model, FId, QStringLiteral("BeneficiarioID"), FInserir,
+                                           TKVRegraGravacao::ContinuarComErros, &KVEdicaoRegras::TemErroBeneficiario))
+            return false;
+        FModel = model;
+        FInserir = false;
+        id = model.*FId;
+        return true;
+    }
+
+    bool CopiarDaANS(const QString& idBeneficiario) override
+    {
+        if (!KVMostrarBeneficiarioANS(FBinder, idBeneficiario))
+            return false;
+        FForm->AtualizarEstado();
+        return true;
+    }
+
+private:
+    int M::*FId;
+    M FModel;
+    TKVBinder<M> FBinder;
+    TfrmGenericForm* FForm = nullptr;
+    bool FInserir = true;
+};
+
+} // namespace
+
+TBeneficiarioEditView::TBeneficiarioEditView(TOrigemBeneficiario origem, QWidget* parent) : TfrmGenericForm(parent)
+{
+    setObjectName(QStringLiteral("BeneficiarioEditView"));
+    SetOrigemBeneficiario(origem);
+    pnlSituacao()->setVisible(true);
+}
+
+TBeneficiarioEditView::~TBeneficiarioEditView() = default;
+
+void TBeneficiarioEditView::SetOrigemBeneficiario(TOrigemBeneficiario origem)
+{
+    FOrigem = origem == obANS ? obANS : obOPS;
+    if (FOrigem == obANS)
+        FEdicao = std::make_unique<TEdicao<TBeneficiario_ANSModel, TBeneficiario_ANSDAL, TBeneficiario_ANSBLL>>(
+            &TBeneficiario_ANSModel::BeneficiarioID);
+    else
+        FEdicao = std::make_unique<TEdicao<TBeneficiarioModel, TBeneficiarioDAL, TBeneficiarioBLL>>(
+            &TBeneficiarioModel::BENEFICIARIOID);
+}
+
+void TBeneficiarioEditView::Abrir(int BeneficiarioID)
+{
+    FTipo_Entidade = QStringLiteral("Beneficiario");
+    FAction = BeneficiarioID > 0 ? QStringLiteral("Editar") : QStringLiteral("Incluir");
+    FBeneficiarioID = BeneficiarioID > 0 ? BeneficiarioID : 0;
+    FEdicao->Abrir(*this, FBeneficiarioID);
+    const bool somenteLeitura = FOrigem == obANS && !TOpcaoDAL().PodeAlterarArquivoConferencia();
+    SetSomenteLeitura(somenteLeitura);
+    setWindowTitle(somenteLeitura ? QStringLiteral("Beneficiário - Visualizar") : QStringLiteral("Beneficiário"));
+    FAberto = true;
+}
+
+int TBeneficiarioEditView::exec()
+{
+    if (!FAberto) {
+        const QVariant origem = property("Origem");
+        if (origem.isValid())
+            SetOrigemBeneficiario(origem.toInt() == int(obANS) ? obANS : obOPS);
+        const bool editar = property("Acao").toString() == QLatin1String("Editar");
+        if (!KVAbrirJanela(this, [&] { Abrir(editar ? property("BeneficiarioID").toInt() : 0); }))
+            return QDialog::Rejected;
+    }
+    CenterForm();
+    return TfrmGenericForm::exec();
+}
+
+void TBeneficiarioEditView::btnOKClick()
+{
+    if (SomenteLeitura())
+        return;
+    bool salvo = false;
+    Tentar([&] {
+        int id = FBeneficiarioID;
+        salvo = FEdicao->Gravar(id);
+        if (salvo)
+            FBeneficiarioID = id;
+    });
+    if (!salvo) {
+        FProximo = false;
+        return;
+    }
+    setProperty("BeneficiarioID", FBeneficiarioID);
+    TfrmGenericForm::btnOKClick();
+}
+
+void TBeneficiarioEditView::BeneficiarioEscolhido(const QString& idBeneficiario)
+{
+    Tentar([&] {
+        if (!FEdicao->CopiarDaANS(idBeneficiario))
+            qobject_cast<QLineEdit*>(Campo(QStringLiteral("ID_BENEFICIARIO")))->setText(idBeneficiario);
+    });
+}
+
+void TBeneficiarioEditView::Registrar()
+{
+    TKVClassRegistry::RegisterClass(QStringLiteral("TBeneficiarioEditView"),
+                                    [](QWidget* owner) { return new TBeneficiarioEditView(obOPS, owner); });
+}

@@ -1,0 +1,76 @@
+#include "Frm.Lista.h"
+
+#include "KV.TabelaModel.h"
+#include "KV.Windows.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QMenu>
+#include <QTableView>
+#include <QToolBar>
+
+namespace KVLista {
+
+QToolBar* Barra(QWidget* pai, const QString& nome, const QHash<QString, QAction*>& acoes,
+                std::initializer_list<const char*> itens)
+{
+    auto* barra = new QToolBar(pai);
+    barra->setObjectName(nome);
+    KVWindows::SetDefaultBarManagerConfigure(barra);
+    barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    barra->setIconSize(QSize(16, 16));
+    for (const char* n : itens) {
+        if (QLatin1String(n) == QLatin1String("-"))
+            barra->addSeparator();
+        else
+            barra->addAction(acoes.value(QString::fromLatin1(n)));
+    }
+    return barra;
+}
+
+QTableView* Grade(QWidget* pai, const QString& nome, TKVTabelaModel* modelo, QAbstractItemView::SelectionMode modo,
+                  int alturaCabecalho)
+{
+    auto* grade = new QTableView(pai);
+    grade->setObjectName(nome);
+    grade->setModel(modelo);
+    KVWindows::SetDefaultGridLayout(grade);
+    grade->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grade->setSelectionMode(modo);
+    grade->setShowGrid(false);
+    grade->setStyleSheet(QStringLiteral("QTableView::item { border-bottom: 1px solid #dfe3e8; }"));
+    KVWindows::ConfGridFromFieldList(grade, modelo->Campos());
+    grade->horizontalHeader()->setFixedHeight(alturaCabecalho);
+    grade->verticalHeader()->setDefaultSectionSize(24);
+    grade->verticalHeader()->setVisible(false);
+    grade->horizontalHeader()->setStretchLastSection(false);
+    grade->setContextMenuPolicy(Qt::CustomContextMenu);
+    return grade;
+}
+
+void Menu(QWidget* pai, QTableView* grade, const QHash<QString, QAction*>& acoes, std::initializer_list<const char*> itens,
+          const QPoint& p)
+{
+    QMenu menu(pai);
+    for (const char* n : itens) {
+        if (QLatin1String(n) == QLatin1String("-"))
+            menu.addSeparator();
+        else if (QAction* a = acoes.value(QString::fromLatin1(n)); a && a->isVisible())
+            menu.addAction(a);
+    }
+    menu.exec(grade->viewport()->mapToGlobal(p));
+}
+
+TKVField Coluna(const char* campo, const char* titulo, TKVFieldType tipo, int largura, const QString& mascara)
+{
+    TKVField f(QString::fromLatin1(campo), tipo, 0, 0);
+    f.ColumnLabel = QString::fromUtf8(titulo);
+    f.ColumnWidth = largura;
+    f.Mask = mascara;
+    return f;
+}
+
+QIcon Padrao(QStyle::StandardPixmap p) { return QApplication::style()->standardIcon(p); }
+
+} // namespace KVLista

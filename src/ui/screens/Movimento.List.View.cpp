@@ -1,0 +1,315 @@
+#include "Movimento.List.View.h"
+
+#include "Frm.ExcluiTodoMovimento.h"
+#include "Frm.Lista.h"
+#include "Frm.MovimentoCCO.h"
+#include "Frm.MovimentoInclusaoRetificacao.h"
+#include "KV.FrmDBLocate.h"
+#include "KV.PaginaKeyset.h"
+#include "KV.System.Environment.h"
+#include "KV.System.Exceptions.h"
+#include "KV.System.Numeric.h"
+#include "KV.System.Strings.h"
+#include "KV.TabelaModel.h"
+#include "KV.View.Router.h"
+#include "KV.Windows.AlertList.h"
+#include "KV.Windows.Application.h"
+#include "KV.Windows.h"
+#include "LW.Icones.h"
+#include "Movimento.Entity.h"
+#include "ValidaMovimento.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QMenu>
+#include <QStyle>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kCriticas = QStringLiteral("TfrmErroMovimento");
+
+} // namespace
+
+TMovimentoListView::TMovimentoListView(const QString& idTipoMovimento, QWidget* parent)
+    : TKVfrmForm(parent), FTipo(idTipoMovimento), FModelo(new TKVTabelaModel(this)),
+      FPagina(std::make_unique<TKVPaginaKeyset>(*FModelo, kLinhasPorPagina))
+{
+    setObjectName(QStringLiteral("MovimentoListView"));
+    SetKeyArrow(false);
+    SetKeyEnter(false);
+    SetKeyEsc(false);
+    TKVFieldList campos;
+    campos.AddField(KVLista::Coluna("ID_BENEFICIARIO", "Código Beneficiário", TKVFieldType::ftString, 14));
+    campos.AddField(KVLista::Coluna("NOME", "Nome Beneficiário", TKVFieldType::ftString, 36));
+    campos.AddField(KVLista::Coluna("CPF", "CPF", TKVFieldType::ftString, 14, QStringLiteral("###.###.###-##;0; ")));
+    campos.AddField(KVLista::Coluna("CCO", "CCO", TKVFieldType::ftString, 12));
+    campos.AddField(KVLista::Coluna("ID_BENEFICIARIO_TITULAR", "Código Beneficiário Titular", TKVFieldType::ftString, 14));
+    campos.AddField(KVLista::Coluna("TEMERRO", "Status Validação", TKVFieldType::ftString, 8));
+    FModelo->DefinirColunas(campos);
+    FModelo->DefinirImagens(QStringLiteral("TEMERRO"),
+                            {{QStringLiteral("N"), {KVLista::Padrao(QStyle::SP_DialogApplyButton), QStringLiteral("Sucesso")}},
+                             {QStringLiteral("S"), {KVLista::Padrao(QStyle::SP_MessageBoxCritical), QStringLiteral("Erro")}},
+                             {QString(), {KVLista::Padrao(QStyle::SP_MessageBoxQuestion), QStringLiteral("Pendente")}}});
+    CriarAcoes();
+    CriarTela();
+    AtualizarAcoes();
+}
+
+TMovimentoListView::~TMovimentoListView() = default;
+
+QString TMovimentoListView::ClasseFormulario(const QString& idTipoMovimento)
+{
+    if (idTipoMovimento == QLatin1String("3"))
+        return QStringLiteral("TfrmMovimentoMudancaContratual");
+    if (idTipoMovimento == QLatin1String("4"))
+        return QStringLiteral("TfrmMovimentoCancelamento");
+    if (idTipoMovimento == QLatin1String("5"))
+        return QStringLiteral("TfrmMovimentoReativacao");
+    return QStringLiteral("TfrmMovimentoInclusaoRetificacao");
+}
+
+void TMovimentoListView::CriarAcoes()
+{
+    KVLista::CriarAcoes<TMovimentoListView>(this, {
+        {"alNovo", "Novo", "KV_RECORDNEW16", &TMovimentoListView::Novo},
+        {"alEditar", "Editar", "KV_RECORDEDIT16", &TMovimentoListView::Editar},
+        {"alExcluir", "Excluir", "KV_DELETE16", &TMovimentoListView::Excluir},
+        {"alLocalizar", "Localizar", "KV_FIND16", &TMovimentoListView::Localizar},
+        {"alValidar", "Validar o Movimento", "LW_VALIDADADOS16", &TMovimentoListView::Validar},
+    }, FAcoes);
+}
+
+void TMovimentoListView::CriarTela()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(KVLista::Barra(this, QStringLiteral("BarraMovimento"), FAcoes,
+                                     {"alNovo", "alEditar", "alExcluir", "-", "alLocalizar"}));
+    FGrade = KVLista::Grade(this, QStringLiteral("cxGridMovimento"), FModelo, QAbstractItemView::ExtendedSelection, 33);
+    layout->addWidget(FGrade, 1);
+
+    auto* rodape = new QWidget(this);
+    rodape->setObjectName(QStringLiteral("dxStatusBar"));
+    auto* linha = new QHBoxLayout(rodape);
+    linha->setContentsMargins(6, 3, 6, 3);
+    auto* rotulo = new QLabel(QStringLiteral("Apontamentos:"), rodape);
+    rotulo->setFixedWidth(90);
+    linha->addWidget(rotulo);
+    FlblQuantidade = new QLabel(rodape);
+    FlblQuantidade->setObjectName(QStringLiteral("lblQuantidade"));
+    FlblQuantidade->setFixedWidth(75);
+    FlblQuantidade->setAlignment(Qt::AlignCenter);
+    FlblQuantidade->setFrameShape(QFrame::StyledPanel);
+    linha->addWidget(FlblQuantidade);
+    linha->addStretch(1);
+    auto botao = [&](QToolButton*& b, const char* nome, const char* imagem, const char* dica, auto comando) {
+        b = new QToolButton(rodape);
+        b->setObjectName(QString::fromLatin1(nome));
+        b->setIcon(TLWIcones::Icone(QString::fromLatin1(imagem)));
+        b->setToolTip(QString::fromUtf8(dica));
+        b->setAutoRaise(true);
+        b->setVisible(false);
+        linha->addWidget(b);
+        connect(b, &QToolButton::clicked, this, comando);
+    };
+    botao(FbtnAnterior, "btnAnterior", "KV_PRIOR16", "Página Anterior", [this] { Tentar([this] { FPagina->Anterior(); }); Mostrar(); });
+    botao(FbtnProxima, "btnProxima", "KV_NEXT16", "Próxima Página", [this] { Tentar([this] { FPagina->Proxima(); }); Mostrar(); });
+    layout->addWidget(rodape);
+
+    connect(FGrade, &QTableView::doubleClicked, this, [this](const QModelIndex&) {
+        if (FAcoes.value(QStringLiteral("alEditar"))->isEnabled())
+            Editar();
+    });
+    connect(FGrade, &QTableView::customContextMenuRequested, this, [this](const QPoint& p) {
+        KVLista::Menu(this, FGrade, FAcoes, {"alNovo", "alEditar", "alExcluir", "-", "alLocalizar", "-", "alValidar"}, p);
+    });
+}
+
+template <class F>
+void TMovimentoListView::Tentar(F&& comando)
+{
+    KVTentar(windowTitle(), std::forward<F>(comando));
+}
+
+void TMovimentoListView::Contar() { FQuantidade = TMovimentoDAL().GetQtdApontamentoPorMovimento(FTipo); }
+
+void TMovimentoListView::Carregar()
+{
+    Contar();
+    FPagina->Abrir(TMovimentoBLL::GetConsultaMovimento(FTipo), FQuantidade);
+    Mostrar();
+    if (FModelo->rowCount() > 0)
+        Selecionar(0);
+}
+
+void TMovimentoListView::Mostrar()
+{
+    FlblQuantidade->setText(KVNumeric::Format(QStringLiteral("###,###,##0"), FQuantidade));
+    const TKVPaginate& p = FPagina->Paginacao();
+    FbtnAnterior->setVisible(p.HasPrevPage() || p.HasNextPage());
+    FbtnProxima->setVisible(FbtnAnterior->isVisible());
+    FbtnAnterior->setEnabled(p.HasPrevPage());
+    FbtnProxima->setEnabled(p.HasNextPage());
+    AtualizarAcoes();
+}
+
+void TMovimentoListView::AtualizarAcoes()
+{
+    const bool temLinhas = FModelo->rowCount() > 0;
+    const QString classe = ClasseFormulario(FTipo);
+    TKVClassRegistry::HabilitarAcao(FAcoes.value(QStringLiteral("alNovo")), classe, true);
+    TKVClassRegistry::HabilitarAcao(FAcoes.value(QStringLiteral("alEditar")), classe, temLinhas);
+    for (const char* n : {"alExcluir", "alLocalizar", "alValidar"})
+        FAcoes.value(QString::fromLatin1(n))->setEnabled(temLinhas);
+}
+
+QSqlRecord TMovimentoListView::RegistroAtual() const
+{
+    const QModelIndex i = FGrade->currentIndex();
+    return i.isValid() ? FModelo->Record(i.row()) : QSqlRecord();
+}
+
+int TMovimentoListView::MovimentoIDAtual() const { return RegistroAtual().value(QStringLiteral("MOVIMENTOID")).toInt(); }
+
+void TMovimentoListView::Selecionar(int row)
+{
+    if (row < 0 || row >= FModelo->rowCount())
+        return;
+    const QModelIndex i = FModelo->index(row, 0);
+    FGrade->setCurrentIndex(i);
+    FGrade->selectionModel()->select(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    FGrade->scrollTo(i);
+}
+
+void TMovimentoListView::Recarregar(int MovimentoID)
+{
+    Tentar([&] {
+        Contar();
+        FPagina->Recarregar(FQuantidade);
+        const int row = MovimentoID > 0 ? FPagina->IrParaRegistro(QStringLiteral("MovimentoID"), MovimentoID) : 0;
+        Selecionar(row >= 0 ? row : 0);
+    });
+    Mostrar();
+}
+
+void TMovimentoListView::AbrirEdicao(bool editar)
+{
+    int row = editar ? FGrade->currentIndex().row() : -1;
+    if (editar && row < 0)
+        return;
+    int id = editar ? MovimentoIDAtual() : 0;
+    int ultimo = id;
+    bool salvou = false;
+    for (;;) {
+        int salvo = 0;
+        bool proximo = false;
+        const int resultado = TKVClassRegistry::ExecutarModal(
+            ClasseFormulario(FTipo), this,
+            {{QStringLiteral("Acao"), editar ? QStringLiteral("Editar") : QStringLiteral("Incluir")},
+             {QStringLiteral("MovimentoID"), id},
+             {QStringLiteral("TipoMovimento"), FTipo}},
+            [&](QWidget* w) {
+                salvo = w->property("MovimentoID").toInt();
+                proximo = w->property("Proximo").toBool();
+            });
+        if (resultado != QDialog::Accepted)
+            break;
+        salvou = true;
+        ultimo = salvo;
+        // "Próximo" goes on with the next row of the list as it was, and ends at its last.
+        if (!editar || !proximo || row + 1 >= FModelo->rowCount())
+            break;
+        ++row;
+        id = FModelo->Record(row).value(QStringLiteral("MOVIMENTOID")).toInt();
+    }
+    if (salvou)
+        Recarregar(ultimo);
+}
+
+void TMovimentoListView::Novo() { AbrirEdicao(false); }
+
+void TMovimentoListView::Editar()
+{
+    if (FAcoes.value(QStringLiteral("alEditar"))->isEnabled())
+        AbrirEdicao(true);
+}
+
+void TMovimentoListView::Excluir()
+{
+    const QSqlRecord r = RegistroAtual();
+    if (r.isEmpty())
+        return;
+    const QString nl = KVEnvironment::NewLine();
+    const QString pergunta = QStringLiteral("Deseja excluir :") + nl + QStringLiteral("Código Beneficiário: ")
+                             + r.value(QStringLiteral("ID_BENEFICIARIO")).toString() + nl + QStringLiteral("Nome:")
+                             + r.value(QStringLiteral("NOME")).toString() + nl + QStringLiteral("CPF: ")
+                             + KVString::FormatMask(r.value(QStringLiteral("CPF")).toString(), TFormatMask::fmCPF);
+    if (KVWindows::MessageBox(pergunta, QStringLiteral("Atenção"), KVMB::MB_ICONQUESTION | KVMB::MB_YESNO) != KVMB::IDYES)
+        return;
+    const int row = FGrade->currentIndex().row();
+    const int id = r.value(QStringLiteral("MOVIMENTOID")).toInt();
+    Tentar([&] { TMovimentoDAL().Delete(id); });
+    // The row after the deleted one, or the new last.
+    const int seguinte = row + 1 < FModelo->rowCount() ? FModelo->Record(row + 1).value(QStringLiteral("MOVIMENTOID")).toInt()
+                                                       : (row > 0 ? FModelo->Record(row - 1).value(QStringLiteral("MOVIMENTOID")).toInt() : 0);
+    Recarregar(seguinte);
+}
+
+void TMovimentoListView::Localizar()
+{
+    auto* dialogo = new TKVFrmDBLocate(FGrade, this);
+    if (dialogo->exec() == QDialog::Accepted)
+        FGrade->setFocus();
+}
+
+void TMovimentoListView::Validar()
+{
+    const QSqlRecord r = RegistroAtual();
+    if (r.isEmpty())
+        return;
+    const int id = r.value(QStringLiteral("MOVIMENTOID")).toInt();
+    Tentar([&] {
+        TValidaMovimento validar;
+        const bool ok = validar.Validar(id);
+        if (!ok) {
+            KVWindows::MessageBox(validar.MensagemErro(), QStringLiteral("Validação Movimento"), KVMB::MB_ICONWARNING);
+        } else if (validar.AlertList().Count() > 0) {
+            if (TKVClassRegistry::IsRegistered(kCriticas))
+                TKVClassRegistry::ExecutarModal(kCriticas, this, {{QStringLiteral("MovimentoID"), id}});
+            else
+                KVWindows::AlertBox(&validar.AlertList(), KVApp->VarTextOrEmpty(QStringLiteral("nome_operadora")));
+        } else {
+            KVWindows::MessageBox(QStringLiteral("O Movimento não contém erros.") + KVEnvironment::NewLine(2)
+                                      + QStringLiteral("Nome: ") + r.value(QStringLiteral("NOME")).toString()
+                                      + KVEnvironment::NewLine() + QStringLiteral("CPF: ")
+                                      + KVString::FormatMask(r.value(QStringLiteral("CPF")).toString(), TFormatMask::fmCPF),
+                                  QStringLiteral("Validação Movimento"), KVMB::MB_ICONWARNING);
+        }
+    });
+    // The status column shows the validation just stored.
+    Recarregar(id);
+}
+
+void TMovimentoListView::Registrar()
+{
+    TKVClassRegistry::RegisterClass(QStringLiteral("TfrmMovimentoInclusaoRetificacao"), [](QWidget* owner) {
+        return new TfrmMovimentoInclusaoRetificacao(QStringLiteral("1"), owner);
+    });
+    TKVClassRegistry::RegisterClass(QStringLiteral("TfrmMovimentoMudancaContratual"),
+                                    [](QWidget* owner) { return new TfrmMovimentoMudancaContratual(owner); });
+    TKVClassRegistry::RegisterClass(QStringLiteral("TfrmMovimentoCancelamento"),
+                                    [](QWidget* owner) { return new TfrmMovimentoCancelamento(owner); });
+    TKVClassRegistry::RegisterClass(QStringLiteral("TfrmMovimentoReativacao"),
+                                    [](QWidget* owner) { return new TfrmMovimentoReativacao(owner); });
+    TKVClassRegistry::RegisterClass(QStringLiteral("TfrmExcluiTodoMovimento"),
+                                    [](QWidget* owner) { return new TfrmExcluiTodoMovimento(owner); });
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "KV.FrmForm.h"
+
+#include <QHash>
+#include <QSqlRecord>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QTableView;
+class QToolButton;
+class TKVPaginaKeyset;
+class TKVTabelaModel;
+
+// A page of the main window's content panel: the movements of one kind ("1" to "5") of the
+// working operator and competence, in name order, with their validation status. New, edit (with
+// "Próximo" going on to the next row), delete with the movement's critiques, locate and the
+// validation of one movement. The entry forms are windows opened by class name; their commands
+// stay disabled until those are registered.
+class TMovimentoListView : public TKVfrmForm
+{
+    Q_OBJECT
+public:
+    // Rows read at once; a competence holds far fewer movements of a kind.
+    static constexpr int kLinhasPorPagina = 100000;
+
+    explicit TMovimentoListView(const QString& idTipoMovimento, QWidget* parent = nullptr);
+    ~TMovimentoListView() override;
+
+    // Counts and reads the list; throws EKVDatabaseError.
+    void Carregar();
+    static void Registrar();
+    // The entry form of a kind.
+    static QString ClasseFormulario(const QString& idTipoMovimento);
+
+    QString TipoMovimento() const { return FTipo; }
+    int Quantidade() const { return FQuantidade; }
+    int MovimentoIDAtual() const;
+    TKVTabelaModel* Modelo() const { return FModelo; }
+    QTableView* Grade() const { return FGrade; }
+    QAction* Acao(const QString& nome) const { return FAcoes.value(nome); }
+    QLabel* lblQuantidade() const { return FlblQuantidade; }
+    void Selecionar(int row);
+
+    void Novo();
+    void Editar();
+    void Excluir();
+    void Localizar();
+    void Validar();
+
+private:
+    void CriarAcoes();
+    void CriarTela();
+    void Contar();
+    void Mostrar();
+    void AtualizarAcoes();
+    void AbrirEdicao(bool editar);
+    // Reads the list again (fresh), recounts and selects the movement.
+    void Recarregar(int MovimentoID);
+    QSqlRecord RegistroAtual() const;
+    template <class F>
+    void Tentar(F&& comando);
+
+    QString FTipo;
+    int FQuantidade = 0;
+    TKVTabelaModel* FModelo;
+    std::unique_ptr<TKVPaginaKeyset> FPagina;
+    QHash<QString, QAction*> FAcoes;
+    QTableView* FGrade = nullptr;
+    QLabel* FlblQuantidade = nullptr;
+    QToolButton* FbtnAnterior = nullptr;
+    QToolButton* FbtnProxima = nullptr;
+};

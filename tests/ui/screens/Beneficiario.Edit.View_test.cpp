@@ -1,0 +1,295 @@
+#include "Beneficiario.Edit.View.h"
+
+#include "Beneficiario.Base.Entity.h"
+#include "KV.DateEdit.h"
+#include "KV.Pesquisa.h"
+#include "KV.View.Router.h"
+#include "KV.Windows.AlertList.h"
+#include "EdicaoTestSupport.h"
+#include "KVScreenTestSupport.h"
+#include "KVWorkingDatabaseTest.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <QRegularExpression>
+#include <QToolButton>
+
+namespace {
+
+// The user picks the item of that value in a list (what a click does: the activated signal).
+void Escolher(QWidget* w, const QString& valor)
+{
+    auto* combo = qobject_cast<QComboBox*>(w);
+    ASSERT_NE(combo, nullptr);
+    const int i = combo->findData(valor);
+    ASSERT_GE(i, 0) << valor.toStdString();
+    combo->setCurrentIndex(i);
+    emit combo->activated(i);
+}
+
+// What a field shows, without its mask's separators.
+QString Texto(QWidget* w)
+{
+    QString t = qobject_cast<QLineEdit*>(w)->displayText();
+    if (!qobject_cast<QLineEdit*>(w)->inputMask().isEmpty())
+        t.remove(QRegularExpression(QStringLiteral("[-./]")));
+    return t.trimmed();
+}
+
+class BeneficiarioEditViewTest : public KVWorkingDatabaseTest
+{
+protected:
+    // Every column but the error mark, joined: what an unchanged save must leave as it was.
+    QStringList Linha(const QString& tabela, int id)
+    {
+        // A text the model holds as empty and an integer as 0 are what NULL means there.
+        QStringList colunas;
+        for (const auto& c : TBeneficiarioModel::Colunas())
+            if (c.Propriedade && c.Name().compare(QLatin1String("TEMERRO"), Qt::CaseInsensitive) != 0
+                && (tabela == QLatin1String("Beneficiario") || (c.Name() != QLatin1String("RG") && c.Name() != QLatin1String("RG_EMISSOR")
+                                                               && c.Name() != QLatin1String("DATA_MIGRACAO"))))
+                colunas << (c.Texto ? QStringLiteral("coalesce(%1, '')").arg(c.Name())
+                                    : c.Inteiro ? QStringLiteral("coalesce(%1, 0)").arg(c.Name()) : c.Name());
+        return Rows(QStringLiteral("select ") + colunas.join(',') + QStringLiteral(" from ") + tabela
+                        + QStringLiteral(" where BeneficiarioID = ?"),
+                    {id});
+    }
+
+    void InserirCompleto(const QString& tabela, int id, const QString& resideExterior)
+    {
+        QVariantMap r{{"BENEFICIARIOID", id},
+                      {"ID_OPERADORA", kOperadora},
+                      {"ID_BENEFICIARIO", "B-77"},
+                      {"NOME", "MARIA DA SILVA"},
+                      {"NOME_MAE_BENEFICIARIO", "JOANA DA SILVA"},
+                      {"DATA_NASCIMENTO", QDate(1980, 5, 17)},
+                      {"ID_SEXO", "3"},
+                      {"CPF", "12345678909"},
+                      {"TIPO_ENDERECO", "1"},
+                      {"ENDERECO", "RUA DAS FLORES"},
+                      {"NUMERO_ENDERECO", "120"},
+                      {"BAIRRO", "CENTRO"},
+                      {"CEP", "01001000"},
+                      {"ID_MUNICIPIO", 355030},
+                      {"ID_MUNICIPIO_RESIDENCIA", 355030},
+                      {"ID_RELACAO_DEPENDENCIA", 4},
+                      {"ID_BENEFICIARIO_TITULAR", "B-01"},
+                      {"DATA_ADESAO", QDate(2020, 1, 2)},
+                      {"CCO", "000000000077"},
+                      {"RPS", "123456789"},
+                      {"REPAD", "X1"},
+                      {"SITUACAO", "1"},
+                      {"TEMERRO", "N"}};
+        if (!resideExterior.isNull())
+            r.insert("RESIDE_EXTERIOR", resideExterior);
+        if (tabela == QLatin1String("Beneficiario")) {
+            r.insert("RG", "99887766");
+            r.insert("DATA_MIGRACAO", QDate(2019, 3, 4));
+        }
+        Insert(tabela, r);
+    }
+
+    kvtest::TMessageRecorder mensagens;
+};
+
+} // namespace
+
+TEST_F(BeneficiarioEditViewTest, OpenedAndSavedUnchangedEveryColumnStays)
+{
+    // An empty residence and one stored abroad: opening never clears the address.
+    for (const QString& reside : {QString(), QStringLiteral("1")}) {
+        SCOPED_TRACE(reside.toStdString());
+        Exec(QStringLiteral("delete from Beneficiario"));
+        InserirCompleto(QStringLiteral("Beneficiario"), 5, reside);
+        const QStringList antes = Linha(QStringLiteral("Beneficiario"), 5);
+        TRespostaAlertas alertas;
+        TBeneficiarioEditView form(obOPS);
+        form.Abrir(5);
+        EXPECT_EQ(Texto(form.Campo(QStringLiteral("ENDERECO"))), QStringLiteral("RUA DAS FLORES"));
+        EXPECT_EQ(qobject_cast<QLineEdit*>(form.Campo(QStringLiteral("ENDERECO")))->isReadOnly(), !reside.isEmpty());
+        form.btnOK()->click();
+        EXPECT_EQ(form.result(), QDialog::Accepted);
+        EXPECT_EQ(T(Linha(QStringLiteral("Beneficiario"), 5)), T(antes));
+        // The mark tells whether the rules reported anything.
+        EXPECT_EQ(Scalar(QStringLiteral("select TEMERRO from Beneficiario where BeneficiarioID = 5")).toString(),
+                  alertas.alertas > 0 ? QStringLiteral("S") : QStringLiteral("N"));
+    }
+}
+
+TEST_F(BeneficiarioEditViewTest, UserEditsAreSavedAndTheRestKept)
+{
+    InserirCompleto(QStringLiteral("Beneficiario"), 5, QStringLiteral("0"));
+    TRespostaAlertas alertas;
+    TBeneficiarioEditView form(obOPS);
+    form.Abrir(5);
+    auto* nome = qobject_cast<QLineEdit*>(form.Campo(QStringLiteral("NOME")));
+    nome->setText(QStringLiteral("MARIA SOUZA"));
+    Escolher(form.Campo(QStringLiteral("ID_SEXO")), QStringLiteral("1"));
+    qobject_cast<TKVDateEdit*>(form.Campo(QStringLiteral("DATA_ADESAO")))->Limpar();
+    form.btnOK()->click();
+    ASSERT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(form.property("BeneficiarioID").toInt(), 5);
+    EXPECT_EQ(T(Rows(QStringLiteral("select NOME, ID_SEXO, DATA_ADESAO, RG, DATA_MIGRACAO, REPAD, ENDERECO, ID_MUNICIPIO "
+                                  "from Beneficiario where BeneficiarioID = 5"))),
+              T(QStringList{QStringLiteral("MARIA SOUZA|1|<null>|99887766|2019-03-04|X1|RUA DAS FLORES|355030")}));
+}
+
+TEST_F(BeneficiarioEditViewTest, ChangeRulesRunOnTheUsersPicksOnly)
+{
+    InserirCompleto(QStringLiteral("Beneficiario"), 5, QStringLiteral("0"));
+    Exec(QStringLiteral("update Beneficiario set ID_RELACAO_DEPENDENCIA = 1, TIPO_ENDERECO = '2' where BeneficiarioID = 5"));
+    TBeneficiarioEditView form(obOPS);
+    form.Abrir(5);
+    // Loaded as stored, a holder with a holder's code and a residential address included.
+    EXPECT_EQ(Texto(form.Campo(QStringLiteral("ID_BENEFICIARIO_TITULAR"))), QStringLiteral("B-01"));
+    EXPECT_EQ(Texto(form.Campo(QStringLiteral("ID_MUNICIPIO_RESIDENCIA"))), QStringLiteral("355030"));
+    EXPECT_TRUE(qobject_cast<QLineEdit*>(form.Campo(QStringLiteral("ID_MUNICIPIO_RESIDENCIA")))->isReadOnly());
+    EXPECT_TRUE(qobject_cast<QLineEdit*>(form.Campo(QStringLiteral("ID_BENEFICIARIO_TITULAR")))->isReadOnly());
+
+    Escolher(form.Campo(QStringLiteral("ID_RELACAO_DEPENDENCIA")), QStringLiteral("4"));
+    EXPECT_FALSE(qobject_cast<QLineEdit*>(form.Campo(QStringLiteral("ID_BENEFICIARIO_TITULAR")))->isReadOnly());
+    EXPECT_EQ(Texto(form.Campo(QStringLiteral("ID_BENEFICIARIO_TITULAR"))), QStringLiteral("B-01"));
+    Escolher(form.Campo(QStringLiteral("ID_RELACAO_DEPENDENCIA")), QStringLiteral("1"));
+    EXPECT_EQ(Texto(form.Campo(QStringLiteral("ID_BENEFICIARIO_TITULAR"))), QString());
+
+    Escolher(form.Campo(QStringLiteral("TIPO_ENDERECO")), QStringLiteral("1"));
+    EXPECT_FALSE(qobject_cast<QLineEdit*>(form.Campo(QStringLiteral("ID_MUNICIPIO_RESIDENCIA")))->isReadOnly());
+    EXPECT_EQ(Texto(form.Campo(QStringLiteral("ID_MUNICIPIO_RESIDENCIA"))), QStringLiteral("355030"));
+    Escolher(form.Campo(QStringLiteral("TIPO_ENDERECO")), QStringLiteral("2"));
+    EXPECT_EQ(Texto(form.Campo(QStringLiteral("ID_MUNICIPIO_RESIDENCIA"))), QString());
+
+    Escolher(form.Campo(QStringLiteral("RESIDE_EXTERIOR")), QStringLiteral("1"));
+    for (const char* c : {"ENDERECO", "NUMERO_ENDERECO", "BAIRRO", "CEP", "ID_MUNICIPIO"}) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(Texto(form.Campo(QString::fromLatin1(c))), QString());
+        EXPECT_TRUE(qobject_cast<QLineEdit*>(form.Campo(QString::fromLatin1(c)))->isReadOnly());
+    }
+    TRespostaAlertas alertas;
+    form.btnOK()->click();
+    ASSERT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(T(Rows(QStringLiteral("select ENDERECO, CEP, ID_MUNICIPIO, ID_MUNICIPIO_RESIDENCIA, ID_BENEFICIARIO_TITULAR, "
+                                  "RESIDE_EXTERIOR from Beneficiario where BeneficiarioID = 5"))),
+              T(QStringList{QStringLiteral("||0|0||1")}));
+}
+
+TEST_F(BeneficiarioEditViewTest, NewRecordTakesTheOptionsDefaultsAndItsIdAtTheSave)
+{
+    InserirCompleto(QStringLiteral("Beneficiario"), 41, QStringLiteral("0"));
+    Exec(QStringLiteral("update Opcao set ID_SEXO = '3', TIPO_ENDERECO = '2', RESIDE_EXTERIOR = '0', "
+                        "ID_RELACAO_DEPENDENCIA = 4, COBERTURA_PARCIAL = '1', ITENS_EXCLUIDO_COBERTURA = '0', "
+                        "ID_MUNICIPIO = 355030"));
+    TBeneficiarioEditView form(obOPS);
+    form.Abrir(0);
+    EXPECT_EQ(qobject_cast<QComboBox*>(form.Campo(QStringLiteral("ID_SEXO")))->currentText(), QStringLiteral("Feminino"));
+    EXPECT_EQ(qobject_cast<QComboBox*>(form.Campo(QStringLiteral("TIPO_ENDERECO")))->currentText(), QStringLiteral("Residencial"));
+    EXPECT_EQ(Texto(form.Campo(QStringLiteral("ID_MUNICIPIO"))), QStringLiteral("355030"));
+    EXPECT_EQ(qobject_cast<QComboBox*>(form.Campo(QStringLiteral("SITUACAO")))->currentText(), QStringLiteral("Ativo"));
+    // Another record saved meanwhile: the id is drawn at the save.
+    InserirCompleto(QStringLiteral("Beneficiario"), 42, QStringLiteral("0"));
+    qobject_cast<QLineEdit*>(form.Campo(QStringLiteral("NOME")))->setText(QStringLiteral("NOVO"));
+    {
+        // Cancelled at the alert window: nothing saved, the form stays.
+        TRespostaAlertas recusa(QDialog::Rejected);
+        form.btnOK()->click();
+        if (recusa.vezes > 0) {
+            EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Beneficiario")).toInt(), 2);
+            EXPECT_EQ(form.result(), 0);
+        }
+    }
+    TRespostaAlertas alertas;
+    form.btnOK()->click();
+    ASSERT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(form.GetBeneficiarioID(), 43);
+    EXPECT_EQ(T(Rows(QStringLiteral("select NOME, ID_SEXO, TIPO_ENDERECO, ID_RELACAO_DEPENDENCIA, COBERTURA_PARCIAL, "
+                                  "ID_MUNICIPIO, SITUACAO, ID_OPERADORA, TEMERRO from Beneficiario where BeneficiarioID = 43"))),
+              T(QStringList{QStringLiteral("NOVO|3|2|4|1|355030|1|005711|") + (alertas.alertas > 0 ? "S" : "N")}));
+}
+
+TEST_F(BeneficiarioEditViewTest, WithoutAnOptionsRowANewRecordStartsBlank)
+{
+    Exec(QStringLiteral("delete from Opcao"));
+    TBeneficiarioEditView form(obOPS);
+    form.Abrir(0);
+    for (const char* c : {"ID_SEXO", "TIPO_ENDERECO", "RESIDE_EXTERIOR", "ID_RELACAO_DEPENDENCIA", "COBERTURA_PARCIAL"}) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(qobject_cast<QComboBox*>(form.Campo(QString::fromLatin1(c)))->currentText(), QString());
+    }
+    EXPECT_EQ(Texto(form.Campo(QStringLiteral("ID_MUNICIPIO"))), QString());
+}
+
+TEST_F(BeneficiarioEditViewTest, TheRegulatorsCopyIsOnlyShownWhereItMayNotBeChanged)
+{
+    InserirCompleto(QStringLiteral("Beneficiario_ANS"), 9, QStringLiteral("0"));
+    Exec(QStringLiteral("update Opcao set PermiteAlterarBaseANS = 'N'"));
+    TBeneficiarioEditView form(obANS);
+    form.Abrir(9);
+    EXPECT_FALSE(form.btnOK()->isVisibleTo(&form));
+    EXPECT_TRUE(qobject_cast<QLineEdit*>(form.Campo(QStringLiteral("NOME")))->isReadOnly());
+    EXPECT_FALSE(form.Campo(QStringLiteral("ID_SEXO"))->isEnabled());
+    EXPECT_FALSE(form.BotaoPesquisa(QStringLiteral("ID_MUNICIPIO"))->isVisibleTo(&form));
+    EXPECT_TRUE(form.pnlSituacao()->isVisibleTo(&form));
+
+    Exec(QStringLiteral("update Opcao set PermiteAlterarBaseANS = 'S'"));
+    const QStringList antes = Linha(QStringLiteral("Beneficiario_ANS"), 9);
+    TBeneficiarioEditView editavel(obANS);
+    editavel.Abrir(9);
+    EXPECT_TRUE(editavel.btnOK()->isVisibleTo(&editavel));
+    TRespostaAlertas alertas;
+    editavel.btnOK()->click();
+    ASSERT_EQ(editavel.result(), QDialog::Accepted);
+    EXPECT_EQ(T(Linha(QStringLiteral("Beneficiario_ANS"), 9)), T(antes));
+}
+
+TEST_F(BeneficiarioEditViewTest, TheCodeLookUpCopiesTheRegulatorsRowButNotItsKey)
+{
+    InserirCompleto(QStringLiteral("Beneficiario_ANS"), 9, QStringLiteral("0"));
+    Exec(QStringLiteral("update Beneficiario_ANS set NOME = 'NOME NA ANS', CPF = '98765432100'"));
+    KVPesquisa::SetApresentador([](const TKVPesquisa&) {
+        QSqlRecord r;
+        r.append(QSqlField(QStringLiteral("id_beneficiario"), QMetaType(QMetaType::QString)));
+        r.setValue(0, QStringLiteral("B-77"));
+        return std::optional<QSqlRecord>(r);
+    });
+    InserirCompleto(QStringLiteral("Beneficiario"), 5, QStringLiteral("0"));
+    TBeneficiarioEditView form(obOPS);
+    form.Abrir(5);
+    form.BotaoPesquisa(QStringLiteral("ID_BENEFICIARIO"))->click();
+    KVPesquisa::SetApresentador({});
+    EXPECT_EQ(Texto(form.Campo(QStringLiteral("NOME"))), QStringLiteral("NOME NA ANS"));
+    TRespostaAlertas alertas;
+    form.btnOK()->click();
+    ASSERT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(T(Rows(QStringLiteral("select BENEFICIARIOID, NOME, CPF, RG from Beneficiario"))),
+              T(QStringList{QStringLiteral("5|NOME NA ANS|98765432100|99887766")}));
+}
+
+TEST_F(BeneficiarioEditViewTest, OpenedByClassNameWithItsProperties)
+{
+    InserirCompleto(QStringLiteral("Beneficiario"), 5, QStringLiteral("0"));
+    TBeneficiarioEditView::Registrar();
+    TRespostaAlertas alertas;
+    QString titulo;
+    QString nome;
+    kvtest::WhenModal([&](QWidget* w) {
+        auto* form = qobject_cast<TBeneficiarioEditView*>(w);
+        ASSERT_NE(form, nullptr);
+        titulo = form->windowTitle();
+        nome = Texto(form->Campo(QStringLiteral("NOME")));
+        form->btnOK()->click();
+    });
+    int salvo = 0;
+    const int resultado = TKVClassRegistry::ExecutarModal(
+        QStringLiteral("TBeneficiarioEditView"), nullptr,
+        {{QStringLiteral("Acao"), QStringLiteral("Editar")}, {QStringLiteral("BeneficiarioID"), 5}, {QStringLiteral("Origem"), 0}},
+        [&](QWidget* w) { salvo = w->property("BeneficiarioID").toInt(); });
+    TKVClassRegistry::UnRegisterClass(QStringLiteral("TBeneficiarioEditView"));
+    kvtest::FlushDeletes();
+    EXPECT_EQ(resultado, QDialog::Accepted);
+    EXPECT_EQ(salvo, 5);
+    EXPECT_EQ(titulo, QStringLiteral("Beneficiário"));
+    EXPECT_EQ(nome, QStringLiteral("MARIA DA SILVA"));
+}
