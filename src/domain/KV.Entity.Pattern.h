@@ -93,6 +93,34 @@ public:
         return nullptr;
     }
 
+    // The value of a column of the model (QString, int or TDate); invalid when the model has no
+    // such column.
+    static QVariant Valor(const M& model, const QString& nome)
+    {
+        const TKVColuna<M>* c = Coluna(nome);
+        if (!c)
+            return {};
+        if (c->Texto)
+            return model.*(c->Texto);
+        if (c->Inteiro)
+            return model.*(c->Inteiro);
+        return model.*(c->Data);
+    }
+    // Sets a column from a value of its kind; false when the model has no such column.
+    static bool Atribuir(M& model, const QString& nome, const QVariant& valor)
+    {
+        const TKVColuna<M>* c = Coluna(nome);
+        if (!c)
+            return false;
+        if (c->Texto)
+            model.*(c->Texto) = valor.toString();
+        else if (c->Inteiro)
+            model.*(c->Inteiro) = valor.toInt();
+        else
+            model.*(c->Data) = valor.toDouble();
+        return true;
+    }
+
     // Stores the values of one delimited line by a layout (column names in file order): text cut
     // to the column's size, integers by KVString::ToInteger (0 when empty or not a number),
     // dates by KVString::ToDate (the empty date when empty or invalid). Positions beyond the

@@ -65,6 +65,27 @@ bool TMovimentoDAL::ExcluirTodoMovimento(const std::function<bool(qint64)>& aCad
                                 aCadaLote);
 }
 
+bool TMovimentoDAL::ExcluirMovimentoTipos(const QStringList& tipos, const std::function<bool(qint64)>& aCadaLote)
+{
+    if (tipos.isEmpty())
+        return true;
+    // One placeholder per kind, the kinds one parenthesised group: every row deleted is of the
+    // working operator and competence, however many kinds are asked for.
+    QVariantMap params{{QStringLiteral("pid_operadora"), Var("id_operadora")},
+                       {QStringLiteral("pid_trimestre"), Var("id_trimestre")}};
+    QStringList marcas;
+    for (int i = 0; i < tipos.size(); ++i) {
+        const QString nome = QStringLiteral("pTipo%1").arg(i);
+        marcas << QLatin1Char(':') + nome;
+        params.insert(nome, tipos.at(i));
+    }
+    return KVExcluirComCriticas(TKVTabelaComCriticas::Movimento(),
+                                QStringLiteral("id_operadora = :pid_operadora and id_trimestre = :pid_trimestre and "
+                                               "id_tipo_movimento in (")
+                                    + marcas.join(QStringLiteral(", ")) + QLatin1Char(')'),
+                                params, aCadaLote);
+}
+
 bool TMovimentoBLL::IsValid(const TMovimentoModel& model, bool /*isInserting*/)
 {
     const std::unique_ptr<IGenericoValida> engine = TGenericoValidaFactory::Criar();
@@ -111,25 +132,59 @@ std::optional<TMovimentoGerar> TMovimentoBLL::GetEnumFromMovimentoID(const QStri
     return TTipoMovimento::FromCodigo(MovimentoID);
 }
 
+namespace {
+
+// Kinds 1 and 2 carry the beneficiary's data; kinds 3 to 5 only the CCO, whose name, code and
+// CPF come from the working base table.
+TKVConsulta ConsultaMovimento(bool comBase)
+{
+    TKVConsulta c;
+    if (!comBase) {
+        c.Campos = QStringLiteral("MovimentoID, id_operadora, id_trimestre, id_beneficiario, cco, nome, cpf, "
+                                  "id_beneficiario_titular, processado, TemErro");
+        c.Tabela = QStringLiteral("Movimento");
+        c.Condicoes << QStringLiteral("id_operadora = :pid_operadora") << QStringLiteral("id_trimestre = :pid_trimestre")
+                    << QStringLiteral("id_tipo_movimento = :pID_tipo_movimento");
+        c.Ordem << TKVChaveOrdem{QStringLiteral("nome"), true, true}
+                << TKVChaveOrdem{QStringLiteral("MovimentoID"), false, false};
+        return c;
+    }
+    const QString base = dmdb ? dmdb->NomeTabelaBase() : QStringLiteral("Beneficiario_ans");
+    c.Campos = QStringLiteral("T1.MovimentoID, T1.id_operadora, T1.id_trimestre, T1.cco, T1.id_beneficiario_titular, "
+                              "T1.processado, T2.id_beneficiario, T2.nome, T2.cpf, T1.TemErro");
+    c.Tabela = QStringLiteral("Movimento T1 left join ") + base
+               + QStringLiteral(" T2 on T2.CCO = T1.CCO and T2.id_operadora = T1.id_operadora");
+    c.Condicoes << QStringLiteral("T1.id_operadora = :pid_operadora") << QStringLiteral("T1.id_trimestre = :pid_trimestre")
+                << QStringLiteral("T1.id_tipo_movimento = :pID_tipo_movimento");
+    c.Ordem << TKVChaveOrdem{QStringLiteral("T2.nome"), true, true}
+            << TKVChaveOrdem{QStringLiteral("T1.MovimentoID"), false, false};
+    for (const char* campo : {"MovimentoID", "id_operadora", "id_trimestre", "cco", "id_beneficiario_titular",
+                              "processado", "TemErro"})
+        c.Expressoes.insert(QString::fromLatin1(campo).toLower(), QStringLiteral("T1.") + QLatin1String(campo));
+    for (const char* campo : {"id_beneficiario", "nome", "cpf"})
+        c.Expressoes.insert(QString::fromLatin1(campo), QStringLiteral("T2.") + QLatin1String(campo));
+    return c;
+}
+
+} // namespace
+
 void TMovimentoBLL::GetSQLInclusaoRetificacao(QStringList& slSQL)
 {
-    slSQL << QStringLiteral("select MovimentoID, id_operadora, id_trimestre, id_beneficiario, cco, nome, cpf, ")
-          << QStringLiteral("       id_beneficiario_titular, processado, TemErro ")
-          << QStringLiteral("  from Movimento ")
-          << QStringLiteral(" where id_operadora = :pid_operadora and id_trimestre = :pid_trimestre ")
-          << QStringLiteral("   and id_tipo_movimento = :pID_tipo_movimento ")
-          << QStringLiteral(" order by nome ");
+    slSQL << ConsultaMovimento(false).SQL();
 }
 
 void TMovimentoBLL::GetSQLCancelamentoReativacaoMudancaContratual(QStringList& slSQL)
 {
-    const QString base = dmdb ? dmdb->NomeTabelaBase() : QStringLiteral("Beneficiario_ans");
-    slSQL << QStringLiteral("select T1.MovimentoID, T1.id_operadora, T1.id_trimestre, T1.cco, T1.id_beneficiario_titular, ")
-          << QStringLiteral("       T1.processado, T2.id_beneficiario, T2.nome, T2.cpf, T1.TemErro ")
-          << QStringLiteral("  from Movimento T1 left join ") + base + QStringLiteral(" T2 on T1.CCO = T2.CCO ")
-          << QStringLiteral(" where T1.id_operadora = :pid_operadora and T1.id_trimestre = :pid_trimestre ")
-          << QStringLiteral("   and T1.id_tipo_movimento = :pID_tipo_movimento ")
-          << QStringLiteral(" order by nome ");
+    slSQL << ConsultaMovimento(true).SQL();
+}
+
+TKVConsulta TMovimentoBLL::GetConsultaMovimento(const QString& idTipoMovimento)
+{
+    TKVConsulta c = ConsultaMovimento(idTipoMovimento != QLatin1String("1") && idTipoMovimento != QLatin1String("2"));
+    c.Parametros.insert(QStringLiteral("pid_operadora"), Var("id_operadora"));
+    c.Parametros.insert(QStringLiteral("pid_trimestre"), Var("id_trimestre"));
+    c.Parametros.insert(QStringLiteral("pID_tipo_movimento"), idTipoMovimento);
+    return c;
 }
 
 QStringList TMovimentoBLL::GetLayoutImportacaoInclusao()

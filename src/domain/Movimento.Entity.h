@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "Dominio.Types.h"
+#include "KV.Consulta.h"
 #include "Movimento.Base.Entity.h"
 
 // The movements' own queries, always for the working operator and competence (application
@@ -23,6 +24,9 @@ public:
     // in chunks with aCadaLote between them (rows done so far; false cancels). False, with
     // everything rolled back, when cancelled.
     bool ExcluirTodoMovimento(const std::function<bool(qint64 feitas)>& aCadaLote = {});
+    // The movements of those kinds ("1" to "5") of the working operator and competence, with
+    // their critiques, in one transaction (chunks and cancel as above). No kind deletes nothing.
+    bool ExcluirMovimentoTipos(const QStringList& tipos, const std::function<bool(qint64 feitas)>& aCadaLote = {});
 };
 
 // The movements' rules: the critique rules through the rule engine, the reset of a model for
@@ -58,6 +62,11 @@ public:
     // still lists, with those columns empty).
     static void GetSQLInclusaoRetificacao(QStringList& slSQL);
     static void GetSQLCancelamentoReativacaoMudancaContratual(QStringList& slSQL);
+    // The same list for one kind as a keyed list (order name, then MovimentoID, so that the
+    // order is total), with the working operator and competence and the kind bound. Kinds 3 to
+    // 5 join the regulator's copy of the movement's own operator: a CCO that two operators
+    // hold still lists its movement once.
+    static TKVConsulta GetConsultaMovimento(const QString& idTipoMovimento);
 
     static QStringList GetLayoutImportacaoInclusao();        // 30 names
     static QStringList GetLayoutImportacaoAlteracao();       // 34 names

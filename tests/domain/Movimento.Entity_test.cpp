@@ -170,6 +170,51 @@ TEST_F(MovimentoTest, ListQueriesByKind)
     EXPECT_EQ(run(QStringLiteral("1")), (QStringList{QStringLiteral("5|BIA||"), QStringLiteral("4|ZECA||")}));
 }
 
+TEST_F(MovimentoTest, KindsThreeToFiveListACcoOfTwoOperatorsOnce)
+{
+    // The same CCO in the copies of two operators: the movement joins its own operator's row.
+    Exec(QStringLiteral("INSERT INTO Beneficiario_ANS (BENEFICIARIOID, ID_OPERADORA, ID_BENEFICIARIO, NOME, CPF, CCO) "
+                        "VALUES (1, '005711', 'B-1', 'ANA ANS', '12345678909', '000000000001')"));
+    Exec(QStringLiteral("INSERT INTO Beneficiario_ANS (BENEFICIARIOID, ID_OPERADORA, ID_BENEFICIARIO, NOME, CPF, CCO) "
+                        "VALUES (2, '300001', 'X-9', 'OUTRA OPERADORA', '98765432100', '000000000001')"));
+    Add(1, QStringLiteral("4"), QStringLiteral("005711"), QStringLiteral("202401"), QStringLiteral("000000000001"));
+    Add(2, QStringLiteral("4"), QStringLiteral("005711"), QStringLiteral("202401"), QStringLiteral("000000000002"));
+    Add(3, QStringLiteral("4"), QStringLiteral("005711"), QStringLiteral("202402"), QStringLiteral("000000000001"));
+    const TKVConsulta c = TMovimentoBLL::GetConsultaMovimento(QStringLiteral("4"));
+    auto qry = KVData::CreateQuery(c.SQL(), false);
+    for (auto it = c.Parametros.cbegin(); it != c.Parametros.cend(); ++it)
+        qry->SetParam(it.key(), it.value());
+    qry->Open();
+    QStringList rows;
+    for (; !qry->Eof(); qry->Next())
+        rows << qry->FieldAsString(QStringLiteral("MovimentoID")) + '|' + qry->FieldAsString(QStringLiteral("nome")) + '|'
+                    + qry->FieldAsString(QStringLiteral("id_beneficiario"));
+    // A CCO missing from the copy lists with empty name and code (NULL names first).
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("2||"), QStringLiteral("1|ANA ANS|B-1")}));
+    EXPECT_EQ(c.Expressao(QStringLiteral("NOME")), QStringLiteral("T2.nome"));
+    EXPECT_EQ(c.Expressao(QStringLiteral("movimentoid")), QStringLiteral("T1.MovimentoID"));
+}
+
+TEST_F(MovimentoTest, DeletingChosenKindsKeepsOtherPairsAndTheirCritiques)
+{
+    Add(1, QStringLiteral("1"));
+    Add(2, QStringLiteral("3"));
+    Add(3, QStringLiteral("4"));
+    Add(4, QStringLiteral("1"), QStringLiteral("005711"), QStringLiteral("202402"));
+    Add(5, QStringLiteral("3"), QStringLiteral("300001"));
+    int erro = 0;
+    for (int id : {1, 2, 3, 4, 5})
+        Exec(QStringLiteral("INSERT INTO MovimentoErro (MovimentoErroID, MovimentoID, ErroID, TipoAlerta) "
+                            "VALUES (?, ?, '0101', 'Erro')"),
+             {++erro, id});
+    TMovimentoDAL dal;
+    EXPECT_TRUE(dal.ExcluirMovimentoTipos({}));
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Movimento")).toInt(), 5);
+    ASSERT_TRUE(dal.ExcluirMovimentoTipos({QStringLiteral("1"), QStringLiteral("3")}));
+    EXPECT_EQ(Column(QStringLiteral("select MovimentoID from Movimento order by 1")), (QVariantList{3, 4, 5}));
+    EXPECT_EQ(Column(QStringLiteral("select MovimentoID from MovimentoErro order by 1")), (QVariantList{3, 4, 5}));
+}
+
 namespace {
 
 struct LayoutCase

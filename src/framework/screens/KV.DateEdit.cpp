@@ -94,6 +94,12 @@ bool TKVDateEdit::Calendario() const { return FBotao->isVisible(); }
 
 void TKVDateEdit::SetCalendario(bool value) { FBotao->setVisible(value); }
 
+void TKVDateEdit::SetSomenteLeitura(bool value)
+{
+    setReadOnly(value);
+    SetCalendario(!value);
+}
+
 void TKVDateEdit::MostrarCalendario()
 {
     if (!FCalendario) {
