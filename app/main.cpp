@@ -1,4 +1,6 @@
 #include "Beneficiario.List.View.h"
+#include "Frm.Opcao.h"
+#include "Plano.List.View.h"
 #include "DmUI.KV.h"
 #include "Frm.Splash.h"
 #include "GenericoValida.h"
@@ -48,6 +50,8 @@ int main(int argc, char** argv)
     TfrmPesquisa::Registrar();
     // Windows opened by class name.
     TBeneficiarioListView::Registrar();
+    TPlanoListView::Registrar();
+    TfrmOpcao::Registrar();
 
     // Qt's own buttons and dialogs speak Portuguese.
     QTranslator qtTranslator;
