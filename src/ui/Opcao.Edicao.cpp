@@ -20,6 +20,9 @@ TOpcaoModel TOpcaoEdicao::Carregar()
         opcao.PASTA_XML = PastaXMLPadrao();
         opcao.ENVIAR_XML_SEM_VALIDAR = QStringLiteral("N");
     }
+    // The selection dialog stores the pair's row without a folder: it is offered the default too.
+    if (KVString::Empty(opcao.PASTA_XML))
+        opcao.PASTA_XML = PastaXMLPadrao();
     for (QString* chave : {&opcao.ENVIAR_XML_SEM_VALIDAR, &opcao.HabilitarSMTP, &opcao.UtilizarProxy})
         if (KVString::Empty(*chave))
             *chave = QStringLiteral("N");

@@ -12,9 +12,9 @@ class TOpcaoEdicao
 public:
     TOpcaoEdicao() = delete;
 
-    // The pair's row; a new one holds the pair, OpcaoID 1, the default XML folder and "N" for
-    // sending without validation. Empty switches (sending without validation, SMTP, proxy)
-    // read as "N". Throws EKVDatabaseError.
+    // The pair's row; a new one holds the pair, OpcaoID 1 and "N" for sending without
+    // validation. An empty XML folder reads as the default one, empty switches (sending without
+    // validation, SMTP, proxy) as "N". Throws EKVDatabaseError.
     static TOpcaoModel Carregar();
     // The user's documents folder with its final separator, made when missing: the program's
     // own folder is seldom writable here.

@@ -28,15 +28,9 @@ protected:
     void SetUp() override
     {
         KVWorkingDatabaseTest::SetUp();
-        KVWindows::SetAlertListHandler([this](const TKVAlertListRequest& r) {
-            for (int i = 0; r.alertList && i < r.alertList->Count(); ++i)
-                alertas << r.alertList->GetAlert(i).Text;
-            return int(QDialog::Accepted);
-        });
     }
     void TearDown() override
     {
-        KVWindows::SetAlertListHandler({});
         if (dlg)
             delete dlg.data();
         kvtest::FlushDeletes();
@@ -60,7 +54,8 @@ protected:
     }
 
     QPointer<TLWFrmOpcao> dlg;
-    QStringList alertas;
+    kvtest::TAlertRecorder gravador;
+    QStringList& alertas = gravador.textos;
 };
 
 TEST_F(LWFrmOpcaoTest, TheNavigationListHasASeparatorJustAboveTheProxyPage)

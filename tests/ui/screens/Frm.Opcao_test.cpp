@@ -30,15 +30,9 @@ protected:
     void SetUp() override
     {
         KVWorkingDatabaseTest::SetUp();
-        KVWindows::SetAlertListHandler([this](const TKVAlertListRequest& r) {
-            for (int i = 0; r.alertList && i < r.alertList->Count(); ++i)
-                alertas << r.alertList->GetAlert(i).Text;
-            return int(QDialog::Accepted);
-        });
     }
     void TearDown() override
     {
-        KVWindows::SetAlertListHandler({});
         if (dlg)
             delete dlg.data();
         kvtest::FlushDeletes();
@@ -70,7 +64,8 @@ protected:
     bool Ficou() { return dlg && dlg->isVisible() && dlg->result() != QDialog::Accepted; }
 
     QPointer<TfrmOpcao> dlg;
-    QStringList alertas;
+    kvtest::TAlertRecorder gravador;
+    QStringList& alertas = gravador.textos;
 };
 
 TEST_F(FrmOpcaoTest, ANewPairShowsDefaultsAndCancelStoresNothing)
@@ -112,6 +107,8 @@ TEST_F(FrmOpcaoTest, SavingOneCompetenceLeavesTheOtherRowsAsTheyWere)
     EXPECT_EQ(Coluna("ID_SEXO"), QStringLiteral("3"));
     EXPECT_EQ(Coluna("IN55TIPOALERTA"), QStringLiteral("E"));
     EXPECT_EQ(Coluna("SEQUENCIAL").toInt(), 3);
+    // The row had no folder: the default one was offered and stored.
+    EXPECT_EQ(Coluna("PASTA_XML"), TOpcaoEdicao::PastaXMLPadrao());
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Opcao")).toInt(), 2);
     EXPECT_EQ(Scalar(QStringLiteral("select VERIFICARBASEANS from OPERADORAOPCAO where OPERADORAID = ?"), {kOperadora})
                   .toString(),

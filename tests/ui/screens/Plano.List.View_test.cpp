@@ -28,15 +28,9 @@ protected:
         Plano(kOperadora, "SCPA", "ABC1", 2);
         Plano(kOutra, "RPS", "123456789", 1);
         Plano(kOutra, "SCPA", "ABC1", 3);
-        KVWindows::SetAlertListHandler([this](const TKVAlertListRequest& r) {
-            for (int i = 0; r.alertList && i < r.alertList->Count(); ++i)
-                alertas << r.alertList->GetAlert(i).Text;
-            return int(QDialog::Accepted);
-        });
     }
     void TearDown() override
     {
-        KVWindows::SetAlertListHandler({});
         kvtest::FlushDeletes();
         KVWorkingDatabaseTest::TearDown();
     }
@@ -71,7 +65,8 @@ protected:
         });
     }
 
-    QStringList alertas;
+    kvtest::TAlertRecorder gravador;
+    QStringList& alertas = gravador.textos;
 };
 
 TEST_F(PlanoListViewTest, ListsOnlyTheWorkingOperatorsPlansWithTheContractTypeByName)
