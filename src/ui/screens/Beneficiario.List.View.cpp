@@ -1,4 +1,5 @@
 #include "Beneficiario.List.View.h"
+#include "KV.ListaPagina.h"
 
 #include "Beneficiario.Exclusao.h"
 #include "Beneficiario.Filter.View.h"
@@ -128,8 +129,7 @@ void TBeneficiarioListView::CriarAcoes()
          &TBeneficiarioListView::DivergenciaSituacao},
     };
     for (const TDef& d : defs) {
-        auto* a = new QAction(TLWIcones::Icone(QString::fromLatin1(d.imagem)), QString::fromUtf8(d.texto), this);
-        a->setObjectName(QString::fromLatin1(d.nome));
+        QAction* a = KVListaPagina::Acao(this, d.nome, d.texto, d.imagem);
         connect(a, &QAction::triggered, this, d.comando);
         FAcoes.insert(a->objectName(), a);
     }
@@ -141,18 +141,10 @@ void TBeneficiarioListView::CriarTela()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto* barra = new QToolBar(this);
-    barra->setObjectName(QStringLiteral("BarraBeneficiario"));
-    KVWindows::SetDefaultBarManagerConfigure(barra);
-    barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    barra->setIconSize(QSize(16, 16));
-    for (const char* n : {"alNovo", "alEditar", "alExcluir", "-", "alImportar", "-", "alExportar", "-", "alLocalizar",
-                          "-", "alImprimir"}) {
-        if (QLatin1String(n) == QLatin1String("-"))
-            barra->addSeparator();
-        else
-            barra->addAction(FAcoes.value(QString::fromLatin1(n)));
-    }
+    auto* barra = KVListaPagina::Barra(this, QStringLiteral("BarraBeneficiario"),
+                                       {"alNovo", "alEditar", "alExcluir", "-", "alImportar", "-", "alExportar", "-",
+                                        "alLocalizar", "-", "alImprimir"},
+                                       FAcoes);
     layout->addWidget(barra);
 
     auto* topo = new QWidget(this);
@@ -179,20 +171,8 @@ void TBeneficiarioListView::CriarTela()
     linhaTopo->addWidget(FlblAviso, 1);
     layout->addWidget(topo);
 
-    FGrade = new QTableView(this);
-    FGrade->setObjectName(QStringLiteral("cxGridBeneficiario"));
-    FGrade->setModel(FModelo);
-    KVWindows::SetDefaultGridLayout(FGrade);
-    FGrade->setSelectionBehavior(QAbstractItemView::SelectRows);
-    FGrade->setSelectionMode(QAbstractItemView::SingleSelection);
-    FGrade->setShowGrid(false);
-    FGrade->setStyleSheet(QStringLiteral("QTableView::item { border-bottom: 1px solid #dfe3e8; }"));
-    KVWindows::ConfGridFromFieldList(FGrade, FModelo->Campos());
-    FGrade->horizontalHeader()->setFixedHeight(28);
-    FGrade->verticalHeader()->setDefaultSectionSize(24);
-    FGrade->verticalHeader()->setVisible(false);
-    FGrade->horizontalHeader()->setStretchLastSection(false);
-    FGrade->setContextMenuPolicy(Qt::CustomContextMenu);
+    FGrade = KVListaPagina::Grade(this, QStringLiteral("cxGridBeneficiario"), FModelo, FModelo->Campos(),
+                                  QAbstractItemView::SingleSelection, false);
     layout->addWidget(FGrade, 1);
 
     auto* rodape = new QWidget(this);

@@ -1,5 +1,7 @@
 #include "Plano.List.View.h"
 
+#include "KV.ListaPagina.h"
+
 #include "KV.Data.h"
 #include "KV.System.Environment.h"
 #include "KV.System.Strings.h"
@@ -110,8 +112,7 @@ void TPlanoListView::CriarAcoes()
         {"alImprimir", "Imprimir", "KV_PRINT16", &TPlanoListView::Imprimir},
     };
     for (const TDef& d : defs) {
-        auto* a = new QAction(TLWIcones::Icone(QString::fromLatin1(d.imagem)), QString::fromUtf8(d.texto), this);
-        a->setObjectName(QString::fromLatin1(d.nome));
+        QAction* a = KVListaPagina::Acao(this, d.nome, d.texto, d.imagem);
         connect(a, &QAction::triggered, this, d.comando);
         FAcoes.insert(a->objectName(), a);
     }
@@ -123,33 +124,14 @@ void TPlanoListView::CriarTela()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto* barra = new QToolBar(this);
-    barra->setObjectName(QStringLiteral("BarraPlano"));
-    KVWindows::SetDefaultBarManagerConfigure(barra);
-    barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    barra->setIconSize(QSize(16, 16));
-    for (const char* n : {"alNovo", "alEditar", "alExcluir", "-", "alImportar", "-", "alExportar", "-", "alImprimir"}) {
-        if (QLatin1String(n) == QLatin1String("-"))
-            barra->addSeparator();
-        else
-            barra->addAction(FAcoes.value(QString::fromLatin1(n)));
-    }
+    auto* barra = KVListaPagina::Barra(this, QStringLiteral("BarraPlano"),
+                                       {"alNovo", "alEditar", "alExcluir", "-", "alImportar", "-", "alExportar", "-",
+                                        "alImprimir"},
+                                       FAcoes);
     layout->addWidget(barra);
 
-    FGrade = new QTableView(this);
-    FGrade->setObjectName(QStringLiteral("cxGridPlano"));
-    FGrade->setModel(FVisao);
-    KVWindows::SetDefaultGridLayout(FGrade);
-    FGrade->setSelectionBehavior(QAbstractItemView::SelectRows);
-    FGrade->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    FGrade->setShowGrid(false);
-    FGrade->setStyleSheet(QStringLiteral("QTableView::item { border-bottom: 1px solid #dfe3e8; }"));
-    KVWindows::ConfGridFromFieldList(FGrade, FModelo->Campos());
-    FGrade->horizontalHeader()->setFixedHeight(28);
-    FGrade->verticalHeader()->setDefaultSectionSize(24);
-    FGrade->verticalHeader()->setVisible(false);
-    FGrade->horizontalHeader()->setStretchLastSection(true);
-    FGrade->setContextMenuPolicy(Qt::CustomContextMenu);
+    FGrade = KVListaPagina::Grade(this, QStringLiteral("cxGridPlano"), FVisao, FModelo->Campos(),
+                                  QAbstractItemView::ExtendedSelection, true);
     layout->addWidget(FGrade, 1);
 
     connect(FGrade, &QTableView::doubleClicked, this, [this](const QModelIndex&) {
@@ -159,12 +141,7 @@ void TPlanoListView::CriarTela()
     connect(FGrade->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { AtualizarAcoes(); });
     connect(FGrade, &QTableView::customContextMenuRequested, this, [this](const QPoint& p) {
         QMenu menu(this);
-        for (const char* n : {"alNovo", "alEditar", "alExcluir", "-", "alImportar", "-", "alImprimir"}) {
-            if (QLatin1String(n) == QLatin1String("-"))
-                menu.addSeparator();
-            else
-                menu.addAction(FAcoes.value(QString::fromLatin1(n)));
-        }
+        KVListaPagina::Acrescentar(&menu, {"alNovo", "alEditar", "alExcluir", "-", "alImportar", "-", "alImprimir"}, FAcoes);
         menu.exec(FGrade->viewport()->mapToGlobal(p));
     });
 }
