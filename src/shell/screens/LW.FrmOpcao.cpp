@@ -63,8 +63,8 @@ TLWFrmOpcao::TLWFrmOpcao(QWidget* parent)
     SetKeyEnter(false);
     FNavBar->setObjectName(QStringLiteral("dxNavBar"));
     FNavBar->setFixedWidth(170);
-    FNavBar->setSpacing(1);
-    FNavBar->setStyleSheet(QStringLiteral("QListWidget { padding: 4px; } QListWidget::item { padding: 5px 6px; }"));
+    // Room around the names without a style sheet, which would keep the list out of the themes.
+    FNavBar->setSpacing(4);
     FPForm->setObjectName(QStringLiteral("PForm"));
     auto* paginaLayout = new QVBoxLayout(FPForm);
     paginaLayout->setContentsMargins(12, 8, 8, 8);
@@ -102,7 +102,8 @@ void TLWFrmOpcao::CarregarNavBar(const QStringList& sl)
             separador->setSizeHint(QSize(0, 9));
             auto* linha = new QFrame(FNavBar);
             linha->setFrameShape(QFrame::HLine);
-            linha->setFrameShadow(QFrame::Sunken);
+            linha->setFrameShadow(QFrame::Plain);
+            linha->setStyleSheet(QStringLiteral("color: #b4bcc6; margin: 0 4px;"));
             FNavBar->setItemWidget(separador, linha);
         }
         new QListWidgetItem(nome, FNavBar);
