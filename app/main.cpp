@@ -1,5 +1,7 @@
 #include "Beneficiario.Edit.View.h"
 #include "Beneficiario.List.View.h"
+#include "Frm.Opcao.h"
+#include "Plano.List.View.h"
 #include "DmUI.KV.h"
 #include "Frm.Splash.h"
 #include "GenericoValida.h"
@@ -57,6 +59,8 @@ int main(int argc, char** argv)
     // The beneficiary editor, the movement entry forms and the delete of a competence's movements.
     TBeneficiarioEditView::Registrar();
     TMovimentoListView::Registrar();
+    TPlanoListView::Registrar();
+    TfrmOpcao::Registrar();
 
     // Qt's own buttons and dialogs speak Portuguese.
     QTranslator qtTranslator;

@@ -83,6 +83,41 @@ bool TOpcaoDAL::InsertOrUpdate(const TOpcaoModel& model)
     return TOpcaoBaseDAL::Update(m);
 }
 
+void TOpcaoDAL::GravarColunas(const TOpcaoModel& model, const QStringList& colunas)
+{
+    const TOpcaoModel m = ComSenhasProtegidas(model);
+    QStringList atribuicoes;
+    QList<std::pair<QString, QVariant>> valores;
+    for (const QString& nome : colunas) {
+        const TKVColuna<TOpcaoModel>* c = KVEntityGenerico<TOpcaoModel>::Coluna(nome);
+        if (!c || c->Chave)
+            throw EKVException(QStringLiteral("Coluna de opções desconhecida: ") + nome);
+        const QString parametro = QStringLiteral("pValor") + QString::number(valores.size());
+        atribuicoes << c->Name() + QStringLiteral(" = :") + parametro;
+        if (c->Texto)
+            valores.append({parametro, m.*(c->Texto)});
+        else if (c->Inteiro)
+            valores.append({parametro, m.*(c->Inteiro)});
+        else
+            valores.append({parametro, KVDate::ToQDate(m.*(c->Data))});
+    }
+    const QVariant par = Escalar(QStringLiteral("select count(*) from opcao where id_operadora = :pID_Operadora and "
+                                                "id_trimestre = :pID_Trimestre"),
+                                 {{"pID_Operadora", m.ID_Operadora}, {"pID_Trimestre", m.ID_Trimestre}}, nullptr);
+    if (par.toInt() == 0)
+        GravarUltimaOperadoraTrimestre(m.ID_Operadora, m.ID_Trimestre);
+    if (atribuicoes.isEmpty())
+        return;
+    auto qry = KVData::CreateQuery();
+    qry->SQL() << QStringLiteral("update Opcao set ") + atribuicoes.join(QStringLiteral(", "))
+               << QStringLiteral(" where id_operadora = :pID_Operadora and id_trimestre = :pID_Trimestre");
+    for (const auto& [nome, valor] : valores)
+        qry->SetParam(nome, valor);
+    qry->SetParam(QStringLiteral("pID_Operadora"), m.ID_Operadora);
+    qry->SetParam(QStringLiteral("pID_Trimestre"), m.ID_Trimestre);
+    qry->ExecSQL();
+}
+
 QString TOpcaoDAL::ProtegerSenha(const QString& senha)
 {
     return TOpcaoSenha::Proteger(senha);

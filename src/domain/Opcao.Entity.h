@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "Opcao.Base.Entity.h"
 
@@ -24,6 +25,11 @@ public:
     // row, the settings row is moved to it first (an empty table gets its row), so the table
     // never gains a second row.
     bool InsertOrUpdate(const TOpcaoModel& model) override;
+    // Writes only the named columns (names of the column table, case ignored; the key columns
+    // are refused) of the model into its pair's row, the passwords among them in the stored
+    // form; every other column of the row, and every other row, stays as stored. When the pair
+    // has no row, the settings row is moved to it first (an empty table gets its row).
+    void GravarColunas(const TOpcaoModel& model, const QStringList& colunas);
 
     // Empties the variables ID_TRIMESTRE and ID_OPERADORA, then sets them from the settings row
     // (the marked one; the first row when none is marked).

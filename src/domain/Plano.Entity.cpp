@@ -24,6 +24,38 @@ bool TPlanoDAL::PlanoExists(const QString& tipoPlano, int planoID)
     return !qry->Eof();
 }
 
+bool TPlanoDAL::Update(const TPlanoModel& model, const TPlanoModel& original)
+{
+    auto qry = KVData::CreateQuery();
+    qry->SQL() << QStringLiteral("update Plano set TIPO_PLANO = :pTipo, ID_PLANO = :pPlano, ID_TIPO_CONTRATACAO = :pContratacao")
+               << QStringLiteral(" where ID_OPERADORA = :pOperadora and TIPO_PLANO = :pTipoOriginal and ID_PLANO = :pPlanoOriginal");
+    qry->SetParam(QStringLiteral("pTipo"), model.TIPO_PLANO);
+    qry->SetParam(QStringLiteral("pPlano"), model.ID_PLANO);
+    qry->SetParam(QStringLiteral("pContratacao"), model.ID_TIPO_CONTRATACAO);
+    qry->SetParam(QStringLiteral("pOperadora"), original.ID_OPERADORA);
+    qry->SetParam(QStringLiteral("pTipoOriginal"), original.TIPO_PLANO);
+    qry->SetParam(QStringLiteral("pPlanoOriginal"), original.ID_PLANO);
+    qry->ExecSQL();
+    return qry->RowsAffected() > 0;
+}
+
+bool TPlanoDAL::Delete(const TPlanoModel& plano)
+{
+    auto qry = KVData::CreateQuery();
+    qry->SQL() << QStringLiteral("delete from Plano where ID_OPERADORA = :pOperadora and TIPO_PLANO = :pTipo and ID_PLANO = :pPlano");
+    qry->SetParam(QStringLiteral("pOperadora"), plano.ID_OPERADORA);
+    qry->SetParam(QStringLiteral("pTipo"), plano.TIPO_PLANO);
+    qry->SetParam(QStringLiteral("pPlano"), plano.ID_PLANO);
+    qry->ExecSQL();
+    return qry->RowsAffected() > 0;
+}
+
+bool TPlanoBLL::IsValid(const TPlanoModel& model, const TPlanoModel& original)
+{
+    const bool chaveAlterada = model.TIPO_PLANO != original.TIPO_PLANO || model.ID_PLANO != original.ID_PLANO;
+    return IsValid(model, chaveAlterada);
+}
+
 bool TPlanoBLL::IsValid(const TPlanoModel& model, bool isInserting)
 {
     FAlerts.Clear();

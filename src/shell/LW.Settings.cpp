@@ -11,6 +11,23 @@ QString read(const TLWIniFile& ini, const char* key, const QString& defaultValue
 {
     return ini.ReadString(QString::fromLatin1(kSection), QString::fromLatin1(key), defaultValue);
 }
+
+// Sets the variable and writes the key into the INI file named by nome_arquivo_ini.
+bool gravar(const char* variavel, const char* key, const QString& value)
+{
+    TKVApplication* app = TKVApplication::GetInstance();
+    app->SetVar(QString::fromLatin1(variavel), value);
+    const QString iniName = app->HasVar(QStringLiteral("nome_arquivo_ini"))
+                                ? app->GetVar(QStringLiteral("nome_arquivo_ini")).toString()
+                                : QString();
+    if (iniName.isEmpty())
+        return false;
+    TLWIniFile ini(iniName);
+    if (!ini.Loaded())
+        return false;
+    ini.WriteString(QString::fromLatin1(kSection), QString::fromLatin1(key), value);
+    return ini.UpdateFile();
+}
 } // namespace
 
 QString TLWSettings::APIUserPadrao() { return QStringLiteral("admin"); }
@@ -39,20 +56,9 @@ void TLWSettings::Ler(const TLWIniFile& ini, TKVApplication& app)
         start = StartPagePadrao();
     app.SetVar(QStringLiteral("StartPage"), start);
     app.SetVar(QStringLiteral("SuporteRemoto"), read(ini, "SUPORTEREMOTO", QString()).trimmed());
+    app.SetVar(QStringLiteral("PastaImportacao"), read(ini, "PASTAIMPORTACAO", QString()).trimmed());
 }
 
-bool TLWSettings::SalvarSuporteRemoto(const QString& path)
-{
-    TKVApplication* app = TKVApplication::GetInstance();
-    app->SetVar(QStringLiteral("SuporteRemoto"), path);
-    const QString iniName = app->HasVar(QStringLiteral("nome_arquivo_ini"))
-                                ? app->GetVar(QStringLiteral("nome_arquivo_ini")).toString()
-                                : QString();
-    if (iniName.isEmpty())
-        return false;
-    TLWIniFile ini(iniName);
-    if (!ini.Loaded())
-        return false;
-    ini.WriteString(QString::fromLatin1(kSection), QStringLiteral("SUPORTEREMOTO"), path);
-    return ini.UpdateFile();
-}
+bool TLWSettings::SalvarSuporteRemoto(const QString& path) { return gravar("SuporteRemoto", "SUPORTEREMOTO", path); }
+
+bool TLWSettings::SalvarPastaImportacao(const QString& pasta) { return gravar("PastaImportacao", "PASTAIMPORTACAO", pasta); }

@@ -7,7 +7,8 @@ class TLWIniFile;
 
 // The keys of section [OPTIONS] of the INI file that concern the maker's server, each with
 // its one default. LerINI copies them into the application variables AutoUpdate, APIHost,
-// APIUser, APIPassword, DownloadPage, StartPage and SuporteRemoto.
+// APIUser, APIPassword, DownloadPage, StartPage, SuporteRemoto and PastaImportacao (the folder
+// the import wizards start in).
 class TLWSettings
 {
 public:
@@ -27,4 +28,7 @@ public:
     // Stores the remote-access program's path as SUPORTEREMOTO in the INI file named by the
     // variable nome_arquivo_ini and in the variable; false when the file could not be written.
     static bool SalvarSuporteRemoto(const QString& path);
+    // The same for the import wizards' start folder (key PASTAIMPORTACAO, variable
+    // PastaImportacao).
+    static bool SalvarPastaImportacao(const QString& pasta);
 };

@@ -35,7 +35,7 @@ QList<TMainAcao> buildList()
         {"alBackupConfigurar", "Configurar Backup...", "Ferramenta", "", "KV_CONFIGURE16", true},
         {"alManutencaoBD", "Manutenção de Banco de Dados...", "", "", "KV_DATABASEREPAIR16", true},
         {"alCalculadora", "Calculadora", "", "", "KV_CALCULATOR16", true},
-        {"alOpcao", "&Opções...", "Ferramenta", "", "KV_OPTIONS16", false},
+        {"alOpcao", "&Opções...", "Ferramenta", "", "KV_OPTIONS16", true},
         {"alAjuda", "Ajuda", "Ajuda", "F1", "KV_HELP16", true},
         {"alFaleConosco", "Fa&le conosco", "Ajuda", "", "KV_CONTACT16", true},
         {"alSuporteRemoto", "Suporte &Remoto...", "Ajuda", "", "KV_SUPPORT16", true},

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "KV.Windows.AlertList.h"
 #include "KV.Windows.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QStringList>
 #include <QEvent>
 #include <QList>
 #include <QTimer>
@@ -34,6 +37,25 @@ public:
 private:
     int FAnswer;
     QList<int> FAnswers;
+};
+
+// Answers every alert-list window while it lives (Accepted) and records the alerts' texts.
+class TAlertRecorder
+{
+public:
+    TAlertRecorder()
+    {
+        KVWindows::SetAlertListHandler([this](const TKVAlertListRequest& r) {
+            for (int i = 0; r.alertList && i < r.alertList->Count(); ++i)
+                textos << r.alertList->GetAlert(i).Text;
+            return int(QDialog::Accepted);
+        });
+    }
+    ~TAlertRecorder() { KVWindows::SetAlertListHandler({}); }
+    TAlertRecorder(const TAlertRecorder&) = delete;
+    TAlertRecorder& operator=(const TAlertRecorder&) = delete;
+
+    QStringList textos;
 };
 
 // Runs action on the modal window once the modal loop started.

@@ -258,3 +258,31 @@ TEST_F(OpcaoTest, OperatorFlagTableHasNoKey)
     ASSERT_TRUE(dal.DeleteAll());
     EXPECT_FALSE(dal.GetVerificarBaseANS());
 }
+
+// The options dialog writes only the columns its pages edit, into the working pair's row.
+TEST_F(OpcaoTest, WritingChosenColumnsLeavesEverythingElseAsStored)
+{
+    Exec(QStringLiteral("insert into Opcao (ID_OPERADORA, ID_TRIMESTRE, OpcaoID, SEQUENCIAL, TEMA, PASTA_XML) "
+                        "values ('005711', '202401', 1, 4, 'Coffee', '/a/')"));
+    Exec(QStringLiteral("insert into Opcao (ID_OPERADORA, ID_TRIMESTRE, OpcaoID, SEQUENCIAL, TEMA) "
+                        "values ('005711', '202402', 0, 9, 'Seven')"));
+    TOpcaoModel m;
+    m.ID_Operadora = QStringLiteral("005711");
+    m.ID_Trimestre = QStringLiteral("202401");
+    m.SEQUENCIAL = 77;
+    m.PASTA_XML = QStringLiteral("/b/");
+    m.Tema = QStringLiteral("Office2010Black");
+    m.SMTPSenha = QStringLiteral("segredo");
+    TOpcaoDAL().GravarColunas(m, {QStringLiteral("tema"), QStringLiteral("SMTPSENHA")});
+    EXPECT_EQ(Rows(QStringLiteral("select ID_TRIMESTRE, SEQUENCIAL, TEMA, PASTA_XML from Opcao order by ID_TRIMESTRE")),
+              QStringList({QStringLiteral("202401|4|Office2010Black|/a/"), QStringLiteral("202402|9|Seven|<null>")}));
+    const QString guardada = Scalar(QStringLiteral("select SMTPSENHA from Opcao where ID_TRIMESTRE = '202401'")).toString();
+    EXPECT_NE(guardada, QStringLiteral("segredo"));
+    EXPECT_EQ(TOpcaoDAL::LerSenha(guardada), QStringLiteral("segredo"));
+    for (const char* coluna : {"ID_TRIMESTRE", "NAO_EXISTE"}) {
+        SCOPED_TRACE(coluna);
+        EXPECT_THROW(TOpcaoDAL().GravarColunas(m, {QStringLiteral("PASTA_XML"), QString::fromLatin1(coluna)}), EKVException);
+        EXPECT_EQ(Scalar(QStringLiteral("select PASTA_XML from Opcao where ID_TRIMESTRE = '202401'")).toString(),
+                  QStringLiteral("/a/"));
+    }
+}

@@ -104,3 +104,33 @@ TEST(TPlanoBLLTest, Clear)
     EXPECT_TRUE(m.ID_OPERADORA.isEmpty() && m.TIPO_PLANO.isEmpty() && m.ID_PLANO.isEmpty());
     EXPECT_EQ(m.ID_TIPO_CONTRATACAO, 0);
 }
+
+// A plan read and saved under another type or number: the one plan is rewritten, and the new
+// key is checked against the operator's other plans.
+TEST_F(PlanoTest, AKeyChangeRewritesTheOnePlanReadAndIsChecked)
+{
+    TPlanoDAL dal;
+    for (const char* op : {"005711", "300001"}) {
+        ASSERT_TRUE(dal.Insert(Modelo(QString::fromLatin1(op), QStringLiteral("RPS"), QStringLiteral("123456789"))));
+        ASSERT_TRUE(dal.Insert(Modelo(QString::fromLatin1(op), QStringLiteral("SCPA"), QStringLiteral("0001"))));
+    }
+    const TPlanoModel lido = Modelo(QStringLiteral("005711"), QStringLiteral("SCPA"), QStringLiteral("0001"));
+    TPlanoModel novo = lido;
+    novo.TIPO_PLANO = QStringLiteral("RPS");
+    novo.ID_PLANO = QStringLiteral("123456789");
+    TPlanoBLL bll;
+    EXPECT_FALSE(bll.IsValid(novo, lido));
+    EXPECT_TRUE(bll.GetAlertList().GetAlert(0).Text.startsWith(QStringLiteral("Tipo de Plano e Código/Número de Plano")));
+    EXPECT_TRUE(TPlanoBLL().IsValid(lido, lido));
+    novo.ID_PLANO = QStringLiteral("987654321");
+    EXPECT_TRUE(TPlanoBLL().IsValid(novo, lido));
+    ASSERT_TRUE(dal.Update(novo, lido));
+    EXPECT_EQ(Rows(QStringLiteral("select ID_OPERADORA, TIPO_PLANO, ID_PLANO from Plano order by 1, 2, 3")),
+              QStringList({QStringLiteral("005711|RPS|123456789"), QStringLiteral("005711|RPS|987654321"),
+                           QStringLiteral("300001|RPS|123456789"), QStringLiteral("300001|SCPA|0001")}));
+    // The plan is no longer stored under the key read: nothing is written.
+    EXPECT_FALSE(dal.Update(novo, lido));
+    EXPECT_TRUE(dal.Delete(novo));
+    EXPECT_FALSE(dal.Delete(novo));
+    EXPECT_EQ(dal.RecordCount(), 3);
+}

@@ -47,16 +47,31 @@ TEST(LWSettings, KeysOfTheIniWinAndABlankHostIsTheDefault)
     EXPECT_EQ(var("SuporteRemoto"), QStringLiteral("/usr/bin/remoto"));
 }
 
-TEST(LWSettings, RemoteSupportPathIsStoredInTheIni)
+TEST(LWSettings, PathsAreStoredInTheIniAndReadBack)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("dovrin.ini"));
-    ASSERT_TRUE(kvtest::writeFile(path, "[Database]\nDatabase=/x.dovd\n"));
-    TKVApplication::GetInstance()->SetVar(QStringLiteral("nome_arquivo_ini"), path);
-    ASSERT_TRUE(TLWSettings::SalvarSuporteRemoto(QStringLiteral("/opt/r/remoto")));
-    const TLWIniFile ini(path);
-    EXPECT_EQ(ini.ReadString(QStringLiteral("OPTIONS"), QStringLiteral("SUPORTEREMOTO"), QString()),
-              QStringLiteral("/opt/r/remoto"));
-    EXPECT_EQ(ini.ReadString(QStringLiteral("Database"), QStringLiteral("Database"), QString()), QStringLiteral("/x.dovd"));
-    EXPECT_EQ(var("SuporteRemoto"), QStringLiteral("/opt/r/remoto"));
+    struct TCaso
+    {
+        bool (*salvar)(const QString&);
+        const char* chave;
+        const char* variavel;
+    };
+    const TCaso casos[] = {{&TLWSettings::SalvarSuporteRemoto, "SUPORTEREMOTO", "SuporteRemoto"},
+                           {&TLWSettings::SalvarPastaImportacao, "PASTAIMPORTACAO", "PastaImportacao"}};
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(c.chave);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("dovrin.ini"));
+        ASSERT_TRUE(kvtest::writeFile(path, "[Database]\nDatabase=/x.dovd\n"));
+        TKVApplication::GetInstance()->SetVar(QStringLiteral("nome_arquivo_ini"), path);
+        ASSERT_TRUE(c.salvar(QStringLiteral("/opt/r/caminho")));
+        EXPECT_EQ(var(c.variavel), QStringLiteral("/opt/r/caminho"));
+        TKVApplication::GetInstance()->SetVar(QString::fromLatin1(c.variavel), QString());
+        const TLWIniFile ini(path);
+        EXPECT_EQ(ini.ReadString(QStringLiteral("OPTIONS"), QString::fromLatin1(c.chave), QString()),
+                  QStringLiteral("/opt/r/caminho"));
+        EXPECT_EQ(ini.ReadString(QStringLiteral("Database"), QStringLiteral("Database"), QString()),
+                  QStringLiteral("/x.dovd"));
+        TLWSettings::Ler(ini, *TKVApplication::GetInstance());
+        EXPECT_EQ(var(c.variavel), QStringLiteral("/opt/r/caminho"));
+    }
 }

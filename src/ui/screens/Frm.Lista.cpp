@@ -32,6 +32,12 @@ QToolBar* Barra(QWidget* pai, const QString& nome, const QHash<QString, QAction*
 QTableView* Grade(QWidget* pai, const QString& nome, TKVTabelaModel* modelo, QAbstractItemView::SelectionMode modo,
                   int alturaCabecalho)
 {
+    return Grade(pai, nome, modelo, modelo->Campos(), modo, alturaCabecalho, false);
+}
+
+QTableView* Grade(QWidget* pai, const QString& nome, QAbstractItemModel* modelo, const TKVFieldList& campos,
+                  QAbstractItemView::SelectionMode modo, int alturaCabecalho, bool esticarUltima)
+{
     auto* grade = new QTableView(pai);
     grade->setObjectName(nome);
     grade->setModel(modelo);
@@ -40,11 +46,11 @@ QTableView* Grade(QWidget* pai, const QString& nome, TKVTabelaModel* modelo, QAb
     grade->setSelectionMode(modo);
     grade->setShowGrid(false);
     grade->setStyleSheet(QStringLiteral("QTableView::item { border-bottom: 1px solid #dfe3e8; }"));
-    KVWindows::ConfGridFromFieldList(grade, modelo->Campos());
+    KVWindows::ConfGridFromFieldList(grade, campos);
     grade->horizontalHeader()->setFixedHeight(alturaCabecalho);
     grade->verticalHeader()->setDefaultSectionSize(24);
     grade->verticalHeader()->setVisible(false);
-    grade->horizontalHeader()->setStretchLastSection(false);
+    grade->horizontalHeader()->setStretchLastSection(esticarUltima);
     grade->setContextMenuPolicy(Qt::CustomContextMenu);
     return grade;
 }

@@ -12,6 +12,7 @@
 #include <QStyle>
 #include <initializer_list>
 
+class QAbstractItemModel;
 class QPoint;
 class QTableView;
 class QToolBar;
@@ -27,6 +28,9 @@ QToolBar* Barra(QWidget* pai, const QString& nome, const QHash<QString, QAction*
 // Whole rows selected; a line under each row, rows 24 pixels; columns from the model's fields.
 QTableView* Grade(QWidget* pai, const QString& nome, TKVTabelaModel* modelo, QAbstractItemView::SelectionMode modo,
                   int alturaCabecalho);
+// The same over any model (a sorting view of the page's model) with the page's fields.
+QTableView* Grade(QWidget* pai, const QString& nome, QAbstractItemModel* modelo, const TKVFieldList& campos,
+                  QAbstractItemView::SelectionMode modo, int alturaCabecalho, bool esticarUltima);
 // The grid's pop-up menu of the visible actions, at p of the grid's viewport.
 void Menu(QWidget* pai, QTableView* grade, const QHash<QString, QAction*>& acoes, std::initializer_list<const char*> itens,
           const QPoint& p);

@@ -31,6 +31,7 @@
 #include "Main.Acoes.h"
 #include "Main.Regras.h"
 #include "Movimento.List.View.h"
+#include "Plano.List.View.h"
 #include "Opcao.Entity.h"
 #include "uDmDb.h"
 
@@ -143,6 +144,7 @@ void TMainView::LigarAcoes()
     on("alExcluirBeneficiario", [excluirBeneficiarios] { excluirBeneficiarios(obOPS); });
     on("alExcluirBeneficiarioANS", [excluirBeneficiarios] { excluirBeneficiarios(obANS); });
     on("alCalculadora", [] { TUI::MostrarCalculadora(); });
+    on("alOpcao", [this] { TKVClassRegistry::ExecutarModal(QStringLiteral("TfrmOpcao"), this, {}); });
     on("alAjuda", [] { KVWindows::OpenURL(TURLMethod().GetURL(301), QStringLiteral("Ajuda")); });
     on("alFaleConosco", [] { KVWindows::OpenURL(TURLMethod().GetURL(2), QStringLiteral("Fale conosco")); });
     on("alSobre", [] { TUI::MostrarSobre(); });
@@ -331,6 +333,9 @@ void TMainView::HabilitarAcoes(bool aberto, bool selecionado)
     for (auto it = enabled.cbegin(); it != enabled.cend(); ++it)
         if (QAction* a = FAcoes.value(it.key()))
             a->setEnabled(it.value());
+    // The options dialog is opened by class name: its command waits for it to be registered.
+    TKVClassRegistry::HabilitarAcao(FAcoes.value(QStringLiteral("alOpcao")), QStringLiteral("TfrmOpcao"),
+                                    enabled.value(QStringLiteral("alOpcao")));
     if (!aberto)
         FDatabasePanel->setText(QStringLiteral("Não selecionado"));
     // The bar shows the pair in force, or nothing.
@@ -505,6 +510,15 @@ void TMainView::MostrarFormularioNo(QTreeWidgetItem* node)
         try {
             auto lista = std::make_unique<TMovimentoListView>(IdTipoMovimentoSelecionado, nullptr);
             lista->setWindowTitle(text);
+            lista->Carregar();
+            page = lista.release();
+        } catch (const std::exception& e) {
+            page = new TfrmPaginaSimples(text, messageOf(e), nullptr);
+        }
+        break;
+    case TMainPagina::Planos:
+        try {
+            auto lista = std::make_unique<TPlanoListView>(nullptr);
             lista->Carregar();
             page = lista.release();
         } catch (const std::exception& e) {

@@ -1,3 +1,5 @@
+#include "Plano.List.View.h"
+#include <QListWidget>
 #include "MainViewTestSupport.h"
 
 #include "Frm.ExcluiBeneficiario.h"
@@ -379,6 +381,25 @@ TEST_F(MainViewTest, LegacyDatabaseIsRenamedAndStoredInTheIni)
     TLWMain fresh;
     fresh.LerINI(QStringList());
     EXPECT_EQ(KVApp->GetVar("nome_banco_dados").toString(), novo);
+}
+
+TEST_F(MainViewTest, PlanosShowsThePlansPageAndOpcoesOpensTheOptions)
+{
+    TMainView view;
+    primeiraExecucao(view);
+    QTreeWidget* tree = view.TreeView();
+    tree->setCurrentItem(tree->findItems("Planos", Qt::MatchExactly | Qt::MatchRecursive).value(0));
+    ASSERT_NE(view.PaginaAtual(), nullptr);
+    EXPECT_NE(qobject_cast<TPlanoListView*>(view.PaginaAtual()), nullptr);
+
+    ASSERT_TRUE(view.Acao("alOpcao")->isEnabled());
+    QString pagina;
+    quandoAparecer<TfrmOpcao>([&pagina](TfrmOpcao* opcoes) {
+        pagina = opcoes->NavBar()->currentItem()->text();
+        opcoes->btnCancel()->click();
+    });
+    view.Acao("alOpcao")->trigger();
+    EXPECT_EQ(pagina, "Geral");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 // The main window's test fixture: a first run on XDG folders of its own, boxes answered and
 // recorded, and the helpers that drive the modal dialogs.
+#include "Frm.Opcao.h"
 #include "Frm.NovaCompetencia.h"
 #include "KV.Data.h"
 #include "KV.Windows.Application.h"
@@ -68,6 +69,8 @@ protected:
             return (r.flags & KVMB::MB_YESNO) == KVMB::MB_YESNO ? KVMB::IDYES : KVMB::IDOK;
         });
         KVWindows::SetAlertListHandler([](const TKVAlertListRequest&) { return int(QDialog::Rejected); });
+        // The windows the main window opens by class name, as the program registers them.
+        TfrmOpcao::Registrar();
     }
 
     void TearDown() override

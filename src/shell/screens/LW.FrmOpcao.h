@@ -1,0 +1,102 @@
+#pragma once
+
+#include "KV.Binder.h"
+#include "KV.FrmDialog.h"
+#include "Opcao.Base.Entity.h"
+
+#include <QPointer>
+#include <QStringList>
+
+class QListWidget;
+class QListWidgetItem;
+class TLWFrmOpcao;
+
+// Base of the option pages: a plain widget over the dialog's options row. Its bound controls
+// show the row's values and write every change back into the row at once, so that a page made
+// again shows what was typed before.
+class TLWFrmOpcaoPagina : public QWidget
+{
+    Q_OBJECT
+public:
+    TLWFrmOpcaoPagina(TLWFrmOpcao& dialogo, QWidget* parent);
+
+    TLWFrmOpcao& Dialogo() const { return FDialogo; }
+    TOpcaoModel& Opcao() const;
+    // The control that takes the focus when the page is shown; null for none.
+    virtual QWidget* ControleInicial() const { return nullptr; }
+
+signals:
+    // A bound control changed the row.
+    void Alterado();
+
+protected:
+    // Binds a control to a column of the row and shows the row's value in it.
+    void Ligar(const QString& coluna, QWidget* widget);
+    // Shows the row's values again in every bound control (after the page changed the row).
+    void Mostrar();
+
+private:
+    TLWFrmOpcao& FDialogo;
+    TKVBinder<TOpcaoModel> FBinder;
+};
+
+// The family's options dialog: the list of page names on the left, the chosen page on the
+// right, OK / Cancel. It holds the options row of the working pair and the operator's flag
+// while it is open (passwords in plain text, in memory only); OK writes the columns its pages
+// edit and the flag in one transaction, and nothing else. Cancel writes nothing and gives the
+// program back the visual theme it had when the dialog was made.
+class TLWFrmOpcao : public TKVfrmDialog
+{
+    Q_OBJECT
+public:
+    explicit TLWFrmOpcao(QWidget* parent = nullptr);
+    ~TLWFrmOpcao() override;
+
+    // The page names, in order; a line that cannot be chosen sits just above "Servidor Proxy".
+    virtual void CarregarNavBar(const QStringList& sl);
+    // Told the name of each page about to be shown; does nothing here.
+    virtual void ControlarNavBar(const QString& item);
+    // Shows the page of that name (trimmed, case ignored) and selects its entry; false when
+    // the dialog has no such page.
+    bool MostrarPagina(const QString& nome);
+
+    // Takes the stored rows: the passwords are turned back into plain text.
+    void DefinirOpcao(const TOpcaoModel& armazenado, bool verificarBaseANS);
+    TOpcaoModel& Opcao() { return FOpcao; }
+    const TOpcaoModel& Opcao() const { return FOpcao; }
+    bool VerificarBaseANS() const { return FVerificarBaseANS; }
+    void SetVerificarBaseANS(bool valor) { FVerificarBaseANS = valor; }
+    // The skin in force when the dialog was made.
+    const QString& TemaAtual() const { return FTemaAtual; }
+
+    // Writes the pages' columns of the options row and the operator's flag in one transaction;
+    // throws (nothing written) on failure, a failure of the flag with the operator named.
+    void Gravar();
+
+    QListWidget* NavBar() const { return FNavBar; }
+    QWidget* PForm() const { return FPForm; }
+    TLWFrmOpcaoPagina* PaginaAtual() const { return FPagina; }
+    // The entry of a page name; null when none.
+    QListWidgetItem* ItemDaPagina(const QString& nome) const;
+
+public slots:
+    // Writes the rows; a failure is shown and the dialog stays.
+    void btnOKClick() override;
+    void done(int r) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    // The page of a name: the shell's "Validação", "Servidor Proxy", "Servidor SMTP" and
+    // "Tema Visual" here; null for another name.
+    virtual TLWFrmOpcaoPagina* CriarPagina(const QString& nome);
+    // The options columns the pages edit: OK writes these only.
+    virtual QStringList ColunasEditadas() const;
+
+private:
+    QListWidget* FNavBar;
+    QWidget* FPForm;
+    QPointer<TLWFrmOpcaoPagina> FPagina;
+    TOpcaoModel FOpcao;
+    bool FVerificarBaseANS = false;
+    QString FTemaAtual;
+};

@@ -1,0 +1,39 @@
+#include "Opcao.Edicao.h"
+
+#include "KV.System.Strings.h"
+#include "KV.Windows.Application.h"
+#include "Opcao.Entity.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+TOpcaoModel TOpcaoEdicao::Carregar()
+{
+    const QString operadora = KVApp->GetVarText(QStringLiteral("id_operadora"));
+    const QString trimestre = KVApp->GetVarText(QStringLiteral("id_trimestre"));
+    TOpcaoModel opcao;
+    if (!TOpcaoDAL().Find(operadora, trimestre, opcao)) {
+        opcao = TOpcaoModel();
+        opcao.ID_Operadora = operadora;
+        opcao.ID_Trimestre = trimestre;
+        opcao.OpcaoID = 1;
+        opcao.PASTA_XML = PastaXMLPadrao();
+        opcao.ENVIAR_XML_SEM_VALIDAR = QStringLiteral("N");
+    }
+    // The selection dialog stores the pair's row without a folder: it is offered the default too.
+    if (KVString::Empty(opcao.PASTA_XML))
+        opcao.PASTA_XML = PastaXMLPadrao();
+    for (QString* chave : {&opcao.ENVIAR_XML_SEM_VALIDAR, &opcao.HabilitarSMTP, &opcao.UtilizarProxy})
+        if (KVString::Empty(*chave))
+            *chave = QStringLiteral("N");
+    return opcao;
+}
+
+QString TOpcaoEdicao::PastaXMLPadrao()
+{
+    QString pasta = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (pasta.isEmpty())
+        pasta = QDir::homePath();
+    QDir().mkpath(pasta);
+    return QDir::toNativeSeparators(QDir::cleanPath(pasta)) + QDir::separator();
+}

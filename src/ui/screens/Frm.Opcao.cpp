@@ -1,0 +1,76 @@
+#include "Frm.Opcao.h"
+
+#include "Frm.OpcaoDadosPadrao.h"
+#include "Frm.OpcaoGeral.h"
+#include "Frm.OpcaoImportacao.h"
+#include "KV.System.Strings.h"
+#include "KV.View.Router.h"
+#include "KV.Windows.Application.h"
+#include "KV.Windows.h"
+#include "LW.Settings.h"
+#include "Opcao.Edicao.h"
+#include "Opcao.Entity.h"
+#include "OperadoraOpcao.Entity.h"
+
+#include <memory>
+
+TfrmOpcao::TfrmOpcao(QWidget* parent) : TLWFrmOpcao(parent)
+{
+    setObjectName(QStringLiteral("frmOpcao"));
+    CarregarNavBar({QStringLiteral("Geral"), QStringLiteral("Validação"), QStringLiteral("Importação"),
+                    QStringLiteral("Dados Padrão"), QStringLiteral("Tema Visual"), QStringLiteral("Servidor Proxy"),
+                    QStringLiteral("Servidor SMTP")});
+}
+
+void TfrmOpcao::Carregar()
+{
+    const TOpcaoModel opcao = TOpcaoEdicao::Carregar();
+    const bool verificar = TOperadoraOpcaoDAL().GetVerificarBaseANS();
+    FPastaImportacao = KVApp->VarTextOrEmpty(QStringLiteral("PastaImportacao"));
+    DefinirOpcao(opcao, verificar);
+    MostrarPagina(QStringLiteral("Geral"));
+}
+
+TLWFrmOpcaoPagina* TfrmOpcao::CriarPagina(const QString& nome)
+{
+    if (KVString::Equals(nome, QStringLiteral("Geral")))
+        return new TFrmOpcaoGeral(*this, PForm());
+    if (KVString::Equals(nome, QStringLiteral("Importação")))
+        return new TfrmOpcaoImportacao(*this, PForm());
+    if (KVString::Equals(nome, QStringLiteral("Dados Padrão")))
+        return new TFrmOpcaoDadosPadrao(*this, PForm());
+    return TLWFrmOpcao::CriarPagina(nome);
+}
+
+QStringList TfrmOpcao::ColunasEditadas() const
+{
+    return TLWFrmOpcao::ColunasEditadas() << TFrmOpcaoGeral::Colunas() << TfrmOpcaoImportacao::Colunas()
+                                          << TFrmOpcaoDadosPadrao::Colunas();
+}
+
+void TfrmOpcao::btnOKClick()
+{
+    TOpcaoBLL bll;
+    if (!bll.IsValid(Opcao())) {
+        KVWindows::AlertBox(&bll.GetAlertList(), KVApp->VarTextOrEmpty(QStringLiteral("nome_operadora")));
+        return;
+    }
+    const bool pastaAlterada = FPastaImportacao != KVApp->VarTextOrEmpty(QStringLiteral("PastaImportacao"));
+    TLWFrmOpcao::btnOKClick();
+    if (result() == QDialog::Accepted && pastaAlterada)
+        TLWSettings::SalvarPastaImportacao(FPastaImportacao);
+}
+
+void TfrmOpcao::Registrar()
+{
+    TKVClassRegistry::RegisterClass(QStringLiteral("TfrmOpcao"), [](QWidget* owner) -> QWidget* {
+        auto dialogo = std::make_unique<TfrmOpcao>(owner);
+        try {
+            dialogo->Carregar();
+        } catch (const std::exception& e) {
+            KVWindows::MessageBox(QString::fromUtf8(e.what()), QStringLiteral("Opções"), KVMB::MB_ICONWARNING);
+            return nullptr;
+        }
+        return dialogo.release();
+    });
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "LW.FrmOpcao.h"
+
+// The program's options dialog: the family's dialog with the pages "Geral", "Importação" and
+// "Dados Padrão" of this program among the shell's. It edits the working pair's settings row
+// (a new one, stored only by OK, when the pair has none) and the operator's flag; OK checks
+// the settings first and lists what is wrong, and then also keeps the import folder in the INI
+// file.
+class TfrmOpcao : public TLWFrmOpcao
+{
+    Q_OBJECT
+public:
+    explicit TfrmOpcao(QWidget* parent = nullptr);
+
+    // Reads the rows and shows the page "Geral". Throws EKVDatabaseError.
+    void Carregar();
+    // Registers this dialog by class name (it reads the rows itself; a failure is shown).
+    static void Registrar();
+
+    // The import wizards' start folder as the page shows it.
+    const QString& PastaImportacao() const { return FPastaImportacao; }
+    void SetPastaImportacao(const QString& pasta) { FPastaImportacao = pasta; }
+
+public slots:
+    void btnOKClick() override;
+
+protected:
+    TLWFrmOpcaoPagina* CriarPagina(const QString& nome) override;
+    QStringList ColunasEditadas() const override;
+
+private:
+    QString FPastaImportacao;
+};

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "KV.FrmDialog.h"
+#include "Plano.Base.Entity.h"
+
+class QComboBox;
+class QLineEdit;
+
+// The editor of one plan of the working operator: type ("RPS" or "SCPA"), number or code
+// (nine digits for an RPS plan) and contract type. OK checks the plan's rules and stores it
+// (a new plan, or the stored one rewritten under the key it was read with); alerts keep the
+// editor open. Cancel stores nothing.
+//
+// Opened by class name it takes the properties "Acao" ("Incluir" or "Editar"), "TipoPlano"
+// and "IdPlano" (the plan to edit); after OK the same two properties hold the saved key.
+class TPlanoEditView : public TKVfrmDialog
+{
+    Q_OBJECT
+public:
+    explicit TPlanoEditView(QWidget* parent = nullptr);
+
+    // "Incluir": a new plan ("RPS", "Individual ou Familiar"); "Editar": the stored plan of
+    // that type and number, read again. Throws EKVDatabaseError, or EKVException when the
+    // plan is no longer stored.
+    void Carregar(const QString& acao, const QString& tipoPlano = QString(), const QString& idPlano = QString());
+    // Loads from the properties first when Carregar was not called (a failure is shown and the
+    // editor does not open).
+    int exec() override;
+
+    bool Incluindo() const { return FIncluindo; }
+    // The plan as saved by OK (as read before that).
+    const TPlanoModel& Plano() const { return FPlano; }
+    // The plan the widgets show now.
+    TPlanoModel PlanoEditado() const;
+
+    QComboBox* cbTipoPlano() const { return FcbTipoPlano; }
+    QLineEdit* edtCodigo() const { return FedtCodigo; }
+    QComboBox* cbTipoContratacao() const { return FcbTipoContratacao; }
+    // The edit mask of the code for a plan type.
+    static QString MascaraCodigo(const QString& tipoPlano);
+
+public slots:
+    void btnOKClick() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void AplicarMascara();
+
+    QComboBox* FcbTipoPlano;
+    QLineEdit* FedtCodigo;
+    QComboBox* FcbTipoContratacao;
+    TPlanoModel FPlano;
+    bool FIncluindo = true;
+    bool FCarregado = false;
+};

@@ -1,0 +1,300 @@
+#include "Frm.Opcao.h"
+#include "Frm.OpcaoDadosPadrao.h"
+#include "Frm.OpcaoGeral.h"
+#include "Frm.OpcaoImportacao.h"
+
+#include "KV.Windows.AlertList.h"
+#include "KV.Windows.Application.h"
+#include "KVScreenTestSupport.h"
+#include "KVTestSupport.h"
+#include "KVWorkingDatabaseTest.h"
+#include "LW.FrmOpcaoProxy.h"
+#include "LW.FrmOpcaoSMTP.h"
+#include "LW.IniFile.h"
+#include "Opcao.Edicao.h"
+#include "Opcao.Entity.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+
+class FrmOpcaoTest : public KVWorkingDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        KVWorkingDatabaseTest::SetUp();
+    }
+    void TearDown() override
+    {
+        if (dlg)
+            delete dlg.data();
+        kvtest::FlushDeletes();
+        KVWorkingDatabaseTest::TearDown();
+    }
+
+    TfrmOpcao* Abrir()
+    {
+        dlg = new TfrmOpcao;
+        dlg->Carregar();
+        dlg->show();
+        return dlg;
+    }
+    template <class P>
+    P* Pagina(const char* nome)
+    {
+        EXPECT_TRUE(dlg->MostrarPagina(QString::fromUtf8(nome)));
+        auto* p = qobject_cast<P*>(dlg->PaginaAtual());
+        EXPECT_NE(p, nullptr);
+        return p;
+    }
+    QString Coluna(const char* coluna)
+    {
+        return Scalar(QStringLiteral("select %1 from Opcao where id_operadora = ? and id_trimestre = ?").arg(QLatin1String(coluna)),
+                      {kOperadora, kTrimestre})
+            .toString();
+    }
+    // The dialog stayed open after OK.
+    bool Ficou() { return dlg && dlg->isVisible() && dlg->result() != QDialog::Accepted; }
+
+    QPointer<TfrmOpcao> dlg;
+    kvtest::TAlertRecorder gravador;
+    QStringList& alertas = gravador.textos;
+};
+
+TEST_F(FrmOpcaoTest, ANewPairShowsDefaultsAndCancelStoresNothing)
+{
+    Exec(QStringLiteral("delete from Opcao"));
+    Abrir();
+    EXPECT_EQ(dlg->Opcao().PASTA_XML, TOpcaoEdicao::PastaXMLPadrao());
+    EXPECT_TRUE(dlg->Opcao().PASTA_XML.endsWith(QDir::separator()));
+    EXPECT_TRUE(QDir(dlg->Opcao().PASTA_XML).exists());
+    EXPECT_EQ(dlg->Opcao().OpcaoID, 1);
+    for (const QString* chave : {&dlg->Opcao().ENVIAR_XML_SEM_VALIDAR, &dlg->Opcao().HabilitarSMTP, &dlg->Opcao().UtilizarProxy})
+        EXPECT_EQ(*chave, QStringLiteral("N"));
+    // Opened on "Geral" with the folder field focused-to-be.
+    EXPECT_EQ(dlg->NavBar()->currentItem()->text(), QStringLiteral("Geral"));
+    auto* geral = qobject_cast<TFrmOpcaoGeral*>(dlg->PaginaAtual());
+    ASSERT_NE(geral, nullptr);
+    EXPECT_EQ(geral->edtPastaXML()->text(), TOpcaoEdicao::PastaXMLPadrao());
+    dlg->btnCancel()->click();
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Opcao")).toInt(), 0);
+}
+
+TEST_F(FrmOpcaoTest, SavingOneCompetenceLeavesTheOtherRowsAsTheyWere)
+{
+    Exec(QStringLiteral("update Opcao set SEQUENCIAL = 3, OpcaoID = 1 where id_operadora = ?"), {kOperadora});
+    Insert(QStringLiteral("Opcao"), {{"ID_OPERADORA", kOperadora}, {"ID_TRIMESTRE", QStringLiteral("202304")},
+                                     {"OPCAOID", 2}, {"SEQUENCIAL", 7}, {"PASTA_XML", QStringLiteral("/outra/")},
+                                     {"ID_SEXO", QStringLiteral("1")}, {"SMTPSERVIDOR", QStringLiteral("smtp.outra")}});
+    const QString outras = QStringLiteral("select * from Opcao where id_trimestre <> ? order by id_trimestre");
+    const QStringList antes = Rows(outras, {kTrimestre});
+    Abrir();
+    auto* dados = Pagina<TFrmOpcaoDadosPadrao>("Dados Padrão");
+    dados->cbSexo()->setCurrentIndex(dados->cbSexo()->findData(QStringLiteral("3")));
+    auto* geral = Pagina<TFrmOpcaoGeral>("Geral");
+    geral->cbIN55()->setCurrentIndex(geral->cbIN55()->findData(QStringLiteral("E")));
+    geral->chkVerificarBaseANS()->setChecked(true);
+    dlg->btnOK()->click();
+    ASSERT_FALSE(Ficou()) << alertas.join('\n').toStdString();
+    EXPECT_EQ(Rows(outras, {kTrimestre}), antes);
+    EXPECT_EQ(Coluna("ID_SEXO"), QStringLiteral("3"));
+    EXPECT_EQ(Coluna("IN55TIPOALERTA"), QStringLiteral("E"));
+    EXPECT_EQ(Coluna("SEQUENCIAL").toInt(), 3);
+    // The row had no folder: the default one was offered and stored.
+    EXPECT_EQ(Coluna("PASTA_XML"), TOpcaoEdicao::PastaXMLPadrao());
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Opcao")).toInt(), 2);
+    EXPECT_EQ(Scalar(QStringLiteral("select VERIFICARBASEANS from OPERADORAOPCAO where OPERADORAID = ?"), {kOperadora})
+                  .toString(),
+              QStringLiteral("S"));
+}
+
+struct TCasoInvalido
+{
+    const char* nome;
+    std::function<void(TfrmOpcao&)> preparar;
+    const char* mensagem;
+};
+
+template <class P>
+P* PaginaDe(TfrmOpcao& d, const char* nome)
+{
+    d.MostrarPagina(QString::fromUtf8(nome));
+    return qobject_cast<P*>(d.PaginaAtual());
+}
+
+void Smtp(TfrmOpcao& d, const char* servidor, const char* porta, const char* usuario, const char* senha)
+{
+    auto* p = PaginaDe<TLWFrmOpcaoSMTP>(d, "Servidor SMTP");
+    p->chkHabilitar()->setChecked(true);
+    p->edtServidor()->setText(QString::fromLatin1(servidor));
+    p->edtPorta()->setText(QString::fromLatin1(porta));
+    p->edtUsuario()->setText(QString::fromLatin1(usuario));
+    p->edtSenha()->setText(QString::fromLatin1(senha));
+}
+
+const TCasoInvalido kInvalidos[] = {
+    {"Executavel",
+     [](TfrmOpcao& d) { PaginaDe<TFrmOpcaoGeral>(d, "Geral")->edtExecutavel()->setText(QStringLiteral("/nao/existe/sib")); },
+     "O Executável do SIB Client informado não existe\r\nInformado: /nao/existe/sib"},
+    {"PastaXML",
+     [](TfrmOpcao& d) { PaginaDe<TFrmOpcaoGeral>(d, "Geral")->edtPastaXML()->setText(QStringLiteral("/nao/existe/xml")); },
+     "A pasta informada para o armazenamento do XML gerado não existe\r\nInformado: /nao/existe/xml"},
+    {"ProxyServidor",
+     [](TfrmOpcao& d) {
+         auto* p = PaginaDe<TLWFrmOpcaoProxy>(d, "Servidor Proxy");
+         p->chkAtivarProxy()->setChecked(true);
+         p->edtPorta()->setText(QStringLiteral("3128"));
+     },
+     "O servidor Proxy não foi informado."},
+    {"ProxyPorta",
+     [](TfrmOpcao& d) {
+         auto* p = PaginaDe<TLWFrmOpcaoProxy>(d, "Servidor Proxy");
+         p->chkAtivarProxy()->setChecked(true);
+         p->edtServidor()->setText(QStringLiteral("proxy.local"));
+     },
+     "A porta do servidor Proxy não foi informada."},
+    {"SmtpServidor", [](TfrmOpcao& d) { Smtp(d, "", "587", "ana", "x"); }, "O servidor SMTP não foi informado."},
+    {"SmtpPorta", [](TfrmOpcao& d) { Smtp(d, "smtp.local", "", "ana", "x"); }, "A Porta SMTP não foi informada."},
+    {"SmtpSenha", [](TfrmOpcao& d) { Smtp(d, "smtp.local", "587", "ana", ""); }, "A Senha do SMTP não foi informada."},
+    {"SmtpUsuario", [](TfrmOpcao& d) { Smtp(d, "smtp.local", "587", "", "x"); }, "O usuário SMTP não foi informado."},
+};
+
+TEST_F(FrmOpcaoTest, EveryCheckOfTheSettingsKeepsTheDialogOpenWithItsMessage)
+{
+    for (const TCasoInvalido& c : kInvalidos) {
+        SCOPED_TRACE(c.nome);
+        const QStringList antes = Rows(QStringLiteral("select * from Opcao"));
+        alertas.clear();
+        Abrir();
+        c.preparar(*dlg);
+        dlg->btnOK()->click();
+        EXPECT_TRUE(Ficou());
+        EXPECT_EQ(alertas, QStringList{QString::fromUtf8(c.mensagem)});
+        EXPECT_EQ(Rows(QStringLiteral("select * from Opcao")), antes);
+        dlg->btnCancel()->click();
+        EXPECT_EQ(Rows(QStringLiteral("select * from Opcao")), antes);
+        kvtest::FlushDeletes();
+    }
+}
+
+TEST_F(FrmOpcaoTest, APasswordIsShownPlainAndStoredProtected)
+{
+    Exec(QStringLiteral("update Opcao set SMTPSENHA = 'antiga', PROXYSENHA = ? where id_operadora = ?"),
+         {TOpcaoDAL::ProtegerSenha(QStringLiteral("px")), kOperadora});
+    Abrir();
+    auto* proxy = Pagina<TLWFrmOpcaoProxy>("Servidor Proxy");
+    EXPECT_EQ(proxy->edtSenha()->text(), QStringLiteral("px"));
+    EXPECT_EQ(proxy->edtSenha()->echoMode(), QLineEdit::Password);
+    Smtp(*dlg, "smtp.local", "587", "ana", "");
+    auto* smtp = Pagina<TLWFrmOpcaoSMTP>("Servidor SMTP");
+    smtp->edtSenha()->setText(QStringLiteral("s3gr3d0 é"));
+    dlg->btnOK()->click();
+    ASSERT_FALSE(Ficou()) << alertas.join('\n').toStdString();
+    const QString smtpGuardada = Coluna("SMTPSENHA");
+    EXPECT_NE(smtpGuardada, QStringLiteral("s3gr3d0 é"));
+    EXPECT_FALSE(smtpGuardada.contains(QStringLiteral("s3gr3d0")));
+    EXPECT_EQ(TOpcaoDAL::LerSenha(smtpGuardada), QStringLiteral("s3gr3d0 é"));
+    EXPECT_EQ(TOpcaoDAL::LerSenha(Coluna("PROXYSENHA")), QStringLiteral("px"));
+    EXPECT_EQ(Coluna("SMTPSERVIDOR"), QStringLiteral("smtp.local"));
+    EXPECT_EQ(Coluna("SMTPPORTA").toInt(), 587);
+}
+
+TEST_F(FrmOpcaoTest, AStoredPlainPasswordIsShownAndSavedProtected)
+{
+    Exec(QStringLiteral("update Opcao set HABILITARSMTP = 'S', SMTPSERVIDOR = 's', SMTPPORTA = 25, SMTPUSUARIO = 'u', "
+                        "SMTPSENHA = 'antiga' where id_operadora = ?"),
+         {kOperadora});
+    Abrir();
+    EXPECT_EQ(Pagina<TLWFrmOpcaoSMTP>("Servidor SMTP")->edtSenha()->text(), QStringLiteral("antiga"));
+    dlg->btnOK()->click();
+    ASSERT_FALSE(Ficou()) << alertas.join('\n').toStdString();
+    EXPECT_NE(Coluna("SMTPSENHA"), QStringLiteral("antiga"));
+    EXPECT_EQ(TOpcaoDAL::LerSenha(Coluna("SMTPSENHA")), QStringLiteral("antiga"));
+}
+
+TEST_F(FrmOpcaoTest, AnUnknownMunicipalityIsClearedWhenLeftAKnownOneIsNamed)
+{
+    Abrir();
+    auto* dados = Pagina<TFrmOpcaoDadosPadrao>("Dados Padrão");
+    EXPECT_EQ(dados->edtDescricaoMunicipio()->text(), QStringLiteral("?"));
+    // Typed a digit at a time, the code is kept until the field is left.
+    dados->edtMunicipio()->setText(QStringLiteral("35"));
+    EXPECT_EQ(dados->edtMunicipio()->text(), QStringLiteral("35"));
+    dados->edtMunicipio()->setText(QStringLiteral("999999"));
+    emit dados->edtMunicipio()->editingFinished();
+    EXPECT_TRUE(dados->edtMunicipio()->text().isEmpty());
+    EXPECT_EQ(dados->edtDescricaoMunicipio()->text(), QStringLiteral("?"));
+    EXPECT_EQ(dlg->Opcao().ID_Municipio, 0);
+    dados->edtMunicipio()->setText(QStringLiteral("355030"));
+    emit dados->edtMunicipio()->editingFinished();
+    EXPECT_TRUE(dados->edtDescricaoMunicipio()->text().startsWith(QStringLiteral("São Paulo - ")))
+        << dados->edtDescricaoMunicipio()->text().toStdString();
+    EXPECT_TRUE(dados->edtDescricaoMunicipio()->text().endsWith(QStringLiteral("[SP]")));
+    EXPECT_EQ(dlg->Opcao().ID_Municipio, 355030);
+    // Made again, the page shows what was typed.
+    Pagina<TFrmOpcaoGeral>("Geral");
+    EXPECT_EQ(Pagina<TFrmOpcaoDadosPadrao>("Dados Padrão")->edtMunicipio()->text(), QStringLiteral("355030"));
+}
+
+TEST_F(FrmOpcaoTest, TheImportPageStoresTheHeaderSwitchAndKeepsTheFolderInTheIni)
+{
+    QTemporaryDir pasta;
+    const QString ini = pasta.filePath(QStringLiteral("dovrin.ini"));
+    ASSERT_TRUE(kvtest::writeFile(ini, "[OPTIONS]\n"));
+    KVApp->SetVar(QStringLiteral("nome_arquivo_ini"), ini);
+    KVApp->SetVar(QStringLiteral("PastaImportacao"), QString());
+    Abrir();
+    auto* imp = Pagina<TfrmOpcaoImportacao>("Importação");
+    imp->chkCabecalho()->setChecked(true);
+    imp->chkNaoValidarPlano()->setChecked(true);
+    KVWindows::SetFileDialogHandler([&](const TKVFileDialogRequest& r) {
+        EXPECT_EQ(r.title, QStringLiteral("Selecione uma pasta"));
+        return pasta.path();
+    });
+    imp->EscolherPasta();
+    KVWindows::SetFileDialogHandler({});
+    EXPECT_EQ(imp->edtPasta()->text(), pasta.path());
+    dlg->btnOK()->click();
+    ASSERT_FALSE(Ficou()) << alertas.join('\n').toStdString();
+    EXPECT_EQ(Coluna("CABECALHO_ARQUIVO_IMPORTACAO").toInt(), 1);
+    EXPECT_EQ(Coluna("NAO_VALIDAR_CODIGO_PLANO"), QStringLiteral("S"));
+    EXPECT_EQ(TLWIniFile(ini).ReadString(QStringLiteral("OPTIONS"), QStringLiteral("PASTAIMPORTACAO"), QString()), pasta.path());
+    EXPECT_EQ(KVApp->VarTextOrEmpty(QStringLiteral("PastaImportacao")), pasta.path());
+    KVApp->SetVar(QStringLiteral("nome_arquivo_ini"), QString());
+}
+
+TEST_F(FrmOpcaoTest, TheProgramPickerTakesOnlyAnExecutableFile)
+{
+    QTemporaryDir pasta;
+    const QString texto = pasta.filePath(QStringLiteral("leia.txt"));
+    ASSERT_TRUE(kvtest::writeFile(texto, "x"));
+    const QString programa = pasta.filePath(QStringLiteral("sibclient"));
+    ASSERT_TRUE(kvtest::writeFile(programa, "#!/bin/sh\n"));
+    QFile::setPermissions(programa, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    Abrir();
+    auto* geral = Pagina<TFrmOpcaoGeral>("Geral");
+    QString escolha;
+    KVWindows::SetFileDialogHandler([&](const TKVFileDialogRequest& r) {
+        EXPECT_EQ(r.filter, QStringLiteral("Programas|*"));
+        return escolha;
+    });
+    kvtest::TMessageRecorder boxes;
+    escolha = texto;
+    geral->EscolherExecutavel();
+    EXPECT_TRUE(geral->edtExecutavel()->text().isEmpty());
+    EXPECT_EQ(boxes.requests.size(), 1);
+    escolha = programa;
+    geral->EscolherExecutavel();
+    KVWindows::SetFileDialogHandler({});
+    EXPECT_EQ(geral->edtExecutavel()->text(), programa);
+    EXPECT_EQ(dlg->Opcao().EXECUTAVEL_SIBCLIENTE, programa);
+}
+
+} // namespace
