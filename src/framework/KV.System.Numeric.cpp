@@ -185,7 +185,26 @@ int KVNumeric::CopyInt(int value, int PosIni, int PosFim)
     return KVString::ToInteger(part);
 }
 
+namespace {
+QString formatSection(const QString& sFormat, double value);
+} // namespace
+
 QString KVNumeric::Format(const QString& sFormat, double value)
+{
+    // Sections "positive;negative;zero": the negative section shows the value without its sign,
+    // an empty or missing section falls back on the first one.
+    const QStringList sections = sFormat.split(QLatin1Char(';'));
+    if (sections.size() == 1)
+        return formatSection(sFormat, value);
+    if (value < 0 && !sections.at(1).isEmpty())
+        return formatSection(sections.at(1), -value);
+    if (value == 0 && sections.size() > 2 && !sections.at(2).isEmpty())
+        return formatSection(sections.at(2), value);
+    return formatSection(sections.at(0), value);
+}
+
+namespace {
+QString formatSection(const QString& sFormat, double value)
 {
     auto isPlaceholder = [](QChar c) {
         return c == QLatin1Char('0') || c == QLatin1Char('#') || c == QLatin1Char('.') ||
@@ -233,6 +252,7 @@ QString KVNumeric::Format(const QString& sFormat, double value)
         body.prepend(QLatin1Char('-'));
     return prefix + body + suffix;
 }
+} // namespace
 
 int KVNumeric::Abs(int valueA) { return valueA < 0 ? -valueA : valueA; }
 

@@ -28,7 +28,9 @@ public:
     // EKVConvertError when that part is empty or not a number.
     static int CopyInt(int value, int PosIni, int PosFim);
     // Picture format with 0 and # placeholders, "." for the decimal point and "," for
-    // grouping, written with the program's separators (",", ".").
+    // grouping, written with the program's separators (",", "."). Up to three sections
+    // "positive;negative;zero" ("###,##0;0; " shows a zero as a blank); the negative section
+    // shows the value without its sign; an empty section falls back on the first.
     static QString Format(const QString& sFormat, double value);
     static int Abs(int valueA);
     // Nearest whole number, ties to even.

@@ -10,6 +10,7 @@
 #include "KV.System.Exceptions.h"
 #include "KV.System.Strings.h"
 #include "KV.Windows.Application.h"
+#include "LW.URLMethod.h"
 #include "Movimento.Base.Entity.h"
 #include "uDmDb.h"
 
@@ -52,6 +53,8 @@ TDate TDOVRINLib::DataInicioCompetencia()
 }
 
 TDate TDOVRINLib::DataFinalCompetencia() { return KVDate::LastDayOfMonth(DataInicioCompetencia()); }
+
+QString TDOVRINLib::GetURL(int URL) { return TURLMethod().GetURL(URL); }
 
 bool TDOVRINLib::MarcouSemMovimento()
 {

@@ -108,4 +108,8 @@ public:
     // Empties the rejected-line store (Importa and its critiques) on the default connection.
     // Throws EKVDatabaseError on failure.
     static void LimparTabelaErros();
+
+    // The web address of that id in the program's URL table (the layouts' help pages 302 to 305,
+    // the regulator's schema 306...); empty for an id the table does not hold.
+    static QString GetURL(int URL);
 };

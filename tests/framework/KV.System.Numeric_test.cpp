@@ -79,6 +79,14 @@ TEST(KVNumeric, TextForms)
     EXPECT_EQ(KVNumeric::Format("0.##", 2.5), "2,5");
     EXPECT_EQ(KVNumeric::Format("000", 7), "007");
     EXPECT_EQ(KVNumeric::Format("R$ #,##0.00", -12.5), "R$ -12,50");
+    // Sections: positive; negative; zero.
+    EXPECT_EQ(KVNumeric::Format("###,###,###0;0; ", 1234567), "1.234.567");
+    EXPECT_EQ(KVNumeric::Format("###,###,###0;0; ", 0), " ");
+    EXPECT_EQ(KVNumeric::Format("##0.00;0; ", 75), "75,00");
+    EXPECT_EQ(KVNumeric::Format("##0.00;0; ", -2.4), "2");
+    EXPECT_EQ(KVNumeric::Format("#,##0.00;(#,##0.00)", -1234.5), "(1.234,50)");
+    EXPECT_EQ(KVNumeric::Format("#,##0;;zero", 0), "zero");
+    EXPECT_EQ(KVNumeric::Format("#,##0;;zero", -3), "-3");
 }
 
 TEST(KVNumeric, Misc)

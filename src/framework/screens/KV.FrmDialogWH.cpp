@@ -8,8 +8,24 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+QFrame* KVBuildHeaderBand(QWidget* parent, int height)
+{
+    auto* band = new QFrame(parent);
+    band->setObjectName(QStringLiteral("PHeader"));
+    band->setFixedHeight(height);
+    band->setAutoFillBackground(true);
+    QPalette white = band->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    white.setColor(QPalette::WindowText, Qt::black);
+    band->setPalette(white);
+    band->setFrameShape(QFrame::NoFrame);
+    // The band takes no clicks or focus.
+    band->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return band;
+}
+
 TKVfrmDialogWH::TKVfrmDialogWH(QWidget* parent)
-    : TKVfrmForm(parent), FPHeader(new QFrame(this)), FHTMLabel(new QLabel(FPHeader)),
+    : TKVfrmForm(parent), FPHeader(KVBuildHeaderBand(this, 56)), FHTMLabel(new QLabel(FPHeader)),
       FimgHeader(new QLabel(FPHeader)), FClient(new QWidget(this))
 {
     setObjectName(QStringLiteral("KVfrmDialogWH"));
@@ -18,16 +34,6 @@ TKVfrmDialogWH::TKVfrmDialogWH(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    FPHeader->setObjectName(QStringLiteral("PHeader"));
-    FPHeader->setFixedHeight(56);
-    FPHeader->setAutoFillBackground(true);
-    QPalette white = FPHeader->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    white.setColor(QPalette::WindowText, Qt::black);
-    FPHeader->setPalette(white);
-    FPHeader->setFrameShape(QFrame::NoFrame);
-    // The band takes no clicks or focus.
-    FPHeader->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* header = new QHBoxLayout(FPHeader);
     header->setContentsMargins(5, 5, 0, 5);
     header->setSpacing(0);

@@ -4,6 +4,9 @@
 
 class QLabel;
 
+// The white header band of the dialogs and wizards: no frame, no clicks, no focus.
+QFrame* KVBuildHeaderBand(QWidget* parent, int height);
+
 // OK / Cancel dialog with a white header band: an HTML text (one line per SetTextHeader)
 // and a 32-pixel picture at its right. Controls go into ClientArea().
 class TKVfrmDialogWH : public TKVfrmForm

@@ -50,6 +50,15 @@ int TKVfrmForm::exec()
     return result;
 }
 
+void TKVfrmForm::done(int result)
+{
+    if (ProcessRunning())
+        return;
+    QDialog::done(result);
+}
+
+bool TKVfrmForm::ProcessRunning() const { return TKVProcessRun::Depth() > FRunDepth; }
+
 bool TKVfrmForm::OwnsKeyTarget(QObject* watched) const
 {
     auto* widget = qobject_cast<QWidget*>(watched);
@@ -163,7 +172,7 @@ void TKVfrmForm::closeEvent(QCloseEvent* event)
 {
     // A window or page that was there before a process started may be in use by it: it
     // stays until the run is over. Windows opened during the run close normally.
-    if (TKVProcessRun::Depth() > FRunDepth) {
+    if (ProcessRunning()) {
         event->ignore();
         return;
     }

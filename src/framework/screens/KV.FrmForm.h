@@ -9,7 +9,8 @@
 // KeyEsc, Esc closes the window. Closing frees the window (WA_DeleteOnClose); after exec()
 // the window is only released at the next event-loop pass, so callers read its results
 // right after exec() returns and never keep the pointer beyond that call. While a process
-// that started after the window was created runs, a close request is refused.
+// that started after the window was created runs, a close request is refused, and so is
+// done() (accept, reject, the OK and Cancel buttons): the run may be on the window's stack.
 class TKVfrmForm : public QDialog
 {
     Q_OBJECT
@@ -29,6 +30,8 @@ public:
 
     // Modal run; the window is released (deleteLater) after it, not inside it.
     int exec() override;
+    // Ignored while a process started after this window was created is running.
+    void done(int result) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -40,6 +43,8 @@ protected:
     void SelectNext(bool forward);
     // True when the widget (or the control it belongs to) answers Up and Down itself.
     bool UsesArrowKeys(const QWidget* widget) const;
+    // A process that started after this window was created is running: the window stays.
+    bool ProcessRunning() const;
 
 private:
     bool OwnsKeyTarget(QObject* watched) const;

@@ -8,6 +8,7 @@
 #include "Frm.NovoBancoDados.h"
 #include "Frm.OperadoraView.h"
 #include "Frm.PaginaSimples.h"
+#include "Frm.TabelaRestricaoCampos.h"
 #include "KV.Data.h"
 #include "KV.FrmAppUpdate.h"
 #include "KV.System.Exceptions.h"
@@ -463,6 +464,9 @@ void TMainView::MostrarFormularioNo(QTreeWidgetItem* node)
         }
         break;
     }
+    case TMainPagina::Normativa55:
+        page = new TFrmTabelaRestricaoCampos(nullptr);
+        break;
     case TMainPagina::AvisoSemMovimento: {
         auto* aviso = new TLWFrmPaginaAviso(nullptr);
         aviso->setAviso(TDOVRINLib::GetMsgInexistenciaBeneficiario());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "KV.FrmForm.h"
+#include "KV.Patterns.h"
 #include "KVScreenTestSupport.h"
 
 #include <QApplication>
@@ -215,4 +216,27 @@ TEST(FrmForm, DefaultsAndCentring)
     EXPECT_EQ(form->x(), area.left() + (area.width() - 200) / 2);
     EXPECT_EQ(form->y(), area.top() + (area.height() - 100) / 2);
     delete form;
+}
+
+TEST(FrmForm, ClosingAndDoneAreRefusedWhileALaterRunIsActive)
+{
+    TEntryForm entry;
+    {
+        const TKVProcessRun run;
+        QTest::keyClick(entry.edits[0], Qt::Key_Escape);
+        entry.form->close();
+        entry.form->done(QDialog::Accepted);
+        entry.form->reject();
+        kvtest::FlushDeletes();
+        ASSERT_FALSE(entry.form.isNull());
+        EXPECT_TRUE(entry.form->isVisible());
+        // A window opened during the run is not held by it.
+        auto* during = new TKVfrmForm;
+        during->show();
+        during->done(QDialog::Rejected);
+        EXPECT_FALSE(during->isVisible());
+        delete during;
+    }
+    entry.form->done(QDialog::Accepted);
+    EXPECT_FALSE(entry.form->isVisible());
 }

@@ -1,3 +1,4 @@
+#include "DOVRIN.Lib.h"
 #include "LW.URLMethod.h"
 
 #include <gtest/gtest.h>
@@ -14,4 +15,9 @@ TEST(LWURLMethod, GetURL)
     EXPECT_EQ(urls.GetURL(999), "");
     EXPECT_EQ(urls.GetURL(1), "");
     EXPECT_EQ(urls.GetURL(-1), "");
+    // The application library answers from the same table, for the layers below the shell.
+    for (int id : {2, 301, 302, 303, 304, 305, 306, 999}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(TDOVRINLib::GetURL(id), urls.GetURL(id));
+    }
 }

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+class TKVFrmProgress;
+class TKVWorkerTask;
+class TSubject;
+
+// How a run under the progress window ended, as the window that started it decides what to show.
+enum class TKVDesfecho {
+    dsOk,        // the process did and stored its work
+    dsCancelado, // the process honoured the user's cancel and undid its work
+    dsErro       // an expected fault or an unexpected error stopped it (Mensagem says which)
+};
+
+// The outcome of KVExecutarProcesso / KVExecutarTarefa.
+struct TKVExecucao
+{
+    TKVDesfecho Desfecho = TKVDesfecho::dsErro;
+    // Why it failed: the process's MensagemErro() or the exception's message; empty otherwise.
+    QString Mensagem;
+    // The technical text behind an exception (shown only on request).
+    QString Detalhes;
+    // The run raised: a database or disk failure, nothing the process expected.
+    bool Excecao = false;
+    // The user confirmed a cancel the process never saw (it came after the last check): the
+    // work is done and stored all the same, and the run counts as a success.
+    bool CancelamentoNaoAtendido = false;
+
+    bool Ok() const { return Desfecho == TKVDesfecho::dsOk; }
+    bool Cancelado() const { return Desfecho == TKVDesfecho::dsCancelado; }
+    bool Erro() const { return Desfecho == TKVDesfecho::dsErro; }
+};
+
+// How the progress window looks and what is shown after the run.
+struct TKVOpcoesExecucao
+{
+    QString Titulo;                  // window title ("Validando Movimento")
+    QString Texto;                   // fixed text of the item bar ("Apontamentos Validados:")
+    bool MostrarVarText = true;      // the process's VarText beside it
+    bool BarraGlobal = false;        // the outer bar of two-level processes
+    QString TextoGlobal;
+    // False for processes that cannot be cancelled: the cancel button is hidden, so the user
+    // never reads "Processo cancelado pelo usuário." while the run goes on to the end.
+    bool PodeCancelar = true;
+    QString PerguntaCancelar;        // the window's own question when empty
+    // The panel the window is embedded in (a wizard page); null for a window of its own,
+    // application-modal.
+    QWidget* Painel = nullptr;
+    // Boxes after the run: an exception is always shown; an expected fault's message only
+    // with MostrarErro. A cancel honoured shows nothing more (the window already said it).
+    bool MostrarErro = true;
+    QString LegendaErro = QStringLiteral("Erro");
+    // Put before the message, two line breaks apart ("Ocorreu um erro ao tentar importar...").
+    QString PrefixoErro;
+    // Further set-up of the window before it is shown.
+    std::function<void(TKVFrmProgress&)> Preparar;
+};
+
+// Runs `executar` (which calls the process's Executar...) under a new progress window that
+// observes `processo`: the observer is attached for the run and detached on every path before
+// the window is freed; other windows are disabled meanwhile and enabled again afterwards, the
+// exception path included. The outcome comes from the process's Resultado() and from the
+// exception, never from the window's cancel flag: a cancel the process did not see leaves a
+// success. Every exception is caught (a slot must not throw) and shown; see
+// TKVOpcoesExecucao for the boxes. Call it on the user-interface thread.
+TKVExecucao KVExecutarProcesso(TSubject& processo, const TKVOpcoesExecucao& opcoes,
+                               const std::function<bool()>& executar);
+
+// The same for a job on a worker thread (the only kind of job that may leave the user-interface
+// thread): the window shows its marquee while the job runs; a cancel asks the job to stop. Ok
+// when the job answers ok; cancelled when the user cancelled and the job did not finish its
+// work; otherwise an error with the job's message.
+TKVExecucao KVExecutarTarefa(TKVWorkerTask& tarefa, const TKVOpcoesExecucao& opcoes);

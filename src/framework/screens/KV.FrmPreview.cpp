@@ -1,0 +1,188 @@
+#include "KV.FrmPreview.h"
+
+#include "KV.System.Exceptions.h"
+#include "KV.System.Strings.h"
+#include "KV.TextFile.h"
+#include "KV.Windows.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+const QString kCabecalho = QStringLiteral("Pré-Visualização (%NUM% primeiras linhas do arquivo a ser importado)");
+constexpr int kLarguraLinha = 30;
+constexpr int kLarguraColuna = 90;
+} // namespace
+
+TKVFrmPreview::TKVFrmPreview(QWidget* parent)
+    : QWidget(parent), FcxHeader(new QLabel(this)), FcxGridView(new QTableView(this)),
+      FModelo(new QStandardItemModel(this)),
+      FchbPrimeiraLinhacabecalho(new QCheckBox(QStringLiteral("Primeira linha cabeçalho"), this)),
+      FlblLayoutIncorreto(new QLabel(QStringLiteral("O Layout do arquivo está incorreto"), this))
+{
+    setObjectName(QStringLiteral("KVFrmPreview"));
+    setWindowTitle(QStringLiteral("Preview Importação"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    FcxHeader->setObjectName(QStringLiteral("cxHeader"));
+    FcxHeader->setFrameShape(QFrame::StyledPanel);
+    FcxHeader->setAlignment(Qt::AlignCenter);
+    FcxHeader->setMinimumHeight(20);
+    layout->addWidget(FcxHeader);
+
+    FcxGridView->setObjectName(QStringLiteral("cxGridView"));
+    FcxGridView->setModel(FModelo);
+    KVWindows::SetDefaultGridLayout(FcxGridView);
+    FcxGridView->setSortingEnabled(false);
+    FcxGridView->horizontalHeader()->setSectionsMovable(false);
+    FcxGridView->verticalHeader()->setVisible(false);
+    FcxGridView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    FcxGridView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    layout->addWidget(FcxGridView, 1);
+
+    auto* rodape = new QHBoxLayout;
+    FchbPrimeiraLinhacabecalho->setObjectName(QStringLiteral("chbPrimeiraLinhacabecalho"));
+    rodape->addWidget(FchbPrimeiraLinhacabecalho);
+    rodape->addStretch(1);
+    FlblLayoutIncorreto->setObjectName(QStringLiteral("lblLayoutIncorreto"));
+    QFont negrito = FlblLayoutIncorreto->font();
+    negrito.setBold(true);
+    FlblLayoutIncorreto->setFont(negrito);
+    FlblLayoutIncorreto->setStyleSheet(QStringLiteral("color: red;"));
+    FlblLayoutIncorreto->hide();
+    rodape->addWidget(FlblLayoutIncorreto);
+    layout->addLayout(rodape);
+
+    FcxHeader->setText(QString(kCabecalho).replace(QStringLiteral("%NUM%"), QString::number(FNumLinhaMostrar)));
+    connect(FchbPrimeiraLinhacabecalho, &QCheckBox::toggled, this, [this](bool marcado) {
+        FPrimeiraLinhaCabecalho = marcado;
+        Carregar();
+    });
+}
+
+void TKVFrmPreview::Carregar()
+{
+    {
+        const QSignalBlocker bloqueio(FchbPrimeiraLinhacabecalho);
+        FchbPrimeiraLinhacabecalho->setChecked(FPrimeiraLinhaCabecalho);
+    }
+    FcxHeader->setText(QString(kCabecalho).replace(QStringLiteral("%NUM%"), QString::number(FNumLinhaMostrar)));
+    FHasError = false;
+    FPrimeiraLinhaCabecalho = FchbPrimeiraLinhacabecalho->isChecked();
+    QList<QPair<int, QStringList>> linhas;
+    // Only the delimited text is read here; the other kinds (a spreadsheet included) show no rows.
+    if (FTipoArquivo == tpArqCSV)
+        linhas = LerCSV();
+    Montar(FLayout.split(QLatin1Char(';')), linhas);
+    FCarregou = true;
+    emit Carregado();
+}
+
+QList<QPair<int, QStringList>> TKVFrmPreview::LerCSV()
+{
+    QList<QPair<int, QStringList>> linhas;
+    TKVDelimitedTextFile arquivo;
+    arquivo.FileName = FNomeArquivo;
+    arquivo.Mode = TModeFile::tmfOpenRead;
+    arquivo.SkipBlankLines = true;
+    arquivo.FirstLineIsHeader = false;
+    arquivo.Delimiter = FDelimiter;
+    try {
+        if (!arquivo.Open()) {
+            KVWindows::MessageBox(arquivo.OpenErrorText(), arquivo.OpenErrorCaption(), KVMB::MB_ICONWARNING);
+            return linhas;
+        }
+        const int colunas = int(FLayout.split(QLatin1Char(';')).size());
+        while (!arquivo.Eof() && (FNumLinhaMostrar <= 0 || linhas.size() < FNumLinhaMostrar)) {
+            arquivo.ReadLine();
+            // Blank lines are skipped by the reader; an empty line here is the end of the file.
+            if (KVString::Empty(arquivo.Line()))
+                break;
+            const int numero = arquivo.GetCurrentLineNumber();
+            if (FPrimeiraLinhaCabecalho && numero == 1)
+                continue;
+            if (FValidarQtdColunaDiferente && numero == 2 && arquivo.values().size() + 1 != colunas) {
+                FHasError = true;
+                break;
+            }
+            // Each line keeps its own values: a quoted delimiter stays inside its value.
+            linhas.append({numero, arquivo.values()});
+        }
+    } catch (const EKVException& e) {
+        KVWindows::MessageBox(e.message(), QStringLiteral("Atenção"), KVMB::MB_ICONWARNING);
+    }
+    arquivo.Close();
+    return linhas;
+}
+
+void TKVFrmPreview::Montar(const QStringList& colunas, const QList<QPair<int, QStringList>>& linhas)
+{
+    FcxGridView->setUpdatesEnabled(false);
+    FModelo->clear();
+    QStringList cabecalhos = colunas;
+    if (linhas.isEmpty())
+        FHasError = true;
+    for (const auto& [numero, valores] : linhas) {
+        while (valores.size() + 1 > cabecalhos.size()) {
+            cabecalhos << TextoErroColuna();
+            FHasError = true;
+        }
+    }
+    FModelo->setColumnCount(int(cabecalhos.size()));
+    FModelo->setHorizontalHeaderLabels(cabecalhos);
+    const bool alinharDireita = cabecalhos.size() > 3;
+    for (const auto& [numero, valores] : linhas) {
+        QList<QStandardItem*> itens;
+        itens << new QStandardItem(QString::number(numero));
+        for (const QString& valor : valores)
+            itens << new QStandardItem(valor);
+        for (int c = 0; c < itens.size(); ++c) {
+            QStandardItem* item = itens.at(c);
+            item->setEditable(false);
+            if (alinharDireita && c >= 3)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (cabecalhos.at(c) == TextoErroColuna())
+                item->setForeground(Qt::red);
+        }
+        FModelo->appendRow(itens);
+    }
+    for (int c = 0; c < cabecalhos.size(); ++c) {
+        FcxGridView->setColumnWidth(c, c == 0 ? kLarguraLinha : kLarguraColuna);
+        if (cabecalhos.at(c) == TextoErroColuna())
+            FModelo->horizontalHeaderItem(c)->setForeground(Qt::red);
+    }
+    FcxGridView->setUpdatesEnabled(true);
+    FlblLayoutIncorreto->setVisible(FHasError);
+}
+
+void TKVFrmPreview::Clear()
+{
+    FModelo->clear();
+    FTipoArquivo = tpArqDesconhecido;
+    FLayout.clear();
+    FNomeArquivo.clear();
+    FNumLinhaMostrar = 10;
+    FPrimeiraLinhaCabecalho = false;
+    FApplyBestFit = false;
+    FHasError = false;
+    FCarregou = false;
+    FlblLayoutIncorreto->hide();
+}
+
+void TKVFrmPreview::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (FNumLinhaMostrar == 0)
+        FNumLinhaMostrar = 10;
+    if (!FCarregou)
+        Carregar();
+    FCarregou = false;
+    if (FApplyBestFit)
+        FcxGridView->resizeColumnsToContents();
+}
