@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+#include "Dominio.Types.h"
+#include "SIB.Types.h"
+
+class QLabel;
+class QLineEdit;
+class QToolButton;
+class QVBoxLayout;
+class QWidget;
+
+// What the import, export and return windows share.
+namespace KVTelaProcesso {
+
+// A caption above a line edit with a browse button at its right, appended to the layout. The
+// edit is named nome and the button nome + "Botao"; a click on it runs escolher.
+QLineEdit* CampoArquivo(QVBoxLayout* layout, const QString& rotulo, const QString& nome,
+                        const std::function<void()>& escolher);
+// A link that opens the layout's page of the program's site (its address by id).
+QLabel* LinkLayout(QWidget* parent, const QString& texto, int url, const QString& nome);
+// The folder a file dialog starts in: the path's own folder when it exists, else the home folder.
+QString PastaInicial(const QString& caminho);
+// The rejected lines of the last import, in their list window (modal).
+void MostrarRejeitados(QWidget* owner, TEntidade entidade, TTipoImportacao tipo);
+// The class of that window, opened by name.
+inline QString ClasseRejeitados() { return QStringLiteral("TfrmImportaErro"); }
+// The class of the return report, opened by name.
+inline QString ClasseRelatorioRpx() { return QStringLiteral("TfrmRelatoriosRpx"); }
+
+} // namespace KVTelaProcesso
