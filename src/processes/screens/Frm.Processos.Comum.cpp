@@ -1,6 +1,7 @@
 #include "Frm.Processos.Comum.h"
 
 #include "DOVRIN.Lib.h"
+#include "Exporta.Comum.h"
 #include "KV.ScreenImages.h"
 #include "KV.View.Router.h"
 #include "KV.Windows.h"
@@ -59,6 +60,21 @@ QString PastaInicial(const QString& caminho)
             return info.absolutePath();
     }
     return QDir::homePath();
+}
+
+void EscolherParaSalvar(QLineEdit* edit, const QString& filtro, const std::function<QString(const QString&)>& completar)
+{
+    const QString atual = KVExportacao::Absoluto(edit->text().trimmed());
+    const QString pasta = atual.isEmpty() || !QFileInfo(atual).absoluteDir().exists() ? KVExportacao::PastaPadrao()
+                                                                                      : QFileInfo(atual).absolutePath();
+    const QString escolhido = KVWindows::SaveDialog(filtro, QString(), pasta, QString(), QFileInfo(atual).fileName());
+    if (!escolhido.isEmpty())
+        edit->setText(completar ? completar(escolhido) : escolhido);
+}
+
+QString PastaDoArquivo(const QString& nome)
+{
+    return QFileInfo(KVExportacao::Absoluto(nome.trimmed())).absolutePath();
 }
 
 void MostrarRejeitados(QWidget* owner, TEntidade entidade, TTipoImportacao tipo)

@@ -23,6 +23,12 @@ QLineEdit* CampoArquivo(QVBoxLayout* layout, const QString& rotulo, const QStrin
 QLabel* LinkLayout(QWidget* parent, const QString& texto, int url, const QString& nome);
 // The folder a file dialog starts in: the path's own folder when it exists, else the home folder.
 QString PastaInicial(const QString& caminho);
+// The save dialog over the edit's name (its folder, else the default export folder): the name
+// chosen goes into the edit, completed by completar when given.
+void EscolherParaSalvar(QLineEdit* edit, const QString& filtro, const std::function<QString(const QString&)>& completar = {});
+// The folder of an export's file (a relative name taken from the default export folder), for
+// the check that it exists.
+QString PastaDoArquivo(const QString& nome);
 // The rejected lines of the last import, in their list window (modal).
 void MostrarRejeitados(QWidget* owner, TEntidade entidade, TTipoImportacao tipo);
 // The class of that window, opened by name.
