@@ -269,7 +269,7 @@ void TfrmImportaMovimento::Concluir()
         return;
     }
     if (r.Erro() && !r.Excecao && !rejeitados)
-        KVWindows::MessageBox(opcoes.PrefixoErro + QStringLiteral("\n\n") + r.Mensagem, opcoes.LegendaErro,
+        KVWindows::MessageBox(opcoes.PrefixoErro + QStringLiteral("\r\n\r\n") + r.Mensagem, opcoes.LegendaErro,
                               KVMB::MB_ICONERROR);
     mostrarRejeitados();
     AtualizarBotoes();

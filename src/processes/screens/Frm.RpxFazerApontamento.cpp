@@ -1,5 +1,6 @@
 #include "Frm.RpxFazerApontamento.h"
 
+#include "KV.System.Exceptions.h"
 #include "KV.Windows.h"
 #include "RpxFazerApontamento.h"
 

@@ -7,6 +7,7 @@
 #include "Frm.ImportaBeneficiario.h"
 #include "Frm.ImportaMovimento.h"
 #include "Frm.ImportaPlano.h"
+#include "Frm.RetornoANS.Detalhes.h"
 #include "Frm.RetornoANS.h"
 #include "Frm.RpxFazerApontamento.h"
 #include "KV.View.Router.h"
@@ -29,6 +30,12 @@ void TProcessosTelas::Registrar()
                                     [](QWidget* owner) { return new TfrmImportaArquivoRPX(owner); });
     TKVClassRegistry::RegisterClass(QStringLiteral("TfrmRetornoANS"),
                                     [](QWidget* owner) { return new TfrmRetornoANS(owner); });
+    TKVClassRegistry::RegisterClass(QStringLiteral("TfrmRetornoANSIncluidos"),
+                                    [](QWidget* owner) { return new TfrmRetornoANSIncluidos(owner); });
+    TKVClassRegistry::RegisterClass(QStringLiteral("TfrmRetornoANSRejeitado"),
+                                    [](QWidget* owner) { return new TfrmRetornoANSRejeitado(owner); });
+    TKVClassRegistry::RegisterClass(QStringLiteral("TfrmRetornoANSErro"),
+                                    [](QWidget* owner) { return new TfrmRetornoANSErro(owner); });
     TKVClassRegistry::RegisterClass(QStringLiteral("TfrmRpxFazerApontamento"),
                                     [](QWidget* owner) { return new TfrmRpxFazerApontamento(owner); });
     TKVClassRegistry::RegisterClass(QStringLiteral("TfrmExportaRPXCCO"),

@@ -4,7 +4,7 @@
 #include "Frm.Exporta.h"
 #include "Frm.RpxFazerApontamento.h"
 #include "KVScreenTestSupport.h"
-#include "RetornoTestDatabase.h"
+#include "../RetornoTestDatabase.h"
 
 #include <QCheckBox>
 #include <QDir>

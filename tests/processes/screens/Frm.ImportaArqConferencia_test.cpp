@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Frm.ImportaArqConferencia.h"
-#include "ImportaTestDatabase.h"
+#include "../ImportaTestDatabase.h"
 #include "KV.FrmListFilesByExt.h"
 #include "KVScreenTestSupport.h"
 
@@ -48,6 +48,8 @@ protected:
     TfrmImportaArqConferencia* Abrir()
     {
         auto* w = new TfrmImportaArqConferencia(nullptr);
+        // One wizard at a time; one that closed itself is already gone.
+        delete janela.data();
         janela = w;
         w->show();
         w->edtPasta()->setText(pasta);
@@ -78,6 +80,10 @@ TEST_F(FrmImportaArqConferenciaTest, OnlyTheOperatorsConferenceFilesAreOfferedAn
     w->btnProximo()->click();
     ASSERT_NE(w->Lista(), nullptr);
     EXPECT_EQ(w->Lista()->Count(), 4);
+    // Nothing ticked yet: no way forward.
+    EXPECT_TRUE(w->Selecionados().isEmpty());
+    EXPECT_FALSE(w->btnProximo()->isEnabled());
+    w->Lista()->cbxTodos()->click();
     ASSERT_EQ(w->Selecionados().size(), 2);
     EXPECT_TRUE(w->btnProximo()->isEnabled());
     for (int i = 0; i < w->Lista()->Count(); ++i)
@@ -106,6 +112,7 @@ TEST_F(FrmImportaArqConferenciaTest, TheKeepBoxAppendsAndABrokenSecondFileIsRepo
     Escrever(QStringLiteral("b.cnx"), Cnx(kOperadora, muitos + "<benefi", false));
     TfrmImportaArqConferencia* w = Abrir();
     w->btnProximo()->click();
+    w->Lista()->cbxTodos()->click();
     ASSERT_EQ(w->Selecionados().size(), 2);
     w->btnProximo()->click();
     w->btnConcluir()->click();
@@ -124,11 +131,12 @@ TEST_F(FrmImportaArqConferenciaTest, TheKeepBoxAppendsAndABrokenSecondFileIsRepo
     TfrmImportaArqConferencia* outra = Abrir();
     outra->chkNaoExcluir()->setChecked(true);
     outra->btnProximo()->click();
+    outra->Lista()->cbxTodos()->click();
     outra->btnProximo()->click();
     outra->btnConcluir()->click();
     EXPECT_EQ(outra->result(), QDialog::Accepted);
     EXPECT_EQ(Copia(), (QStringList{"111111111111", "222222222222"}));
-    delete w;
+    delete janela.data();
 }
 
 TEST_F(FrmImportaArqConferenciaTest, AMissingFolderIsRefused)

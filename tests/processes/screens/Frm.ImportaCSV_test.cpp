@@ -3,8 +3,9 @@
 
 #include "Frm.ImportaBeneficiario.h"
 #include "Frm.ImportaPlano.h"
+#include "Dominio.Types.h"
 #include "ImportaPlano.h"
-#include "ImportaTestDatabase.h"
+#include "../ImportaTestDatabase.h"
 #include "KV.FrmPreview.h"
 #include "KVScreenTestSupport.h"
 #include "TelasProcessoTeste.h"
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStandardItemModel>
 
 using kvtest::TMessageRecorder;
 
@@ -53,6 +55,8 @@ protected:
     template <class W>
     W* Abrir(W* w)
     {
+        // One wizard at a time; one that closed itself is already gone.
+        delete janela.data();
         janela = w;
         w->show();
         return w;
@@ -89,20 +93,27 @@ TEST_F(FrmImportaCSVTest, BeneficiariesReplaceTheRegisterThroughThePreview)
 {
     TMessageRecorder caixas;
     TJanelaRegistrada rejeitados(QStringLiteral("TfrmImportaErro"));
-    // A quoted ';' in a name does not break the layout.
+    // A quoted ';' in a name does not break the preview's layout.
+    const QString aspas = EscreverArquivo(dir.path(), QStringLiteral("aspas.csv"),
+                                          Linha(QStringLiteral("A1"), QStringLiteral("ANA; SILVA")).toUtf8() + "\r\n");
     const QString arquivo = EscreverArquivo(
         dir.path(), QStringLiteral("ben.csv"),
-        (Linha(QStringLiteral("A1"), QStringLiteral("ANA; SILVA")) + "\r\n" + Linha(QStringLiteral("B2"), "BIA") + "\r\n")
+        (Linha(QStringLiteral("A1"), QStringLiteral("ANA SILVA")) + "\r\n" + Linha(QStringLiteral("B2"), "BIA") + "\r\n")
             .toUtf8());
     auto* w = Abrir(new TfrmImportaBeneficiario(nullptr, Regras()));
     AteArquivo(w, dir.filePath(QStringLiteral("nao.csv")));
     w->btnProximo()->click();
     EXPECT_EQ(Textos(caixas), QStringList{"O arquivo não foi encontrado."});
-    w->edtNomeArquivo()->setText(arquivo);
-    w->btnProximo()->click();
-    ASSERT_EQ(w->PaginaAtual(), w->IndiceDe(QStringLiteral("pgPreeview")));
-    EXPECT_FALSE(w->Preview()->HasError());
-    EXPECT_TRUE(w->btnProximo()->isEnabled());
+    for (const QString& nome : {aspas, arquivo}) {
+        SCOPED_TRACE(nome.toStdString());
+        w->edtNomeArquivo()->setText(nome);
+        w->btnProximo()->click();
+        ASSERT_EQ(w->PaginaAtual(), w->IndiceDe(QStringLiteral("pgPreeview")));
+        EXPECT_FALSE(w->Preview()->HasError());
+        EXPECT_TRUE(w->btnProximo()->isEnabled());
+        if (nome == aspas)
+            w->Voltar();
+    }
     EXPECT_EQ(w->Preview()->Modelo()->rowCount(), 2);
     w->btnProximo()->click();
     w->btnConcluir()->click();
@@ -190,7 +201,7 @@ TEST_F(FrmImportaCSVTest, PlansAreReplacedAndAFileWithoutAValidPlanChangesNothin
         EXPECT_EQ(Planos(), c.planos);
         ASSERT_EQ(caixas.requests.size(), 1);
         EXPECT_EQ(caixas.requests[0].text, c.caixa);
-        delete w;
+        delete janela.data();
     }
 }
 

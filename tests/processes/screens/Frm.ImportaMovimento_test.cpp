@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "Dominio.Types.h"
 #include "Frm.ImportaMovimento.h"
+#include "SIB.Types.h"
 #include "Frm.ValidaInformacoesXML.h"
-#include "ImportaTestDatabase.h"
+#include "../ImportaTestDatabase.h"
 #include "KV.FrmProgress.h"
 #include "KVScreenTestSupport.h"
 #include "TelasProcessoTeste.h"
@@ -56,6 +58,8 @@ protected:
     TfrmImportaMovimento* Abrir()
     {
         auto* w = new TfrmImportaMovimento(nullptr, Regras());
+        // One wizard at a time; one that closed itself is already gone.
+        delete janela.data();
         janela = w;
         w->show();
         return w;
@@ -174,7 +178,7 @@ TEST_F(FrmImportaMovimentoTest, TheStoredFormatChecksItsRadioAndTheOldOneReadsAs
         w->btnProximo()->click();
         EXPECT_EQ(w->chkPrimeiraLinhaCabecalho()->isVisible(), !sbx);
         EXPECT_EQ(w->PaginaVisivel(w->IndiceDe(QStringLiteral("pgValidaXML"))), sbx);
-        delete w;
+        delete janela.data();
     }
 }
 
@@ -230,7 +234,7 @@ TEST_F(FrmImportaMovimentoTest, AnSbxFileIsConfirmedOnlyForTheWorkingOperator)
             // A click that slips through does not move on either.
             w->btnProximo()->click();
             EXPECT_EQ(w->PaginaAtual(), w->IndiceDe(QStringLiteral("pgValidaXML")));
-            delete w;
+            delete janela.data();
             continue;
         }
         EXPECT_EQ(painel->edtRegistroANS()->text(), QStringLiteral("00571-1"));
@@ -241,7 +245,7 @@ TEST_F(FrmImportaMovimentoTest, AnSbxFileIsConfirmedOnlyForTheWorkingOperator)
         EXPECT_EQ(w->result(), QDialog::Accepted);
         EXPECT_EQ(Nomes(), (QStringList{"ANA", "BIA"}));
         EXPECT_EQ(Scalar(QStringLiteral("select ULTIMO_FORMATO_IMPORTADO from Opcao")).toString(), QStringLiteral("SBX"));
-        delete w;
+        delete janela.data();
     }
     EXPECT_EQ(Textos(caixas), QStringList{kSucesso});
     EXPECT_TRUE(rejeitados.aberturas.isEmpty());

@@ -7,7 +7,7 @@
 #include "KV.Windows.AlertList.h"
 #include "KVScreenTestSupport.h"
 #include "RetornoANS.h"
-#include "RetornoTestDatabase.h"
+#include "../RetornoTestDatabase.h"
 
 #include <QAction>
 #include <QFile>
