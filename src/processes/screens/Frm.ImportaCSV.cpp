@@ -11,17 +11,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QVBoxLayout* Layout(QWidget* pagina)
-{
-    auto* l = new QVBoxLayout(pagina);
-    l->setContentsMargins(24, 12, 24, 12);
-    return l;
-}
-
-} // namespace
-
 TfrmImportaCSV::TfrmImportaCSV(const TTextosImportaCSV& textos, QWidget* parent) : TKVfrmWizard(parent), FTextos(textos)
 {
     setWindowTitle(textos.Caption);
@@ -29,7 +18,7 @@ TfrmImportaCSV::TfrmImportaCSV(const TTextosImportaCSV& textos, QWidget* parent)
 
     QWidget* inicial = AdicionarPagina(QStringLiteral("pgInicial"), QStringLiteral("Bem Vindo"), textos.DescricaoInicial,
                                        QStringLiteral("KV_WIZARD32"));
-    QVBoxLayout* l = Layout(inicial);
+    QVBoxLayout* l = KVTelaProcesso::LayoutPagina(inicial);
     // The only kind these imports read.
     FrbCSV = new QRadioButton(QStringLiteral("Arquivo Texto Delimitado (.csv)"), inicial);
     FrbCSV->setObjectName(QStringLiteral("rbCSV"));
@@ -45,14 +34,14 @@ TfrmImportaCSV::TfrmImportaCSV(const TTextosImportaCSV& textos, QWidget* parent)
                                        QStringLiteral("Selecione o nome e o local onde encontra-se o arquivo"),
                                        QStringLiteral("KV_FOLDEROPEN32"));
     FpgArquivo = IndiceDe(QStringLiteral("pgSelecionarArquivo"));
-    FLayoutArquivo = Layout(arquivo);
+    FLayoutArquivo = KVTelaProcesso::LayoutPagina(arquivo);
     FedtNomeArquivo = KVTelaProcesso::CampoArquivo(FLayoutArquivo, textos.RotuloArquivo, QStringLiteral("edtNomeArquivo"),
                                                    [this] { Procurar(); });
 
     QWidget* preview = AdicionarPagina(textos.NomePaginaPreview, textos.TituloPreview, textos.DescricaoPreview,
                                        QStringLiteral("KV_PREVIEW32"));
     FpgPreview = IndiceDe(textos.NomePaginaPreview);
-    l = Layout(preview);
+    l = KVTelaProcesso::LayoutPagina(preview);
     l->setContentsMargins(6, 6, 6, 6);
     FPreview = new TKVFrmPreview(preview);
     FPreview->setObjectName(QStringLiteral("Preview"));
@@ -65,7 +54,7 @@ TfrmImportaCSV::TfrmImportaCSV(const TTextosImportaCSV& textos, QWidget* parent)
     QWidget* concluir = AdicionarPagina(QStringLiteral("pgConcluir"), QStringLiteral("Concluir"),
                                         QStringLiteral("Clique no botão Concluir para iniciar o processo"),
                                         QStringLiteral("KV_FINISH32"));
-    FLayoutConcluir = Layout(concluir);
+    FLayoutConcluir = KVTelaProcesso::LayoutPagina(concluir);
 }
 
 QString TfrmImportaCSV::Arquivo() const

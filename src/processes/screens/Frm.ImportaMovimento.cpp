@@ -25,13 +25,6 @@ namespace {
 
 const QString kAtencao = QStringLiteral("Atenção");
 
-QVBoxLayout* Layout(QWidget* pagina)
-{
-    auto* l = new QVBoxLayout(pagina);
-    l->setContentsMargins(24, 12, 24, 12);
-    return l;
-}
-
 } // namespace
 
 TfrmImportaMovimento::TfrmImportaMovimento(QWidget* parent, TImportaMovimento::TFabricaMotor fabrica)
@@ -47,7 +40,7 @@ TfrmImportaMovimento::TfrmImportaMovimento(QWidget* parent, TImportaMovimento::T
         QStringLiteral("Este assistente permite a importação do arquivo de movimento em formato Texto Delimitado "
                        "(Layout pré-definido) ou XML padrão do SIB"),
         QStringLiteral("KV_WIZARD32"));
-    QVBoxLayout* l = Layout(inicial);
+    QVBoxLayout* l = KVTelaProcesso::LayoutPagina(inicial);
     auto* tipos = new QButtonGroup(inicial);
     const auto tipo = [&](const QString& texto, const char* nome, int id) {
         auto* rb = new QRadioButton(texto, inicial);
@@ -83,7 +76,7 @@ TfrmImportaMovimento::TfrmImportaMovimento(QWidget* parent, TImportaMovimento::T
                                         QStringLiteral("Selecione o nome e o local onde encontra-se o arquivo"),
                                         QStringLiteral("KV_FOLDEROPEN32"));
     FpagEscolherArquivo = IndiceDe(QStringLiteral("pagEscolherArquivo"));
-    l = Layout(escolher);
+    l = KVTelaProcesso::LayoutPagina(escolher);
     FedtNomeArquivo = KVTelaProcesso::CampoArquivo(l, QStringLiteral("Nome e local do arquivo"),
                                                    QStringLiteral("edtNomeArquivo"), [this] { Procurar(); });
     FchkPrimeiraLinha = new QCheckBox(QStringLiteral("Primeira linha Cabeçalho"), escolher);
@@ -95,7 +88,7 @@ TfrmImportaMovimento::TfrmImportaMovimento(QWidget* parent, TImportaMovimento::T
     QWidget* opcoes = AdicionarPagina(QStringLiteral("pagOpcoes"), QStringLiteral("Opções de Importação"),
                                       QStringLiteral("Informe as opções adicionais para a importação do arquivo"),
                                       QStringLiteral("KV_OPTIONS32"));
-    l = Layout(opcoes);
+    l = KVTelaProcesso::LayoutPagina(opcoes);
     auto* grupo = new QGroupBox(QStringLiteral("O que fazer quando ocorrer erros"), opcoes);
     grupo->setObjectName(QStringLiteral("grpErros"));
     auto* gl = new QVBoxLayout(grupo);
@@ -124,7 +117,7 @@ TfrmImportaMovimento::TfrmImportaMovimento(QWidget* parent, TImportaMovimento::T
                                          QStringLiteral("Confirme se o arquivo contém as informações desejadas"),
                                          QStringLiteral("KV_PREVIEW32"));
     FpgValidaXML = IndiceDe(QStringLiteral("pgValidaXML"));
-    l = Layout(confirmar);
+    l = KVTelaProcesso::LayoutPagina(confirmar);
     FValidaXML = new TFrmValidaInformacoesXML(confirmar);
     l->addWidget(FValidaXML);
 
@@ -133,7 +126,7 @@ TfrmImportaMovimento::TfrmImportaMovimento(QWidget* parent, TImportaMovimento::T
                                         QStringLiteral("Clique no botão Concluir para inciar o processo"),
                                         QStringLiteral("KV_FINISH32"));
     FpagConcluir = IndiceDe(QStringLiteral("pagConcluir"));
-    l = Layout(concluir);
+    l = KVTelaProcesso::LayoutPagina(concluir);
     FlblExcluidos = new QLabel(QStringLiteral("Todos os Movimentos serão excluídos"), concluir);
     FlblExcluidos->setObjectName(QStringLiteral("lblExcluidos"));
     QFont negrito = FlblExcluidos->font();

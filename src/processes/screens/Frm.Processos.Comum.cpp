@@ -2,7 +2,9 @@
 
 #include "DOVRIN.Lib.h"
 #include "Exporta.Comum.h"
+#include "KV.Data.h"
 #include "KV.ScreenImages.h"
+#include "Processo.Comum.h"
 #include "KV.View.Router.h"
 #include "KV.Windows.h"
 
@@ -47,6 +49,34 @@ QLabel* LinkLayout(QWidget* parent, const QString& texto, int url, const QString
     QObject::connect(link, &QLabel::linkActivated, parent,
                      [url] { KVWindows::OpenURL(TDOVRINLib::GetURL(url), QStringLiteral("Exibir Layout")); });
     return link;
+}
+
+QVBoxLayout* LayoutPagina(QWidget* pagina)
+{
+    auto* l = new QVBoxLayout(pagina);
+    l->setContentsMargins(24, 12, 24, 12);
+    return l;
+}
+
+TKVField Coluna(const char* nome, const char* titulo, int largura, const QString& mascara, TKVFieldType tipo)
+{
+    TKVField f(QString::fromLatin1(nome), tipo, 0, 0);
+    f.ColumnLabel = QString::fromUtf8(titulo);
+    f.ColumnWidth = largura;
+    f.Mask = mascara;
+    return f;
+}
+
+std::unique_ptr<TKVQuery> ConsultaRetorno(const QString& sql, const QString& protocolo)
+{
+    auto q = KVData::CreateQuery();
+    q->SQL() << sql;
+    q->SetParam(QStringLiteral("pid_operadora"), KVProcesso::Variavel(QStringLiteral("id_operadora")));
+    q->SetParam(QStringLiteral("pid_trimestre"), KVProcesso::Variavel(QStringLiteral("id_trimestre")));
+    if (!protocolo.isNull())
+        q->SetParam(QStringLiteral("pid_protocolo"), protocolo);
+    q->Open();
+    return q;
 }
 
 QString PastaInicial(const QString& caminho)

@@ -2,8 +2,10 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 #include "Dominio.Types.h"
+#include "KV.Data.Field.h"
 #include "SIB.Types.h"
 
 class QLabel;
@@ -11,6 +13,7 @@ class QLineEdit;
 class QToolButton;
 class QVBoxLayout;
 class QWidget;
+class TKVQuery;
 
 // What the import, export and return windows share.
 namespace KVTelaProcesso {
@@ -21,6 +24,14 @@ QLineEdit* CampoArquivo(QVBoxLayout* layout, const QString& rotulo, const QStrin
                         const std::function<void()>& escolher);
 // A link that opens the layout's page of the program's site (its address by id).
 QLabel* LinkLayout(QWidget* parent, const QString& texto, int url, const QString& nome);
+// The layout of a wizard page's client area, with the pages' margins.
+QVBoxLayout* LayoutPagina(QWidget* pagina);
+// A list column: field, header, width in characters, mask and type.
+TKVField Coluna(const char* nome, const char* titulo, int largura, const QString& mascara = {},
+                TKVFieldType tipo = TKVFieldType::ftString);
+// A query of the working operator's and competence's return rows, opened: the condition binds
+// :pid_operadora, :pid_trimestre and, when protocolo is not null, :pid_protocolo.
+std::unique_ptr<TKVQuery> ConsultaRetorno(const QString& sql, const QString& protocolo = QString());
 // The folder a file dialog starts in: the path's own folder when it exists, else the home folder.
 QString PastaInicial(const QString& caminho);
 // The save dialog over the edit's name (its folder, else the default export folder): the name

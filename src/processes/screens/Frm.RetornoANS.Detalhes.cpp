@@ -30,25 +30,6 @@
 
 namespace {
 
-TKVField campo(const char* nome, const char* titulo, int largura)
-{
-    TKVField f(QString::fromLatin1(nome), TKVFieldType::ftString, 0, 0);
-    f.ColumnLabel = QString::fromUtf8(titulo);
-    f.ColumnWidth = largura;
-    return f;
-}
-
-std::unique_ptr<TKVQuery> Consulta(const QString& sql, const QString& protocolo)
-{
-    auto q = KVData::CreateQuery();
-    q->SQL() << sql;
-    q->SetParam(QStringLiteral("pid_operadora"), KVProcesso::Variavel(QStringLiteral("id_operadora")));
-    q->SetParam(QStringLiteral("pid_trimestre"), KVProcesso::Variavel(QStringLiteral("id_trimestre")));
-    q->SetParam(QStringLiteral("pid_protocolo"), protocolo);
-    q->Open();
-    return q;
-}
-
 const QString kDoProtocolo = QStringLiteral(
     " where id_operadora = :pid_operadora and id_trimestre = :pid_trimestre and id_protocolo = :pid_protocolo");
 
@@ -128,9 +109,9 @@ TfrmRetornoANSIncluidos::TfrmRetornoANSIncluidos(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmRetornoANSIncluidos"));
     TKVFieldList campos;
-    campos.AddField(campo("ID_BENEFICIARIO", "Beneficiário", 20));
-    campos.AddField(campo("CCO", "CCO", 14));
-    campos.AddField(campo("NOME_BENEFICIARIO", "Nome Beneficiário", 50));
+    campos.AddField(KVTelaProcesso::Coluna("ID_BENEFICIARIO", "Beneficiário", 20));
+    campos.AddField(KVTelaProcesso::Coluna("CCO", "CCO", 14));
+    campos.AddField(KVTelaProcesso::Coluna("NOME_BENEFICIARIO", "Nome Beneficiário", 50));
     FModelo->DefinirColunas(campos);
     Grade()->setModel(FModelo);
     KVWindows::ConfGridFromFieldList(Grade(), campos);
@@ -138,7 +119,7 @@ TfrmRetornoANSIncluidos::TfrmRetornoANSIncluidos(QWidget* parent)
 
 int TfrmRetornoANSIncluidos::Ler()
 {
-    auto q = Consulta(QStringLiteral("select ID_BENEFICIARIO, CCO, NOME_BENEFICIARIO from RPX_INCLUIDOS") + kDoProtocolo
+    auto q = KVTelaProcesso::ConsultaRetorno(QStringLiteral("select ID_BENEFICIARIO, CCO, NOME_BENEFICIARIO from RPX_INCLUIDOS") + kDoProtocolo
                           + QStringLiteral(" order by NOME_BENEFICIARIO, ID_BENEFICIARIO"),
                       Protocolo());
     FModelo->Carregar(TKVLinhas::Ler(*q));
@@ -153,10 +134,10 @@ TfrmRetornoANSRejeitado::TfrmRetornoANSRejeitado(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmRetornoANSRejeitado"));
     TKVFieldList campos;
-    campos.AddField(campo("DESCRICAO_MOVIMENTO", "Movimento", 14));
-    campos.AddField(campo("ID_BENEFICIARIO", "Beneficiário", 20));
-    campos.AddField(campo("CCO", "CCO", 14));
-    campos.AddField(campo("NOME", "Nome", 50));
+    campos.AddField(KVTelaProcesso::Coluna("DESCRICAO_MOVIMENTO", "Movimento", 14));
+    campos.AddField(KVTelaProcesso::Coluna("ID_BENEFICIARIO", "Beneficiário", 20));
+    campos.AddField(KVTelaProcesso::Coluna("CCO", "CCO", 14));
+    campos.AddField(KVTelaProcesso::Coluna("NOME", "Nome", 50));
     FModelo->DefinirColunas(campos);
     Grade()->setModel(FModelo);
     KVWindows::ConfGridFromFieldList(Grade(), campos);
@@ -205,7 +186,7 @@ int TfrmRetornoANSRejeitado::Ler()
 {
     // The protocol's errors once, by record: a move in the list reads nothing.
     FErrosPorID.clear();
-    auto e = Consulta(QStringLiteral("select ID, CODIGO_CAMPO, DESCRICAO_CAMPO, VALOR_CAMPO, CODIGO_ERRO, MENSAGEM_ERRO "
+    auto e = KVTelaProcesso::ConsultaRetorno(QStringLiteral("select ID, CODIGO_CAMPO, DESCRICAO_CAMPO, VALOR_CAMPO, CODIGO_ERRO, MENSAGEM_ERRO "
                                      "from RPX_REJEITADOS_ERRO")
                           + kDoProtocolo,
                       Protocolo());
@@ -218,7 +199,7 @@ int TfrmRetornoANSRejeitado::Ler()
         erro.Mensagem = e->FieldAsString(QStringLiteral("MENSAGEM_ERRO"));
         FErrosPorID[e->FieldAsInteger(QStringLiteral("ID"))] << erro;
     }
-    auto q = Consulta(QStringLiteral("select ID, DESCRICAO_MOVIMENTO, ID_BENEFICIARIO, CCO, NOME from RPX_REJEITADOS")
+    auto q = KVTelaProcesso::ConsultaRetorno(QStringLiteral("select ID, DESCRICAO_MOVIMENTO, ID_BENEFICIARIO, CCO, NOME from RPX_REJEITADOS")
                           + kDoProtocolo + QStringLiteral(" order by ID"),
                       Protocolo());
     FModelo->Carregar(TKVLinhas::Ler(*q));

@@ -25,16 +25,6 @@
 
 namespace {
 
-TKVField campo(const char* nome, const char* titulo, int largura, const QString& mascara = {},
-               TKVFieldType tipo = TKVFieldType::ftString)
-{
-    TKVField f(QString::fromLatin1(nome), tipo, 0, 0);
-    f.ColumnLabel = QString::fromUtf8(titulo);
-    f.ColumnWidth = largura;
-    f.Mask = mascara;
-    return f;
-}
-
 // The consolidated result, whose line "Total" (that text exactly) stands out.
 class TModeloConsolidado : public TKVTabelaModel
 {
@@ -51,18 +41,6 @@ public:
         return TKVTabelaModel::data(index, role);
     }
 };
-
-std::unique_ptr<TKVQuery> Consulta(const QString& sql, const QString& protocolo = QString())
-{
-    auto q = KVData::CreateQuery();
-    q->SQL() << sql;
-    q->SetParam(QStringLiteral("pid_operadora"), KVProcesso::Variavel(QStringLiteral("id_operadora")));
-    q->SetParam(QStringLiteral("pid_trimestre"), KVProcesso::Variavel(QStringLiteral("id_trimestre")));
-    if (!protocolo.isNull())
-        q->SetParam(QStringLiteral("pid_protocolo"), protocolo);
-    q->Open();
-    return q;
-}
 
 } // namespace
 
@@ -125,10 +103,10 @@ void TfrmRetornoANS::Montar()
 
     FModeloProtocolo = new TKVTabelaModel(this);
     TKVFieldList protocolo;
-    protocolo.AddField(campo("ID_PROTOCOLO", "Protocolo", 18));
-    protocolo.AddField(campo("NOME_ARQUIVO", "Nome Arquivo", 30));
-    protocolo.AddField(campo("DATA", "Data", 12, {}, TKVFieldType::ftDate));
-    protocolo.AddField(campo("HORA", "Hora", 9, QStringLiteral("##:##:##;0; ")));
+    protocolo.AddField(KVTelaProcesso::Coluna("ID_PROTOCOLO", "Protocolo", 18));
+    protocolo.AddField(KVTelaProcesso::Coluna("NOME_ARQUIVO", "Nome Arquivo", 30));
+    protocolo.AddField(KVTelaProcesso::Coluna("DATA", "Data", 12, {}, TKVFieldType::ftDate));
+    protocolo.AddField(KVTelaProcesso::Coluna("HORA", "Hora", 9, QStringLiteral("##:##:##;0; ")));
     FModeloProtocolo->DefinirColunas(protocolo);
     FgrdProtocolo = new QTableView(divisor);
     FgrdProtocolo->setObjectName(QStringLiteral("cxGridProtocoloANS"));
@@ -147,11 +125,11 @@ void TfrmRetornoANS::Montar()
     FModeloConsolidado = new TModeloConsolidado(this);
     TKVFieldList consolidado;
     const QString quantidade = QStringLiteral("###,###,##0;0 ");
-    consolidado.AddField(campo("DESCRICAO_MOVIMENTO", "Descrição", 24));
-    consolidado.AddField(campo("QUANTIDADE_REGISTROS", "Quantidade", 12, quantidade, TKVFieldType::ftInteger));
-    consolidado.AddField(campo("QUANTIDADE_PROCESSADOS", "Processados", 12, quantidade, TKVFieldType::ftInteger));
-    consolidado.AddField(campo("QUANTIDADE_REJEITADOS", "Rejeitados", 12, quantidade, TKVFieldType::ftInteger));
-    consolidado.AddField(campo("PERCENTUAL_ACERTO", "Percentual Aceito", 14, QStringLiteral("##0.00"), TKVFieldType::ftFloat));
+    consolidado.AddField(KVTelaProcesso::Coluna("DESCRICAO_MOVIMENTO", "Descrição", 24));
+    consolidado.AddField(KVTelaProcesso::Coluna("QUANTIDADE_REGISTROS", "Quantidade", 12, quantidade, TKVFieldType::ftInteger));
+    consolidado.AddField(KVTelaProcesso::Coluna("QUANTIDADE_PROCESSADOS", "Processados", 12, quantidade, TKVFieldType::ftInteger));
+    consolidado.AddField(KVTelaProcesso::Coluna("QUANTIDADE_REJEITADOS", "Rejeitados", 12, quantidade, TKVFieldType::ftInteger));
+    consolidado.AddField(KVTelaProcesso::Coluna("PERCENTUAL_ACERTO", "Percentual Aceito", 14, QStringLiteral("##0.00"), TKVFieldType::ftFloat));
     FModeloConsolidado->DefinirColunas(consolidado);
     FgrdConsolidado = new QTableView(FgrpConsolidado);
     FgrdConsolidado->setObjectName(QStringLiteral("cxGridConsolidado"));
@@ -180,7 +158,7 @@ QString TfrmRetornoANS::ProtocoloAtual() const
 void TfrmRetornoANS::Carregar()
 {
     const QString antes = ProtocoloAtual();
-    auto q = Consulta(QStringLiteral("select * from RPX_Protocolo where id_operadora = :pid_operadora and "
+    auto q = KVTelaProcesso::ConsultaRetorno(QStringLiteral("select * from RPX_Protocolo where id_operadora = :pid_operadora and "
                                      "id_trimestre = :pid_trimestre order by id_protocolo"));
     FModeloProtocolo->Carregar(TKVLinhas::Ler(*q));
     int linha = antes.isEmpty() ? -1 : FModeloProtocolo->IndexOf(QStringLiteral("ID_PROTOCOLO"), antes);
@@ -197,7 +175,7 @@ void TfrmRetornoANS::ProtocoloMudou()
     if (protocolo.isEmpty()) {
         FModeloConsolidado->Limpar();
     } else {
-        auto q = Consulta(QStringLiteral("select * from RPX_Consolidado_Processamento where id_operadora = "
+        auto q = KVTelaProcesso::ConsultaRetorno(QStringLiteral("select * from RPX_Consolidado_Processamento where id_operadora = "
                                          ":pid_operadora and id_trimestre = :pid_trimestre and id_protocolo = "
                                          ":pid_protocolo order by id_tipo_movimento"),
                           protocolo);
