@@ -1,5 +1,8 @@
 #include "Exporta.Comum.h"
 
+#include <QDir>
+#include <QStandardPaths>
+
 #include "KV.System.Exceptions.h"
 
 namespace {
@@ -44,3 +47,27 @@ QString TKVExportaLinhas::CampoDelimitado(const QString& value)
     v.remove(QLatin1Char('\n'));
     return v;
 }
+
+namespace KVExportacao {
+
+QString PastaPadrao()
+{
+    const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documentos.isEmpty() && QDir(documentos).exists() ? documentos : QDir::homePath();
+}
+
+QString ComExtensaoCsv(const QString& nome)
+{
+    if (nome.trimmed().isEmpty() || nome.contains(QLatin1String(".csv"), Qt::CaseInsensitive))
+        return nome;
+    return nome + QStringLiteral(".csv");
+}
+
+QString Absoluto(const QString& nome)
+{
+    if (nome.trimmed().isEmpty() || QDir::isAbsolutePath(nome))
+        return nome;
+    return QDir::cleanPath(QDir(PastaPadrao()).filePath(nome));
+}
+
+} // namespace KVExportacao

@@ -30,3 +30,16 @@ private:
     QStringEncoder m_encoder;
     QByteArray m_buffer;
 };
+
+// Where exported files go and how their names are completed.
+namespace KVExportacao {
+
+// The user's documents folder, or the home folder when there is none: the program's own
+// folder is not writable here.
+QString PastaPadrao();
+// ".csv" appended to a non-blank name that does not hold ".csv" in any case ("x.CSV" stays).
+QString ComExtensaoCsv(const QString& nome);
+// A relative name taken from the default folder; an absolute one as it is.
+QString Absoluto(const QString& nome);
+
+} // namespace KVExportacao

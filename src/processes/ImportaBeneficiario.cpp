@@ -8,6 +8,7 @@
 #include "ImportaErro.h"
 #include "KV.Data.Batch.h"
 #include "KV.Data.h"
+#include "KV.Dominio.Exclusao.h"
 #include "KV.Gravador.Modelo.h"
 #include "KV.System.Date.h"
 #include "KV.System.Environment.h"
@@ -31,15 +32,6 @@ QSet<QString> Codigos(const QString& sql)
     for (; !q->Eof(); q->Next())
         codigos.insert(q->FieldAsString(QStringLiteral("codigo")).trimmed());
     return codigos;
-}
-
-qint64 Contar(const QString& sql, const QString& operadora)
-{
-    auto q = KVData::CreateQuery();
-    q->SQL() << sql;
-    q->SetParam(QStringLiteral("pid_operadora"), operadora);
-    q->Open();
-    return q->FieldAsLargeInt(QStringLiteral("total"));
 }
 
 } // namespace
@@ -108,18 +100,10 @@ bool TImportaBeneficiario::Execute(const QString& nomeArquivo)
 
         TKVTransaction transacao(nullptr, TKVTransaction::TKind::Batch);
         // The old register goes in chunks, so that the window is notified while a large one is
-        // deleted; the critiques first, they refer to the rows.
-        const QString doRegistro = QStringLiteral("BeneficiarioID in (select BeneficiarioID from Beneficiario where "
-                                                  "id_operadora = :pid_operadora)");
-        if (!KVProcesso::ExecutarEmLotes(
-                transacao, QStringLiteral("delete from BeneficiarioErro where ") + doRegistro, {operadora},
-                Contar(QStringLiteral("select count(*) as total from BeneficiarioErro where ") + doRegistro, operadora),
-                seguir)
-            || !KVProcesso::ExecutarEmLotes(
-                transacao, QStringLiteral("delete from Beneficiario where id_operadora = :pid_operadora"), {operadora},
-                Contar(QStringLiteral("select count(*) as total from Beneficiario where id_operadora = :pid_operadora"),
-                       operadora),
-                seguir))
+        // deleted.
+        if (!KVProcesso::ExcluirComCriticasEmLotes(transacao, TKVTabelaComCriticas::Beneficiario(),
+                                                   QStringLiteral("id_operadora = :pid_operadora"),
+                                                   {{QStringLiteral("pid_operadora"), operadora}}, seguir))
             return Cancelar();
 
         TKVGravadorModelo<M> gravador(transacao, {QStringLiteral("ID_RELACAO_DEPENDENCIA")});

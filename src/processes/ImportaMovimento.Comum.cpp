@@ -5,6 +5,7 @@
 #include "ImportaErro.h"
 #include "KV.Data.Coluna.h"
 #include "KV.Data.h"
+#include "KV.Dominio.Exclusao.h"
 #include "KV.Gravador.Modelo.h"
 #include "KV.System.Environment.h"
 #include "Movimento.Base.Entity.h"
@@ -63,7 +64,8 @@ bool TImportaMovimento::Importar(const std::function<bool()>& ler, const std::fu
             }
         }
         // Without an engine no movement may pass unchecked.
-        lido = FImportarComErro || run.Motor ? ler() : Falhar(TGenericoValidaFactory::MensagemSemMotor());
+        lido = FImportarComErro || run.Motor ? ExcluirExistentes() && ler()
+                                             : Falhar(TGenericoValidaFactory::MensagemSemMotor());
         run.Rejeitados.CommitUpdates();
         recusado = lido && todosOuNenhum && FQtdRejeitados > 0;
         if (lido && !recusado)
@@ -89,6 +91,25 @@ bool TImportaMovimento::Importar(const std::function<bool()>& ler, const std::fu
                       + QStringLiteral(" movimento(s) rejeitado(s). Pela opção \"Reportar os erros e não importar nenhum "
                                        "procedimento\", nenhum movimento foi importado."));
     return Concluir();
+}
+
+bool TImportaMovimento::ExcluirExistentes()
+{
+    if (!FExcluirExistentes)
+        return true;
+    TExecucao& run = *FExecucao;
+    FSubjectInfo.VarText = QStringLiteral("Excluindo os movimentos existentes...");
+    NotifyObservers();
+    const bool excluiu = KVProcesso::ExcluirComCriticasEmLotes(
+        run.Transacao, TKVTabelaComCriticas::Movimento(),
+        QStringLiteral("id_operadora = :pid_operadora and id_trimestre = :pid_trimestre"),
+        {{QStringLiteral("pid_operadora"), run.Operadora}, {QStringLiteral("pid_trimestre"), run.Trimestre}},
+        [this](qint64) {
+            NotifyObservers();
+            return !CancelamentoPedido();
+        });
+    FSubjectInfo.VarText.clear();
+    return excluiu || Cancelar();
 }
 
 int TImportaMovimento::ProximoID() const

@@ -14,7 +14,8 @@ class TMovimentoModel;
 // file: the error policy, the prefill from the regulator's copy, the critique rules, the
 // rejected-line store, the writing and the outcome of the run.
 //
-// A run writes in one transaction and commits only when it succeeds: under the default policy
+// A run writes in one transaction (with the deletion of the competence's movements when
+// FExcluirExistentes is set) and commits only when it succeeds: under the default policy
 // ("Reportar os erros e não importar nenhum procedimento") when nothing was rejected, under the
 // two others whatever was rejected. A cancel, a rejection under the default policy, a file that
 // cannot be read and an unexpected error (raised as EKVException after the rollback) leave
@@ -33,6 +34,9 @@ public:
     bool FImportarComErro = false;
     // "Desconsiderar os procedimentos com erros e importar somente os corretos"
     bool FDesconsiderarComErro = false;
+    // The competence's movements (with their critiques) are deleted first, inside the run's
+    // transaction: a run that fails, is refused or is cancelled leaves them as they were.
+    bool FExcluirExistentes = false;
 
     // Prefill from the regulator's copy; unless set, the working operator's option, read when a
     // run starts.
@@ -72,6 +76,8 @@ protected:
 
 private:
     struct TExecucao;
+    // The deletion of FExcluirExistentes; false after a cancel (ended with Cancelar).
+    bool ExcluirExistentes();
 
     TFabricaMotor FFabrica;
     std::unique_ptr<TExecucao> FExecucao;

@@ -125,6 +125,9 @@ bool TImportaPlano::Execute(const QString& NomeArquivo)
             gravados.insert(chave, numLinha);
             ++FQtdImportados;
         }
+        // A file without one valid line (a wrong delimiter, say) must not empty the plans.
+        if (FQtdImportados == 0)
+            return Falhar(MensagemSemPlanos());
         transacao.Commit();
     } catch (const std::exception& e) {
         FQtdImportados = 0;

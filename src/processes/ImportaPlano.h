@@ -18,13 +18,16 @@ public:
     bool FPrimeiraLinhaCabecalho = false;
 
     // True when the file was read to its end and the plans replaced, lines left out or not
-    // (QtdRejeitados()). False when the file is missing or cannot be opened, or the user
-    // cancelled (MensagemErro() says which). Throws EKVException on an unexpected error.
+    // (QtdRejeitados()). False when the file is missing or cannot be opened, holds no valid
+    // plan (MensagemSemPlanos(); the old plans stay) or the user cancelled (MensagemErro() says
+    // which). Throws EKVException on an unexpected error.
     bool Execute(const QString& NomeArquivo);
 
     // Of the last run: plans stored (0 unless it succeeded), lines left out.
     int QtdImportados() const { return FQtdImportados; }
     int QtdRejeitados() const { return FQtdRejeitados; }
+
+    static QString MensagemSemPlanos() { return QStringLiteral("Nenhum plano válido foi encontrado no arquivo."); }
 
 private:
     void Rejeitar(int linha, const TKVAlertList& motivos);

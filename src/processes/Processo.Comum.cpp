@@ -3,6 +3,7 @@
 #include <QXmlStreamReader>
 
 #include "KV.Data.h"
+#include "KV.Dominio.Exclusao.h"
 #include "KV.Windows.Application.h"
 #include "SIB.XmlWriter.h"
 #include "uDmDb.h"
@@ -62,6 +63,33 @@ bool ExecutarEmLotes(TKVTransaction& transacao, const QString& sql, const QVaria
             return false;
     }
     return true;
+}
+
+qint64 Contar(const QString& sql, const TParametros& parametros)
+{
+    auto q = KVData::CreateQuery();
+    q->SQL() << sql;
+    for (const auto& [nome, valor] : parametros)
+        q->SetParam(nome, valor);
+    q->Open();
+    return q->Eof() ? 0 : q->FieldAsLargeInt(QStringLiteral("total"));
+}
+
+bool ExcluirComCriticasEmLotes(TKVTransaction& transacao, const TKVTabelaComCriticas& tabela, const QString& condicao,
+                               const TParametros& parametros, const std::function<bool(qint64)>& aCadaLote)
+{
+    QVariantList valores;
+    for (const auto& p : parametros)
+        valores << p.second;
+    const QString criticas = QStringLiteral("from ") + tabela.TabelaCriticas + QStringLiteral(" where ") + tabela.Chave
+                             + QStringLiteral(" in (select ") + tabela.Chave + QStringLiteral(" from ") + tabela.Tabela
+                             + QStringLiteral(" where ") + condicao + QLatin1Char(')');
+    const QString linhas = QStringLiteral("from ") + tabela.Tabela + QStringLiteral(" where ") + condicao;
+    // The critiques first: they refer to the rows.
+    return ExecutarEmLotes(transacao, QStringLiteral("delete ") + criticas, valores,
+                           Contar(QStringLiteral("select count(*) as total ") + criticas, parametros), aCadaLote)
+           && ExecutarEmLotes(transacao, QStringLiteral("delete ") + linhas, valores,
+                              Contar(QStringLiteral("select count(*) as total ") + linhas, parametros), aCadaLote);
 }
 
 } // namespace KVProcesso

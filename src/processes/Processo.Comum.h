@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
+#include <QVariant>
 #include <QVariantList>
 #include <exception>
 #include <functional>
@@ -9,6 +12,7 @@
 
 class QXmlStreamReader;
 class TKVTransaction;
+struct TKVTabelaComCriticas;
 
 // What the processes of this library share: the working context, the message of an unexpected
 // fault, and the check of an XML file's root element.
@@ -35,5 +39,18 @@ QString ErroRaiz(const QXmlStreamReader& xml, const QString& nomeArquivo, const 
 // to go on. False when it answered no. Atomic with the rest of the transaction.
 bool ExecutarEmLotes(TKVTransaction& transacao, const QString& sql, const QVariantList& valores, qint64 linhas,
                      const std::function<bool(qint64 feitas)>& aCadaLote);
+
+// Named values of a condition, in the order of its placeholders.
+using TParametros = QList<QPair<QString, QVariant>>;
+
+// The first column ("total") of a count with its named values bound.
+qint64 Contar(const QString& sql, const TParametros& parametros);
+
+// Deletes the table's rows that meet the condition (on its own columns, ":name" placeholders
+// bound from parametros in their order) and, before them, their critique rows, inside the batch
+// transaction and in chunks (ExecutarEmLotes), so a million rows are deleted with the window
+// notified in between and undone with the rest of the run. False when aCadaLote answered no.
+bool ExcluirComCriticasEmLotes(TKVTransaction& transacao, const TKVTabelaComCriticas& tabela, const QString& condicao,
+                               const TParametros& parametros, const std::function<bool(qint64 feitas)>& aCadaLote);
 
 } // namespace KVProcesso

@@ -5,6 +5,7 @@
 #include "ImportaMovimentoCSV.h"
 #include "ImportaMovimentoXML.h"
 #include "ImportaTestDatabase.h"
+#include "ObservadorTeste.h"
 #include "KV.System.Exceptions.h"
 
 namespace {
@@ -136,6 +137,46 @@ TEST_P(ImportaMovimentoGemeos, AFactoryGivingNoEngineFailsTheRun)
     p->FImportarComErro = true;
     EXPECT_TRUE(g.executar(*p, Arquivo({QStringLiteral("ANA")}))) << p->MensagemErro().toStdString();
     EXPECT_EQ(Movimentos(), 1);
+}
+
+// The old movements of the competence go inside the run: a refused or cancelled run keeps
+// them with their critiques, a successful one replaces them; another competence is untouched.
+TEST_P(ImportaMovimentoGemeos, ExistingMovementsAreReplacedOnlyByASuccessfulRun)
+{
+    const Gemeo& g = GetParam();
+    Insert(QStringLiteral("Operadora"), {{"ID_OPERADORA", kOperadora}, {"ID_TRIMESTRE", "202402"}, {"NOME", "X"}});
+    for (int id = 1; id <= 3; ++id)
+        InsertMovimento(id, QStringLiteral("1"), {{"NOME", QStringLiteral("ANTIGO")}});
+    Insert(QStringLiteral("Movimento"), {{"MOVIMENTOID", 4}, {"ID_OPERADORA", kOperadora}, {"ID_TRIMESTRE", "202402"},
+                                         {"ID_TIPO_MOVIMENTO", 1}, {"NOME", "OUTRA COMPETENCIA"}});
+    Insert(QStringLiteral("MovimentoErro"), {{"MOVIMENTOERROID", 1}, {"MOVIMENTOID", 2}, {"ERROID", "1234"}});
+    const auto antigos = [this] {
+        return Scalar(QStringLiteral("select count(*) from Movimento where NOME = 'ANTIGO'")).toInt() * 10
+               + Scalar(QStringLiteral("select count(*) from MovimentoErro")).toInt();
+    };
+    const QString arquivo = Arquivo({QStringLiteral("ANA"), QStringLiteral("ERRO BIA"), QStringLiteral("CAIO")});
+
+    const auto refusing = g.criar(Regras());
+    refusing->FExcluirExistentes = true;
+    EXPECT_FALSE(g.executar(*refusing, arquivo));
+    EXPECT_EQ(antigos(), 31);
+
+    const auto cancelled = g.criar(Regras());
+    cancelled->FExcluirExistentes = true;
+    cancelled->FDesconsiderarComErro = true;
+    TCancelaSempre cancela;
+    cancelled->AddObserver(&cancela);
+    EXPECT_FALSE(g.executar(*cancelled, arquivo));
+    EXPECT_TRUE(cancelled->Cancelado());
+    EXPECT_EQ(antigos(), 31);
+
+    const auto replacing = g.criar(Regras());
+    replacing->FExcluirExistentes = true;
+    replacing->FDesconsiderarComErro = true;
+    EXPECT_TRUE(g.executar(*replacing, arquivo)) << replacing->MensagemErro().toStdString();
+    EXPECT_EQ(antigos(), 0);
+    EXPECT_EQ(Column(QStringLiteral("select NOME from Movimento order by MOVIMENTOID")),
+              (QVariantList{"OUTRA COMPETENCIA", "ANA", "CAIO"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Gemeos, ImportaMovimentoGemeos, ::testing::ValuesIn(kGemeos),

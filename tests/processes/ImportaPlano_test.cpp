@@ -102,4 +102,18 @@ TEST_F(ImportaPlanoTest, AMissingFileOrACancelKeepsTheOldPlans)
     EXPECT_EQ(Planos(), QStringList{"SCPA|VELHO|"});
 }
 
+TEST_F(ImportaPlanoTest, AFileWithoutAValidPlanKeepsTheOldPlans)
+{
+    for (const QByteArray& conteudo : {QByteArray("RPS,123456789,1\nSCPA,ABC,2\n"), QByteArray("RPS;12345678;1\n"),
+                                       QByteArray("")}) {
+        SCOPED_TRACE(conteudo.constData());
+        TImportaPlano p;
+        EXPECT_FALSE(p.Execute(EscreverArquivo(dir.path(), QStringLiteral("ruim.csv"), conteudo)));
+        EXPECT_EQ(p.Resultado(), TKVResultadoProcesso::rpErro);
+        EXPECT_EQ(p.MensagemErro(), TImportaPlano::MensagemSemPlanos());
+        EXPECT_EQ(p.QtdImportados(), 0);
+        EXPECT_EQ(Planos(), QStringList{"SCPA|VELHO|"});
+    }
+}
+
 } // namespace

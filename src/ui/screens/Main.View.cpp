@@ -36,6 +36,8 @@
 #include "uDmDb.h"
 
 #include <QAction>
+#include <QList>
+#include <QPair>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -64,6 +66,29 @@ void mostrar(const TLWAviso& aviso)
 {
     if (!aviso.Vazio())
         KVWindows::MessageBox(aviso.Texto, aviso.Titulo, KVMB::MB_ICONWARNING, aviso.Detalhes);
+}
+
+// The competence is marked "without movement"; a check that cannot be made does not stop the user.
+bool marcouSemMovimento()
+{
+    try {
+        return TDOVRINLib::MarcouSemMovimento();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// The main window's commands that open a window of another part by its class name.
+const QList<QPair<QString, QString>>& ClassesDasAcoes()
+{
+    static const QList<QPair<QString, QString>> lista = {
+        {QStringLiteral("alImportarMovimento"), QStringLiteral("TfrmImportaMovimento")},
+        {QStringLiteral("alImportarBeneficiario"), QStringLiteral("TfrmImportaBeneficiario")},
+        {QStringLiteral("alImportarArquivoConferencia"), QStringLiteral("TfrmImportaArqConferencia")},
+        {QStringLiteral("alImportaPlano"), QStringLiteral("TfrmImportaPlano")},
+        {QStringLiteral("alOpcao"), QStringLiteral("TfrmOpcao")},
+    };
+    return lista;
 }
 
 QString messageOf(const std::exception& e)
@@ -145,6 +170,32 @@ void TMainView::LigarAcoes()
     on("alExcluirBeneficiarioANS", [excluirBeneficiarios] { excluirBeneficiarios(obANS); });
     on("alCalculadora", [] { TUI::MostrarCalculadora(); });
     on("alOpcao", [this] { TKVClassRegistry::ExecutarModal(QStringLiteral("TfrmOpcao"), this, {}); });
+    // The import windows are opened by class name; each action is enabled only while its window
+    // is registered (HabilitarAcoes).
+    on("alImportarMovimento", [this] {
+        if (marcouSemMovimento()) {
+            KVWindows::MessageBox(TDOVRINLib::GetMsgInexistenciaBeneficiario(), QStringLiteral("Atenção"),
+                                  KVMB::MB_ICONWARNING);
+            return;
+        }
+        if (TKVClassRegistry::ExecutarModal(QStringLiteral("TfrmImportaMovimento"), this, {}) != QDialog::Accepted)
+            return;
+        FTreeView->setFocus();
+        if (FTreeView->currentItem() && FTreeView->currentItem()->parent()
+            && !TMainRegras::TipoMovimentoDoTexto(FTreeView->currentItem()->text(0)).isEmpty())
+            MostrarFormularioNo(FTreeView->currentItem());
+    });
+    on("alImportarBeneficiario", [this] {
+        TKVClassRegistry::ExecutarModal(QStringLiteral("TfrmImportaBeneficiario"), this,
+                                        {{QStringLiteral("Origem"), int(obOPS)}});
+    });
+    on("alImportarArquivoConferencia", [this] {
+        if (TKVClassRegistry::ExecutarModal(QStringLiteral("TfrmImportaArqConferencia"), this,
+                                            {{QStringLiteral("Origem"), int(obANS)}})
+            == QDialog::Accepted)
+            MostrarFormularioNo(FTreeView->currentItem());
+    });
+    on("alImportaPlano", [this] { TKVClassRegistry::ExecutarModal(QStringLiteral("TfrmImportaPlano"), this, {}); });
     on("alAjuda", [] { KVWindows::OpenURL(TURLMethod().GetURL(301), QStringLiteral("Ajuda")); });
     on("alFaleConosco", [] { KVWindows::OpenURL(TURLMethod().GetURL(2), QStringLiteral("Fale conosco")); });
     on("alSobre", [] { TUI::MostrarSobre(); });
@@ -333,9 +384,10 @@ void TMainView::HabilitarAcoes(bool aberto, bool selecionado)
     for (auto it = enabled.cbegin(); it != enabled.cend(); ++it)
         if (QAction* a = FAcoes.value(it.key()))
             a->setEnabled(it.value());
-    // The options dialog is opened by class name: its command waits for it to be registered.
-    TKVClassRegistry::HabilitarAcao(FAcoes.value(QStringLiteral("alOpcao")), QStringLiteral("TfrmOpcao"),
-                                    enabled.value(QStringLiteral("alOpcao")));
+    // Commands whose windows are opened by class name follow the rule once the window is there.
+    const QMap<QString, bool> regra = TMainAcoes::Habilitar(aberto, selecionado, defaultConnected());
+    for (const auto& [acao, classe] : ClassesDasAcoes())
+        TKVClassRegistry::HabilitarAcao(FAcoes.value(acao), classe, regra.value(acao));
     if (!aberto)
         FDatabasePanel->setText(QStringLiteral("Não selecionado"));
     // The bar shows the pair in force, or nothing.
@@ -441,11 +493,7 @@ QWidget* TMainView::PaginaAtual() const
 
 void TMainView::MostrarFormularioNo(QTreeWidgetItem* node)
 {
-    try {
-        FInexistenciaBeneficiarioAtiva = TDOVRINLib::MarcouSemMovimento();
-    } catch (const std::exception&) {
-        FInexistenciaBeneficiarioAtiva = false;
-    }
+    FInexistenciaBeneficiarioAtiva = marcouSemMovimento();
     if (!node)
         node = FTreeView->topLevelItemCount() > 0 ? FTreeView->topLevelItem(0) : nullptr;
     if (!node)
@@ -531,6 +579,16 @@ void TMainView::MostrarFormularioNo(QTreeWidgetItem* node)
         page = aviso;
         break;
     }
+    case TMainPagina::ArquivoResultado:
+        if (TKVClassRegistry::IsRegistered(QStringLiteral("TfrmRetornoANS"))) {
+            try {
+                page = TKVClassRegistry::Create(QStringLiteral("TfrmRetornoANS"), nullptr);
+            } catch (const std::exception& e) {
+                page = new TfrmPaginaSimples(text, messageOf(e), nullptr);
+            }
+            break;
+        }
+        [[fallthrough]];
     default:
         page = new TfrmPaginaSimples(text, QStringLiteral("Esta página estará disponível em uma próxima versão do ")
                                                + productName() + QLatin1Char('.'),

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "KV.FrmDialogWH.h"
+
+class QLineEdit;
+class QRadioButton;
+
+// "Exportar Beneficiários": the working operator's beneficiaries (its register, or the
+// regulator's copy with the property "Origem" "ANS"), all, active or inactive, to a CSV file.
+class TfrmExportaBeneficiario : public TKVfrmDialogWH
+{
+    Q_OBJECT
+public:
+    explicit TfrmExportaBeneficiario(QWidget* parent = nullptr);
+
+    QLineEdit* edtArquivo() const { return FedtArquivo; }
+    QRadioButton* rbTodos() const { return FrbTodos; }
+    QRadioButton* rbAtivos() const { return FrbAtivos; }
+    QRadioButton* rbInativos() const { return FrbInativos; }
+    // "OPS" or "ANS", from the property "Origem" (text, or 0/1) when it is set.
+    QString Origem() const;
+
+public slots:
+    void btnOKClick() override;
+
+private:
+    QLineEdit* FedtArquivo = nullptr;
+    QRadioButton* FrbTodos = nullptr;
+    QRadioButton* FrbAtivos = nullptr;
+    QRadioButton* FrbInativos = nullptr;
+};
+
+// "Exportar Planos": the working operator's plans to a CSV file in the plan import layout.
+class TfrmExportaPlano : public TKVfrmDialogWH
+{
+    Q_OBJECT
+public:
+    explicit TfrmExportaPlano(QWidget* parent = nullptr);
+
+    QLineEdit* edtNomeArquivo() const { return FedtNomeArquivo; }
+
+public slots:
+    void btnOKClick() override;
+
+private:
+    QLineEdit* FedtNomeArquivo = nullptr;
+};
+
+// "Exportar Arquivo Texto": the CCO codes the regulator gave to the working operator's included
+// records, to a fixed-width text file.
+class TfrmExportaRPXCCO : public TKVfrmDialogWH
+{
+    Q_OBJECT
+public:
+    explicit TfrmExportaRPXCCO(QWidget* parent = nullptr);
+
+    QLineEdit* edtNomeArquivo() const { return FedtNomeArquivo; }
+    static QString MensagemSucesso(const QString& arquivo);
+
+public slots:
+    void btnOKClick() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QLineEdit* FedtNomeArquivo = nullptr;
+};

@@ -1,0 +1,80 @@
+#include "Frm.ImportaPlano.h"
+
+#include "ImportaPlano.h"
+#include "KV.FrmPreview.h"
+#include "KV.Gravador.Modelo.h"
+#include "KV.Windows.AlertList.h"
+#include "KV.Windows.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+TTextosImportaCSV Textos()
+{
+    TTextosImportaCSV t;
+    t.Caption = QStringLiteral("Importar Planos");
+    t.DescricaoInicial = QStringLiteral("Esta opção permite importar os Planos a partir de um arquivo texto.");
+    t.TextoLink = QStringLiteral("Exibir Layout de Importação");
+    t.UrlLayout = 305;
+    t.RotuloArquivo = QStringLiteral("Nome do Arquivo");
+    t.Filtro = QStringLiteral("Aquivo Texto (*.csv;*txt)|*.csv;*txt|Todos os Arquivos (*.*)|*.*");
+    t.NomePaginaPreview = QStringLiteral("pgPreview");
+    t.LayoutPreview = QStringLiteral("Linha;Tipo Plano;Código Plano;Tipo Contratação");
+    return t;
+}
+
+} // namespace
+
+TfrmImportaPlano::TfrmImportaPlano(QWidget* parent) : TfrmImportaCSV(Textos(), parent)
+{
+    setObjectName(QStringLiteral("frmImportaPlano"));
+    LayoutArquivo()->addStretch(1);
+    LayoutConcluir()->addWidget(new QLabel(QStringLiteral("Clique em Concluir"), Pagina(IndiceDe(QStringLiteral("pgConcluir")))));
+    LayoutConcluir()->addStretch(1);
+}
+
+QString TfrmImportaPlano::MensagemSucesso(int importados)
+{
+    return QStringLiteral("A importação do arquivo de planos foi concluída com sucesso\n\n")
+           + (importados == 1 ? QStringLiteral("1 plano importado")
+                              : KVFormatarContagem(importados) + QStringLiteral(" planos importados"));
+}
+
+bool TfrmImportaPlano::ValidarArquivo()
+{
+    if (Arquivo().isEmpty()) {
+        KVWindows::MessageBox(QStringLiteral("Informe o nome do arquivo"), QStringLiteral("Informe o nome"),
+                              KVMB::MB_ICONWARNING);
+        return false;
+    }
+    if (!QFileInfo(Arquivo()).isFile()) {
+        KVWindows::MessageBox(QStringLiteral("O arquivo informado não existe.\n\nInformado: ") + Arquivo(),
+                              QStringLiteral("Arquivo Inválido"), KVMB::MB_ICONWARNING);
+        return false;
+    }
+    return true;
+}
+
+void TfrmImportaPlano::Concluir()
+{
+    TImportaPlano processo;
+    processo.FPrimeiraLinhaCabecalho = Preview()->PrimeiraLinhaCabecalho();
+    TKVOpcoesExecucao opcoes;
+    opcoes.Titulo = QStringLiteral("Importando Plano");
+    opcoes.Texto = QStringLiteral("Planos Importados:");
+    const QString arquivo = Arquivo();
+    const TKVExecucao r = ExecutarProcesso(processo, opcoes, [&] { return processo.Execute(arquivo); });
+    if (!r.Ok()) {
+        FicarNaPagina();
+        return;
+    }
+    KVWindows::MessageBox(MensagemSucesso(processo.QtdImportados()), QStringLiteral("Importação Concluída"),
+                          KVMB::MB_ICONINFORMATION);
+    // The lines left out, each with its reasons.
+    if (processo.QtdRejeitados() > 0)
+        KVWindows::AlertBox(&processo.AlertList());
+    accept();
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "Frm.ImportaCSV.h"
+
+// "Importar Planos": replaces the operator's plans with the valid lines of a CSV file, through
+// the preview of its first lines. A file without one valid plan changes nothing and says so.
+class TfrmImportaPlano : public TfrmImportaCSV
+{
+    Q_OBJECT
+public:
+    explicit TfrmImportaPlano(QWidget* parent = nullptr);
+
+    static QString MensagemSucesso(int importados);
+
+protected:
+    bool ValidarArquivo() override;
+    void Concluir() override;
+};

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "KV.Data.Field.h"
+#include "KV.FrmForm.h"
+
+#include <QHash>
+#include <QList>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QPlainTextEdit;
+class QLineEdit;
+class QTableView;
+class QToolBar;
+class QVBoxLayout;
+class TKVMemTableModel;
+class TKVTabelaModel;
+
+// The frame of the three detail lists of a return: a toolbar with "Localizar", "Imprimir" and
+// "Fechar", a list and its total. Opened by class name with the property "Protocolo"; the
+// caption names the protocol.
+class TfrmRetornoANSDetalhe : public TKVfrmForm
+{
+    Q_OBJECT
+public:
+    TfrmRetornoANSDetalhe(const QString& titulo, const QString& secao, QWidget* parent);
+
+    QString Protocolo() const { return FProtocolo; }
+    void SetProtocolo(const QString& protocolo) { FProtocolo = protocolo; }
+    // Reads the protocol's rows (done when first shown).
+    void Carregar();
+
+    QTableView* Grade() const { return FGrade; }
+    QLabel* lblTotal() const { return FlblTotal; }
+    QAction* actLocalizar() const { return FactLocalizar; }
+    QAction* actImprimir() const { return FactImprimir; }
+    QAction* actFechar() const { return FactFechar; }
+
+protected:
+    // Fills the list; the number of rows.
+    virtual int Ler() = 0;
+    void showEvent(QShowEvent* event) override;
+    QVBoxLayout* Corpo() const { return FCorpo; }
+
+private:
+    QString FTitulo;
+    QString FSecao;
+    QString FProtocolo;
+    bool FCarregado = false;
+    QTableView* FGrade = nullptr;
+    QLabel* FlblTotal = nullptr;
+    QAction* FactLocalizar = nullptr;
+    QAction* FactImprimir = nullptr;
+    QAction* FactFechar = nullptr;
+    QVBoxLayout* FCorpo = nullptr;
+};
+
+// "Incluídos": the records the regulator included, with their CCO codes.
+class TfrmRetornoANSIncluidos : public TfrmRetornoANSDetalhe
+{
+    Q_OBJECT
+public:
+    explicit TfrmRetornoANSIncluidos(QWidget* parent = nullptr);
+    TKVTabelaModel* Modelo() const { return FModelo; }
+
+protected:
+    int Ler() override;
+
+private:
+    TKVTabelaModel* FModelo;
+};
+
+// "Rejeitados": the records the regulator rejected, and the errors of the focused one.
+class TfrmRetornoANSRejeitado : public TfrmRetornoANSDetalhe
+{
+    Q_OBJECT
+public:
+    explicit TfrmRetornoANSRejeitado(QWidget* parent = nullptr);
+    ~TfrmRetornoANSRejeitado() override;
+    TKVTabelaModel* Modelo() const { return FModelo; }
+    TKVMemTableModel* ModeloErros() const { return FModeloErros; }
+    QLineEdit* edtCodigoErro() const { return FedtCodigoErro; }
+    QLineEdit* edtConteudo() const { return FedtConteudo; }
+    QPlainTextEdit* mmErro() const { return FmmErro; }
+
+protected:
+    int Ler() override;
+    bool FormKeyDown(QKeyEvent* event) override;
+
+private:
+    struct TErro
+    {
+        int Campo = 0;
+        QString Descricao;
+        QString Valor;
+        int Codigo = 0;
+        QString Mensagem;
+    };
+    void RegistroMudou();
+    void ErroMudou();
+
+    TKVTabelaModel* FModelo;
+    TKVMemTable FErros;
+    TKVMemTableModel* FModeloErros;
+    QTableView* FgrdErros;
+    QLineEdit* FedtCodigoErro;
+    QLineEdit* FedtConteudo;
+    QPlainTextEdit* FmmErro;
+    // The protocol's errors by rejected record, read once.
+    QHash<int, QList<TErro>> FErrosPorID;
+};
+
+// "Resumo de Erros": each error code with its occurrences and their share, and the totals.
+class TfrmRetornoANSErro : public TfrmRetornoANSDetalhe
+{
+    Q_OBJECT
+public:
+    explicit TfrmRetornoANSErro(QWidget* parent = nullptr);
+    TKVMemTableModel* Modelo() const { return FModelo; }
+    int TotalErro() const { return FTotalErro; }
+    QLabel* lblSomaQuantidade() const { return FlblSomaQuantidade; }
+    QLabel* lblSomaPercentual() const { return FlblSomaPercentual; }
+
+protected:
+    int Ler() override;
+
+private:
+    TKVMemTable FTabela;
+    TKVMemTableModel* FModelo;
+    int FTotalErro = 0;
+    QLabel* FlblSomaQuantidade;
+    QLabel* FlblSomaPercentual;
+};

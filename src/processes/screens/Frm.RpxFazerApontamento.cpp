@@ -1,0 +1,125 @@
+#include "Frm.RpxFazerApontamento.h"
+
+#include "KV.System.Exceptions.h"
+#include "KV.Windows.h"
+#include "RpxFazerApontamento.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kDovrin = QStringLiteral("Dovrin");
+
+QString Mensagem(const std::exception& e)
+{
+    if (const auto* kv = dynamic_cast<const EKVException*>(&e))
+        return kv->message();
+    return QString::fromUtf8(e.what());
+}
+
+} // namespace
+
+// Shows the task's progress in the panel; the tasks cannot be cancelled from here.
+class TfrmRpxFazerApontamento::TObservador : public IObserver
+{
+public:
+    explicit TObservador(TfrmRpxFazerApontamento* janela) : FJanela(janela) {}
+    void Update(TSubject* subject) override
+    {
+        const TSubjectInfo& info = subject->SubjectInfo();
+        FJanela->FpbGlobal->setMaximum(qMax(info.Max, 0));
+        FJanela->FpbGlobal->setValue(qBound(0, info.Position, qMax(info.Max, 0)));
+        if (!info.VarText.isEmpty())
+            FJanela->FlblProgress->setText(info.VarText);
+        QCoreApplication::processEvents();
+    }
+    bool UserCanceled() const override { return false; }
+
+private:
+    TfrmRpxFazerApontamento* FJanela;
+};
+
+TfrmRpxFazerApontamento::TfrmRpxFazerApontamento(QWidget* parent) : TKVfrmDialogWH(parent)
+{
+    setObjectName(QStringLiteral("frmRpxFazerApontamento"));
+    setWindowTitle(QStringLiteral("Fazer Apontamentos"));
+    SetTextHeader(QStringLiteral("Esta opção permite fazer os apontamentos com base no arquivo de retorno da ANS para "
+                                 "controle do movimento da competência."));
+    SetImageHeader(QStringLiteral("DOVRIN_APONTAMENTO32"));
+    resize(520, 280);
+    auto* l = new QVBoxLayout(ClientArea());
+    l->setContentsMargins(16, 12, 16, 12);
+    auto* grupo = new QGroupBox(QStringLiteral("Opções"), ClientArea());
+    grupo->setObjectName(QStringLiteral("grpOpcoes"));
+    auto* gl = new QVBoxLayout(grupo);
+    FchkCCO = new QCheckBox(QStringLiteral("Vincular CCO com Beneficiário"), grupo);
+    FchkCCO->setObjectName(QStringLiteral("chkCCO_Beneficiario"));
+    FchkProcessados = new QCheckBox(QStringLiteral("Baixar os registros Processados no Movimento"), grupo);
+    FchkProcessados->setObjectName(QStringLiteral("chkProcessados"));
+    gl->addWidget(FchkCCO);
+    gl->addWidget(FchkProcessados);
+    l->addWidget(grupo);
+    FpnlProgress = new QWidget(ClientArea());
+    FpnlProgress->setObjectName(QStringLiteral("pnlProgress"));
+    auto* pl = new QVBoxLayout(FpnlProgress);
+    pl->setContentsMargins(0, 0, 0, 0);
+    FpbGlobal = new QProgressBar(FpnlProgress);
+    FpbGlobal->setObjectName(QStringLiteral("pbGlobal"));
+    FlblProgress = new QLabel(QStringLiteral("? de ?"), FpnlProgress);
+    FlblProgress->setObjectName(QStringLiteral("lblProgress"));
+    FlblProgress->setAlignment(Qt::AlignCenter);
+    pl->addWidget(FpbGlobal);
+    pl->addWidget(FlblProgress);
+    l->addWidget(FpnlProgress);
+    l->addStretch(1);
+    FpnlProgress->setVisible(false);
+    CenterForm();
+}
+
+TfrmRpxFazerApontamento::~TfrmRpxFazerApontamento() = default;
+
+void TfrmRpxFazerApontamento::MostrarPanelProcessamento(bool mostrar)
+{
+    FpnlProgress->setVisible(mostrar);
+    for (QWidget* w : {static_cast<QWidget*>(btnOK()), static_cast<QWidget*>(btnCancel()),
+                       static_cast<QWidget*>(FchkCCO), static_cast<QWidget*>(FchkProcessados)})
+        w->setEnabled(!mostrar);
+    FpbGlobal->setValue(0);
+    FlblProgress->setText(QStringLiteral("? de ?"));
+}
+
+void TfrmRpxFazerApontamento::btnOKClick()
+{
+    if (!FchkCCO->isChecked() && !FchkProcessados->isChecked()) {
+        KVWindows::MessageBox(QStringLiteral("Deve ser marcado uma das opções"), QStringLiteral("Atenção"),
+                              KVMB::MB_ICONWARNING);
+        return;
+    }
+    const bool vincular = FchkCCO->isChecked();
+    const bool baixar = FchkProcessados->isChecked();
+    MostrarPanelProcessamento(true);
+    try {
+        // While the run is alive, Esc and the window's close button are refused.
+        TKVProcessRun run;
+        // The observer outlives the process that borrows it.
+        TObservador observador(this);
+        TRpxFazerApontamento processo;
+        processo.AddObserver(&observador);
+        if (vincular && processo.VincularCCO())
+            KVWindows::MessageBox(MensagemVinculo(), kDovrin, KVMB::MB_ICONINFORMATION);
+        if (baixar && processo.MarcarProcessados())
+            KVWindows::MessageBox(MensagemBaixa(), kDovrin, KVMB::MB_ICONINFORMATION);
+    } catch (const std::exception& e) {
+        MostrarPanelProcessamento(false);
+        KVWindows::MessageBox(Mensagem(e), QStringLiteral("Erro"), KVMB::MB_ICONERROR);
+        return;
+    }
+    MostrarPanelProcessamento(false);
+    accept();
+}

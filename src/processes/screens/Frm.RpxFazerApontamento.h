@@ -1,0 +1,42 @@
+#pragma once
+
+#include "KV.FrmDialogWH.h"
+
+class QCheckBox;
+class QLabel;
+class QProgressBar;
+class QWidget;
+class TRpxFazerApontamento;
+
+// "Fazer Apontamentos": records the imported returns in the operator's own data (the CCO codes
+// into the register, the processed movements marked), with its own progress panel. While a task
+// runs the dialog cannot be closed.
+class TfrmRpxFazerApontamento : public TKVfrmDialogWH
+{
+    Q_OBJECT
+public:
+    explicit TfrmRpxFazerApontamento(QWidget* parent = nullptr);
+    ~TfrmRpxFazerApontamento() override;
+
+    QCheckBox* chkCCO_Beneficiario() const { return FchkCCO; }
+    QCheckBox* chkProcessados() const { return FchkProcessados; }
+    QWidget* pnlProgress() const { return FpnlProgress; }
+    QProgressBar* pbGlobal() const { return FpbGlobal; }
+    QLabel* lblProgress() const { return FlblProgress; }
+
+    static QString MensagemVinculo() { return QStringLiteral("Vínculo de CCO com Beneficiário Concluído!"); }
+    static QString MensagemBaixa() { return QStringLiteral("Baixa de Registros Processados Concluído!"); }
+
+public slots:
+    void btnOKClick() override;
+
+private:
+    class TObservador;
+    void MostrarPanelProcessamento(bool mostrar);
+
+    QCheckBox* FchkCCO = nullptr;
+    QCheckBox* FchkProcessados = nullptr;
+    QWidget* FpnlProgress = nullptr;
+    QProgressBar* FpbGlobal = nullptr;
+    QLabel* FlblProgress = nullptr;
+};

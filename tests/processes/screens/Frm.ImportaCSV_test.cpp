@@ -1,0 +1,223 @@
+// The two wizards that import a CSV file through its preview: beneficiaries and plans.
+#include <gtest/gtest.h>
+
+#include "Frm.ImportaBeneficiario.h"
+#include "Frm.ImportaPlano.h"
+#include "Dominio.Types.h"
+#include "ImportaPlano.h"
+#include "../ImportaTestDatabase.h"
+#include "KV.FrmPreview.h"
+#include "KVScreenTestSupport.h"
+#include "TelasProcessoTeste.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStandardItemModel>
+
+using kvtest::TMessageRecorder;
+
+namespace {
+
+QString Linha(const QString& codigo, const QString& nome)
+{
+    QStringList f(34);
+    f[0] = QStringLiteral("1") + codigo.rightJustified(11, QLatin1Char('0'));
+    f[1] = QStringLiteral("12345678909");
+    f[5] = QLatin1Char('"') + nome + QLatin1Char('"');
+    f[6] = QStringLiteral("1");
+    f[7] = QStringLiteral("01/02/1980");
+    f[13] = QStringLiteral("3550308");
+    f[16] = QStringLiteral("1");
+    f[18] = codigo;
+    f[19] = QStringLiteral("1");
+    f[25] = QStringLiteral("123456789");
+    f[33] = QStringLiteral("1");
+    return f.join(QLatin1Char(';'));
+}
+
+class FrmImportaCSVTest : public ImportaTestDatabase
+{
+protected:
+    void SetUp() override
+    {
+        ImportaTestDatabase::SetUp();
+        Insert(QStringLiteral("Beneficiario"), {{"BENEFICIARIOID", 1}, {"ID_OPERADORA", kOperadora}, {"NOME", "ANTIGO"}});
+        Insert(QStringLiteral("Plano"), {{"ID_OPERADORA", kOperadora}, {"TIPO_PLANO", "SCPA"}, {"ID_PLANO", "VELHO"}});
+    }
+    void TearDown() override
+    {
+        delete janela.data();
+        ImportaTestDatabase::TearDown();
+    }
+    template <class W>
+    W* Abrir(W* w)
+    {
+        // One wizard at a time; one that closed itself is already gone.
+        delete janela.data();
+        janela = w;
+        w->show();
+        return w;
+    }
+    // Welcome page, then the file page with the name.
+    static void AteArquivo(TfrmImportaCSV* w, const QString& arquivo)
+    {
+        w->btnProximo()->click();
+        w->edtNomeArquivo()->setText(arquivo);
+    }
+    QStringList Nomes(const QString& sql)
+    {
+        QStringList l;
+        for (const QVariant& v : Column(sql))
+            l << v.toString();
+        return l;
+    }
+    QStringList Beneficiarios() { return Nomes(QStringLiteral("select NOME from Beneficiario order by BENEFICIARIOID")); }
+    QStringList Planos() { return Nomes(QStringLiteral("select TIPO_PLANO || ID_PLANO from Plano order by 1")); }
+    static QStringList Textos(const TMessageRecorder& r)
+    {
+        QStringList l;
+        for (const TKVMessageRequest& m : r.requests)
+            l << m.text;
+        return l;
+    }
+
+    QPointer<TKVfrmWizard> janela;
+};
+
+} // namespace
+
+TEST_F(FrmImportaCSVTest, BeneficiariesReplaceTheRegisterThroughThePreview)
+{
+    TMessageRecorder caixas;
+    TJanelaRegistrada rejeitados(QStringLiteral("TfrmImportaErro"));
+    // A quoted ';' in a name does not break the preview's layout.
+    const QString aspas = EscreverArquivo(dir.path(), QStringLiteral("aspas.csv"),
+                                          Linha(QStringLiteral("A1"), QStringLiteral("ANA; SILVA")).toUtf8() + "\r\n");
+    const QString arquivo = EscreverArquivo(
+        dir.path(), QStringLiteral("ben.csv"),
+        (Linha(QStringLiteral("A1"), QStringLiteral("ANA SILVA")) + "\r\n" + Linha(QStringLiteral("B2"), "BIA") + "\r\n")
+            .toUtf8());
+    auto* w = Abrir(new TfrmImportaBeneficiario(nullptr, Regras()));
+    AteArquivo(w, dir.filePath(QStringLiteral("nao.csv")));
+    w->btnProximo()->click();
+    EXPECT_EQ(Textos(caixas), QStringList{"O arquivo não foi encontrado."});
+    for (const QString& nome : {aspas, arquivo}) {
+        SCOPED_TRACE(nome.toStdString());
+        w->edtNomeArquivo()->setText(nome);
+        w->btnProximo()->click();
+        ASSERT_EQ(w->PaginaAtual(), w->IndiceDe(QStringLiteral("pgPreeview")));
+        EXPECT_FALSE(w->Preview()->HasError());
+        EXPECT_TRUE(w->btnProximo()->isEnabled());
+        if (nome == aspas)
+            w->Voltar();
+    }
+    EXPECT_EQ(w->Preview()->Modelo()->rowCount(), 2);
+    w->btnProximo()->click();
+    w->btnConcluir()->click();
+
+    EXPECT_EQ(w->result(), QDialog::Accepted);
+    EXPECT_EQ(Beneficiarios(), (QStringList{"ANA SILVA", "BIA"}));
+    EXPECT_EQ(Textos(caixas).last(), TfrmImportaBeneficiario::MensagemSucesso());
+    EXPECT_TRUE(rejeitados.aberturas.isEmpty());
+}
+
+TEST_F(FrmImportaCSVTest, ARejectedBeneficiaryLineKeepsTheRegisterAndIsListed)
+{
+    TMessageRecorder caixas;
+    TJanelaRegistrada rejeitados(QStringLiteral("TfrmImportaErro"));
+    QString curta = Linha(QStringLiteral("C3"), QStringLiteral("CAIO"));
+    curta.chop(2);   // 33 fields
+    const QString arquivo = EscreverArquivo(
+        dir.path(), QStringLiteral("ben.csv"), (Linha(QStringLiteral("A1"), QStringLiteral("ANA")) + "\r\n" + curta + "\r\n").toUtf8());
+    auto* w = Abrir(new TfrmImportaBeneficiario(nullptr, Regras()));
+    AteArquivo(w, arquivo);
+    w->btnProximo()->click();
+    w->btnProximo()->click();
+    w->btnConcluir()->click();
+
+    EXPECT_NE(w->result(), QDialog::Accepted);
+    EXPECT_EQ(Beneficiarios(), QStringList{"ANTIGO"});
+    ASSERT_EQ(rejeitados.aberturas.size(), 1);
+    EXPECT_EQ(rejeitados.aberturas[0].value(QStringLiteral("Entidade")).toInt(), int(etBeneficiario));
+    EXPECT_FALSE(Textos(caixas).contains(TfrmImportaBeneficiario::MensagemSucesso()));
+    EXPECT_FALSE(w->btnConcluir()->isEnabled());
+    EXPECT_TRUE(w->btnVoltar()->isEnabled());
+}
+
+TEST_F(FrmImportaCSVTest, ABeneficiaryFileGoneAfterThePreviewGivesAMessageAndTheWizardStays)
+{
+    TMessageRecorder caixas;
+    const QString arquivo = EscreverArquivo(dir.path(), QStringLiteral("ben.csv"),
+                                            Linha(QStringLiteral("A1"), QStringLiteral("ANA")).toUtf8() + "\r\n");
+    auto* w = Abrir(new TfrmImportaBeneficiario(nullptr, Regras()));
+    AteArquivo(w, arquivo);
+    w->btnProximo()->click();
+    w->btnProximo()->click();
+    QFile::remove(arquivo);
+    w->btnConcluir()->click();
+    EXPECT_NE(w->result(), QDialog::Accepted);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(Beneficiarios(), QStringList{"ANTIGO"});
+    ASSERT_FALSE(caixas.requests.isEmpty());
+    EXPECT_NE(caixas.requests.last().text, TfrmImportaBeneficiario::MensagemSucesso());
+}
+
+TEST_F(FrmImportaCSVTest, PlansAreReplacedAndAFileWithoutAValidPlanChangesNothing)
+{
+    struct Caso
+    {
+        const char* nome;
+        QByteArray conteudo;
+        bool cabecalho;
+        bool aceito;
+        QStringList planos;
+        QString caixa;
+    };
+    const Caso casos[] = {
+        {"valido", "RPS;123456789;1\r\nSCPA;ABC;2\r\n", false, true, {"RPS123456789", "SCPAABC"},
+         TfrmImportaPlano::MensagemSucesso(2)},
+        {"cabecalho", "Tipo;Plano;Contratacao\r\nSCPA;ABC;2\r\n", true, true, {"SCPAABC"},
+         TfrmImportaPlano::MensagemSucesso(1)},
+        {"semPlano", "RPS,123456789,1\r\nRPS;12345678;1\r\n", false, false, {"SCPAVELHO"},
+         TImportaPlano::MensagemSemPlanos()},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Exec(QStringLiteral("delete from Plano"));
+        Insert(QStringLiteral("Plano"), {{"ID_OPERADORA", kOperadora}, {"TIPO_PLANO", "SCPA"}, {"ID_PLANO", "VELHO"}});
+        TMessageRecorder caixas;
+        const QString arquivo = EscreverArquivo(dir.path(), QString::fromLatin1(c.nome) + ".csv", c.conteudo);
+        auto* w = Abrir(new TfrmImportaPlano(nullptr));
+        AteArquivo(w, arquivo);
+        w->btnProximo()->click();
+        ASSERT_EQ(w->PaginaAtual(), w->IndiceDe(QStringLiteral("pgPreview")));
+        w->Preview()->chbPrimeiraLinhacabecalho()->setChecked(c.cabecalho);
+        w->btnProximo()->click();
+        w->btnConcluir()->click();
+        EXPECT_EQ(w->result() == QDialog::Accepted, c.aceito);
+        EXPECT_EQ(Planos(), c.planos);
+        ASSERT_EQ(caixas.requests.size(), 1);
+        EXPECT_EQ(caixas.requests[0].text, c.caixa);
+        delete janela.data();
+    }
+}
+
+TEST_F(FrmImportaCSVTest, ThePlanFilePageRefusesAnEmptyOrMissingName)
+{
+    TMessageRecorder caixas;
+    auto* w = Abrir(new TfrmImportaPlano(nullptr));
+    const QString faltando = dir.filePath(QStringLiteral("nao.csv"));
+    for (const QString& nome : {QString(), faltando}) {
+        AteArquivo(w, nome);
+        w->btnProximo()->click();
+        EXPECT_EQ(w->PaginaAtual(), w->PaginaArquivo());
+        w->Voltar();
+    }
+    ASSERT_EQ(caixas.requests.size(), 2);
+    EXPECT_EQ(caixas.requests[0].caption, QStringLiteral("Informe o nome"));
+    EXPECT_EQ(caixas.requests[1].text, QStringLiteral("O arquivo informado não existe.\n\nInformado: ") + faltando);
+    EXPECT_EQ(caixas.requests[1].caption, QStringLiteral("Arquivo Inválido"));
+}
