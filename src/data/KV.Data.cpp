@@ -45,6 +45,7 @@ bool IsFixedChar(const QSqlField& field)
 }
 
 std::atomic<quint64> g_geracaoDados{1};
+std::atomic<quint64> g_consultasAbertas{0};
 
 } // namespace
 
@@ -139,6 +140,7 @@ void TKVQuery::Run(bool select)
 
 void TKVQuery::Open()
 {
+    ++g_consultasAbertas;
     Run(true);
 }
 
@@ -255,6 +257,11 @@ QSqlRecord TKVQuery::Record() const
 TKVConnection* KVData::DefaultConnection()
 {
     return TKVDBConnection::GetInstance()->GetConnection();
+}
+
+quint64 KVData::ConsultasAbertas()
+{
+    return g_consultasAbertas.load();
 }
 
 quint64 KVData::GeracaoDados()

@@ -26,6 +26,13 @@ public:
     // The movements with a critique of that code, ordered by kind and name.
     void CarregarMovimentoComErro(TKVQuery& qry, const QString& ErroID);
 
+    // For the critique reports these set the statement and its values without opening it (the
+    // report's source does): one row per critique, of every movement of the working pair,
+    // ordered by kind, name, movement and code; and one row per (code, movement), ordered by
+    // code, kind, name and movement.
+    void CarregarCriticasPorMovimento(TKVQuery& qry);
+    void CarregarMovimentosPorErro(TKVQuery& qry);
+
     // Appends one row per critique of the movement: ErroID, TipoAlerta and DescricaoCampo (the
     // message, a line break, the field, ": " and the content). The columns are added to a target
     // that has none.
