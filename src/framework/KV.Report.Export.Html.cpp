@@ -189,18 +189,7 @@ bool TKVReportExportHtml::Export(TKVReportSpoolReader& reader, const QString& pa
     const TKVReportTable table(spool, false);
     THtmlWriter writer(file, table, spool);
     writer.Begin();
-    QVector<TKVReportTableRow> rows;
-    const int pages = reader.PageCount();
-    for (int i = 0; i < pages; ++i) {
-        if (control.IsCanceled())
-            return false;
-        table.Rows(reader.ReadPage(i), reader.Context(i), rows);
-        for (const TKVReportTableRow& row : rows)
-            writer.Write(row);
-        if (control.Progress)
-            control.Progress(i + 1, pages);
-    }
-    if (control.IsCanceled())
+    if (!KVReportTableRows(reader, table, control, [&](const TKVReportTableRow& row) { writer.Write(row); }))
         return false;
     writer.End();
     if (!file.flush())

@@ -1,6 +1,7 @@
 #include "KV.Report.Export.Table.h"
 
 #include "KV.Report.Definition.h"
+#include "KV.Report.Paint.h"
 #include "KV.Report.Spool.h"
 
 #include <algorithm>
@@ -182,6 +183,23 @@ void TKVReportTable::Rows(const TKVReportPage& page, const TKVReportPageContext&
             start = end;
         }
     }
+}
+
+bool KVReportTableRows(TKVReportSpoolReader& reader, const TKVReportTable& table, const TKVReportExportControl& control,
+                       const std::function<void(const TKVReportTableRow&)>& write)
+{
+    QVector<TKVReportTableRow> rows;
+    const int pages = reader.PageCount();
+    for (int i = 0; i < pages; ++i) {
+        if (control.IsCanceled())
+            return false;
+        table.Rows(reader.ReadPage(i), reader.Context(i), rows);
+        for (const TKVReportTableRow& row : rows)
+            write(row);
+        if (control.Progress)
+            control.Progress(i + 1, pages);
+    }
+    return !control.IsCanceled();
 }
 
 QString KVReportTableText(const QString& text)

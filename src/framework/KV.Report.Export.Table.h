@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 
 class TKVReportDefinition;
 class TKVReportSpool;
@@ -67,6 +68,14 @@ private:
     int FMaxColumns = 0;
     QVector<float> FWidths;
 };
+
+class TKVReportSpoolReader;
+struct TKVReportExportControl;
+
+// Every row of every page in order, each given to write, the progress told after each page.
+// False when cancelled (before any page or at the end).
+bool KVReportTableRows(TKVReportSpoolReader& reader, const TKVReportTable& table, const TKVReportExportControl& control,
+                       const std::function<void(const TKVReportTableRow&)>& write);
 
 // Text of a cell for formats without line breaks of their own: "\r\n" and "\r" become "\n".
 QString KVReportTableText(const QString& text);

@@ -227,18 +227,7 @@ bool TKVReportExportXlsx::Export(TKVReportSpoolReader& reader, const QString& pa
     Check(workbook_set_properties(book.Book(), &properties));
     const TKVReportTable table(spool, false);
     TSheetWriter writer(book, table, spool.ImageTexts(), spool.Title());
-    QVector<TKVReportTableRow> rows;
-    const int pages = reader.PageCount();
-    for (int i = 0; i < pages; ++i) {
-        if (control.IsCanceled())
-            return false;
-        table.Rows(reader.ReadPage(i), reader.Context(i), rows);
-        for (const TKVReportTableRow& row : rows)
-            writer.Write(row);
-        if (control.Progress)
-            control.Progress(i + 1, pages);
-    }
-    if (control.IsCanceled())
+    if (!KVReportTableRows(reader, table, control, [&](const TKVReportTableRow& row) { writer.Write(row); }))
         return false;
     writer.Finish();
     book.Close();
