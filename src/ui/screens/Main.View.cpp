@@ -8,6 +8,7 @@
 #include "Frm.NovoBancoDados.h"
 #include "Frm.OperadoraView.h"
 #include "Frm.PaginaSimples.h"
+#include "Frm.RelatorioDemonstrativo.h"
 #include "KV.Data.h"
 #include "KV.FrmAppUpdate.h"
 #include "KV.System.Exceptions.h"
@@ -133,6 +134,8 @@ void TMainView::LigarAcoes()
     };
     on("alExcluirBeneficiario", [excluirBeneficiarios] { excluirBeneficiarios(obOPS); });
     on("alExcluirBeneficiarioANS", [excluirBeneficiarios] { excluirBeneficiarios(obANS); });
+    // A second call brings the open dialog back instead of another one.
+    on("alRelDemonstrativoPeriodo", [] { KVWindows::ShowForm<TfrmRelatorioDemonstrativo>(true); });
     on("alCalculadora", [] { KVWindows::ShowCalculator(); });
     on("alAjuda", [] { KVWindows::OpenURL(TURLMethod().GetURL(301), QStringLiteral("Ajuda")); });
     on("alFaleConosco", [] { KVWindows::OpenURL(TURLMethod().GetURL(2), QStringLiteral("Fale conosco")); });
