@@ -3,6 +3,9 @@
 #include "Frm.Opcao.h"
 #include "Plano.List.View.h"
 #include "DmUI.KV.h"
+#include "Frm.RelBeneficiario.h"
+#include "Frm.RelPlano.h"
+#include "Frm.RelatoriosRpx.h"
 #include "Frm.Splash.h"
 #include "GenericoValida.h"
 #include "KV.DBUpdate.Dialog.h"
@@ -18,6 +21,7 @@
 #include "KV.Windows.h"
 #include "LW.AppInfo.h"
 #include "LW.MailUI.h"
+#include "LW.ReportMail.h"
 #include "Main.View.h"
 #include "Movimento.List.View.h"
 #include "Pesquisa.h"
@@ -50,6 +54,8 @@ int main(int argc, char** argv)
     KVInstallDBUpdateErrorDialog();
     // The error dialog mails its report through the account of the options.
     TLWMailUI::Registrar();
+    // Reports mail through the same account.
+    TLWReportMail::Registrar();
     // The look-up window behind the data module's and the editors' "..." buttons.
     TfrmPesquisa::Registrar();
     // Windows opened by class name.
@@ -61,6 +67,10 @@ int main(int argc, char** argv)
     TMovimentoListView::Registrar();
     TPlanoListView::Registrar();
     TfrmOpcao::Registrar();
+    // The reports' option dialogs behind "Imprimir".
+    TFrmRelBeneficiario::Registrar();
+    TfrmRelPlano::Registrar();
+    TfrmRelatoriosRpx::Registrar();
 
     // Qt's own buttons and dialogs speak Portuguese.
     QTranslator qtTranslator;

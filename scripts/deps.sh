@@ -8,6 +8,7 @@ PACKAGES=(
   poppler-utils
   firebird3.0-server-core firebird3.0-utils firebird-dev
   libxml2-dev libxml2-utils libcurl4-openssl-dev libssl-dev zlib1g-dev rapidjson-dev ca-certificates
+  libxlsxwriter-dev libminizip-dev
   libgtest-dev libgmock-dev
   xvfb xauth x11-utils imagemagick python3 fonts-dejavu-core
   oxygen-icon-theme

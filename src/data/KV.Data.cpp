@@ -46,6 +46,7 @@ bool IsFixedChar(const QSqlField& field)
 }
 
 std::atomic<quint64> g_geracaoDados{1};
+std::atomic<quint64> g_consultasAbertas{0};
 
 } // namespace
 
@@ -140,6 +141,7 @@ void TKVQuery::Run(bool select)
 
 void TKVQuery::Open()
 {
+    ++g_consultasAbertas;
     Run(true);
 }
 
@@ -256,6 +258,11 @@ QSqlRecord TKVQuery::Record() const
 TKVConnection* KVData::DefaultConnection()
 {
     return TKVDBConnection::GetInstance()->GetConnection();
+}
+
+quint64 KVData::ConsultasAbertas()
+{
+    return g_consultasAbertas.load();
 }
 
 quint64 KVData::GeracaoDados()

@@ -116,6 +116,8 @@ public:
     // the current value may see old data.
     static quint64 GeracaoDados();
     static void DadosAlterados();
+    // SELECTs run so far by TKVQuery::Open (tests count a report's statements with it).
+    static quint64 ConsultasAbertas();
 
     static std::unique_ptr<TKVQuery> CreateQuery(TKVConnection* conn = nullptr);
     static std::unique_ptr<TKVQuery> CreateQuery(const QString& sql, bool toOpen, TKVConnection* conn = nullptr);

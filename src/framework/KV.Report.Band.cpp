@@ -294,6 +294,7 @@ TKVBandPiece TKVBandBuilder::Build(const TKVCompiledBand& band, const TKVReportR
             TKVPageCell cell;
             cell.X = float(item.X);
             cell.W = float(item.W);
+            cell.Y = float(item.Y);
             cell.Flags = static_cast<quint8>((source.Bold ? TKVPageCell::cfBold : 0)
                                              | AlignFlags(source.Align, TKVPageCell::cfAlignCenter,
                                                           TKVPageCell::cfAlignRight));
@@ -311,10 +312,11 @@ TKVBandPiece TKVBandBuilder::Build(const TKVCompiledBand& band, const TKVReportR
             const QString id = Expand(item, row, nullptr);
             int index = id.isEmpty() ? -1 : FSpool.ImageIndex(id);
             if (index < 0 && !id.isEmpty() && FDefinition.Images().contains(id))
-                index = FSpool.AddImage(id, FDefinition.Images().value(id));
+                index = FSpool.AddImage(id, FDefinition.Images().value(id), FDefinition.ImageText(id));
             TKVPageCell cell;
             cell.X = float(item.X);
             cell.W = float(item.W);
+            cell.Y = float(item.Y);
             if (index >= 0) {
                 piece.Content.Images << TKVPageImage{float(item.X), float(item.Y), float(item.W), float(item.H),
                                                      static_cast<quint16>(index)};

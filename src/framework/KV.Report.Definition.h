@@ -172,8 +172,15 @@ public:
     bool HasVariable(const QString& name) const { return FVariables.contains(name.toLower()); }
     const QHash<QString, QVariant>& Variables() const { return FVariables; }   // keys lower-case
 
-    void SetImage(const QString& id, const QImage& image) { FImages.insert(id, image); }
+    // A picture items may name; text stands for it where a table export shows no pictures
+    // (a spreadsheet cell), and is the picture's caption elsewhere.
+    void SetImage(const QString& id, const QImage& image, const QString& text = QString())
+    {
+        FImages.insert(id, image);
+        FImageTexts.insert(id, text);
+    }
     const QHash<QString, QImage>& Images() const { return FImages; }
+    QString ImageText(const QString& id) const { return FImageTexts.value(id); }
 
     // The moment "[Date]" and "[Time]" show; when unset, the moment preparation starts.
     QDateTime Now;
@@ -182,6 +189,7 @@ private:
     std::vector<std::unique_ptr<TKVReportSection>> FSections;
     QHash<QString, QVariant> FVariables;
     QHash<QString, QImage> FImages;
+    QHash<QString, QString> FImageTexts;
 };
 
 // The values one row offers to templates, PrintIf and OnRow.

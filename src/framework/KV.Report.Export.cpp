@@ -1,6 +1,9 @@
 #include "KV.Report.Export.h"
 
+#include "KV.Report.Export.Docx.h"
+#include "KV.Report.Export.Html.h"
 #include "KV.Report.Export.Pdf.h"
+#include "KV.Report.Export.Xlsx.h"
 #include "KV.Report.Spool.h"
 #include "KV.System.Exceptions.h"
 
@@ -23,6 +26,9 @@ struct TRegistry
     TRegistry()
     {
         Factories.insert(QStringLiteral("PDF"), [] { return std::make_unique<TKVReportExportPdf>(); });
+        Factories.insert(QStringLiteral("XLSREPORT"), [] { return std::make_unique<TKVReportExportXlsx>(); });
+        Factories.insert(QStringLiteral("HTMLFILE"), [] { return std::make_unique<TKVReportExportHtml>(); });
+        Factories.insert(QStringLiteral("DOC"), [] { return std::make_unique<TKVReportExportDocx>(); });
     }
 };
 

@@ -23,7 +23,7 @@ public:
 };
 
 // The export formats by their type text ("PDF", "XLSREPORT", "HTMLFILE", "DOC"; compared in
-// upper case). PDF is built in; other formats are added with Register.
+// upper case). The four are built in; Register adds or replaces one.
 class KVReportExport
 {
 public:

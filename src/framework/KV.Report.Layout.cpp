@@ -2,6 +2,7 @@
 
 #include "KV.Report.Band.h"
 #include "KV.Report.Definition.h"
+#include "KV.Report.Export.Table.h"
 #include "KV.Report.Source.h"
 #include "KV.Report.Spool.h"
 #include "KV.System.Exceptions.h"
@@ -359,7 +360,8 @@ void TKVReportDocument::Start()
     spool->SetTitle(FDefinition.Title);
     spool->SetStamp(FDefinition.Now.isValid() ? FDefinition.Now : QDateTime::currentDateTime());
     for (auto it = FDefinition.Images().constBegin(); it != FDefinition.Images().constEnd(); ++it)
-        spool->AddImage(it.key(), it.value());
+        spool->AddImage(it.key(), it.value(), FDefinition.ImageText(it.key()));
+    KVReportSetTableGrids(FDefinition, *spool);
     FSpool = std::move(spool);
     FEngine = std::make_unique<TEngine>(FDefinition, *FSpool);
     FState = dsRunning;

@@ -171,6 +171,13 @@ bool KVReportIsInteger(int typeId)
     }
 }
 
+int TKVReportTableGrid::Column(float x) const
+{
+    // Cells start exactly where their items do; the slack only absorbs rounding.
+    const auto it = std::upper_bound(Stops.cbegin(), Stops.cend(), x + 0.5f);
+    return it == Stops.cbegin() ? 0 : int(it - Stops.cbegin()) - 1;
+}
+
 TKVReportAlign TKVPageText::Align() const { return AlignOf(Flags, tfAlignCenter, tfAlignRight); }
 
 TKVReportAlign TKVPageCell::Align() const { return AlignOf(Flags, cfAlignCenter, cfAlignRight); }
@@ -259,6 +266,7 @@ void TKVReportPage::EncodeInto(QByteArray& out) const
         for (const TKVPageCell& c : b.Cells) {
             w.F32(c.X);
             w.F32(c.W);
+            w.F32(c.Y);
             w.U8(c.Flags);
             // A cell showing the same text as one of the page's texts points at it.
             const bool shared = c.Run >= 0 && c.Run < Texts.size() && Texts.at(c.Run).Text == c.Text
@@ -333,6 +341,7 @@ TKVReportPage TKVReportPage::Decode(const QByteArray& data)
         for (TKVPageCell& c : b.Cells) {
             c.X = r.F32();
             c.W = r.F32();
+            c.Y = r.F32();
             c.Flags = r.U8();
             c.Run = r.I32();
             if (c.Run >= 0) {

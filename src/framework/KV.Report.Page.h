@@ -78,6 +78,7 @@ struct TKVPageCell
     enum TFlag : quint8 { cfBold = 0x01, cfAlignCenter = 0x02, cfAlignRight = 0x04, cfImage = 0x08 };
     float X = 0;
     float W = 0;
+    float Y = 0;         // the item's top within its band: cells of one band on several lines
     quint8 Flags = 0;
     QString Text;
     QVector<TKVPageToken> Tokens;
@@ -100,6 +101,17 @@ struct TKVPageBand
     bool Repeated = false;
     float Y = 0;
     QVector<TKVPageCell> Cells;
+};
+
+// The columns a table export lays a section's cells into: the left edges of its bands' items
+// (points from the page's left edge, ascending) and each column's width.
+struct TKVReportTableGrid
+{
+    QVector<float> Stops;
+    QVector<float> Widths;
+
+    // The column of a cell starting at x: the last stop at or left of it (0 when none).
+    int Column(float x) const;
 };
 
 struct TKVPageOutline

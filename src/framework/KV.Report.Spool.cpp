@@ -123,13 +123,20 @@ double TKVReportSpool::PageWidth() const { return FSetup.WidthMm() * kPointsPerM
 
 double TKVReportSpool::PageHeight() const { return FSetup.HeightMm() * kPointsPerMm; }
 
-int TKVReportSpool::AddImage(const QString& id, const QImage& image)
+const TKVReportTableGrid* TKVReportSpool::TableGrid(int section) const
+{
+    const auto found = FGrids.constFind(section);
+    return found == FGrids.constEnd() ? nullptr : &*found;
+}
+
+int TKVReportSpool::AddImage(const QString& id, const QImage& image, const QString& text)
 {
     const int index = FImageIds.indexOf(id);
     if (index >= 0)
         return index;
     FImageIds << id;
     FImages << image;
+    FImageTexts << text;
     return static_cast<int>(FImages.size()) - 1;
 }
 

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QMutex>
 #include <QString>
@@ -74,11 +75,20 @@ public:
     void SetTitle(const QString& title) { FTitle = title; }
     const QString& Title() const { return FTitle; }
 
-    // Images drawn by the pages, by index; one QImage each, so a PDF embeds it once.
-    int AddImage(const QString& id, const QImage& image);
+    // Images drawn by the pages, by index; one QImage each, so a PDF embeds it once. The text
+    // stands for the picture in a table export.
+    int AddImage(const QString& id, const QImage& image, const QString& text = QString());
     int ImageIndex(const QString& id) const { return FImageIds.indexOf(id); }
     const QVector<QImage>& Images() const { return FImages; }
     const QStringList& ImageIds() const { return FImageIds; }
+    const QStringList& ImageTexts() const { return FImageTexts; }
+
+    // The columns of a section for the table exports (section -1: the page header), made from
+    // the positions of its bands' items when the preparation starts.
+    void SetTableGrid(int section, const TKVReportTableGrid& grid) { FGrids.insert(section, grid); }
+    // Null when the section has none.
+    const TKVReportTableGrid* TableGrid(int section) const;
+    const QHash<int, TKVReportTableGrid>& TableGrids() const { return FGrids; }
 
     // Appends a page; throws EKVFileError when the disk refuses it.
     void AddPage(const TKVReportPage& page);
@@ -105,6 +115,8 @@ private:
     QString FTitle;
     QVector<QImage> FImages;
     QStringList FImageIds;
+    QStringList FImageTexts;
+    QHash<int, TKVReportTableGrid> FGrids;
     std::unique_ptr<QTemporaryFile> FFile;
     TKVSpoolCodec FWriteCodec;
     QByteArray FRaw;

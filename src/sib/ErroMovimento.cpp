@@ -117,6 +117,22 @@ TKVConsulta TErroMovimento::ConsultaMovimentoComErro(const QString& ErroID)
     c.Condicoes << QStringLiteral("T2.ErroID = :pErroID");
     c.Parametros.insert(QStringLiteral("pErroID"), ErroID);
     return c;
+void TErroMovimento::CarregarCriticasPorMovimento(TKVQuery& qry)
+{
+    reiniciar(qry, {QStringLiteral("select T1.MovimentoID, T1.cco, T2.nome, T2.cpf, T2.id_beneficiario, T1.id_tipo_movimento,"),
+                    QStringLiteral(" T2.TipoAlerta, T2.ErroID, T2.ConteudoCampo"),
+                    QStringLiteral(" from Movimento T1 inner join MovimentoErro T2 on T1.MovimentoID = T2.MovimentoID"),
+                    QStringLiteral(" where T1.id_operadora = :pID_operadora and T1.ID_trimestre = :pID_Trimestre"),
+                    QStringLiteral(" order by T1.id_tipo_movimento, T2.nome, T1.MovimentoID, T2.erroid, T2.MovimentoErroID")});
+}
+
+void TErroMovimento::CarregarMovimentosPorErro(TKVQuery& qry)
+{
+    reiniciar(qry, {QStringLiteral("select T2.erroid, T1.MovimentoID, T1.cco, T2.nome, T2.cpf, T2.id_beneficiario,"),
+                    QStringLiteral(" T1.id_tipo_movimento"),
+                    QStringLiteral(" from Movimento T1 inner join MovimentoErro T2 on T1.MovimentoID = T2.MovimentoID"),
+                    QStringLiteral(" where T1.id_operadora = :pID_operadora and T1.ID_trimestre = :pID_Trimestre"),
+                    QStringLiteral(" order by T2.erroid, T1.id_tipo_movimento, T2.nome, T1.MovimentoID")});
 }
 
 void TErroMovimento::CarregarErrosPorMovimento(int MovimentoID, TKVMemTable& target)

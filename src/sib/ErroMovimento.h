@@ -37,6 +37,12 @@ public:
     // The kind's name of an id_tipo_movimento ("1" "Inclusão" ... "5" "Reativação"), as a SQL
     // expression over the column given.
     static QString ExpressaoProcedimento(const QString& coluna);
+    // For the critique reports these set the statement and its values without opening it (the
+    // report's source does): one row per critique, of every movement of the working pair,
+    // ordered by kind, name, movement and code; and one row per (code, movement), ordered by
+    // code, kind, name and movement.
+    void CarregarCriticasPorMovimento(TKVQuery& qry);
+    void CarregarMovimentosPorErro(TKVQuery& qry);
 
     // Appends one row per critique of the movement: ErroID, TipoAlerta and DescricaoCampo (the
     // message, a line break, the field, ": " and the content; a code missing from the catalogue

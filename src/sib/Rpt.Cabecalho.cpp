@@ -53,7 +53,9 @@ void AddCabecalhoPadrao(TKVReportDefinition& report, const TCabecalhoRelatorio& 
     const double side = 55;
     TKVReportBand& band = report.PageHeader;
     band.Items.clear();
-    band.AddField(side, 0, width - 2 * side, 6, QStringLiteral("lblTituloRelatorio"))
+    // The title may take the first line's middle up to the page number's short text.
+    const double titleSide = 38;
+    band.AddField(titleSide, 0, width - 2 * titleSide, 6, QStringLiteral("lblTituloRelatorio"))
         .SetBold()
         .SetFontSize(11)
         .SetAlign(TKVReportAlign::raCenter);

@@ -28,7 +28,7 @@ QList<TMainAcao> buildList()
         {"alExcluirMovimento", "Excluir Movimento...", "Dados", "", "KV_TRASH16", true},
         {"alExcluirBeneficiario", "Excluir os Beneficiários...", "", "", "DOVRIN_EXCLUIBENEFICIARIO16", true},
         {"alExcluirBeneficiarioANS", "Excluir Arquivo de Conferência", "", "", "DOVRIN_EXCLUIBENEFICIARIOANS16", true},
-        {"alRelDemonstrativoPeriodo", "Demonstrativo do Período...", "Relatorio", "", "KV_REPORT16", false},
+        {"alRelDemonstrativoPeriodo", "Demonstrativo do Período...", "Relatorio", "", "KV_REPORT16", true},
         {"alBackup", "Backup", "Ferramenta", "", "KV_BACKUP16", true},
         {"alBackupFazer", "Fazer Backup...", "Ferramenta", "", "KV_DATABASEBACKUP16", true},
         {"alBackupRestaurar", "Restaurar Backup...", "Ferramenta", "", "KV_DatabaseRestore16", true},

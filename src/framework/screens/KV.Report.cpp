@@ -30,12 +30,15 @@ constexpr int kProgressDelayMs = 300;
 
 TReportFileTypeList::TReportFileTypeList()
 {
+    // The spreadsheet and the document are written in their XML formats, and their names say
+    // so: a name whose extension lies about the content makes office programs warn.
     FList << TReportFileType{TKVReportFileType::rftPDF, QStringLiteral("PDF"), QStringLiteral("PDF"), QStringLiteral("PDF")}
           << TReportFileType{TKVReportFileType::rftXLS, QStringLiteral("Excel"), QStringLiteral("XLSReport"),
-                             QStringLiteral("XLS")}
+                             QStringLiteral("XLSX")}
           << TReportFileType{TKVReportFileType::rftHTML, QStringLiteral("HTML"), QStringLiteral("HTMLFile"),
                              QStringLiteral("HTML")}
-          << TReportFileType{TKVReportFileType::rftDOC, QStringLiteral("Word"), QStringLiteral("DOC"), QStringLiteral("DOC")};
+          << TReportFileType{TKVReportFileType::rftDOC, QStringLiteral("Word"), QStringLiteral("DOC"),
+                             QStringLiteral("DOCX")};
 }
 
 void TKVReportLib::GetFileTypesDescription(QComboBox* combo)

@@ -10,6 +10,7 @@
 #include "Frm.OperadoraView.h"
 #include "Frm.PaginaSimples.h"
 #include "Frm.TabelaRestricaoCampos.h"
+#include "Frm.RelatorioDemonstrativo.h"
 #include "KV.Data.h"
 #include "KV.FrmAppUpdate.h"
 #include "KV.Patterns.h"
@@ -196,6 +197,8 @@ void TMainView::LigarAcoes()
             MostrarFormularioNo(FTreeView->currentItem());
     });
     on("alImportaPlano", [this] { TKVClassRegistry::ExecutarModal(QStringLiteral("TfrmImportaPlano"), this, {}); });
+    // A second call brings the open dialog back instead of another one.
+    on("alRelDemonstrativoPeriodo", [] { KVWindows::ShowForm<TfrmRelatorioDemonstrativo>(true); });
     on("alAjuda", [] { KVWindows::OpenURL(TURLMethod().GetURL(301), QStringLiteral("Ajuda")); });
     on("alFaleConosco", [] { KVWindows::OpenURL(TURLMethod().GetURL(2), QStringLiteral("Fale conosco")); });
     on("alSobre", [] { TUI::MostrarSobre(); });

@@ -282,7 +282,7 @@ TEST(FrmFastReport, SaveWritesTheChosenTypeOnceComplete)
         EXPECT_EQ(answer.requests.at(0).title, QStringLiteral("Salvar Relatório para Arquivo"));
         EXPECT_EQ(answer.requests.at(0).fileName, QStringLiteral("Relatório"));
         EXPECT_EQ(answer.requests.at(0).filter,
-                  QStringLiteral("PDF|*.PDF;*.pdf|Excel|*.XLS;*.xls|HTML|*.HTML;*.html;*.htm|Word|*.DOC;*.doc"));
+                  QStringLiteral("PDF|*.PDF;*.pdf|Excel|*.XLSX;*.xlsx|HTML|*.HTML;*.html;*.htm|Word|*.DOCX;*.docx"));
     }
     const QString path = dir.filePath(QStringLiteral("rel.PDF"));
     ASSERT_EQ(messages.requests.size(), 1);
@@ -301,22 +301,33 @@ TEST(FrmFastReport, SaveWritesTheChosenTypeOnceComplete)
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("rel.PDF")});
 
-    // A type without an export is an error, never a success, and leaves no file.
-    {
-        TSaveAnswer answer(dir.filePath(QStringLiteral("planilha")), 2);
+    // The other filters give the spreadsheet and the document under their own extensions.
+    for (const auto& [filter, name] : {std::pair{2, "planilha.XLSX"}, std::pair{3, "pagina.HTML"},
+                                       std::pair{4, "documento.DOCX"}}) {
+        SCOPED_TRACE(name);
+        const QString file = dir.filePath(QString::fromLatin1(name));
+        TSaveAnswer answer(file.left(file.lastIndexOf(QLatin1Char('.'))), filter);
         preview.window.Salvar();
+        EXPECT_TRUE(QFileInfo(file).size() > 0);
+        EXPECT_EQ(messages.requests.constLast().caption, QStringLiteral("Arquivo Salvo"));
     }
-    ASSERT_EQ(messages.requests.size(), 3);
-    EXPECT_EQ(messages.requests.at(2).text, QStringLiteral("Ocorreu um erro ao tentar salvar o arquivo. Formato de "
-                                                           "arquivo não suportado: XLSReport"));
-    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("planilha.XLS"))));
+    EXPECT_EQ(messages.requests.size(), 5);
+
+    // A type without an export is an error, never a success, and leaves no file.
+    try {
+        TKVReportLib::SaveToFile(preview.document, dir.filePath(QStringLiteral("x.txt")), QStringLiteral("TXT"));
+        ADD_FAILURE() << "saved an unknown type";
+    } catch (const EKVException& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Formato de arquivo não suportado: TXT"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("x.txt"))));
 
     // Cancelling the dialog does nothing.
     {
         TSaveAnswer answer(QString(), 1);
         preview.window.Salvar();
     }
-    EXPECT_EQ(messages.requests.size(), 3);
+    EXPECT_EQ(messages.requests.size(), 5);
 }
 
 TEST(FrmFastReport, MailWithoutAnAccountSaysItIsNotConfigured)

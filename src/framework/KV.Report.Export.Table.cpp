@@ -1,0 +1,213 @@
+#include "KV.Report.Export.Table.h"
+
+#include "KV.Report.Definition.h"
+#include "KV.Report.Paint.h"
+#include "KV.Report.Spool.h"
+
+#include <algorithm>
+
+namespace {
+constexpr double kPointsPerMm = 72.0 / 25.4;
+// Items whose left edges are closer than this share a column.
+constexpr float kSameStop = 0.5f;
+// Items whose tops are closer than this share a line.
+constexpr float kSameLine = 1.0f;
+// The width of a grid's last column when nothing wider is known.
+constexpr float kMinWidth = 20.0f;
+
+TKVReportTableGrid GridOf(const TKVReportDefinition& definition, const std::vector<const TKVReportBand*>& bands)
+{
+    const double left = definition.Page.MarginLeft * kPointsPerMm;
+    struct TEdge
+    {
+        float X;
+        float Right;
+    };
+    std::vector<TEdge> edges;
+    for (const TKVReportBand* band : bands)
+        for (const TKVReportItem& item : band->Items)
+            if (item.Kind == TKVReportItemKind::rikText || item.Kind == TKVReportItemKind::rikImage) {
+                const float x = float(left + item.Left * kPointsPerMm);
+                edges.push_back({x, float(x + item.Width * kPointsPerMm)});
+            }
+    std::sort(edges.begin(), edges.end(), [](const TEdge& a, const TEdge& b) { return a.X < b.X; });
+    TKVReportTableGrid grid;
+    QVector<float> rights;
+    for (const TEdge& e : edges) {
+        if (!grid.Stops.isEmpty() && e.X - grid.Stops.constLast() < kSameStop) {
+            rights.last() = qMax(rights.last(), e.Right);
+            continue;
+        }
+        grid.Stops << e.X;
+        rights << e.Right;
+    }
+    for (int i = 0; i < grid.Stops.size(); ++i) {
+        const float next = i + 1 < grid.Stops.size() ? grid.Stops.at(i + 1) : rights.at(i);
+        grid.Widths << qMax(i + 1 < grid.Stops.size() ? 1.0f : kMinWidth, next - grid.Stops.at(i));
+    }
+    return grid;
+}
+
+bool HasPageTokens(const QVector<TKVPageToken>& tokens)
+{
+    for (const TKVPageToken& t : tokens)
+        if (t.Token == TKVReportToken::rtPage || t.Token == TKVReportToken::rtTotalPages)
+            return true;
+    return false;
+}
+
+struct TPlaced
+{
+    float Y;
+    int Column;
+    const TKVPageCell* Cell;
+};
+} // namespace
+
+void KVReportSetTableGrids(const TKVReportDefinition& definition, TKVReportSpool& spool)
+{
+    spool.SetTableGrid(-1, GridOf(definition, {&definition.PageHeader}));
+    const auto& sections = definition.Sections();
+    for (int i = 0; i < int(sections.size()); ++i) {
+        const TKVReportSection& section = *sections.at(size_t(i));
+        std::vector<const TKVReportBand*> bands{&section.ColumnHeader, &section.Data, &section.Summary};
+        for (const TKVReportGroup& group : section.Groups()) {
+            bands.push_back(&group.Header);
+            bands.push_back(&group.Footer);
+        }
+        spool.SetTableGrid(i, GridOf(definition, bands));
+    }
+}
+
+TKVReportAlign TKVReportTableCell::Align() const
+{
+    if (Flags & TKVPageCell::cfAlignRight)
+        return TKVReportAlign::raRight;
+    if (Flags & TKVPageCell::cfAlignCenter)
+        return TKVReportAlign::raCenter;
+    return TKVReportAlign::raLeft;
+}
+
+TKVReportTable::TKVReportTable(const TKVReportSpool& spool, bool keepPageTokens)
+    : FSpool(spool), FKeepPageTokens(keepPageTokens)
+{
+    for (const TKVReportTableGrid& grid : spool.TableGrids()) {
+        FMaxColumns = qMax(FMaxColumns, int(grid.Stops.size()));
+        if (FWidths.size() < grid.Widths.size())
+            FWidths.resize(grid.Widths.size());
+        for (int i = 0; i < grid.Widths.size(); ++i)
+            FWidths[i] = qMax(FWidths.at(i), grid.Widths.at(i));
+    }
+}
+
+const TKVReportTableGrid& TKVReportTable::Grid(int section) const
+{
+    const TKVReportTableGrid* grid = FSpool.TableGrid(section);
+    return grid ? *grid : FEmpty;
+}
+
+void TKVReportTable::Rows(const TKVReportPage& page, const TKVReportPageContext& context,
+                          QVector<TKVReportTableRow>& rows) const
+{
+    rows.clear();
+    std::vector<TPlaced> placed;
+    for (const TKVPageBand& band : page.Bands) {
+        if (band.Repeated)
+            continue;
+        const int section = band.Kind == TKVReportBandKind::bkPageHeader ? -1 : int(band.Section);
+        const TKVReportTableGrid& grid = Grid(section);
+        placed.clear();
+        for (const TKVPageCell& cell : band.Cells) {
+            if (cell.Text.isEmpty() && !cell.IsImage())
+                continue;
+            if (!FKeepPageTokens && HasPageTokens(cell.Tokens))
+                continue;
+            placed.push_back({cell.Y, grid.Stops.isEmpty() ? 0 : grid.Column(cell.X), &cell});
+        }
+        if (placed.empty())
+            continue;
+        // Lines top to bottom, cells left to right.
+        std::stable_sort(placed.begin(), placed.end(), [](const TPlaced& a, const TPlaced& b) { return a.Y < b.Y; });
+        size_t start = 0;
+        while (start < placed.size()) {
+            size_t end = start + 1;
+            while (end < placed.size() && placed.at(end).Y - placed.at(start).Y < kSameLine)
+                ++end;
+            std::stable_sort(placed.begin() + long(start), placed.begin() + long(end), [](const TPlaced& a, const TPlaced& b) {
+                return a.Column != b.Column ? a.Column < b.Column : a.Cell->X < b.Cell->X;
+            });
+            TKVReportTableRow row;
+            row.Kind = band.Kind;
+            row.Section = section;
+            row.Level = band.Level;
+            for (size_t k = start; k < end; ++k) {
+                const TKVPageCell& source = *placed.at(k).Cell;
+                // Without a grid the cells of a line follow each other.
+                const int column = grid.Stops.isEmpty() ? int(k - start) : placed.at(k).Column;
+                QString text = source.Text;
+                QVector<TKVPageToken> tokens;
+                if (!source.Tokens.isEmpty()) {
+                    if (FKeepPageTokens) {
+                        tokens = source.Tokens;
+                    } else {
+                        text = KVReportResolveTokens(source.Text, source.Tokens, context);
+                    }
+                }
+                if (!row.Cells.isEmpty() && row.Cells.constLast().Column == column) {
+                    // Two items in one column of a line: one cell with both texts.
+                    TKVReportTableCell& last = row.Cells.last();
+                    if (last.Image < 0 && source.IsImage()) {
+                        last.Image = source.Image;
+                    } else if (!text.isEmpty()) {
+                        last.Text = last.Text.isEmpty() ? text : last.Text + QLatin1Char(' ') + text;
+                        last.Tokens.clear();
+                        last.Value = QVariant();
+                    }
+                    continue;
+                }
+                TKVReportTableCell cell;
+                cell.Column = column;
+                cell.Text = text;
+                cell.Tokens = tokens;
+                cell.Value = source.Value;
+                cell.Flags = source.Flags;
+                cell.Image = source.IsImage() ? int(source.Image) : -1;
+                row.Cells << cell;
+            }
+            const int columns = qMax(int(grid.Stops.size()), row.Cells.constLast().Column + 1);
+            for (int c = 0; c < row.Cells.size(); ++c) {
+                const int next = c + 1 < row.Cells.size() ? row.Cells.at(c + 1).Column : columns;
+                row.Cells[c].Span = qMax(1, next - row.Cells.at(c).Column);
+            }
+            rows << row;
+            start = end;
+        }
+    }
+}
+
+bool KVReportTableRows(TKVReportSpoolReader& reader, const TKVReportTable& table, const TKVReportExportControl& control,
+                       const std::function<void(const TKVReportTableRow&)>& write)
+{
+    QVector<TKVReportTableRow> rows;
+    const int pages = reader.PageCount();
+    for (int i = 0; i < pages; ++i) {
+        if (control.IsCanceled())
+            return false;
+        table.Rows(reader.ReadPage(i), reader.Context(i), rows);
+        for (const TKVReportTableRow& row : rows)
+            write(row);
+        if (control.Progress)
+            control.Progress(i + 1, pages);
+    }
+    return !control.IsCanceled();
+}
+
+QString KVReportTableText(const QString& text)
+{
+    if (!text.contains(QLatin1Char('\r')))
+        return text;
+    QString result = text;
+    result.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    result.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return result;
+}

@@ -1,0 +1,65 @@
+#include "Rpt.Beneficiario.h"
+
+#include "KV.Data.h"
+#include "KV.Report.Definition.h"
+#include "KV.Report.Source.Query.h"
+#include "KV.System.Exceptions.h"
+#include "KV.System.Strings.h"
+#include "Rpt.Cabecalho.h"
+#include "Rpt.Colunas.h"
+
+TRptFonteDados TRptFonteDados::DePropriedade(const QVariant& valor)
+{
+    const QVariantMap mapa = valor.toMap();
+    TRptFonteDados fonte;
+    fonte.SQL = mapa.value(QStringLiteral("SQL")).toStringList();
+    fonte.Parametros = mapa.value(QStringLiteral("Parametros")).toMap();
+    return fonte;
+}
+
+bool TRptFonteDados::Vazia() const { return SQL.join(QString()).trimmed().isEmpty(); }
+
+TRptBeneficiario::TRptBeneficiario(const TRptFonteDados& fonte) : TRptBeneficiario(fonte, false) {}
+
+TRptBeneficiario::TRptBeneficiario(const TRptFonteDados& fonte, bool analitico)
+    : FDefinicao(std::make_unique<TKVReportDefinition>())
+{
+    CarregarDados(fonte, analitico);
+}
+
+TRptBeneficiario::~TRptBeneficiario() = default;
+
+QString TRptBeneficiario::CPFFormatado(const QVariant& cpf)
+{
+    const QString texto = cpf.isNull() ? QString() : cpf.toString().trimmed();
+    if (texto.size() != 11 || KVString::RetornaNumerico(texto) != texto)
+        return texto;
+    return KVString::FormatMask(texto, TFormatMask::fmCPF);
+}
+
+void TRptBeneficiario::CarregarDados(const TRptFonteDados& fonte, bool analitico)
+{
+    if (fonte.Vazia())
+        throw EKVException(QStringLiteral("A lista de beneficiários não foi informada."));
+    TKVReportDefinition& def = *FDefinicao;
+    def.Page.Orientation = TKVReportOrientation::roPortrait;
+    AddCabecalhoPadrao(def, QStringLiteral("Beneficiário"));
+    auto query = KVData::CreateQuery();
+    query->SQL() = fonte.SQL;
+    for (auto it = fonte.Parametros.constBegin(); it != fonte.Parametros.constEnd(); ++it)
+        query->SetParam(it.key(), it.value());
+    TKVReportSection& lista = def.AddSection(std::make_unique<TKVQuerySource>(std::move(query)));
+    if (analitico)
+        RptColunas(lista, {{"Código Beneficiário", "id_beneficiario", 40},
+                           {"Nome", "nome", 110},
+                           {"CPF", "cpfFormatado", 40}});
+    else
+        RptColunas(lista, {{"Código Beneficiário", "id_beneficiario", 34},
+                           {"CCO", "cco", 26},
+                           {"Nome", "nome", 70},
+                           {"CPF", "cpfFormatado", 28},
+                           {"CNS", "cns", 32}});
+    lista.OnRow = [](TKVReportRow& row) {
+        row.Set(QStringLiteral("cpfFormatado"), CPFFormatado(row.Value(QStringLiteral("cpf"))));
+    };
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class TKVReportDefinition;
+
+// "Plano": the working operator's plans of one type ("RPS", "SCPA") or of both (blank),
+// ordered by type and number, with the contract type's name.
+class TRptPlano
+{
+public:
+    QString FTipoPlano;
+
+    std::unique_ptr<TKVReportDefinition> CriarDefinicao() const;
+    static QString NomeArquivo() { return QStringLiteral("Relatório Plano"); }
+};

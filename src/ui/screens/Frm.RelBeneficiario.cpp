@@ -1,0 +1,46 @@
+#include "Frm.RelBeneficiario.h"
+
+#include "KV.Report.Definition.h"
+#include "KV.View.Router.h"
+#include "Rpt.Imprimir.h"
+
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+TFrmRelBeneficiario::TFrmRelBeneficiario(QWidget* parent)
+    : TRptfrmDialogo(parent), FSintetico(new QRadioButton(QStringLiteral("Relatório Sintético"))),
+      FAnalitico(new QRadioButton(QStringLiteral("Relatório Analítico")))
+{
+    setObjectName(QStringLiteral("FrmRelBeneficiario"));
+    setWindowTitle(QStringLiteral("Relatório Beneficiário"));
+    FSintetico->setObjectName(QStringLiteral("rdbRelatorioSintetico"));
+    FAnalitico->setObjectName(QStringLiteral("rdbRelatorioAnalitico"));
+    FSintetico->setChecked(true);
+    auto* grupo = new QGroupBox(QStringLiteral(" Tipo relatório "), ClientArea());
+    auto* linhas = new QVBoxLayout(grupo);
+    linhas->addWidget(FSintetico);
+    linhas->addWidget(FAnalitico);
+    auto* area = new QVBoxLayout(ClientArea());
+    area->addWidget(grupo);
+    resize(300, 150);
+}
+
+void TFrmRelBeneficiario::Imprimir()
+{
+    // Opened by class name, the page's statement comes as a property.
+    if (FDataSet.Vazia())
+        FDataSet = TRptFonteDados::DePropriedade(property("FonteDados"));
+    std::unique_ptr<TRptBeneficiario> rpt;
+    if (FAnalitico->isChecked())
+        rpt = std::make_unique<TRptBeneficiarioAnalitico>(FDataSet);
+    else
+        rpt = std::make_unique<TRptBeneficiario>(FDataSet);
+    TRptImpressao::Imprimir(rpt->Definicao(), TRptBeneficiario::NomeArquivo(), true);
+}
+
+void TFrmRelBeneficiario::Registrar()
+{
+    TKVClassRegistry::RegisterClass(QStringLiteral("TFrmRelBeneficiario"),
+                                    [](QWidget* owner) { return new TFrmRelBeneficiario(owner); });
+}

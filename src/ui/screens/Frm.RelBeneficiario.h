@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Rpt.Beneficiario.h"
+#include "Rpt.Dialogo.h"
+
+class QRadioButton;
+
+// "Relatório Beneficiário": the synthetic or the analytic list of what the beneficiary page
+// shows (every row passing its filter). Opened by class name with the properties
+// "FonteDados" ({SQL, Parametros} of the page) and "Origem".
+class TFrmRelBeneficiario : public TRptfrmDialogo
+{
+    Q_OBJECT
+public:
+    explicit TFrmRelBeneficiario(QWidget* parent = nullptr);
+
+    QRadioButton* rdbRelatorioSintetico() const { return FSintetico; }
+    QRadioButton* rdbRelatorioAnalitico() const { return FAnalitico; }
+
+    void SetFonteDados(const TRptFonteDados& fonte) { FDataSet = fonte; }
+
+    // The class name "TFrmRelBeneficiario" in the registry.
+    static void Registrar();
+
+protected:
+    void Imprimir() override;
+
+private:
+    QRadioButton* FSintetico;
+    QRadioButton* FAnalitico;
+    TRptFonteDados FDataSet;
+};

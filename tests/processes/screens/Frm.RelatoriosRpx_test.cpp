@@ -1,0 +1,95 @@
+#include "Frm.RelatoriosRpx.h"
+
+#include "KV.Report.Definition.h"
+#include "KV.Report.Layout.h"
+#include "KV.Report.Spool.h"
+#include "KV.View.Router.h"
+#include "KV.Windows.Application.h"
+#include "KVScreenTestSupport.h"
+#include "KVWorkingDatabaseTest.h"
+#include "Rpt.Imprimir.h"
+
+#include <QCheckBox>
+#include <QDate>
+#include <QLabel>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+class FrmRelatoriosRpx : public KVWorkingDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        KVWorkingDatabaseTest::SetUp();
+        KVApp->SetVar(QStringLiteral("nome_operadora"), QStringLiteral("Operadora"));
+        KVApp->SetVar(QStringLiteral("cnpj_operadora"), QStringLiteral("12345678000190"));
+        Insert(QStringLiteral("RPX_Protocolo"), {{"ID_OPERADORA", kOperadora}, {"ID_TRIMESTRE", kTrimestre},
+                                                {"ID_PROTOCOLO", "77"}, {"NOME_ARQUIVO", "RET.RPX"},
+                                                {"DATA", QDate(2024, 2, 3)}, {"HORA", "090807"}});
+        Insert(QStringLiteral("RPX_Incluidos"), {{"ID_OPERADORA", kOperadora}, {"ID_TRIMESTRE", kTrimestre},
+                                                {"ID_PROTOCOLO", "77"}, {"ID_BENEFICIARIO", "B1"}, {"CCO", "000000000001"},
+                                                {"NOME_BENEFICIARIO", "ANA"}});
+        TfrmRelatoriosRpx::Registrar();
+    }
+    void TearDown() override
+    {
+        TKVClassRegistry::UnRegisterClass(QStringLiteral("TfrmRelatoriosRpx"));
+        TRptImpressao::SetHandler({});
+        KVWorkingDatabaseTest::TearDown();
+    }
+};
+} // namespace
+
+TEST_F(FrmRelatoriosRpx, OpenedByNameWithTheProtocolAndTheSectionsToTick)
+{
+    QList<QStringList> paginas;
+    bool botoesDesligados = false;
+    TfrmRelatoriosRpx* janela = nullptr;
+    TRptImpressao::SetHandler([&](TKVReportDefinition& def, const QString&, bool conta) {
+        EXPECT_TRUE(conta);
+        botoesDesligados = !janela->btnOK()->isEnabled() && !janela->btnCancel()->isEnabled();
+        TKVReportDocument doc(def);
+        doc.Prepare();
+        for (int p = 0; p < doc.Spool()->PageCount(); ++p)
+            paginas << doc.Spool()->ReadPage(p).TextLines(doc.Spool()->Context(p));
+    });
+    kvtest::TMessageRecorder boxes;
+    kvtest::WhenModal([&](QWidget* w) {
+        janela = qobject_cast<TfrmRelatoriosRpx*>(w);
+        ASSERT_NE(janela, nullptr);
+        EXPECT_EQ(janela->windowTitle(), QStringLiteral("Relatórios Retorno ANS"));
+        EXPECT_EQ(janela->PProtocolo()->text(), QStringLiteral("Protocolo: 77 - RET.RPX - 03/02/2024 - 09:08:07"));
+        EXPECT_TRUE(janela->chkIncluidos()->isChecked());
+        EXPECT_TRUE(janela->chkConsolidado()->isChecked());
+        EXPECT_FALSE(janela->chkRejeitados()->isChecked());
+        EXPECT_FALSE(janela->chkResumo()->isChecked());
+        // Nothing ticked: the message, and the buttons back on.
+        for (QCheckBox* c : {janela->chkConsolidado(), janela->chkRejeitados(), janela->chkIncluidos(), janela->chkResumo()})
+            c->setChecked(false);
+        janela->btnOK()->click();
+        EXPECT_TRUE(janela->btnOK()->isEnabled());
+        janela->chkConsolidado()->setChecked(true);
+        janela->chkIncluidos()->setChecked(true);
+        janela->btnOK()->click();
+        EXPECT_TRUE(janela->btnOK()->isEnabled());
+        EXPECT_TRUE(janela->btnCancel()->isEnabled());
+        // The box of a section without rows keeps the user's tick.
+        EXPECT_TRUE(janela->chkConsolidado()->isChecked());
+        janela->btnCancel()->click();
+    });
+    TKVClassRegistry::ExecutarModal(QStringLiteral("TfrmRelatoriosRpx"), nullptr,
+                                    {{QStringLiteral("FId_Protocolo"), QStringLiteral("77")},
+                                     {QStringLiteral("FImprimirConsolidado"), true},
+                                     {QStringLiteral("FImprimirIncluido"), true}});
+    ASSERT_EQ(boxes.requests.size(), 1);
+    EXPECT_EQ(boxes.requests.at(0).text, QStringLiteral("Selecione uma opção de Relatório!"));
+    EXPECT_EQ(boxes.requests.at(0).caption, QStringLiteral("Atenção"));
+    EXPECT_TRUE(botoesDesligados);
+    // No consolidated rows: the included records start on page 1, under the header.
+    ASSERT_EQ(paginas.size(), 1);
+    EXPECT_TRUE(paginas.at(0).contains(QStringLiteral("INCLUÍDOS")));
+    EXPECT_TRUE(paginas.at(0).contains(QStringLiteral("B1 | 000000000001 | ANA")));
+    EXPECT_FALSE(paginas.at(0).join(QLatin1Char('\n')).contains(QStringLiteral("CONSOLIDADO")));
+}

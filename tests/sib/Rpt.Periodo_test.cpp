@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include "RptTestSupport.h"
+#include "SIBDatabaseTest.h"
+
+#include "KV.Report.Definition.h"
+#include "KV.System.Exceptions.h"
+#include "Rpt.Demonstrativo.h"
+#include "Rpt.Plano.h"
+#include "Rpt.Rpx.h"
+
+#include <QDate>
+
+namespace {
+const QString kFimCabecalho = QStringLiteral("Trimestre: 2024/01");
+
+class RptPeriodo : public SIBDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        SIBDatabaseTest::SetUp();
+        kvrpt::SetOperadora(QStringLiteral("Saúde D'Ávila"), QStringLiteral("12345678000190"));
+    }
+};
+
+QStringList SemHeads(QStringList linhas, int heads)
+{
+    return linhas.mid(heads);
+}
+} // namespace
+
+TEST_F(RptPeriodo, StatementListsTheChosenKindsOfTheWorkingPairWithNamesByEachRowsKind)
+{
+    Insert(QStringLiteral("Operadora"), {{"ID_OPERADORA", kOperadora}, {"ID_TRIMESTRE", "202402"}});
+    InsertMovimento(1, QStringLiteral("2"), {{"NOME", "RITA"}, {"CPF", "12345678901"}, {"CCO", "000000000001"},
+                                             {"ID_BENEFICIARIO", "B1"}, {"DATA_ADESAO", QDate(2020, 5, 1)}});
+    // A cancellation carries no name: the regulator's copy gives it, by CCO.
+    InsertMovimento(2, QStringLiteral("4"), {{"CCO", "000000000002"}, {"ID_BENEFICIARIO", "B2"},
+                                             {"DATA_CANCELAMENTO", QDate(2024, 1, 10)}, {"ID_MOTIVO_CANCELAMENTO", 41}});
+    // No cancellation date: no reason, though a code is stored; a CCO missing from the copy.
+    InsertMovimento(3, QStringLiteral("4"), {{"CCO", "000000000099"}, {"ID_BENEFICIARIO", "B3"}, {"NOME", "PROPRIO"},
+                                             {"ID_MOTIVO_CANCELAMENTO", 42}});
+    InsertMovimento(4, QStringLiteral("1"), {{"NOME", "INCLUSAO"}, {"CCO", "000000000004"}});
+    InsertMovimento(5, QStringLiteral("2"), {{"NOME", "OUTRA COMPETENCIA"}, {"ID_TRIMESTRE", "202402"}});
+    InsertMovimento(6, QStringLiteral("4"), {{"NOME", "ANA"}, {"CCO", "000000000006"}, {"ID_BENEFICIARIO", "B6"}});
+    // The CCO twice in the copy: the line still prints once, with the first one.
+    for (int id : {1, 2})
+        Insert(QStringLiteral("Beneficiario_ANS"),
+               {{"BENEFICIARIOID", id}, {"ID_OPERADORA", kOperadora}, {"CCO", "000000000002"},
+                {"NOME", id == 1 ? "COPIA" : "DUPLICADA"}, {"CPF", "98765432100"}, {"SITUACAO", "1"}, {"TEMERRO", "N"}});
+    TrptDemonstrativoPeriodo rpt;
+    rpt.FRetificacao = true;
+    rpt.FCancelamento = true;
+    const auto def = rpt.CriarDefinicao();
+    const kvrpt::TPreparado p = kvrpt::Preparar(*def);
+    EXPECT_EQ(p.Consultas, 1u);
+    EXPECT_EQ(def->Page.Orientation, TKVReportOrientation::roLandscape);
+    EXPECT_TRUE(p.Pagina(0).contains(QStringLiteral("Relatório Demonstrativo Período")));
+    const QStringList corpo = p.Corpo(kFimCabecalho);
+    ASSERT_GE(corpo.size(), 2);
+    EXPECT_EQ(corpo.at(0), QStringLiteral("Tipo | Código Beneficiario | CCO | Nome | CPF | Data | Motivo Cancelamento | "
+                                          "Data  | Data"));
+    EXPECT_EQ(corpo.at(1), QStringLiteral("Procedimento | Contratação | Cancelamento | Reativação"));
+    const QStringList linhas = SemHeads(corpo, 2);
+    ASSERT_GE(linhas.size(), 4);
+    EXPECT_EQ(linhas.at(0), QStringLiteral("Retificação | B1 | 000000000001 | RITA | 123.456.789-01 | 01/05/2020"));
+    EXPECT_EQ(linhas.at(1), QStringLiteral("Cancelamento | B6 | 000000000006 | ANA"));
+    // The reason runs over a second line.
+    EXPECT_EQ(linhas.at(2), QStringLiteral("Cancelamento | B2 | 000000000002 | COPIA | 987.654.321-00 | "
+                                           "41-Rompimento do Contrato por | 10/01/2024"));
+    EXPECT_EQ(linhas.at(3), QStringLiteral("iniciativa do beneficiário"));
+    EXPECT_EQ(linhas.mid(4), QStringList{QStringLiteral("Cancelamento | B3 | 000000000099 | PROPRIO")});
+
+    // By name across the kinds.
+    rpt.FClassificacao = 1;
+    const auto porNome = rpt.CriarDefinicao();
+    QStringList nomes = SemHeads(kvrpt::Preparar(*porNome).Corpo(kFimCabecalho), 2);
+    nomes.removeAll(QStringLiteral("iniciativa do beneficiário"));
+    ASSERT_EQ(nomes.size(), 4);
+    EXPECT_TRUE(nomes.at(0).contains(QStringLiteral("ANA")));
+    EXPECT_TRUE(nomes.at(1).contains(QStringLiteral("COPIA")));
+    EXPECT_TRUE(nomes.at(2).contains(QStringLiteral("PROPRIO")));
+    EXPECT_TRUE(nomes.at(3).contains(QStringLiteral("RITA")));
+
+    TrptDemonstrativoPeriodo nenhum;
+    EXPECT_THROW(nenhum.CriarDefinicao(), EKVException);
+}
+
+TEST_F(RptPeriodo, PlanReportOfOneTypeOrBoth)
+{
+    Insert(QStringLiteral("Plano"), {{"ID_OPERADORA", kOperadora}, {"TIPO_PLANO", "SCPA"}, {"ID_PLANO", "B200"}, {"ID_TIPO_CONTRATACAO", 3}});
+    Insert(QStringLiteral("Plano"), {{"ID_OPERADORA", kOperadora}, {"TIPO_PLANO", "SCPA"}, {"ID_PLANO", "A100"}, {"ID_TIPO_CONTRATACAO", 1}});
+    Insert(QStringLiteral("Plano"), {{"ID_OPERADORA", kOperadora}, {"TIPO_PLANO", "RPS"}, {"ID_PLANO", "123456789"}, {"ID_TIPO_CONTRATACAO", 2}});
+    Insert(QStringLiteral("Plano"), {{"ID_OPERADORA", "999999"}, {"TIPO_PLANO", "SCPA"}, {"ID_PLANO", "OUTRA"}});
+    TRptPlano rpt;
+    rpt.FTipoPlano = QStringLiteral("SCPA");
+    const auto def = rpt.CriarDefinicao();
+    const kvrpt::TPreparado p = kvrpt::Preparar(*def);
+    EXPECT_EQ(p.Consultas, 1u);
+    EXPECT_TRUE(p.Pagina(0).contains(QStringLiteral("Plano")));
+    EXPECT_EQ(p.Corpo(kFimCabecalho),
+              (QStringList{QStringLiteral("Tipo | Número/Registro Plano | Tipo Contratação"),
+                           QStringLiteral("SCPA | A100 | Individual ou Familiar"),
+                           QStringLiteral("SCPA | B200 | Coletivo por Adesão")}));
+    rpt.FTipoPlano.clear();
+    EXPECT_EQ(kvrpt::Preparar(*rpt.CriarDefinicao()).Corpo(kFimCabecalho).at(1),
+              QStringLiteral("RPS | 123456789 | Coletivo Empresarial"));
+}
+
+namespace {
+class RptRpx : public RptPeriodo
+{
+protected:
+    void SetUp() override
+    {
+        RptPeriodo::SetUp();
+        Protocolo(QStringLiteral("123"));
+        Protocolo(QStringLiteral("123"), QStringLiteral("202402"));
+    }
+    void Protocolo(const QString& id, const QString& trimestre = kTrimestre)
+    {
+        if (trimestre != kTrimestre)
+            Insert(QStringLiteral("Operadora"), {{"ID_OPERADORA", kOperadora}, {"ID_TRIMESTRE", trimestre}});
+        Insert(QStringLiteral("RPX_Protocolo"), {{"ID_OPERADORA", kOperadora}, {"ID_TRIMESTRE", trimestre},
+                                                {"ID_PROTOCOLO", id}, {"NOME_ARQUIVO", "005711202401.RPX"},
+                                                {"DATA", QDate(2024, 2, 3)}, {"HORA", "101112"}});
+    }
+    QVariantMap Chave(const QString& trimestre = kTrimestre) const
+    {
+        return {{"ID_OPERADORA", kOperadora}, {"ID_TRIMESTRE", trimestre}, {"ID_PROTOCOLO", "123"}};
+    }
+    void Consolidado(const char* descricao, int registros, int processados, int rejeitados, double acerto)
+    {
+        QVariantMap r = Chave();
+        r.insert({{"DESCRICAO_MOVIMENTO", descricao}, {"QUANTIDADE_REGISTROS", registros},
+                  {"QUANTIDADE_PROCESSADOS", processados}, {"QUANTIDADE_REJEITADOS", rejeitados},
+                  {"PERCENTUAL_ACERTO", acerto}});
+        Insert(QStringLiteral("RPX_Consolidado_Processamento"), r);
+    }
+    void Resumo(int codigo, int quantidade, const QString& trimestre = kTrimestre)
+    {
+        QVariantMap r = Chave(trimestre);
+        r.insert({{"CODIGO_ERRO", codigo}, {"MENSAGEM_ERRO", QStringLiteral("Erro %1").arg(codigo)},
+                  {"QUANTIDADE_OCORRENCIA_ERRO", quantidade}});
+        Insert(QStringLiteral("RPX_Consolidado_Erro"), r);
+    }
+};
+} // namespace
+
+TEST_F(RptRpx, ConsolidatedPercentagesWithoutDivisionByZero)
+{
+    Consolidado("Inclusão", 200, 190, 10, 95);
+    Consolidado("Retificação", 0, 0, 0, 0);
+    Consolidado("Total", 200, 190, 10, 95);
+    TRptRpx rpt;
+    rpt.FId_Protocolo = QStringLiteral("123");
+    rpt.FImprimirConsolidado = true;
+    rpt.FImprimirRejeitado = true;   // no rows: left out
+    EXPECT_EQ(rpt.TextoProtocolo(), QStringLiteral("Protocolo: 123 - 005711202401.RPX - 03/02/2024 - 10:11:12"));
+    const auto def = rpt.CriarDefinicao();
+    EXPECT_FALSE(rpt.FImprimirRejeitado);
+    const kvrpt::TPreparado p = kvrpt::Preparar(*def);
+    ASSERT_EQ(p.Paginas(), 1);
+    const QStringList page = p.Pagina(0);
+    EXPECT_TRUE(page.contains(QStringLiteral("Relatório Arquivo RPX - Retorno ANS")));
+    EXPECT_TRUE(page.contains(QStringLiteral("01/01/2024 a 31/01/2024")));
+    EXPECT_TRUE(page.contains(QStringLiteral("Protocolo: 123 - 005711202401.RPX - 03/02/2024 - 10:11:12")));
+    EXPECT_TRUE(page.contains(QStringLiteral("Inclusão | 200 | 190 | 95,000 | 10 | 5,000")));
+    EXPECT_TRUE(page.contains(QStringLiteral("Retificação | 0 | 0 | 0,000 | 0 | 0,000")));
+    EXPECT_TRUE(page.contains(QStringLiteral("CONSOLIDADO - DO ENVIO")));
+    EXPECT_TRUE(page.contains(QStringLiteral("Enviados | 200 | 100")));
+    EXPECT_TRUE(page.contains(QStringLiteral("Processados | 190 | 95,000")));
+    EXPECT_TRUE(page.contains(QStringLiteral("Rejeitados | 10 | 5,000")));
+    EXPECT_FALSE(page.join(QLatin1Char('\n')).contains(QStringLiteral("REJEITADOS")));
+}
+
+TEST_F(RptRpx, SectionsAfterAPrintedOneStartANewPageAndRejectedRecordsListTheirErrors)
+{
+    Consolidado("Total", 2, 1, 1, 50);
+    for (int id : {2, 1}) {
+        QVariantMap r = Chave();
+        r.insert({{"ID", id}, {"DESCRICAO_MOVIMENTO", "Inclusão"}, {"ID_BENEFICIARIO", QStringLiteral("B%1").arg(id)},
+                  {"CCO", QStringLiteral("C%1").arg(id)}, {"NOME", id == 1 ? "D'ÁVILA [Page]" : "ZECA"}});
+        Insert(QStringLiteral("RPX_Rejeitados"), r);
+    }
+    const auto erro = [&](int id, int campo, const char* valor) {
+        QVariantMap r = Chave();
+        r.insert({{"ID", id}, {"CODIGO_CAMPO", campo}, {"DESCRICAO_CAMPO", QStringLiteral("Campo %1").arg(campo)},
+                  {"VALOR_CAMPO", valor}, {"CODIGO_ERRO", 900 + campo}, {"MENSAGEM_ERRO", "Inválido"}});
+        Insert(QStringLiteral("RPX_Rejeitados_Erro"), r);
+    };
+    erro(1, 7, "D'ÁVILA");
+    erro(1, 3, "[Page]");
+    erro(2, 5, "x");
+    Resumo(900, 3);
+    Resumo(901, 1);
+    Resumo(902, 50, QStringLiteral("202402"));
+    TRptRpx rpt;
+    rpt.FId_Protocolo = QStringLiteral("123");
+    rpt.FImprimirConsolidado = rpt.FImprimirRejeitado = rpt.FImprimirIncluido = rpt.FImprimirResumo = true;
+    const auto def = rpt.CriarDefinicao();
+    EXPECT_FALSE(rpt.FImprimirIncluido);
+    EXPECT_EQ(rpt.FtotalErro, 4);
+    const kvrpt::TPreparado p = kvrpt::Preparar(*def);
+    // The rejected and the summary each on a new page; the consolidated rows were read
+    // beforehand, the rejected take two statements, the summary one.
+    ASSERT_EQ(p.Paginas(), 3);
+    EXPECT_EQ(p.Consultas, 3u);
+    EXPECT_TRUE(p.Pagina(0).contains(QStringLiteral("CONSOLIDADO - POR MOVIMENTO")));
+    const QString protocolo = QStringLiteral("Protocolo: 123 - 005711202401.RPX - 03/02/2024 - 10:11:12");
+    const QStringList rejeitados = p.Pagina(1);
+    const int inicio = int(rejeitados.indexOf(QStringLiteral("REJEITADOS")));
+    ASSERT_GT(inicio, 0);
+    EXPECT_TRUE(rejeitados.contains(protocolo));
+    EXPECT_EQ(rejeitados.mid(inicio + 1),
+              (QStringList{QStringLiteral("Inclusão | B1 | C1 | D'ÁVILA [Page]"), QStringLiteral("Campo: 7 - Campo 7"),
+                           QStringLiteral("Conteúdo: D'ÁVILA"), QStringLiteral("Erro: 907 - Inválido"),
+                           QStringLiteral("Campo: 3 - Campo 3"), QStringLiteral("Conteúdo: [Page]"),
+                           QStringLiteral("Erro: 903 - Inválido"), QStringLiteral("Inclusão | B2 | C2 | ZECA"),
+                           QStringLiteral("Campo: 5 - Campo 5"), QStringLiteral("Conteúdo: x"),
+                           QStringLiteral("Erro: 905 - Inválido")}));
+    const QStringList resumo = p.Pagina(2);
+    EXPECT_TRUE(resumo.contains(QStringLiteral("RESUMO")));
+    EXPECT_TRUE(resumo.contains(QStringLiteral("Código Erro | Mensagem | Qtd.Ocorrência | %")));
+    EXPECT_TRUE(resumo.contains(QStringLiteral("900 | Erro 900 | 3 | 75,00")));
+    EXPECT_TRUE(resumo.contains(QStringLiteral("901 | Erro 901 | 1 | 25,00")));
+    EXPECT_FALSE(resumo.join(QLatin1Char('\n')).contains(QStringLiteral("Erro 902")));
+}
+
+TEST_F(RptRpx, OnlyTheSummaryStartsOnThePageOneAndAllZerosPrintZero)
+{
+    Resumo(900, 0);
+    TRptRpx rpt;
+    rpt.FId_Protocolo = QStringLiteral("123");
+    rpt.FImprimirResumo = true;
+    const kvrpt::TPreparado p = kvrpt::Preparar(*rpt.CriarDefinicao());
+    ASSERT_EQ(p.Paginas(), 1);
+    EXPECT_TRUE(p.Pagina(0).contains(QStringLiteral("RESUMO")));
+    EXPECT_TRUE(p.Pagina(0).contains(QStringLiteral("900 | Erro 900 | 0 | 0,00")));
+    // The consolidated table without a "Total" row shows zeros.
+    TRptRpx vazio;
+    vazio.FId_Protocolo = QStringLiteral("123");
+    vazio.FImprimirConsolidado = true;
+    Consolidado("Inclusão", 5, 5, 0, 100);
+    const QStringList page = kvrpt::Preparar(*vazio.CriarDefinicao()).Pagina(0);
+    EXPECT_TRUE(page.contains(QStringLiteral("Enviados | 0 | 0,000")));
+    EXPECT_TRUE(page.contains(QStringLiteral("Rejeitados | 0 | 0,000")));
+}
