@@ -227,6 +227,19 @@ TEST_F(GerarXMLTest, SplitFilesTakeConsecutiveNumbersNeverReused)
                      {kOperadora, kTrimestre}).toInt(), 6);
 }
 
+TEST_F(GerarXMLTest, ANumberStoredWithoutThePairsRowMovesTheSettingsRowThere)
+{
+    // The settings row belongs to another competence: the number goes into it, now the
+    // working pair's, and the table keeps its one row.
+    Exec(QStringLiteral("update Opcao set ID_TRIMESTRE = '202312', SEQUENCIAL = 40"));
+    TSIBSequencialOpcao sequencial;
+    EXPECT_EQ(sequencial.GetSequencial(), 0);
+    sequencial.UpdateSequencial(41);
+    EXPECT_EQ(sequencial.GetSequencial(), 41);
+    EXPECT_EQ(Rows(QStringLiteral("select ID_OPERADORA, ID_TRIMESTRE, SEQUENCIAL, OPCAOID from Opcao")),
+              QStringList{QStringLiteral("005711|202401|41|1")});
+}
+
 TEST_F(GerarXMLTest, RefusesAnOperatorThatIsNotTheWorkingOne)
 {
     QTemporaryDir pasta;

@@ -1,0 +1,98 @@
+#include "Frm.ValidaBeneficiario.h"
+
+#include "Beneficiario.Entity.h"
+#include "Beneficiario_ANS.Entity.h"
+#include "Frm.ListaCriticas.h"
+#include "KV.ExecutarProcesso.h"
+#include "KV.Windows.h"
+#include "Tela.Controles.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+TFrmValidaBeneficiario::TFrmValidaBeneficiario(TOrigemBeneficiario origem, QWidget* parent)
+    : TKVfrmDialogWH(parent), FOrigem(obOPS), FGroupBox1(new QGroupBox(QStringLiteral("Situação"), ClientArea())),
+      FrdgTodos(new QRadioButton(QStringLiteral("Todos"), FGroupBox1)),
+      FrdgAtivo(new QRadioButton(QStringLiteral("Ativos"), FGroupBox1)),
+      FrdgInativo(new QRadioButton(QStringLiteral("Inativos"), FGroupBox1))
+{
+    setObjectName(QStringLiteral("FrmValidaBeneficiario"));
+    FGroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    FrdgTodos->setObjectName(QStringLiteral("rdgTodos"));
+    FrdgAtivo->setObjectName(QStringLiteral("rdgAtivo"));
+    FrdgInativo->setObjectName(QStringLiteral("rdgInativo"));
+    FrdgAtivo->setChecked(true);
+    auto* opcoes = new QHBoxLayout(FGroupBox1);
+    opcoes->setContentsMargins(12, 8, 12, 8);
+    opcoes->setSpacing(24);
+    opcoes->addWidget(FrdgTodos);
+    opcoes->addWidget(FrdgAtivo);
+    opcoes->addWidget(FrdgInativo);
+    opcoes->addStretch(1);
+    auto* layout = new QVBoxLayout(ClientArea());
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->addWidget(FGroupBox1);
+    layout->addStretch(1);
+    SetOrigemBeneficiario(origem);
+    resize(470, 210);
+}
+
+void TFrmValidaBeneficiario::SetOrigemBeneficiario(TOrigemBeneficiario origem)
+{
+    FOrigem = origem == obANS ? obANS : obOPS;
+    const bool ans = FOrigem == obANS;
+    SetImageHeader(ans ? QStringLiteral("DOVRIN_VALIDATBENEFICIARIOANS32") : QStringLiteral("DOVRIN_VALIDATBENEFICIARIO32"));
+    setWindowTitle(ans ? QStringLiteral("Validar Arquivo de Conferência") : QStringLiteral("Validar os Beneficiários"));
+    // One header line, replaced when the origin changes.
+    HTMLabel()->setText(ans ? QStringLiteral("Esta opção valida o Arquivo de Conferência e reporta os erros encontrados nos "
+                                             "cadastros")
+                            : QStringLiteral("Esta opção valida os Beneficiários e reporta os erros encontrados nos cadastros"));
+}
+
+QString TFrmValidaBeneficiario::Situacao() const
+{
+    if (FrdgAtivo->isChecked())
+        return QStringLiteral("1");
+    if (FrdgInativo->isChecked())
+        return QStringLiteral("3");
+    return QString();
+}
+
+void TFrmValidaBeneficiario::btnOKClick()
+{
+    const QString situacao = Situacao();
+    int total = 0;
+    if (!KVTela::Tentar(windowTitle(), [&] {
+            total = FOrigem == obANS ? TBeneficiario_ANSDAL().GetTotalBeneficiario(situacao)
+                                     : TBeneficiarioDAL().GetTotalBeneficiario(situacao);
+        }))
+        return;
+    if (total == 0) {
+        KVWindows::MessageBox(QStringLiteral("Você não possui beneficiários para validar"), QStringLiteral("Atenção"),
+                              KVMB::MB_ICONWARNING);
+        return;
+    }
+    const KVTela::TDesabilitados desabilitados({btnOK(), btnCancel(), FGroupBox1});
+    TValidarBeneficiario validacao(FOrigem, FFabrica);
+    validacao.Situacao = situacao;
+    TKVOpcoesExecucao opcoes;
+    opcoes.Titulo = QStringLiteral("Validando ")
+                    + (FOrigem == obANS ? QStringLiteral("Arquivo de Conferência") : QStringLiteral("Beneficiários"));
+    opcoes.Texto = QStringLiteral("Beneficiários Validados:");
+    const TKVExecucao r = KVExecutarProcesso(validacao, opcoes, [&] { return validacao.ValidarTodos(); });
+    // A cancel the run honoured left everything as it was: nothing more to say.
+    if (!r.Ok())
+        return;
+    FValidou = true;
+    // The list opens only now, with the progress window gone.
+    if (validacao.OcorreuErro())
+        TListaCriticas::Beneficiarios(this, FOrigem, situacao);
+    else
+        KVWindows::MessageBox(FOrigem == obANS ? QStringLiteral("Validação do arquivo de conferência concluída com sucesso")
+                                               : QStringLiteral("Validação dos beneficiários concluída com sucesso"),
+                              QStringLiteral("Validação Concluída"), KVMB::MB_ICONWARNING);
+}
