@@ -17,6 +17,8 @@
 #include "LW.MailUI.h"
 #include "Main.View.h"
 #include "Pesquisa.h"
+#include "Processos.Telas.h"
+#include "SIB.Telas.h"
 #include "uDmDb.h"
 #include "kv_resources.h"
 
@@ -48,6 +50,8 @@ int main(int argc, char** argv)
     TfrmPesquisa::Registrar();
     // Windows opened by class name.
     TBeneficiarioListView::Registrar();
+    TSIBTelas::Registrar();
+    TProcessosTelas::Registrar();
 
     // Qt's own buttons and dialogs speak Portuguese.
     QTranslator qtTranslator;

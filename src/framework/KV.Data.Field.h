@@ -131,6 +131,7 @@ public:
     };
 
     void Clear();   // removes columns and rows
+    void ClearRows() { m_rows.clear(); }
     void AddField(const QString& name, QMetaType type, int size, bool required = false);
     const QList<TColumn>& Columns() const { return m_columns; }
     int IndexOf(const QString& name) const;   // case ignored; -1 when none

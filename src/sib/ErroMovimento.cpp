@@ -49,7 +49,7 @@ void TErroMovimento::CarregarTodosErros(TKVQuery& qry)
 {
     reiniciar(qry, {QStringLiteral("select distinct t2.erroID, T3.msgErro, t2.tipoAlerta from Movimento T1"),
                     QStringLiteral(" inner join MovimentoErro T2 on T1.MovimentoID = T2.MovimentoID"),
-                    QStringLiteral(" inner join Erro T3 on T2.ErroID = T3.ErroID"),
+                    QStringLiteral(" left join Erro T3 on T2.ErroID = T3.ErroID"),
                     QStringLiteral(" where T1.id_operadora = :pID_operadora and"),
                     QStringLiteral(" T1.ID_trimestre = :pID_Trimestre"),
                     QStringLiteral(" order by t2.erroID, t2.tipoAlerta")});
@@ -75,11 +75,66 @@ void TErroMovimento::CarregarMovimentoComErro(TKVQuery& qry, const QString& Erro
     qry.Open();
 }
 
+QString TErroMovimento::ExpressaoProcedimento(const QString& coluna)
+{
+    return QStringLiteral("case %1 when '1' then 'Inclusão' when '2' then 'Retificação' when '3' then "
+                          "'Mudança Contratual' when '4' then 'Cancelamento' when '5' then 'Reativação' else '' end")
+        .arg(coluna);
+}
+
+namespace {
+// The working pair's movements, with the list's order and the fields the locate dialog searches.
+TKVConsulta consultaMovimentos(const QString& campos, const QString& tabela, const QString& chave)
+{
+    TKVConsulta c;
+    c.Campos = campos + QStringLiteral(", ") + TErroMovimento::ExpressaoProcedimento(QStringLiteral("T1.id_tipo_movimento"))
+               + QStringLiteral(" as Procedimento");
+    c.Tabela = tabela;
+    c.Condicoes << QStringLiteral("T1.id_operadora = :pID_operadora") << QStringLiteral("T1.ID_trimestre = :pID_Trimestre");
+    c.Parametros.insert(QStringLiteral("pID_operadora"), KVApp->GetVar(QStringLiteral("id_operadora")).toString());
+    c.Parametros.insert(QStringLiteral("pID_Trimestre"), KVApp->GetVar(QStringLiteral("id_trimestre")).toString());
+    c.ColunasFixas << QStringLiteral("T1.id_operadora") << QStringLiteral("T1.ID_trimestre");
+    c.Ordem << TKVChaveOrdem{QStringLiteral("T1.id_tipo_movimento"), true, true}
+            << TKVChaveOrdem{QStringLiteral("T1.nome"), true, true} << TKVChaveOrdem{chave, false, false};
+    for (const char* campo : {"cco", "nome", "cpf", "id_beneficiario", "id_tipo_movimento", "MovimentoID"})
+        c.Expressoes.insert(QString::fromLatin1(campo).toLower(), QStringLiteral("T1.") + QString::fromLatin1(campo));
+    return c;
+}
+} // namespace
+
+TKVConsulta TErroMovimento::ConsultaMovimentoErro(int MovimentoID)
+{
+    // Listed by its critique rows (warnings only too); the movement's own name and codes.
+    TKVConsulta c = consultaMovimentos(
+        QStringLiteral("T1.MovimentoID, T1.cco, T1.nome, T1.cpf, T1.id_beneficiario, T1.id_tipo_movimento"),
+        QStringLiteral("Movimento T1"), QStringLiteral("T1.MovimentoID"));
+    c.Condicoes << QStringLiteral("exists (select 1 from MovimentoErro T2 where T2.MovimentoID = T1.MovimentoID)");
+    if (MovimentoID != -1) {
+        c.Condicoes << QStringLiteral("T1.MovimentoID = :pMovimentoID");
+        c.Parametros.insert(QStringLiteral("pMovimentoID"), MovimentoID);
+    }
+    return c;
+}
+
+TKVConsulta TErroMovimento::ConsultaMovimentoComErro(const QString& ErroID)
+{
+    // One row per critique of the code, as the list by code always showed.
+    TKVConsulta c = consultaMovimentos(QStringLiteral("T2.MovimentoErroID, T1.MovimentoID, T1.cco, T1.nome, T1.cpf, "
+                                                      "T1.id_beneficiario, T1.id_tipo_movimento"),
+                                       QStringLiteral("Movimento T1 inner join MovimentoErro T2 on T1.MovimentoID = T2.MovimentoID"),
+                                       QStringLiteral("T2.MovimentoErroID"));
+    c.Condicoes << QStringLiteral("T2.ErroID = :pErroID");
+    c.Parametros.insert(QStringLiteral("pErroID"), ErroID);
+    return c;
+}
+
 void TErroMovimento::CarregarErrosPorMovimento(int MovimentoID, TKVMemTable& target)
 {
+    // A left join: a critique whose code the catalogue lacks is still shown.
     auto qry = KVData::CreateQuery(
-        QStringList{QStringLiteral("select t2.MsgErro, t2.campo, t1.ConteudoCampo, t1.TipoAlerta, t1.erroid"),
-                    QStringLiteral(" from MovimentoErro t1 inner join Erro t2 on t1.ERROID = t2.ErroID"),
+        QStringList{QStringLiteral("select t2.ErroID as Catalogado, t2.MsgErro, t2.campo, t1.ConteudoCampo, "
+                                   "t1.TipoAlerta, t1.erroid"),
+                    QStringLiteral(" from MovimentoErro t1 left join Erro t2 on t1.ERROID = t2.ErroID"),
                     QStringLiteral(" inner join Movimento t3 on t1.MovimentoID = t3.MovimentoID"),
                     QStringLiteral(" where t1.MovimentoID = :pMovimentoID and t3.id_operadora = :pID_operadora"),
                     QStringLiteral(" and t3.ID_trimestre = :pID_Trimestre order by t1.MovimentoErroID")},
@@ -96,10 +151,12 @@ void TErroMovimento::CarregarErrosPorMovimento(int MovimentoID, TKVMemTable& tar
         const int row = target.Append();
         target.SetValue(row, cErro, qry->FieldAsString(QStringLiteral("erroid")));
         target.SetValue(row, cTipo, tipo);
+        const QString conteudo = qry->FieldAsString(QStringLiteral("ConteudoCampo"));
         target.SetValue(row, cDescricao,
-                        qry->FieldAsString(QStringLiteral("MsgErro")) + QStringLiteral("\r\n") +
-                            qry->FieldAsString(QStringLiteral("campo")) + QStringLiteral(": ") +
-                            qry->FieldAsString(QStringLiteral("ConteudoCampo")));
+                        qry->FieldIsNull(QStringLiteral("Catalogado"))
+                            ? conteudo
+                            : qry->FieldAsString(QStringLiteral("MsgErro")) + QStringLiteral("\r\n")
+                                  + qry->FieldAsString(QStringLiteral("campo")) + QStringLiteral(": ") + conteudo);
         if (KVString::Equals(tipo.trimmed(), QStringLiteral("Erro")))
             ++QtdErro;
         else if (KVString::Equals(tipo.trimmed(), QStringLiteral("Aviso")))

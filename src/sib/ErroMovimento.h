@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "KV.Consulta.h"
+
 class TKVQuery;
 class TKVMemTable;
 
@@ -26,9 +28,19 @@ public:
     // The movements with a critique of that code, ordered by kind and name.
     void CarregarMovimentoComErro(TKVQuery& qry, const QString& ErroID);
 
+    // The same lists as statements with bound values, read a part at a time by their keys (the
+    // critique lists of a whole competence may hold a million rows). Fields MovimentoID, cco, nome,
+    // cpf, id_beneficiario, id_tipo_movimento and Procedimento (the kind's name); ordered by kind,
+    // name and a unique key.
+    static TKVConsulta ConsultaMovimentoErro(int MovimentoID = -1);
+    static TKVConsulta ConsultaMovimentoComErro(const QString& ErroID);
+    // The kind's name of an id_tipo_movimento ("1" "Inclusão" ... "5" "Reativação"), as a SQL
+    // expression over the column given.
+    static QString ExpressaoProcedimento(const QString& coluna);
+
     // Appends one row per critique of the movement: ErroID, TipoAlerta and DescricaoCampo (the
-    // message, a line break, the field, ": " and the content). The columns are added to a target
-    // that has none.
+    // message, a line break, the field, ": " and the content; a code missing from the catalogue
+    // shows its content alone). The columns are added to a target that has none.
     void CarregarErrosPorMovimento(int MovimentoID, TKVMemTable& target);
 
     // Distinct codes of warnings and of errors in the working competence.

@@ -2,16 +2,17 @@
 
 #include "KV.Data.Field.h"
 #include "KV.Data.h"
-#include "SIBDatabaseTest.h"
+#include "KV.LeitorKeyset.h"
+#include "CriticasTestSupport.h"
 
 namespace {
 
-class ErroMovimentoTest : public SIBDatabaseTest
+class ErroMovimentoTest : public CriticasDatabaseTest
 {
 protected:
     void SetUp() override
     {
-        SIBDatabaseTest::SetUp();
+        CriticasDatabaseTest::SetUp();
         Insert(QStringLiteral("Operadora"), {{"ID_OPERADORA", kOperadora}, {"ID_TRIMESTRE", "202402"}});
         InsertMovimento(1, QStringLiteral("2"), {{"CCO", "000000000001"}, {"NOME", "ZECA"}, {"TEMERRO", "S"}});
         // Warnings only: the run leaves TemErro "N".
@@ -19,18 +20,12 @@ protected:
         InsertMovimento(3, QStringLiteral("1"), {{"NOME", "OUTRA COMPETENCIA"}, {"TEMERRO", "S"}, {"ID_TRIMESTRE", "202402"}});
         InsertMovimento(4, QStringLiteral("1"), {{"NOME", "SEM CRITICA"}, {"TEMERRO", "N"}});
         InsertMovimento(5, QStringLiteral("1"), {{"NOME", "ANA"}, {"TEMERRO", "S"}});
-        critica(1, 1, "0101", "", "Erro", "ZECA");
-        critica(2, 1, "0102", "ZE'CA", "Aviso", "ZECA");
-        critica(3, 1, "0201", "", "aviso ", "ZECA");
-        critica(4, 2, "0102", "BIA", "Aviso", "BIA");
-        critica(5, 3, "0101", "", "Erro", "OUTRA COMPETENCIA");
-        critica(6, 5, "0101", "", "Erro", "ANA");
-    }
-    void critica(int id, int movimento, const char* erro, const char* conteudo, const char* tipo, const char* nome)
-    {
-        Insert(QStringLiteral("MovimentoErro"),
-               {{"MOVIMENTOERROID", id}, {"MOVIMENTOID", movimento}, {"ERROID", erro},
-                {"CONTEUDOCAMPO", QString::fromUtf8(conteudo)}, {"TIPOALERTA", tipo}, {"NOME", nome}});
+        CriticaMovimento(1, 1, "0101", "", "Erro", "ZECA");
+        CriticaMovimento(2, 1, "0102", "ZE'CA", "Aviso", "ZECA");
+        CriticaMovimento(3, 1, "0201", "", "aviso ", "ZECA");
+        CriticaMovimento(4, 2, "0102", "BIA", "Aviso", "BIA");
+        CriticaMovimento(5, 3, "0101", "", "Erro", "OUTRA COMPETENCIA");
+        CriticaMovimento(6, 5, "0101", "", "Erro", "ANA");
     }
     static QVariantList coluna(TKVQuery& q, const QString& nome)
     {
@@ -95,4 +90,48 @@ TEST_F(ErroMovimentoTest, CodesAndTheMovementsOfACode)
     e.GetQtdErroEAvisoErroMovimento(avisos, erros);
     EXPECT_EQ(avisos, 1);
     EXPECT_EQ(erros, 1);
+}
+
+namespace {
+// The whole list as the keyset reader gives it, one field per row.
+QVariantList lerLista(const TKVConsulta& consulta, const QString& campo)
+{
+    const TKVLinhas linhas = TKVLeitorKeyset(consulta).Ler(TKVLeitorKeyset::TSentido::Crescente, nullptr, false, 1000);
+    const int i = linhas.Estrutura.indexOf(campo);
+    QVariantList v;
+    for (const auto& l : linhas.Valores)
+        v << l.value(i);
+    return v;
+}
+} // namespace
+
+TEST_F(ErroMovimentoTest, ListStatementsReadByKeys)
+{
+    EXPECT_EQ(lerLista(TErroMovimento::ConsultaMovimentoErro(), QStringLiteral("MOVIMENTOID")), (QVariantList{5, 2, 1}));
+    EXPECT_EQ(lerLista(TErroMovimento::ConsultaMovimentoErro(), QStringLiteral("PROCEDIMENTO")),
+              (QVariantList{"Inclusão", "Inclusão", "Retificação"}));
+    EXPECT_EQ(lerLista(TErroMovimento::ConsultaMovimentoErro(2), QStringLiteral("NOME")), (QVariantList{"BIA"}));
+    EXPECT_TRUE(lerLista(TErroMovimento::ConsultaMovimentoErro(3), QStringLiteral("NOME")).isEmpty());
+    EXPECT_EQ(TKVLeitorKeyset(TErroMovimento::ConsultaMovimentoErro()).Contar(), 3);
+    // By code: one row per critique of the code in the working competence.
+    EXPECT_EQ(lerLista(TErroMovimento::ConsultaMovimentoComErro(QStringLiteral("0102")), QStringLiteral("NOME")),
+              (QVariantList{"BIA", "ZECA"}));
+    EXPECT_EQ(TKVLeitorKeyset(TErroMovimento::ConsultaMovimentoComErro(QStringLiteral("0101"))).Contar(), 2);
+}
+
+TEST_F(ErroMovimentoTest, CritiqueWithAnUnknownCodeIsShownByItsContent)
+{
+    CriticaMovimento(7, 5, "9999", "valor lido", "Aviso", "ANA");
+    TErroMovimento e;
+    TKVMemTable t;
+    e.CarregarErrosPorMovimento(5, t);
+    ASSERT_EQ(t.RowCount(), 2);
+    EXPECT_EQ(t.Value(1, t.IndexOf(QStringLiteral("DescricaoCampo"))).toString(), QStringLiteral("valor lido"));
+    EXPECT_EQ(e.QtdAviso, 1);
+    auto q = KVData::CreateQuery();
+    e.CarregarTodosErros(*q);
+    QStringList codigos;
+    for (; !q->Eof(); q->Next())
+        codigos << q->FieldAsString(QStringLiteral("erroID"));
+    EXPECT_TRUE(codigos.contains(QStringLiteral("9999")));
 }

@@ -151,3 +151,13 @@ TKVExecucao KVExecutarTarefa(TKVWorkerTask& tarefa, const TKVOpcoesExecucao& opc
     mostrar(execucao, opcoes);
     return execucao;
 }
+
+bool KVTentar(const QString& legenda, const std::function<void()>& acao)
+{
+    TKVExecucao execucao;
+    protegido(execucao, acao);
+    if (!execucao.Excecao)
+        return true;
+    KVWindows::MessageBox(execucao.Mensagem, legenda, KVMB::MB_ICONWARNING, execucao.Detalhes);
+    return false;
+}

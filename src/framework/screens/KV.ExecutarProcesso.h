@@ -74,3 +74,8 @@ TKVExecucao KVExecutarProcesso(TSubject& processo, const TKVOpcoesExecucao& opco
 // when the job answers ok; cancelled when the user cancelled and the job did not finish its
 // work; otherwise an error with the job's message.
 TKVExecucao KVExecutarTarefa(TKVWorkerTask& tarefa, const TKVOpcoesExecucao& opcoes);
+
+// Runs a short action of a window (a read when the focus moves, a list opened): whatever it throws
+// is shown in a box captioned legenda (the details behind its button), never left to the event
+// loop, so the window stays usable. False after a failure.
+bool KVTentar(const QString& legenda, const std::function<void()>& acao);

@@ -75,11 +75,15 @@ int TKVClassRegistry::ExecutarModal(const QString& className, QWidget* owner, co
 
 void TKVClassRegistry::HabilitarAcao(QAction* acao, const QString& className, bool regra)
 {
+    HabilitarDisponivel(acao, IsRegistered(className), regra);
+}
+
+void TKVClassRegistry::HabilitarDisponivel(QAction* acao, bool disponivel, bool regra)
+{
     if (!acao)
         return;
-    const bool registrada = IsRegistered(className);
-    acao->setEnabled(regra && registrada);
-    acao->setToolTip(registrada ? QString(acao->text()).remove(QLatin1Char('&')) : MensagemIndisponivel());
+    acao->setEnabled(regra && disponivel);
+    acao->setToolTip(disponivel ? QString(acao->text()).remove(QLatin1Char('&')) : MensagemIndisponivel());
 }
 
 IKVViewRouterPtr TKVViewRouter::New() { return std::make_shared<TKVViewRouter>(); }

@@ -30,6 +30,8 @@ public:
     // Enables a command by its own rule only while the window behind it is registered; until
     // then its tooltip says so.
     static void HabilitarAcao(QAction* acao, const QString& className, bool regra);
+    // The same for a command whose part of the program is there (disponivel) or not.
+    static void HabilitarDisponivel(QAction* acao, bool disponivel, bool regra);
     static QString MensagemIndisponivel() { return QStringLiteral("Disponível em uma próxima versão"); }
 };
 

@@ -610,6 +610,18 @@ void KVWindows::ConfGridFromFieldList(QTableView* grid, const TKVFieldList& fiel
     grid->horizontalHeader()->setFixedHeight(std::max(22, 20 * linhas));
 }
 
+void KVWindows::SetListGridLayout(QTableView* grid)
+{
+    if (!grid)
+        return;
+    SetDefaultGridLayout(grid);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setSortingEnabled(false);
+    grid->horizontalHeader()->setSectionsMovable(false);
+    grid->horizontalHeader()->setStretchLastSection(true);
+}
+
 void KVWindows::SetDefaultBarManagerConfigure(QToolBar* bar)
 {
     if (!bar)

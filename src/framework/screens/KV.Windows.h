@@ -215,6 +215,9 @@ public:
     // Read-only default of every list grid: no editing, rows 20 pixels high, headers 22, row
     // indicator shown, multi-selection, scroll bars both ways, the grid background colour.
     static void SetDefaultGridLayout(QTableView* gridTableView);
+    // The default layout for a list read row by row: one whole row selected at a time, no
+    // sorting or moving of columns, the last column taking the rest of the width.
+    static void SetListGridLayout(QTableView* gridTableView);
     // Column set-up of a grid whose model follows the field list column by column: hidden
     // unless Visible and ColumnVisible, width from ColumnWidth (characters), header as tall as
     // the tallest label ("|" starts a line; 20 pixels a line). With clear, every column is

@@ -7,11 +7,13 @@
 #include "KV.Windows.h"
 #include "SIB.IN55.Tabela.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QStatusBar>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 // The kinds' bands in column order; the grey ones alternate with the plain ones.
@@ -74,14 +76,21 @@ TFrmTabelaRestricaoCampos::TFrmTabelaRestricaoCampos(QWidget* parent)
     FcxGrid->setHorizontalHeader(FCabecalho);
     FCabecalho->SetBandas(bandas);
     FCabecalho->setFixedHeight(2 * FCabecalho->AlturaLinha());
+    // The field number is the row's own indicator.
+    FcxGrid->verticalHeader()->hide();
     FcxGrid->setSortingEnabled(false);
     FcxGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     FcxGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     FcxGrid->setWordWrap(false);
     FcxGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     FcxGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    for (int c = 0; c < FModelo->columnCount(); ++c)
-        FcxGrid->setColumnWidth(c, FModelo->Colunas().at(c).Largura);
+    // Wide enough for the longest caption of a band's columns in the header's font.
+    const QFontMetrics medidas(FCabecalho->font());
+    for (int c = 0; c < FModelo->columnCount(); ++c) {
+        const TKVColunaMemTable& coluna = FModelo->Colunas().at(c);
+        const int legenda = c < 2 ? 0 : medidas.horizontalAdvance(QString::fromUtf8(kSituacoes[2])) + 16;
+        FcxGrid->setColumnWidth(c, std::max(coluna.Largura, legenda));
+    }
     layout->addWidget(FcxGrid, 1);
     FStatusBar->setObjectName(QStringLiteral("StatusBar"));
     FStatusBar->setSizeGripEnabled(false);
@@ -89,7 +98,8 @@ TFrmTabelaRestricaoCampos::TFrmTabelaRestricaoCampos(QWidget* parent)
     resize(1100, 600);
 }
 
-TFrmTabelaRestricaoCampos::~TFrmTabelaRestricaoCampos() = default;
+// The table goes before the grids: they must not read it while the window is torn down.
+TFrmTabelaRestricaoCampos::~TFrmTabelaRestricaoCampos() { FModelo->SetTabela(nullptr); }
 
 void TFrmTabelaRestricaoCampos::showEvent(QShowEvent* event)
 {

@@ -1,0 +1,93 @@
+#include "ImportaErro.Leitura.h"
+
+#include "ErroMovimento.h"
+#include "KV.Data.Field.h"
+#include "KV.Data.h"
+#include "KV.System.Strings.h"
+
+namespace {
+int coluna(TKVMemTable& t, const QString& nome, int tamanho)
+{
+    if (t.IndexOf(nome) < 0)
+        t.AddField(nome, QMetaType(QMetaType::QString), tamanho);
+    return t.IndexOf(nome);
+}
+
+int contar(const QString& sql, const QString& tipo = QString())
+{
+    auto q = KVData::CreateQuery(sql, false);
+    if (!tipo.isEmpty())
+        q->SetParam(QStringLiteral("ptipoAlerta"), tipo);
+    q->Open();
+    return q->Eof() ? 0 : q->FieldAsInteger(QStringLiteral("quantidade"));
+}
+} // namespace
+
+TKVConsulta TImportaErroLeitura::ConsultaLinhas()
+{
+    TKVConsulta c;
+    c.Campos = QStringLiteral("IMPORTAID, LINHA, ID_TIPO_MOVIMENTO, ")
+               + TErroMovimento::ExpressaoProcedimento(QStringLiteral("ID_TIPO_MOVIMENTO"))
+               + QStringLiteral(" as Procedimento, ID_BENEFICIARIO, CCO, NOME, CPF");
+    c.Tabela = QStringLiteral("Importa");
+    c.Ordem << TKVChaveOrdem{QStringLiteral("LINHA"), true, false} << TKVChaveOrdem{QStringLiteral("IMPORTAID"), false, false};
+    return c;
+}
+
+QString TImportaErroLeitura::ConteudoOriginal(int ImportaID)
+{
+    auto q = KVData::CreateQuery(QStringLiteral("select CONTEUDOORIGINAL from Importa where IMPORTAID = :pImportaID"), false);
+    q->SetParam(QStringLiteral("pImportaID"), ImportaID);
+    q->Open();
+    if (q->Eof())
+        return QString();
+    const QVariant v = q->FieldByName(QStringLiteral("CONTEUDOORIGINAL"));
+    // The store writes the text as UTF-8 into a BLOB that may be binary.
+    return v.typeId() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray()) : v.toString();
+}
+
+void TImportaErroLeitura::CarregarCriticas(int ImportaID, TKVMemTable& target, int& erros, int& avisos)
+{
+    erros = 0;
+    avisos = 0;
+    // A left join: a critique whose code the catalogue lacks is listed all the same.
+    auto q = KVData::CreateQuery(
+        QStringList{QStringLiteral("select t1.ErroID, t1.TipoAlerta, t1.ConteudoCampo, t2.ErroID as Catalogado, t2.campo, "
+                                   "t2.msgerro"),
+                    QStringLiteral("from ImportaErro t1 left join erro t2 on t1.erroID = t2.ErroID"),
+                    QStringLiteral("where ImportaID = :pImportaID order by t1.ImportaErroID")},
+        false);
+    q->SetParam(QStringLiteral("pImportaID"), ImportaID);
+    q->Open();
+    const int cTipo = coluna(target, QStringLiteral("TipoAlerta"), 5);
+    const int cErro = coluna(target, QStringLiteral("ErroID"), 4);
+    const int cDescricao = coluna(target, QStringLiteral("DescricaoErro"), 400);
+    target.ClearRows();
+    for (; !q->Eof(); q->Next()) {
+        const QString erroID = q->FieldAsString(QStringLiteral("ErroID"));
+        const QString tipo = q->FieldAsString(QStringLiteral("TipoAlerta"));
+        const QString conteudo = q->FieldAsString(QStringLiteral("ConteudoCampo"));
+        const bool soConteudo = erroID == QLatin1String("0000") || q->FieldIsNull(QStringLiteral("Catalogado"));
+        const int r = target.Append();
+        target.SetValue(r, cTipo, tipo);
+        target.SetValue(r, cErro, erroID);
+        target.SetValue(r, cDescricao, soConteudo ? conteudo
+                                                  : q->FieldAsString(QStringLiteral("msgerro")) + QStringLiteral("\r\n")
+                                                        + q->FieldAsString(QStringLiteral("campo")) + QStringLiteral(": ")
+                                                        + conteudo);
+        if (KVString::Equals(tipo.trimmed(), QStringLiteral("Erro")))
+            ++erros;
+        else
+            ++avisos;
+    }
+}
+
+TImportaErroLeitura::TTotais TImportaErroLeitura::Totais()
+{
+    TTotais t;
+    t.Linhas = contar(QStringLiteral("select count(*) as quantidade from Importa"));
+    const QString porTipo = QStringLiteral("select count(tipoAlerta) as quantidade from importaErro where tipoAlerta = :ptipoAlerta");
+    t.Erros = contar(porTipo, QStringLiteral("Erro"));
+    t.Avisos = contar(porTipo, QStringLiteral("Aviso"));
+    return t;
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "Dominio.Types.h"
+#include "KV.Data.Field.h"
+#include "KV.FrmDialogWH.h"
+#include "SIB.Types.h"
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QPlainTextEdit;
+class QTableView;
+class TKVListaContinua;
+class TKVMemTableModel;
+class TKVTabelaModel;
+
+// "Erros de Importação": the lines the latest import rejected (read a part at a time, without
+// their text), the text of the focused line as read from the file and its critiques, with the
+// totals of lines, errors and warnings. A beneficiary import has no "Procedimento"; an SBX import
+// has no line numbers and no line text. Opened by class name, it reads the properties
+// "Entidade" (0 movements, 1 beneficiaries) and "TipoImportacao" (0 CSV, 1 XML) when shown.
+class TfrmImportaErro : public TKVfrmDialogWH
+{
+    Q_OBJECT
+public:
+    TfrmImportaErro(TEntidade entidade, TTipoImportacao tipo, QWidget* parent = nullptr);
+    explicit TfrmImportaErro(QWidget* parent = nullptr);
+    ~TfrmImportaErro() override;
+
+    TEntidade Entidade() const { return FEntidade; }
+    void SetEntidade(TEntidade value) { FEntidade = value; }
+    TTipoImportacao TipoImportacao() const { return FTipoImportacao; }
+    void SetTipoImportacao(TTipoImportacao value) { FTipoImportacao = value; }
+
+    // "Imprimir": the report of the rejected lines; an empty list only says there is nothing.
+    void Imprimir();
+
+    QTableView* grdLinhas() const { return FgrdLinhas; }
+    TKVTabelaModel* ModeloLinhas() const { return FModeloLinhas; }
+    QTableView* grdCriticas() const { return FgrdCriticas; }
+    TKVMemTableModel* ModeloCriticas() const { return FModeloCriticas; }
+    const TKVMemTable& Criticas() const { return FCriticas; }
+    QPlainTextEdit* mmConteudo() const { return FmmConteudo; }
+    QWidget* pnConteudo() const { return FpnConteudo; }
+    QLabel* lblTotalLinhas() const { return FlblTotalLinhas; }
+    QLabel* lblTotalErros() const { return FlblTotalErros; }
+    QLabel* lblTotalAvisos() const { return FlblTotalAvisos; }
+    QLabel* lblErros() const { return FlblErros; }
+    QLabel* lblAvisos() const { return FlblAvisos; }
+    QAction* actImprimir() const { return FactImprimir; }
+    QAction* actFechar() const { return FactFechar; }
+
+    static QString Relatorio() { return QStringLiteral("TrptErroImportacao"); }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void Montar();
+    void Carregar();
+    void LinhaMudou();
+    bool Tentar(const std::function<void()>& acao);
+
+    TEntidade FEntidade = etMovimento;
+    TTipoImportacao FTipoImportacao = tiCSV;
+    bool FCarregado = false;
+    TKVMemTable FCriticas;
+    TKVTabelaModel* FModeloLinhas = nullptr;
+    std::unique_ptr<TKVListaContinua> FLinhas;
+    TKVMemTableModel* FModeloCriticas = nullptr;
+    QTableView* FgrdLinhas = nullptr;
+    QTableView* FgrdCriticas = nullptr;
+    QPlainTextEdit* FmmConteudo = nullptr;
+    QWidget* FpnConteudo = nullptr;
+    QLabel* FlblTotalLinhas = nullptr;
+    QLabel* FlblTotalErros = nullptr;
+    QLabel* FlblTotalAvisos = nullptr;
+    QLabel* FlblErros = nullptr;
+    QLabel* FlblAvisos = nullptr;
+    QAction* FactImprimir = nullptr;
+    QAction* FactFechar = nullptr;
+};

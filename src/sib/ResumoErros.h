@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Dominio.Types.h"
+
+class TKVMemTable;
+
+// The critique summary of the latest run: per critique code and alert type, how many critiques
+// and their share of all of them, and a last row "Total" whose share is the sum of the rows'.
+// Movements (Movimento and MovimentoErro) or one register's beneficiaries; limited to the working
+// operator ("id_operadora"). One grouped statement and one read of the catalogue, whatever the
+// number of codes.
+class TResumoErros
+{
+public:
+    TResumoErros() = delete;
+
+    // Replaces the table's columns and rows: ErroID (the code in the mask "##.##"), Descricao,
+    // Quantidade, percentual (two decimals), TipoAlerta. Throws EKVDatabaseError, or EKVException
+    // for an unknown origin of beneficiaries.
+    static void Carregar(TKVMemTable& tabela, TEntidade entidade, TOrigemBeneficiario origem);
+
+    // Whether a row of the table is the "Total" row.
+    static bool LinhaTotal(const TKVMemTable& tabela, int linha);
+};

@@ -1,0 +1,76 @@
+#include "Frm.ErroMovimento.h"
+
+#include "KV.Data.h"
+#include "KV.Impressao.h"
+#include "KV.TabelaModel.h"
+
+TfrmErroMovimento::TfrmErroMovimento(QWidget* parent) : TfrmErroMovimento(-1, parent) {}
+
+TfrmErroMovimento::TfrmErroMovimento(int MovimentoID, QWidget* parent) : TfrmGenericErro(parent), FMovimentoID(MovimentoID)
+{
+    setObjectName(QStringLiteral("frmErroMovimento"));
+    setWindowTitle(QStringLiteral("Erros de Validação"));
+    SetEntidade(etMovimento);
+    TKVFieldList movimentos;
+    ColunasMovimento(movimentos, true);
+    DefinirColunasMovimentos(movimentos);
+    TKVFieldList codigos;
+    const auto coluna = [&codigos](const char* campo, const char* titulo, int largura, const QString& mascara = {}) {
+        TKVField f(QString::fromLatin1(campo), TKVFieldType::ftString, 0, 0);
+        f.ColumnLabel = QString::fromUtf8(titulo);
+        f.ColumnWidth = largura;
+        f.Mask = mascara;
+        codigos.AddField(f);
+    };
+    coluna("TipoAlerta", "", 2);
+    coluna("erroid", "Código Erro", 8, QStringLiteral("##.##;0; "));
+    coluna("msgErro", "Descrição", 60);
+    DefinirCodigos(codigos);
+}
+
+void TfrmErroMovimento::CarregarLista()
+{
+    const QVariant id = property("MovimentoID");
+    if (id.isValid() && id.toInt() > 0)
+        FMovimentoID = id.toInt();
+    TKVFieldList campos;
+    ColunasMovimento(campos, true);
+    DefinirColunasLista(campos);
+    AbrirLista(TErroMovimento::ConsultaMovimentoErro(FMovimentoID));
+}
+
+void TfrmErroMovimento::CarregarDescricao(int linha, int& qtdErro, int& qtdAviso)
+{
+    // The counters add up over calls: each movement starts from zero.
+    FErroMovimento.QtdErro = 0;
+    FErroMovimento.QtdAviso = 0;
+    FErroMovimento.CarregarErrosPorMovimento(ModeloLista()->Valor(linha, QStringLiteral("MovimentoID")).toInt(),
+                                             TabelaDescricao());
+    qtdErro = FErroMovimento.QtdErro;
+    qtdAviso = FErroMovimento.QtdAviso;
+}
+
+void TfrmErroMovimento::CarregarCodigos()
+{
+    // One row per code and alert type: a few hundred at most, read at once.
+    auto qry = KVData::CreateQuery();
+    FErroMovimento.CarregarTodosErros(*qry);
+    ModeloCodigos()->Carregar(TKVLinhas::Ler(*qry));
+    int avisos = 0;
+    int erros = 0;
+    FErroMovimento.GetQtdErroEAvisoErroMovimento(avisos, erros);
+    MostrarQtdCodigos(erros, avisos);
+}
+
+void TfrmErroMovimento::CarregarMovimentosDoCodigo(int linha)
+{
+    AbrirMovimentos(TErroMovimento::ConsultaMovimentoComErro(ModeloCodigos()->Valor(linha, QStringLiteral("erroid")).toString()));
+}
+
+void TfrmErroMovimento::Imprimir(bool abaCodigos)
+{
+    TKVPedidoImpressao pedido;
+    pedido.Dono = this;
+    pedido.Parametros = {{QStringLiteral("MovimentoID"), FMovimentoID}};
+    TKVImpressao::Imprimir(abaCodigos ? RelatorioPorErro() : RelatorioMovimentos(), pedido);
+}

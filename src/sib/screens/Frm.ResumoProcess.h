@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Dominio.Types.h"
+#include "KV.Data.Field.h"
+#include "KV.FrmForm.h"
+
+class QAction;
+class QTableView;
+class TKVMemTableModel;
+
+// "Resumo dos Erros": per critique code and alert type the number of critiques of the latest
+// run and its share, with a bold "Total" row; "Imprimir" hands the table to its report while
+// one is installed.
+class TfrmResumoProcess : public TKVfrmForm
+{
+    Q_OBJECT
+public:
+    explicit TfrmResumoProcess(QWidget* parent = nullptr);
+    ~TfrmResumoProcess() override;
+
+    TEntidade Entidade() const { return FEntidade; }
+    void SetEntidade(TEntidade value) { FEntidade = value; }
+    TOrigemBeneficiario OrigemBeneficiario() const { return FOrigem; }
+    void SetOrigemBeneficiario(TOrigemBeneficiario value) { FOrigem = value; }
+
+    const TKVMemTable& Tabela() const { return FTabela; }
+    TKVMemTableModel* Modelo() const { return FModelo; }
+    QTableView* cxGrid() const { return FcxGrid; }
+    QAction* actImprimir() const { return FactImprimir; }
+
+    void Imprimir();
+    static QString Relatorio() { return QStringLiteral("TrptResumoProcess"); }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    TEntidade FEntidade = etMovimento;
+    TOrigemBeneficiario FOrigem = obOPS;
+    bool FCarregado = false;
+    TKVMemTable FTabela;
+    TKVMemTableModel* FModelo;
+    QTableView* FcxGrid;
+    QAction* FactImprimir;
+};

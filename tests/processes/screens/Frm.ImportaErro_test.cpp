@@ -1,0 +1,131 @@
+#include "Frm.ImportaErro.h"
+
+#include "../ImportaErroTestSupport.h"
+#include "KV.Impressao.h"
+#include "KV.MemTableModel.h"
+#include "KV.TabelaModel.h"
+#include "KVScreenTestSupport.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTableView>
+
+namespace {
+
+class FrmImportaErroTest : public ImportaErroLeituraDatabase
+{
+protected:
+    void TearDown() override
+    {
+        TKVImpressao::Remover(TfrmImportaErro::Relatorio());
+        kvtest::FlushDeletes();
+        ImportaErroLeituraDatabase::TearDown();
+    }
+    static QStringList titulos(const QTableView* grade)
+    {
+        QStringList t;
+        for (int c = 0; c < grade->model()->columnCount(); ++c)
+            if (!grade->isColumnHidden(c))
+                t << grade->model()->headerData(c, Qt::Horizontal).toString();
+        return t;
+    }
+};
+
+} // namespace
+
+TEST_F(FrmImportaErroTest, RejectedLinesWithTheTextAndCritiquesOfTheFocusedOne)
+{
+    GravarRejeitados();
+    TfrmImportaErro form(etMovimento, tiCSV);
+    form.show();
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Erros de Importação - Movimento"));
+    EXPECT_EQ(titulos(form.grdLinhas()),
+              (QStringList{"Linha", "Procedimento", "Código Beneficiário", "CCO", "Nome ", "CPF"}));
+    ASSERT_EQ(form.ModeloLinhas()->rowCount(), 2);
+    EXPECT_EQ(form.ModeloLinhas()->data(form.ModeloLinhas()->index(0, 5)).toString(), QStringLiteral("123.456.789-09"));
+    EXPECT_EQ(form.lblTotalLinhas()->text(), QStringLiteral("2"));
+    EXPECT_EQ(form.lblTotalErros()->text(), QStringLiteral("3"));
+    EXPECT_EQ(form.lblTotalAvisos()->text(), QStringLiteral("1"));
+
+    EXPECT_TRUE(form.pnConteudo()->isVisible());
+    EXPECT_EQ(form.mmConteudo()->toPlainText(), QStringLiteral("ANA;B1;31/02/1990;x"));
+    const TKVMemTableModel* c = form.ModeloCriticas();
+    ASSERT_EQ(c->rowCount(), 3);
+    EXPECT_EQ(c->Valor(0, QStringLiteral("DescricaoErro")).toString(), QStringLiteral("Linha com colunas a mais"));
+    EXPECT_EQ(c->data(c->index(1, 1)).toString(), QStringLiteral("02.01"));
+    EXPECT_EQ(c->Valor(2, QStringLiteral("DescricaoErro")).toString(), QStringLiteral("valor lido"));
+    EXPECT_EQ(form.lblErros()->text(), QStringLiteral("2"));
+    EXPECT_EQ(form.lblAvisos()->text(), QStringLiteral("1"));
+
+    form.grdLinhas()->setCurrentIndex(form.ModeloLinhas()->index(1, 0));
+    EXPECT_EQ(form.mmConteudo()->toPlainText(), QStringLiteral(";B2;01/01/2000"));
+    EXPECT_EQ(c->rowCount(), 1);
+    EXPECT_EQ(form.lblErros()->text(), QStringLiteral("1"));
+    EXPECT_EQ(form.lblAvisos()->text(), QStringLiteral("0"));
+}
+
+TEST_F(FrmImportaErroTest, ColumnsFollowTheKindOfImport)
+{
+    GravarRejeitados();
+    struct TCaso
+    {
+        const char* Nome;
+        TEntidade Entidade;
+        TTipoImportacao Tipo;
+        QString Titulo;
+        QStringList Colunas;
+        bool Conteudo;
+    };
+    const QList<TCaso> casos{
+        {"movimentos SBX", etMovimento, tiXML, QStringLiteral("Erros de Importação - Movimento"),
+         {"Procedimento", "Código Beneficiário", "CCO", "Nome ", "CPF"}, false},
+        {"beneficiários CSV", etBeneficiario, tiCSV, QStringLiteral("Erros de Importação - Beneficiários"),
+         {"Linha", "Código Beneficiário", "CCO", "Nome ", "CPF"}, true},
+    };
+    for (const TCaso& caso : casos) {
+        SCOPED_TRACE(caso.Nome);
+        // Opened by class name: the kind comes as properties.
+        TfrmImportaErro form;
+        form.setProperty("Entidade", int(caso.Entidade));
+        form.setProperty("TipoImportacao", int(caso.Tipo));
+        form.show();
+        EXPECT_EQ(form.windowTitle(), caso.Titulo);
+        EXPECT_EQ(titulos(form.grdLinhas()), caso.Colunas);
+        EXPECT_EQ(form.pnConteudo()->isVisible(), caso.Conteudo);
+        EXPECT_EQ(form.ModeloCriticas()->rowCount(), 3);
+    }
+}
+
+TEST_F(FrmImportaErroTest, PrintSaysSoWhenThereIsNothing)
+{
+    kvtest::TMessageRecorder caixas;
+    QList<TKVPedidoImpressao> pedidos;
+    {
+        TfrmImportaErro form(etMovimento, tiCSV);
+        form.show();
+        // Without its report the command waits for it.
+        EXPECT_FALSE(form.actImprimir()->isEnabled());
+    }
+    TKVImpressao::Registrar(TfrmImportaErro::Relatorio(), [&pedidos](const TKVPedidoImpressao& p) { pedidos << p; });
+    {
+        TfrmImportaErro form(etMovimento, tiCSV);
+        form.show();
+        EXPECT_EQ(form.ModeloLinhas()->rowCount(), 0);
+        EXPECT_EQ(form.ModeloCriticas()->rowCount(), 0);
+        ASSERT_TRUE(form.actImprimir()->isEnabled());
+        form.actImprimir()->trigger();
+        ASSERT_EQ(caixas.requests.size(), 1);
+        EXPECT_EQ(caixas.requests.at(0).text, QStringLiteral("Não existem informações a serem impressas"));
+        EXPECT_EQ(caixas.requests.at(0).caption, QStringLiteral("Atenção"));
+        EXPECT_TRUE(pedidos.isEmpty());
+    }
+    GravarRejeitados();
+    TfrmImportaErro form(etBeneficiario, tiXML);
+    form.show();
+    form.actImprimir()->trigger();
+    ASSERT_EQ(pedidos.size(), 1);
+    EXPECT_EQ(pedidos.at(0).Parametros.value(QStringLiteral("Entidade")).toInt(), int(etBeneficiario));
+    EXPECT_EQ(pedidos.at(0).Parametros.value(QStringLiteral("TipoImportacao")).toInt(), int(tiXML));
+    EXPECT_EQ(caixas.requests.size(), 1);
+}
