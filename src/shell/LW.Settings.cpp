@@ -33,6 +33,8 @@ void TLWSettings::Ler(const TLWIniFile& ini, TKVApplication& app)
         page = DownloadPagePadrao();
     app.SetVar(QStringLiteral("DownloadPage"), page);
     app.SetVar(QStringLiteral("SuporteRemoto"), read(ini, "SUPORTEREMOTO", QString()).trimmed());
+    // A local copy of the regulator's schema for the check of the generated files.
+    app.SetVar(QStringLiteral("XSD"), read(ini, "XSD", QString()).trimmed());
 }
 
 bool TLWSettings::SalvarSuporteRemoto(const QString& path)

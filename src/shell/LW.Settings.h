@@ -7,7 +7,7 @@ class TLWIniFile;
 
 // The keys of section [OPTIONS] of the INI file that concern the maker's server, each with
 // its one default. LerINI copies them into the application variables AutoUpdate, APIHost,
-// APIUser, APIPassword, DownloadPage and SuporteRemoto.
+// APIUser, APIPassword, DownloadPage and SuporteRemoto; XSD (a local schema file) as well.
 class TLWSettings
 {
 public:

@@ -2,7 +2,7 @@
 
 #include "Beneficiario.Entity.h"
 #include "Beneficiario_ANS.Entity.h"
-#include "Frm.ListaCriticas.h"
+#include "Frm.ErroBeneficiario.h"
 #include "KV.ExecutarProcesso.h"
 #include "KV.Windows.h"
 #include "Tela.Controles.h"
@@ -53,6 +53,13 @@ void TFrmValidaBeneficiario::SetOrigemBeneficiario(TOrigemBeneficiario origem)
                             : QStringLiteral("Esta opção valida os Beneficiários e reporta os erros encontrados nos cadastros"));
 }
 
+void TFrmValidaBeneficiario::showEvent(QShowEvent* event)
+{
+    if (const QVariant origem = property("Origem"); origem.isValid())
+        SetOrigemBeneficiario(KVTela::OrigemDe(origem));
+    TKVfrmDialogWH::showEvent(event);
+}
+
 QString TFrmValidaBeneficiario::Situacao() const
 {
     if (FrdgAtivo->isChecked())
@@ -66,7 +73,7 @@ void TFrmValidaBeneficiario::btnOKClick()
 {
     const QString situacao = Situacao();
     int total = 0;
-    if (!KVTela::Tentar(windowTitle(), [&] {
+    if (!KVTentar(windowTitle(), [&] {
             total = FOrigem == obANS ? TBeneficiario_ANSDAL().GetTotalBeneficiario(situacao)
                                      : TBeneficiarioDAL().GetTotalBeneficiario(situacao);
         }))
@@ -90,7 +97,12 @@ void TFrmValidaBeneficiario::btnOKClick()
     FValidou = true;
     // The list opens only now, with the progress window gone.
     if (validacao.OcorreuErro())
-        TListaCriticas::Beneficiarios(this, FOrigem, situacao);
+        KVTentar(windowTitle(), [&] {
+            TfrmErroBeneficiario lista(this);
+            lista.SetOrigem(FOrigem);
+            lista.SetSituacao(situacao);
+            lista.exec();
+        });
     else
         KVWindows::MessageBox(FOrigem == obANS ? QStringLiteral("Validação do arquivo de conferência concluída com sucesso")
                                                : QStringLiteral("Validação dos beneficiários concluída com sucesso"),

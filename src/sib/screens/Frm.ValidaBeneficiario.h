@@ -32,6 +32,10 @@ public:
 public slots:
     void btnOKClick() override;
 
+protected:
+    // Opened by class name, the property "Origem" (0/1 or "OPS"/"ANS") sets the register.
+    void showEvent(QShowEvent* event) override;
+
 private:
     TOrigemBeneficiario FOrigem;
     TValidarBeneficiario::TFabricaMotor FFabrica;

@@ -4,9 +4,8 @@
 #include "Beneficiario_ANS.Entity.h"
 #include "BeneficiarioValidaCampoDivergente.h"
 #include "Combo.CampoChave.h"
-#include "Frm.ListaCriticas.h"
+#include "Frm.ErroBeneficiario.h"
 #include "KV.ExecutarProcesso.h"
-#include "KV.View.Router.h"
 #include "KV.Windows.h"
 #include "Tela.Controles.h"
 
@@ -15,12 +14,6 @@
 #include <QPushButton>
 
 namespace {
-
-TOrigemBeneficiario origemDe(const QVariant& valor)
-{
-    const QString texto = valor.toString().trimmed();
-    return texto == QLatin1String("1") || texto.compare(QLatin1String("ANS"), Qt::CaseInsensitive) == 0 ? obANS : obOPS;
-}
 
 QLineEdit* campoLeitura(QWidget* parent, const char* nome)
 {
@@ -71,9 +64,9 @@ void TFrmValidaCampoDivergenteParcial::showEvent(QShowEvent* event)
 
 void TFrmValidaCampoDivergenteParcial::Carregar()
 {
-    FOrigem = origemDe(property("Origem"));
+    FOrigem = KVTela::OrigemDe(property("Origem"));
     FBeneficiarioID = property("BeneficiarioID").toInt();
-    KVTela::Tentar(windowTitle(), [this] {
+    KVTentar(windowTitle(), [this] {
         QString nome, cco, codigo;
         if (FOrigem == obANS) {
             TBeneficiario_ANSModel m;
@@ -124,11 +117,9 @@ void TFrmValidaCampoDivergenteParcial::btnOKClick()
         done(QDialog::Accepted);
         return;
     }
-    TListaCriticas::Beneficiario(this, FOrigem, FBeneficiarioID);
-}
-
-void TFrmValidaCampoDivergenteParcial::Registrar()
-{
-    TKVClassRegistry::RegisterClass(QStringLiteral("TFrmValidaCampoDivergenteParcial"),
-                                    [](QWidget* owner) { return new TFrmValidaCampoDivergenteParcial(owner); });
+    KVTentar(windowTitle(), [this] {
+        TfrmErroBeneficiario lista(FBeneficiarioID, this);
+        lista.SetOrigem(FOrigem);
+        lista.exec();
+    });
 }

@@ -28,9 +28,6 @@ public:
     QLineEdit* edtIdBeneficiario() const { return FedtIdBeneficiario; }
     TComboCampoChave* cbxCampoChave() const { return FcbxCampoChave; }
 
-    // Registers the class for the beneficiary pages.
-    static void Registrar();
-
 public slots:
     void btnOKClick() override;
 

@@ -1,6 +1,6 @@
 #include "Frm.ValidaMovimento.h"
 
-#include "Frm.ListaCriticas.h"
+#include "Frm.ErroMovimento.h"
 #include "Grade.TiposMovimento.h"
 #include "KV.ExecutarProcesso.h"
 #include "KV.Windows.h"
@@ -75,7 +75,7 @@ void TfrmValidaMovimento::showEvent(QShowEvent* event)
 
 void TfrmValidaMovimento::Carregar()
 {
-    KVTela::Tentar(QStringLiteral("Validar Movimento"), [this] {
+    KVTentar(QStringLiteral("Validar Movimento"), [this] {
         FcbxVerificarBaseANS->setChecked(TOperadoraOpcaoDAL().GetVerificarBaseANS());
         FTipos->Carregar();
     });
@@ -120,7 +120,10 @@ void TfrmValidaMovimento::Validar(const TArrayOfMovimento& tipos)
         return;
     FValidou = true;
     if (validacao.OcorreuErro())
-        TListaCriticas::Movimentos(this);
+        KVTentar(windowTitle(), [this] {
+            TfrmErroMovimento lista(this);
+            lista.exec();
+        });
     else
         KVWindows::MessageBox(QStringLiteral("Validação do movimento concluída com sucesso."),
                               QStringLiteral("Validação Concluída"), KVMB::MB_ICONWARNING);

@@ -53,13 +53,8 @@ TGradeTiposMovimento::TGradeTiposMovimento(QWidget* parent)
 
     FGrade->setObjectName(QStringLiteral("cxGridTipos"));
     FGrade->setModel(FModelo);
-    KVWindows::SetDefaultGridLayout(FGrade);
+    KVWindows::SetListGridLayout(FGrade);
     FGrade->verticalHeader()->setVisible(false);
-    FGrade->setSelectionMode(QAbstractItemView::SingleSelection);
-    FGrade->setSelectionBehavior(QAbstractItemView::SelectRows);
-    FGrade->setSortingEnabled(false);
-    FGrade->horizontalHeader()->setSectionsMovable(false);
-    FGrade->horizontalHeader()->setStretchLastSection(true);
     for (int c = 0; c < FModelo->columnCount(); ++c)
         FGrade->setColumnWidth(c, FModelo->Colunas().at(c).Largura);
 

@@ -1,8 +1,6 @@
 #include "Tela.Controles.h"
 
-#include "KV.System.Exceptions.h"
 #include "KV.System.Numeric.h"
-#include "KV.Windows.h"
 
 namespace KVTela {
 
@@ -22,17 +20,10 @@ TDesabilitados::~TDesabilitados()
             c->setEnabled(true);
 }
 
-bool Tentar(const QString& legenda, const std::function<void()>& corpo)
+TOrigemBeneficiario OrigemDe(const QVariant& valor)
 {
-    try {
-        corpo();
-        return true;
-    } catch (const EKVException& e) {
-        KVWindows::MessageBox(e.message(), legenda, KVMB::MB_ICONERROR, e.details());
-    } catch (const std::exception& e) {
-        KVWindows::MessageBox(QString::fromUtf8(e.what()), legenda, KVMB::MB_ICONERROR);
-    }
-    return false;
+    const QString texto = valor.toString().trimmed();
+    return texto == QLatin1String("1") || texto.compare(QLatin1String("ANS"), Qt::CaseInsensitive) == 0 ? obANS : obOPS;
 }
 
 QString Numero(qint64 valor, const QString& formato) { return KVNumeric::Format(formato, double(valor)); }

@@ -3,8 +3,11 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QVariant>
 #include <QWidget>
 #include <functional>
+
+#include "Dominio.Types.h"
 
 // Small pieces the process windows share.
 namespace KVTela {
@@ -23,9 +26,9 @@ private:
     QList<QPointer<QWidget>> FControles;
 };
 
-// Runs a database read of a window; a failure is shown in a box with that caption (its
-// technical text behind the details) instead of leaving the slot. False then.
-bool Tentar(const QString& legenda, const std::function<void()>& corpo);
+// The register named by a window's property "Origem": 1 or "ANS" the regulator's copy, anything
+// else the operator's.
+TOrigemBeneficiario OrigemDe(const QVariant& valor);
 
 // A count in a display format with sections ("###,###,##0;0; ").
 QString Numero(qint64 valor, const QString& formato);

@@ -12,6 +12,7 @@
 #include "KV.Data.h"
 #include "KV.FrmAppUpdate.h"
 #include "KV.System.Exceptions.h"
+#include "KV.View.Router.h"
 #include "KV.Windows.Application.h"
 #include "KV.Windows.h"
 #include "LW.AberturaBanco.h"
@@ -134,6 +135,12 @@ void TMainView::LigarAcoes()
     };
     on("alExcluirBeneficiario", [excluirBeneficiarios] { excluirBeneficiarios(obOPS); });
     on("alExcluirBeneficiarioANS", [excluirBeneficiarios] { excluirBeneficiarios(obANS); });
+    // The monthly road's windows; the page shows what they changed.
+    for (const TMainJanela& janela : TMainAcoes::Janelas())
+        connect(FAcoes.value(janela.Acao), &QAction::triggered, this, [this, janela] {
+            TKVClassRegistry::ExecutarModal(janela.Classe, this, janela.Propriedades);
+            MostrarFormularioNo(FTreeView->currentItem());
+        });
     on("alCalculadora", [] { KVWindows::ShowCalculator(); });
     on("alAjuda", [] { KVWindows::OpenURL(TURLMethod().GetURL(301), QStringLiteral("Ajuda")); });
     on("alFaleConosco", [] { KVWindows::OpenURL(TURLMethod().GetURL(2), QStringLiteral("Fale conosco")); });
@@ -293,6 +300,8 @@ void TMainView::HabilitarAcoes(bool aberto, bool selecionado)
     for (auto it = enabled.cbegin(); it != enabled.cend(); ++it)
         if (QAction* a = FAcoes.value(it.key()))
             a->setEnabled(it.value());
+    for (const TMainJanela& janela : TMainAcoes::Janelas())
+        TKVClassRegistry::HabilitarAcao(FAcoes.value(janela.Acao), janela.Classe, enabled.value(janela.Acao));
     if (!aberto)
         FDatabasePanel->setText(QStringLiteral("Não selecionado"));
     // The bar shows the pair in force, or nothing.
