@@ -15,11 +15,6 @@ using namespace sibtest;
 
 namespace {
 
-QString sequencialDo(const QString& caminho)
-{
-    const QRegularExpression re(QStringLiteral("<sequencialTransacao>(\\d+)</sequencialTransacao>"));
-    return re.match(QString::fromLatin1(lerArquivo(caminho))).captured(1);
-}
 
 // Runs each process straight, as the window's runner does, and remembers the stages.
 struct TExecutorDireto

@@ -21,11 +21,6 @@ bool regenerar()
     return !qEnvironmentVariableIsEmpty("KV_SIB_REGENERAR");
 }
 
-QString sequencialDo(const QString& caminho)
-{
-    const QRegularExpression re(QStringLiteral("<sequencialTransacao>(\\d+)</sequencialTransacao>"));
-    return re.match(QString::fromLatin1(lerArquivo(caminho))).captured(1);
-}
 
 class TObservadorProgresso : public IObserver
 {

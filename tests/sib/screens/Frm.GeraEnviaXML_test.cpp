@@ -23,11 +23,6 @@ using namespace sibtest;
 
 namespace {
 
-QString sequencialDo(const QString& caminho)
-{
-    const QRegularExpression re(QStringLiteral("<sequencialTransacao>(\\d+)</sequencialTransacao>"));
-    return re.match(QString::fromLatin1(lerArquivo(caminho))).captured(1);
-}
 
 class FrmGeraEnviaXMLTest : public SIBDatabaseTest
 {

@@ -1,6 +1,7 @@
 #include "LW.FrmValidaXML.h"
 
 #include "KV.System.Environment.h"
+#include "../SIBTestSupport.h"
 #include "KVScreenTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,22 +14,11 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 
+using namespace sibtest;
+
 namespace {
 
-QByteArray golden(const char* name)
-{
-    QFile f(QStringLiteral(KV_TEST_DATA_DIR "/") + QLatin1String(name));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
-QString gravar(const QTemporaryDir& dir, const QString& nome, const QByteArray& bytes)
-{
-    const QString caminho = QDir(dir.path()).filePath(nome);
-    QFile f(caminho);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(bytes);
-    return caminho;
-}
 
 // A file with three schema errors.
 QByteArray tresErros()
