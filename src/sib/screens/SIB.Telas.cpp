@@ -6,6 +6,7 @@
 #include "Frm.TabelaRestricaoCampos.h"
 #include "KV.View.Router.h"
 
+#include "Frm.Compara.h"
 #include "Frm.GeraEnviaXML.h"
 #include "Frm.ValidaBeneficiario.h"
 #include "Frm.ValidaCampoDivergenteParcial.h"
@@ -31,4 +32,5 @@ void TSIBTelas::Registrar()
                                     [](QWidget* owner) { return new TfrmGeraEnviaXML(owner); });
     TKVClassRegistry::RegisterClass(QStringLiteral("TFrmValidaCampoDivergenteParcial"),
                                     [](QWidget* owner) { return new TFrmValidaCampoDivergenteParcial(owner); });
+    TKVClassRegistry::RegisterClass(QStringLiteral("TfrmCompara"), [](QWidget* owner) { return new TfrmCompara(owner); });
 }
