@@ -4,12 +4,12 @@
 #include "BeneficiarioValidaSituacaoDivergente.h"
 #include "Combo.CampoChave.h"
 #include "Frm.ErroBeneficiario.h"
+#include "Grupo.Situacao.h"
 #include "KV.ExecutarProcesso.h"
 #include "KV.ScreenImages.h"
 #include "KV.Windows.h"
 #include "Tela.Controles.h"
 
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
@@ -76,21 +76,8 @@ TfrmCompara::TfrmCompara(QWidget* parent) : TKVfrmWizard(parent)
     auto* colunaOpcoes = new QVBoxLayout(opcoes);
     colunaOpcoes->setContentsMargins(24, 20, 24, 8);
     colunaOpcoes->setSpacing(14);
-    FgrpSituacao = new QGroupBox(QStringLiteral("Situação"), opcoes);
+    FgrpSituacao = new TGrupoSituacao(opcoes);
     FgrpSituacao->setObjectName(QStringLiteral("grpSituacao"));
-    FrdgTodos = new QRadioButton(QStringLiteral("Todos"), FgrpSituacao);
-    FrdgAtivo = new QRadioButton(QStringLiteral("Ativos"), FgrpSituacao);
-    FrdgInativo = new QRadioButton(QStringLiteral("Inativos"), FgrpSituacao);
-    FrdgTodos->setObjectName(QStringLiteral("rdgTodos"));
-    FrdgAtivo->setObjectName(QStringLiteral("rdgAtivo"));
-    FrdgInativo->setObjectName(QStringLiteral("rdgInativo"));
-    FrdgAtivo->setChecked(true);
-    auto* situacoes = new QHBoxLayout(FgrpSituacao);
-    situacoes->setContentsMargins(12, 8, 12, 8);
-    situacoes->setSpacing(24);
-    for (QRadioButton* b : {FrdgTodos, FrdgAtivo, FrdgInativo})
-        situacoes->addWidget(b);
-    situacoes->addStretch(1);
     colunaOpcoes->addWidget(FgrpSituacao);
 
     auto* linhaChave = new QHBoxLayout;
@@ -138,13 +125,7 @@ void TfrmCompara::PaginaMostrada(int pagina)
 
 TSituacaoBeneficiario TfrmCompara::Situacao() const
 {
-    if (FTipoValidacao == tvParcial)
-        return sbTodos;
-    if (FrdgAtivo->isChecked())
-        return sbAtivo;
-    if (FrdgInativo->isChecked())
-        return sbCancelado;
-    return sbTodos;
+    return FTipoValidacao == tvParcial ? sbTodos : FgrpSituacao->Situacao();
 }
 
 void TfrmCompara::Concluir()

@@ -4,10 +4,10 @@
 #include "KV.FrmWizard.h"
 #include "SIB.Types.h"
 
-class QGroupBox;
 class QLabel;
 class QRadioButton;
 class TComboCampoChave;
+class TGrupoSituacao;
 
 // "Comparar Beneficiários x Arquivo de Conferência": the comparison of a register with the
 // regulator's copy, field by field or by situation, with the situation filter (total field
@@ -34,10 +34,7 @@ public:
 
     QRadioButton* rbCampos() const { return FrbCampos; }
     QRadioButton* rbSituacao() const { return FrbSituacao; }
-    QGroupBox* grpSituacao() const { return FgrpSituacao; }
-    QRadioButton* rdgTodos() const { return FrdgTodos; }
-    QRadioButton* rdgAtivo() const { return FrdgAtivo; }
-    QRadioButton* rdgInativo() const { return FrdgInativo; }
+    TGrupoSituacao* grpSituacao() const { return FgrpSituacao; }
     TComboCampoChave* cbxCampoChave() const { return FcbxCampoChave; }
     QLabel* imgDica() const { return FimgDica; }
 
@@ -57,10 +54,7 @@ private:
     bool FPropriedadesLidas = false;
     QRadioButton* FrbCampos;
     QRadioButton* FrbSituacao;
-    QGroupBox* FgrpSituacao;
-    QRadioButton* FrdgTodos;
-    QRadioButton* FrdgAtivo;
-    QRadioButton* FrdgInativo;
+    TGrupoSituacao* FgrpSituacao;
     TComboCampoChave* FcbxCampoChave;
     QLabel* FimgDica;
 };

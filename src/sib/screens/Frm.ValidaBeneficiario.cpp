@@ -3,36 +3,20 @@
 #include "Beneficiario.Entity.h"
 #include "Beneficiario_ANS.Entity.h"
 #include "Frm.ErroBeneficiario.h"
+#include "Grupo.Situacao.h"
 #include "KV.ExecutarProcesso.h"
 #include "KV.Windows.h"
 #include "Tela.Controles.h"
 
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QVBoxLayout>
 
 TFrmValidaBeneficiario::TFrmValidaBeneficiario(TOrigemBeneficiario origem, QWidget* parent)
-    : TKVfrmDialogWH(parent), FOrigem(obOPS), FGroupBox1(new QGroupBox(QStringLiteral("Situação"), ClientArea())),
-      FrdgTodos(new QRadioButton(QStringLiteral("Todos"), FGroupBox1)),
-      FrdgAtivo(new QRadioButton(QStringLiteral("Ativos"), FGroupBox1)),
-      FrdgInativo(new QRadioButton(QStringLiteral("Inativos"), FGroupBox1))
+    : TKVfrmDialogWH(parent), FOrigem(obOPS), FGroupBox1(new TGrupoSituacao(ClientArea()))
 {
     setObjectName(QStringLiteral("FrmValidaBeneficiario"));
     FGroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    FrdgTodos->setObjectName(QStringLiteral("rdgTodos"));
-    FrdgAtivo->setObjectName(QStringLiteral("rdgAtivo"));
-    FrdgInativo->setObjectName(QStringLiteral("rdgInativo"));
-    FrdgAtivo->setChecked(true);
-    auto* opcoes = new QHBoxLayout(FGroupBox1);
-    opcoes->setContentsMargins(12, 8, 12, 8);
-    opcoes->setSpacing(24);
-    opcoes->addWidget(FrdgTodos);
-    opcoes->addWidget(FrdgAtivo);
-    opcoes->addWidget(FrdgInativo);
-    opcoes->addStretch(1);
     auto* layout = new QVBoxLayout(ClientArea());
     layout->setContentsMargins(10, 10, 10, 10);
     layout->addWidget(FGroupBox1);
@@ -60,14 +44,7 @@ void TFrmValidaBeneficiario::showEvent(QShowEvent* event)
     TKVfrmDialogWH::showEvent(event);
 }
 
-QString TFrmValidaBeneficiario::Situacao() const
-{
-    if (FrdgAtivo->isChecked())
-        return QStringLiteral("1");
-    if (FrdgInativo->isChecked())
-        return QStringLiteral("3");
-    return QString();
-}
+QString TFrmValidaBeneficiario::Situacao() const { return FGroupBox1->Codigo(); }
 
 void TFrmValidaBeneficiario::btnOKClick()
 {

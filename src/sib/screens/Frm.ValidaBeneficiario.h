@@ -4,8 +4,7 @@
 #include "KV.FrmDialogWH.h"
 #include "ValidarBeneficiario.h"
 
-class QGroupBox;
-class QRadioButton;
+class TGrupoSituacao;
 
 // "Validar os Beneficiários" (origin 0, the operator's register) or "Validar Arquivo de
 // Conferência" (origin 1, the regulator's copy): the situation of the beneficiaries to validate
@@ -24,10 +23,7 @@ public:
     QString Situacao() const;
     bool Validou() const { return FValidou; }
 
-    QGroupBox* GroupBox1() const { return FGroupBox1; }
-    QRadioButton* rdgTodos() const { return FrdgTodos; }
-    QRadioButton* rdgAtivo() const { return FrdgAtivo; }
-    QRadioButton* rdgInativo() const { return FrdgInativo; }
+    TGrupoSituacao* GroupBox1() const { return FGroupBox1; }
 
 public slots:
     void btnOKClick() override;
@@ -40,8 +36,5 @@ private:
     TOrigemBeneficiario FOrigem;
     TValidarBeneficiario::TFabricaMotor FFabrica;
     bool FValidou = false;
-    QGroupBox* FGroupBox1;
-    QRadioButton* FrdgTodos;
-    QRadioButton* FrdgAtivo;
-    QRadioButton* FrdgInativo;
+    TGrupoSituacao* FGroupBox1;
 };

@@ -2,13 +2,13 @@
 
 #include "../ComparacaoTestSupport.h"
 #include "Combo.CampoChave.h"
+#include "Grupo.Situacao.h"
 #include "KV.FrmProgress.h"
 #include "KV.View.Router.h"
 #include "KVScreenTestSupport.h"
 #include "SIB.Telas.h"
 #include "ValidacaoTelasTestSupport.h"
 
-#include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -72,7 +72,7 @@ TEST_F(FrmComparaTest, PagesAndTheSituationFilterOnlyForTheTotalFieldComparison)
         w.btnProximo()->click();
         EXPECT_EQ(w.lblTitulo()->text(), QStringLiteral("Opções Adicionais"));
         EXPECT_EQ(w.grpSituacao()->isVisible(), c.filtro);
-        EXPECT_TRUE(w.rdgAtivo()->isChecked());
+        EXPECT_TRUE(w.grpSituacao()->rdgAtivo()->isChecked());
         EXPECT_EQ(w.cbxCampoChave()->Valor(), QStringLiteral("0"));
         EXPECT_TRUE(w.imgDica()->toolTip().startsWith(QStringLiteral("Campo Chave|Selecione o campo chave")));
         EXPECT_FALSE(w.btnConcluir()->isEnabled());
@@ -93,13 +93,15 @@ TEST_F(FrmComparaTest, TheFieldComparisonSaysItsTotalsOpensTheListAndCloses)
 {
     kvtest::TMessageRecorder caixas;
     TFechaJanelasModais listas({QStringLiteral("frmErroBeneficiario")});
+    // The one without a counterpart is cancelled: "Ativos" leaves it out.
+    Exec(QStringLiteral("update Beneficiario set SITUACAO = '3' where BENEFICIARIOID = 4"));
     TfrmCompara w;
     w.show();
     IrParaConcluir(w, false);
     w.btnConcluir()->click();
     EXPECT_EQ(Textos(caixas), QStringList{QStringLiteral(
-                                  "Resultado da validação de divergências de campos: Total Beneficiários: 4\r\n"
-                                  "Total com erro: 2\r\nTotal sem erro: 1\r\nTotal não encontrado: 1\r\n\r\n"
+                                  "Resultado da validação de divergências de campos: Total Beneficiários: 3\r\n"
+                                  "Total com erro: 2\r\nTotal sem erro: 1\r\nTotal não encontrado: 0\r\n\r\n"
                                   "Será aberta uma janela para a verificação das divergências")});
     EXPECT_EQ(listas.vistas, QStringList{QStringLiteral("frmErroBeneficiario")});
     EXPECT_EQ(Criticas(QStringLiteral("BeneficiarioErro")),
@@ -170,7 +172,7 @@ TEST_F(FrmComparaTest, ACancelHalfwayChangesNothingShowsNoListAndKeepsTheWizard)
         TfrmCompara w;
         w.show();
         IrParaConcluir(w, situacao);
-        w.rdgTodos()->setChecked(true);
+        w.grpSituacao()->rdgTodos()->setChecked(true);
         int posicao = -1;
         QTimer cancelar;
         QObject::connect(&cancelar, &QTimer::timeout, [&] {

@@ -2,6 +2,7 @@
 
 #include "../CriticasTestSupport.h"
 #include "../MotorRoteiroTestSupport.h"
+#include "Grupo.Situacao.h"
 #include "KVScreenTestSupport.h"
 
 #include <QPushButton>
@@ -45,13 +46,13 @@ TEST_F(FrmValidaBeneficiarioTest, AnEmptyRegisterIsSaidAndACleanOneEndsInTheSucc
 
         Beneficiario(int(c.origem) * 10 + 1, "ANA", "1", "N", c.origem);
         // Inactive ones only: the active register is still empty.
-        janela.rdgInativo()->setChecked(true);
+        janela.GroupBox1()->rdgInativo()->setChecked(true);
         EXPECT_EQ(janela.Situacao(), QStringLiteral("3"));
         janela.btnOK()->click();
         ASSERT_EQ(caixas.requests.size(), 2);
         EXPECT_EQ(caixas.requests[1].text, QStringLiteral("Você não possui beneficiários para validar"));
 
-        janela.rdgAtivo()->setChecked(true);
+        janela.GroupBox1()->rdgAtivo()->setChecked(true);
         janela.btnOK()->click();
         ASSERT_EQ(caixas.requests.size(), 3);
         EXPECT_EQ(caixas.requests[2].text, QString::fromUtf8(c.sucesso));
