@@ -207,6 +207,15 @@ void TOpcaoDAL::UpdataPastaXML(const QString& PastaXML)
              {{"pPasta_XML", PastaXML}, {"pID_operadora", Var("id_operadora")}, {"pID_trimestre", Var("id_trimestre")}});
 }
 
+void TOpcaoDAL::UpdateValidaXMLGeracao(bool validar)
+{
+    Executar({QStringLiteral("Update Opcao set ValidaXMLGeracao = :pValida where id_operadora = :pID_operadora "),
+              QStringLiteral(" and id_trimestre = :pID_trimestre")},
+             {{"pValida", validar ? QStringLiteral("S") : QStringLiteral("N")},
+              {"pID_operadora", Var("id_operadora")},
+              {"pID_trimestre", Var("id_trimestre")}});
+}
+
 void TOpcaoDAL::AtualizaUltimoFormatoImportadoMov(const TOpcaoModel& OpcaoModel)
 {
     Executar({QStringLiteral("Update Opcao set  Ultimo_formato_Importado = :pUltimo_formato_Importado where id_operadora = "

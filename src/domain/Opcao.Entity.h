@@ -44,6 +44,8 @@ public:
     int GetSequencial();   // 0 when there is no row
     void UpdateSequencial(int Sequencial);
     void UpdataPastaXML(const QString& PastaXML);
+    // "S" or "N": the generation window checks its files against the schema.
+    void UpdateValidaXMLGeracao(bool validar);
     // The format and the file name of the last movement import, from the model's operator and
     // competence.
     void AtualizaUltimoFormatoImportadoMov(const TOpcaoModel& OpcaoModel);

@@ -57,6 +57,8 @@ void TLWSettings::Ler(const TLWIniFile& ini, TKVApplication& app)
     app.SetVar(QStringLiteral("StartPage"), start);
     app.SetVar(QStringLiteral("SuporteRemoto"), read(ini, "SUPORTEREMOTO", QString()).trimmed());
     app.SetVar(QStringLiteral("PastaImportacao"), read(ini, "PASTAIMPORTACAO", QString()).trimmed());
+    // A local copy of the regulator's schema for the check of the generated files.
+    app.SetVar(QStringLiteral("XSD"), read(ini, "XSD", QString()).trimmed());
 }
 
 bool TLWSettings::SalvarSuporteRemoto(const QString& path) { return gravar("SuporteRemoto", "SUPORTEREMOTO", path); }

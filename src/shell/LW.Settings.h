@@ -8,7 +8,7 @@ class TLWIniFile;
 // The keys of section [OPTIONS] of the INI file that concern the maker's server, each with
 // its one default. LerINI copies them into the application variables AutoUpdate, APIHost,
 // APIUser, APIPassword, DownloadPage, StartPage, SuporteRemoto and PastaImportacao (the folder
-// the import wizards start in).
+// the import wizards start in); XSD (a local schema file) as well.
 class TLWSettings
 {
 public:

@@ -117,6 +117,8 @@ TKVConsulta TErroMovimento::ConsultaMovimentoComErro(const QString& ErroID)
     c.Condicoes << QStringLiteral("T2.ErroID = :pErroID");
     c.Parametros.insert(QStringLiteral("pErroID"), ErroID);
     return c;
+}
+
 void TErroMovimento::CarregarCriticasPorMovimento(TKVQuery& qry)
 {
     reiniciar(qry, {QStringLiteral("select T1.MovimentoID, T1.cco, T2.nome, T2.cpf, T2.id_beneficiario, T1.id_tipo_movimento,"),

@@ -258,16 +258,12 @@ void TSIBSequencialOpcao::UpdateSequencial(int sequencial)
     dal.UpdateSequencial(sequencial);
     if (dal.GetSequencial() == sequencial)
         return;
-    // No settings row for the competence: without one the number would be lost and the next
-    // file would carry it again.
-    auto qry = KVData::CreateQuery(
-        QStringList{QStringLiteral("insert into Opcao (ID_OPERADORA, ID_TRIMESTRE, SEQUENCIAL)"),
-                    QStringLiteral("values (:pID_operadora, :pID_trimestre, :pSequencial)")},
-        false);
-    qry->SetParam(QStringLiteral("pID_operadora"), KVApp->GetVar(QStringLiteral("id_operadora")).toString());
-    qry->SetParam(QStringLiteral("pID_trimestre"), KVApp->GetVar(QStringLiteral("id_trimestre")).toString());
-    qry->SetParam(QStringLiteral("pSequencial"), sequencial);
-    qry->ExecSQL();
+    // The working pair has no settings row: without one the number would be lost and the next
+    // file would carry it again. The settings row moves to the pair (an empty table gets it), so
+    // the table never gains a second row.
+    TOpcaoDAL::GravarUltimaOperadoraTrimestre(KVApp->GetVarText(QStringLiteral("id_operadora")),
+                                              KVApp->GetVarText(QStringLiteral("id_trimestre")));
+    dal.UpdateSequencial(sequencial);
 }
 
 TGerarXML::TGerarXML() = default;

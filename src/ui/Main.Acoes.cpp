@@ -14,13 +14,13 @@ QList<TMainAcao> buildList()
         {"alSalvarComo", "Salvar Como...", "", "", "KV_FILESAVEAS16", true},
         {"alSair", "Sair", "Arquivo", "Alt+F4", "KV_EXIT16", true},
         {"alSelecionarCompetencia", "Selecionar Operadora e Competência...", "Movimento", "", "LW_OPSCOMPETENCIA16", true},
-        {"alValidarDados", "Validar o Movimento...", "Movimento", "", "LW_VALIDADADOS16", false},
-        {"alGerarXML", "Gerar o arquivo XML...", "Movimento", "", "KV_EXPORTXMLFILE16", false},
-        {"alValidarBeneficiario", "Validar os Beneficiários...", "Movimento", "", "DOVRIN_VALIDATBENEFICIARIO16", false},
+        {"alValidarDados", "Validar o Movimento...", "Movimento", "", "LW_VALIDADADOS16", true},
+        {"alGerarXML", "Gerar o arquivo XML...", "Movimento", "", "KV_EXPORTXMLFILE16", true},
+        {"alValidarBeneficiario", "Validar os Beneficiários...", "Movimento", "", "DOVRIN_VALIDATBENEFICIARIO16", true},
         {"alValidarArquivoConferencia", "Validar dados Arquivo de Conferência...", "Movimento", "",
-         "DOVRIN_VALIDATBENEFICIARIOANS16", false},
+         "DOVRIN_VALIDATBENEFICIARIOANS16", true},
         {"alValidarDivergencia", "Comparar Beneficiários x Arquivo de Conferência...", "Movimento", "",
-         "DOVRIN_COMPARA16", false},
+         "DOVRIN_COMPARA16", true},
         {"alImportarMovimento", "Importar Movimento...", "Dados", "", "KV_FILEIMPORT16", false},
         {"alImportarBeneficiario", "Importar Beneficiários...", "Dados", "", "DOVRIN_IMPORTABENEFICIARIO16", false},
         {"alImportarArquivoConferencia", "Importar Arquivo de Conferência...", "Dados", "", "KV_IMPORTXMLFILE16", false},
@@ -80,6 +80,20 @@ QMap<QString, bool> TMainAcoes::Habilitar(bool aberto, bool selecionado, bool co
         result.insert(a.Nome, enabled);
     }
     return result;
+}
+
+const QList<TMainJanela>& TMainAcoes::Janelas()
+{
+    static const QList<TMainJanela> janelas = {
+        {QStringLiteral("alValidarDados"), QStringLiteral("TfrmValidaMovimento"), {}},
+        {QStringLiteral("alGerarXML"), QStringLiteral("TfrmGeraEnviaXML"), {}},
+        {QStringLiteral("alValidarBeneficiario"), QStringLiteral("TFrmValidaBeneficiario"), {{QStringLiteral("Origem"), 0}}},
+        {QStringLiteral("alValidarArquivoConferencia"), QStringLiteral("TFrmValidaBeneficiario"),
+         {{QStringLiteral("Origem"), 1}}},
+        {QStringLiteral("alValidarDivergencia"), QStringLiteral("TfrmCompara"),
+         {{QStringLiteral("TipoValidacao"), QStringLiteral("tvTotal")}, {QStringLiteral("Origem"), 0}}},
+    };
+    return janelas;
 }
 
 QMap<QString, bool> TMainAcoes::HabilitarDisponiveis(bool aberto, bool selecionado, bool conectado)

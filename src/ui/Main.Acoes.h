@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QVariantMap>
+
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -14,6 +16,14 @@ struct TMainAcao
     QString Atalho;
     QString Imagem;
     bool Disponivel = true;
+};
+
+// A command that opens a window by its class name, with the properties the window reads.
+struct TMainJanela
+{
+    QString Acao;
+    QString Classe;
+    QVariantMap Propriedades;
 };
 
 // The main window's commands and the rule that enables them in the three states of the window:
@@ -32,4 +42,8 @@ public:
     static QMap<QString, bool> Habilitar(bool aberto, bool selecionado, bool conectado);
     // The same, with the commands whose screens are missing kept disabled.
     static QMap<QString, bool> HabilitarDisponiveis(bool aberto, bool selecionado, bool conectado);
+
+    // The commands of the monthly road, each opening its window by class name; a command stays
+    // disabled while its class is not registered. The page is read again after each of them.
+    static const QList<TMainJanela>& Janelas();
 };

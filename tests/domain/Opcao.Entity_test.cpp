@@ -58,6 +58,10 @@ TEST_F(OpcaoTest, SettersAddTheRowAndGettersReadIt)
     dal.UpdateSequencial(7);
     EXPECT_EQ(dal.GetSequencial(), 7);
     dal.UpdataPastaXML(QStringLiteral("/tmp/xml"));
+    dal.UpdateValidaXMLGeracao(true);
+    EXPECT_EQ(Scalar(QStringLiteral("select VALIDAXMLGERACAO from Opcao")).toString(), QStringLiteral("S"));
+    dal.UpdateValidaXMLGeracao(false);
+    EXPECT_EQ(Scalar(QStringLiteral("select VALIDAXMLGERACAO from Opcao")).toString(), QStringLiteral("N"));
     Exec(QStringLiteral("update Opcao set NAO_VALIDAR_CODIGO_PLANO = 'S', IN55TIPOALERTA = 'A'"));
     EXPECT_FALSE(dal.ValidarCodigoPlano());
     EXPECT_EQ(dal.GetIN55TipoAlerta(), QStringLiteral("A"));

@@ -21,11 +21,6 @@ bool regenerar()
     return !qEnvironmentVariableIsEmpty("KV_SIB_REGENERAR");
 }
 
-QString sequencialDo(const QString& caminho)
-{
-    const QRegularExpression re(QStringLiteral("<sequencialTransacao>(\\d+)</sequencialTransacao>"));
-    return re.match(QString::fromLatin1(lerArquivo(caminho))).captured(1);
-}
 
 class TObservadorProgresso : public IObserver
 {
@@ -225,6 +220,19 @@ TEST_F(GerarXMLTest, SplitFilesTakeConsecutiveNumbersNeverReused)
     EXPECT_EQ(sequencias, (QStringList{"1", "2", "3", "4", "5", "6"}));
     EXPECT_EQ(Scalar(QStringLiteral("select SEQUENCIAL from Opcao where ID_OPERADORA = ? and ID_TRIMESTRE = ?"),
                      {kOperadora, kTrimestre}).toInt(), 6);
+}
+
+TEST_F(GerarXMLTest, ANumberStoredWithoutThePairsRowMovesTheSettingsRowThere)
+{
+    // The settings row belongs to another competence: the number goes into it, now the
+    // working pair's, and the table keeps its one row.
+    Exec(QStringLiteral("update Opcao set ID_TRIMESTRE = '202312', SEQUENCIAL = 40"));
+    TSIBSequencialOpcao sequencial;
+    EXPECT_EQ(sequencial.GetSequencial(), 0);
+    sequencial.UpdateSequencial(41);
+    EXPECT_EQ(sequencial.GetSequencial(), 41);
+    EXPECT_EQ(Rows(QStringLiteral("select ID_OPERADORA, ID_TRIMESTRE, SEQUENCIAL, OPCAOID from Opcao")),
+              QStringList{QStringLiteral("005711|202401|41|1")});
 }
 
 TEST_F(GerarXMLTest, RefusesAnOperatorThatIsNotTheWorkingOne)

@@ -8,24 +8,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+using namespace sibtest;
+
 namespace {
 
 const QString kXsd = QStringLiteral(":/xsd/sib.xsd");
 
-QByteArray golden(const char* name)
-{
-    QFile f(QStringLiteral(KV_TEST_DATA_DIR "/") + QLatin1String(name));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
-QString gravar(const QTemporaryDir& dir, const QString& nome, const QByteArray& bytes)
-{
-    const QString caminho = QDir(dir.path()).filePath(nome);
-    QFile f(caminho);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(bytes);
-    return caminho;
-}
 
 QByteArray sem(QByteArray bytes, const QByteArray& trecho)
 {

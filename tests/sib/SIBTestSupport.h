@@ -3,7 +3,10 @@
 #include "SIB.XmlWriter.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QStringEncoder>
 #include <QXmlStreamReader>
 
@@ -111,6 +114,28 @@ inline QByteArray lerArquivo(const QString& caminho)
 {
     QFile f(caminho);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The number a SIB file carries in its header.
+inline QString sequencialDo(const QString& caminho)
+{
+    const QRegularExpression re(QStringLiteral("<sequencialTransacao>(\\d+)</sequencialTransacao>"));
+    return re.match(QString::fromLatin1(lerArquivo(caminho))).captured(1);
+}
+
+#ifdef KV_TEST_DATA_DIR
+// A file of tests/sib/data.
+inline QByteArray golden(const char* name) { return lerArquivo(QStringLiteral(KV_TEST_DATA_DIR "/") + QLatin1String(name)); }
+#endif
+
+// Writes the bytes as that file of the folder; its path.
+inline QString gravar(const QTemporaryDir& dir, const QString& nome, const QByteArray& bytes)
+{
+    const QString caminho = QDir(dir.path()).filePath(nome);
+    QFile f(caminho);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(bytes);
+    return caminho;
 }
 
 } // namespace sibtest

@@ -4,40 +4,10 @@
 #include "KV.Data.h"
 #include "KV.Windows.AlertList.h"
 #include "Movimento.Entity.h"
+#include "MotorRoteiroTestSupport.h"
 #include "SIBDatabaseTest.h"
 
 namespace {
-
-// An engine whose alerts the test decides per movement.
-class TMotorRoteiro : public IGenericoValida
-{
-public:
-    using Regra = std::function<void(const TMovimentoModel&, TKVAlertList&)>;
-    explicit TMotorRoteiro(Regra regra) : m_regra(std::move(regra)) {}
-    bool ValidarMovimento(const TMovimentoModel& model) override
-    {
-        m_alertas.Clear();
-        m_regra(model, m_alertas);
-        return m_alertas.Count() == 0;
-    }
-    bool ValidarBeneficiarioOPS(const TBeneficiarioModel&) override { return true; }
-    bool ValidarBeneficiarioANS(const TBeneficiario_ANSModel&) override { return true; }
-    const TKVAlertList& GetAlertList() const override { return m_alertas; }
-    bool ValidRazaoSocial(const QString&, bool, QString&) override { return true; }
-    bool ValidCNPJ(const QString&, bool) override { return true; }
-
-private:
-    Regra m_regra;
-    TKVAlertList m_alertas;
-};
-
-void alerta(TKVAlertList& l, TAlertType tipo, const QString& codigo, const QString& conteudo)
-{
-    TKVAlert a(tipo, QStringLiteral("crítica"));
-    a.AlertID = codigo;
-    a.Content = conteudo;
-    l.AddAlert(a);
-}
 
 // Every tenth movement gets an error (the tenth of each hundred a long content too), every one
 // ending in 5 a warning only.

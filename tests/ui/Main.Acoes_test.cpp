@@ -64,7 +64,7 @@ TEST(MainAcoes, CommandsWithoutTheirScreensStayDisabled)
         EXPECT_EQ(enabled.value(a.Nome), a.Disponivel);
     }
     EXPECT_TRUE(TMainAcoes::Acao("alSelecionarCompetencia")->Disponivel);
-    EXPECT_FALSE(TMainAcoes::Acao("alGerarXML")->Disponivel);
+    EXPECT_FALSE(TMainAcoes::Acao("alImportaPlano")->Disponivel);   // enabled once its window is registered
     EXPECT_EQ(TMainAcoes::Acao("alNovo")->Atalho, "Ctrl+N");
     EXPECT_EQ(TMainAcoes::Acao("alExcluirBeneficiarioANS")->Caption, "Excluir Arquivo de Conferência");
     EXPECT_EQ(TMainAcoes::Acao("nada"), nullptr);

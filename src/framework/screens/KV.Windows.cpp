@@ -475,6 +475,18 @@ void KVWindows::ProcessStart(const QString& app, const QString& fileName)
     QProcess::startDetached(app, {fileName});
 }
 
+bool KVWindows::StartProgram(const QString& program, const QStringList& arguments)
+{
+    if (const auto& handler = dialogHandler<ProgramStartHandler>())
+        return handler(program, arguments);
+    return !program.trimmed().isEmpty() && QProcess::startDetached(program, arguments);
+}
+
+void KVWindows::SetProgramStartHandler(ProgramStartHandler handler)
+{
+    dialogHandler<ProgramStartHandler>() = std::move(handler);
+}
+
 bool KVWindows::ShowCalculator()
 {
     for (const char* name : {"gnome-calculator", "kcalc", "galculator", "mate-calc", "qalculate-gtk", "xcalc"}) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 
@@ -191,6 +192,12 @@ public:
     // Starts a program or opens a document with the desktop's handler, without waiting;
     // a failure is not reported.
     static void ProcessStart(const QString& app, const QString& fileName = QString());
+    // Starts a program detached, its arguments handed over as a vector (never a shell line);
+    // false when it could not be started. A handler installed with SetProgramStartHandler
+    // answers in its place.
+    static bool StartProgram(const QString& program, const QStringList& arguments = {});
+    using ProgramStartHandler = std::function<bool(const QString& program, const QStringList& arguments)>;
+    static void SetProgramStartHandler(ProgramStartHandler handler);
     // The desktop's calculator; when none is installed a box says so and the result is false.
     static bool ShowCalculator();
     // Opens an address in the user's browser; when the desktop has none, or it refuses the

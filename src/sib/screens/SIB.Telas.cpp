@@ -6,6 +6,12 @@
 #include "Frm.TabelaRestricaoCampos.h"
 #include "KV.View.Router.h"
 
+#include "Frm.Compara.h"
+#include "Frm.GeraEnviaXML.h"
+#include "Frm.ValidaBeneficiario.h"
+#include "Frm.ValidaCampoDivergenteParcial.h"
+#include "Frm.ValidaMovimento.h"
+
 void TSIBTelas::Registrar()
 {
     TKVClassRegistry::RegisterClass(QStringLiteral("TFrmTabelaRestricaoCampos"),
@@ -16,4 +22,15 @@ void TSIBTelas::Registrar()
                                     [](QWidget* owner) { return new TfrmErroBeneficiario(owner); });
     TKVClassRegistry::RegisterClass(QStringLiteral("TfrmResumoProcess"),
                                     [](QWidget* owner) { return new TfrmResumoProcess(owner); });
+
+    // The monthly road: validation of movements and registers, generation, comparison.
+    TKVClassRegistry::RegisterClass(QStringLiteral("TfrmValidaMovimento"),
+                                    [](QWidget* owner) { return new TfrmValidaMovimento(owner); });
+    TKVClassRegistry::RegisterClass(QStringLiteral("TFrmValidaBeneficiario"),
+                                    [](QWidget* owner) { return new TFrmValidaBeneficiario(obOPS, owner); });
+    TKVClassRegistry::RegisterClass(QStringLiteral("TfrmGeraEnviaXML"),
+                                    [](QWidget* owner) { return new TfrmGeraEnviaXML(owner); });
+    TKVClassRegistry::RegisterClass(QStringLiteral("TFrmValidaCampoDivergenteParcial"),
+                                    [](QWidget* owner) { return new TFrmValidaCampoDivergenteParcial(owner); });
+    TKVClassRegistry::RegisterClass(QStringLiteral("TfrmCompara"), [](QWidget* owner) { return new TfrmCompara(owner); });
 }

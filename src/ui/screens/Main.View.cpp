@@ -199,6 +199,12 @@ void TMainView::LigarAcoes()
     on("alImportaPlano", [this] { TKVClassRegistry::ExecutarModal(QStringLiteral("TfrmImportaPlano"), this, {}); });
     // A second call brings the open dialog back instead of another one.
     on("alRelDemonstrativoPeriodo", [] { KVWindows::ShowForm<TfrmRelatorioDemonstrativo>(true); });
+    // The monthly road's windows; the page shows what they changed.
+    for (const TMainJanela& janela : TMainAcoes::Janelas())
+        connect(FAcoes.value(janela.Acao), &QAction::triggered, this, [this, janela] {
+            TKVClassRegistry::ExecutarModal(janela.Classe, this, janela.Propriedades);
+            MostrarFormularioNo(FTreeView->currentItem());
+        });
     on("alAjuda", [] { KVWindows::OpenURL(TURLMethod().GetURL(301), QStringLiteral("Ajuda")); });
     on("alFaleConosco", [] { KVWindows::OpenURL(TURLMethod().GetURL(2), QStringLiteral("Fale conosco")); });
     on("alSobre", [] { TUI::MostrarSobre(); });
@@ -391,6 +397,8 @@ void TMainView::HabilitarAcoes(bool aberto, bool selecionado)
     const QMap<QString, bool> regra = TMainAcoes::Habilitar(aberto, selecionado, defaultConnected());
     for (const auto& [acao, classe] : ClassesDasAcoes())
         TKVClassRegistry::HabilitarAcao(FAcoes.value(acao), classe, regra.value(acao));
+    for (const TMainJanela& janela : TMainAcoes::Janelas())
+        TKVClassRegistry::HabilitarAcao(FAcoes.value(janela.Acao), janela.Classe, enabled.value(janela.Acao));
     if (!aberto)
         FDatabasePanel->setText(QStringLiteral("Não selecionado"));
     // The bar shows the pair in force, or nothing.

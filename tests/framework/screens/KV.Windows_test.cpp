@@ -308,3 +308,43 @@ TEST(KVWindows, ADialogForANewFileSaysWhatItDoes)
     EXPECT_FALSE(asksOverwrite);
     EXPECT_EQ(acceptText.remove(QLatin1Char('&')), QStringLiteral("Criar"));
 }
+
+TEST(KVWindows, AProgramStartsWithItsArgumentsAsTheyStandAndAFailureIsTold)
+{
+    // A blank inside an argument stays inside it: no shell reads the line.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString saida = dir.filePath(QStringLiteral("argumentos.txt"));
+    const QString script = dir.filePath(QStringLiteral("grava.sh"));
+    QFile f(script);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\nprintf '%s|' \"$@\" > \"$1.tmp\" && mv \"$1.tmp\" \"$1\"\n");
+    f.close();
+    f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    ASSERT_TRUE(KVWindows::StartProgram(script, {saida, QStringLiteral("a b; rm -rf x")}));
+    // The program runs on its own: wait for its file through the event loop, never sleeping.
+    QEventLoop espera;
+    QTimer sonda;
+    QObject::connect(&sonda, &QTimer::timeout, &espera, [&] {
+        if (QFile::exists(saida))
+            espera.quit();
+    });
+    sonda.start(10);
+    QTimer::singleShot(10000, &espera, &QEventLoop::quit);
+    espera.exec();
+    QFile lido(saida);
+    ASSERT_TRUE(lido.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(lido.readAll()), saida + QStringLiteral("|a b; rm -rf x|"));
+
+    EXPECT_FALSE(KVWindows::StartProgram(dir.filePath(QStringLiteral("nao-existe"))));
+    EXPECT_FALSE(KVWindows::StartProgram(QString()));
+
+    QStringList pedidos;
+    KVWindows::SetProgramStartHandler([&](const QString& programa, const QStringList& argumentos) {
+        pedidos << programa + QLatin1Char('|') + argumentos.join(QLatin1Char('|'));
+        return false;
+    });
+    EXPECT_FALSE(KVWindows::StartProgram(QStringLiteral("/opt/sib/cliente"), {QStringLiteral("x")}));
+    KVWindows::SetProgramStartHandler({});
+    EXPECT_EQ(pedidos, QStringList{QStringLiteral("/opt/sib/cliente|x")});
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KV.View.Router.h"
+
 // The main window's test fixture: a first run on XDG folders of its own, boxes answered and
 // recorded, and the helpers that drive the modal dialogs.
 #include "Frm.Opcao.h"
@@ -96,7 +98,10 @@ protected:
 
     void expectMatrix(const TMainView& view, bool aberto, bool selecionado)
     {
-        const QMap<QString, bool> expected = TMainAcoes::HabilitarDisponiveis(aberto, selecionado, aberto);
+        QMap<QString, bool> expected = TMainAcoes::HabilitarDisponiveis(aberto, selecionado, aberto);
+        // A command that opens a window by class name waits for the class.
+        for (const TMainJanela& janela : TMainAcoes::Janelas())
+            expected[janela.Acao] = expected.value(janela.Acao) && TKVClassRegistry::IsRegistered(janela.Classe);
         for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
             SCOPED_TRACE(it.key().toStdString());
             ASSERT_NE(view.Acao(it.key()), nullptr);

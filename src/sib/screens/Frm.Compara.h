@@ -1,0 +1,60 @@
+#pragma once
+
+#include "Dominio.Types.h"
+#include "KV.FrmWizard.h"
+#include "SIB.Types.h"
+
+class QLabel;
+class QRadioButton;
+class TComboCampoChave;
+class TGrupoSituacao;
+
+// "Comparar Beneficiários x Arquivo de Conferência": the comparison of a register with the
+// regulator's copy, field by field or by situation, with the situation filter (total field
+// comparison only) and the key field; the run is embedded in the last page and ends in the
+// beneficiary critique list or in a box saying no divergence was found, then the wizard closes.
+// A run cancelled or stopped by an error leaves the wizard open on its last page. Opened by
+// class name it reads, when shown, "TipoValidacao" ("tvTotal", the default, or "tvParcial"),
+// "Origem" (0/"OPS" or 1/"ANS") and "BeneficiarioID" (partial comparison), and leaves
+// "Concluido" (a comparison ran to its end) and "Divergente" for the opener.
+class TfrmCompara : public TKVfrmWizard
+{
+    Q_OBJECT
+public:
+    explicit TfrmCompara(QWidget* parent = nullptr);
+
+    TTipoValidacao TipoValidacao() const { return FTipoValidacao; }
+    void SetTipoValidacao(TTipoValidacao value) { FTipoValidacao = value; }
+    TOrigemBeneficiario OrigemBeneficiario() const { return FOrigem; }
+    void SetOrigemBeneficiario(TOrigemBeneficiario value) { FOrigem = value == obANS ? obANS : obOPS; }
+    int BeneficiarioID() const { return FBeneficiarioID; }
+    void SetBeneficiarioID(int value) { FBeneficiarioID = value; }
+    // The situation filter of the total field comparison.
+    TSituacaoBeneficiario Situacao() const;
+
+    QRadioButton* rbCampos() const { return FrbCampos; }
+    QRadioButton* rbSituacao() const { return FrbSituacao; }
+    TGrupoSituacao* grpSituacao() const { return FgrpSituacao; }
+    TComboCampoChave* cbxCampoChave() const { return FcbxCampoChave; }
+    QLabel* imgDica() const { return FimgDica; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void PaginaMostrada(int pagina) override;
+    void Concluir() override;
+
+private:
+    void CompararCampos();
+    void CompararSituacao();
+    void ListarCriticas(TOrigemBeneficiario origem, int beneficiarioID);
+
+    TTipoValidacao FTipoValidacao = tvTotal;
+    TOrigemBeneficiario FOrigem = obOPS;
+    int FBeneficiarioID = 0;
+    bool FPropriedadesLidas = false;
+    QRadioButton* FrbCampos;
+    QRadioButton* FrbSituacao;
+    TGrupoSituacao* FgrpSituacao;
+    TComboCampoChave* FcbxCampoChave;
+    QLabel* FimgDica;
+};

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "GeracaoXML.h"
+#include "KV.FrmDialogWH.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QSpinBox;
+class QToolButton;
+class TGradeTiposMovimento;
+
+// "Gerar o arquivo XML": the kinds of the working competence, the folder, the sequence number of
+// the first file, the schema check of the files and the start of the sending program. The road
+// itself (validate, refuse while errors exist, number and write the files) is TGeracaoXML's; the
+// window shows its processes and its outcome. It stays open for another run.
+class TfrmGeraEnviaXML : public TKVfrmDialogWH
+{
+    Q_OBJECT
+public:
+    explicit TfrmGeraEnviaXML(QWidget* parent = nullptr);
+
+    // The road of the runs (tests set the writer's file size and the critique engine).
+    TGeracaoXML& Geracao() { return FGeracao; }
+    const QStringList& ArquivosGerados() const { return FArquivos; }
+    bool SemMovimento() const { return FSemMovimento; }
+
+    TGradeTiposMovimento* Tipos() const { return FTipos; }
+    QLabel* lblSemMovimento() const { return FlblSemMovimento; }
+    QLineEdit* dbePasta_xml() const { return FdbePasta; }
+    QToolButton* btnPasta() const { return FbtnPasta; }
+    QSpinBox* edtSequencial() const { return FedtSequencial; }
+    QToolButton* btnGetUltimoSequencial() const { return FbtnUltimo; }
+    QCheckBox* cbxValidarXML() const { return FcbxValidarXML; }
+    QCheckBox* chkCarregarSIBClient() const { return FchkSIBClient; }
+
+    // The folder as it is kept: trimmed, without one trailing separator (never the root's).
+    static QString NormalizarPasta(const QString& pasta);
+
+public slots:
+    void btnOKClick() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void Carregar();
+    void RecarregarSequencial();
+    void Gerar();
+    void ValidarArquivos();
+    void CarregarSIBClient();
+
+    TGeracaoXML FGeracao;
+    QStringList FArquivos;
+    QString FExecutavelSIBClient;
+    bool FEnviarSemValidar = false;
+    bool FSemMovimento = false;
+    bool FCarregado = false;
+    TGradeTiposMovimento* FTipos;
+    QLabel* FlblSemMovimento;
+    QLineEdit* FdbePasta;
+    QToolButton* FbtnPasta;
+    QSpinBox* FedtSequencial;
+    QToolButton* FbtnUltimo;
+    QCheckBox* FcbxValidarXML;
+    QCheckBox* FchkSIBClient;
+};

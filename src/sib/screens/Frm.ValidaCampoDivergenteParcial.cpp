@@ -1,0 +1,125 @@
+#include "Frm.ValidaCampoDivergenteParcial.h"
+
+#include "Beneficiario.Entity.h"
+#include "Beneficiario_ANS.Entity.h"
+#include "BeneficiarioValidaCampoDivergente.h"
+#include "Combo.CampoChave.h"
+#include "Frm.ErroBeneficiario.h"
+#include "KV.ExecutarProcesso.h"
+#include "KV.Windows.h"
+#include "Tela.Controles.h"
+
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+QLineEdit* campoLeitura(QWidget* parent, const char* nome)
+{
+    auto* campo = new QLineEdit(parent);
+    campo->setObjectName(QString::fromLatin1(nome));
+    campo->setReadOnly(true);
+    campo->setFocusPolicy(Qt::ClickFocus);
+    return campo;
+}
+
+TSituacaoBeneficiario situacaoDe(const QString& situacao)
+{
+    if (situacao.trimmed() == QLatin1String("1"))
+        return sbAtivo;
+    if (situacao.trimmed() == QLatin1String("3"))
+        return sbCancelado;
+    return sbTodos;
+}
+
+} // namespace
+
+TFrmValidaCampoDivergenteParcial::TFrmValidaCampoDivergenteParcial(QWidget* parent)
+    : TKVfrmDialog(parent), FedtNome(campoLeitura(ClientArea(), "edtNome")), FedtCCO(campoLeitura(ClientArea(), "edtCCO")),
+      FedtIdBeneficiario(campoLeitura(ClientArea(), "edtIdBeneficiario")), FcbxCampoChave(new TComboCampoChave(ClientArea()))
+{
+    setObjectName(QStringLiteral("FrmValidaCampoDivergenteParcial"));
+    setWindowTitle(QStringLiteral("Verificar Divergência Conteúdo de Campos"));
+    auto* layout = new QFormLayout(ClientArea());
+    layout->setContentsMargins(12, 12, 12, 8);
+    layout->addRow(QStringLiteral("Nome: "), FedtNome);
+    layout->addRow(QStringLiteral("CCO:"), FedtCCO);
+    layout->addRow(QStringLiteral("Identificação Beneficiário:"), FedtIdBeneficiario);
+    layout->addRow(QStringLiteral("Campo Chave: "), FcbxCampoChave);
+    setProperty("Concluido", false);
+    setProperty("BeneficiarioEncontrado", false);
+    setProperty("Divergente", false);
+    resize(460, 190);
+}
+
+void TFrmValidaCampoDivergenteParcial::showEvent(QShowEvent* event)
+{
+    TKVfrmDialog::showEvent(event);
+    if (!FCarregado) {
+        FCarregado = true;
+        Carregar();
+    }
+}
+
+void TFrmValidaCampoDivergenteParcial::Carregar()
+{
+    FOrigem = KVTela::OrigemDe(property("Origem"));
+    FBeneficiarioID = property("BeneficiarioID").toInt();
+    KVTentar(windowTitle(), [this] {
+        QString nome, cco, codigo;
+        if (FOrigem == obANS) {
+            TBeneficiario_ANSModel m;
+            FExiste = TBeneficiario_ANSDAL().Find(m, FBeneficiarioID);
+            nome = m.Nome, cco = m.CCO, codigo = m.ID_Beneficiario, FSituacao = m.Situacao;
+        } else {
+            TBeneficiarioModel m;
+            FExiste = TBeneficiarioDAL().Find(m, FBeneficiarioID);
+            nome = m.NOME, cco = m.CCO, codigo = m.ID_BENEFICIARIO, FSituacao = m.SITUACAO;
+        }
+        FedtNome->setText(nome.trimmed());
+        FedtCCO->setText(cco.trimmed());
+        FedtIdBeneficiario->setText(codigo.trimmed());
+    });
+}
+
+void TFrmValidaCampoDivergenteParcial::btnOKClick()
+{
+    if (!FExiste) {
+        KVWindows::MessageBox(QStringLiteral("O beneficiário informado não foi encontrado."),
+                              QStringLiteral("Beneficiário não encontrado"), KVMB::MB_ICONWARNING);
+        return;
+    }
+    TBeneficiarioValidaCampoDivergente comparacao(FBeneficiarioID);
+    comparacao.OrigemBeneficiario = FOrigem;
+    comparacao.CampoChave = FcbxCampoChave->Valor();
+    comparacao.SituacaoBeneficiario = situacaoDe(FSituacao);
+    TKVExecucao r;
+    {
+        const KVTela::TDesabilitados desabilitados({btnOK(), btnCancel(), FcbxCampoChave});
+        TKVOpcoesExecucao opcoes;
+        opcoes.Titulo = QStringLiteral("Validando Campos Divergentes");
+        opcoes.Texto = QStringLiteral("Beneficiários Validados");
+        r = KVExecutarProcesso(comparacao, opcoes, [&] { return comparacao.Executar(); });
+    }
+    if (!r.Ok())
+        return;
+    const bool encontrado = comparacao.TotalBeneficiarioNaoEncontrado() == 0;
+    setProperty("Concluido", true);
+    setProperty("BeneficiarioEncontrado", encontrado);
+    setProperty("Divergente", comparacao.HasError());
+    if (!encontrado)
+        KVWindows::MessageBox(QStringLiteral("O Beneficiário não foi encontrado ")
+                                  + (FOrigem == obOPS ? QStringLiteral("no Arquivo de Conferência")
+                                                      : QStringLiteral("nos Beneficiários")),
+                              QStringLiteral("Beneficiário não encontrado"), KVMB::MB_ICONWARNING);
+    if (!comparacao.HasError()) {
+        done(QDialog::Accepted);
+        return;
+    }
+    KVTentar(windowTitle(), [this] {
+        TfrmErroBeneficiario lista(FBeneficiarioID, this);
+        lista.SetOrigem(FOrigem);
+        lista.exec();
+    });
+}

@@ -1,0 +1,256 @@
+#include "Frm.Compara.h"
+
+#include "../ComparacaoTestSupport.h"
+#include "Combo.CampoChave.h"
+#include "Grupo.Situacao.h"
+#include "KV.FrmProgress.h"
+#include "KV.View.Router.h"
+#include "KVScreenTestSupport.h"
+#include "SIB.Telas.h"
+#include "ValidacaoTelasTestSupport.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+
+class FrmComparaTest : public ComparacaoTest
+{
+protected:
+    void TearDown() override
+    {
+        kvtest::FlushDeletes();
+        ComparacaoTest::TearDown();
+    }
+    QStringList Marcados(const QString& tabela)
+    {
+        QStringList r;
+        for (const QVariant& v : Column(QStringLiteral("select BENEFICIARIOID from ") + tabela
+                                        + QStringLiteral(" where TEMERRO = 'S' order by 1")))
+            r << v.toString();
+        return r;
+    }
+    static QStringList Textos(const kvtest::TMessageRecorder& caixas)
+    {
+        QStringList t;
+        for (const TKVMessageRequest& r : caixas.requests)
+            t << r.caption + QStringLiteral(": ") + r.text;
+        return t;
+    }
+    // Up to the last page, with the choices of the first two.
+    static void IrParaConcluir(TfrmCompara& w, bool situacao, const QString& campoChave = QStringLiteral("0"))
+    {
+        (situacao ? w.rbSituacao() : w.rbCampos())->setChecked(true);
+        w.btnProximo()->click();
+        w.cbxCampoChave()->setCurrentIndex(w.cbxCampoChave()->findData(campoChave));
+        w.btnProximo()->click();
+        ASSERT_EQ(w.PaginaAtual(), w.IndiceDe(QStringLiteral("pagConcluir")));
+    }
+};
+
+// The embedded progress window of a running wizard.
+TKVFrmProgress* progressoDe(TfrmCompara& w) { return w.findChild<TKVFrmProgress*>(); }
+
+} // namespace
+
+TEST_F(FrmComparaTest, PagesAndTheSituationFilterOnlyForTheTotalFieldComparison)
+{
+    struct Caso { TTipoValidacao tipo; bool situacao; bool filtro; };
+    for (const Caso& c : {Caso{tvTotal, false, true}, Caso{tvTotal, true, false}, Caso{tvParcial, false, false}}) {
+        SCOPED_TRACE(QStringLiteral("tipo %1 situacao %2").arg(int(c.tipo)).arg(c.situacao).toStdString());
+        TfrmCompara w;
+        w.SetTipoValidacao(c.tipo);
+        w.show();
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("Comparar Beneficiários x Arquivo de Conferência"));
+        EXPECT_EQ(w.lblTitulo()->text(), QStringLiteral("Bem Vindo"));
+        EXPECT_TRUE(w.rbCampos()->isChecked());
+        EXPECT_FALSE(w.imgHeader()->pixmap().isNull());
+        (c.situacao ? w.rbSituacao() : w.rbCampos())->setChecked(true);
+        w.btnProximo()->click();
+        EXPECT_EQ(w.lblTitulo()->text(), QStringLiteral("Opções Adicionais"));
+        EXPECT_EQ(w.grpSituacao()->isVisible(), c.filtro);
+        EXPECT_TRUE(w.grpSituacao()->rdgAtivo()->isChecked());
+        EXPECT_EQ(w.cbxCampoChave()->Valor(), QStringLiteral("0"));
+        EXPECT_TRUE(w.imgDica()->toolTip().startsWith(QStringLiteral("Campo Chave|Selecione o campo chave")));
+        EXPECT_FALSE(w.btnConcluir()->isEnabled());
+        w.btnProximo()->click();
+        EXPECT_EQ(w.lblDescricao()->text(), QStringLiteral("Clique em Concluir para iniciar o processo"));
+        EXPECT_TRUE(w.btnConcluir()->isEnabled());
+        EXPECT_FALSE(w.btnProximo()->isEnabled());
+        w.btnVoltar()->click();
+        w.btnVoltar()->click();
+        EXPECT_EQ(w.PaginaAtual(), 0);
+        w.btnCancelar()->click();
+        EXPECT_TRUE(w.isHidden());
+        EXPECT_EQ(w.result(), QDialog::Rejected);
+    }
+}
+
+TEST_F(FrmComparaTest, TheFieldComparisonSaysItsTotalsOpensTheListAndCloses)
+{
+    kvtest::TMessageRecorder caixas;
+    TFechaJanelasModais listas({QStringLiteral("frmErroBeneficiario")});
+    // The one without a counterpart is cancelled: "Ativos" leaves it out.
+    Exec(QStringLiteral("update Beneficiario set SITUACAO = '3' where BENEFICIARIOID = 4"));
+    TfrmCompara w;
+    w.show();
+    IrParaConcluir(w, false);
+    w.btnConcluir()->click();
+    EXPECT_EQ(Textos(caixas), QStringList{QStringLiteral(
+                                  "Resultado da validação de divergências de campos: Total Beneficiários: 3\r\n"
+                                  "Total com erro: 2\r\nTotal sem erro: 1\r\nTotal não encontrado: 0\r\n\r\n"
+                                  "Será aberta uma janela para a verificação das divergências")});
+    EXPECT_EQ(listas.vistas, QStringList{QStringLiteral("frmErroBeneficiario")});
+    EXPECT_EQ(Criticas(QStringLiteral("BeneficiarioErro")),
+              (QStringList{"1|9803|Na OPS: ANA SILVA     Na ANS: ANA SOUZA",
+                           "1|9804|Na OPS: 01/02/1980     Na ANS: 02/02/1980", "3|9804|Na OPS:      Na ANS: 01/02/1980"}));
+    EXPECT_EQ(Marcados(QStringLiteral("Beneficiario")), (QStringList{"1", "3"}));
+    EXPECT_TRUE(w.property("Concluido").toBool());
+    EXPECT_TRUE(w.isHidden());
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+}
+
+TEST_F(FrmComparaTest, ThePartialFieldComparisonWithoutDivergenceSaysSo)
+{
+    kvtest::TMessageRecorder caixas;
+    TFechaJanelasModais listas({QStringLiteral("frmErroBeneficiario")});
+    TfrmCompara w;
+    w.setProperty("TipoValidacao", QStringLiteral("tvParcial"));
+    w.setProperty("Origem", 0);
+    w.setProperty("BeneficiarioID", 2);
+    w.show();
+    EXPECT_EQ(w.TipoValidacao(), tvParcial);
+    IrParaConcluir(w, false);
+    w.btnConcluir()->click();
+    EXPECT_EQ(Textos(caixas), QStringList{QStringLiteral("Comparação Concluída: Não foi encontrada nenhuma divergência "
+                                                         "de campo entre a Operadora e o Arquivo de Conferência")});
+    EXPECT_TRUE(listas.vistas.isEmpty());
+    EXPECT_TRUE(Criticas(QStringLiteral("BeneficiarioErro")).isEmpty());
+    EXPECT_FALSE(w.property("Divergente").toBool());
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+}
+
+TEST_F(FrmComparaTest, TheSituationComparisonByCodeOpensTheListOfTheOperatorRegister)
+{
+    kvtest::TMessageRecorder caixas;
+    TFechaJanelasModais listas({QStringLiteral("frmErroBeneficiario")});
+    TfrmCompara w;
+    // Paired by CCO, CAIO would have no counterpart.
+    Exec(QStringLiteral("update Beneficiario_ANS set CCO = '000000000099' where BENEFICIARIOID = 13"));
+    // The situation comparison is of the operator register whatever the opener's register.
+    w.setProperty("Origem", 1);
+    w.show();
+    IrParaConcluir(w, true, QStringLiteral("1"));
+    w.btnConcluir()->click();
+    EXPECT_TRUE(caixas.requests.isEmpty());
+    EXPECT_EQ(listas.vistas, QStringList{QStringLiteral("frmErroBeneficiario")});
+    EXPECT_EQ(Criticas(QStringLiteral("BeneficiarioErro")),
+              QStringList{"3|9833|Operadora: Ativo     Arquivo de Conferência: Cancelado"});
+    EXPECT_TRUE(Criticas(QStringLiteral("BeneficiarioANSErro")).isEmpty());
+    EXPECT_EQ(Marcados(QStringLiteral("Beneficiario")), QStringList{"3"});
+    EXPECT_TRUE(w.property("Divergente").toBool());
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+}
+
+TEST_F(FrmComparaTest, ACancelHalfwayChangesNothingShowsNoListAndKeepsTheWizard)
+{
+    // Enough rows for a notification in the middle of the walk; every one of them divergent.
+    InserirNumerados(QStringLiteral("Beneficiario"), QStringLiteral("BENEFICIARIOID, ID_OPERADORA, CCO, ID_BENEFICIARIO, NOME, SITUACAO, TEMERRO"),
+                     QStringLiteral("100 + N, '%1', 'X' || lpad(N, 11, '0'), 'X' || N, 'OPS ' || N, '1', 'N'").arg(kOperadora),
+                     650);
+    InserirNumerados(QStringLiteral("Beneficiario_ANS"), QStringLiteral("BENEFICIARIOID, ID_OPERADORA, CCO, ID_BENEFICIARIO, NOME, SITUACAO, TEMERRO"),
+                     QStringLiteral("1000 + N, '%1', 'X' || lpad(N, 11, '0'), 'X' || N, 'ANS ' || N, '3', 'N'").arg(kOperadora),
+                     650);
+    Exec(QStringLiteral("update Beneficiario set TEMERRO = 'S' where BENEFICIARIOID = 2"));
+    for (const bool situacao : {false, true}) {
+        SCOPED_TRACE(situacao ? "situacao" : "campos");
+        kvtest::TMessageRecorder caixas(KVMB::IDYES);
+        TFechaJanelasModais listas({QStringLiteral("frmErroBeneficiario")});
+        TfrmCompara w;
+        w.show();
+        IrParaConcluir(w, situacao);
+        w.grpSituacao()->rdgTodos()->setChecked(true);
+        int posicao = -1;
+        QTimer cancelar;
+        QObject::connect(&cancelar, &QTimer::timeout, [&] {
+            TKVFrmProgress* p = progressoDe(w);
+            if (posicao < 0 && p && p->ProgressBar()->value() > 0) {
+                posicao = p->ProgressBar()->value();
+                p->btnCancel()->click();
+            }
+        });
+        cancelar.start(0);
+        w.btnConcluir()->click();
+        cancelar.stop();
+        EXPECT_GT(posicao, 0);
+        EXPECT_LT(posicao, 650);
+        EXPECT_EQ(Textos(caixas).size(), 2); // the question and "Processo cancelado pelo usuário."
+        EXPECT_TRUE(listas.vistas.isEmpty());
+        EXPECT_EQ(Column(QStringLiteral("select BENEFICIARIOID || '|' || ERROID from BeneficiarioErro")),
+                  QVariantList{QStringLiteral("2|1001")});
+        EXPECT_EQ(Marcados(QStringLiteral("Beneficiario")), QStringList{"2"});
+        EXPECT_FALSE(w.property("Concluido").toBool());
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_TRUE(w.btnConcluir()->isEnabled());
+        EXPECT_TRUE(w.btnCancelar()->isEnabled());
+    }
+}
+
+TEST_F(FrmComparaTest, NeitherASecondStartNorACloseIsTakenDuringTheRun)
+{
+    kvtest::TMessageRecorder caixas;
+    TFechaJanelasModais listas({QStringLiteral("frmErroBeneficiario")});
+    TfrmCompara w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    IrParaConcluir(w, false);
+    bool tentou = false;
+    bool abertaDurante = false;
+    QTimer tentar;
+    QObject::connect(&tentar, &QTimer::timeout, [&] {
+        if (tentou || !progressoDe(w))
+            return;
+        tentou = true;
+        w.btnConcluir()->setEnabled(true); // as a click queued before the buttons went grey
+        w.btnConcluir()->click();
+        w.btnCancelar()->setEnabled(true);
+        w.btnCancelar()->click();
+        QTest::keyClick(&w, Qt::Key_Escape);
+        w.reject();
+        w.close();
+        abertaDurante = w.isVisible();
+    });
+    tentar.start(0);
+    w.btnConcluir()->click();
+    tentar.stop();
+    EXPECT_TRUE(tentou);
+    EXPECT_TRUE(abertaDurante);
+    // One comparison: one totals box, one list.
+    EXPECT_EQ(caixas.requests.size(), 1);
+    EXPECT_EQ(listas.vistas.size(), 1);
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+}
+
+TEST_F(FrmComparaTest, TheMainWindowCommandOpensItByClassName)
+{
+    TSIBTelas::Registrar();
+    ASSERT_TRUE(TKVClassRegistry::IsRegistered(QStringLiteral("TfrmCompara")));
+    TTipoValidacao tipo = tvParcial;
+    TOrigemBeneficiario origem = obANS;
+    kvtest::WhenModal([&](QWidget* janela) {
+        auto* w = qobject_cast<TfrmCompara*>(janela);
+        ASSERT_NE(w, nullptr);
+        tipo = w->TipoValidacao();
+        origem = w->OrigemBeneficiario();
+        w->btnCancelar()->click();
+    });
+    EXPECT_EQ(TKVClassRegistry::ExecutarModal(QStringLiteral("TfrmCompara"), nullptr,
+                                              {{QStringLiteral("TipoValidacao"), QStringLiteral("tvTotal")},
+                                               {QStringLiteral("Origem"), 0}}),
+              QDialog::Rejected);
+    EXPECT_EQ(tipo, tvTotal);
+    EXPECT_EQ(origem, obOPS);
+}

@@ -1,0 +1,121 @@
+#include "LW.FrmValidaXML.h"
+
+#include "KV.System.Environment.h"
+#include "../SIBTestSupport.h"
+#include "KVScreenTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+using namespace sibtest;
+
+namespace {
+
+
+
+// A file with three schema errors.
+QByteArray tresErros()
+{
+    QByteArray bytes = golden("SIB_TodosOsTipos.sbx");
+    bytes.replace("<versaoPadrao>1.1</versaoPadrao>", "");
+    bytes.replace("<dataReativacao>2026-03-09</dataReativacao>", "<dataReativacao>09/03/2026</dataReativacao>");
+    bytes.replace("<hash>AA2C76FA713B9C287CB4927127EB8C3B</hash>", "<hash>aa2c76fa713b9c287cb4927127eb8c3b</hash>");
+    return bytes;
+}
+
+class LWFrmValidaXMLTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        KVWindows::SetAlertListHandler([this](const TKVAlertListRequest& r) {
+            alertas << r.alertList->Count();
+            legendas << r.caption;
+            return 0;
+        });
+    }
+    void TearDown() override
+    {
+        KVWindows::SetAlertListHandler({});
+        kvtest::FlushDeletes();
+    }
+    QTemporaryDir dir;
+    QList<int> alertas;
+    QStringList legendas;
+    kvtest::TMessageRecorder caixas;
+};
+
+} // namespace
+
+TEST_F(LWFrmValidaXMLTest, AGoodFileIsValidatedAndTheCaptionsCarryTheComplement)
+{
+    const QString bom = gravar(dir, QStringLiteral("bom.SBX"), golden("SIB_TodosOsTipos.sbx"));
+    ASSERT_FALSE(golden("SIB_TodosOsTipos.sbx").isEmpty());
+    TLWFrmValidaXML janela;
+    janela.AddArquivo(bom);
+    janela.AddSchema(QStringLiteral(":/xsd/sib.xsd"), QString(), QStringLiteral("(SIB)"), QStringLiteral(" .sbx"));
+    janela.show();
+    const auto itens = janela.rbnArquivo()->findChildren<QRadioButton*>();
+    ASSERT_EQ(itens.size(), 1);
+    EXPECT_EQ(itens[0]->text(), QStringLiteral("bom.SBX (SIB)"));
+    EXPECT_TRUE(itens[0]->isChecked());
+    janela.btnOK()->click();
+    ASSERT_EQ(caixas.requests.size(), 1);
+    EXPECT_EQ(caixas.requests[0].text, QStringLiteral("O XML foi validado com sucesso!"));
+    EXPECT_EQ(caixas.requests[0].caption, QStringLiteral("XML Validado"));
+    EXPECT_TRUE(alertas.isEmpty());
+    EXPECT_TRUE(janela.btnOK()->isEnabled());
+}
+
+TEST_F(LWFrmValidaXMLTest, TheBoxTickedStopsAtTheFirstErrorUntickedListsThemAll)
+{
+    const QString ruim = gravar(dir, QStringLiteral("ruim.sbx"), tresErros());
+    TLWFrmValidaXML janela;
+    janela.AddListaArquivo({ruim});
+    janela.AddSchema(QStringLiteral(":/xsd/sib.xsd"));
+    janela.show();
+    EXPECT_FALSE(janela.cbxValidarTodoXML()->isChecked());
+    janela.btnOK()->click();
+    janela.cbxValidarTodoXML()->setChecked(true);
+    janela.btnOK()->click();
+    EXPECT_EQ(alertas, (QList<int>{3, 1}));
+    EXPECT_EQ(legendas.value(0), QStringLiteral("Erros de validação do XML"));
+    EXPECT_TRUE(caixas.requests.isEmpty());
+}
+
+TEST_F(LWFrmValidaXMLTest, AMissingFileOrNoneIsRefused)
+{
+    TLWFrmValidaXML vazio;
+    vazio.show();
+    vazio.btnOK()->click();
+    const QString sumido = QDir(dir.path()).filePath(QStringLiteral("sumido.sbx"));
+    TLWFrmValidaXML janela;
+    janela.AddArquivo(sumido);
+    janela.show();
+    janela.btnOK()->click();
+    ASSERT_EQ(caixas.requests.size(), 2);
+    EXPECT_EQ(caixas.requests[0].caption, QStringLiteral("Arquivo não informado"));
+    EXPECT_EQ(caixas.requests[1].text, QStringLiteral("O arquivo informado não existe.") + KVEnvironment::NewLine(2) + QStringLiteral("Arquivo: ") + sumido);
+    EXPECT_EQ(caixas.requests[1].caption, QStringLiteral("Arquivo não encontrado"));
+}
+
+TEST_F(LWFrmValidaXMLTest, TheCheckedFileClosesTheDialogWhenAsked)
+{
+    const QString bom = gravar(dir, QStringLiteral("bom.sbx"), golden("SIB_TodosOsTipos.sbx"));
+    TLWFrmValidaXML janela;
+    janela.AddArquivo(bom);
+    janela.FecharFormTerminado = true;
+    kvtest::WhenModal([](QWidget* w) {
+        if (auto* d = qobject_cast<TLWFrmValidaXML*>(w))
+            d->btnOK()->click();
+    });
+    EXPECT_EQ(janela.exec(), QDialog::Accepted);
+}
