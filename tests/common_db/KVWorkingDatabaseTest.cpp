@@ -56,15 +56,28 @@ QSqlQuery Executar(const QString& sql, const QVariantList& values)
 void KVUpgradedDatabaseTest::SetUp()
 {
     ASSERT_TRUE(dir.isValid());
+    path = AbrirCopia(QStringLiteral("sib.fdb"));
+    ASSERT_FALSE(path.isEmpty());
+    SetWorking(kOperadora, kTrimestre);
+}
+
+QString KVUpgradedDatabaseTest::AbrirCopia(const QString& nome)
+{
+    dmdb = nullptr;
+    dm.reset();
+    TKVDBConnection::GetInstance()->GetConnection()->Disconnect();
     const QString master = KVUpgradedMasterDatabase();
-    path = QDir(dir.path()).filePath(QStringLiteral("sib.fdb"));
-    ASSERT_TRUE(QFile::copy(master, path));
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    KVConnectDefaultTo(path);
+    const QString arquivo = QDir(dir.path()).filePath(nome);
+    if (!QFile::copy(master, arquivo)) {
+        ADD_FAILURE() << "could not copy the master database to " << arquivo.toStdString();
+        return {};
+    }
+    QFile::setPermissions(arquivo, QFile::ReadOwner | QFile::WriteOwner);
+    KVConnectDefaultTo(arquivo);
     dm = std::make_unique<Tdmdb>();
     dm->ConfigurarCopiaConexaoDBConnection();
     dmdb = dm.get();
-    SetWorking(kOperadora, kTrimestre);
+    return arquivo;
 }
 
 void KVUpgradedDatabaseTest::TearDown()
@@ -77,6 +90,11 @@ void KVUpgradedDatabaseTest::TearDown()
 void KVWorkingDatabaseTest::SetUp()
 {
     KVUpgradedDatabaseTest::SetUp();
+    GuardarParDeTrabalho();
+}
+
+void KVWorkingDatabaseTest::GuardarParDeTrabalho()
+{
     AddOperadora(kOperadora, kTrimestre);
     Insert(QStringLiteral("Opcao"), {{"ID_OPERADORA", kOperadora}, {"ID_TRIMESTRE", kTrimestre}});
 }

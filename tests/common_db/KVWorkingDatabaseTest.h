@@ -25,6 +25,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Closes the database in use and opens, in its place, a new copy of the upgraded master
+    // named nome in the test's folder; its path.
+    QString AbrirCopia(const QString& nome);
+
     // Runs one statement on the default connection with bound values; fails the test on error.
     void Exec(const QString& sql, const QVariantList& values = {});
     // The first column of every row.
@@ -54,4 +58,6 @@ class KVWorkingDatabaseTest : public KVUpgradedDatabaseTest
 {
 protected:
     void SetUp() override;
+    // Stores the working pair's Operadora and Opcao rows in the database in use.
+    void GuardarParDeTrabalho();
 };

@@ -6,19 +6,6 @@
 
 namespace {
 
-// A kind-1 line of the 30 columns of the inclusion layout.
-QString Inclusao(const QString& codigo, const QString& nome, const QString& nascimento = QStringLiteral("01/02/1980"),
-                 const QString& municipio = QStringLiteral("3550308"))
-{
-    QStringList f = {QStringLiteral("1"), codigo, nome, nascimento, QStringLiteral("1"), QStringLiteral("12345678909"),
-                     QString(), QStringLiteral("MAE DE ") + nome, QString(), QString(), QString(), QStringLiteral("1"),
-                     QStringLiteral("RUA A"), QStringLiteral("10"), QString(), QStringLiteral("CENTRO"), municipio,
-                     QStringLiteral("01001000"), QStringLiteral("0"), municipio, QStringLiteral("123456789"), QString(),
-                     QString(), QStringLiteral("01/01/2024"), QStringLiteral("0"), QStringLiteral("0"), QString(),
-                     QString(), QStringLiteral("1"), QString()};
-    return f.join(QLatin1Char(';'));
-}
-
 class Observador : public IObserver
 {
 public:
@@ -59,7 +46,7 @@ protected:
 TEST_F(ImportaMovimentoCSVTest, EachKindIsStoredByItsLayout)
 {
     const QStringList linhas = {
-        Inclusao(QStringLiteral("B1"), QStringLiteral("ANA")),
+        LinhaInclusaoCSV(QStringLiteral("B1"), QStringLiteral("ANA")),
         QStringLiteral("2;111111111111;B2;BIA;02/03/1990;3;12345678909;;MAE;;;;1;RUA;1;;BAIRRO;3550308;01001000;0;3550308;"
                        "123456789;;;01/01/2024;;;;0;0;;;2;12345678901234"),
         QStringLiteral("3;222222222222;987654321;;;05/05/2024;0;0;;;1;TIT1"),
@@ -108,7 +95,7 @@ TEST_P(ImportaMovimentoPoliticaTest, OneBadLineOfAThousand)
     const PoliticaCase& c = GetParam();
     QStringList linhas;
     for (int i = 1; i <= 1000; ++i)
-        linhas << Inclusao(QStringLiteral("B%1").arg(i), i == 500 ? QStringLiteral("NOME ERRO") : QStringLiteral("NOME %1").arg(i));
+        linhas << LinhaInclusaoCSV(QStringLiteral("B%1").arg(i), i == 500 ? QStringLiteral("NOME ERRO") : QStringLiteral("NOME %1").arg(i));
     InsertMovimento(1, QStringLiteral("1"), {{"NOME", "ANTERIOR"}});
     TImportaMovimentoCSV p(Regras());
     p.FImportarComErro = c.comErro;
@@ -156,20 +143,20 @@ TEST_P(ImportaMovimentoLinhaRuimTest, IsRejectedWithItsCritique)
     const LinhaRuimCase& c = GetParam();
     TImportaMovimentoCSV p(Regras());
     p.FDesconsiderarComErro = true;
-    EXPECT_TRUE(p.Executar(Arquivo({Inclusao(QStringLiteral("B1"), QStringLiteral("ANA")), c.linha})));
+    EXPECT_TRUE(p.Executar(Arquivo({LinhaInclusaoCSV(QStringLiteral("B1"), QStringLiteral("ANA")), c.linha})));
     EXPECT_EQ(p.QtdRejeitados(), 1);
     EXPECT_EQ(Movimentos(), 1);
     EXPECT_EQ(Criticas(), QStringList{c.critica});
 }
 
 const LinhaRuimCase kLinhasRuins[] = {
-    {"Warning", Inclusao(QStringLiteral("B2"), QStringLiteral("SO AVISO")), "2|4321|SO AVISO|Aviso"},
-    {"FreeText", Inclusao(QStringLiteral("B2"), QStringLiteral("LIVRE")), "2|0000|Crítica sem código|Erro"},
+    {"Warning", LinhaInclusaoCSV(QStringLiteral("B2"), QStringLiteral("SO AVISO")), "2|4321|SO AVISO|Aviso"},
+    {"FreeText", LinhaInclusaoCSV(QStringLiteral("B2"), QStringLiteral("LIVRE")), "2|0000|Crítica sem código|Erro"},
     {"ShortLine", "5;444444444444", "2|0000|A linha 2 deveria ter 3 campos, porém contém 2|Erro"},
     {"LongLine", "4;333333333333;10/01/2024;41;X", "2|0000|A linha 2 deveria ter 4 campos, porém contém 5|Erro"},
     {"NotADigit", "X;333333333333", "2|0000|A linha 2 não começa por um tipo de movimento válido (1 a 5): \"X\"|Erro"},
     {"UnknownKind", "7;333333333333", "2|0000|A linha 2 não começa por um tipo de movimento válido (1 a 5): \"7\"|Erro"},
-    {"BadDate", Inclusao(QStringLiteral("B2"), QStringLiteral("BIA"), QStringLiteral("31/02/2020")),
+    {"BadDate", LinhaInclusaoCSV(QStringLiteral("B2"), QStringLiteral("BIA"), QStringLiteral("31/02/2020")),
      "2|0000|O campo  DATA_NASCIMENTO não contém uma data válida.\r\nValor informado: 31/02/2020|Erro"},
     {"BadNumber", "4;333333333333;10/01/2024;4A",
      "2|0000|O campo  ID_MOTIVO_CANCELAMENTO deve conter somente números de 0 a 9.\r\nValor informado: 4A|Erro"},
@@ -185,14 +172,14 @@ TEST_F(ImportaMovimentoCSVTest, ByteOrderMarkAndHeaderCountPhysicalLines)
     TImportaMovimentoCSV p(Regras());
     p.FPrimeiraLinhaCabecalho = true;
     p.FDesconsiderarComErro = true;
-    EXPECT_TRUE(p.Executar(Arquivo({QStringLiteral("Tipo;Codigo;Nome"), Inclusao(QStringLiteral("B1"), QStringLiteral("ANA")),
-                                     QString(), Inclusao(QStringLiteral("B2"), QStringLiteral("ERRO"))},
+    EXPECT_TRUE(p.Executar(Arquivo({QStringLiteral("Tipo;Codigo;Nome"), LinhaInclusaoCSV(QStringLiteral("B1"), QStringLiteral("ANA")),
+                                     QString(), LinhaInclusaoCSV(QStringLiteral("B2"), QStringLiteral("ERRO"))},
                                     QByteArray("\xEF\xBB\xBF"))));
     EXPECT_EQ(Movimentos(), 1);
     EXPECT_EQ(Criticas(), QStringList{QStringLiteral("4|1234|ERRO|Erro")});
 
     TImportaMovimentoCSV semCabecalho(Regras());
-    EXPECT_TRUE(semCabecalho.Executar(Arquivo({Inclusao(QStringLiteral("B3"), QStringLiteral("BEA"))}, QByteArray("\xEF\xBB\xBF"))));
+    EXPECT_TRUE(semCabecalho.Executar(Arquivo({LinhaInclusaoCSV(QStringLiteral("B3"), QStringLiteral("BEA"))}, QByteArray("\xEF\xBB\xBF"))));
     EXPECT_EQ(Scalar(QStringLiteral("select NOME from Movimento where ID_BENEFICIARIO = 'B3'")).toString(), QStringLiteral("BEA"));
 }
 
@@ -244,7 +231,7 @@ TEST_F(ImportaMovimentoCSVTest, CancelLeavesNothingUnderEveryPolicy)
 {
     QStringList linhas;
     for (int i = 1; i <= 300; ++i)
-        linhas << Inclusao(QStringLiteral("B%1").arg(i), QStringLiteral("NOME"));
+        linhas << LinhaInclusaoCSV(QStringLiteral("B%1").arg(i), QStringLiteral("NOME"));
     for (const bool desconsiderar : {false, true}) {
         SCOPED_TRACE(desconsiderar ? "Desconsiderar" : "Reportar");
         TImportaMovimentoCSV p(Regras());

@@ -6,6 +6,7 @@
 using ImportaTestDatabase = KVWorkingDatabaseTest;
 
 #include <QFile>
+#include <QStringList>
 #include <functional>
 
 #include "GenericoValida.Interface.h"
@@ -63,4 +64,30 @@ inline QString EscreverArquivo(const QString& pasta, const QString& nome, const 
     if (f.open(QIODevice::WriteOnly))
         f.write(conteudo);
     return p;
+}
+
+// A kind-1 line of the 30 columns of the inclusion layout.
+inline QString LinhaInclusaoCSV(const QString& codigo, const QString& nome, const QString& nascimento = QStringLiteral("01/02/1980"),
+                                const QString& municipio = QStringLiteral("3550308"))
+{
+    QStringList f = {QStringLiteral("1"), codigo, nome, nascimento, QStringLiteral("1"), QStringLiteral("12345678909"),
+                     QString(), QStringLiteral("MAE DE ") + nome, QString(), QString(), QString(), QStringLiteral("1"),
+                     QStringLiteral("RUA A"), QStringLiteral("10"), QString(), QStringLiteral("CENTRO"), municipio,
+                     QStringLiteral("01001000"), QStringLiteral("0"), municipio, QStringLiteral("123456789"), QString(),
+                     QString(), QStringLiteral("01/01/2024"), QStringLiteral("0"), QStringLiteral("0"), QString(),
+                     QString(), QStringLiteral("1"), QString()};
+    return f.join(QLatin1Char(';'));
+}
+
+// The kind-2 line of the same data for the beneficiary of that CCO: the kind-1 values with the
+// CCO after the kind and the cancellation and reactivation values (empty) after the adhesion.
+inline QString LinhaRetificacaoCSV(const QString& cco, const QString& codigo, const QString& nome)
+{
+    QStringList f = LinhaInclusaoCSV(codigo, nome).split(QLatin1Char(';'));
+    f[0] = QStringLiteral("2");
+    f.insert(1, cco);
+    f.insert(25, QString());
+    f.insert(25, QString());
+    f.insert(25, QString());
+    return f.join(QLatin1Char(';'));
 }
