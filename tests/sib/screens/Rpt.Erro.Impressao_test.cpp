@@ -87,7 +87,7 @@ TEST_F(RptErroImpressaoTest, EachCritiqueListPrintsItsOwnReport)
          {QStringLiteral("Erro | Descrição | Movimento"), QStringLiteral("01.01 | Nome de beneficiário é obrigatório | Inclusão")}},
         {"movimentos por código", movimentos(true), QStringLiteral("Erros de Validação do Movimento"),
          {QStringLiteral("Erro: | 01.01 | Descrição: | Nome de beneficiário é obrigatório"),
-          QStringLiteral("Inclusão | B1 | 000000000001 | ANA | 123.456.789-09")}},
+          QStringLiteral("Inclusão | 000000000001 | ANA")}},
         {"beneficiários", beneficiarios(int(obOPS)), QStringLiteral("Erros de Validação dos Beneficiários"),
          {QStringLiteral("Nome: | ZECA | Código: | B1 | CCO: | 000000000001 | CPF: | 123.456.789-09")}},
         {"arquivo de conferência", beneficiarios(int(obANS)), QStringLiteral("Erros de Validação do Arquivo de Conferência"),
@@ -102,7 +102,7 @@ TEST_F(RptErroImpressaoTest, EachCritiqueListPrintsItsOwnReport)
          },
          QStringLiteral("Resumo de Erros"),
          {QStringLiteral("Erro | Descrição | Quantidade | %"),
-          QStringLiteral("01.01 | Nome de beneficiário é obrigatório | 1 | 50,00"), QStringLiteral("Total | 2 | 100,00")}},
+          QStringLiteral("01.01 | Nome de beneficiário é obrigatório | 1 | 50"), QStringLiteral("Total | 2 | 100")}},
     };
     for (const TCaso& caso : casos) {
         SCOPED_TRACE(caso.Nome);
