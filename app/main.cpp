@@ -26,6 +26,7 @@
 #include "Movimento.List.View.h"
 #include "Pesquisa.h"
 #include "Processos.Telas.h"
+#include "Rpt.Erro.Impressao.h"
 #include "SIB.Telas.h"
 #include "uDmDb.h"
 #include "kv_resources.h"
@@ -71,6 +72,8 @@ int main(int argc, char** argv)
     TFrmRelBeneficiario::Registrar();
     TfrmRelPlano::Registrar();
     TfrmRelatoriosRpx::Registrar();
+    // The critique reports behind "Imprimir" of the critique lists and of the rejected-line list.
+    TRptErroImpressao::Registrar();
 
     // Qt's own buttons and dialogs speak Portuguese.
     QTranslator qtTranslator;

@@ -38,8 +38,20 @@ TfrmRelatoriosRpx::TfrmRelatoriosRpx(QWidget* parent)
 
 void TfrmRelatoriosRpx::showEvent(QShowEvent* event)
 {
-    // Opened by class name, the opener's values come as properties.
-    if (const QVariant p = property("FId_Protocolo"); p.isValid()) {
+    // Opened by class name, the opener's values come as properties: the return screens send
+    // "Protocolo" and, from a detail list, its "Secao"; the dialog's own names work too.
+    if (const QVariant p = property("Protocolo"); p.isValid()) {
+        FRelatorio.FId_Protocolo = p.toString();
+        const QVariant secao = property("Secao");
+        const QString s = secao.toString().trimmed();
+        const bool todas = !secao.isValid() || s.isEmpty();
+        FRelatorio.FImprimirIncluido = todas || s.compare(QLatin1String("Incluidos"), Qt::CaseInsensitive) == 0;
+        FRelatorio.FImprimirRejeitado = todas || s.compare(QLatin1String("Rejeitados"), Qt::CaseInsensitive) == 0;
+        FRelatorio.FImprimirResumo = todas || s.compare(QLatin1String("Erros"), Qt::CaseInsensitive) == 0;
+        FRelatorio.FImprimirConsolidado = todas;
+        setProperty("Protocolo", QVariant());
+        setProperty("Secao", QVariant());
+    } else if (const QVariant p = property("FId_Protocolo"); p.isValid()) {
         FRelatorio.FId_Protocolo = p.toString();
         FRelatorio.FImprimirConsolidado = property("FImprimirConsolidado").toBool();
         FRelatorio.FImprimirRejeitado = property("FImprimirRejeitado").toBool();

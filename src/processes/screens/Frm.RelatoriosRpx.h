@@ -7,9 +7,11 @@ class QCheckBox;
 class QLabel;
 
 // "Relatórios Retorno ANS": the sections of the report of one imported return. The opener
-// sets the protocol and the sections to tick (as properties "FId_Protocolo",
-// "FImprimirConsolidado", "FImprimirRejeitado", "FImprimirIncluido", "FImprimirResumo" when
-// opened by class name); OK shows the report and the dialog stays open.
+// sets the protocol and the sections to tick. Opened by class name, it reads either
+// "Protocolo" with, optionally, "Secao" ("Incluidos", "Rejeitados" or "Erros": only that
+// section ticked; without it, all four), or "FId_Protocolo" with the flags
+// "FImprimirConsolidado", "FImprimirRejeitado", "FImprimirIncluido", "FImprimirResumo".
+// OK shows the report and the dialog stays open.
 class TfrmRelatoriosRpx : public TRptfrmDialogo
 {
     Q_OBJECT

@@ -1,10 +1,13 @@
 #include "Frm.ImportaErro.h"
 
+#include "../../sib/RptTestSupport.h"
 #include "../ImportaErroTestSupport.h"
 #include "KV.Impressao.h"
 #include "KV.MemTableModel.h"
 #include "KV.TabelaModel.h"
 #include "KVScreenTestSupport.h"
+#include "Rpt.Erro.Impressao.h"
+#include "Rpt.Imprimir.h"
 
 #include <QAction>
 #include <QLabel>
@@ -19,6 +22,9 @@ protected:
     void TearDown() override
     {
         TKVImpressao::Remover(TfrmImportaErro::Relatorio());
+        for (const QString& nome : TRptErroImpressao::Relatorios())
+            TKVImpressao::Remover(nome);
+        TRptImpressao::SetHandler({});
         kvtest::FlushDeletes();
         ImportaErroLeituraDatabase::TearDown();
     }
@@ -128,4 +134,44 @@ TEST_F(FrmImportaErroTest, PrintSaysSoWhenThereIsNothing)
     EXPECT_EQ(pedidos.at(0).Parametros.value(QStringLiteral("Entidade")).toInt(), int(etBeneficiario));
     EXPECT_EQ(pedidos.at(0).Parametros.value(QStringLiteral("TipoImportacao")).toInt(), int(tiXML));
     EXPECT_EQ(caixas.requests.size(), 1);
+}
+
+TEST_F(FrmImportaErroTest, PrintsTheRejectedLinesReportOfItsKindOfImport)
+{
+    GravarRejeitados();
+    kvrpt::SetOperadora(QStringLiteral("Operadora"), QStringLiteral("12345678000190"));
+    QList<QStringList> impressos;
+    TRptImpressao::SetHandler([&impressos](TKVReportDefinition& def, const QString& nomeArquivo, bool comConta) {
+        EXPECT_EQ(nomeArquivo, QStringLiteral("Relatório de erros de Importação"));
+        EXPECT_TRUE(comConta);
+        impressos << kvrpt::Preparar(def).Linhas();
+    });
+    TRptErroImpressao::Registrar();
+    struct TCaso
+    {
+        const char* Nome;
+        TEntidade Entidade;
+        TTipoImportacao Tipo;
+        QString Titulo;
+        bool Movimento;
+    };
+    const QList<TCaso> casos{
+        {"movimentos CSV", etMovimento, tiCSV, QStringLiteral("Erros de Importação - Movimento"), true},
+        {"movimentos SBX", etMovimento, tiXML, QStringLiteral("Erros de Importação - Movimento"), true},
+        {"beneficiários", etBeneficiario, tiCSV, QStringLiteral("Erros de Importação - Beneficiários"), false},
+    };
+    for (const TCaso& caso : casos) {
+        SCOPED_TRACE(caso.Nome);
+        impressos.clear();
+        TfrmImportaErro form(caso.Entidade, caso.Tipo);
+        form.show();
+        ASSERT_TRUE(form.actImprimir()->isEnabled());
+        form.actImprimir()->trigger();
+        ASSERT_EQ(impressos.size(), 1);
+        const QStringList& linhas = impressos.at(0);
+        EXPECT_TRUE(linhas.contains(caso.Titulo));
+        EXPECT_TRUE(linhas.contains(QStringLiteral("Nome: | ANA | Linha: | 3")));
+        EXPECT_TRUE(linhas.contains(QStringLiteral("02.01 | Data de nascimento é obrigatória")));
+        EXPECT_EQ(linhas.contains(QStringLiteral("Movimento: | Inclusão")), caso.Movimento);
+    }
 }

@@ -1,5 +1,8 @@
 #include "Frm.RelatoriosRpx.h"
 
+#include "Frm.RetornoANS.Detalhes.h"
+#include "Frm.RetornoANS.h"
+
 #include "KV.Report.Definition.h"
 #include "KV.Report.Layout.h"
 #include "KV.Report.Spool.h"
@@ -9,10 +12,13 @@
 #include "KVWorkingDatabaseTest.h"
 #include "Rpt.Imprimir.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDate>
 #include <QLabel>
 #include <QPushButton>
+#include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -92,4 +98,59 @@ TEST_F(FrmRelatoriosRpx, OpenedByNameWithTheProtocolAndTheSectionsToTick)
     EXPECT_TRUE(paginas.at(0).contains(QStringLiteral("INCLUÍDOS")));
     EXPECT_TRUE(paginas.at(0).contains(QStringLiteral("B1 | 000000000001 | ANA")));
     EXPECT_FALSE(paginas.at(0).join(QLatin1Char('\n')).contains(QStringLiteral("CONSOLIDADO")));
+}
+
+TEST_F(FrmRelatoriosRpx, TheReturnPageAndItsListsOpenItWithTheirProtocolAndSection)
+{
+    Insert(QStringLiteral("RPX_Rejeitados"), {{"ID_OPERADORA", kOperadora}, {"ID_TRIMESTRE", kTrimestre},
+                                              {"ID_PROTOCOLO", "77"}, {"ID", 1}, {"ID_BENEFICIARIO", "B2"}, {"NOME", "BIA"}});
+    Insert(QStringLiteral("RPX_Consolidado_Erro"), {{"ID_OPERADORA", kOperadora}, {"ID_TRIMESTRE", kTrimestre},
+                                                    {"ID_PROTOCOLO", "77"}, {"CODIGO_ERRO", 1201},
+                                                    {"MENSAGEM_ERRO", "Nome inválido"}, {"QUANTIDADE_OCORRENCIA_ERRO", 1}});
+    // The boxes as the dialog shows them: consolidated, rejected, included, summary.
+    struct Caso
+    {
+        const char* nome;
+        std::function<std::unique_ptr<QWidget>(QAction*&)> abrir;
+        QList<bool> marcadas;
+    };
+    const auto lista = [](auto* janela, QAction*& acao) {
+        janela->setProperty("Protocolo", QStringLiteral("77"));
+        janela->show();
+        acao = janela->actImprimir();
+        return std::unique_ptr<QWidget>(janela);
+    };
+    const Caso casos[] = {
+        {"pagina",
+         [](QAction*& acao) {
+             auto pagina = std::make_unique<TfrmRetornoANS>();
+             pagina->Carregar();
+             acao = pagina->Acao(QStringLiteral("actImprimir"));
+             return std::unique_ptr<QWidget>(std::move(pagina));
+         },
+         {true, true, true, true}},
+        {"Incluidos", [&](QAction*& acao) { return lista(new TfrmRetornoANSIncluidos, acao); }, {false, false, true, false}},
+        {"Rejeitados", [&](QAction*& acao) { return lista(new TfrmRetornoANSRejeitado, acao); }, {false, true, false, false}},
+        {"Erros", [&](QAction*& acao) { return lista(new TfrmRetornoANSErro, acao); }, {false, false, false, true}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QAction* imprimir = nullptr;
+        const std::unique_ptr<QWidget> janela = c.abrir(imprimir);
+        ASSERT_NE(imprimir, nullptr);
+        ASSERT_TRUE(imprimir->isEnabled());
+        QString protocolo;
+        QList<bool> marcadas;
+        kvtest::WhenModal([&](QWidget* w) {
+            auto* dialogo = qobject_cast<TfrmRelatoriosRpx*>(w);
+            ASSERT_NE(dialogo, nullptr);
+            protocolo = dialogo->PProtocolo()->text();
+            for (QCheckBox* b : {dialogo->chkConsolidado(), dialogo->chkRejeitados(), dialogo->chkIncluidos(), dialogo->chkResumo()})
+                marcadas << b->isChecked();
+            dialogo->btnCancel()->click();
+        });
+        imprimir->trigger();
+        EXPECT_EQ(protocolo, QStringLiteral("Protocolo: 77 - RET.RPX - 03/02/2024 - 09:08:07"));
+        EXPECT_EQ(marcadas, c.marcadas);
+    }
 }
