@@ -97,6 +97,8 @@ TKVfrmWizard::TKVfrmWizard(QWidget* parent)
     connect(FbtnCancelar, &QPushButton::clicked, this, [this] {
         if (!EmExecucao())
             Cancelar();
+        else
+            CancelarExecucao();
     });
     resize(560, 420);
 }
@@ -293,6 +295,8 @@ void TKVfrmWizard::PaginaMostrada(int) {}
 void TKVfrmWizard::Concluir() {}
 
 void TKVfrmWizard::Cancelar() { reject(); }
+
+void TKVfrmWizard::CancelarExecucao() {}
 
 void TKVfrmWizard::showEvent(QShowEvent* event)
 {

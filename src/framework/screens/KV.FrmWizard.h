@@ -101,6 +101,9 @@ protected:
     virtual void Concluir();
     // "&Cancelar": rejects the wizard.
     virtual void Cancelar();
+    // "&Cancelar" clicked during a run: a wizard whose own run can be stopped keeps the button
+    // enabled and asks the run to stop here. Nothing by default (the button is disabled then).
+    virtual void CancelarExecucao();
 
     void showEvent(QShowEvent* event) override;
 

@@ -16,9 +16,8 @@ TLWFrmBackupAssistente::TLWFrmBackupAssistente(QWidget* parent, const QString& a
       FlblAguarde(new QLabel(QStringLiteral("Aguarde..."), this)), FProgresso(CriarProgresso(this))
 {
     setWindowTitle(textos.Caption);
-    SetImageHeader(textos.Imagem);
 
-    auto* arquivo = new QWidget(this);
+    QWidget* arquivo = AdicionarPagina(QStringLiteral("pagArquivo"), textos.Titulo, textos.Descricao, textos.Imagem);
     auto* l1 = new QVBoxLayout(arquivo);
     auto* rotulo = new QLabel(textos.Rotulo, arquivo);
     rotulo->setBuddy(FedtArquivo);
@@ -32,9 +31,9 @@ TLWFrmBackupAssistente::TLWFrmBackupAssistente(QWidget* parent, const QString& a
     linha->addWidget(FbtnProcurar);
     l1->addLayout(linha);
     l1->addStretch(1);
-    AddPage(arquivo, textos.Titulo, textos.Descricao);
 
-    auto* concluir = new QWidget(this);
+    QWidget* concluir = AdicionarPagina(QStringLiteral("pagConcluir"), QStringLiteral("Concluir"),
+                                        textos.DescricaoConcluir, textos.Imagem);
     auto* l2 = new QVBoxLayout(concluir);
     FlblConcluir->setObjectName(QStringLiteral("lblConcluir"));
     l2->addWidget(FlblConcluir);
@@ -44,8 +43,6 @@ TLWFrmBackupAssistente::TLWFrmBackupAssistente(QWidget* parent, const QString& a
     l2->addWidget(FlblAguarde);
     l2->addWidget(FProgresso);
     l2->addStretch(1);
-    AddPage(concluir, QStringLiteral("Concluir"), textos.DescricaoConcluir);
-    SetCurrentPage(0);
 
     connect(FbtnProcurar, &QToolButton::clicked, this, [this] { Procurar(); });
 }

@@ -54,9 +54,8 @@ class TAssistenteTeste : public TLWFrmAssistente
 public:
     TAssistenteTeste()
     {
-        AddPage(new QWidget(this), "Um", "Primeira");
-        AddPage(new QWidget(this), "Dois", "Segunda");
-        SetCurrentPage(0);
+        AdicionarPagina("pagUm", "Um", "Primeira");
+        AdicionarPagina("pagDois", "Dois", "Segunda");
     }
     using TLWFrmAssistente::ExecutarTrabalho;
 
@@ -74,7 +73,7 @@ TEST(LWFrmAssistente, TheWorkRunsOnAWorkerWhileTheWindowRefusesToCloseAndCancelA
     EXPECT_TRUE(w.btnProximo()->isEnabled());
     EXPECT_FALSE(w.btnConcluir()->isEnabled());
     w.btnProximo()->click();
-    EXPECT_EQ(w.CurrentPage(), 1);
+    EXPECT_EQ(w.PaginaAtual(), 1);
     EXPECT_EQ(w.lblDescricao()->text(), "Segunda");
     EXPECT_TRUE(w.btnConcluir()->isEnabled());
     EXPECT_FALSE(w.btnProximo()->isEnabled());
@@ -83,7 +82,7 @@ TEST(LWFrmAssistente, TheWorkRunsOnAWorkerWhileTheWindowRefusesToCloseAndCancelA
     bool verificado = false;
     QTimer::singleShot(0, &w, [&] {
         ASSERT_TRUE(kvtest::WaitFor([&] { return comecou.load(); }));
-        EXPECT_TRUE(w.Trabalhando());
+        EXPECT_TRUE(w.EmExecucao());
         EXPECT_FALSE(w.btnVoltar()->isEnabled());
         EXPECT_FALSE(w.btnConcluir()->isEnabled());
         EXPECT_TRUE(w.btnCancelar()->isEnabled());
@@ -103,7 +102,7 @@ TEST(LWFrmAssistente, TheWorkRunsOnAWorkerWhileTheWindowRefusesToCloseAndCancelA
     });
     EXPECT_TRUE(verificado);
     EXPECT_EQ(r.message, "parou");
-    EXPECT_FALSE(w.Trabalhando());
+    EXPECT_FALSE(w.EmExecucao());
     EXPECT_TRUE(w.btnVoltar()->isEnabled());
     EXPECT_TRUE(w.btnConcluir()->isEnabled());
     EXPECT_TRUE(w.btnCancelar()->isEnabled());
@@ -159,7 +158,7 @@ TEST_F(FrmBackupTest, TheBackupWizardProposesANameAndChecksIt)
         w->btnProximo()->click();
         ASSERT_EQ(caixas.pedidos.size(), 1);
         EXPECT_EQ(caixas.pedidos.first().caption, c.titulo);
-        EXPECT_EQ(w->CurrentPage(), 0);
+        EXPECT_EQ(w->PaginaAtual(), 0);
     }
 
     // An existing file is replaced only when the user says so.
@@ -171,10 +170,10 @@ TEST_F(FrmBackupTest, TheBackupWizardProposesANameAndChecksIt)
     w->btnProximo()->click();
     ASSERT_EQ(caixas.pedidos.size(), 1);
     EXPECT_EQ(caixas.pedidos.first().caption, "Arquivo já existe");
-    EXPECT_EQ(w->CurrentPage(), 0);
+    EXPECT_EQ(w->PaginaAtual(), 0);
     caixas.respostas = {KVMB::IDYES};
     w->btnProximo()->click();
-    EXPECT_EQ(w->CurrentPage(), 1);
+    EXPECT_EQ(w->PaginaAtual(), 1);
     EXPECT_EQ(w->lblDescricao()->text(), "Clique no botão Concluir para gerar o backup");
     w->close();
 }
@@ -188,7 +187,7 @@ TEST_F(FrmBackupTest, TheBackupWizardCompressesTheDatabaseAndRecordsTheBackup)
     const QString alvo = arquivo("Cópia Manual.dovk");
     w->edtPasta()->setText(alvo);
     w->btnProximo()->click();
-    ASSERT_EQ(w->CurrentPage(), 1);
+    ASSERT_EQ(w->PaginaAtual(), 1);
     w->btnConcluir()->click();
     EXPECT_EQ(w->result(), QDialog::Accepted);
     EXPECT_TRUE(caixas.pedidos.isEmpty());
@@ -219,7 +218,7 @@ TEST_F(FrmBackupTest, AFailedBackupIsSaidAndTheWizardStays)
     EXPECT_TRUE(caixas.pedidos.first().text.startsWith("Erro ao gerar o Backup\r\n"))
         << caixas.pedidos.first().text.toStdString();
     EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(w->CurrentPage(), 1);
+    EXPECT_EQ(w->PaginaAtual(), 1);
     EXPECT_TRUE(w->btnConcluir()->isEnabled());
     EXPECT_TRUE(w->btnVoltar()->isEnabled());
     EXPECT_TRUE(w->lblConcluir()->isVisibleTo(w));
@@ -249,7 +248,7 @@ TEST_F(FrmBackupTest, TheRestoreWizardChecksTheBackupFile)
         w->btnProximo()->click();
         ASSERT_EQ(caixas.pedidos.size(), 1);
         EXPECT_EQ(caixas.pedidos.first().caption, c.titulo);
-        EXPECT_EQ(w->CurrentPage(), 0);
+        EXPECT_EQ(w->PaginaAtual(), 0);
     }
     w->close();
 }
