@@ -22,8 +22,9 @@ class TMovimentoListView : public TKVfrmForm
 {
     Q_OBJECT
 public:
-    // Rows read at once; a competence holds far fewer movements of a kind.
-    static constexpr int kLinhasPorPagina = 100000;
+    // Rows read at once, as on the beneficiary pages: a competence may hold a million movements
+    // of a kind, and a page costs the same wherever it lies.
+    static constexpr int kLinhasPorPagina = 1000;
 
     explicit TMovimentoListView(const QString& idTipoMovimento, QWidget* parent = nullptr);
     ~TMovimentoListView() override;
