@@ -337,24 +337,6 @@ void ExigirIdentificadores(std::initializer_list<QString> nomes)
 
 } // namespace
 
-bool KVData::ExecutarEmLotes(TKVQuery& qry, const std::function<bool(qint64)>& aCadaLote, int tamanhoLote)
-{
-    if (tamanhoLote <= 0)
-        tamanhoLote = kTamanhoLote;
-    qry.SQL() << QStringLiteral("ROWS %1").arg(tamanhoLote);
-    qint64 feitas = 0;
-    for (;;) {
-        qry.ExecSQL();
-        const int lote = qry.RowsAffected();
-        feitas += qMax(lote, 0);
-        // A stop asked at the last chunk is still a stop: the caller rolls the work back.
-        if (aCadaLote && !aCadaLote(feitas))
-            return false;
-        if (lote < tamanhoLote)
-            return true;
-    }
-}
-
 bool KVData::ExecutarPorFaixas(const TFaixasChave& faixas, const QStringList& comandos,
                                const std::function<bool(qint64)>& aCadaLote, int tamanhoLote)
 {

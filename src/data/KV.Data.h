@@ -133,14 +133,6 @@ public:
     // Rows a chunked statement changes at a time: small enough that one chunk of a register of
     // a million rows takes well under a second, so the window is notified in between.
     static constexpr int kTamanhoLote = 20000;
-    // Runs an UPDATE or DELETE in chunks of `tamanhoLote` rows ("ROWS n" is appended) until a
-    // chunk changes fewer rows. The statement's condition must exclude the rows already done
-    // (a DELETE does by itself; an UPDATE says "TemErro is distinct from 'N'", say), or the
-    // loop would not end. After each chunk `aCadaLote` gets the rows done so far and answers
-    // whether to go on; false stops with false (a cancel). Atomic only inside the caller's
-    // transaction. Returns true when every row was done.
-    static bool ExecutarEmLotes(TKVQuery& qry, const std::function<bool(qint64 feitas)>& aCadaLote,
-                                int tamanhoLote = kTamanhoLote);
 
     // The rows a chunked run walks by key: `Tabela`'s rows that meet `Condicao` (bound by
     // `Parametros`), in ranges of its integer key `Chave`.
@@ -152,7 +144,7 @@ public:
     };
     // Runs `comandos` in order once per range of the key that holds up to `tamanhoLote` of those
     // rows; each command limits itself with "... > :pFaixaDe and ... <= :pFaixaAte" and may use
-    // the parameters. Unlike ExecutarEmLotes, a chunk never walks the rows done before it, so the
+    // the parameters. Unlike "ROWS n" chunks, a chunk never walks the rows done before it, so the
     // last chunk of a million rows costs what the first did. `aCadaLote` gets the rows the
     // commands changed so far; false stops with false (a cancel). Atomic only inside the caller's
     // transaction.

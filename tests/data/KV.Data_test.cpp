@@ -92,46 +92,6 @@ TEST_F(KVDataTest, NextIdIsOneOnAnEmptyTableAndMaxPlusOne)
     EXPECT_EQ(KVData::GetNextId(QStringLiteral("Movimento"), QStringLiteral("MovimentoID")), 42);
 }
 
-TEST_F(KVDataTest, ChunkedStatementsDoEveryRowAndStopOnRequest)
-{
-    {
-        TKVTransaction tr;
-        auto ins = KVData::CreateQuery(
-            QStringLiteral("insert into Movimento (MovimentoID, ID_Operadora, NOME) values (:pID, :pOp, 'X')"), false);
-        for (int i = 1; i <= 25; ++i) {
-            ins->SetParam(QStringLiteral("pID"), i);
-            ins->SetParam(QStringLiteral("pOp"), i <= 23 ? QStringLiteral("000001") : QStringLiteral("000002"));
-            ins->ExecSQL();
-        }
-        tr.Commit();
-    }
-    const auto contar = [](const QString& where) {
-        auto q = KVData::CreateQuery(QStringLiteral("select count(*) as n from Movimento where ") + where, true);
-        return q->FieldAsInteger(QStringLiteral("n"));
-    };
-
-    auto upd = KVData::CreateQuery(QStringLiteral("update Movimento set NOME = 'Y' where ID_Operadora = :pOp and "
-                                                  "NOME is distinct from 'Y'"),
-                                   false);
-    upd->SetParam(QStringLiteral("pOp"), QStringLiteral("000001"));
-    QList<qint64> passos;
-    EXPECT_TRUE(KVData::ExecutarEmLotes(*upd, [&](qint64 feitas) { passos << feitas; return true; }, 10));
-    EXPECT_EQ(passos, (QList<qint64>{10, 20, 23}));
-    EXPECT_EQ(contar(QStringLiteral("NOME = 'Y'")), 23);
-
-    {
-        TKVTransaction tr;
-        auto del = KVData::CreateQuery(QStringLiteral("delete from Movimento where ID_Operadora = :pOp"), false);
-        del->SetParam(QStringLiteral("pOp"), QStringLiteral("000001"));
-        passos.clear();
-        EXPECT_FALSE(KVData::ExecutarEmLotes(*del, [&](qint64 feitas) { passos << feitas; return feitas < 20; }, 10));
-        EXPECT_EQ(passos, (QList<qint64>{10, 20}));
-        tr.Rollback();
-    }
-    EXPECT_EQ(contar(QStringLiteral("ID_Operadora = '000001'")), 23) << "a cancelled chunked delete rolls back whole";
-    EXPECT_EQ(contar(QStringLiteral("ID_Operadora = '000002'")), 2);
-}
-
 // Ranges of the key hold the asked number of the condition's rows; rows of another operator
 // inside a range are left alone, and a stop undoes the whole run with its transaction.
 TEST_F(KVDataTest, RangesOfTheKeyDoEveryRowAndStopOnRequest)
