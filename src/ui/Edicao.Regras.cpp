@@ -42,6 +42,36 @@ QStringList KVEdicaoRegras::ColunasPadrao()
             QStringLiteral("ID_MUNICIPIO")};
 }
 
+TKVItensCombo KVEdicaoRegras::ItensCoberturaParcial()
+{
+    return {{QStringLiteral("0 - Não possui cobertura parcial temporária"), QStringLiteral("0")},
+            {QStringLiteral("1 - Possui cobertura parcial temporária"), QStringLiteral("1")}};
+}
+
+TKVItensCombo KVEdicaoRegras::ItensItensExcluidos()
+{
+    return {{QStringLiteral("0 - Não possui itens de procedimentos excluídos"), QStringLiteral("0")},
+            {QStringLiteral("1 - Possui itens de procedimentos excluídos"), QStringLiteral("1")}};
+}
+
+TKVItensCombo KVEdicaoRegras::ItensRelacaoDependencia()
+{
+    return {{QStringLiteral("1- Beneficiário Titular"), 1}, {QStringLiteral("3 - Conjuge/Companheiro"), 3},
+            {QStringLiteral("4 - Filho/Filha"), 4},         {QStringLiteral("8 - Pai/Mãe"), 8},
+            {QStringLiteral("6 - Enteado/Enteada"), 6},     {QStringLiteral("10 - Agregado/Outros"), 10}};
+}
+
+QString KVEdicaoRegras::TextoDoItem(const TKVItensCombo& itens, const QVariant& valor)
+{
+    const QString v = valor.toString().trimmed();
+    if (v.isEmpty())
+        return QString();
+    for (const TKVItemCombo& item : itens)
+        if (item.Valor.toString() == v)
+            return item.Descricao;
+    return v;
+}
+
 TKVGravacao KVEdicaoRegras::Avaliar(const TKVAlertList& alertas, TKVRegraGravacao regra)
 {
     if (alertas.Count() == 0)

@@ -6,6 +6,7 @@
 #include "KV.Data.Batch.h"
 #include "KV.Data.h"
 #include "KV.Entity.Pattern.h"
+#include "KV.ItemCombo.h"
 #include "KV.System.Exceptions.h"
 #include "KV.Windows.Application.h"
 #include "Opcao.Entity.h"
@@ -51,6 +52,15 @@ public:
     // competence, where they have the same names: sex, address type, residence, relation,
     // partial coverage, excluded items and municipality.
     static QStringList ColunasPadrao();
+
+    // The fixed lists of the record editors and movement forms: value stored, text shown.
+    static TKVItensCombo ItensCoberturaParcial();
+    static TKVItensCombo ItensItensExcluidos();
+    // The dependency relations a movement names, holder first.
+    static TKVItensCombo ItensRelacaoDependencia();
+    // The text of a value in such a list; the value itself when the list does not have it,
+    // nothing for an empty value.
+    static QString TextoDoItem(const TKVItensCombo& itens, const QVariant& valor);
 
     static TKVGravacao Avaliar(const TKVAlertList& alertas, TKVRegraGravacao regra);
     // TemErro of a saved beneficiary: "S" when the rules reported any alert (as the register's

@@ -1,45 +1,46 @@
 #include "Main.Acoes.h"
 
+#include "Dominio.Types.h"
+
 #include <QSet>
 
 namespace {
 QList<TMainAcao> buildList()
 {
-    // Disponivel false: the screen behind the command is not part of this build yet. Each
-    // command has a picture of its own; the three imports and deletions are told apart.
+    // Each command has a picture of its own; the three imports and deletions are told apart.
     return {
-        {"alNovo", "&Novo...", "Arquivo", "Ctrl+N", "KV_FILENEW16", true},
-        {"alAbrir", "&Abrir...", "Arquivo", "Ctrl+A", "KV_FILEOPEN16", true},
-        {"alFechar", "&Fechar", "Arquivo", "", "KV_FILECLOSE16", true},
-        {"alSalvarComo", "Salvar Como...", "", "", "KV_FILESAVEAS16", true},
-        {"alSair", "Sair", "Arquivo", "Alt+F4", "KV_EXIT16", true},
-        {"alSelecionarCompetencia", "Selecionar Operadora e Competência...", "Movimento", "", "LW_OPSCOMPETENCIA16", true},
-        {"alValidarDados", "Validar o Movimento...", "Movimento", "", "LW_VALIDADADOS16", true},
-        {"alGerarXML", "Gerar o arquivo XML...", "Movimento", "", "KV_EXPORTXMLFILE16", true},
-        {"alValidarBeneficiario", "Validar os Beneficiários...", "Movimento", "", "DOVRIN_VALIDATBENEFICIARIO16", true},
+        {"alNovo", "&Novo...", "Arquivo", "Ctrl+N", "KV_FILENEW16"},
+        {"alAbrir", "&Abrir...", "Arquivo", "Ctrl+A", "KV_FILEOPEN16"},
+        {"alFechar", "&Fechar", "Arquivo", "", "KV_FILECLOSE16"},
+        {"alSalvarComo", "Salvar Como...", "", "", "KV_FILESAVEAS16"},
+        {"alSair", "Sair", "Arquivo", "Alt+F4", "KV_EXIT16"},
+        {"alSelecionarCompetencia", "Selecionar Operadora e Competência...", "Movimento", "", "LW_OPSCOMPETENCIA16"},
+        {"alValidarDados", "Validar o Movimento...", "Movimento", "", "LW_VALIDADADOS16"},
+        {"alGerarXML", "Gerar o arquivo XML...", "Movimento", "", "KV_EXPORTXMLFILE16"},
+        {"alValidarBeneficiario", "Validar os Beneficiários...", "Movimento", "", "DOVRIN_VALIDATBENEFICIARIO16"},
         {"alValidarArquivoConferencia", "Validar dados Arquivo de Conferência...", "Movimento", "",
-         "DOVRIN_VALIDATBENEFICIARIOANS16", true},
+         "DOVRIN_VALIDATBENEFICIARIOANS16"},
         {"alValidarDivergencia", "Comparar Beneficiários x Arquivo de Conferência...", "Movimento", "",
-         "DOVRIN_COMPARA16", true},
-        {"alImportarMovimento", "Importar Movimento...", "Dados", "", "KV_FILEIMPORT16", false},
-        {"alImportarBeneficiario", "Importar Beneficiários...", "Dados", "", "DOVRIN_IMPORTABENEFICIARIO16", false},
-        {"alImportarArquivoConferencia", "Importar Arquivo de Conferência...", "Dados", "", "KV_IMPORTXMLFILE16", false},
-        {"alImportaPlano", "Importar Planos...", "Dados", "", "DOVRIN_IMPORTAPLANO16", false},
-        {"alExcluirMovimento", "Excluir Movimento...", "Dados", "", "KV_TRASH16", true},
-        {"alExcluirBeneficiario", "Excluir os Beneficiários...", "", "", "DOVRIN_EXCLUIBENEFICIARIO16", true},
-        {"alExcluirBeneficiarioANS", "Excluir Arquivo de Conferência", "", "", "DOVRIN_EXCLUIBENEFICIARIOANS16", true},
-        {"alRelDemonstrativoPeriodo", "Demonstrativo do Período...", "Relatorio", "", "KV_REPORT16", true},
-        {"alBackup", "Backup", "Ferramenta", "", "KV_BACKUP16", true},
-        {"alBackupFazer", "Fazer Backup...", "Ferramenta", "", "KV_DATABASEBACKUP16", true},
-        {"alBackupRestaurar", "Restaurar Backup...", "Ferramenta", "", "KV_DatabaseRestore16", true},
-        {"alBackupConfigurar", "Configurar Backup...", "Ferramenta", "", "KV_CONFIGURE16", true},
-        {"alManutencaoBD", "Manutenção de Banco de Dados...", "", "", "KV_DATABASEREPAIR16", true},
-        {"alCalculadora", "Calculadora", "", "", "KV_CALCULATOR16", true},
-        {"alOpcao", "&Opções...", "Ferramenta", "", "KV_OPTIONS16", true},
-        {"alAjuda", "Ajuda", "Ajuda", "F1", "KV_HELP16", true},
-        {"alFaleConosco", "Fa&le conosco", "Ajuda", "", "KV_CONTACT16", true},
-        {"alSuporteRemoto", "Suporte &Remoto...", "Ajuda", "", "KV_SUPPORT16", true},
-        {"alSobre", "&Sobre", "Ajuda", "", "KV_ABOUT16", true},
+         "DOVRIN_COMPARA16"},
+        {"alImportarMovimento", "Importar Movimento...", "Dados", "", "KV_FILEIMPORT16"},
+        {"alImportarBeneficiario", "Importar Beneficiários...", "Dados", "", "DOVRIN_IMPORTABENEFICIARIO16"},
+        {"alImportarArquivoConferencia", "Importar Arquivo de Conferência...", "Dados", "", "KV_IMPORTXMLFILE16"},
+        {"alImportaPlano", "Importar Planos...", "Dados", "", "DOVRIN_IMPORTAPLANO16"},
+        {"alExcluirMovimento", "Excluir Movimento...", "Dados", "", "KV_TRASH16"},
+        {"alExcluirBeneficiario", "Excluir os Beneficiários...", "", "", "DOVRIN_EXCLUIBENEFICIARIO16"},
+        {"alExcluirBeneficiarioANS", "Excluir Arquivo de Conferência", "", "", "DOVRIN_EXCLUIBENEFICIARIOANS16"},
+        {"alRelDemonstrativoPeriodo", "Demonstrativo do Período...", "Relatorio", "", "KV_REPORT16"},
+        {"alBackup", "Backup", "Ferramenta", "", "KV_BACKUP16"},
+        {"alBackupFazer", "Fazer Backup...", "Ferramenta", "", "KV_DATABASEBACKUP16"},
+        {"alBackupRestaurar", "Restaurar Backup...", "Ferramenta", "", "KV_DatabaseRestore16"},
+        {"alBackupConfigurar", "Configurar Backup...", "Ferramenta", "", "KV_CONFIGURE16"},
+        {"alManutencaoBD", "Manutenção de Banco de Dados...", "", "", "KV_DATABASEREPAIR16"},
+        {"alCalculadora", "Calculadora", "", "", "KV_CALCULATOR16"},
+        {"alOpcao", "&Opções...", "Ferramenta", "", "KV_OPTIONS16"},
+        {"alAjuda", "Ajuda", "Ajuda", "F1", "KV_HELP16"},
+        {"alFaleConosco", "Fa&le conosco", "Ajuda", "", "KV_CONTACT16"},
+        {"alSuporteRemoto", "Suporte &Remoto...", "Ajuda", "", "KV_SUPPORT16"},
+        {"alSobre", "&Sobre", "Ajuda", "", "KV_ABOUT16"},
     };
 }
 } // namespace
@@ -84,23 +85,34 @@ QMap<QString, bool> TMainAcoes::Habilitar(bool aberto, bool selecionado, bool co
 
 const QList<TMainJanela>& TMainAcoes::Janelas()
 {
+    using R = TMainReleitura;
+    const auto origem = [](TOrigemBeneficiario o) { return QVariantMap{{QStringLiteral("Origem"), int(o)}}; };
     static const QList<TMainJanela> janelas = {
-        {QStringLiteral("alValidarDados"), QStringLiteral("TfrmValidaMovimento"), {}},
-        {QStringLiteral("alGerarXML"), QStringLiteral("TfrmGeraEnviaXML"), {}},
-        {QStringLiteral("alValidarBeneficiario"), QStringLiteral("TFrmValidaBeneficiario"), {{QStringLiteral("Origem"), 0}}},
-        {QStringLiteral("alValidarArquivoConferencia"), QStringLiteral("TFrmValidaBeneficiario"),
-         {{QStringLiteral("Origem"), 1}}},
+        {QStringLiteral("alValidarDados"), QStringLiteral("TfrmValidaMovimento"), {}, R::Sempre},
+        {QStringLiteral("alGerarXML"), QStringLiteral("TfrmGeraEnviaXML"), {}, R::Sempre},
+        {QStringLiteral("alValidarBeneficiario"), QStringLiteral("TFrmValidaBeneficiario"), origem(obOPS), R::Sempre},
+        {QStringLiteral("alValidarArquivoConferencia"), QStringLiteral("TFrmValidaBeneficiario"), origem(obANS),
+         R::Sempre},
         {QStringLiteral("alValidarDivergencia"), QStringLiteral("TfrmCompara"),
-         {{QStringLiteral("TipoValidacao"), QStringLiteral("tvTotal")}, {QStringLiteral("Origem"), 0}}},
+         {{QStringLiteral("TipoValidacao"), QStringLiteral("tvTotal")}, {QStringLiteral("Origem"), int(obOPS)}},
+         R::Sempre},
+        {QStringLiteral("alImportarMovimento"), QStringLiteral("TfrmImportaMovimento"), {}, R::MovimentoAoConfirmar,
+         true},
+        {QStringLiteral("alImportarBeneficiario"), QStringLiteral("TfrmImportaBeneficiario"), origem(obOPS),
+         R::Nenhuma},
+        {QStringLiteral("alImportarArquivoConferencia"), QStringLiteral("TfrmImportaArqConferencia"), origem(obANS),
+         R::AoConfirmar},
+        {QStringLiteral("alImportaPlano"), QStringLiteral("TfrmImportaPlano"), {}, R::Nenhuma},
+        {QStringLiteral("alExcluirMovimento"), QStringLiteral("TfrmExcluiTodoMovimento"), {}, R::AoConfirmar},
+        {QStringLiteral("alOpcao"), QStringLiteral("TfrmOpcao"), {}, R::AoConfirmar},
     };
     return janelas;
 }
 
-QMap<QString, bool> TMainAcoes::HabilitarDisponiveis(bool aberto, bool selecionado, bool conectado)
+const TMainJanela* TMainAcoes::Janela(const QString& acao)
 {
-    QMap<QString, bool> result = Habilitar(aberto, selecionado, conectado);
-    for (const TMainAcao& a : Lista())
-        if (!a.Disponivel)
-            result[a.Nome] = false;
-    return result;
+    for (const TMainJanela& j : Janelas())
+        if (j.Acao == acao)
+            return &j;
+    return nullptr;
 }

@@ -6,8 +6,7 @@
 #include <QMap>
 #include <QString>
 
-// One command of the main window: its action name, caption, category, shortcut and picture,
-// and whether its screen exists in this build (the others stay visible and disabled).
+// One command of the main window: its action name, caption, category, shortcut and picture.
 struct TMainAcao
 {
     QString Nome;
@@ -15,15 +14,26 @@ struct TMainAcao
     QString Categoria;   // "Arquivo", "Movimento", "Dados", "Relatorio", "Ferramenta", "Ajuda" or empty
     QString Atalho;
     QString Imagem;
-    bool Disponivel = true;
 };
 
-// A command that opens a window by its class name, with the properties the window reads.
+// What the main window shows again once a command's window has closed.
+enum class TMainReleitura {
+    Nenhuma,
+    Sempre,                // the page of the selected entry
+    AoConfirmar,           // the same, when the window closed with OK
+    MovimentoAoConfirmar,  // on OK the tree takes the focus; a movement entry's page is read again
+};
+
+// A command that opens a window of another part of the program by its class name, with the
+// properties the window reads.
 struct TMainJanela
 {
     QString Acao;
     QString Classe;
     QVariantMap Propriedades;
+    TMainReleitura Releitura = TMainReleitura::Sempre;
+    // Refused with the notice while the competence is declared without movement.
+    bool ExigeMovimento = false;
 };
 
 // The main window's commands and the rule that enables them in the three states of the window:
@@ -37,13 +47,12 @@ public:
     static const QList<TMainAcao>& Lista();
     static const TMainAcao* Acao(const QString& nome);
 
-    // Enabled by the rule alone: aberto = a database is open, selecionado = a working pair is
-    // chosen, conectado = the default connection is connected.
+    // aberto = a database is open, selecionado = a working pair is chosen, conectado = the
+    // default connection is connected.
     static QMap<QString, bool> Habilitar(bool aberto, bool selecionado, bool conectado);
-    // The same, with the commands whose screens are missing kept disabled.
-    static QMap<QString, bool> HabilitarDisponiveis(bool aberto, bool selecionado, bool conectado);
 
-    // The commands of the monthly road, each opening its window by class name; a command stays
-    // disabled while its class is not registered. The page is read again after each of them.
+    // The commands that open their window by class name; the other commands have handlers of
+    // the main window's own.
     static const QList<TMainJanela>& Janelas();
+    static const TMainJanela* Janela(const QString& acao);
 };

@@ -47,3 +47,29 @@ TEST(EdicaoRegrasTest, AnEmptyResidenceIsBrazil)
     EXPECT_TRUE(KVEdicaoRegras::Titular(1));
     EXPECT_FALSE(KVEdicaoRegras::Titular(4));
 }
+
+TEST(EdicaoRegrasTest, AListValueShowsItsCaption)
+{
+    struct TCaso
+    {
+        const char* nome;
+        TKVItensCombo itens;
+        QVariant valor;
+        const char* texto;
+    };
+    const TCaso casos[] = {
+        {"Coverage", KVEdicaoRegras::ItensCoberturaParcial(), QStringLiteral("1"), "1 - Possui cobertura parcial temporária"},
+        {"ExcludedItems", KVEdicaoRegras::ItensItensExcluidos(), QStringLiteral("0"),
+         "0 - Não possui itens de procedimentos excluídos"},
+        {"HolderByNumber", KVEdicaoRegras::ItensRelacaoDependencia(), 1, "1- Beneficiário Titular"},
+        {"RelationAsText", KVEdicaoRegras::ItensRelacaoDependencia(), QStringLiteral("10"), "10 - Agregado/Outros"},
+        {"UnknownValueItself", KVEdicaoRegras::ItensRelacaoDependencia(), 2, "2"},
+        {"BlankIsNothing", KVEdicaoRegras::ItensCoberturaParcial(), QStringLiteral(" "), ""},
+        {"NullIsNothing", KVEdicaoRegras::ItensCoberturaParcial(), QVariant(), ""},
+    };
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_EQ(KVEdicaoRegras::TextoDoItem(c.itens, c.valor), QString::fromUtf8(c.texto));
+    }
+    EXPECT_EQ(KVEdicaoRegras::ItensRelacaoDependencia().size(), 6);
+}

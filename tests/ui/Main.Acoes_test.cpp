@@ -56,15 +56,22 @@ TEST(MainAcoes, BackupFollowsTheConnectionNotThePair)
     EXPECT_FALSE(TMainAcoes::Habilitar(true, true, false).value("alBackup"));
 }
 
-TEST(MainAcoes, CommandsWithoutTheirScreensStayDisabled)
+TEST(MainAcoes, EveryWindowCommandIsACommandOfTheListOnce)
 {
-    const QMap<QString, bool> enabled = TMainAcoes::HabilitarDisponiveis(true, true, true);
-    for (const TMainAcao& a : TMainAcoes::Lista()) {
-        SCOPED_TRACE(a.Nome.toStdString());
-        EXPECT_EQ(enabled.value(a.Nome), a.Disponivel);
+    QSet<QString> vistas;
+    for (const TMainJanela& j : TMainAcoes::Janelas()) {
+        SCOPED_TRACE(j.Acao.toStdString());
+        EXPECT_NE(TMainAcoes::Acao(j.Acao), nullptr);
+        EXPECT_FALSE(j.Classe.isEmpty());
+        EXPECT_FALSE(vistas.contains(j.Acao));
+        vistas.insert(j.Acao);
+        EXPECT_EQ(TMainAcoes::Janela(j.Acao), &j);
     }
-    EXPECT_TRUE(TMainAcoes::Acao("alSelecionarCompetencia")->Disponivel);
-    EXPECT_FALSE(TMainAcoes::Acao("alImportaPlano")->Disponivel);   // enabled once its window is registered
+    EXPECT_EQ(TMainAcoes::Janela(QStringLiteral("alNovo")), nullptr);
+    // The two validations of a register and the import of each register say which one.
+    EXPECT_EQ(TMainAcoes::Janela(QStringLiteral("alValidarArquivoConferencia"))->Propriedades.value("Origem").toInt(), 1);
+    EXPECT_EQ(TMainAcoes::Janela(QStringLiteral("alImportarBeneficiario"))->Propriedades.value("Origem").toInt(), 0);
+    EXPECT_TRUE(TMainAcoes::Janela(QStringLiteral("alImportarMovimento"))->ExigeMovimento);
     EXPECT_EQ(TMainAcoes::Acao("alNovo")->Atalho, "Ctrl+N");
     EXPECT_EQ(TMainAcoes::Acao("alExcluirBeneficiarioANS")->Caption, "Excluir Arquivo de Conferência");
     EXPECT_EQ(TMainAcoes::Acao("nada"), nullptr);

@@ -41,6 +41,8 @@ bool TKVClassRegistry::IsRegistered(const QString& className) { return registry(
 
 int TKVClassRegistry::Count() { return int(registry().size()); }
 
+QStringList TKVClassRegistry::Nomes() { return registry().keys(); }
+
 QWidget* TKVClassRegistry::Create(const QString& className, QWidget* owner)
 {
     const auto it = registry().constFind(className);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 #include <functional>
 #include <memory>
@@ -19,6 +20,7 @@ public:
     static void UnRegisterClass(const QString& className);
     static bool IsRegistered(const QString& className);
     static int Count();
+    static QStringList Nomes();
     // A new window of the class, owned by owner; null when the name is not registered.
     static QWidget* Create(const QString& className, QWidget* owner);
 

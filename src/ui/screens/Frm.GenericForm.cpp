@@ -89,14 +89,10 @@ TfrmGenericForm::TfrmGenericForm(QWidget* parent) : TKVfrmDialog(parent)
     TKVItensCombo sexo;
     TTB_SexoBLL().CarregarComboBox(sexo);
     KVBinderWidget::PreencherCombo(qobject_cast<QComboBox*>(Campo(QStringLiteral("ID_SEXO"))), sexo);
-    KVBinderWidget::PreencherCombo(
-        qobject_cast<QComboBox*>(Campo(QStringLiteral("COBERTURA_PARCIAL"))),
-        KVItens({{"0", "0 - Não possui cobertura parcial temporária"}, {"1", "1 - Possui cobertura parcial temporária"}}),
-        true);
-    KVBinderWidget::PreencherCombo(
-        qobject_cast<QComboBox*>(Campo(QStringLiteral("ITENS_EXCLUIDO_COBERTURA"))),
-        KVItens({{"0", "0 - Não possui itens de procedimentos excluídos"}, {"1", "1 - Possui itens de procedimentos excluídos"}}),
-        true);
+    KVBinderWidget::PreencherCombo(qobject_cast<QComboBox*>(Campo(QStringLiteral("COBERTURA_PARCIAL"))),
+                                   KVEdicaoRegras::ItensCoberturaParcial(), true);
+    KVBinderWidget::PreencherCombo(qobject_cast<QComboBox*>(Campo(QStringLiteral("ITENS_EXCLUIDO_COBERTURA"))),
+                                   KVEdicaoRegras::ItensItensExcluidos(), true);
     KVBinderWidget::PreencherCombo(qobject_cast<QComboBox*>(Campo(QStringLiteral("TIPO_ENDERECO"))),
                                    KVItens({{"1", "Comercial"}, {"2", "Residencial"}}), true);
     KVBinderWidget::PreencherCombo(qobject_cast<QComboBox*>(Campo(QStringLiteral("RESIDE_EXTERIOR"))),

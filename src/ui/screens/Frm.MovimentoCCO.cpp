@@ -1,6 +1,5 @@
 #include "Frm.MovimentoCCO.h"
 
-#include "Beneficiario_ANS.Entity.h"
 #include "DOVRIN.Lib.h"
 #include "Frm.GenericForm.h"
 #include "Frm.MovimentoInclusaoRetificacao.h"
@@ -8,11 +7,13 @@
 #include "KV.System.Strings.h"
 #include "KV.Windows.Application.h"
 #include "LW.Icones.h"
+#include "Movimento.CopiaANS.h"
 #include "Movimento.Entity.h"
 #include "TB_Motivo_Cancelamento.Entity.h"
 
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -121,6 +122,12 @@ void TfrmMovimentoCCO::Abrir(int MovimentoID)
     FMovimentoID = FId;
     FModel = TMovimentoModel();
     FTrazidos.clear();
+    // Read at each opening: the options may have changed since the form was made.
+    FVerificarCopia = FgrpCopia && TMovimentoCopiaANS::Verificar();
+    if (FgrpCopia) {
+        FgrpCopia->setVisible(FVerificarCopia);
+        MostrarCopia(nullptr);
+    }
     if (inserir) {
         if (FTipo == QLatin1String("3"))
             KVAplicarPadroesOpcao(FModel, {QStringLiteral("ID_RELACAO_DEPENDENCIA"), QStringLiteral("COBERTURA_PARCIAL"),
@@ -139,13 +146,15 @@ void TfrmMovimentoCCO::Abrir(int MovimentoID)
 
 void TfrmMovimentoCCO::MostrarBeneficiario(const QString& cco, bool trazer)
 {
-    TBeneficiario_ANSModel ans;
-    const bool achou = !cco.trimmed().isEmpty()
-                       && TBeneficiario_ANSDAL().FindCCO(ans, cco.trimmed(), KVApp->GetVarText(QStringLiteral("id_operadora")));
+    const std::optional<TBeneficiario_ANSModel> ans = TMovimentoCopiaANS::Buscar(cco);
+    const bool achou = ans.has_value();
+    // The copy's plan data follow the CCO in the form; a CCO the copy lacks shows none.
+    if (FVerificarCopia)
+        MostrarCopia(achou ? &*ans : nullptr);
     QVariantMap valores;
     for (const char* c : kTrazidos) {
         const QString nome = QString::fromLatin1(c);
-        valores.insert(nome, achou ? KVEntityGenerico<TBeneficiario_ANSModel>::Valor(ans, nome)
+        valores.insert(nome, achou ? KVEntityGenerico<TBeneficiario_ANSModel>::Valor(*ans, nome)
                                    : KVEntityGenerico<TMovimentoModel>::Valor(FModel, nome));
     }
     if (achou && trazer)
@@ -158,6 +167,38 @@ void TfrmMovimentoCCO::MostrarBeneficiario(const QString& cco, bool trazer)
     const QString cpf = valores.value(QStringLiteral("CPF")).toString().trimmed();
     qobject_cast<QLineEdit*>(Campo(QStringLiteral("CPF")))
         ->setText(cpf.isEmpty() ? QString() : KVString::FormatMask(cpf, TFormatMask::fmCPF));
+}
+
+void TfrmMovimentoCCO::MostrarCopia(const TBeneficiario_ANSModel* linha)
+{
+    const QMap<QString, QString> textos = TMovimentoCopiaANS::Textos(linha);
+    for (auto it = FCopia.cbegin(); it != FCopia.cend(); ++it)
+        it.value()->setText(textos.value(it.key()));
+}
+
+void TfrmMovimentoCCO::AdicionarCopia()
+{
+    FgrpCopia = new QGroupBox(QStringLiteral("Arquivo de Conferência"), this);
+    FgrpCopia->setObjectName(QStringLiteral("grpArquivoConferencia"));
+    auto* grade = new QGridLayout(FgrpCopia);
+    grade->setContentsMargins(6, 6, 6, 6);
+    grade->setVerticalSpacing(5);
+    grade->setColumnStretch(1, 1);
+    for (const TCopiaCampo& campo : TMovimentoCopiaANS::Campos()) {
+        auto* edit = new QLineEdit(FgrpCopia);
+        edit->setObjectName(QStringLiteral("copia_") + campo.Coluna);
+        edit->setReadOnly(true);
+        edit->setFocusPolicy(Qt::NoFocus);
+        edit->setStyleSheet(QStringLiteral("QLineEdit { background: palette(window); }"));
+        auto* label = new QLabel(campo.Rotulo, FgrpCopia);
+        label->setBuddy(edit);
+        const int linha = grade->rowCount();
+        grade->addWidget(label, linha, 0);
+        grade->addWidget(edit, linha, 1);
+        FCopia.insert(campo.Coluna, edit);
+    }
+    FGrade->addWidget(FgrpCopia, FGrade->rowCount(), 0, 1, 2);
+    FgrpCopia->hide();
 }
 
 void TfrmMovimentoCCO::BuscarCCO()
@@ -279,24 +320,14 @@ TfrmMovimentoMudancaContratual::TfrmMovimentoMudancaContratual(QWidget* parent)
     Adicionar("DATA_ADESAO", "Data Contratação Plano", TTipoCampo::Data);
     KVBinderWidget::PreencherCombo(
         qobject_cast<QComboBox*>(Adicionar("COBERTURA_PARCIAL", "Cobertura Parcial", TTipoCampo::Lista)),
-        KVItens({{QStringLiteral("0"), "0 - Não possui cobertura parcial temporária"},
-               {QStringLiteral("1"), "1 - Possui cobertura parcial temporária"}}),
-        true);
+        KVEdicaoRegras::ItensCoberturaParcial(), true);
     KVBinderWidget::PreencherCombo(
         qobject_cast<QComboBox*>(Adicionar("ITENS_EXCLUIDO_COBERTURA", "Ítens excluídos da Cobertura", TTipoCampo::Lista)),
-        KVItens({{QStringLiteral("0"), "0 - Não possui itens de procedimentos excluídos"},
-               {QStringLiteral("1"), "1 - Possui itens de procedimentos excluídos"}}),
-        true);
+        KVEdicaoRegras::ItensItensExcluidos(), true);
     Adicionar("CNPJ_PLANO_COLETIVO", "CNPJ Plano Coletivo", TTipoCampo::Texto);
     Adicionar("CEI_PLANO_COLETIVO", "CEI Plano Coletivo", TTipoCampo::Texto);
     auto* relacao = qobject_cast<QComboBox*>(Adicionar("ID_RELACAO_DEPENDENCIA", "Relação de Dependência", TTipoCampo::Lista));
-    KVBinderWidget::PreencherCombo(relacao, KVItens({{1, "1- Beneficiário Titular"},
-                                                   {3, "3 - Conjuge/Companheiro"},
-                                                   {4, "4 - Filho/Filha"},
-                                                   {8, "8 - Pai/Mãe"},
-                                                   {6, "6 - Enteado/Enteada"},
-                                                   {10, "10 - Agregado/Outros"}}),
-                                   true);
+    KVBinderWidget::PreencherCombo(relacao, KVEdicaoRegras::ItensRelacaoDependencia(), true);
     connect(relacao, &QComboBox::activated, this, [this] { RelacaoEscolhida(); });
     Adicionar("ID_BENEFICIARIO_TITULAR", "Código Beneficiário Titular", TTipoCampo::Texto);
     Adicionar("caepfempresacontratante", "CAEPF Plano Coletivo", TTipoCampo::Texto);
@@ -319,7 +350,9 @@ TfrmMovimentoCancelamento::TfrmMovimentoCancelamento(QWidget* parent)
         caixa->addWidget(FlblMotivo, 1);
     connect(motivo, &QLineEdit::editingFinished, this, [this] { MostrarMotivo(); });
     connect(motivo, &QLineEdit::textEdited, this, [this] { MostrarMotivo(); });
-    resize(560, 0);
+    AdicionarCopia();
+    // Wide enough for the longest reason beside its code.
+    resize(660, 0);
 }
 
 TfrmMovimentoReativacao::TfrmMovimentoReativacao(QWidget* parent)

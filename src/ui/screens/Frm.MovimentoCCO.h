@@ -3,12 +3,14 @@
 #include "Edicao.Regras.h"
 #include "KV.Binder.h"
 #include "KV.FrmForm.h"
+#include "Beneficiario_ANS.Base.Entity.h"
 #include "Movimento.Base.Entity.h"
 
 #include <QHash>
 #include <QVariantMap>
 
 class QGridLayout;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -21,6 +23,8 @@ class QToolButton;
 // stored movement and changes only the form's fields; "Incluir" starts from an empty movement
 // (kind 3 with the options row's relation and coverage defaults) and draws its id at the save.
 // Errors of the rules block the save; warnings alone let it go on once the user continues.
+// While the working operator checks its movements against the copy, the cancellation also shows
+// the copy's plan and contract data of its CCO, read-only; the movement never takes them.
 //
 // Opened by class name with the properties Acao, MovimentoID; after OK MovimentoID and Proximo
 // are read back.
@@ -40,6 +44,10 @@ public:
     QWidget* Campo(const QString& coluna) const { return FCampos.value(coluna.toUpper()); }
     QToolButton* BotaoPesquisa(const QString& coluna) const { return FBotoes.value(coluna.toUpper()); }
     QLabel* lblMotivo() const { return FlblMotivo; }
+    // The regulator's copy's plan data of the CCO (cancellation only; shown while the working
+    // operator checks its movements against the copy): the group and each read-only field.
+    QGroupBox* grpCopia() const { return FgrpCopia; }
+    QLineEdit* CampoCopia(const QString& coluna) const { return FCopia.value(coluna.toUpper()); }
     QPushButton* btnOK() const { return FbtnOK; }
     QPushButton* btnCancel() const { return FbtnCancel; }
     QPushButton* btnProximo() const { return FbtnProximo; }
@@ -59,10 +67,13 @@ protected:
     QWidget* FCampoAposCCO = nullptr;
     QLabel* FlblMotivo = nullptr;
     QGridLayout* FGrade = nullptr;
+    QGroupBox* FgrpCopia = nullptr;
 
     void Pesquisar(const QString& coluna);
     void MostrarBeneficiario(const QString& cco, bool trazer);
     void MostrarMotivo();
+    void AdicionarCopia();
+    void MostrarCopia(const TBeneficiario_ANSModel* linha);
     void RelacaoEscolhida();
     void AtualizarEstado();
     template <class F>
@@ -79,6 +90,8 @@ private:
     TKVBinder<TMovimentoModel> FBinder;
     // What the copy gave for a CCO the user typed: written into the movement at the save.
     QVariantMap FTrazidos;
+    QHash<QString, QLineEdit*> FCopia;
+    bool FVerificarCopia = false;
     int FMovimentoID = 0;
     bool FAberto = false;
 };

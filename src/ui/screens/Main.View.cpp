@@ -37,8 +37,6 @@
 #include "uDmDb.h"
 
 #include <QAction>
-#include <QList>
-#include <QPair>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -77,19 +75,6 @@ bool marcouSemMovimento()
     } catch (const std::exception&) {
         return false;
     }
-}
-
-// The main window's commands that open a window of another part by its class name.
-const QList<QPair<QString, QString>>& ClassesDasAcoes()
-{
-    static const QList<QPair<QString, QString>> lista = {
-        {QStringLiteral("alImportarMovimento"), QStringLiteral("TfrmImportaMovimento")},
-        {QStringLiteral("alImportarBeneficiario"), QStringLiteral("TfrmImportaBeneficiario")},
-        {QStringLiteral("alImportarArquivoConferencia"), QStringLiteral("TfrmImportaArqConferencia")},
-        {QStringLiteral("alImportaPlano"), QStringLiteral("TfrmImportaPlano")},
-        {QStringLiteral("alOpcao"), QStringLiteral("TfrmOpcao")},
-    };
-    return lista;
 }
 
 QString messageOf(const std::exception& e)
@@ -140,8 +125,11 @@ TMainView::~TMainView() = default;
 
 void TMainView::LigarAcoes()
 {
-    auto on = [this](const char* name, auto&& slot) {
-        connect(FAcoes.value(QString::fromLatin1(name)), &QAction::triggered, this, slot);
+    // Every command runs through the table of handlers, so that the window can tell which
+    // commands it answers.
+    auto on = [this](const QString& nome, std::function<void()> comando) {
+        FComandos.insert(nome, std::move(comando));
+        connect(FAcoes.value(nome), &QAction::triggered, this, [this, nome] { FComandos.value(nome)(); });
     };
     on("alNovo", [this] { NovoBancoDados(); });
     // A successful open shows the first entry's page, tree and page in step.
@@ -163,48 +151,13 @@ void TMainView::LigarAcoes()
         // The page shows the register as it is now.
         MostrarFormularioNo(FTreeView->currentItem());
     };
-    on("alExcluirMovimento", [this] {
-        if (TKVClassRegistry::ExecutarModal(QStringLiteral("TfrmExcluiTodoMovimento"), this, {}) == QDialog::Accepted)
-            MostrarFormularioNo(FTreeView->currentItem());
-    });
     on("alExcluirBeneficiario", [excluirBeneficiarios] { excluirBeneficiarios(obOPS); });
     on("alExcluirBeneficiarioANS", [excluirBeneficiarios] { excluirBeneficiarios(obANS); });
     on("alCalculadora", [] { TUI::MostrarCalculadora(); });
-    on("alOpcao", [this] { TKVClassRegistry::ExecutarModal(QStringLiteral("TfrmOpcao"), this, {}); });
-    // The import windows are opened by class name; each action is enabled only while its window
-    // is registered (HabilitarAcoes).
-    on("alImportarMovimento", [this] {
-        if (marcouSemMovimento()) {
-            KVWindows::MessageBox(TDOVRINLib::GetMsgInexistenciaBeneficiario(), QStringLiteral("Atenção"),
-                                  KVMB::MB_ICONWARNING);
-            return;
-        }
-        if (TKVClassRegistry::ExecutarModal(QStringLiteral("TfrmImportaMovimento"), this, {}) != QDialog::Accepted)
-            return;
-        FTreeView->setFocus();
-        if (FTreeView->currentItem() && FTreeView->currentItem()->parent()
-            && !TMainRegras::TipoMovimentoDoTexto(FTreeView->currentItem()->text(0)).isEmpty())
-            MostrarFormularioNo(FTreeView->currentItem());
-    });
-    on("alImportarBeneficiario", [this] {
-        TKVClassRegistry::ExecutarModal(QStringLiteral("TfrmImportaBeneficiario"), this,
-                                        {{QStringLiteral("Origem"), int(obOPS)}});
-    });
-    on("alImportarArquivoConferencia", [this] {
-        if (TKVClassRegistry::ExecutarModal(QStringLiteral("TfrmImportaArqConferencia"), this,
-                                            {{QStringLiteral("Origem"), int(obANS)}})
-            == QDialog::Accepted)
-            MostrarFormularioNo(FTreeView->currentItem());
-    });
-    on("alImportaPlano", [this] { TKVClassRegistry::ExecutarModal(QStringLiteral("TfrmImportaPlano"), this, {}); });
     // A second call brings the open dialog back instead of another one.
     on("alRelDemonstrativoPeriodo", [] { KVWindows::ShowForm<TfrmRelatorioDemonstrativo>(true); });
-    // The monthly road's windows; the page shows what they changed.
     for (const TMainJanela& janela : TMainAcoes::Janelas())
-        connect(FAcoes.value(janela.Acao), &QAction::triggered, this, [this, janela] {
-            TKVClassRegistry::ExecutarModal(janela.Classe, this, janela.Propriedades);
-            MostrarFormularioNo(FTreeView->currentItem());
-        });
+        on(janela.Acao, [this, janela] { AbrirJanela(janela); });
     on("alAjuda", [] { KVWindows::OpenURL(TURLMethod().GetURL(301), QStringLiteral("Ajuda")); });
     on("alFaleConosco", [] { KVWindows::OpenURL(TURLMethod().GetURL(2), QStringLiteral("Fale conosco")); });
     on("alSobre", [] { TUI::MostrarSobre(); });
@@ -212,6 +165,37 @@ void TMainView::LigarAcoes()
     on("alBackupFazer", [this] { FazerBackup(); });
     on("alBackupRestaurar", [this] { RestaurarBackup(); });
     on("alBackupConfigurar", [this] { TUI::MostrarBackupConfig(this); });
+}
+
+void TMainView::AbrirJanela(const TMainJanela& janela)
+{
+    if (janela.ExigeMovimento && marcouSemMovimento()) {
+        KVWindows::MessageBox(TDOVRINLib::GetMsgInexistenciaBeneficiario(), QStringLiteral("Atenção"),
+                              KVMB::MB_ICONWARNING);
+        return;
+    }
+    const bool confirmou =
+        TKVClassRegistry::ExecutarModal(janela.Classe, this, janela.Propriedades) == QDialog::Accepted;
+    // The page shows what the window changed.
+    QTreeWidgetItem* atual = FTreeView->currentItem();
+    switch (janela.Releitura) {
+    case TMainReleitura::Nenhuma:
+        break;
+    case TMainReleitura::Sempre:
+        MostrarFormularioNo(atual);
+        break;
+    case TMainReleitura::AoConfirmar:
+        if (confirmou)
+            MostrarFormularioNo(atual);
+        break;
+    case TMainReleitura::MovimentoAoConfirmar:
+        if (!confirmou)
+            break;
+        FTreeView->setFocus();
+        if (atual && atual->parent() && !TMainRegras::TipoMovimentoDoTexto(atual->text(0)).isEmpty())
+            MostrarFormularioNo(atual);
+        break;
+    }
 }
 
 void TMainView::FazerBackup()
@@ -389,16 +373,10 @@ void TMainView::HabilitarAcoes(bool aberto, bool selecionado)
     FPMain->setVisible(selecionado);
     if (QWidget* vazio = centralWidget() ? centralWidget()->findChild<QWidget*>(QStringLiteral("PVazio")) : nullptr)
         vazio->setVisible(!selecionado);
-    const QMap<QString, bool> enabled = TMainAcoes::HabilitarDisponiveis(aberto, selecionado, defaultConnected());
+    const QMap<QString, bool> enabled = TMainAcoes::Habilitar(aberto, selecionado, defaultConnected());
     for (auto it = enabled.cbegin(); it != enabled.cend(); ++it)
         if (QAction* a = FAcoes.value(it.key()))
             a->setEnabled(it.value());
-    // Commands whose windows are opened by class name follow the rule once the window is there.
-    const QMap<QString, bool> regra = TMainAcoes::Habilitar(aberto, selecionado, defaultConnected());
-    for (const auto& [acao, classe] : ClassesDasAcoes())
-        TKVClassRegistry::HabilitarAcao(FAcoes.value(acao), classe, regra.value(acao));
-    for (const TMainJanela& janela : TMainAcoes::Janelas())
-        TKVClassRegistry::HabilitarAcao(FAcoes.value(janela.Acao), janela.Classe, enabled.value(janela.Acao));
     if (!aberto)
         FDatabasePanel->setText(QStringLiteral("Não selecionado"));
     // The bar shows the pair in force, or nothing.

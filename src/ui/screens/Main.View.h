@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -18,6 +19,7 @@ class TKVFrmAppUpdate;
 class TLWAberturaBanco;
 class TLWMain;
 class TOperadoraModel;
+struct TMainJanela;
 
 // The application's main window: menus, toolbar, operator bar, navigation tree and the content
 // panel with one page at a time. It coordinates: the open sequence (TLWAberturaBanco) opens,
@@ -34,6 +36,9 @@ public:
     QLabel* UserPanel() const { return FUserPanel; }
     QLabel* DatabasePanel() const { return FDatabasePanel; }
     QAction* Acao(const QString& nome) const { return FAcoes.value(nome); }
+    // The window answers the command (every action of the menus and toolbar but the one that
+    // only opens a submenu).
+    bool TemComando(const QString& nome) const { return FComandos.contains(nome); }
     QTreeWidget* TreeView() const { return FTreeView; }
     QWidget* PMain() const { return FPMain; }
     QWidget* Pform() const { return FPform; }
@@ -89,6 +94,8 @@ private:
     void CriarOperadorBar();
     void CriarAreaTrabalho();
     void LigarAcoes();
+    // Opens a command's window by its class name and reads the page again as the command asks.
+    void AbrirJanela(const TMainJanela& janela);
     void LimparOperadorBar();
     bool CriarBancoDados(const QString& fileName);
     // The backup wizards: the database is opened again whatever their end.
@@ -112,6 +119,7 @@ private:
     bool FIniciado = false;
     QString IdTipoMovimentoSelecionado;
     QHash<QString, QAction*> FAcoes;
+    QHash<QString, std::function<void()>> FComandos;
     QLabel* FUserPanel;
     QLabel* FDatabasePanel;
     QToolBar* FToolBar = nullptr;

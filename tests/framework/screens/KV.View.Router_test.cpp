@@ -77,3 +77,13 @@ TEST_F(RouterTest, UnknownNameRaisesTheMessage)
         EXPECT_EQ(msg.count(QStringLiteral("TfrmNaoExiste")), 4);
     }
 }
+
+TEST_F(RouterTest, NamesListTheRegisteredClasses)
+{
+    const QStringList nomes = TKVClassRegistry::Nomes();
+    EXPECT_EQ(nomes.size(), TKVClassRegistry::Count());
+    for (const char* n : {"TfrmTesteOk", "TfrmTesteSemBorda", "TPaginaTeste"})
+        EXPECT_TRUE(nomes.contains(QString::fromLatin1(n))) << n;
+    TKVClassRegistry::UnRegisterClass(QStringLiteral("TPaginaTeste"));
+    EXPECT_FALSE(TKVClassRegistry::Nomes().contains(QStringLiteral("TPaginaTeste")));
+}

@@ -1,4 +1,4 @@
-// The import commands and the results page of the main window, opened by class name.
+// The movement import command and the results page of the main window, opened by class name.
 #include "MainViewTestSupport.h"
 
 #include "DOVRIN.Lib.h"
@@ -27,18 +27,13 @@ private:
 
 } // namespace
 
-TEST_F(MainViewTest, ImportCommandsFollowTheirWindowsAndTheNoMovementMark)
+TEST_F(MainViewTest, ImportingMovementsOpensItsWindowUnlessTheCompetenceHasNone)
 {
-    TMainView view;
-    primeiraExecucao(view);
-    EXPECT_FALSE(TKVClassRegistry::IsRegistered(QStringLiteral("TfrmImportaMovimento")));
-    EXPECT_FALSE(view.Acao("alImportarMovimento")->isEnabled());
-    EXPECT_EQ(view.Acao("alImportarMovimento")->toolTip(), TKVClassRegistry::MensagemIndisponivel());
-
     int aberturas = 0;
     TKVClassRegistry::RegisterClass(QStringLiteral("TfrmImportaMovimento"),
                                     [&aberturas](QWidget* owner) { return new TJanelaContada(owner, &aberturas); });
-    view.HabilitarAcoes(true, true);
+    TMainView view;
+    primeiraExecucao(view);
     EXPECT_TRUE(view.Acao("alImportarMovimento")->isEnabled());
     view.Acao("alImportarMovimento")->trigger();
     EXPECT_EQ(aberturas, 1);
@@ -51,10 +46,7 @@ TEST_F(MainViewTest, ImportCommandsFollowTheirWindowsAndTheNoMovementMark)
     ASSERT_EQ(m_boxes.size(), 1);
     EXPECT_EQ(m_boxes[0].text, TDOVRINLib::GetMsgInexistenciaBeneficiario());
     EXPECT_EQ(m_boxes[0].caption, QStringLiteral("Atenção"));
-
     TKVClassRegistry::UnRegisterClass(QStringLiteral("TfrmImportaMovimento"));
-    view.HabilitarAcoes(true, true);
-    EXPECT_FALSE(view.Acao("alImportarMovimento")->isEnabled());
 }
 
 TEST_F(MainViewTest, TheResultsPageIsTheRegisteredOne)

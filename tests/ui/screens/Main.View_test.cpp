@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QPointer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -393,6 +394,7 @@ TEST_F(MainViewTest, PlanosShowsThePlansPageAndOpcoesOpensTheOptions)
     EXPECT_NE(qobject_cast<TPlanoListView*>(view.PaginaAtual()), nullptr);
 
     ASSERT_TRUE(view.Acao("alOpcao")->isEnabled());
+    const QPointer<QWidget> antes = view.PaginaAtual();
     QString pagina;
     quandoAparecer<TfrmOpcao>([&pagina](TfrmOpcao* opcoes) {
         pagina = opcoes->NavBar()->currentItem()->text();
@@ -400,6 +402,13 @@ TEST_F(MainViewTest, PlanosShowsThePlansPageAndOpcoesOpensTheOptions)
     });
     view.Acao("alOpcao")->trigger();
     EXPECT_EQ(pagina, "Geral");
+    EXPECT_EQ(view.PaginaAtual(), antes.data());
+    // Confirmed options may change what the page shows: it is read again.
+    quandoAparecer<TfrmOpcao>([](TfrmOpcao* opcoes) { opcoes->btnOK()->click(); });
+    view.Acao("alOpcao")->trigger();
+    ASSERT_NE(view.PaginaAtual(), nullptr);
+    EXPECT_NE(view.PaginaAtual(), antes.data());
+    EXPECT_NE(qobject_cast<TPlanoListView*>(view.PaginaAtual()), nullptr);
 }
 
 } // namespace

@@ -98,10 +98,7 @@ protected:
 
     void expectMatrix(const TMainView& view, bool aberto, bool selecionado)
     {
-        QMap<QString, bool> expected = TMainAcoes::HabilitarDisponiveis(aberto, selecionado, aberto);
-        // A command that opens a window by class name waits for the class.
-        for (const TMainJanela& janela : TMainAcoes::Janelas())
-            expected[janela.Acao] = expected.value(janela.Acao) && TKVClassRegistry::IsRegistered(janela.Classe);
+        const QMap<QString, bool> expected = TMainAcoes::Habilitar(aberto, selecionado, aberto);
         for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
             SCOPED_TRACE(it.key().toStdString());
             ASSERT_NE(view.Acao(it.key()), nullptr);

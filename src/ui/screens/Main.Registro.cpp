@@ -1,0 +1,55 @@
+#include "Main.Registro.h"
+
+#include "Beneficiario.Edit.View.h"
+#include "Beneficiario.List.View.h"
+#include "Frm.Opcao.h"
+#include "Frm.RelBeneficiario.h"
+#include "Frm.RelPlano.h"
+#include "Frm.RelatoriosRpx.h"
+#include "GenericoValida.h"
+#include "KV.DBUpdate.Dialog.h"
+#include "KV.Dominio.Mensagem.Tela.h"
+#include "KV.Report.AlertList.h"
+#include "LW.MailUI.h"
+#include "LW.ReportMail.h"
+#include "Movimento.List.View.h"
+#include "Pesquisa.h"
+#include "Plano.List.View.h"
+#include "Processos.Telas.h"
+#include "Rpt.Erro.Impressao.h"
+#include "SIB.Telas.h"
+
+void TMainRegistro::RegistrarServicos()
+{
+    // The domain model's checks run the regulator's critique rules.
+    TGenericoValida::Registrar();
+    // The alert window prints its list through the report preview.
+    KVReportAlertList::Registrar();
+    // Messages of the domain model and of the schema upgrade reach the user through boxes.
+    KVDominioMensagemTela::Registrar();
+    KVInstallDBUpdateErrorDialog();
+    // The error dialog mails its report through the account of the options.
+    TLWMailUI::Registrar();
+    // Reports mail through the same account.
+    TLWReportMail::Registrar();
+    // The look-up window behind the data module's and the editors' "..." buttons.
+    TfrmPesquisa::Registrar();
+}
+
+void TMainRegistro::RegistrarJanelas()
+{
+    TBeneficiarioListView::Registrar();
+    TSIBTelas::Registrar();
+    TProcessosTelas::Registrar();
+    // The beneficiary editor, the movement entry forms and the delete of a competence's movements.
+    TBeneficiarioEditView::Registrar();
+    TMovimentoListView::Registrar();
+    TPlanoListView::Registrar();
+    TfrmOpcao::Registrar();
+    // The reports' option dialogs behind "Imprimir".
+    TFrmRelBeneficiario::Registrar();
+    TfrmRelPlano::Registrar();
+    TfrmRelatoriosRpx::Registrar();
+    // The critique reports behind "Imprimir" of the critique lists and of the rejected-line list.
+    TRptErroImpressao::Registrar();
+}

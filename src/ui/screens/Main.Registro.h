@@ -1,0 +1,19 @@
+#pragma once
+
+// What the program registers at start-up, before any window: the services the lower libraries
+// call upward through their interfaces, and every window class opened by name.
+class TMainRegistro
+{
+public:
+    TMainRegistro() = delete;
+
+    static void Registrar()
+    {
+        RegistrarServicos();
+        RegistrarJanelas();
+    }
+    // The critique rules, the alert window's printout, message boxes, mail and the look-up window.
+    static void RegistrarServicos();
+    // The window classes of every part of the program.
+    static void RegistrarJanelas();
+};
