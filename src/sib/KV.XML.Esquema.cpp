@@ -1,7 +1,6 @@
 #include "KV.XML.Esquema.h"
 
 #include "KV.Http.h"
-#include "KV.Web.h"
 #include "KV.XML.Valid.h"
 
 #include <QCryptographicHash>
@@ -242,7 +241,7 @@ TKVXMLEsquemaObtido TKVXMLEsquemaRemoto::Obter(bool forcar)
     const QUrl url(FConfig.Endereco.trimmed(), QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty() || url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0)
         falha = QStringLiteral("O endereço do esquema não usa conexão segura (https): %1").arg(FConfig.Endereco);
-    else if (FConfig.ConsultarConexao && !TKVWeb::IsInternetConnected())
+    else if (!FConfig.Conectado)
         falha = QStringLiteral("Sem conexão com a internet.");
     else if (std::optional<TKVXMLEsquemaCache> novo = Baixar(falha)) {
         r.Esquema = novo;

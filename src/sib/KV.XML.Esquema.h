@@ -26,8 +26,9 @@ struct TKVXMLEsquemaConfig
     int TempoTotalMs = 90000;     // the whole set
     qint64 TamanhoMaximo = 8 * 1024 * 1024;   // per file
     int MaximoArquivos = 64;
-    // Ask the system whether the machine is online before sending anything.
-    bool ConsultarConexao = true;
+    // The machine is online, as the system told the calling window (asked on its own thread);
+    // false: nothing is sent.
+    bool Conectado = true;
     // Now, in UTC; the system clock when empty.
     std::function<QDateTime()> Agora;
     const std::atomic_bool* Cancel = nullptr;

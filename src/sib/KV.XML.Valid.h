@@ -84,7 +84,9 @@ private:
 };
 
 // One schema check of one file on a worker thread. The thread reads nothing but what it was
-// given and shows nothing: the caller reads the outcome once Finished() is true.
+// given and shows nothing: the caller reads the outcome once Finished() is true. When the
+// schema is an address, the regulator's set is first taken from the cache or fetched on this
+// same thread (KVXMLEsquema::Escolher), with the reserve schema when it cannot be had.
 class TKVXMLValidWorker
 {
 public:

@@ -120,15 +120,14 @@ public:
     QString CAFile() const { return FTls.CAFile(); }
     KVTestHttpServer& Servidor() { return FServidor; }
 
-    // Trusts the test authority, keeps its cache in a folder of its own, reads a clock the test
-    // moves, and does not ask the system whether it is online.
+    // Trusts the test authority, keeps its cache in a folder of its own and reads a clock the
+    // test moves.
     TKVXMLEsquemaConfig Config(const QString& pastaCache, const QDateTime* agora) const
     {
         TKVXMLEsquemaConfig c;
         c.Endereco = Endereco();
         c.PastaCache = pastaCache;
         c.CAFile = CAFile();
-        c.ConsultarConexao = false;
         c.TempoConexaoMs = 5000;
         c.TempoLeituraMs = 5000;
         if (agora != nullptr)

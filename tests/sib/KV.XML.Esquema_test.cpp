@@ -1,7 +1,6 @@
 #include "KV.XML.Esquema.h"
 
 #include "EsquemaTestSupport.h"
-#include "KV.Web.h"
 #include "KV.XML.Valid.h"
 
 #include <gtest/gtest.h>
@@ -124,8 +123,7 @@ TEST_F(KVXMLEsquemaTest, AnOldSetWithoutNetworkIsKeptAndSaysWhy)
     const QDateTime obtidoEm = agora;
     agora = agora.addDays(8);
     TKVXMLEsquemaConfig config = Config();
-    config.ConsultarConexao = true;
-    TKVWeb::SetConnectivityOverride(false);
+    config.Conectado = false;
     const TKVXMLEsquemaObtido obtido = TKVXMLEsquemaRemoto(config).Obter();
     ASSERT_TRUE(obtido.Esquema);
     EXPECT_EQ(obtido.Esquema->ObtidoEm, obtidoEm);

@@ -4,6 +4,7 @@
 #include "KV.FrmProgress.h"
 #include "KV.System.Environment.h"
 #include "KV.Windows.Application.h"
+#include "KV.Web.h"
 #include "KV.Windows.h"
 #include "KV.WorkerTask.h"
 #include "KV.XML.Valid.h"
@@ -63,7 +64,7 @@ TLWFrmValidaXML::TLWFrmValidaXML(QWidget* parent)
     esquema->addWidget(FlblEsquema, 1);
     esquema->addWidget(FbtnAtualizarEsquema, 0, Qt::AlignVCenter);
     layout->addLayout(esquema);
-    resize(470, 250);
+    resize(540, 250);
     connect(FbtnAtualizarEsquema, &QPushButton::clicked, this, &TLWFrmValidaXML::AtualizarEsquema);
     connect(FGrupo, &QButtonGroup::buttonToggled, this, [this](QAbstractButton*, bool marcado) {
         if (marcado)
@@ -126,6 +127,7 @@ void TLWFrmValidaXML::MostrarEsquema()
 TKVXMLEsquemaConfig TLWFrmValidaXML::ConfigRede() const
 {
     TKVXMLEsquemaConfig config = FConfigEsquema;
+    config.Conectado = config.Conectado && TKVWeb::IsInternetConnected();
     if (!config.Proxy.EnableProxy) {
         try {
             TOpcaoDAL().ConfigurarProxy(config.Proxy);

@@ -1,6 +1,7 @@
 #include "LW.FrmValidaXML.h"
 
 #include "KV.System.Environment.h"
+#include "KV.Web.h"
 #include "../EsquemaTestSupport.h"
 #include "../SIBTestSupport.h"
 #include "KVScreenTestSupport.h"
@@ -138,6 +139,13 @@ protected:
         janela.ConfigEsquema() = servidor.Config(cache.path(), &agora);
         janela.AddArquivo(arquivo);
         janela.AddSchema(servidor.Endereco());
+        // The window asks the system whether it is online; here it is.
+        TKVWeb::SetConnectivityOverride(true);
+    }
+    void TearDown() override
+    {
+        TKVWeb::SetConnectivityOverride(false);
+        LWFrmValidaXMLTest::TearDown();
     }
     QString Falha(const QString& motivo) const
     {
@@ -210,4 +218,17 @@ TEST_F(LWFrmValidaXMLEsquemaTest, WithoutTheRegulatorsSchemaTheProgramsOwnIsUsed
     EXPECT_EQ(caixas.requests[1].text, QStringLiteral("O XML foi validado com sucesso!"));
     EXPECT_EQ(janela.lblEsquema()->text(), QStringLiteral("Esquema incluído no programa: sib.xsd"));
     EXPECT_TRUE(alertas.isEmpty());
+}
+
+TEST_F(LWFrmValidaXMLEsquemaTest, OfflineNothingIsSentAndTheProgramsOwnSchemaIsUsed)
+{
+    TKVWeb::SetConnectivityOverride(false);
+    janela.show();
+    janela.btnOK()->click();
+    EXPECT_EQ(servidor.Servidor().Connections(), 0);
+    ASSERT_EQ(caixas.requests.size(), 2);
+    EXPECT_EQ(caixas.requests[0].text, Falha(QStringLiteral("Sem conexão com a internet."))
+                                           + QStringLiteral("\n\nFoi usado o esquema incluído no programa."));
+    EXPECT_EQ(caixas.requests[1].text, QStringLiteral("O XML foi validado com sucesso!"));
+    EXPECT_EQ(janela.lblEsquema()->text(), QStringLiteral("Esquema incluído no programa: sib.xsd"));
 }
