@@ -206,10 +206,6 @@ QString TGeracaoXML::SalvarOpcoes(const QString& pasta, bool validarEstrutura)
 
 QString TGeracaoXML::ArquivoEsquema()
 {
-    for (const QString& local : {KVApp->VarTextOrEmpty(QStringLiteral("XSD")), TDOVRINLib::GetURL(306)}) {
-        const QString arquivo = localExistente(local);
-        if (!arquivo.isEmpty())
-            return arquivo;
-    }
-    return EsquemaCarregado();
+    const QString arquivo = localExistente(KVApp->VarTextOrEmpty(QStringLiteral("XSD")));
+    return arquivo.isEmpty() ? TDOVRINLib::GetURL(306) : arquivo;
 }

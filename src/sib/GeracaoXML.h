@@ -97,8 +97,9 @@ public:
     // Stores the folder and the schema-check choice in the working pair's row; the warning to
     // show when they could not be stored (a folder longer than its column is not stored).
     static QString SalvarOpcoes(const QString& pasta, bool validarEstrutura);
-    // The schema the files are checked against: a local file named by the INI option XSD or by
-    // the program's schema address, else the schema the program carries. No address is fetched.
+    // The schema the files are checked against: a local file named by the INI option XSD, else
+    // the address of the regulator's published schema (fetched into the cache by the check,
+    // which falls back on EsquemaCarregado() when it cannot be had).
     static QString ArquivoEsquema();
     static QString EsquemaCarregado() { return QStringLiteral(":/xsd/sib.xsd"); }
 

@@ -1,11 +1,15 @@
 #include "KV.XML.Valid.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QUrl>
 
 #include <libxml/SAX2.h>
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/xmlIO.h>
 #include <libxml/globals.h>
 #include <libxml/xmlerror.h>
@@ -20,15 +24,93 @@ constexpr qint64 kBloco = 1 << 18;
 
 const QString kPrefixoErro = QStringLiteral("Erro ao tentar validar a estrutura do xml: \n\n");
 
+// What the schema being compiled on this thread may read: files inside one folder. Outside a
+// compile (the document's own parse) nothing at all is read.
+struct TLeituraPermitida
+{
+    QString pasta;          // canonical, without a trailing slash
+    QStringList recusados;  // what was asked for and refused, for the message
+};
+thread_local TLeituraPermitida* tLeitura = nullptr;
+
+bool temEsquemaDeUrl(const QString& local)
+{
+    static const QRegularExpression esquema(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
+    return esquema.match(local).hasMatch();
+}
+
+// The local file libxml2 asks for, or empty for an address of any other kind.
+QString arquivoPedido(const char* url)
+{
+    const QString pedido = QString::fromUtf8(url);
+    if (pedido.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
+        const QUrl u = QUrl::fromEncoded(QByteArray(url));
+        return u.isLocalFile() && u.host().isEmpty() ? u.toLocalFile() : QString();
+    }
+    if (temEsquemaDeUrl(pedido))
+        return QString();
+    // Relative locations reach here resolved against an escaped base: try both spellings.
+    if (QFileInfo::exists(pedido))
+        return pedido;
+    return QUrl::fromPercentEncoding(QByteArray(url));
+}
+
+xmlParserInputPtr carregadorRestrito(const char* url, const char* id, xmlParserCtxtPtr ctxt)
+{
+    if (url != nullptr && tLeitura != nullptr && !tLeitura->pasta.isEmpty()) {
+        const QString arquivo = arquivoPedido(url);
+        const QString canonico = arquivo.isEmpty() ? QString() : QFileInfo(arquivo).canonicalFilePath();
+        if (!canonico.isEmpty() && canonico.startsWith(tLeitura->pasta + QLatin1Char('/'))
+            && QFileInfo(canonico).isFile()) {
+            xmlParserInputPtr entrada = xmlNewInputFromFile(ctxt, QFile::encodeName(canonico).constData());
+            if (entrada != nullptr) {
+                // The file's URL is the base its own includes resolve against, whatever
+                // characters the path holds.
+                xmlFree(const_cast<char*>(entrada->filename));
+                entrada->filename = reinterpret_cast<char*>(
+                    xmlStrdup(reinterpret_cast<const xmlChar*>(QUrl::fromLocalFile(canonico).toEncoded().constData())));
+            }
+            return entrada;
+        }
+    }
+    if (tLeitura != nullptr) {
+        const QString nome = QString::fromUtf8(url != nullptr ? url : id != nullptr ? id : "");
+        if (!nome.isEmpty() && !tLeitura->recusados.contains(nome))
+            tLeitura->recusados << nome;
+    }
+    return nullptr;
+}
+
 void iniciarLibxml()
 {
     static std::once_flag once;
     std::call_once(once, [] {
         xmlInitParser();
-        // Neither a document nor a schema import ever reaches the network.
-        xmlSetExternalEntityLoader(xmlNoNetExternalEntityLoader);
+        // Neither a document nor a schema ever reaches the network or a file it names, except
+        // the files of the schema's own folder while it compiles.
+        xmlSetExternalEntityLoader(carregadorRestrito);
     });
 }
+
+// Lets the schema compiled on this thread read the files of one folder while it lives.
+class TPermissaoLeitura
+{
+public:
+    explicit TPermissaoLeitura(const QString& pasta)
+    {
+        FLeitura.pasta = pasta.isEmpty() ? QString() : QFileInfo(pasta).canonicalFilePath();
+        FAnterior = tLeitura;
+        tLeitura = &FLeitura;
+    }
+    ~TPermissaoLeitura() { tLeitura = FAnterior; }
+    TPermissaoLeitura(const TPermissaoLeitura&) = delete;
+    TPermissaoLeitura& operator=(const TPermissaoLeitura&) = delete;
+    const QStringList& Recusados() const { return FLeitura.recusados; }
+
+private:
+    TLeituraPermitida FLeitura;
+    TLeituraPermitida* FAnterior = nullptr;
+};
 
 QString textoErro(const xmlError* error)
 {
@@ -36,6 +118,24 @@ QString textoErro(const xmlError* error)
         return QString();
     return QString::fromUtf8(error->message).trimmed();
 }
+
+// Points the calling thread's structured error handler at the check while it runs.
+class TErrosDaThread
+{
+public:
+    TErrosDaThread(void* contexto, xmlStructuredErrorFunc handler)
+        : m_contexto(xmlStructuredErrorContext), m_handler(xmlStructuredError)
+    {
+        xmlSetStructuredErrorFunc(contexto, handler);
+    }
+    ~TErrosDaThread() { xmlSetStructuredErrorFunc(m_contexto, m_handler); }
+    TErrosDaThread(const TErrosDaThread&) = delete;
+    TErrosDaThread& operator=(const TErrosDaThread&) = delete;
+
+private:
+    void* m_contexto;
+    xmlStructuredErrorFunc m_handler;
+};
 
 struct TSchema
 {
@@ -62,8 +162,14 @@ void erroDoSchema(void* user, xmlErrorPtr error)
     }
 }
 
-// Loads the schema; throws with the reason when it cannot be used.
-void carregarSchema(TSchema& s, const QString& local)
+[[noreturn]] void falhaEsquema(const QString& texto)
+{
+    throw TKVXMLEsquemaErro(kPrefixoErro + texto);
+}
+
+// Loads the schema; throws with the reason when it cannot be used. Its includes and imports
+// may read only the files inside pasta (the schema file's own folder when empty).
+void carregarSchema(TSchema& s, const QString& local, const QString& pasta)
 {
     QString caminho = local;
     const QUrl url(local);
@@ -72,30 +178,38 @@ void carregarSchema(TSchema& s, const QString& local)
     else if (url.isLocalFile())
         caminho = url.toLocalFile();
     else if (url.scheme().size() > 1)
-        throw TKVXMLValidErro(kPrefixoErro +
-                              QStringLiteral("O esquema XSD \"%1\" não é um arquivo local.").arg(local));
+        falhaEsquema(QStringLiteral("O esquema XSD \"%1\" não é um arquivo local.").arg(local));
 
+    QString permitida;
     if (caminho.startsWith(QLatin1Char(':'))) {
         QFile f(caminho);
         if (!f.open(QIODevice::ReadOnly))
-            throw TKVXMLValidErro(
-                kPrefixoErro + QStringLiteral("O esquema XSD \"%1\" não pôde ser lido.").arg(local));
+            falhaEsquema(QStringLiteral("O esquema XSD \"%1\" não pôde ser lido.").arg(local));
         s.memoria = f.readAll();
         s.parser = xmlSchemaNewMemParserCtxt(s.memoria.constData(), int(s.memoria.size()));
     } else {
-        if (!QFile::exists(caminho))
-            throw TKVXMLValidErro(
-                kPrefixoErro + QStringLiteral("O esquema XSD \"%1\" não foi encontrado.").arg(local));
-        s.parser = xmlSchemaNewParserCtxt(QFile::encodeName(caminho).constData());
+        const QFileInfo info(caminho);
+        if (!info.isFile())
+            falhaEsquema(QStringLiteral("O esquema XSD \"%1\" não foi encontrado.").arg(local));
+        permitida = pasta.isEmpty() ? info.absolutePath() : pasta;
+        s.parser = xmlSchemaNewParserCtxt(QFile::encodeName(info.absoluteFilePath()).constData());
     }
     if (s.parser == nullptr)
-        throw TKVXMLValidErro(kPrefixoErro +
-                              QStringLiteral("O esquema XSD \"%1\" não pôde ser lido.").arg(local));
+        falhaEsquema(QStringLiteral("O esquema XSD \"%1\" não pôde ser lido.").arg(local));
     xmlSchemaSetParserStructuredErrors(s.parser, erroDoSchema, &s);
-    s.schema = xmlSchemaParse(s.parser);
-    if (s.schema == nullptr)
-        throw TKVXMLValidErro(kPrefixoErro +
-                              QStringLiteral("O esquema XSD \"%1\" é inválido: %2").arg(local, s.erro));
+    const TPermissaoLeitura permissao(permitida);
+    {
+        // The parse errors of an included file reach the thread's handler, not the schema's.
+        const TErrosDaThread errosDaThread(&s, erroDoSchema);
+        s.schema = xmlSchemaParse(s.parser);
+    }
+    if (s.schema == nullptr) {
+        QString motivo = s.erro;
+        if (!permissao.Recusados().isEmpty())
+            motivo += QStringLiteral(" (não são lidos endereços nem arquivos fora da pasta do esquema: %1)")
+                          .arg(permissao.Recusados().join(QStringLiteral(", ")));
+        falhaEsquema(QStringLiteral("O esquema XSD \"%1\" é inválido: %2").arg(local, motivo.trimmed()));
+    }
 }
 
 } // namespace
@@ -153,24 +267,6 @@ void erroDeValidacao(void* user, xmlErrorPtr error)
     e->registrar(textoErro(error), linha, coluna);
 }
 
-// Points the calling thread's structured error handler at the check while it runs.
-class TErrosDaThread
-{
-public:
-    TErrosDaThread(void* contexto, xmlStructuredErrorFunc handler)
-        : m_contexto(xmlStructuredErrorContext), m_handler(xmlStructuredError)
-    {
-        xmlSetStructuredErrorFunc(contexto, handler);
-    }
-    ~TErrosDaThread() { xmlSetStructuredErrorFunc(m_contexto, m_handler); }
-    TErrosDaThread(const TErrosDaThread&) = delete;
-    TErrosDaThread& operator=(const TErrosDaThread&) = delete;
-
-private:
-    void* m_contexto;
-    xmlStructuredErrorFunc m_handler;
-};
-
 } // namespace
 
 TKVXMLValid::TKVXMLValid()
@@ -212,7 +308,7 @@ bool TKVXMLValid::validar(const std::function<qint64(char*, qint64)>& ler, const
     m_foiCancelado = false;
 
     TSchema schema;
-    carregarSchema(schema, xsd);
+    carregarSchema(schema, xsd, PastaEsquema);
 
     std::unique_ptr<xmlSchemaValidCtxt, decltype(&xmlSchemaFreeValidCtxt)> validacao(
         xmlSchemaNewValidCtxt(schema.schema), &xmlSchemaFreeValidCtxt);
@@ -286,6 +382,18 @@ bool TKVXMLValid::validar(const std::function<qint64(char*, qint64)>& ler, const
     return m_erros.isEmpty();
 }
 
+QString TKVXMLValid::CompilarEsquema(const QString& arquivo, const QString& pasta)
+{
+    iniciarLibxml();
+    try {
+        TSchema schema;
+        carregarSchema(schema, arquivo, pasta);
+        return {};
+    } catch (const TKVXMLValidErro& e) {
+        return e.message().mid(kPrefixoErro.size());
+    }
+}
+
 TKVXMLValidWorker::TKVXMLValidWorker(TPedido pedido) : m_pedido(std::move(pedido)) {}
 
 TKVXMLValidWorker::~TKVXMLValidWorker()
@@ -320,14 +428,47 @@ TKVXMLValidWorker::TResultado TKVXMLValidWorker::Executar(const TPedido& pedido,
         r.Titulo = QStringLiteral("Aviso");
         return r;
     }
-    try {
+    QString aviso;
+    TKVXMLEsquemaConfig rede = pedido.Rede;
+    if (rede.Cancel == nullptr)
+        rede.Cancel = cancelado;
+    r.Esquema = KVXMLEsquema::Escolher(pedido.XSD, pedido.Reserva, std::move(rede), pedido.AtualizarEsquema, aviso);
+    if (cancelado != nullptr && cancelado->load()) {
+        r.Cancelado = true;
+        return r;
+    }
+    if (r.Esquema.Arquivo.isEmpty()) {
+        // An address, and neither a set in the cache nor a schema to fall back on.
+        r.Mensagem = QStringLiteral("Erro ao tentar validar o XML\n\n") + aviso;
+        r.Titulo = QStringLiteral("Erro");
+        return r;
+    }
+    r.AvisoEsquema = aviso;
+    const auto validar = [&](const TKVXMLEsquemaUsado& esquema) {
         TKVXMLValid valid;
         valid.SetCancelamento(cancelado);
-        r.Resultado = valid.ValidFromFileXML(pedido.Arquivo, pedido.XSD, pedido.ValidarTodo,
-                                             pedido.Schema);
+        valid.PastaEsquema = esquema.Pasta;
+        r.Resultado = valid.ValidFromFileXML(pedido.Arquivo, esquema.Arquivo, pedido.ValidarTodo, pedido.Schema);
         r.Cancelado = valid.Cancelado();
         if (!r.Resultado && !r.Cancelado)
             r.LinhasErro = valid.ObterErro().split(QLatin1Char('\n'));
+    };
+    try {
+        try {
+            validar(r.Esquema);
+        } catch (const TKVXMLEsquemaErro& e) {
+            // A set in the cache that no longer compiles (changed on disk) gives way to the
+            // program's own schema, as a failed fetch does.
+            if (r.Esquema.Origem != TKVOrigemEsquema::oeANS || pedido.Reserva.isEmpty())
+                throw;
+            r.AvisoEsquema = QStringLiteral("O esquema da ANS guardado em %1 não pôde ser usado:")
+                                 .arg(QDir::toNativeSeparators(r.Esquema.Pasta))
+                             + QStringLiteral("\n\n") + e.message() + QStringLiteral("\n\n")
+                             + QStringLiteral("Foi usado o esquema incluído no programa.");
+            r.Esquema = TKVXMLEsquemaUsado{TKVOrigemEsquema::oePrograma, pedido.Reserva, QString(), QDateTime()};
+            r.LinhasErro.clear();
+            validar(r.Esquema);
+        }
     } catch (const TKVXMLValidErro& e) {
         r.Resultado = false;
         r.Mensagem = QStringLiteral("Erro ao tentar validar o XML\n\n") + e.message();

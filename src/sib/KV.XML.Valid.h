@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KV.System.Exceptions.h"
+#include "KV.XML.Esquema.h"
 
 #include <QByteArray>
 #include <QString>
@@ -21,6 +21,14 @@ public:
     QString className() const override { return QStringLiteral("TKVXMLValidErro"); }
 };
 
+// The schema itself could not be used (missing, unreadable, does not compile).
+class TKVXMLEsquemaErro : public TKVXMLValidErro
+{
+public:
+    using TKVXMLValidErro::TKVXMLValidErro;
+    QString className() const override { return QStringLiteral("TKVXMLEsquemaErro"); }
+};
+
 // Validates one XML document against one XML schema with libxml2, streaming: the document is
 // parsed in blocks and never held as a tree, so memory stays flat for large files. Each error is
 // one entry "reason Linha: n Posição: m". Not a widget and tied to no thread: a worker thread
@@ -28,6 +36,8 @@ public:
 //
 // The document is parsed without network access, without loading a DTD and without substituting
 // entities; the schema location given to the check is used, never the document's own hints.
+// Nothing named inside a document is ever opened, and a schema's includes and imports are read
+// only from files inside its folder (PastaEsquema): no address, no file elsewhere.
 class TKVXMLValid
 {
 public:
@@ -36,6 +46,9 @@ public:
     // Most errors to collect in whole-document mode; 0 means no limit.
     int ErrosMax = 0;
     int ErrosCount() const { return m_erros.size(); }
+    // The folder whose files the schema may include or import; the schema file's own folder
+    // when empty. A schema held in a Qt resource reads nothing.
+    QString PastaEsquema;
     // Polled between blocks of the document; once set, the check ends without a result.
     void SetCancelamento(const std::atomic_bool* cancelado) { m_cancelado = cancelado; }
     bool Cancelado() const { return m_foiCancelado; }
@@ -54,6 +67,10 @@ public:
     QString ObterErro() const { return m_erros.join(QLatin1Char('\n')); }
     const QStringList& Erros() const { return m_erros; }
 
+    // Compiles the schema file with the same rules as a check: empty when it compiles, else
+    // the reason.
+    static QString CompilarEsquema(const QString& arquivo, const QString& pasta);
+
     // Called from libxml2's error callbacks.
     struct TEstado;
 
@@ -67,7 +84,9 @@ private:
 };
 
 // One schema check of one file on a worker thread. The thread reads nothing but what it was
-// given and shows nothing: the caller reads the outcome once Finished() is true.
+// given and shows nothing: the caller reads the outcome once Finished() is true. When the
+// schema is an address, the regulator's set is first taken from the cache or fetched on this
+// same thread (KVXMLEsquema::Escolher), with the reserve schema when it cannot be had.
 class TKVXMLValidWorker
 {
 public:
@@ -77,6 +96,11 @@ public:
         QString XSD;
         QString Schema;     // namespace of the schema entry
         bool ValidarTodo = true;
+        // When XSD is an address: the schema used when the regulator's set cannot be had, how
+        // the set is fetched and kept, and whether to fetch it whatever its age.
+        QString Reserva;
+        TKVXMLEsquemaConfig Rede;
+        bool AtualizarEsquema = false;
     };
     struct TResultado
     {
@@ -85,6 +109,8 @@ public:
         QString Mensagem;         // a message to show, if any
         QString Titulo;           // its caption
         bool Cancelado = false;
+        TKVXMLEsquemaUsado Esquema;   // what the file was checked against
+        QString AvisoEsquema;         // the regulator's schema could not be used: why
     };
 
     explicit TKVXMLValidWorker(TPedido pedido);

@@ -15,7 +15,7 @@ QMap<int, QString> LoadURL()
         {303, site + QStringLiteral("/ajuda/sib/layout-movimentacao-xml")},
         {304, site + QStringLiteral("/ajuda/sib/layout-beneficiario-csv")},
         {305, site + QStringLiteral("/ajuda/sib/layout-plano-csv")},
-        {306, QStringLiteral("http://www.ans.gov.br/padroes/sib/schemas/sib.xsd")},
+        {306, QStringLiteral("https://www.ans.gov.br/padroes/sib/schemas/sib.xsd")},
     };
 }
 } // namespace

@@ -31,6 +31,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("KV_KEEP_XDG")) {
         qputenv("XDG_CONFIG_HOME", QDir(xdg.path()).filePath("config").toUtf8());
         qputenv("XDG_DATA_HOME", QDir(xdg.path()).filePath("data").toUtf8());
+        qputenv("XDG_CACHE_HOME", QDir(xdg.path()).filePath("cache").toUtf8());
     }
     KVHttp::GlobalInit();
     // No test reaches the maker's server: the update check sees the machine offline unless

@@ -1,5 +1,7 @@
 #include "GeracaoXML.h"
 
+#include "DOVRIN.Lib.h"
+
 #include "GerarXML.h"
 #include "KV.Windows.Application.h"
 #include "MotorRoteiroTestSupport.h"
@@ -8,6 +10,8 @@
 #include "SIBTestSupport.h"
 
 #include <QDir>
+#include <QFile>
+#include <QUrl>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -197,16 +201,31 @@ TEST_F(GeracaoXMLTest, KindsAreToldByTheirCodeAndCountedInOneRead)
     EXPECT_EQ(TResumoMovimento::Tipos({5, 1, 9, 1}), (TArrayOfMovimento{tmgInclusao, tmgReativacao}));
 }
 
-TEST_F(GeracaoXMLTest, TheSchemaIsALocalFileOrTheCarriedOne)
+TEST_F(GeracaoXMLTest, TheSchemaIsTheLocalFileOfTheOptionsElseTheRegulatorsAddress)
 {
-    EXPECT_EQ(TGeracaoXML::ArquivoEsquema(), TGeracaoXML::EsquemaCarregado());
+    const QString ans = TDOVRINLib::GetURL(306);
+    EXPECT_TRUE(ans.startsWith(QStringLiteral("https://")));
+    EXPECT_EQ(TGeracaoXML::ArquivoEsquema(), ans);
     const QString local = pasta.filePath(QStringLiteral("sib.xsd"));
     QFile f(local);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
-    KVApp->SetVar(QStringLiteral("XSD"), local);
-    EXPECT_EQ(TGeracaoXML::ArquivoEsquema(), local);
-    KVApp->SetVar(QStringLiteral("XSD"), QStringLiteral("http://example.invalid/sib.xsd"));
-    EXPECT_EQ(TGeracaoXML::ArquivoEsquema(), TGeracaoXML::EsquemaCarregado());
+    struct Caso
+    {
+        QString xsd;
+        QString esquema;
+    };
+    const Caso casos[] = {
+        {local, local},
+        {QUrl::fromLocalFile(local).toString(), local},
+        {pasta.filePath(QStringLiteral("sumido.xsd")), ans},
+        {QStringLiteral("http://example.invalid/sib.xsd"), ans},
+        {QStringLiteral("   "), ans},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.xsd.toStdString());
+        KVApp->SetVar(QStringLiteral("XSD"), c.xsd);
+        EXPECT_EQ(TGeracaoXML::ArquivoEsquema(), c.esquema);
+    }
     KVApp->SetVar(QStringLiteral("XSD"), QString());
 }

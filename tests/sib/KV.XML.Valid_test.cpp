@@ -1,5 +1,6 @@
 #include "KV.XML.Valid.h"
 
+#include "KVTestHttpServer.h"
 #include "SIBTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QUrl>
 
 using namespace sibtest;
 
@@ -217,9 +219,11 @@ const WorkerCase kWorker[] = {
      QStringLiteral("Erro ao tentar validar o XML\n\nErro ao tentar validar a estrutura do xml: \n\n"
                     "O esquema XSD \"/nao/existe/sib.xsd\" não foi encontrado."),
      QStringLiteral("Erro")},
+    // An address is fetched by the check; plain http is refused before anything is sent.
     {"XsdNaRede", kGolden, QStringLiteral("http://www.ans.gov.br/padroes/sib/schemas/sib.xsd"), false,
-     QStringLiteral("Erro ao tentar validar o XML\n\nErro ao tentar validar a estrutura do xml: \n\n"
-                    "O esquema XSD \"http://www.ans.gov.br/padroes/sib/schemas/sib.xsd\" não é um arquivo local."),
+     QStringLiteral("Erro ao tentar validar o XML\n\nO esquema da ANS não pôde ser obtido de "
+                    "http://www.ans.gov.br/padroes/sib/schemas/sib.xsd:\n\nO endereço do esquema não usa conexão "
+                    "segura (https): http://www.ans.gov.br/padroes/sib/schemas/sib.xsd"),
      QStringLiteral("Erro")},
     {"XsdInvalido", kGolden, kGolden, false,
      QStringLiteral("Erro ao tentar validar o XML\n\nErro ao tentar validar a estrutura do xml: \n\n"
@@ -262,6 +266,121 @@ TEST(KVXMLValidWorker, ACancelledWorkerHandsBackNoResult)
     EXPECT_FALSE(worker.Resultado().Resultado);
     EXPECT_TRUE(worker.Resultado().LinhasErro.isEmpty());
     EXPECT_TRUE(worker.Resultado().Mensagem.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// Nothing a document names is ever opened: neither an address (the server sees no connection)
+// nor a file (its text never reaches the check).
+TEST(KVXMLValid, NothingNamedInADocumentIsOpened)
+{
+    KVTestHttpServer servidor;
+    servidor.SetHandler([](const KVTestHttpRequest&) { return KVTestHttpReply::Json("<!ENTITY x 'SEGREDO'>"); });
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString segredo = gravar(dir, QStringLiteral("segredo.txt"), "SEGREDO");
+    const QByteArray http = servidor.BaseUrl().toUtf8();
+    const QByteArray arquivo = QUrl::fromLocalFile(segredo).toEncoded();
+
+    struct Caso
+    {
+        const char* nome;
+        QByteArray doctype;   // put before the root
+        QByteArray raiz;      // attributes added to the root
+        QByteArray texto;     // put before the maker's name
+        QStringList erros;
+    };
+    const QString indefinida = QStringLiteral("Entity 's' not defined Linha: 3 Posição: %1");
+    const Caso casos[] = {
+        {"DtdNaRede", "<!DOCTYPE mensagemSIB SYSTEM \"" + http + "/sib.dtd\">\n", "", "", {}},
+        {"DtdEmArquivo", "<!DOCTYPE mensagemSIB SYSTEM \"" + arquivo + "\">\n", "", "", {}},
+        {"EntidadeNaRede", "<!DOCTYPE mensagemSIB [<!ENTITY s SYSTEM \"" + http + "/e.txt\">]>\n", "", "&s;",
+         {indefinida.arg(735)}},
+        {"EntidadeEmArquivo", "<!DOCTYPE mensagemSIB [<!ENTITY s SYSTEM \"" + arquivo + "\">]>\n", "", "&s;",
+         {indefinida.arg(735)}},
+        {"EntidadeDeParametro", "<!DOCTYPE mensagemSIB [<!ENTITY % p SYSTEM \"" + http + "/p.ent\"> %p;]>\n", "", "",
+         {QStringLiteral("PEReference: %p; not found Linha: 2 Posição: 79")}},
+        {"DicaDeEsquema", "", " xsi:noNamespaceSchemaLocation=\"" + http + "/outro.xsd\"", "", {}},
+        {"XInclude", "", " xmlns:xi=\"http://www.w3.org/2001/XInclude\"", "", {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QByteArray bytes = golden("SIB_NaoEnvio61SemValidar.sbx");
+        bytes.replace("?>\n<mensagemSIB", "?>\n" + c.doctype + "<mensagemSIB" + c.raiz);
+        bytes.replace("<fabricanteAplicativo>VORTALE", "<fabricanteAplicativo>" + c.texto + "VORTALE");
+        for (const bool todo : {true, false}) {
+            TKVXMLValid valid;
+            EXPECT_EQ(valid.ValidFromContentXML(bytes, kXsd, todo), c.erros.isEmpty());
+            EXPECT_EQ(valid.Erros(), c.erros) << valid.ObterErro().toStdString();
+            EXPECT_FALSE(valid.ObterErro().contains(QStringLiteral("SEGREDO")));
+        }
+    }
+    EXPECT_EQ(servidor.Connections(), 0);
+}
+
+// A schema reads its includes and imports only from files inside its folder: no address, no
+// file outside (by "..", by an absolute path or URL, or through a link).
+TEST(KVXMLValid, ASchemaReadsOnlyTheFilesOfItsFolder)
+{
+    KVTestHttpServer servidor;
+    servidor.SetHandler([](const KVTestHttpRequest&) { return KVTestHttpReply::Json("<xs:schema/>"); });
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray tipos = "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"><xs:simpleType name=\"st_codigo\">"
+                             "<xs:restriction base=\"xs:string\"/></xs:simpleType></xs:schema>";
+    QDir(dir.path()).mkpath(QStringLiteral("esquema/sub"));
+    QDir(dir.path()).mkpath(QStringLiteral("fora"));
+    gravar(dir, QStringLiteral("esquema/sub/tipos.xsd"), tipos);
+    const QString fora = gravar(dir, QStringLiteral("fora/tipos.xsd"), tipos);
+    ASSERT_TRUE(QFile::link(fora, QDir(dir.path()).filePath(QStringLiteral("esquema/atalho.xsd"))));
+    const QString http = servidor.BaseUrl() + QStringLiteral("/tipos.xsd");
+    const QString arquivoFora = QString::fromUtf8(QUrl::fromLocalFile(fora).toEncoded());
+    const QString atalho =
+        QString::fromUtf8(QUrl::fromLocalFile(QDir(dir.path()).filePath(QStringLiteral("esquema/atalho.xsd"))).toEncoded());
+
+    struct Caso
+    {
+        const char* nome;
+        QString inclusao;   // the include's schemaLocation
+        QString recusado;   // what the message names as not read; empty: the schema compiles
+    };
+    const Caso casos[] = {
+        {"NaPasta", QStringLiteral("sub/tipos.xsd"), QString()},
+        {"SobeDaPasta", QStringLiteral("../fora/tipos.xsd"), arquivoFora},
+        {"CaminhoAbsoluto", fora, arquivoFora},
+        {"UrlDeArquivo", arquivoFora, arquivoFora},
+        {"ArquivoDoSistema", QStringLiteral("file:///etc/passwd"), QStringLiteral("file:///etc/passwd")},
+        {"Atalho", QStringLiteral("atalho.xsd"), atalho},
+        {"Rede", http, http},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString esquema = gravar(
+            dir, QStringLiteral("esquema/principal.xsd"),
+            "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"><xs:include schemaLocation=\"" + c.inclusao.toUtf8()
+                + "\"/><xs:element name=\"codigo\" type=\"st_codigo\"/></xs:schema>");
+        const QString erro = TKVXMLValid::CompilarEsquema(esquema, QString());
+        if (c.recusado.isEmpty()) {
+            EXPECT_EQ(erro, QString());
+            continue;
+        }
+        EXPECT_TRUE(erro.startsWith(QStringLiteral("O esquema XSD \"%1\" é inválido: ").arg(esquema))) << erro.toStdString();
+        EXPECT_TRUE(erro.endsWith(
+            QStringLiteral("(não são lidos endereços nem arquivos fora da pasta do esquema: %1)").arg(c.recusado)))
+            << erro.toStdString();
+    }
+    // An import of an address is not fetched either: the schema does not compile.
+    const QString importa = gravar(dir, QStringLiteral("esquema/importa.xsd"),
+                                   "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"><xs:import namespace=\"urn:x\" "
+                                   "schemaLocation=\"" + http.toUtf8() + "\"/></xs:schema>");
+    EXPECT_EQ(TKVXMLValid::CompilarEsquema(importa, QString()),
+              QStringLiteral("O esquema XSD \"%1\" é inválido: Element '{http://www.w3.org/2001/XMLSchema}import': Failed "
+                             "to parse the XML resource '%2'. Linha: 1 (não são lidos endereços nem arquivos fora da "
+                             "pasta do esquema: %2)")
+                  .arg(importa, http));
+    EXPECT_EQ(servidor.Connections(), 0);
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 TEST(LWURLMethod, GetURL)
 {
     const TURLMethod urls;
-    EXPECT_EQ(urls.GetURL(306), "http://www.ans.gov.br/padroes/sib/schemas/sib.xsd");
+    EXPECT_EQ(urls.GetURL(306), "https://www.ans.gov.br/padroes/sib/schemas/sib.xsd");
     EXPECT_EQ(urls.GetURL(306), urls.GetURL(306));
     for (int id : {2, 301, 302, 303, 304, 305}) {
         SCOPED_TRACE(id);

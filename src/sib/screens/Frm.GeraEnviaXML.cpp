@@ -58,8 +58,8 @@ TfrmGeraEnviaXML::TfrmGeraEnviaXML(QWidget* parent)
     FbtnUltimo->setIcon(KVScreenIcon(QStringLiteral("KV_REFRESH16"), 16));
     FbtnUltimo->setToolTip(QStringLiteral("Recarregar o último sequencial"));
     FcbxValidarXML->setObjectName(QStringLiteral("cbxValidarXML"));
-    FcbxValidarXML->setToolTip(QStringLiteral("O esquema do programa confere a estrutura, as datas e os números do "
-                                              "arquivo; as regras de conteúdo de cada campo são as da validação."));
+    FcbxValidarXML->setToolTip(QStringLiteral("Confere o arquivo gerado com o esquema XML publicado pela ANS; sem acesso "
+                                              "a ele, com o esquema incluído no programa."));
     FchkSIBClient->setObjectName(QStringLiteral("chkCarregarSIBClient"));
     FchkSIBClient->setChecked(true);
 
@@ -225,6 +225,7 @@ void TfrmGeraEnviaXML::ValidarArquivos()
     validacao.AddListaArquivo(FArquivos);
     // One entry without extension: it serves every file.
     validacao.AddSchema(TGeracaoXML::ArquivoEsquema());
+    validacao.EsquemaReserva = TGeracaoXML::EsquemaCarregado();
     validacao.exec();
 }
 

@@ -4,15 +4,19 @@
 #include "KV.FrmProgress.h"
 #include "KV.System.Environment.h"
 #include "KV.Windows.Application.h"
+#include "KV.Web.h"
 #include "KV.Windows.h"
 #include "KV.WorkerTask.h"
 #include "KV.XML.Valid.h"
+#include "GeracaoXML.h"
+#include "Opcao.Entity.h"
 #include "Tela.Controles.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -34,21 +38,38 @@ bool TLWValidaXMLModel::Serve(const QString& extensao) const
 TLWFrmValidaXML::TLWFrmValidaXML(QWidget* parent)
     : TKVfrmDialog(parent), FrbnArquivo(new QGroupBox(QStringLiteral(" Escolha o arquivo a ser validado "), ClientArea())),
       FGrupo(new QButtonGroup(this)),
-      FcbxValidarTodoXML(new QCheckBox(QStringLiteral("Interromper a validação ao encontrar o primeiro erro "), ClientArea()))
+      FcbxValidarTodoXML(new QCheckBox(QStringLiteral("Interromper a validação ao encontrar o primeiro erro "), ClientArea())),
+      FlblEsquema(new QLabel(ClientArea())),
+      FbtnAtualizarEsquema(new QPushButton(QStringLiteral("Atualizar o esquema da ANS"), ClientArea()))
 {
+    EsquemaReserva = TGeracaoXML::EsquemaCarregado();
     setObjectName(QStringLiteral("LWFrmValidaXML"));
     setWindowTitle(QStringLiteral("Validar arquivo XML gerado"));
     btnOK()->setText(QStringLiteral("&Validar"));
     FrbnArquivo->setObjectName(QStringLiteral("rbnArquivo"));
     FcbxValidarTodoXML->setObjectName(QStringLiteral("cbxValidarTodoXML"));
-    FcbxValidarTodoXML->setToolTip(QStringLiteral("O esquema do programa confere a estrutura, as datas e os números do "
-                                                  "arquivo; as regras de conteúdo de cada campo são as da validação."));
+    FlblEsquema->setObjectName(QStringLiteral("lblEsquema"));
+    FlblEsquema->setWordWrap(true);
+    FlblEsquema->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    FbtnAtualizarEsquema->setObjectName(QStringLiteral("btnAtualizarEsquema"));
+    FbtnAtualizarEsquema->setToolTip(QStringLiteral("Obter de novo o esquema publicado pela ANS"));
+    FbtnAtualizarEsquema->setAutoDefault(false);
+    FbtnAtualizarEsquema->setVisible(false);
     new QVBoxLayout(FrbnArquivo);
     auto* layout = new QVBoxLayout(ClientArea());
     layout->setContentsMargins(10, 10, 10, 6);
     layout->addWidget(FrbnArquivo, 1);
     layout->addWidget(FcbxValidarTodoXML);
-    resize(430, 220);
+    auto* esquema = new QHBoxLayout;
+    esquema->addWidget(FlblEsquema, 1);
+    esquema->addWidget(FbtnAtualizarEsquema, 0, Qt::AlignVCenter);
+    layout->addLayout(esquema);
+    resize(540, 250);
+    connect(FbtnAtualizarEsquema, &QPushButton::clicked, this, &TLWFrmValidaXML::AtualizarEsquema);
+    connect(FGrupo, &QButtonGroup::buttonToggled, this, [this](QAbstractButton*, bool marcado) {
+        if (marcado)
+            MostrarEsquema();
+    });
 }
 
 void TLWFrmValidaXML::AddArquivo(const QString& arquivo) { FArquivos << arquivo; }
@@ -92,6 +113,68 @@ void TLWFrmValidaXML::MontarArquivos()
     }
     if (!FGrupo->buttons().isEmpty())
         FGrupo->buttons().first()->setChecked(true);
+    MostrarEsquema();
+}
+
+void TLWFrmValidaXML::MostrarEsquema()
+{
+    const TLWValidaXMLModel* s = SchemaDe(ArquivoSelecionado());
+    const QString xsd = s ? s->XSD : QString();
+    FlblEsquema->setText(KVXMLEsquema::DescricaoPrevista(xsd, FConfigEsquema));
+    FbtnAtualizarEsquema->setVisible(KVXMLEsquema::EnderecoRemoto(xsd));
+}
+
+TKVXMLEsquemaConfig TLWFrmValidaXML::ConfigRede() const
+{
+    TKVXMLEsquemaConfig config = FConfigEsquema;
+    config.Conectado = config.Conectado && TKVWeb::IsInternetConnected();
+    if (!config.Proxy.EnableProxy) {
+        try {
+            TOpcaoDAL().ConfigurarProxy(config.Proxy);
+        } catch (const std::exception&) {
+            // Without options (no database open) there is no proxy.
+        }
+    }
+    return config;
+}
+
+void TLWFrmValidaXML::AtualizarEsquema()
+{
+    const TLWValidaXMLModel* s = SchemaDe(ArquivoSelecionado());
+    if (s == nullptr || !KVXMLEsquema::EnderecoRemoto(s->XSD))
+        return;
+    const KVTela::TDesabilitados desabilitados({btnOK(), FcbxValidarTodoXML, FrbnArquivo, FbtnAtualizarEsquema});
+    TKVXMLEsquemaConfig config = ConfigRede();
+    config.Endereco = s->XSD.trimmed();
+    TKVXMLEsquemaObtido obtido;
+    TKVWorkerTask tarefa([&obtido, config](const std::atomic_bool& cancelado) -> TKVWorkerTask::TResult {
+        TKVXMLEsquemaConfig c = config;
+        c.Cancel = &cancelado;
+        obtido = TKVXMLEsquemaRemoto(std::move(c)).Obter(true);
+        return {obtido.Falha.isEmpty(), obtido.Falha};
+    });
+    TKVOpcoesExecucao opcoes;
+    opcoes.PerguntaCancelar = QStringLiteral("Deseja cancelar a obtenção do esquema da ANS?");
+    opcoes.MostrarErro = false;
+    opcoes.Preparar = [](TKVFrmProgress& janela) {
+        if (auto* aguarde = janela.PAnimate()->findChild<QLabel*>(QStringLiteral("lblAguarde")))
+            aguarde->setText(QStringLiteral("Obtendo o esquema da ANS..."));
+    };
+    const TKVExecucao r = KVExecutarTarefa(tarefa, opcoes);
+    MostrarEsquema();
+    if (r.Excecao || tarefa.Canceled())
+        return;
+    if (obtido.Falha.isEmpty()) {
+        KVWindows::MessageBox(QStringLiteral("O esquema da ANS foi atualizado.") + KVEnvironment::NewLine(2)
+                                  + FlblEsquema->text(),
+                              QStringLiteral("Esquema da ANS"), KVMB::MB_ICONINFORMATION);
+        return;
+    }
+    const QString depois = obtido.Esquema
+                               ? QStringLiteral("A validação continuará a usar o esquema da ANS já guardado.")
+                               : QStringLiteral("A validação usará o esquema incluído no programa.");
+    KVWindows::MessageBox(obtido.Falha + KVEnvironment::NewLine(2) + depois, QStringLiteral("Esquema da ANS"),
+                          KVMB::MB_ICONWARNING);
 }
 
 QString TLWFrmValidaXML::ArquivoSelecionado() const
@@ -132,6 +215,9 @@ void TLWFrmValidaXML::Validar(const QString& arquivo)
         pedido.XSD = s->XSD;
         pedido.Schema = s->Schema;
     }
+    pedido.Reserva = EsquemaReserva;
+    if (KVXMLEsquema::EnderecoRemoto(pedido.XSD))
+        pedido.Rede = ConfigRede();
     // Ticked means stop at the first error.
     pedido.ValidarTodo = !FcbxValidarTodoXML->isChecked();
     TKVXMLValidWorker::TResultado resultado;
@@ -155,6 +241,10 @@ void TLWFrmValidaXML::Validar(const QString& arquivo)
                               KVMB::MB_ICONWARNING);
         return;
     }
+    if (!resultado.Esquema.Descricao().isEmpty())
+        FlblEsquema->setText(resultado.Esquema.Descricao());
+    if (!resultado.AvisoEsquema.isEmpty())
+        KVWindows::MessageBox(resultado.AvisoEsquema, QStringLiteral("Esquema da ANS"), KVMB::MB_ICONWARNING);
     if (!resultado.Mensagem.isEmpty())
         KVWindows::MessageBox(resultado.Mensagem, resultado.Titulo, KVMB::MB_ICONWARNING);
     for (const QString& linha : resultado.LinhasErro)
@@ -164,7 +254,7 @@ void TLWFrmValidaXML::Validar(const QString& arquivo)
         KVWindows::MessageBox(QStringLiteral("O XML foi validado com sucesso!"), QStringLiteral("XML Validado"),
                               KVMB::MB_ICONINFORMATION);
     else if (FAlertas.Count() > 0)
-        KVWindows::AlertBox(&FAlertas, KVApp->VarTextOrEmpty(QStringLiteral("nome_operadora")),
+        KVWindows::AlertBox(&FAlertas, TKVApplication::GetInstance()->VarTextOrEmpty(QStringLiteral("nome_operadora")),
                             QStringLiteral("Erros de validação do XML"),
                             QStringLiteral("Ao validar o XML foram encontrados erros que deverão ser corrigidos."));
 }

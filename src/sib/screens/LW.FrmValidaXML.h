@@ -2,6 +2,7 @@
 
 #include "KV.FrmDialog.h"
 #include "KV.Windows.AlertList.h"
+#include "KV.XML.Esquema.h"
 
 #include <QList>
 #include <QStringList>
@@ -9,8 +10,11 @@
 class QButtonGroup;
 class QCheckBox;
 class QGroupBox;
+class QLabel;
+class QPushButton;
 
-// One schema entry of the schema-check dialog: the schema (a local file or a resource), its
+// One schema entry of the schema-check dialog: the schema (a local file, a resource or the
+// https address of a published schema), its
 // namespace, the file extension it serves (".sbx"; empty: every file) and the text added to the
 // captions of the files it serves.
 class TLWValidaXMLModel
@@ -33,7 +37,9 @@ public:
 
 // "Validar arquivo XML gerado": one of the files offered is checked against its schema on a
 // worker thread while the window waits in the event loop (woken by the end or by the cancel);
-// the errors end in the alert list. The check can be run again on another file.
+// the errors end in the alert list. The check can be run again on another file. An entry that
+// is an address is fetched into the cache on the worker too (see TKVXMLEsquemaRemoto); the
+// window says which schema the check used, and can fetch it again on request.
 class TLWFrmValidaXML : public TKVfrmDialog
 {
     Q_OBJECT
@@ -52,11 +58,20 @@ public:
     QString ArquivoSelecionado() const;
     const TKVAlertList& Alertas() const { return FAlertas; }
 
+    // How an address is fetched and kept (tests: the authority, the cache, the clock).
+    TKVXMLEsquemaConfig& ConfigEsquema() { return FConfigEsquema; }
+    // Checked against when the published schema cannot be had.
+    QString EsquemaReserva;
+
     QGroupBox* rbnArquivo() const { return FrbnArquivo; }
     QCheckBox* cbxValidarTodoXML() const { return FcbxValidarTodoXML; }
+    QLabel* lblEsquema() const { return FlblEsquema; }
+    QPushButton* btnAtualizarEsquema() const { return FbtnAtualizarEsquema; }
 
 public slots:
     void btnOKClick() override;
+    // Fetches the published schema of the selected file's entry again, whatever its age.
+    void AtualizarEsquema();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -64,6 +79,9 @@ protected:
 private:
     void MontarArquivos();
     void Validar(const QString& arquivo);
+    void MostrarEsquema();
+    // The configuration with the options' proxy, read on this thread.
+    TKVXMLEsquemaConfig ConfigRede() const;
 
     QStringList FArquivos;
     QList<TLWValidaXMLModel> FSchemas;
@@ -71,4 +89,7 @@ private:
     QGroupBox* FrbnArquivo;
     QButtonGroup* FGrupo;
     QCheckBox* FcbxValidarTodoXML;
+    QLabel* FlblEsquema;
+    QPushButton* FbtnAtualizarEsquema;
+    TKVXMLEsquemaConfig FConfigEsquema;
 };
