@@ -6,6 +6,7 @@
 #include "KV.System.Date.h"
 #include "KV.System.Exceptions.h"
 #include "KV.System.Strings.h"
+#include "RegistroANS.h"
 
 #include <cmath>
 
@@ -21,7 +22,61 @@ TKVJsonValue answerObject(const QString& body)
         throw EKVException(QStringLiteral("Resposta inválida do servidor"));
     return std::move(*value);
 }
+
+QString campo(const char* nome) { return QStringLiteral("O campo \"") + QLatin1String(nome) + QStringLiteral("\" da resposta"); }
+
+// The digits of a number the service may send as text (with its marks) or as a JSON number;
+// empty when the member is neither, holds anything else, or more than width digits.
+QString digitosDe(const TKVJsonValue& v, int width, const QString& marcas)
+{
+    QString digitos;
+    if (v.IsString()) {
+        for (const QChar c : v.Text().trimmed()) {
+            if (c.isDigit() && c.unicode() < 128)
+                digitos.append(c);
+            else if (!marcas.contains(c))
+                return QString();
+        }
+    } else if (v.IsNumber()) {
+        digitos = v.Text();
+        for (const QChar c : std::as_const(digitos))
+            if (!c.isDigit() || c.unicode() >= 128)
+                return QString();
+    }
+    if (digitos.size() > width)
+        return QString();
+    return digitos.isEmpty() ? digitos : digitos.rightJustified(width, QLatin1Char('0'));
+}
 } // namespace
+
+QString TANS_Operadora::MotivoRecusa(const TKVJsonValue& registro, const QString& OperadoraID)
+{
+    const TKVJsonValue* id = registro.Find(QStringLiteral("OperadoraID"));
+    const TKVJsonValue* cnpj = registro.Find(QStringLiteral("cnpj"));
+    const TKVJsonValue* nome = registro.Find(QStringLiteral("RazaoSocial"));
+    const TKVJsonValue* data = registro.Find(QStringLiteral("dataregistro"));
+    for (const auto& [membro, nomeMembro] : {std::pair{id, "OperadoraID"}, {cnpj, "cnpj"}, {nome, "RazaoSocial"}})
+        if (!membro || membro->IsNull())
+            return QStringLiteral("A resposta do servidor não traz o campo \"") + QLatin1String(nomeMembro)
+                   + QStringLiteral("\".");
+    const QString registroANS = digitosDe(*id, 6, QStringLiteral("-"));
+    if (registroANS.isEmpty())
+        return campo("OperadoraID") + QStringLiteral(" não é um registro ANS.");
+    const QString exibido = KVString::FormatMask(registroANS, TFormatMask::fmRegistroANS);
+    if (!TRegistroANS::Validar(registroANS))
+        return QStringLiteral("O registro ANS da resposta (") + exibido + QStringLiteral(") tem dígito verificador inválido.");
+    if (registroANS != Digitos(OperadoraID, 6))
+        return QStringLiteral("A resposta do servidor é da operadora ") + exibido + QStringLiteral(", não da pedida.");
+    if (digitosDe(*cnpj, 14, QStringLiteral("./- ")).isEmpty())
+        return campo("cnpj") + QStringLiteral(" não é um CNPJ.");
+    if (!nome->IsString())
+        return campo("RazaoSocial") + QStringLiteral(" não é um texto.");
+    if (nome->Text().trimmed().isEmpty())
+        return campo("RazaoSocial") + QStringLiteral(" está vazio.");
+    if (data && !data->IsNull() && !data->IsString())
+        return campo("dataregistro") + QStringLiteral(" não é uma data.");
+    return QString();
+}
 
 bool TANS_Operadora::HasError() const { return FKVAPIClient.Response.HasError; }
 
@@ -37,6 +92,7 @@ bool TANS_Operadora::Chamar(const QString& method)
 
 std::unique_ptr<TKVMemTable> TANS_Operadora::GetANSOperadora(const QString& OperadoraID)
 {
+    FMotivo.clear();
     FKVAPIClient.Request.Params.Add(QStringLiteral("OperadoraID"), OperadoraID);
     if (!Chamar(QStringLiteral("getansoperadora")))
         return nullptr;
@@ -44,8 +100,11 @@ std::unique_ptr<TKVMemTable> TANS_Operadora::GetANSOperadora(const QString& Oper
     const TKVJsonValue* result = answer.Find(QStringLiteral("result"));
     if (!result || result->IsNull() || (result->IsString() && result->Text().isEmpty()))
         return nullptr;
-    if (!result->IsObject())
-        throw EKVException(QStringLiteral("Resposta inválida do servidor"));
+    // What the row would be filled with is checked first: a wrong answer must leave it alone.
+    FMotivo = result->IsObject() ? MotivoRecusa(*result, OperadoraID)
+                                 : QStringLiteral("A resposta do servidor não traz os dados de uma operadora.");
+    if (!FMotivo.isEmpty())
+        return nullptr;
     std::unique_ptr<TKVMemTable> table =
         TKVJSON::JsonToDataSet(QStringLiteral("{\"results\":[") + result->ToJSON() + QStringLiteral("]}"));
     if (!table || table->RowCount() == 0)

@@ -133,8 +133,10 @@ void TKVAPIServerClient::Execute()
 
     Request.Header.Clear();
     Request.Header.SetValue(QStringLiteral("Content-Type"), QStringLiteral("application/json; charset=utf-8"));
-    Request.Header.SetValue(QStringLiteral("x-vortale-application"),
-                            Request.ProductKey + QLatin1Char(';') + Request.ProductVersion);
+    // The product key identifies the installation to the site, as the login does: over TLS only.
+    if (https)
+        Request.Header.SetValue(QStringLiteral("x-vortale-application"),
+                                Request.ProductKey + QLatin1Char(';') + Request.ProductVersion);
 
     TKVHttpTransfer t;
     t.Url = Request.URI;

@@ -2,10 +2,12 @@
 
 #include "KV.System.Exceptions.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <QByteArrayView>
 #include <QUrl>
 #include <QUuid>
 
@@ -133,6 +135,52 @@ QByteArray tipoDe(const QString& name, const QString& path)
     return type.isValid() ? type.name().toLatin1() : QByteArrayLiteral("application/octet-stream");
 }
 
+// A text read whole as UTF-8 without a fault; an ASCII text is UTF-8 too. Read in blocks: a
+// sequence cut by the end of a block is checked with the next one.
+bool utf8Valido(QIODevice& input)
+{
+    QByteArray resto;
+    for (;;) {
+        const QByteArray bloco = input.read(1 << 16);
+        if (bloco.isEmpty())
+            return resto.isEmpty() && input.atEnd();
+        QByteArray dados = resto + bloco;
+        resto.clear();
+        // The last sequence, when the block ends before it does, waits for the next block.
+        for (qsizetype i = dados.size() - 1; i >= 0 && i >= dados.size() - 4; --i) {
+            const uchar b = uchar(dados.at(i));
+            if ((b & 0xC0) == 0x80)
+                continue;
+            const int tamanho = b < 0xC0 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+            if (i + tamanho > dados.size()) {
+                resto = dados.mid(i);
+                dados.truncate(i);
+            }
+            break;
+        }
+        if (!QByteArrayView(dados).isValidUtf8())
+            return false;
+    }
+}
+
+// A text attachment says its character set, or the reader guesses one: the bytes when they
+// are UTF-8, else Windows-1252, the code page of the files this program and its users write.
+QByteArray comCharset(const QByteArray& type, const QString& path, const QByteArray& bytes)
+{
+    if (!type.startsWith("text/"))
+        return type;
+    bool utf8 = false;
+    if (path.isEmpty()) {
+        QByteArray copia = bytes;
+        QBuffer buffer(&copia);
+        utf8 = buffer.open(QIODevice::ReadOnly) && utf8Valido(buffer);
+    } else {
+        QFile file(path);
+        utf8 = file.open(QIODevice::ReadOnly) && utf8Valido(file);
+    }
+    return type + (utf8 ? QByteArrayLiteral("; charset=UTF-8") : QByteArrayLiteral("; charset=windows-1252"));
+}
+
 std::vector<TAnexo> prepararAnexos(const QList<TKVAttachment>& attachments)
 {
     std::vector<TAnexo> result;
@@ -143,14 +191,15 @@ std::vector<TAnexo> prepararAnexos(const QList<TKVAttachment>& attachments)
             const QFileInfo info(fileName);
             if (!info.isFile())
                 throw EKVException(QStringLiteral("Anexo de arquivo não encontrado: ") + a.FileName);
-            result.push_back({info.absoluteFilePath(), {}, info.fileName(), tipoDe(info.fileName(), info.filePath())});
+            result.push_back({info.absoluteFilePath(), {}, info.fileName(),
+                              comCharset(tipoDe(info.fileName(), info.filePath()), info.absoluteFilePath(), {})});
         } else if (!content.isEmpty()) {
             content.remove(QLatin1Char('\r')).remove(QLatin1Char('\n')).remove(QLatin1Char(' '));
             const auto decoded = QByteArray::fromBase64Encoding(content.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
             if (!decoded)
                 throw EKVException(QStringLiteral("O conteúdo do anexo não está em Base64: ") + a.FileName);
             const QString name = fileName.isEmpty() ? QStringLiteral("anexo") : QFileInfo(fileName).fileName();
-            result.push_back({{}, *decoded, name, tipoDe(name, {})});
+            result.push_back({{}, *decoded, name, comCharset(tipoDe(name, {}), {}, *decoded)});
         }
     }
     return result;
@@ -200,9 +249,9 @@ QList<QByteArray> cabecalhos(const TKVMailMessage& message, const QString& fromA
     headers << "Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1();
     headers << "From: " + KVMailText::Mailbox(fromAddress, fromName);
     if (!to.isEmpty())
-        headers << "To: " + to.join(QStringLiteral(", ")).toUtf8();
+        headers << "To: " + KVMailText::Destinatarios(message.To);
     if (!cc.isEmpty())
-        headers << "Cc: " + cc.join(QStringLiteral(", ")).toUtf8();
+        headers << "Cc: " + KVMailText::Destinatarios(message.CC);
     if (const QByteArray replyTo = listaResposta(message.ReplyTo); !replyTo.isEmpty())
         headers << "Reply-To: " + replyTo;
     headers << "Subject: " + KVMailText::CodificarCabecalho(message.Subject);

@@ -84,6 +84,39 @@ QByteArray KVMailText::Mailbox(const QString& address, const QString& displayNam
     return '"' + quoted + "\" " + angle;
 }
 
+QByteArray KVMailText::Destinatarios(const QList<TKVMailAddress>& addresses)
+{
+    QList<QByteArray> mailboxes;
+    for (const TKVMailAddress& entry : addresses) {
+        const QStringList parts = Partes(entry.Address);
+        // A name belongs to one address: an entry of several keeps none.
+        if (parts.size() == 1 && !SemQuebras(entry.DisplayName).trimmed().isEmpty()) {
+            mailboxes << Mailbox(parts.first(), entry.DisplayName);
+            continue;
+        }
+        for (const QString& part : parts)
+            mailboxes << part.toUtf8();
+    }
+    // Header lines stay short: a mailbox that would pass 76 characters starts a folded line.
+    QByteArray result;
+    qsizetype linha = 4;   // "To: "
+    for (const QByteArray& mailbox : std::as_const(mailboxes)) {
+        if (!result.isEmpty()) {
+            if (linha + 2 + mailbox.size() > 76) {
+                result += ",\r\n ";
+                linha = 1;
+            } else {
+                result += ", ";
+                linha += 2;
+            }
+        }
+        result += mailbox;
+        const qsizetype quebra = mailbox.lastIndexOf('\n');
+        linha = quebra < 0 ? linha + mailbox.size() : mailbox.size() - quebra - 1;
+    }
+    return result;
+}
+
 QByteArray KVMailText::ParametroRfc2231(const QString& text)
 {
     // attr-char of RFC 2231: letters, digits and a few marks travel as they are.

@@ -72,6 +72,10 @@ QString SemQuebras(const QString& text);
 QByteArray CodificarCabecalho(const QString& text);
 // "Name <address>" for the From and similar headers; a blank name gives "<address>".
 QByteArray Mailbox(const QString& address, const QString& displayName);
+// The To or Cc header of the entries: an entry of one address with a display name as
+// "Name <address>" (the name encoded as Mailbox does), every other address as it is; separated
+// by commas, a long list folded onto further lines.
+QByteArray Destinatarios(const QList<TKVMailAddress>& addresses);
 // An RFC 2231 parameter value for a non-ASCII file name: "UTF-8''" and the percent-encoded bytes.
 QByteArray ParametroRfc2231(const QString& text);
 // True when every character of the text is printable ASCII.

@@ -40,19 +40,31 @@ QString TAplicativo::GetUltimaVersaoAplicativo(const QString& IDAplicativo, cons
     return versao ? versao->AsText() : QString();
 }
 
+bool LWVersaoValida(const QString& versao)
+{
+    const QStringList partes = versao.split(QLatin1Char('.'));
+    if (partes.size() != 4)
+        return false;
+    for (const QString& parte : partes) {
+        // Digits only: no sign, no blank, nothing after them; nine of them still fit an int.
+        if (parte.isEmpty() || parte.size() > 9)
+            return false;
+        for (const QChar c : parte)
+            if (c.unicode() < '0' || c.unicode() > '9')
+                return false;
+    }
+    return true;
+}
+
 TLWVersaoStatus LWCompararVersao(const QString& local, const QString& latest)
 {
-    const QStringList l = local.trimmed().split(QLatin1Char('.'));
-    const QStringList r = latest.trimmed().split(QLatin1Char('.'));
-    if (r.size() < l.size())
+    if (!LWVersaoValida(local) || !LWVersaoValida(latest))
         return TLWVersaoStatus::Invalida;
+    const QStringList l = local.split(QLatin1Char('.'));
+    const QStringList r = latest.split(QLatin1Char('.'));
     for (qsizetype i = 0; i < r.size(); ++i) {
-        bool okLocal = true;
-        bool okLatest = false;
-        const int a = i < l.size() ? l.at(i).toInt(&okLocal) : 0;
-        const int b = r.at(i).toInt(&okLatest);
-        if (!okLocal || !okLatest)
-            return TLWVersaoStatus::Invalida;
+        const int a = l.at(i).toInt();
+        const int b = r.at(i).toInt();
         if (a < b)
             return TLWVersaoStatus::Nova;
         if (a > b)

@@ -31,7 +31,8 @@ private:
 
 enum class TLWVersaoStatus { Nova, NaoNova, Invalida };
 
+// A version is four parts of digits separated by points ("1.7.0.2"); anything else is not one.
+bool LWVersaoValida(const QString& versao);
 // Whether latest is newer than local, part by part as numbers ("1.3.3.0" is older than
-// "1.3.28.0"); missing local parts count as 0. A latest version with fewer parts than the
-// local one, or a part that is not a number, is Invalida.
+// "1.3.28.0"). Either of them not a version (LWVersaoValida) gives Invalida.
 TLWVersaoStatus LWCompararVersao(const QString& local, const QString& latest);

@@ -127,10 +127,21 @@ bool TBeneficiarioValidaCampoDivergente::Executar()
     FSubjectInfo.Position = 0;
     NotifyObservers();
     TKVTransaction transacao;
-    if (!KVData::ExcluirTodosPorFaixas(registro->TabelaErro, registro->ChaveErro, [this](qint64) {
-            NotifyObservers();
-            return !CancelamentoPedido();
-        })) {
+    const auto aCadaLote = [this](qint64) {
+        NotifyObservers();
+        return !CancelamentoPedido();
+    };
+    if (!KVData::ExcluirTodosPorFaixas(registro->TabelaErro, registro->ChaveErro, aCadaLote)) {
+        FHasError = false;
+        return Cancelar();
+    }
+    // The register's critiques are this run's from now on, so a mark says "divergent" and
+    // nothing else: an import marks every row, and the list of divergences reads the marks. A
+    // total run clears them all, the divergent rows get theirs back below; a partial one decides
+    // its beneficiary's.
+    if (FParcial) {
+        TSIBGravadorCriticas(*registro).MarcarTemErro(FBeneficiarioID, QStringLiteral("N"));
+    } else if (!registro->DesmarcarTemErro(operadora, aCadaLote)) {
         FHasError = false;
         return Cancelar();
     }

@@ -9,9 +9,11 @@
 // Compares, field by field, each beneficiary of one register (the operator's, origin OPS, or
 // the regulator's copy, origin ANS) with its counterpart in the other, paired by CCO or by the
 // beneficiary code, and stores every difference as a critique (9802 to 9832) in the source's
-// error table, whose earlier content it replaces. Both registers are read once, ordered by
-// the key, and walked together. The run is one transaction: a cancel or a failure leaves the
-// error table and the marks as they were.
+// error table, whose earlier content it replaces. TemErro of the source says exactly which
+// beneficiaries diverge: "S" for them, "N" for every other beneficiary of the operator (the one
+// compared, in a partial run). Both registers are read once, ordered by the key, and walked
+// together. The run is one transaction: a cancel or a failure leaves the error table and the
+// marks as they were.
 class TBeneficiarioValidaCampoDivergente : public TSubject
 {
 public:

@@ -52,18 +52,8 @@ bool TBeneficiarioValidaSituacaoDivergente::Validar()
     };
     if (!KVData::ExcluirTodosPorFaixas(registro->TabelaErro, registro->ChaveErro, aCadaLote))
         return Cancelar();
-    {
-        const QString doRegistro = QStringLiteral("id_operadora = :pID_Operadora");
-        if (!KVData::ExecutarPorFaixas({registro->TabelaBeneficiario, QStringLiteral("BeneficiarioID"), doRegistro,
-                                        {{QStringLiteral("pTemErro"), QStringLiteral("N")},
-                                         {QStringLiteral("pID_Operadora"), operadora}}},
-                                       {QStringLiteral("Update ") + registro->TabelaBeneficiario
-                                        + QStringLiteral(" set TemErro = :pTemErro where BeneficiarioID > :pFaixaDe "
-                                                         "and BeneficiarioID <= :pFaixaAte and ")
-                                        + doRegistro + QStringLiteral(" and TemErro is distinct from :pTemErro")},
-                                       aCadaLote))
-            return Cancelar();
-    }
+    if (!registro->DesmarcarTemErro(operadora, aCadaLote))
+        return Cancelar();
 
     QString filtro;
     QVariantList valores{operadora};

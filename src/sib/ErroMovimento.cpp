@@ -161,8 +161,10 @@ void TErroMovimento::CarregarErrosPorMovimento(int MovimentoID, TKVMemTable& tar
         target.SetValue(row, cErro, qry->FieldAsString(QStringLiteral("erroid")));
         target.SetValue(row, cTipo, tipo);
         const QString conteudo = qry->FieldAsString(QStringLiteral("ConteudoCampo"));
+        // A free-text critique says it all in its content, as the printed list shows it.
+        const bool livre = qry->FieldAsString(QStringLiteral("erroid")).trimmed() == QLatin1String("0000");
         target.SetValue(row, cDescricao,
-                        qry->FieldIsNull(QStringLiteral("Catalogado"))
+                        livre || qry->FieldIsNull(QStringLiteral("Catalogado"))
                             ? conteudo
                             : qry->FieldAsString(QStringLiteral("MsgErro")) + QStringLiteral("\r\n")
                                   + qry->FieldAsString(QStringLiteral("campo")) + QStringLiteral(": ") + conteudo);

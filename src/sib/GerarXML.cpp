@@ -19,7 +19,7 @@ enum Col {
     cLogradouro, cNumero, cComplemento, cBairro, cMunicipio, cMunicipioResidencia, cCep,
     cTipoEndereco, cResideExterior,
     cCodigo, cRelacao, cTitular, cAdesao, cReativacao, cCancelamento, cMotivo, cRps,
-    cRpsPortabilidade, cScpa, cCobertura, cItens, cCnpj, cCei, cCaepf,
+    cRpsPortabilidade, cScpa, cCobertura, cItens, cCnpj, cCei, cCaepf, cMovimentoID,
 };
 
 const char* const kColunas =
@@ -28,7 +28,7 @@ const char* const kColunas =
     "ID_MUNICIPIO_RESIDENCIA, CEP, TIPO_ENDERECO, RESIDE_EXTERIOR, ID_BENEFICIARIO, ID_RELACAO_DEPENDENCIA, "
     "ID_BENEFICIARIO_TITULAR, DATA_ADESAO, DATA_REATIVACAO, DATA_CANCELAMENTO, ID_MOTIVO_CANCELAMENTO, RPS, "
     "RPS_ORIGEM_PORTABILIDADE, SCPA, COBERTURA_PARCIAL, ITENS_EXCLUIDO_COBERTURA, CNPJ_PLANO_COLETIVO, "
-    "CEI_PLANO_COLETIVO, CAEPFEMPRESACONTRATANTE";
+    "CEI_PLANO_COLETIVO, CAEPFEMPRESACONTRATANTE, MOVIMENTOID";
 
 TKVConnection* conexao(TKVConnection* conn)
 {
@@ -63,7 +63,7 @@ public:
         const QString raw = bruto(c);
         if (!m_in55.DeveGerarTAG(campo, raw))
             return std::nullopt;
-        return TSIBValorXml::Texto(raw.contains(QLatin1Char('&')) ? m_escape.EscapeToChar(raw) : raw);
+        return TSIBValorXml::TextoColuna(raw, m_escape);
     }
     std::optional<QString> comoLido(Col c, TSIBCampo campo) const
     {
@@ -152,12 +152,15 @@ void grupos(const TLinha& l, TSIBMovimentoXml& m)
 
 } // namespace
 
-QStringList TSIBMovimentoFonteQuery::SQL(const TArrayOfMovimento& tipos, bool semMovimento, bool contar)
+QStringList TSIBMovimentoFonteQuery::SQL(const TArrayOfMovimento& tipos, bool semMovimento, bool contar,
+                                         bool umMovimento)
 {
     QStringList sql;
     sql << (contar ? QStringLiteral("select count(*) from movimento where id_operadora = :pid_operadora and")
                    : QStringLiteral("select %1 from movimento where id_operadora = :pid_operadora and")
                          .arg(QLatin1String(kColunas)));
+    if (umMovimento)
+        sql << QStringLiteral(" movimentoid = :pmovimentoid and");
     sql << QStringLiteral(" id_trimestre = :pid_trimestre and (");
     if (semMovimento || tipos.isEmpty()) {
         sql << QStringLiteral(" id_tipo_movimento = '-1'");
@@ -177,32 +180,36 @@ QStringList TSIBMovimentoFonteQuery::SQL(const TArrayOfMovimento& tipos, bool se
 
 TSIBMovimentoFonteQuery::TSIBMovimentoFonteQuery(TKVConnection* conn, const QString& operadoraID,
                                                  const QString& trimestreID, const TArrayOfMovimento& tipos,
-                                                 bool semMovimento, TDate dataAtual)
+                                                 bool semMovimento, TDate dataAtual, std::optional<int> movimentoID)
     : m_query(conexao(conn)->Database())
 {
     m_in55.SetDataAtual(dataAtual);
     const QSqlDatabase db = conexao(conn)->Database();
+    // Codes travel as text: "005711" must not be compared as the number 5711.
+    const auto vincular = [&](QSqlQuery& q) {
+        q.addBindValue(operadoraID);
+        if (movimentoID)
+            q.addBindValue(*movimentoID);
+        q.addBindValue(trimestreID);
+    };
     {
         QSqlQuery contar(db);
         contar.setForwardOnly(true);
-        const QString sql = SQL(tipos, semMovimento, true).join(QLatin1Char('\n'));
+        const QString sql = SQL(tipos, semMovimento, true, movimentoID.has_value()).join(QLatin1Char('\n'));
         const TKVPositionalSql p = KVData::ToPositional(sql);
         if (!contar.prepare(p.Sql))
             falhou(contar, sql);
-        // Codes travel as text: "005711" must not be compared as the number 5711.
-        contar.addBindValue(operadoraID);
-        contar.addBindValue(trimestreID);
+        vincular(contar);
         if (!contar.exec() || !contar.next())
             falhou(contar, sql);
         m_quantidade = contar.value(0).toLongLong();
     }
     m_query.setForwardOnly(true);
-    const QString sql = SQL(tipos, semMovimento).join(QLatin1Char('\n'));
+    const QString sql = SQL(tipos, semMovimento, false, movimentoID.has_value()).join(QLatin1Char('\n'));
     const TKVPositionalSql p = KVData::ToPositional(sql);
     if (!m_query.prepare(p.Sql))
         falhou(m_query, sql);
-    m_query.addBindValue(operadoraID);
-    m_query.addBindValue(trimestreID);
+    vincular(m_query);
     if (!m_query.exec())
         falhou(m_query, sql);
 }
@@ -218,6 +225,7 @@ std::optional<TSIBMovimentoXml> TSIBMovimentoFonteQuery::Proximo()
         return std::nullopt;
     }
     const TLinha l(m_query, m_in55, m_escape);
+    m_movimentoID = l.inteiro(cMovimentoID);
     TSIBMovimentoXml m;
     m.Tipo = TTipoMovimento::FromCodigo(l.bruto(cTipo)).value_or(tmgInclusao);
     const QDate nascimento = l.data(cNascimento);

@@ -21,22 +21,28 @@ class TSIBMovimentoFonteQuery : public TSIBMovimentoFonte
 {
 public:
     // Opens the query on conn (the default connection when null). Kinds in array order; an empty
-    // list (or semMovimento) selects nothing. Throws EKVDatabaseError when the query fails.
+    // list (or semMovimento) selects nothing; with movimentoID, that movement only. Throws
+    // EKVDatabaseError when the query fails.
     TSIBMovimentoFonteQuery(TKVConnection* conn, const QString& operadoraID, const QString& trimestreID,
-                            const TArrayOfMovimento& tipos, bool semMovimento, TDate dataAtual);
+                            const TArrayOfMovimento& tipos, bool semMovimento, TDate dataAtual,
+                            std::optional<int> movimentoID = std::nullopt);
     ~TSIBMovimentoFonteQuery() override;
 
     // Rows the query selects (a count of its own, as the read is forward-only).
     qint64 Quantidade() const { return m_quantidade; }
     std::optional<TSIBMovimentoXml> Proximo() override;
+    // The id of the movement Proximo gave last.
+    int MovimentoID() const { return m_movimentoID; }
 
     // The statement's lines with the kind conditions for those kinds (codes as literals: they
     // are the program's own constants, never input).
-    static QStringList SQL(const TArrayOfMovimento& tipos, bool semMovimento, bool contar = false);
+    static QStringList SQL(const TArrayOfMovimento& tipos, bool semMovimento, bool contar = false,
+                           bool umMovimento = false);
 
 private:
     QSqlQuery m_query;
     qint64 m_quantidade = 0;
+    int m_movimentoID = 0;
     TSIBIN55 m_in55;
     TKVXMLEscape m_escape;
 };

@@ -258,3 +258,33 @@ bool KVValid::ValidMunicipio(int MunicipioID, bool Requerid)
     AddError(QStringLiteral("Quantidade de dígitos no código do Município é inválida"));
     return false;
 }
+
+bool KVValid::ValidTituloEleitor(const QString& TituloEleitor)
+{
+    ClearErrors();
+    // Printed titles group the digits with blanks, points or a hyphen.
+    const QString digitos = removeChars(KVString::Trim(TituloEleitor), QStringLiteral(" .-"));
+    bool valido = !digitos.isEmpty() && digitos.size() <= 12 && KVString::IsNumeric(digitos);
+    if (valido) {
+        const QString t = digitos.rightJustified(12, QLatin1Char('0'));
+        const QString uf = t.mid(8, 2);
+        const int codigoUF = uf.toInt();
+        // São Paulo and Minas Gerais write 1 where a remainder of 0 gives 0 elsewhere.
+        const bool spMg = uf == QLatin1String("01") || uf == QLatin1String("02");
+        const auto digito = [spMg](int soma) {
+            const int r = soma % 11;
+            if (r == 0)
+                return spMg ? 1 : 0;
+            return r == 1 ? 0 : 11 - r;
+        };
+        int soma = 0;
+        for (int i = 0; i < 8; ++i)
+            soma += digitAt(t, i) * (9 - i);
+        const int dv1 = digito(soma);
+        const int dv2 = digito(digitAt(t, 8) * 4 + digitAt(t, 9) * 3 + dv1 * 2);
+        valido = codigoUF >= 1 && codigoUF <= 28 && digitAt(t, 10) == dv1 && digitAt(t, 11) == dv2;
+    }
+    if (!valido)
+        AddError(GetInvalidMSG(QStringLiteral("Título Eleitor"), TituloEleitor));
+    return valido;
+}

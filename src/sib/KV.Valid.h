@@ -55,6 +55,12 @@ public:
     static bool Contens(const QString& s, const QString& values, const QString& FieldName);
     static bool ValidCRC(const QString& Value);
     static bool ValidMunicipio(int MunicipioID, bool Requerid);
+    // Voter title: twelve digits (shorter numbers padded with zeros on the left), eight of the
+    // sequence, the state code 01 to 28 and two modulo-11 check digits.
+    static bool ValidTituloEleitor(const QString& TituloEleitor);
+    // State registration of the state whose code fsComplemento holds, by that state's length,
+    // fixed digits and check digits; points, hyphens, slashes and blanks are ignored.
+    static bool ValidIE(const QString& fsDocto, const QString& fsComplemento);
 
 private:
     static void AddError(const QString& message);

@@ -17,6 +17,19 @@ std::optional<TSIBRegistro> TSIBRegistro::De(TOrigemBeneficiario origem)
     return std::nullopt;
 }
 
+bool TSIBRegistro::DesmarcarTemErro(const QString& operadora, const std::function<bool(qint64)>& aCadaLote) const
+{
+    const QString doRegistro = QStringLiteral("id_operadora = :pID_Operadora");
+    return KVData::ExecutarPorFaixas({TabelaBeneficiario, QStringLiteral("BeneficiarioID"), doRegistro,
+                                      {{QStringLiteral("pTemErro"), QStringLiteral("N")},
+                                       {QStringLiteral("pID_Operadora"), operadora}}},
+                                     {QStringLiteral("Update ") + TabelaBeneficiario
+                                      + QStringLiteral(" set TemErro = :pTemErro where BeneficiarioID > :pFaixaDe "
+                                                       "and BeneficiarioID <= :pFaixaAte and ")
+                                      + doRegistro + QStringLiteral(" and TemErro is distinct from :pTemErro")},
+                                     aCadaLote);
+}
+
 TSIBGravadorCriticas::TSIBGravadorCriticas(const TSIBRegistro& registro) : FRegistro(registro) {}
 
 TSIBGravadorCriticas::~TSIBGravadorCriticas() = default;

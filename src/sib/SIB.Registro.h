@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -20,6 +21,11 @@ struct TSIBRegistro
 
     // The register of an origin; none for obDesconhecido.
     static std::optional<TSIBRegistro> De(TOrigemBeneficiario origem);
+
+    // TemErro "N" for every beneficiary of the operator in the register, range by range of the
+    // key (a register may hold a million rows), rows already "N" left alone. aCadaLote is told
+    // between ranges; false from it stops with false. Inside the caller's transaction.
+    bool DesmarcarTemErro(const QString& operadora, const std::function<bool(qint64)>& aCadaLote) const;
 };
 
 // Writes critique rows of a register with bound values, inside the transaction open on the

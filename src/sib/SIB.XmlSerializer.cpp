@@ -89,32 +89,62 @@ TSIBXmlSerializer::TSIBXmlSerializer(QIODevice& output) : m_output(output)
     m_buffer.reserve(kFlushSize + 4096);
 }
 
-QString TSIBXmlSerializer::Representavel(const QString& input)
+namespace {
+
+// Walks the text as the file will carry it, handing over every character (a surrogate pair as
+// one) with what is written for it: itself, or its replacement.
+template <typename F>
+void percorrer(const QString& input, F&& f)
 {
-    if (allWritable(input))
-        return input;
     // A letter followed by a combining accent is first joined into the accented letter.
     const QString text = input.normalized(QString::NormalizationForm_C);
-    QString out;
-    out.reserve(text.size());
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         char32_t c = text.at(i).unicode();
         if (QChar::isHighSurrogate(c) && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
             c = QChar::surrogateToUcs4(text.at(i).unicode(), text.at(i + 1).unicode());
+            f(text.mid(i, 2), transliterate(c));
             ++i;
-        } else if (QChar::isSurrogate(c)) {
-            out.append(QLatin1Char('?'));
             continue;
         }
-        if (writable(c))
-            out.append(QChar(char16_t(c)));
-        else if (c < 0x20)
-            out.append(QLatin1Char('?'));
-        else
-            out.append(transliterate(c));
+        const QString original(text.at(i));
+        if (QChar::isSurrogate(c) || c < 0x20) {
+            if (writable(c))
+                f(original, original);
+            else
+                f(original, QStringLiteral("?"));
+        } else {
+            f(original, writable(c) ? original : transliterate(c));
+        }
     }
+}
+
+} // namespace
+
+QString TSIBXmlSerializer::Representavel(const QString& input)
+{
+    if (allWritable(input))
+        return input;
+    QString out;
+    out.reserve(input.size());
+    percorrer(input, [&out](const QString&, const QString& gravado) { out += gravado; });
     return out;
+}
+
+QList<TSIBSubstituicao> TSIBXmlSerializer::Substituicoes(const QString& input)
+{
+    QList<TSIBSubstituicao> result;
+    if (allWritable(input))
+        return result;
+    percorrer(input, [&result](const QString& original, const QString& gravado) {
+        if (original == gravado)
+            return;
+        for (const TSIBSubstituicao& s : std::as_const(result))
+            if (s.Original == original)
+                return;
+        result.append({original, gravado});
+    });
+    return result;
 }
 
 void TSIBXmlSerializer::WriteDeclaration()

@@ -7,6 +7,13 @@
 
 class QIODevice;
 
+// One character of a text that the SIB file cannot carry as it is, and what is written for it.
+struct TSIBSubstituicao
+{
+    QString Original;   // one character (a surrogate pair for those beyond the first plane)
+    QString Gravado;    // the letters without the accent, or "?"
+};
+
 // Streaming XML writer for ISO-8859-1 documents (Qt's own writer only writes UTF-8). It writes
 // no DOM: each call goes straight to an output buffer that is flushed to the device in blocks.
 // The character data written is also fed to an MD5 digest, byte for byte as it stands in
@@ -48,6 +55,9 @@ public:
     // become "?" when nothing is left of them; control characters that XML 1.0 does not allow
     // (C1 controls included) become "?" as well.
     static QString Representavel(const QString& text);
+    // The characters Representavel replaces, each once, in the order they first appear; empty
+    // when the text goes into the file as it is.
+    static QList<TSIBSubstituicao> Substituicoes(const QString& text);
 
 private:
     void closeStartTag();

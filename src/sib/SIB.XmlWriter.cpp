@@ -1,5 +1,6 @@
 #include "SIB.XmlWriter.h"
 
+#include "KV.Xml.h"
 #include "SIB.XmlSerializer.h"
 
 #include <QDir>
@@ -23,10 +24,13 @@ const char* elementoDoTipo(TMovimentoGerar tipo)
     return "inclusao";
 }
 
+// Writes one movement's element into Saida: the serializer, or the walk that hands the texts
+// over (SIBTextosDoMovimento).
+template <typename Saida>
 class TMovimentoEscrita
 {
 public:
-    explicit TMovimentoEscrita(TSIBXmlSerializer& xml) : m_xml(xml) {}
+    explicit TMovimentoEscrita(Saida& xml) : m_xml(xml) {}
 
     void Escrever(const TSIBMovimentoXml& m)
     {
@@ -124,10 +128,35 @@ private:
         m_xml.EndElement();
     }
 
-    TSIBXmlSerializer& m_xml;
+    Saida& m_xml;
+};
+
+// The walk of SIBTextosDoMovimento: elements and their texts, nothing written.
+class TTextos
+{
+public:
+    explicit TTextos(const std::function<void(const char*, const QString&)>& f) : m_f(f) {}
+    void StartElement(const char*) {}
+    void EndElement() {}
+    void TextElement(const char* nome, const QString& texto) { m_f(nome, texto); }
+
+private:
+    const std::function<void(const char*, const QString&)>& m_f;
 };
 
 } // namespace
+
+void SIBTextosDoMovimento(const TSIBMovimentoXml& m, const std::function<void(const char* elemento, const QString& texto)>& f)
+{
+    TTextos textos(f);
+    TMovimentoEscrita<TTextos> escrita(textos);
+    escrita.Escrever(m);
+}
+
+QString TSIBValorXml::TextoColuna(const QString& raw, const TKVXMLEscape& escape)
+{
+    return Texto(raw.contains(QLatin1Char('&')) ? escape.EscapeToChar(raw) : raw);
+}
 
 QString TSIBValorXml::Texto(const QString& decoded)
 {
@@ -261,7 +290,7 @@ QStringList TSIBXmlWriter::Gerar(const QString& pasta, TSIBMovimentoFonte& fonte
             xml.EndElement();
         } else {
             xml.StartElement("beneficiarios");
-            TMovimentoEscrita escrita(xml);
+            TMovimentoEscrita<TSIBXmlSerializer> escrita(xml);
             while (pendente) {
                 ++posicao;
                 escrita.Escrever(*pendente);

@@ -13,6 +13,8 @@
 #include "Dominio.Types.h"
 #include "KV.System.Exceptions.h"
 
+class TKVXMLEscape;
+
 using TArrayOfMovimento = QList<TMovimentoGerar>;
 
 // The regulator's SIB schema namespace and the file's schema location built from it.
@@ -54,6 +56,8 @@ public:
     // Trimmed: leading and trailing blanks and control characters removed. The caller decodes
     // entity references before.
     static QString Texto(const QString& decoded);
+    // A text column as the file carries it: its entity references decoded, then trimmed.
+    static QString TextoColuna(const QString& raw, const TKVXMLEscape& escape);
     // "YYYY-MM-DD"; an empty date is the zero date 1899-12-30.
     static QString Data(const QDate& date);
     // Decimal without leading zeros.
@@ -64,6 +68,10 @@ public:
     // beneficiaries, else empty.
     static QString MotivoNaoEnvio(bool inexistenciaBeneficiario, bool inexistenciaAtualizacao);
 };
+
+// Every text the movement's element puts in the file, in file order, with the element's name
+// (the same walk the writer makes).
+void SIBTextosDoMovimento(const TSIBMovimentoXml& m, const std::function<void(const char* elemento, const QString& texto)>& f);
 
 // Where the movements come from, one at a time in file order; nullopt at the end.
 class TSIBMovimentoFonte

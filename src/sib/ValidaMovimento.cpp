@@ -9,6 +9,7 @@
 #include "KV.Windows.Application.h"
 #include "Movimento.Entity.h"
 #include "OperadoraOpcao.Entity.h"
+#include "SIB.Caracteres.h"
 #include "uDmDb.h"
 
 namespace {
@@ -120,6 +121,12 @@ bool TValidaMovimento::Validar()
     FSubjectInfo.Max = qtd->FieldAsInteger(QStringLiteral("qtd"));
     qtd->Close();
     FProximoID = KVData::GetNextId(QStringLiteral("MovimentoErro"), QStringLiteral("MovimentoErroID"));
+    // What the file could not carry is looked for as the writer reads the movements.
+    TArrayOfMovimento marcados;
+    for (const auto& t : tipos)
+        if (t.marcado)
+            marcados << *TTipoMovimento::FromCodigo(QLatin1String(t.codigo));
+    FCaracteres = TSIBCaracteres::Procurar(marcados, operadora, trimestre);
 
     for (const auto& t : tipos) {
         if (t.marcado && !ValidarTipo(QLatin1String(t.codigo), operadora, trimestre))
@@ -164,10 +171,16 @@ bool TValidaMovimento::ValidarTipo(const QString& codigo, const QString& operado
         for (; !qry->Eof(); qry->Next()) {
             model = TMovimentoModel();
             KVData::GetValuesFromDataset(*qry, model);
-            if (!motor->ValidarMovimento(model)) {
+            const bool limpo = motor->ValidarMovimento(model);
+            const QStringList caracteres = FCaracteres.take(model.MovimentoID);
+            if (!limpo || !caracteres.isEmpty()) {
                 FOcorreuErro = true;
-                if (Coletar(*motor, model, operadora))
+                if (Coletar(motor->GetAlertList(), model, operadora))
                     FIds << model.MovimentoID;
+                // Warnings: they never mark the movement in the run.
+                TKVAlertList avisos;
+                TSIBCaracteres::Adicionar(caracteres, avisos);
+                Coletar(avisos, model, operadora);
             }
             ++FQtdValidado;
             ++FSubjectInfo.Position;
@@ -188,10 +201,9 @@ bool TValidaMovimento::ValidarTipo(const QString& codigo, const QString& operado
     return true;
 }
 
-bool TValidaMovimento::Coletar(const IGenericoValida& motor, const TMovimentoModel& model, const QString& operadora)
+bool TValidaMovimento::Coletar(const TKVAlertList& alertas, const TMovimentoModel& model, const QString& operadora)
 {
     bool erro = false;
-    const TKVAlertList& alertas = motor.GetAlertList();
     for (int i = 0; i < alertas.Count(); ++i) {
         const TKVAlert& a = alertas.GetAlert(i);
         TErro e;
@@ -269,7 +281,13 @@ bool TValidaMovimento::Validar(int MovimentoID)
     qry->Close();
     NotifyObservers();
     std::unique_ptr<IGenericoValida> motor = FFabrica();
-    const bool limpo = motor->ValidarMovimento(model);
+    TKVAlertList alertas;
+    motor->ValidarMovimento(model);
+    alertas.AddAlertList(&motor->GetAlertList());
+    if (const std::optional<TMovimentoGerar> tipo = TTipoMovimento::FromCodigo(model.ID_TIPO_MOVIMENTO))
+        TSIBCaracteres::Adicionar(TSIBCaracteres::Procurar({*tipo}, operadora, trimestre, MovimentoID).value(MovimentoID),
+                                  alertas);
+    const bool limpo = alertas.Count() == 0;
 
     TKVTransaction transacao;
     FInserir.reset();
@@ -286,10 +304,10 @@ bool TValidaMovimento::Validar(int MovimentoID)
     if (!limpo) {
         FOcorreuErro = true;
         FProximoID = KVData::GetNextId(QStringLiteral("MovimentoErro"), QStringLiteral("MovimentoErroID"));
-        Coletar(*motor, model, model.ID_OPERADORA);
+        Coletar(alertas, model, model.ID_OPERADORA);
         FIds.clear();
         Gravar();
-        FAlertList.AddAlertList(&motor->GetAlertList());
+        FAlertList.AddAlertList(&alertas);
     }
     transacao.Commit();
     return Concluir();

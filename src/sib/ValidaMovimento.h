@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
+#include <QStringList>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -9,6 +11,7 @@
 #include "GenericoValida.Interface.h"
 #include "KV.Patterns.h"
 
+class TKVAlertList;
 class TKVQuery;
 class TMovimentoModel;
 
@@ -66,8 +69,8 @@ private:
     bool ValidarTipo(const QString& codigo, const QString& operadora, const QString& trimestre);
     // False when the user cancelled.
     bool LimparCriticas(const QString& operadora, const QString& trimestre);
-    // Gathers the alerts of the engine for the model; true when one is an error.
-    bool Coletar(const IGenericoValida& motor, const TMovimentoModel& model, const QString& operadora);
+    // Gathers the alerts for the model; true when one is an error.
+    bool Coletar(const TKVAlertList& alertas, const TMovimentoModel& model, const QString& operadora);
     void Gravar();
     // Shows the progress and lets the window answer; true when the user asked to stop.
     bool Notificar();
@@ -78,6 +81,8 @@ private:
     int FQtdValidado = 0;
     int FProximoID = 1;
     std::vector<TErro> FErros;
+    // The warnings of characters the file cannot carry, by movement, of the run's kinds.
+    QHash<int, QStringList> FCaracteres;
     QList<int> FIds;
     std::unique_ptr<TKVQuery> FInserir;
     std::unique_ptr<TKVQuery> FMarcar;

@@ -46,6 +46,8 @@ TNuvemResultado TNovaCompetenciaNuvem::Buscar(TKVAPIServerClient& client, const 
             r.Titulo = QStringLiteral("Operadora Não Encontrada");
             r.Texto = QStringLiteral("A operadora não foi encontrada no VortaleCloud\r\n\r\nOperadora: ")
                       + KVString::FormatMask(registroANS, TFormatMask::fmRegistroANS);
+            if (!operadora.Motivo().isEmpty())
+                r.Texto += QStringLiteral("\r\n\r\n") + operadora.Motivo();
             return r;
         }
         r.Tipo = TNuvemResultado::Encontrada;

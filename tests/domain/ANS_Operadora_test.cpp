@@ -55,7 +55,8 @@ TEST_F(ANSOperadoraTest, DateInEitherFormOrNone)
     } cases[] = {{"01/03/2015", QDate(2015, 3, 1)}, {"", QDate()}, {"31/02/2015", QDate()}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
-        m_server.Queue(KVTestHttpReply::Json("{\"result\":{\"OperadoraID\":\"000019\",\"dataregistro\":\"" + c.text + "\"}}"));
+        m_server.Queue(KVTestHttpReply::Json("{\"result\":{\"OperadoraID\":\"000019\",\"cnpj\":\"12345678000195\","
+                                             "\"RazaoSocial\":\"OPERADORA X\",\"dataregistro\":\"" + c.text + "\"}}"));
         const auto row = m_operadora.GetANSOperadora(QStringLiteral("000019"));
         ASSERT_TRUE(row);
         const QVariant v = row->Value(0, row->IndexOf(QStringLiteral("dataregistro")));
@@ -83,6 +84,72 @@ TEST_F(ANSOperadoraTest, UnknownOperatorIsNullAndAnUnreadableAnswerAnError)
     } catch (const EKVException& e) {
         EXPECT_EQ(e.message(), QStringLiteral("Resposta inválida do servidor"));
     }
+}
+
+TEST_F(ANSOperadoraTest, AnswersThatAreNotTheOperatorAskedForGiveNothingAndTheReason)
+{
+    const QByteArray resto = ",\"dataregistro\":\"2015-03-01\"";
+    const struct
+    {
+        const char* name;
+        QByteArray result;
+        const char* motivo;
+    } cases[] = {
+        {"IdObject", "{\"OperadoraID\":{\"x\":1},\"cnpj\":\"12345678000195\",\"RazaoSocial\":\"A B\"}",
+         "O campo \"OperadoraID\" da resposta não é um registro ANS."},
+        {"IdArray", "{\"OperadoraID\":[123455],\"cnpj\":\"12345678000195\",\"RazaoSocial\":\"A B\"}",
+         "O campo \"OperadoraID\" da resposta não é um registro ANS."},
+        {"IdTrue", "{\"OperadoraID\":true,\"cnpj\":\"12345678000195\",\"RazaoSocial\":\"A B\"}",
+         "O campo \"OperadoraID\" da resposta não é um registro ANS."},
+        {"IdDecimal", "{\"OperadoraID\":123455.0,\"cnpj\":\"12345678000195\",\"RazaoSocial\":\"A B\"}",
+         "O campo \"OperadoraID\" da resposta não é um registro ANS."},
+        {"IdTooLong", "{\"OperadoraID\":\"1234555\",\"cnpj\":\"12345678000195\",\"RazaoSocial\":\"A B\"}",
+         "O campo \"OperadoraID\" da resposta não é um registro ANS."},
+        {"IdEmpty", "{\"OperadoraID\":\"\",\"cnpj\":\"12345678000195\",\"RazaoSocial\":\"A B\"}",
+         "O campo \"OperadoraID\" da resposta não é um registro ANS."},
+        {"NameNumber", "{\"OperadoraID\":\"123455\",\"cnpj\":\"12345678000195\",\"RazaoSocial\":12}",
+         "O campo \"RazaoSocial\" da resposta não é um texto."},
+        {"NameBlank", "{\"OperadoraID\":\"123455\",\"cnpj\":\"12345678000195\",\"RazaoSocial\":\"  \"}",
+         "O campo \"RazaoSocial\" da resposta está vazio."},
+        {"NoFields", "{\"outro\":1}", "A resposta do servidor não traz o campo \"OperadoraID\"."},
+        {"NoCnpj", "{\"OperadoraID\":\"123455\",\"RazaoSocial\":\"A B\"}",
+         "A resposta do servidor não traz o campo \"cnpj\"."},
+        {"NullName", "{\"OperadoraID\":\"123455\",\"cnpj\":\"12345678000195\",\"RazaoSocial\":null}",
+         "A resposta do servidor não traz o campo \"RazaoSocial\"."},
+        {"CnpjObject", "{\"OperadoraID\":\"123455\",\"cnpj\":{\"a\":1},\"RazaoSocial\":\"A B\"}",
+         "O campo \"cnpj\" da resposta não é um CNPJ."},
+        {"CnpjLetters", "{\"OperadoraID\":\"123455\",\"cnpj\":\"12A45678000195\",\"RazaoSocial\":\"A B\"}",
+         "O campo \"cnpj\" da resposta não é um CNPJ."},
+        {"AnotherOperator", "{\"OperadoraID\":\"000019\",\"cnpj\":\"12345678000195\",\"RazaoSocial\":\"A B\"}",
+         "A resposta do servidor é da operadora 00001-9, não da pedida."},
+        {"BadCheckDigit", "{\"OperadoraID\":123456,\"cnpj\":\"12345678000195\",\"RazaoSocial\":\"A B\"}",
+         "O registro ANS da resposta (12345-6) tem dígito verificador inválido."},
+        {"DateNumber", "{\"OperadoraID\":\"123455\",\"cnpj\":\"12345678000195\",\"RazaoSocial\":\"A B\",\"dataregistro\":2015}",
+         "O campo \"dataregistro\" da resposta não é uma data."},
+        {"ResultArray", "[{\"OperadoraID\":\"123455\"}]", "A resposta do servidor não traz os dados de uma operadora."},
+        {"ResultNumber", "123455", "A resposta do servidor não traz os dados de uma operadora."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_server.Queue(KVTestHttpReply::Json("{\"result\":" + c.result + "}"));
+        EXPECT_EQ(m_operadora.GetANSOperadora(QStringLiteral("123455")), nullptr);
+        EXPECT_FALSE(m_operadora.HasError());
+        EXPECT_EQ(m_operadora.Motivo(), QString::fromUtf8(c.motivo));
+    }
+    // The number asked for in its printed form, the CNPJ with its marks or as a number, and the
+    // registration as a JSON number all describe the operator.
+    for (const QByteArray& record :
+         {QByteArray("{\"OperadoraID\":123455,\"cnpj\":1234567000195,\"RazaoSocial\":\"A B\"" + resto + "}"),
+          QByteArray("{\"OperadoraID\":\"12345-5\",\"cnpj\":\"12.345.678/0001-95\",\"RazaoSocial\":\"A B\",\"dataregistro\":null}")}) {
+        SCOPED_TRACE(record.toStdString());
+        m_server.Queue(KVTestHttpReply::Json("{\"result\":" + record + "}"));
+        EXPECT_NE(m_operadora.GetANSOperadora(QStringLiteral("12345-5")), nullptr);
+        EXPECT_EQ(m_operadora.Motivo(), QString());
+    }
+    // No record at all is "not known", without a reason.
+    m_server.Queue(KVTestHttpReply::Json("{\"result\":null}"));
+    EXPECT_EQ(m_operadora.GetANSOperadora(QStringLiteral("123455")), nullptr);
+    EXPECT_EQ(m_operadora.Motivo(), QString());
 }
 
 TEST_F(ANSOperadoraTest, FirewallPageGivesNothingAndTheError)

@@ -71,9 +71,7 @@ TEST(KVAPIServerClient, SendsOnePostWithLowerCaseHeadersAndTheAsciiSafeBody)
     for (const auto& h : r.Headers)
         names << h.first;
     EXPECT_TRUE(names.contains("content-type"));
-    EXPECT_TRUE(names.contains("x-vortale-application"));
     EXPECT_EQ(r.Header("content-type"), "application/json; charset=utf-8");
-    EXPECT_EQ(r.Header("x-vortale-application"), "dovrin;1.7.0.1");
     EXPECT_FALSE(r.HasHeader("expect"));
     EXPECT_EQ(c.Response.Result, QStringLiteral("{\"result\":{\"versao\":\"1.7.0.2\"}}"));
     EXPECT_FALSE(c.Response.HasError);
@@ -298,6 +296,11 @@ TEST(KVAPIServerClient, HttpsIsVerifiedAgainstTheGivenAuthorityOnly)
     trusted.Execute();
     ASSERT_EQ(server.RequestCount(), 1);
     EXPECT_EQ(server.Requests().first().Header("authorization"), "Basic " + QByteArray("admin:segredo").toBase64());
+    QList<QByteArray> names;
+    for (const auto& h : server.Requests().first().Headers)
+        names << h.first;
+    EXPECT_TRUE(names.contains("x-vortale-application"));   // in lower case
+    EXPECT_EQ(server.Requests().first().Header("x-vortale-application"), "dovrin;1.7.0.1");
 
     trusted.BasicAuthentication.Username = QStringLiteral("   ");
     trusted.Execute();
@@ -319,15 +322,20 @@ TEST(KVAPIServerClient, HttpsIsVerifiedAgainstTheGivenAuthorityOnly)
     EXPECT_EQ(server.HandshakeFailures(), 2);
 }
 
-TEST(KVAPIServerClient, CredentialsAreNotSentInClear)
+TEST(KVAPIServerClient, CredentialsAndTheProductKeyAreNotSentInClear)
 {
     KVTestHttpServer server;
     server.Queue(KVTestHttpReply::Json("{}"));
     TKVAPIServerClient c = clientFor(server);
+    ASSERT_EQ(c.Protocol, TKVAPIServerClient::THTTPProtocol::enHTTP);   // the address said http://
     c.BasicAuthentication.Username = QStringLiteral("admin");
     c.BasicAuthentication.Password = QStringLiteral("segredo");
     c.Execute();
-    EXPECT_FALSE(server.Requests().first().HasHeader("authorization"));
+    const KVTestHttpRequest r = server.Requests().first();
+    EXPECT_FALSE(r.HasHeader("authorization"));
+    EXPECT_FALSE(r.HasHeader("x-vortale-application"));
+    EXPECT_FALSE(r.Body.contains("dovrin"));
+    EXPECT_FALSE(c.Request.Header.Exists(QStringLiteral("x-vortale-application")));
 }
 
 TEST(KVAPIServerClient, ProxyOnlyWhenEnabledNeverFromTheEnvironment)

@@ -149,6 +149,70 @@ TEST_F(ClientSmtp, MessageAsReceived)
     EXPECT_EQ(data.content, contentBytes);
 }
 
+TEST_F(ClientSmtp, RecipientsKeepTheirNamesAndTextAttachmentsTheirCharset)
+{
+    TTestSmtpServer server(Options());
+    TKVMailMessage message = Simple();
+    message.From = TKVMailAddress(QStringLiteral("lab@lab.local"), QStringLiteral("Laboratório São José"));
+    message.To.clear();
+    message.To << TKVMailAddress(QStringLiteral(" suporte@lab.local "), QStringLiteral("Suporte Técnico Ação"))
+               << TKVMailAddress(QStringLiteral("ana@lab.local"), QStringLiteral("Ana \"A\" Silva"))
+               << TKVMailAddress(QStringLiteral("b@lab.local;c@lab.local"), QStringLiteral("Dois Endereços"))
+               << TKVMailAddress(QStringLiteral("d@lab.local"), QStringLiteral("  "));
+    message.CC << TKVMailAddress(QStringLiteral("copia@lab.local"), QStringLiteral("Cópia\r\nBcc: x@y.z"));
+    for (int i = 0; i < 6; ++i)
+        message.CC << TKVMailAddress(QStringLiteral("pessoa%1@lab.local").arg(i), QStringLiteral("Pessoa Número %1").arg(i));
+    message.Attachments << TKVAttachment(WriteFile(QStringLiteral("notas.txt"), QByteArray("A\xC3\xA7\xC3\xA3o\r\n")));
+    message.Attachments << TKVAttachment(WriteFile(QStringLiteral("dados.csv"), QByteArray("A\xE7\xE3o;1\r\n")));
+    TKVAttachment texto;
+    texto.FileName = QStringLiteral("leia.txt");
+    texto.Content = QString::fromLatin1(QByteArray("somente ascii").toBase64());
+    message.Attachments << texto;
+    TKVAttachment cortado;   // a sequence cut short at the end is no UTF-8
+    cortado.FileName = QStringLiteral("cortado.txt");
+    cortado.Content = QString::fromLatin1(QByteArray("fim \xC3").toBase64());
+    message.Attachments << cortado;
+
+    ASSERT_TRUE(kvmailtest::ClientFor(server).Send(message));
+    ASSERT_TRUE(server.WaitForSessions(1));
+    const kvtest::TSmtpSession session = server.Sessions().at(0);
+    EXPECT_EQ(session.rcpt, (QStringList{"suporte@lab.local", "ana@lab.local", "b@lab.local", "c@lab.local", "d@lab.local",
+                                         "copia@lab.local", "pessoa0@lab.local", "pessoa1@lab.local", "pessoa2@lab.local",
+                                         "pessoa3@lab.local", "pessoa4@lab.local", "pessoa5@lab.local"}));
+    const kvmailtest::TMail mail = kvmailtest::ParseMail(session.data);
+    EXPECT_TRUE(mail.Header("to").startsWith("=?UTF-8?B?")) << mail.Header("to").toStdString();
+    EXPECT_EQ(kvmailtest::DecodeHeader(mail.Header("to")),
+              QStringLiteral("Suporte Técnico Ação <suporte@lab.local>, \"Ana \\\"A\\\" Silva\" <ana@lab.local>, b@lab.local, "
+                             "c@lab.local, d@lab.local"));
+    QString cc = QStringLiteral("Cópia  Bcc: x@y.z <copia@lab.local>");
+    for (int i = 0; i < 6; ++i)
+        cc += QStringLiteral(", Pessoa Número %1 <pessoa%1@lab.local>").arg(i);
+    EXPECT_EQ(kvmailtest::DecodeHeader(mail.Header("cc")), cc);
+    EXPECT_FALSE(mail.headers.contains("bcc"));
+    EXPECT_EQ(kvmailtest::DecodeHeader(mail.Header("from")), QStringLiteral("Laboratório São José <lab@lab.local>"));
+    // Folded: no header line runs past what mail programs show in one line.
+    const QByteArray cabecalho = session.data.left(session.data.indexOf("\r\n\r\n"));
+    QByteArray campo;
+    int linhasDosEnderecos = 0;
+    for (const QByteArray& linha : cabecalho.split('\n')) {
+        if (!linha.startsWith(' '))
+            campo = linha.left(linha.indexOf(':')).toLower();
+        if (campo == "to" || campo == "cc" || campo == "from") {
+            ++linhasDosEnderecos;
+            EXPECT_LE(linha.trimmed().size(), 78) << linha.toStdString();
+        }
+    }
+    EXPECT_GT(linhasDosEnderecos, 4);
+
+    ASSERT_EQ(mail.parts.size(), 5);
+    EXPECT_EQ(mail.parts.at(1).Header("content-type"), "text/plain; charset=UTF-8");
+    EXPECT_EQ(mail.parts.at(1).content, QByteArray("A\xC3\xA7\xC3\xA3o\r\n"));
+    EXPECT_EQ(mail.parts.at(2).Header("content-type"), "text/csv; charset=windows-1252");
+    EXPECT_EQ(mail.parts.at(2).content, QByteArray("A\xE7\xE3o;1\r\n"));
+    EXPECT_EQ(mail.parts.at(3).Header("content-type"), "text/plain; charset=UTF-8");
+    EXPECT_EQ(mail.parts.at(4).Header("content-type"), "text/plain; charset=windows-1252");
+}
+
 TEST_F(ClientSmtp, PriorityHeaders)
 {
     const struct

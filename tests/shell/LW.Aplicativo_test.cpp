@@ -20,13 +20,26 @@ TEST(LWAplicativo, VersionComparisonTable)
         {"1.3.28.0", "1.3.27.9", TLWVersaoStatus::NaoNova},
         {"1.3.28.0", "1.3.x", TLWVersaoStatus::Invalida},
         {"1.3.28.0", "1.3.28", TLWVersaoStatus::Invalida},
-        {"1.3.28", "1.3.28.1", TLWVersaoStatus::Nova},   // missing local parts count as 0
         {"1.7.0.1", "1.7.0.2", TLWVersaoStatus::Nova},
-        {"1.7.0.1", "2.x.0.0", TLWVersaoStatus::Nova},   // decided before the bad part
+        {"1.7.0.1", "1.10.0.0", TLWVersaoStatus::Nova},
+        // Four parts of digits, or no version at all: nothing is decided on the first parts.
+        {"1.3.28", "1.3.28.1", TLWVersaoStatus::Invalida},
+        {"1.7.0.1", "2.x.0.0", TLWVersaoStatus::Invalida},
+        {"1.7.0.1", "10.0.0.0\"; $(touch /tmp/x)", TLWVersaoStatus::Invalida},
+        {"1.7.0.1", "10.0.0.0 ", TLWVersaoStatus::Invalida},
+        {"1.7.0.1", "+2.0.0.0", TLWVersaoStatus::Invalida},
+        {"1.7.0.1", "2.0.0.-1", TLWVersaoStatus::Invalida},
+        {"1.7.0.1", "2.0.0.0.0", TLWVersaoStatus::Invalida},
+        {"1.7.0.1", "2..0.0", TLWVersaoStatus::Invalida},
+        {"1.7.0.1", "<b>9</b>.0.0.0", TLWVersaoStatus::Invalida},
+        {"1.7.0.1", "9999999999.0.0.0", TLWVersaoStatus::Invalida},
+        {"1.7.0.1", "", TLWVersaoStatus::Invalida},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.local) + " / " + c.latest);
         EXPECT_EQ(LWCompararVersao(QString::fromLatin1(c.local), QString::fromLatin1(c.latest)), c.status);
+        EXPECT_EQ(LWVersaoValida(QString::fromLatin1(c.latest)), c.status != TLWVersaoStatus::Invalida
+                                                                      || !LWVersaoValida(QString::fromLatin1(c.local)));
     }
 }
 

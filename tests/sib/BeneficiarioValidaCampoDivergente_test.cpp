@@ -38,12 +38,44 @@ TEST_F(ComparacaoTest, FieldsOfTheRegulatorsCopyKeepTheOperatorFirst)
 
 TEST_F(ComparacaoTest, PartialComparisonOfOneBeneficiary)
 {
+    // Marked as an import leaves every row: the one compared gets its own result.
+    Exec(QStringLiteral("update Beneficiario set TEMERRO = 'S'"));
     TBeneficiarioValidaCampoDivergente c(2);
     c.OrigemBeneficiario = obOPS;
     EXPECT_TRUE(c.Executar());
     EXPECT_FALSE(c.HasError());
     EXPECT_EQ(c.TotalSemErro(), 1);
     EXPECT_TRUE(Criticas(QStringLiteral("BeneficiarioErro")).isEmpty());
+    EXPECT_EQ(Column(QStringLiteral("select BENEFICIARIOID from Beneficiario where TEMERRO = 'S' order by 1")),
+              (QVariantList{1, 3, 4}));
+
+    TBeneficiarioValidaCampoDivergente d(1);
+    d.OrigemBeneficiario = obOPS;
+    Exec(QStringLiteral("update Beneficiario set TEMERRO = 'N' where BENEFICIARIOID = 1"));
+    EXPECT_TRUE(d.Executar());
+    EXPECT_TRUE(d.HasError());
+    EXPECT_EQ(Column(QStringLiteral("select BENEFICIARIOID from Beneficiario where TEMERRO = 'S' order by 1")),
+              (QVariantList{1, 3, 4}));
+}
+
+TEST_F(ComparacaoTest, MarksOfATotalComparisonAreItsDivergencesOnly)
+{
+    // An import marks every row; the operator's other register and another operator's rows
+    // are no part of the comparison.
+    Ops(5, "000000000009", "OUTRA OPERADORA", QVariant(), "1", QStringLiteral("999999"));
+    Ops(6, "000000000006", "CANCELADO", QVariant(), "3");
+    Exec(QStringLiteral("update Beneficiario set TEMERRO = 'S'"));
+    Exec(QStringLiteral("update Beneficiario_ANS set TEMERRO = 'S'"));
+    for (const TSituacaoBeneficiario situacao : {sbTodos, sbAtivo}) {
+        SCOPED_TRACE(int(situacao));
+        TBeneficiarioValidaCampoDivergente c;
+        c.OrigemBeneficiario = obOPS;
+        c.SituacaoBeneficiario = situacao;
+        EXPECT_TRUE(c.Executar());
+        EXPECT_EQ(Column(QStringLiteral("select BENEFICIARIOID from Beneficiario where TEMERRO = 'S' order by 1")),
+                  (QVariantList{1, 3, 5}));
+        EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Beneficiario_ANS where TEMERRO = 'S'")).toInt(), 5);
+    }
 }
 
 TEST_F(ComparacaoTest, UnknownOriginStopsWithItsMessage)

@@ -70,6 +70,18 @@ TEST_F(ErroMovimentoTest, CritiquesOfOneMovementWithTheirCounters)
     EXPECT_EQ(t.RowCount(), 3);
 }
 
+TEST_F(ErroMovimentoTest, AFreeTextCritiqueIsItsContentAlone)
+{
+    CriticaMovimento(7, 2, "0000", "Nome: \"\xC5\x81\" (U+0141) não cabe no arquivo SIB, será gravado \"?\"", "Aviso", "BIA");
+    TErroMovimento e;
+    TKVMemTable t;
+    e.CarregarErrosPorMovimento(2, t);
+    ASSERT_EQ(t.RowCount(), 2);
+    EXPECT_EQ(e.QtdAviso, 2);
+    EXPECT_EQ(t.Value(1, t.IndexOf(QStringLiteral("DescricaoCampo"))).toString(),
+              QStringLiteral("Nome: \"Ł\" (U+0141) não cabe no arquivo SIB, será gravado \"?\""));
+}
+
 TEST_F(ErroMovimentoTest, CodesAndTheMovementsOfACode)
 {
     TErroMovimento e;

@@ -1,4 +1,5 @@
 #include "GerarXML.h"
+#include "SIB.Caracteres.h"
 
 #include "KV.System.Exceptions.h"
 #include "SIBDatabaseTest.h"
@@ -152,6 +153,29 @@ TEST_F(GerarXMLTest, ValueRulesOfTheStoredColumns)
     EXPECT_TRUE(xml.contains("<cancelamento><cco>012345678904</cco><dataCancelamento>1899-12-30</dataCancelamento>"
                              "<motivoCancelamento>42</motivoCancelamento></cancelamento>"));
     EXPECT_TRUE(xml.contains("<reativacao><cco>012345678905</cco><dataReativacao>2026-03-09</dataReativacao>"));
+}
+
+// The validation's warnings come from the writer's own reading of the movements: the file holds
+// what they say it will.
+TEST_F(GerarXMLTest, TheValidationWarnsOfWhatTheFileGetsInsteadOfACharacter)
+{
+    InsertMovimento(1, QStringLiteral("1"),
+                    {{"NOME", QStringLiteral("ŁUKASZ DĚDEK")}, {"ID_SEXO", "1"}, {"ID_BENEFICIARIO", "0001"},
+                     {"ENDERECO", QStringLiteral("RUA 李 ")}, {"BAIRRO", QStringLiteral("CENTRO €")}});
+    QTemporaryDir pasta;
+    auto g = gerador({tmgInclusao});
+    ASSERT_TRUE(g->Executar(pasta.path(), kOperadora, kTrimestre));
+    const QByteArray xml = lerArquivo(g->ListaArquivoGerado.value(0));
+    EXPECT_TRUE(xml.contains("<nome>?UKASZ DEDEK</nome>")) << xml.toStdString();
+    EXPECT_TRUE(xml.contains("<logradouro>RUA ?</logradouro>"));
+    EXPECT_TRUE(xml.contains("<bairro>CENTRO &#8364;</bairro>"));
+    EXPECT_EQ(TSIBCaracteres::Procurar({tmgInclusao}, kOperadora, kTrimestre),
+              (QHash<int, QStringList>{
+                  {1,
+                   {QStringLiteral("Nome: \"Ł\" (U+0141) não cabe no arquivo SIB, será gravado \"?\""),
+                    QStringLiteral("Nome: \"Ě\" (U+011A) não cabe no arquivo SIB, será gravado \"E\""),
+                    QStringLiteral("Logradouro: \"李\" (U+674E) não cabe no arquivo SIB, será gravado \"?\"")}}}));
+    EXPECT_TRUE(TSIBCaracteres::Procurar({tmgCancelamento}, kOperadora, kTrimestre).isEmpty());
 }
 
 TEST_F(GerarXMLTest, OnlyTheChosenKinds)

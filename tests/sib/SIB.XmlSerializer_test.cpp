@@ -36,6 +36,44 @@ TEST_P(SIBXmlSerializerRepresentavel, KeepsWhatWindows1252Has)
     EXPECT_EQ(TSIBXmlSerializer::Representavel(GetParam().entrada), GetParam().saida);
 }
 
+// The list of replacements is the writer's own decision: put back into the text, it gives what
+// the file carries, and it names each replaced character once.
+TEST_P(SIBXmlSerializerRepresentavel, SubstitutionsAreWhatTheFileGets)
+{
+    const QList<TSIBSubstituicao> trocas = TSIBXmlSerializer::Substituicoes(GetParam().entrada);
+    const QString texto = GetParam().entrada.normalized(QString::NormalizationForm_C);
+    QString refeito;
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const qsizetype n = texto.at(i).isHighSurrogate() && i + 1 < texto.size() ? 2 : 1;
+        QString c = texto.mid(i, n);
+        for (const TSIBSubstituicao& t : trocas)
+            if (t.Original == c)
+                c = t.Gravado;
+        refeito += c;
+        i += n - 1;
+    }
+    EXPECT_EQ(refeito, GetParam().saida);
+    QStringList originais;
+    for (const TSIBSubstituicao& t : trocas) {
+        EXPECT_FALSE(originais.contains(t.Original));
+        EXPECT_NE(t.Original, t.Gravado);
+        originais << t.Original;
+    }
+    EXPECT_EQ(trocas.isEmpty(), texto == GetParam().saida);
+}
+
+TEST(SIBXmlSerializer, SubstitutionsInTheOrderOfTheText)
+{
+    const QList<TSIBSubstituicao> trocas =
+        TSIBXmlSerializer::Substituicoes(QString::fromUtf8("\u0141\u00F3d\u017A \u0103 \u4E2D \u0141 A\U0001F600B\u0001"));
+    QStringList pares;
+    for (const TSIBSubstituicao& t : trocas)
+        pares << t.Original + QStringLiteral(">") + t.Gravado;
+    EXPECT_EQ(pares, (QStringList{QString::fromUtf8("\u0141>?"), QString::fromUtf8("\u017A>z"), QString::fromUtf8("\u0103>a"),
+                                  QString::fromUtf8("\u4E2D>?"), QString::fromUtf8("\U0001F600>?"),
+                                  QString::fromUtf8("\u0001>?")}));
+}
+
 INSTANTIATE_TEST_SUITE_P(SIB, SIBXmlSerializerRepresentavel, ::testing::ValuesIn(kRepresentaveis),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -265,3 +265,58 @@ TEST_F(ValidaMovimentoTest, WithTheRegulatorsCopyCancellationsAreCompletedFromIt
     EXPECT_TRUE(run.Validar());
     EXPECT_EQ(nomes, (QStringList{"BENEFICIARIO 12", "NOME DA COPIA"}));
 }
+
+// What the SIB file cannot carry is a warning of the run, in the words of the writer: the field,
+// the character and what the file gets. It never blocks the file and never marks the movement.
+TEST_F(ValidaMovimentoTest, CharactersTheFileCannotCarryAreWarnedOf)
+{
+    InsertMovimento(1, QStringLiteral("1"),
+                    {{"NOME", QStringLiteral("JOSÉ ŁUKASZ DĚDEK")}, {"ID_BENEFICIARIO", "B1"}, {"CPF", "52998224725"},
+                     {"ENDERECO", QStringLiteral("RUA 李 \U0001F600")}, {"BAIRRO", QStringLiteral("CENTRO €")}});
+    InsertMovimento(2, QStringLiteral("1"), {{"NOME", QStringLiteral("ANA ÇÃO")}, {"ID_BENEFICIARIO", "B2"}});
+    // A cancellation writes no name: what the file leaves out is nobody's concern.
+    InsertMovimento(3, QStringLiteral("4"),
+                    {{"NOME", QStringLiteral("ŁUKASZ")}, {"CCO", QStringLiteral("00000000000\u0141")},
+                     {"ID_BENEFICIARIO", "B3"}});
+    TValidaMovimento run(fabrica([](const TMovimentoModel&, TKVAlertList&) {}));
+    run.Inclusao = true;
+    run.Cancelamento = true;
+    EXPECT_TRUE(run.Validar());
+    EXPECT_TRUE(run.OcorreuErro());
+
+    QStringList criticas;
+    for (const QVariant& v : Column(QStringLiteral("select MovimentoID || '|' || ErroID || '|' || TipoAlerta || '|' || "
+                                                   "nome || '|' || ConteudoCampo from MovimentoErro order by MovimentoErroID")))
+        criticas << v.toString();
+    EXPECT_EQ(criticas,
+              (QStringList{
+                  QStringLiteral("1|0000|Aviso|JOSÉ ŁUKASZ DĚDEK|Nome: \"Ł\" (U+0141) não cabe no arquivo SIB, será gravado \"?\""),
+                  QStringLiteral("1|0000|Aviso|JOSÉ ŁUKASZ DĚDEK|Nome: \"Ě\" (U+011A) não cabe no arquivo SIB, será gravado \"E\""),
+                  QStringLiteral("1|0000|Aviso|JOSÉ ŁUKASZ DĚDEK|Logradouro: \"李\" (U+674E) não cabe no arquivo SIB, será "
+                                 "gravado \"?\""),
+                  QStringLiteral("1|0000|Aviso|JOSÉ ŁUKASZ DĚDEK|Logradouro: \"\U0001F600\" (U+1F600) não cabe no arquivo SIB, "
+                                 "será gravado \"?\""),
+                  QStringLiteral("3|0000|Aviso|ŁUKASZ|CCO: \"Ł\" (U+0141) não cabe no arquivo SIB, será gravado \"?\""),
+              }));
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Movimento where TemErro = 'S'")).toInt(), 0);
+
+    // Alone, any alert marks the movement, and the warnings come with the engine's.
+    TValidaMovimento um(fabrica([](const TMovimentoModel& m, TKVAlertList& l) {
+        alerta(l, TAlertType::atError, QStringLiteral("0102"), m.NOME);
+    }));
+    EXPECT_TRUE(um.Validar(1));
+    ASSERT_EQ(um.AlertList().Count(), 5);
+    EXPECT_EQ(um.AlertList().GetAlert(0).AlertID, QStringLiteral("0102"));
+    for (int i = 1; i < 5; ++i) {
+        EXPECT_EQ(um.AlertList().GetAlert(i).AlertID, QStringLiteral("0000"));
+        EXPECT_EQ(um.AlertList().GetAlert(i).AlertType, TAlertType::atWarning);
+    }
+    EXPECT_EQ(um.AlertList().GetAlert(1).Content, criticas.at(0).section(QLatin1Char('|'), 4));
+    TValidaMovimento limpo(fabrica([](const TMovimentoModel&, TKVAlertList&) {}));
+    EXPECT_TRUE(limpo.Validar(2));
+    EXPECT_FALSE(limpo.OcorreuErro());
+    EXPECT_TRUE(limpo.Validar(3));
+    EXPECT_TRUE(limpo.OcorreuErro());
+    EXPECT_EQ(Column(QStringLiteral("select MovimentoID from Movimento where TemErro = 'S' order by 1")),
+              (QVariantList{1, 3}));
+}

@@ -101,6 +101,8 @@ int KVWindows::MessageBox(const QString& text, const QString& caption, int flags
 
     QMessageBox box(iconOf(flags), caption, QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
                     QMessageBox::NoButton, QApplication::activeWindow());
+    // Boxes carry server answers and file contents too: never read as markup.
+    box.setTextFormat(Qt::PlainText);
     if (const QPixmap picture = boxPicture(flags); !picture.isNull())
         box.setIconPixmap(picture);
     if (!details.trimmed().isEmpty())

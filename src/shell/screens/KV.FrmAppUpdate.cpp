@@ -17,9 +17,18 @@
 #include <QVBoxLayout>
 
 namespace {
+// The notice shows what the server and the settings say as text, never as markup.
+QLabel* plainLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    return label;
+}
+
 QLabel* boldLabel(const QString& text, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = plainLabel(text, parent);
     QFont f = label->font();
     f.setBold(true);
     label->setFont(f);
@@ -41,16 +50,16 @@ TKVFrmAppUpdateAviso::TKVFrmAppUpdateAviso(const QString& caption, const QString
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(boldLabel(QStringLiteral("Uma  nova versão está disponível"), this));
     auto* grid = new QGridLayout();
-    grid->addWidget(new QLabel(QStringLiteral("Nova versão"), this), 0, 0);
+    grid->addWidget(plainLabel(QStringLiteral("Nova versão"), this), 0, 0);
     auto* nova = boldLabel(novaVersao, this);
     nova->setObjectName(QStringLiteral("lblNovaVersao"));
     grid->addWidget(nova, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Versão atual"), this), 1, 0);
-    auto* atual = new QLabel(versaoAtual, this);
+    grid->addWidget(plainLabel(QStringLiteral("Versão atual"), this), 1, 0);
+    auto* atual = plainLabel(versaoAtual, this);
     atual->setObjectName(QStringLiteral("lblVersaoAtual"));
     grid->addWidget(atual, 1, 1);
     layout->addLayout(grid);
-    auto* page = new QLabel(downloadPage, this);
+    auto* page = plainLabel(downloadPage, this);
     page->setObjectName(QStringLiteral("lblDownloadPage"));
     page->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(page);
@@ -100,7 +109,9 @@ void TKVFrmAppUpdate::Execute()
         aplicativo.Client().CAFile = caFile;
         aplicativo.Client().Cancel = &canceled;
         const QString latest = aplicativo.GetUltimaVersaoAplicativo(id, tipo);
-        const bool due = !latest.isEmpty() && (local.isEmpty() || LWCompararVersao(local, latest) == TLWVersaoStatus::Nova);
+        // Only a version the notice can show as one: anything else the server says is ignored.
+        const bool due = LWVersaoValida(latest)
+                         && (local.isEmpty() || LWCompararVersao(local, latest) == TLWVersaoStatus::Nova);
         return {due, latest};
     });
     FTask->Start([this] { QMetaObject::invokeMethod(this, [this] { Concluir(); }, Qt::QueuedConnection); });

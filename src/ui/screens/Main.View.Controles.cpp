@@ -28,6 +28,8 @@ QLabel* barField(QHBoxLayout* row, QWidget* parent, const QString& caption, cons
     }
     auto* field = new QLabel(parent);
     field->setObjectName(QString::fromLatin1(name));
+    // The operator's name may come from the application server: text, never markup.
+    field->setTextFormat(Qt::PlainText);
     field->setFrameShape(QFrame::StyledPanel);
     field->setFrameShadow(QFrame::Sunken);
     field->setAutoFillBackground(true);

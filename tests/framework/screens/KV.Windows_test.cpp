@@ -13,6 +13,8 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QLocale>
+#include <QMessageBox>
+#include <QApplication>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QPointer>
@@ -89,6 +91,26 @@ TEST(KVWindows, MessageBoxDefaultsToAWarning)
     ASSERT_EQ(boxes.requests.size(), 1);
     EXPECT_EQ(boxes.requests.at(0).flags, KVMB::MB_ICONWARNING);
     EXPECT_EQ(boxes.requests.at(0).text, QStringLiteral("Linha 1\r\nLinha 2"));
+}
+
+TEST(KVWindows, MessageBoxShowsItsTextAsText)
+{
+    // A server's error page in the text stays text: no markup is read, nothing is fetched.
+    const QString text = QStringLiteral("Erro: 500\r\n<b>falha</b><img src=\"http://x/y.png\">");
+    QString shown;
+    Qt::TextFormat format = Qt::AutoText;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                shown = box->text();
+                format = box->textFormat();
+                box->button(QMessageBox::Ok)->click();
+            }
+        }
+    });
+    EXPECT_EQ(KVWindows::MessageBox(text, QStringLiteral("Erro"), KVMB::MB_ICONERROR), KVMB::IDOK);
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_EQ(shown, QStringLiteral("Erro: 500\n<b>falha</b><img src=\"http://x/y.png\">"));
 }
 
 TEST(KVWindows, FiltersAreConvertedForTheDialog)

@@ -78,6 +78,9 @@ TEST_F(AppUpdateTest, NewerVersionShowsTheNoticeWithBothVersionsAndThePage)
                           "https://downloads.example/sib"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(t))) << t;
     EXPECT_EQ(aviso->btnSair()->text(), QStringLiteral("Sair"));
+    // What the server and the settings say is shown as text, never read as markup.
+    for (const QLabel* l : aviso->findChildren<QLabel*>())
+        EXPECT_EQ(l->textFormat(), Qt::PlainText) << l->text().toStdString();
 
     KVTestUrlSpy spy;
     aviso->btnContinuar()->click();
@@ -96,6 +99,9 @@ TEST_F(AppUpdateTest, NoNoticeWhenNothingNewerOrTheServerFails)
         KVTestHttpReply::Json("{\"erro\":1}", 500),
         KVTestHttpReply::Json("{\"result\":{\"versao\":\"1.7.x\"}}"),
         firewall,
+        KVTestHttpReply::Json("{\"result\":{\"versao\":\"10.0.0.0\\\"; $(touch /tmp/dovrin-versao)\"}}"),
+        KVTestHttpReply::Json("{\"result\":{\"versao\":\"<b>9</b>.0.0.0\"}}"),
+        KVTestHttpReply::Json("{\"result\":{\"versao\":\"2.0.0\"}}"),
     };
     for (const KVTestHttpReply& reply : replies) {
         SCOPED_TRACE(reply.Body.toStdString());
@@ -103,7 +109,13 @@ TEST_F(AppUpdateTest, NoNoticeWhenNothingNewerOrTheServerFails)
         auto c = checker();
         EXPECT_FALSE(run(*c));
     }
-    EXPECT_EQ(m_server.RequestCount(), 5);
+    EXPECT_EQ(m_server.RequestCount(), 8);
+
+    // A program without a version of its own is told of a version only.
+    m_server.Queue(KVTestHttpReply::Json("{\"result\":{\"versao\":\"<h1>9.0.0.0</h1>\"}}"));
+    auto semVersao = checker();
+    semVersao->FVersaoAtual.clear();
+    EXPECT_FALSE(run(*semVersao));
 
     app()->SetVar(QStringLiteral("APIHost"), QStringLiteral("http://127.0.0.1:%1").arg(KVTestHttpServer::UnusedPort()));
     auto away = checker();

@@ -1,4 +1,5 @@
 #include "Frm.Compara.h"
+#include "Frm.GenericoErro.h"
 
 #include "../ComparacaoTestSupport.h"
 #include "Combo.CampoChave.h"
@@ -9,7 +10,9 @@
 #include "SIB.Telas.h"
 #include "ValidacaoTelasTestSupport.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QTimer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -111,6 +114,47 @@ TEST_F(FrmComparaTest, TheFieldComparisonSaysItsTotalsOpensTheListAndCloses)
     EXPECT_TRUE(w.property("Concluido").toBool());
     EXPECT_TRUE(w.isHidden());
     EXPECT_EQ(w.result(), QDialog::Accepted);
+}
+
+TEST_F(FrmComparaTest, TheListOfDivergencesHoldsTheDivergentBeneficiariesOnly)
+{
+    // As an import leaves a register: every row marked. Three hundred pairs agree, one differs;
+    // a cancelled row outside the "Ativos" comparison is marked too.
+    const QString colunas = QStringLiteral("BENEFICIARIOID, ID_OPERADORA, CCO, ID_BENEFICIARIO, NOME, SITUACAO, TEMERRO");
+    InserirNumerados(QStringLiteral("Beneficiario"), colunas,
+                     QStringLiteral("100 + N, '%1', 'X' || lpad(N, 11, '0'), 'X' || N, 'IGUAL ' || N, '1', 'S'").arg(kOperadora),
+                     300);
+    InserirNumerados(QStringLiteral("Beneficiario_ANS"), colunas,
+                     QStringLiteral("1000 + N, '%1', 'X' || lpad(N, 11, '0'), 'X' || N, 'IGUAL ' || N, '1', 'S'").arg(kOperadora),
+                     300);
+    Exec(QStringLiteral("update Beneficiario_ANS set NOME = 'OUTRO NOME' where BENEFICIARIOID = 1150"));
+    Exec(QStringLiteral("update Beneficiario set SITUACAO = '3' where BENEFICIARIOID = 4"));
+    Exec(QStringLiteral("update Beneficiario set TEMERRO = 'S'"));
+    Exec(QStringLiteral("update Beneficiario_ANS set TEMERRO = 'S'"));
+
+    kvtest::TMessageRecorder caixas;
+    int naLista = -1;
+    QTimer lerLista;
+    QObject::connect(&lerLista, &QTimer::timeout, [&] {
+        auto* lista = qobject_cast<TfrmGenericErro*>(QApplication::activeModalWidget());
+        if (lista && lista->objectName() == QLatin1String("frmErroBeneficiario") && lista->isVisible()) {
+            naLista = lista->Total();
+            lista->reject();
+        }
+    });
+    lerLista.start(5);
+    TfrmCompara w;
+    w.show();
+    IrParaConcluir(w, false);
+    w.btnConcluir()->click();
+    lerLista.stop();
+    ASSERT_EQ(caixas.requests.size(), 1);
+    EXPECT_TRUE(caixas.requests.first().text.startsWith(QStringLiteral("Total Beneficiários: 303\r\nTotal com erro: 3\r\n")))
+        << caixas.requests.first().text.toStdString();
+    EXPECT_EQ(naLista, 3);
+    EXPECT_EQ(Marcados(QStringLiteral("Beneficiario")), (QStringList{"1", "3", "250"}));
+    // The regulator's copy was not compared: its marks are its own business.
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Beneficiario_ANS where TEMERRO = 'S'")).toInt(), 305);
 }
 
 TEST_F(FrmComparaTest, ThePartialFieldComparisonWithoutDivergenceSaysSo)

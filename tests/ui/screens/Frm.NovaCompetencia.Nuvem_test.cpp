@@ -83,6 +83,17 @@ TEST_F(NovaCompetenciaNuvemTest, FailuresAreShownAndTheRowStaysAsItWas)
     firewall.Body = "<!DOCTYPE html><title>t</title>Bloqueado";
     KVTestHttpReply portal;
     portal.Body = "<html>Entre na rede</html>";
+    KVTestHttpReply vazio;
+    KVTestHttpReply texto;
+    texto.Body = "operadora 123455";
+    const char* const naoEncontrada = "A operadora não foi encontrada no VortaleCloud\r\n\r\nOperadora: 12345-5\r\n\r\n";
+    const auto recusada = [naoEncontrada](const char* motivo) { return std::string(naoEncontrada) + motivo; };
+    const std::string idObjeto = recusada("O campo \"OperadoraID\" da resposta não é um registro ANS.");
+    const std::string nomeNumero = recusada("O campo \"RazaoSocial\" da resposta não é um texto.");
+    const std::string semCampos = recusada("A resposta do servidor não traz o campo \"OperadoraID\".");
+    const std::string semNome = recusada("A resposta do servidor não traz o campo \"RazaoSocial\".");
+    const std::string outra = recusada("A resposta do servidor é da operadora 00001-9, não da pedida.");
+    const std::string digito = recusada("O registro ANS da resposta (12345-6) tem dígito verificador inválido.");
     const struct
     {
         const char* name;
@@ -98,6 +109,24 @@ TEST_F(NovaCompetenciaNuvemTest, FailuresAreShownAndTheRowStaysAsItWas)
          "Erro: 500\r\n{\"erro\":\"interno\"}"},
         {"portal", portal, "Erro de Conexão", "Resposta inválida do servidor"},
         {"firewall", firewall, "Erro ao acessar o servidor", "Status: 403 - Firewall\r\nDetalhe: \r\nBloqueado"},
+        {"emptyBody", vazio, "Erro de Conexão", "Resposta inválida do servidor"},
+        {"notJson", texto, "Erro de Conexão", "Resposta inválida do servidor"},
+        {"idObject",
+         KVTestHttpReply::Json("{\"result\":{\"OperadoraID\":{\"x\":1},\"cnpj\":\"12345678000195\",\"RazaoSocial\":\"X Y\"}}"),
+         "Operadora Não Encontrada", idObjeto.c_str()},
+        {"nameNumber",
+         KVTestHttpReply::Json("{\"result\":{\"OperadoraID\":\"123455\",\"cnpj\":\"12345678000195\",\"RazaoSocial\":12}}"),
+         "Operadora Não Encontrada", nomeNumero.c_str()},
+        {"noFields", KVTestHttpReply::Json("{\"result\":{\"dataregistro\":\"2015-03-01\"}}"), "Operadora Não Encontrada",
+         semCampos.c_str()},
+        {"noName", KVTestHttpReply::Json("{\"result\":{\"OperadoraID\":\"123455\",\"cnpj\":\"12345678000195\"}}"),
+         "Operadora Não Encontrada", semNome.c_str()},
+        {"anotherOperator",
+         KVTestHttpReply::Json("{\"result\":{\"OperadoraID\":\"000019\",\"cnpj\":\"12345678000195\",\"RazaoSocial\":\"X Y\"}}"),
+         "Operadora Não Encontrada", outra.c_str()},
+        {"badCheckDigit",
+         KVTestHttpReply::Json("{\"result\":{\"OperadoraID\":123456,\"cnpj\":\"12345678000195\",\"RazaoSocial\":\"X Y\"}}"),
+         "Operadora Não Encontrada", digito.c_str()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
