@@ -115,9 +115,10 @@ bool expandFile(const QString& source, const QString& target, const std::atomic_
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         fileError(QStringLiteral("Não foi possível abrir o arquivo \"%1\"").arg(source), in);
-    // Written beside the target and renamed over it only when the stream ended intact.
+    // Written beside the target and renamed over it only when the stream ended intact, with
+    // the mode of the file it replaces (owner-only for a new one).
     TKVSaveFile out(target);
-    if (!out.Abrir())
+    if (!out.Abrir(TKVArquivoSeguro::PermissoesPrivadas(target)))
         fileError(QStringLiteral("Não foi possível criar o arquivo \"%1\"").arg(target), out);
 
     z_stream zs{};

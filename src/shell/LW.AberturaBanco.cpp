@@ -195,9 +195,12 @@ bool TLWAberturaBanco::CriarNovoBanco(const QString& destino, const TCriarArquiv
     if (!Conectar()) {
         FAviso.Texto += intacto;
         Desconectar();
-        // The old file goes back over the new one in one rename.
-        if (guardado.isEmpty() || !TKVBackup::DesfazerRestauracao(destino, guardado))
+        // The old file goes back over the new one in one rename; a name that had none is free
+        // again.
+        if (guardado.isEmpty())
             QFile::remove(destino);
+        else
+            TKVBackup::DesfazerRestauracao(destino, guardado);
         Reabrir(anterior, estavaAberto);
         return false;
     }

@@ -278,8 +278,9 @@ TEST_F(AberturaBancoTest, AFailedNewDatabaseLeavesTheOldOneUntouchedAndOpen)
 
         EXPECT_FALSE(abertura->CriarNovoBanco(file, c.criar));
         EXPECT_EQ(abertura->Aviso().Vazio(), !c.avisa) << abertura->Aviso().Texto.toStdString();
-        if (c.avisa)
+        if (c.avisa) {
             EXPECT_TRUE(abertura->Aviso().Texto.endsWith("O arquivo \"" + file + "\" não foi alterado."));
+        }
         EXPECT_TRUE(abertura->Conectado());
         EXPECT_EQ(KVData::DefaultConnection()->DatabaseName, file);
         EXPECT_EQ(var("nome_banco_dados"), file);
