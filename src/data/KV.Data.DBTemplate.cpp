@@ -1,10 +1,9 @@
 #include "KV.Data.DBTemplate.h"
 
+#include "KV.IO.Motivo.h"
+#include "KV.IO.Seguro.h"
+
 #include <QFile>
-#include <QFileInfo>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 QByteArray KVDBTemplate::Bytes()
 {
@@ -27,25 +26,19 @@ bool KVDBTemplate::CreateDatabaseFile(const QString& fileName, QString* errorCla
     if (bytes.isEmpty())
         return fail(QStringLiteral("EKVResourceError"), QStringLiteral("O modelo de banco de dados não foi encontrado."));
 
-    const QString temporary = fileName + QStringLiteral(".tmp");
-    QFile out(temporary);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return fail(QStringLiteral("EFCreateError"), out.errorString());
-    if (out.write(bytes) != bytes.size() || !out.flush()) {
-        const QString message = out.errorString();
-        out.close();
-        QFile::remove(temporary);
+    // Synced to the disk before it takes the name: a power cut never leaves an empty database.
+    TKVSaveFile out(fileName);
+    // A file taken from the resources would carry their read-only mode; the engine must write.
+    if (!out.Abrir(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::WriteGroup)) {
+        const QString leitura = KVMotivo::PastaSomenteLeitura(fileName);
+        return fail(QStringLiteral("EFCreateError"), leitura.isEmpty() ? out.Motivo() : leitura);
+    }
+    if (!out.Gravar(bytes)) {
+        const QString message = out.Motivo();
+        out.Descartar();
         return fail(QStringLiteral("EWriteError"), message);
     }
-    out.close();
-    // A file taken from the resources would carry their read-only mode; the engine must write.
-    QFile::setPermissions(temporary, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                         | QFileDevice::WriteGroup);
-    // rename() replaces an existing target in one step.
-    if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(fileName).constData()) != 0) {
-        const QString message = QString::fromLocal8Bit(std::strerror(errno));
-        QFile::remove(temporary);
-        return fail(QStringLiteral("EFCreateError"), message);
-    }
+    if (!out.Concluir())
+        return fail(QStringLiteral("EFCreateError"), out.Motivo());
     return true;
 }

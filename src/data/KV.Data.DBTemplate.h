@@ -12,9 +12,10 @@ public:
     // The template's bytes; empty when the resource is missing.
     static QByteArray Bytes();
 
-    // Writes the template to fileName byte for byte: into a temporary file beside it, made
-    // writable by its owner, then renamed over fileName (replacing it). On failure fileName
-    // is left as it was, the temporary file is removed, and errorClass/errorMessage say why.
+    // Writes the template to fileName byte for byte: into a hidden file beside it (TKVSaveFile),
+    // made writable by its owner, synced, then renamed over fileName (replacing it). On failure
+    // fileName is left as it was, the hidden file is removed, and errorClass/errorMessage say
+    // why in Portuguese ("Não há espaço suficiente no disco", "O disco é somente leitura").
     static bool CreateDatabaseFile(const QString& fileName, QString* errorClass = nullptr,
                                    QString* errorMessage = nullptr);
 };

@@ -1,6 +1,8 @@
 #include "KV.Data.FBEFix.h"
 
 #include "KV.Data.Unidac.h"
+#include "KV.IO.Motivo.h"
+#include "KV.IO.Seguro.h"
 #include "KV.System.Environment.h"
 
 #include <QDateTime>
@@ -11,9 +13,10 @@
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -27,9 +30,28 @@ bool SameFile(const QString& a, const QString& b)
 // part, and no password ever goes on a command line.
 const QStringList kLogin = {QStringLiteral("-user"), QStringLiteral("SYSDBA")};
 
-bool ReplaceFile(const QString& from, const QString& to)
+// gbak asks on its standard input for another volume when the backup file cannot grow (a
+// full disk); it would wait there forever.
+bool AsksForVolume(const QByteArray& output)
 {
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    return output.contains("Press return to reopen that file") || output.contains("name followed by return");
+}
+
+// What the tool's own words say about the disk, in Portuguese; empty when they say nothing.
+QString DiskReason(const QString& output)
+{
+    for (const int code : {ENOSPC, EDQUOT, EROFS, EACCES, EIO}) {
+        const QString text = QString::fromLocal8Bit(std::strerror(code));
+        if (output.contains(text, Qt::CaseInsensitive))
+            return KVMotivo::DoCodigo(code);
+    }
+    return QString();
+}
+
+QString Minutes(qint64 ms)
+{
+    const qint64 minutes = (ms + 59999) / 60000;
+    return minutes == 1 ? QStringLiteral("1 minuto") : QStringLiteral("%1 minutos").arg(minutes);
 }
 
 } // namespace
@@ -46,30 +68,77 @@ void TKVFBEFix::AddConnection(TKVConnection* connection)
         FOthers << connection;
 }
 
-TKVFBEFix::TRun TKVFBEFix::Run(const QString& program, const QStringList& arguments)
+qint64 TKVFBEFix::LimitePadrao(qint64 bytes)
+{
+    // Ten minutes for the smallest file and two seconds more per megabyte: a slow disk
+    // restores about a megabyte a second, far slower than the tools on any ordinary machine.
+    const qint64 mb = qMax<qint64>(0, bytes) / (1024 * 1024);
+    return (10 * 60 + 2 * mb) * 1000;
+}
+
+qint64 TKVFBEFix::Limite(const QString& databaseName) const
+{
+    return FLimiteMs > 0 ? FLimiteMs : LimitePadrao(QFileInfo(databaseName).size());
+}
+
+TKVFBEFix::TRun TKVFBEFix::Run(const QString& program, const QStringList& arguments, qint64 limitMs)
 {
     TRun result;
     QProcess process;
     process.setProgram(program);
     process.setArguments(arguments);
     process.setProcessChannelMode(QProcess::MergedChannels);
+    // Nothing ever answers the tools: a question ends at once with end of file.
+    process.setStandardInputFile(QProcess::nullDevice());
+    QByteArray output;
     QEventLoop loop;
+    QTimer limit;
+    limit.setSingleShot(true);
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::readyReadStandardOutput, &loop, [&] {
+        output += process.readAllStandardOutput();
+        if (!result.AskedForVolume && AsksForVolume(output)) {
+            result.AskedForVolume = true;
+            process.kill();
+        }
+    });
+    QObject::connect(&limit, &QTimer::timeout, &loop, [&] {
+        result.TimedOut = true;
+        process.kill();
+    });
     process.start();
     const bool started = process.waitForStarted(-1);
     // the window keeps repainting while the tool works
-    if (started && process.state() != QProcess::NotRunning)
+    if (started && process.state() != QProcess::NotRunning) {
+        limit.start(int(qMin<qint64>(limitMs, std::numeric_limits<int>::max())));
         loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    output += process.readAll();
+    result.AskedForVolume = result.AskedForVolume || AsksForVolume(output);
     result.Started = started;
-    result.Output = QString::fromLocal8Bit(process.readAll());
-    if (result.Started && process.exitStatus() == QProcess::NormalExit)
+    result.Output = QString::fromLocal8Bit(output);
+    if (result.Started && process.exitStatus() == QProcess::NormalExit && !result.TimedOut && !result.AskedForVolume)
         result.ExitCode = process.exitCode();
     FLog << QFileInfo(program).fileName() + QLatin1Char(' ') + arguments.join(QLatin1Char(' '));
     if (!result.Output.trimmed().isEmpty())
         FLog << result.Output.trimmed();
     if (!result.Started)
         FLog << process.errorString();
+    if (result.TimedOut)
+        FLog << QStringLiteral("A ferramenta foi interrompida após ") + Minutes(limitMs) + QLatin1Char('.');
     return result;
+}
+
+QString TKVFBEFix::Failure(const TRun& run, const QString& lead, const QString& folder, qint64 limitMs)
+{
+    if (run.TimedOut)
+        return lead + QStringLiteral(": a ferramenta não terminou em ") + Minutes(limitMs)
+               + QStringLiteral(" e foi interrompida.");
+    const QString reason = run.AskedForVolume ? KVMotivo::DoCodigo(ENOSPC) : DiskReason(run.Output);
+    if (!reason.isEmpty())
+        return lead + QStringLiteral(": ") + reason + QStringLiteral(" (pasta \"") + QDir::toNativeSeparators(folder)
+               + QStringLiteral("\").") + KVEnvironment::NewLine(2) + run.Output.trimmed();
+    return lead + QStringLiteral(" (código %1).").arg(run.ExitCode) + KVEnvironment::NewLine(2) + run.Output.trimmed();
 }
 
 QList<TKVConnection*> TKVFBEFix::CloseAttachments(const QString& databaseName)
@@ -128,13 +197,18 @@ QString TKVFBEFix::BackupFileName(const QString& databaseName)
 
 void TKVFBEFix::Backup(const QString& BancoOrigem, const QString& BancoDestino)
 {
+    const qint64 limit = Limite(BancoOrigem.trimmed());
     // -g: no garbage collection, -l: ignore transactions in limbo, -v: verbose
-    const TRun run = Run(FGBak, QStringList{QStringLiteral("-b"), QStringLiteral("-g"), QStringLiteral("-l"),
-                                            QStringLiteral("-v"), BancoOrigem.trimmed(), BancoDestino.trimmed()}
-                                    + kLogin);
-    if (run.ExitCode != 0)
-        throw EKVException(QStringLiteral("A cópia de segurança do banco de dados falhou (código %1).").arg(run.ExitCode)
-                           + KVEnvironment::NewLine(2) + run.Output.trimmed());
+    const TRun run = Run(FGBak,
+                         QStringList{QStringLiteral("-b"), QStringLiteral("-g"), QStringLiteral("-l"), QStringLiteral("-v"),
+                                     BancoOrigem.trimmed(), BancoDestino.trimmed()}
+                             + kLogin,
+                         limit);
+    if (run.ExitCode != 0) {
+        QFile::remove(BancoDestino.trimmed());
+        throw EKVException(Failure(run, QStringLiteral("A cópia de segurança do banco de dados falhou"),
+                                   QFileInfo(BancoDestino.trimmed()).absolutePath(), limit));
+    }
 }
 
 void TKVFBEFix::Compactar(const QString& DatabaseName)
@@ -144,35 +218,43 @@ void TKVFBEFix::Compactar(const QString& DatabaseName)
         throw EKVException(
             QStringLiteral("Não é possível efetuar essa operação pois você nao possui o arquivo GBak.exe"));
     const QString database = QFileInfo(DatabaseName.trimmed()).absoluteFilePath();
+    const QString readOnly = KVMotivo::SomenteLeitura(database);
+    if (!readOnly.isEmpty())
+        throw EKVException(QStringLiteral("O banco de dados não pode ser compactado: ") + readOnly);
     const QList<TKVConnection*> closed = CloseAttachments(database);
     const QString backup = BackupFileName(database);
     const QString restored = database + QStringLiteral(".restore.tmp");
+    const qint64 limit = Limite(database);
     QTemporaryDir logDir;
     try {
         Backup(database, backup);
         QFile::remove(restored);
         const QString logFile = logDir.filePath(QStringLiteral("log.txt"));
-        const TRun run = Run(FGBak, QStringList{QStringLiteral("-c"), QStringLiteral("-v"), QStringLiteral("-p"),
-                                                QStringLiteral("4096"), QStringLiteral("-y"), logFile, backup, restored}
-                                        + kLogin);
+        const TRun run = Run(FGBak,
+                             QStringList{QStringLiteral("-c"), QStringLiteral("-v"), QStringLiteral("-p"),
+                                         QStringLiteral("4096"), QStringLiteral("-y"), logFile, backup, restored}
+                                 + kLogin,
+                             limit);
         QFile log(logFile);
         if (log.open(QIODevice::ReadOnly))
             FLog << QString::fromLocal8Bit(log.readAll()).trimmed();
-        if (run.ExitCode != 0)
-            throw EKVException(QStringLiteral("A restauração do banco de dados falhou (código %1).").arg(run.ExitCode)
-                               + KVEnvironment::NewLine(2) + FLog.last());
+        if (run.ExitCode != 0) {
+            TRun withLog = run;
+            withLog.Output = FLog.last() + QLatin1Char('\n') + run.Output;
+            throw EKVException(Failure(withLog, QStringLiteral("A restauração do banco de dados falhou"),
+                                       QFileInfo(database).absolutePath(), limit));
+        }
         const QString problem = TestOpen(restored);
         if (!problem.isEmpty())
             throw EKVException(QStringLiteral("O banco de dados restaurado não abre: ") + problem);
         QFile::setPermissions(restored, QFile::permissions(database));
-        if (!ReplaceFile(restored, database))
-            throw EKVException(QStringLiteral("Não foi possível substituir o banco de dados pelo compactado: ")
-                               + QString::fromLocal8Bit(std::strerror(errno)));
+        // The original is kept under its previous-copy name; one rename puts the compacted
+        // file in its place.
+        TKVArquivoSeguro::Substituir(restored, database);
     } catch (...) {
         QFile::remove(restored);
+        QFile::remove(backup);
         FLog << QStringLiteral("O banco de dados original não foi alterado.");
-        if (QFileInfo::exists(backup))
-            FLog << QStringLiteral("Cópia de segurança mantida em ") + backup;
         Reopen(closed);
         throw;
     }
@@ -187,26 +269,32 @@ void TKVFBEFix::Reparar(const QString& DatabaseName)
         throw EKVException(
             QStringLiteral("Não é possível efetuar essa operação pois você nao possui o arquivo GFix.exe"));
     const QString database = QFileInfo(DatabaseName.trimmed()).absoluteFilePath();
+    const QString readOnly = KVMotivo::SomenteLeitura(database);
+    if (!readOnly.isEmpty())
+        throw EKVException(QStringLiteral("O banco de dados não pode ser reparado: ") + readOnly);
     const QList<TKVConnection*> closed = CloseAttachments(database);
     // The mend pass rewrites pages in place: it works on a copy that replaces the file only
     // when the pass ended well and the copy opens.
     const QString copy = database + QStringLiteral(".repair.tmp");
+    const qint64 limit = Limite(database);
     try {
         QFile::remove(copy);
-        if (!QFile::copy(database, copy))
-            throw EKVException(QStringLiteral("Não foi possível copiar o banco de dados para o reparo."));
+        try {
+            TKVArquivoSeguro::CopiarNovo(database, copy);
+        } catch (const EKVException& e) {
+            throw EKVException(QStringLiteral("Não foi possível copiar o banco de dados para o reparo. ") + e.message());
+        }
         QFile::setPermissions(copy, QFile::permissions(database) | QFileDevice::WriteOwner);
         // -m: mend broken records, -i: ignore checksum errors
-        const TRun run = Run(FGFix, QStringList{QStringLiteral("-m"), QStringLiteral("-i"), copy} + kLogin);
+        const TRun run = Run(FGFix, QStringList{QStringLiteral("-m"), QStringLiteral("-i"), copy} + kLogin, limit);
         if (run.ExitCode != 0)
-            throw EKVException(QStringLiteral("O reparo do banco de dados falhou (código %1).").arg(run.ExitCode)
-                               + KVEnvironment::NewLine(2) + run.Output.trimmed());
+            throw EKVException(Failure(run, QStringLiteral("O reparo do banco de dados falhou"),
+                                       QFileInfo(database).absolutePath(), limit));
         const QString problem = TestOpen(copy);
         if (!problem.isEmpty())
             throw EKVException(QStringLiteral("O banco de dados reparado não abre: ") + problem);
-        if (!ReplaceFile(copy, database))
-            throw EKVException(QStringLiteral("Não foi possível substituir o banco de dados pelo reparado: ")
-                               + QString::fromLocal8Bit(std::strerror(errno)));
+        QFile::setPermissions(copy, QFile::permissions(database));
+        TKVArquivoSeguro::Substituir(copy, database);
     } catch (...) {
         QFile::remove(copy);
         FLog << QStringLiteral("O banco de dados original não foi alterado.");
@@ -214,4 +302,15 @@ void TKVFBEFix::Reparar(const QString& DatabaseName)
         throw;
     }
     Reopen(closed);
+}
+
+QList<QRegularExpression> TKVFBEFix::PadroesSobras(const QString& databaseName)
+{
+    const QString file = QRegularExpression::escape(QFileInfo(databaseName.trimmed()).fileName());
+    return {
+        // the backup of a compaction: its date and time (ddMMyyyyHHmmss), and a number when
+        // two came in one second
+        QRegularExpression(QStringLiteral("^\\d{14}(_\\d+)?\\.bk$")),
+        QRegularExpression(QStringLiteral("^") + file + QStringLiteral("\\.(restore|repair)\\.tmp$")),
+    };
 }

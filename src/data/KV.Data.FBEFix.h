@@ -1,16 +1,20 @@
 #pragma once
 
 #include <QList>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
 class TKVConnection;
 
 // Compaction (backup and restore) and repair (mend pass) of a database file with the engine's
-// own tools, run as child processes with argument vectors. Every attachment handed over is
-// closed before and reopened after. The work is done on copies: the original file is replaced,
-// by a rename, only by a copy that the tool finished with exit code 0 and that opens; on any
-// failure the original (and the backup) stay as they were and an exception says why.
+// own tools, run as child processes with argument vectors, their standard input the null
+// device (gbak asks there for a new volume when the disk is full) and a time limit that grows
+// with the file's size. Every attachment handed over is closed before and reopened after. The
+// work is done on copies: the original file is replaced only by a copy that the tool finished
+// with exit code 0 and that opens, kept first under its previous-copy name and then replaced
+// in one rename; on any failure the original stays as it was, the copies are removed and an
+// exception says why (a full disk, a read-only folder or the time limit among the reasons).
 class TKVFBEFix
 {
 public:
@@ -30,7 +34,15 @@ public:
     QString GFixPath() const { return FGFix; }
     void SetGFixPath(const QString& path) { FGFix = path; }
 
-    // Backs the database up into the file; throws with the tool's output when it fails.
+    // The time limit of one tool run: fixed when set (ms > 0), else LimitePadrao of the file.
+    void SetLimiteTempo(qint64 ms) { FLimiteMs = ms; }
+    // Ten minutes and two seconds per megabyte of the database file, in milliseconds.
+    static qint64 LimitePadrao(qint64 bytes);
+    // The names a killed compaction or repair leaves beside the database.
+    static QList<QRegularExpression> PadroesSobras(const QString& databaseName);
+
+    // Backs the database up into the file; throws with the reason and the tool's output when
+    // it fails (the partial file removed).
     void Backup(const QString& BancoOrigem, const QString& BancoDestino);
     void Compactar(const QString& DatabaseName);
     void Reparar(const QString& DatabaseName);
@@ -42,9 +54,13 @@ private:
     {
         int ExitCode = -1;
         bool Started = false;
+        bool TimedOut = false;
+        bool AskedForVolume = false;
         QString Output;
     };
-    TRun Run(const QString& program, const QStringList& arguments);
+    TRun Run(const QString& program, const QStringList& arguments, qint64 limitMs);
+    qint64 Limite(const QString& databaseName) const;
+    static QString Failure(const TRun& run, const QString& lead, const QString& folder, qint64 limitMs);
     QList<TKVConnection*> CloseAttachments(const QString& databaseName);
     static void Reopen(const QList<TKVConnection*>& closed);
     static QString TestOpen(const QString& databaseName);
@@ -55,4 +71,5 @@ private:
     QStringList FLog;
     QString FGBak;
     QString FGFix;
+    qint64 FLimiteMs = 0;
 };

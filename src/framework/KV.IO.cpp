@@ -10,6 +10,8 @@
 #include <vector>
 #include <zlib.h>
 
+#include "KV.IO.Motivo.h"
+#include "KV.IO.Seguro.h"
 #include "KV.System.Exceptions.h"
 #include "KV.System.Resources.h"
 #include "KV.System.Strings.h"
@@ -35,7 +37,12 @@ QString wrapped(const QString& what, const QString& fileName, const EKVException
 
 [[noreturn]] void fileError(const QString& text, const QFileDevice& file)
 {
-    throw EKVFileError(text + QStringLiteral(" (") + file.errorString() + QLatin1Char(')'));
+    throw EKVFileError(text + QStringLiteral(" (") + KVMotivo::DoArquivo(file) + QLatin1Char(')'));
+}
+
+[[noreturn]] void fileError(const QString& text, const TKVSaveFile& file)
+{
+    throw EKVFileError(text + QStringLiteral(" (") + file.Motivo() + QLatin1Char(')'));
 }
 
 QString zlibText(const z_stream& zs, int code)
@@ -43,10 +50,10 @@ QString zlibText(const z_stream& zs, int code)
     return QString::fromLatin1(zs.msg ? zs.msg : zError(code));
 }
 
-void writeAll(QSaveFile& out, const unsigned char* data, qint64 size)
+void writeAll(TKVSaveFile& out, const unsigned char* data, qint64 size)
 {
-    if (size > 0 && out.write(reinterpret_cast<const char*>(data), size) != size)
-        fileError(QStringLiteral("Não foi possível gravar o arquivo \"%1\"").arg(out.fileName()), out);
+    if (!out.Gravar(reinterpret_cast<const char*>(data), size))
+        fileError(QStringLiteral("Não foi possível gravar o arquivo \"%1\"").arg(out.NomeFinal()), out);
 }
 
 struct DeflateGuard {
@@ -66,9 +73,10 @@ bool compressFile(const QString& source, const QString& target, const std::atomi
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         fileError(QStringLiteral("Não foi possível abrir o arquivo \"%1\"").arg(source), in);
-    // The target is replaced only after the whole stream was written.
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
+    // The target is replaced only after the whole stream was written; it holds the register,
+    // so it gets the database's mode, not the umask's.
+    TKVSaveFile out(target);
+    if (!out.Abrir(TKVArquivoSeguro::PermissoesPrivadas(source)))
         fileError(QStringLiteral("Não foi possível criar o arquivo \"%1\"").arg(target), out);
 
     z_stream zs{};
@@ -97,7 +105,7 @@ bool compressFile(const QString& source, const QString& target, const std::atomi
         } while (zs.avail_out == 0);
         finished = rc == Z_STREAM_END;
     }
-    if (!out.commit())
+    if (!out.Concluir())
         fileError(QStringLiteral("Não foi possível gravar o arquivo \"%1\"").arg(target), out);
     return true;
 }
@@ -107,9 +115,10 @@ bool expandFile(const QString& source, const QString& target, const std::atomic_
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         fileError(QStringLiteral("Não foi possível abrir o arquivo \"%1\"").arg(source), in);
-    // Written beside the target and renamed over it only when the stream ended intact.
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
+    // Written beside the target and renamed over it only when the stream ended intact, with
+    // the mode of the file it replaces (owner-only for a new one).
+    TKVSaveFile out(target);
+    if (!out.Abrir(TKVArquivoSeguro::PermissoesPrivadas(target)))
         fileError(QStringLiteral("Não foi possível criar o arquivo \"%1\"").arg(target), out);
 
     z_stream zs{};
@@ -140,7 +149,7 @@ bool expandFile(const QString& source, const QString& target, const std::atomic_
     }
     if (zs.avail_in > 0 || !in.atEnd())
         throw EKVFileError(QStringLiteral("O arquivo compactado tem dados após o fim do fluxo."));
-    if (!out.commit())
+    if (!out.Concluir())
         fileError(QStringLiteral("Não foi possível gravar o arquivo \"%1\"").arg(target), out);
     return true;
 }

@@ -36,14 +36,16 @@ public:
     // Writes the raw-data resource to targetFileName (see KVResource for the names).
     static bool ResourceFileExtract(const QString& resourceName, const QString& targetFileName);
     // One zlib stream (level 9, window 15, memory level 8, default strategy) of the whole
-    // source. The target is replaced only when the stream is complete.
+    // source. The target is replaced only when the stream is complete and on the disk, and
+    // gets the source's mode (a backup holds what the database holds).
     // With Cancel, the work stops at the next block once *Cancel is true (it may be set from
     // another thread): the target is left as it was and the result is false.
     static bool FileZip(const QString& FileSource, const QString& FileTarget,
                         const std::atomic_bool* Cancel = nullptr);
     // Expands one zlib stream into FileTarget. The data go to a temporary file beside the
     // target, which replaces the target only after the stream ended intact: a damaged
-    // source leaves the target as it was. Cancel as for FileZip.
+    // source leaves the target as it was. Cancel as for FileZip. Failures give the reason
+    // in Portuguese ("Não há espaço suficiente no disco").
     static bool FileUnZip(const QString& FileSource, const QString& FileTarget,
                           const std::atomic_bool* Cancel = nullptr);
     // Extracts every entry of a zip archive (stored or deflated) into Folder; entries whose

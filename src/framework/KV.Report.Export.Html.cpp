@@ -1,11 +1,13 @@
 #include "KV.Report.Export.Html.h"
 
+#include "KV.IO.Motivo.h"
 #include "KV.Report.Export.Table.h"
 #include "KV.Report.Spool.h"
 #include "KV.System.Exceptions.h"
 
 #include <QBuffer>
 #include <QFile>
+#include <cerrno>
 
 namespace {
 // Bytes gathered before a write to the file.
@@ -164,7 +166,8 @@ private:
         if (!always && FOut.size() < kChunk)
             return;
         if (FFile.write(FOut) != FOut.size())
-            throw EKVFileError(QStringLiteral("Não foi possível gravar o arquivo HTML: ") + FFile.errorString());
+            throw EKVFileError(QStringLiteral("Não foi possível gravar o arquivo HTML: ")
+                               + KVMotivo::DoArquivo(FFile, errno));
         FOut.clear();
     }
 
@@ -184,7 +187,7 @@ bool TKVReportExportHtml::Export(TKVReportSpoolReader& reader, const QString& pa
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw EKVFileError(QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(path, file.errorString()));
+        throw EKVFileError(QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(path, KVMotivo::DoArquivo(file)));
     const TKVReportSpool& spool = reader.Spool();
     const TKVReportTable table(spool, false);
     THtmlWriter writer(file, table, spool);
@@ -193,7 +196,7 @@ bool TKVReportExportHtml::Export(TKVReportSpoolReader& reader, const QString& pa
         return false;
     writer.End();
     if (!file.flush())
-        throw EKVFileError(QStringLiteral("Não foi possível gravar o arquivo HTML: ") + file.errorString());
+        throw EKVFileError(QStringLiteral("Não foi possível gravar o arquivo HTML: ") + KVMotivo::DoArquivo(file, errno));
     file.close();
     return true;
 }

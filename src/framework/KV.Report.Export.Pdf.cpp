@@ -1,5 +1,7 @@
 #include "KV.Report.Export.Pdf.h"
 
+#include "KV.IO.Motivo.h"
+#include "KV.IO.Seguro.h"
 #include "KV.Report.Spool.h"
 #include "KV.System.Exceptions.h"
 
@@ -9,9 +11,10 @@
 
 bool TKVReportExportPdf::Export(TKVReportSpoolReader& reader, const QString& path, const TKVReportExportControl& control)
 {
-    QFile file(path);
+    // Keeps the reason of a failed write: the writer does not report one.
+    TKVArquivoGravacao file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw EKVFileError(QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(path, file.errorString()));
+        throw EKVFileError(QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(path, KVMotivo::DoArquivo(file)));
     bool complete = false;
     {
         QPdfWriter writer(&file);
@@ -21,8 +24,8 @@ bool TKVReportExportPdf::Export(TKVReportSpoolReader& reader, const QString& pat
         complete = KVReportRenderPages(writer, reader, 0, reader.PageCount() - 1, control);
     }
     // The writer does not report a full disk: the file does.
-    if (file.error() != QFileDevice::NoError || !file.flush())
-        throw EKVFileError(QStringLiteral("Não foi possível gravar o arquivo PDF: ") + file.errorString());
+    if (file.Falhou() || file.error() != QFileDevice::NoError || !file.Descarregar())
+        throw EKVFileError(QStringLiteral("Não foi possível gravar o arquivo PDF: ") + file.Motivo());
     file.close();
     return complete;
 }

@@ -1,5 +1,7 @@
 #include "KV.Report.Export.h"
 
+#include "KV.IO.Motivo.h"
+#include "KV.IO.Seguro.h"
 #include "KV.Report.Export.Docx.h"
 #include "KV.Report.Export.Html.h"
 #include "KV.Report.Export.Pdf.h"
@@ -78,19 +80,20 @@ bool KVReportExport::ExportToFile(const TKVReportSpool& spool, const QString& fi
     // A name in the target's folder, so that the final rename never crosses file systems.
     QTemporaryFile partial(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
     if (!partial.open())
-        throw EKVFileError(QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(fileName, partial.errorString()));
+        throw EKVFileError(QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(fileName, KVMotivo::DoArquivo(partial)));
     partial.close();
     auto reader = spool.OpenReader();
     if (!exporter->Export(*reader, partial.fileName(), control) || control.IsCanceled())
         return false;
-    QFile::setPermissions(partial.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                  | QFileDevice::ReadGroup | QFileDevice::ReadOther);
-    // rename(2) replaces the target in one step: a reader sees the old file or the new one.
-    if (std::rename(QFile::encodeName(partial.fileName()).constData(),
-                    QFile::encodeName(target.absoluteFilePath()).constData())
-        != 0)
-        throw EKVFileError(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-                               .arg(fileName, QString::fromLocal8Bit(std::strerror(errno))));
+    // A report carries the register's personal data: the database's mode, not the umask's.
+    TKVArquivoSeguro::Proteger(partial.fileName());
+    // On the disk before it takes the name, then rename(2) replaces the target in one step: a
+    // reader sees the old file or the new one.
+    if (!TKVArquivoSeguro::Sincronizar(partial.fileName())
+        || std::rename(QFile::encodeName(partial.fileName()).constData(),
+                       QFile::encodeName(target.absoluteFilePath()).constData())
+               != 0)
+        throw EKVFileError(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(fileName, KVMotivo::DoUltimo()));
     partial.setAutoRemove(false);
     return true;
 }

@@ -1,5 +1,6 @@
 #include "KV.Report.Spool.h"
 
+#include "KV.IO.Motivo.h"
 #include "KV.System.Exceptions.h"
 
 #include <QDir>
@@ -92,7 +93,7 @@ QString KVReportPrivateFolder()
     if (::lstat(native.constData(), &st) != 0) {
         if (errno != ENOENT || (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST))
             throw EKVFileError(QStringLiteral("Não foi possível criar a pasta temporária %1: %2")
-                                   .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+                                   .arg(path, KVMotivo::DoUltimo()));
         if (::lstat(native.constData(), &st) != 0)
             throw EKVFileError(QStringLiteral("Não foi possível criar a pasta temporária %1.").arg(path));
     }
@@ -108,7 +109,7 @@ TKVReportSpool::TKVReportSpool()
     : FFile(std::make_unique<QTemporaryFile>(KVReportPrivateFolder() + QStringLiteral("/relatorio-XXXXXX.paginas")))
 {
     if (!FFile->open())
-        WriteFailed(FFile->errorString());
+        WriteFailed(KVMotivo::DoArquivo(*FFile, errno));
     FRead.setFileName(FFile->fileName());
 }
 
@@ -148,7 +149,7 @@ void TKVReportSpool::AddPage(const TKVReportPage& page)
     const quint32 sizes[2] = {static_cast<quint32>(record.size()), static_cast<quint32>(FRaw.size())};
     if (FFile->write(reinterpret_cast<const char*>(sizes), sizeof sizes) != qint64(sizeof sizes)
         || FFile->write(record) != record.size() || !FFile->flush())
-        WriteFailed(FFile->errorString());
+        WriteFailed(KVMotivo::DoArquivo(*FFile, errno));
     FOffsets.push_back(FEnd);
     FEnd += qint64(sizeof sizes) + record.size();
     const int index = PageCount() - 1;

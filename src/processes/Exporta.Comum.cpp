@@ -16,7 +16,8 @@ TKVExportaLinhas::TKVExportaLinhas(const QString& fileName)
 
 bool TKVExportaLinhas::Open()
 {
-    return m_file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    // The export carries the register's personal data: the database's mode.
+    return m_file.Abrir();
 }
 
 void TKVExportaLinhas::WriteLine(const QString& line)
@@ -24,19 +25,19 @@ void TKVExportaLinhas::WriteLine(const QString& line)
     m_buffer += m_encoder.encode(line);
     m_buffer += "\r\n";
     if (m_buffer.size() >= kFlushAt) {
-        if (m_file.write(m_buffer) != m_buffer.size())
-            throw EKVFileError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(m_file.fileName(), m_file.errorString()));
+        if (!m_file.Gravar(m_buffer))
+            throw EKVFileError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(m_file.NomeFinal(), m_file.Motivo()));
         m_buffer.clear();
     }
 }
 
 void TKVExportaLinhas::Commit()
 {
-    if (!m_buffer.isEmpty() && m_file.write(m_buffer) != m_buffer.size())
-        throw EKVFileError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(m_file.fileName(), m_file.errorString()));
+    if (!m_buffer.isEmpty() && !m_file.Gravar(m_buffer))
+        throw EKVFileError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(m_file.NomeFinal(), m_file.Motivo()));
     m_buffer.clear();
-    if (!m_file.commit())
-        throw EKVFileError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(m_file.fileName(), m_file.errorString()));
+    if (!m_file.Concluir())
+        throw EKVFileError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(m_file.NomeFinal(), m_file.Motivo()));
 }
 
 QString TKVExportaLinhas::CampoDelimitado(const QString& value)

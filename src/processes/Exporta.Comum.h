@@ -1,12 +1,14 @@
 #pragma once
 
-#include <QSaveFile>
+#include "KV.IO.Seguro.h"
+
 #include <QString>
 #include <QStringEncoder>
 
 // Writes the lines of an exported text file in the Windows ANSI code page (Windows-1252), each
-// ended by CR LF, into a QSaveFile: the file named appears only at Commit(), after the last
-// line, so a failed or cancelled export leaves an existing file as it was.
+// ended by CR LF, into a TKVSaveFile (with the database's mode): the file named appears only at
+// Commit(), after the last line, so a failed or cancelled export leaves an existing file as it
+// was, and a failure says why in Portuguese.
 class TKVExportaLinhas
 {
 public:
@@ -20,13 +22,13 @@ public:
     void WriteLine(const QString& line);
     // Replaces the named file by what was written; throws EKVFileError on failure.
     void Commit();
-    QString ErrorString() const { return m_file.errorString(); }
+    QString ErrorString() const { return m_file.Motivo(); }
 
     // A value ready for a ';'-separated field: separators and line breaks removed, no quoting.
     static QString CampoDelimitado(const QString& value);
 
 private:
-    QSaveFile m_file;
+    TKVSaveFile m_file;
     QStringEncoder m_encoder;
     QByteArray m_buffer;
 };

@@ -2,12 +2,15 @@
 
 #include "KV.Data.Unidac.h"
 #include "KV.IO.h"
+#include "KV.IO.Motivo.h"
+#include "KV.IO.Seguro.h"
 #include "KV.System.Exceptions.h"
 #include "uDmDb.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
+#include <cstdio>
 
 namespace {
 QString quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
@@ -29,16 +32,6 @@ struct TArquivoTemporario
             QFile::remove(Nome);
     }
 };
-
-// A free name beside the database for the copy that steps aside.
-QString nomeAnterior(const QString& database)
-{
-    const QString base = database + QStringLiteral(".anterior");
-    QString name = base;
-    for (int i = 2; QFileInfo::exists(name); ++i)
-        name = base + QString::number(i);
-    return name;
-}
 
 bool mesmoArquivo(const QString& a, const QString& b)
 {
@@ -83,6 +76,11 @@ bool TKVBackup::Compactar(const std::atomic_bool* cancel)
     if (mesmoArquivo(FFileSource, FFileTarget))
         throw EKVException(QStringLiteral("O arquivo de Backup não pode ser o próprio banco de dados ")
                            + quoted(FFileSource) + QLatin1Char('.'));
+    const QString leitura = KVMotivo::PastaSomenteLeitura(FFileTarget);
+    if (!leitura.isEmpty())
+        throw EKVException(QStringLiteral("O Backup não pode ser gravado: ") + leitura);
+    // Partial backups of runs that were killed take the space the new one needs.
+    TKVArquivoSeguro::RemoverSobras(QFileInfo(FFileTarget).absolutePath(), PadroesSobrasBackup(FFileTarget));
     return TKVFile::FileZip(FFileSource, FFileTarget, cancel);
 }
 
@@ -94,12 +92,12 @@ bool TKVBackup::Descompactar(const std::atomic_bool* cancel)
     if (mesmoArquivo(FFileSource, FFileTarget))
         throw EKVException(QStringLiteral("O arquivo de Backup não pode ser o próprio banco de dados ")
                            + quoted(FFileTarget) + QLatin1Char('.'));
+    const QString leitura = KVMotivo::SomenteLeitura(FFileTarget);
+    if (!leitura.isEmpty())
+        throw EKVException(QStringLiteral("O backup não pode ser restaurado sobre o banco de dados ")
+                           + quoted(FFileTarget) + QStringLiteral(": ") + leitura);
     const QFileInfo database(FFileTarget);
-    TArquivoTemporario temporario{
-        TKVPath::GetTempFileName(database.absolutePath(), QStringLiteral("restaurando-"), QStringLiteral(".tmp"))};
-    if (temporario.Nome.isEmpty())
-        throw EKVException(QStringLiteral("Não foi possível criar um arquivo temporário na pasta ")
-                           + quoted(database.absolutePath()) + QLatin1Char('.'));
+    TArquivoTemporario temporario{TKVArquivoSeguro::NomeAoLado(database.absoluteFilePath(), QStringLiteral("restaurando"))};
     if (!TKVFile::FileUnZip(FFileSource, temporario.Nome, cancel))
         return false;
     VerificarCabecalho(temporario.Nome);
@@ -107,21 +105,14 @@ bool TKVBackup::Descompactar(const std::atomic_bool* cancel)
         return false;
 
     const bool existia = database.exists();
-    const QString anterior = existia ? nomeAnterior(FFileTarget) : QString();
-    if (existia) {
-        QFile::setPermissions(temporario.Nome, QFile::permissions(FFileTarget));
-        if (!QFile::rename(FFileTarget, anterior))
-            throw EKVException(QStringLiteral("Não foi possível substituir o banco de dados ") + quoted(FFileTarget)
-                               + QStringLiteral(", verifique se o mesmo não está em uso."));
-    }
-    if (!QFile::rename(temporario.Nome, FFileTarget)) {
-        if (existia)
-            QFile::rename(anterior, FFileTarget);
-        throw EKVException(QStringLiteral("Não foi possível gravar o banco de dados restaurado em ")
-                           + quoted(FFileTarget) + QLatin1Char('.'));
-    }
+    if (existia)
+        QFile::setPermissions(temporario.Nome, QFile::permissions(FFileTarget) | QFileDevice::WriteOwner);
+    // The database is kept under its previous-copy name, then the restored file takes its
+    // name in one rename: the name never lacks a whole database.
+    TKVArquivoSeguro::Substituir(temporario.Nome, database.absoluteFilePath());
     temporario.Nome.clear();
-    FArquivoAnterior = anterior;
+    if (existia)
+        FArquivoAnterior = TKVArquivoSeguro::NomeAnterior(database.absoluteFilePath());
     return true;
 }
 
@@ -149,23 +140,34 @@ void TKVBackup::VerificarCabecalho(const QString& fileName)
                                .arg(kODSAtual & ~kODSFlag));
 }
 
-bool TKVBackup::DescartarAnterior(const QString& anterior)
-{
-    return anterior.isEmpty() || !QFileInfo::exists(anterior) || QFile::remove(anterior);
-}
-
 bool TKVBackup::DesfazerRestauracao(const QString& database, const QString& anterior)
 {
     if (anterior.isEmpty() || !QFileInfo::exists(anterior))
         return false;
-    const QString descartado = nomeAnterior(database + QStringLiteral(".restaurado"));
-    // The restored file steps aside first, so that a failed move leaves both files.
-    if (QFileInfo::exists(database) && !QFile::rename(database, descartado))
+    // One rename puts the kept database back over the restored one.
+    if (std::rename(QFile::encodeName(anterior).constData(), QFile::encodeName(database).constData()) != 0)
         return false;
-    if (!QFile::rename(anterior, database)) {
-        QFile::rename(descartado, database);
-        return false;
-    }
-    QFile::remove(descartado);
+    TKVArquivoSeguro::SincronizarPasta(database);
     return true;
+}
+
+QList<QRegularExpression> TKVBackup::PadroesSobras(const QString& /*database*/)
+{
+    return {
+        // a restore's expanded file, under this program's names of now and of before
+        TKVArquivoSeguro::PadraoAoLado(QStringLiteral("restaurando")),
+        QRegularExpression(QStringLiteral("^restaurando-.*\\.tmp(\\.[A-Za-z0-9]{6})?$"),
+                           QRegularExpression::CaseInsensitiveOption),
+    };
+}
+
+QList<QRegularExpression> TKVBackup::PadroesSobrasBackup(const QString& backup)
+{
+    const QString ext = QRegularExpression::escape(QFileInfo(backup).suffix());
+    return {
+        TKVArquivoSeguro::PadraoAoLado(QStringLiteral("gravando")),
+        // the temporary name of the backups of before: the backup's name and six letters or digits
+        QRegularExpression(QStringLiteral("^.+\\.") + ext + QStringLiteral("\\.[A-Za-z0-9]{6}$"),
+                           QRegularExpression::CaseInsensitiveOption),
+    };
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QRegularExpression>
 #include <QString>
 #include <atomic>
 
@@ -9,11 +11,12 @@
 // the thread that owns the connections); Compactar and Descompactar touch files only and
 // may run on a worker thread. Paths keep their case.
 //
-// A restore never loses the database: the backup is expanded into a temporary file beside
-// it and its header checked; only then does the database step aside (under ArquivoAnterior())
-// and the restored file take its name. The old copy stays until the caller has opened the
-// restored database and found it to be this application's (DescartarAnterior), or puts it
-// back (DesfazerRestauracao).
+// A restore never loses the database: the backup is expanded into a hidden file beside it
+// (".<base>-restaurando-<pid>-<hex>.<ext>") and its header checked; only then is the database
+// kept under its previous-copy name ("<base>.anterior.<ext>", ArquivoAnterior()) and the
+// restored file put in its place with one rename, so that the database's name holds a whole
+// database at every moment. The kept copy stays after the restored database is accepted (the
+// next replacement replaces it); a refused one is undone with DesfazerRestauracao.
 class TKVBackup
 {
 public:
@@ -29,8 +32,9 @@ public:
     // FecharConexoes, then Descompactar.
     bool Restore(const std::atomic_bool* cancel = nullptr);
 
-    // Writes the backup; an existing target is replaced only when the stream is complete.
-    // False when cancelled (nothing written). Raises EKVException with the reason.
+    // Writes the backup (with the database's mode); an existing target is replaced only when
+    // the stream is complete. False when cancelled (nothing written). Raises EKVException
+    // with the reason.
     bool Compactar(const std::atomic_bool* cancel = nullptr);
     // Expands, checks and swaps in the restored database (see above). False when cancelled
     // (the database untouched). Raises EKVException with the reason; the database file is
@@ -40,17 +44,21 @@ public:
     const QString& GetFileSource() const { return FFileSource; }
     const QString& GetFileTarget() const { return FFileTarget; }
     const QString& GetAppKey() const { return FAppKey; }
-    // After a restore: where the database that was replaced is kept; empty before.
+    // After a restore: where the database that was replaced is kept; empty before, and when
+    // there was no database.
     const QString& ArquivoAnterior() const { return FArquivoAnterior; }
 
     // Raises EKVException unless the file starts with a header page of a database that this
     // engine opens (on-disk structure 12).
     static void VerificarCabecalho(const QString& fileName);
-    // The replaced database is no longer needed.
-    static bool DescartarAnterior(const QString& anterior);
-    // The replaced database goes back under its name; the restored file is dropped. False
-    // (both files left where they are) when it could not be moved back.
+    // The replaced database goes back under its name in one rename (the restored file is
+    // dropped). False (both files left where they are) when it could not be moved back.
     static bool DesfazerRestauracao(const QString& database, const QString& anterior);
+
+    // The names a killed restore leaves beside the database.
+    static QList<QRegularExpression> PadroesSobras(const QString& database);
+    // The names a killed backup leaves beside the backup file.
+    static QList<QRegularExpression> PadroesSobrasBackup(const QString& backup);
 
 private:
     QString FFileSource;

@@ -2,6 +2,8 @@
 
 #include "KV.Backup.h"
 #include "KV.Data.h"
+#include "KV.IO.Motivo.h"
+#include "KV.IO.Seguro.h"
 #include "KV.System.Exceptions.h"
 #include "KV.System.Strings.h"
 #include "KV.Windows.Application.h"
@@ -16,7 +18,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUuid>
 #include <exception>
 
 namespace {
@@ -126,18 +127,6 @@ bool TLWAberturaBanco::Conectar()
     return true;
 }
 
-QString TLWAberturaBanco::ArquivoAoLado(const QString& destino, const QString& marca)
-{
-    const QFileInfo info(destino);
-    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
-    for (;;) {
-        const QString name = info.absolutePath() + QStringLiteral("/.") + info.completeBaseName() + QLatin1Char('-')
-                             + marca + QLatin1Char('-') + QUuid::createUuid().toString(QUuid::Id128).left(8) + suffix;
-        if (!QFileInfo::exists(name))
-            return name;
-    }
-}
-
 bool TLWAberturaBanco::Reabrir(const QString& anterior, bool estavaAberto)
 {
     setVar("nome_banco_dados", anterior);
@@ -158,10 +147,21 @@ bool TLWAberturaBanco::CriarNovoBanco(const QString& destino, const TCriarArquiv
                                  : QString();
     const bool estavaAberto = Conectado();
     const QString br = QLatin1String(kBr);
-    const QString intacto = br + br + QStringLiteral("O arquivo \"") + destino + QStringLiteral("\" não foi alterado.");
+    const QString intacto = QFileInfo::exists(destino) ? br + br + QStringLiteral("O arquivo \"") + destino
+                                                             + QStringLiteral("\" não foi alterado.")
+                                                       : QString();
+
+    // Nothing can be built in a read-only folder: said before anything is closed.
+    const QString leitura = KVMotivo::PastaSomenteLeitura(destino);
+    if (!leitura.isEmpty()) {
+        Falhou(QStringLiteral("Não foi possível criar o banco de dados \"") + destino + QStringLiteral("\".") + br + br
+                   + leitura + intacto,
+               QStringLiteral("Erro"));
+        return false;
+    }
 
     // The new file is built and proven beside the old one; the old one is not touched yet.
-    const QString novo = ArquivoAoLado(destino, QStringLiteral("novo"));
+    const QString novo = TKVArquivoSeguro::NomeAoLado(QFileInfo(destino).absoluteFilePath(), QStringLiteral("novo"));
     Desconectar();
     if (!criar(novo)) {
         QFile::remove(novo);
@@ -178,44 +178,32 @@ bool TLWAberturaBanco::CriarNovoBanco(const QString& destino, const TCriarArquiv
     }
     Desconectar();
 
-    // Swap: the old file steps aside, the new one takes its name, and the old one goes only
-    // once the new one opens under that name.
-    const QString guardado = QFileInfo::exists(destino) ? ArquivoAoLado(destino, QStringLiteral("anterior")) : QString();
-    bool novoNoLugar = false;
-    auto desfazer = [&] {
-        if (novoNoLugar)
-            QFile::remove(destino);
-        if (!guardado.isEmpty())
-            QFile::rename(guardado, destino);
-        QFile::remove(novo);
-    };
-    if (!guardado.isEmpty() && !QFile::rename(destino, guardado)) {
-        Falhou(QStringLiteral("Não foi possível substituir o arquivo \"") + destino
-                   + QStringLiteral("\", verifique se o mesmo não está em uso.") + intacto,
+    // The old file is kept under its previous-copy name and the new one takes its name in one
+    // rename: at every moment the name holds a whole database, the old one or the new one.
+    const QString guardado = QFileInfo::exists(destino) ? TKVArquivoSeguro::NomeAnterior(destino) : QString();
+    try {
+        TKVArquivoSeguro::Substituir(novo, destino);
+    } catch (const EKVException& e) {
+        Falhou(QStringLiteral("Não foi possível substituir o arquivo \"") + destino + QStringLiteral("\".") + br + br
+                   + e.message() + intacto,
                QStringLiteral("Erro"));
         QFile::remove(novo);
         Reabrir(anterior, estavaAberto);
         return false;
     }
-    if (!QFile::rename(novo, destino)) {
-        Falhou(QStringLiteral("Não foi possível gravar o novo banco de dados em \"") + destino + QStringLiteral("\".")
-                   + intacto,
-               QStringLiteral("Erro"));
-        desfazer();
-        Reabrir(anterior, estavaAberto);
-        return false;
-    }
-    novoNoLugar = true;
     setVar("nome_banco_dados", destino);
     if (!Conectar()) {
         FAviso.Texto += intacto;
         Desconectar();
-        desfazer();
+        // The old file goes back over the new one in one rename; a name that had none is free
+        // again.
+        if (guardado.isEmpty())
+            QFile::remove(destino);
+        else
+            TKVBackup::DesfazerRestauracao(destino, guardado);
         Reabrir(anterior, estavaAberto);
         return false;
     }
-    if (!guardado.isEmpty())
-        QFile::remove(guardado);
     try {
         FShell.SalvarINI();
     } catch (const EKVException& e) {
@@ -226,10 +214,9 @@ bool TLWAberturaBanco::CriarNovoBanco(const QString& destino, const TCriarArquiv
 
 bool TLWAberturaBanco::ConcluirRestauracao(const QString& anterior)
 {
-    if (Conectar()) {
-        TKVBackup::DescartarAnterior(anterior);
+    // Accepted, the replaced database stays under its previous-copy name.
+    if (Conectar())
         return true;
-    }
     TLWAviso motivo = FAviso;
     Desconectar();
     const QString database = var("nome_banco_dados");

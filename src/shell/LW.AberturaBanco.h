@@ -48,18 +48,19 @@ public:
     // Writes a database file at the path given (the template); false when it failed (the
     // writer has told the user why).
     using TCriarArquivo = std::function<bool(const QString& path)>;
-    // A new database at destino. The template is written to a file beside it and opened (the
-    // whole of Conectar); only then does it take destino's place, and only when it opens there
-    // is the old file removed. On failure destino is as it was, the database that was open is
-    // open again, and Aviso() says why. On success the new file is the open database and the
-    // INI file names it.
+    // A new database at destino. The template is written to a hidden file beside it and opened
+    // (the whole of Conectar); only then does it take destino's place in one rename, the old
+    // file kept under its previous-copy name (TKVArquivoSeguro::NomeAnterior). On failure
+    // destino is as it was, the database that was open is open again, and Aviso() says why (a
+    // read-only folder among the reasons). On success the new file is the open database and
+    // the INI file names it.
     bool CriarNovoBanco(const QString& destino, const TCriarArquivo& criar);
 
     // After a restore has put a new file in place of nome_banco_dados (the replaced one kept
     // at anterior): the new file is opened (the whole of Conectar). When it opens as this
-    // application's database the kept copy is deleted and the result is true. Otherwise the
-    // kept copy goes back under its name and is opened again, and Aviso() says why the
-    // restored file was refused and that the database was kept.
+    // application's database the result is true and the kept copy stays, a second safety.
+    // Otherwise the kept copy goes back under its name and is opened again, and Aviso() says
+    // why the restored file was refused and that the database was kept.
     bool ConcluirRestauracao(const QString& anterior);
 
     // The pair stored in the options row becomes the working one (id_operadora,
@@ -82,8 +83,6 @@ public:
     // Returns the name to open: the new one after a move; the old one when the extension is
     // another, or when the move failed (a file already at the new name is never replaced).
     static QString RenomearExtensaoLegada(const QString& fileName, bool* moved = nullptr);
-    // A free name beside destino for the file being built (hidden, same extension).
-    static QString ArquivoAoLado(const QString& destino, const QString& marca);
 
     static QString MensagemSemOperadora();
     static QString MensagemCompetenciaNaoEncontrada(const QString& idOperadora, const QString& idTrimestre);

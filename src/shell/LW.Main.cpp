@@ -10,12 +10,13 @@
 #include "LW.AppDBInfo.h"
 #include "KV.Data.h"
 #include "KV.DBUpdate.h"
+#include "KV.IO.Motivo.h"
+#include "KV.IO.Seguro.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <exception>
 
 namespace {
@@ -147,6 +148,7 @@ QString TLWMain::MensagemFalhaAbrir(const QString& database, const QString& mess
     const QString engine = message.trimmed();
     auto has = [&engine](const char* words) { return engine.contains(QLatin1String(words), Qt::CaseInsensitive); };
     // What the engine's words mean for the user; the words themselves go to the details.
+    const QString readOnly = KVMotivo::SomenteLeitura(database);
     QString cause;
     if (KVString::Equals(engine, QStringLiteral("unavailable database")))
         cause = QStringLiteral("Possível Causa Erro: O Servidor de Banco de Dados Firebird não está instalado !");
@@ -156,6 +158,9 @@ QString TLWMain::MensagemFalhaAbrir(const QString& database, const QString& mess
         cause = QStringLiteral("O arquivo foi criado por uma versão do Firebird que este programa não abre.");
     else if (has("No such file"))
         cause = QStringLiteral("O arquivo não foi encontrado.");
+    else if (has("read-write access") || has("read-only") || (has("Permission denied") && !readOnly.isEmpty()))
+        cause = (readOnly.isEmpty() ? QStringLiteral("O arquivo do banco de dados é somente leitura.") : readOnly)
+                + QStringLiteral(" O sistema precisa gravar no banco de dados para abri-lo.");
     else if (has("Permission denied"))
         cause = QStringLiteral("Você não tem permissão para abrir este arquivo.");
     else if (has("lock") || has("in use") || has("shutdown"))
@@ -254,14 +259,15 @@ QString TLWMain::DestinoSalvarComo(const QString& chosen, const QString& openDat
 
 void TLWMain::CopiarBanco(const QString& source, const QString& target)
 {
-    // Written through a temporary file: a failed copy leaves an existing target as it was.
-    QFile in(source);
-    QSaveFile out(target);
-    bool ok = in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly);
-    while (ok && !in.atEnd()) {
-        const QByteArray chunk = in.read(1 << 20);
-        ok = !chunk.isEmpty() && out.write(chunk) == chunk.size();
+    // Copied beside the target and synced, then put in place in one rename; a replaced target
+    // is kept under its previous-copy name.
+    const QString partial = TKVArquivoSeguro::NomeAoLado(QFileInfo(target).absoluteFilePath(), QStringLiteral("gravando"));
+    try {
+        TKVArquivoSeguro::CopiarNovo(source, partial);
+        TKVArquivoSeguro::Substituir(partial, target);
+    } catch (const EKVException& e) {
+        QFile::remove(partial);
+        throw EKVException(QStringLiteral("Erro ao tentar salvar o banco de dados") + QLatin1String(kLineBreak)
+                           + QLatin1String(kLineBreak) + e.message());
     }
-    if (!ok || in.error() != QFileDevice::NoError || !out.commit())
-        throw EKVException(QStringLiteral("Erro ao tentar salvar o banco de dados"));
 }

@@ -75,7 +75,8 @@ public:
     // has none. Throws EKVException when its file name is the open file's.
     static QString DestinoSalvarComo(const QString& chosen, const QString& openDatabase);
     // Copies the (closed) database file over target; throws "Erro ao tentar salvar o banco de
-    // dados" when the copy fails. Nothing is lost: the old target is replaced only on success.
+    // dados" followed by the reason when the copy fails. Nothing is lost: the old target is
+    // replaced only on success, in one rename, and kept under its previous-copy name.
     static void CopiarBanco(const QString& source, const QString& target);
 
 private:

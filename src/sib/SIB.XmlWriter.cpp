@@ -3,9 +3,10 @@
 #include "KV.Xml.h"
 #include "SIB.XmlSerializer.h"
 
+#include "KV.IO.Seguro.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -245,10 +246,12 @@ QStringList TSIBXmlWriter::Gerar(const QString& pasta, TSIBMovimentoFonte& fonte
             QDir(pasta).filePath(NomeArquivo(m_cabecalho.OperadoraID, instante));
         const int sequencial = m_sequencial.GetSequencial() + 1;
 
-        QSaveFile arquivo(caminho);
-        if (!arquivo.open(QIODevice::WriteOnly))
+        // Beside its name until complete and on the disk, with the database's mode: the file
+        // carries the beneficiaries' personal data.
+        TKVSaveFile arquivo(caminho);
+        if (!arquivo.Abrir())
             throw TSIBXmlErro(QStringLiteral("Não foi possível criar o arquivo %1.\n\n%2")
-                                  .arg(QDir::toNativeSeparators(caminho), arquivo.errorString()));
+                                  .arg(QDir::toNativeSeparators(caminho), arquivo.Motivo()));
         TSIBXmlSerializer xml(arquivo);
         xml.WriteDeclaration();
         xml.StartElement("mensagemSIB");
@@ -318,9 +321,9 @@ QStringList TSIBXmlWriter::Gerar(const QString& pasta, TSIBMovimentoFonte& fonte
         xml.EndElement(); // mensagemSIB
         xml.EndDocument();
 
-        if (!xml.Flush() || !arquivo.commit())
+        if (!xml.Flush() || !arquivo.Concluir())
             throw TSIBXmlErro(QStringLiteral("Não foi possível gravar o arquivo %1.\n\n%2")
-                                  .arg(QDir::toNativeSeparators(caminho), arquivo.errorString()));
+                                  .arg(QDir::toNativeSeparators(caminho), arquivo.Motivo()));
         m_sequencial.UpdateSequencial(sequencial);
         m_arquivos.append(caminho);
         ++posicao;

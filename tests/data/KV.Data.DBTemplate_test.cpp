@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "KV.Data.DBTemplate.h"
+#include "KVTestDisco.h"
 #include "KVTestSupport.h"
 
 #include <QDir>
@@ -39,6 +40,26 @@ TEST(DBTemplate, MissingFolderFailsWithAReasonAndLeavesNoFile)
     EXPECT_FALSE(message.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(path));
     EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".tmp")));
+    EXPECT_EQ(message, QStringLiteral("O arquivo ou a pasta não existe"));
+}
+
+// A full disk and a read-only folder are said in Portuguese, and nothing is left behind.
+TEST(DBTemplate, AFullDiskOrAReadOnlyFolderIsSaid)
+{
+    kvtest::TDiscoPequeno disco(64);
+    if (!disco.Montado())
+        GTEST_SKIP() << "no right to mount a small disk";
+    QString cls, message;
+    EXPECT_FALSE(KVDBTemplate::CreateDatabaseFile(disco.Arquivo(QStringLiteral("x.fdb")), &cls, &message));
+    EXPECT_EQ(cls, QStringLiteral("EWriteError"));
+    EXPECT_EQ(message, QStringLiteral("Não há espaço suficiente no disco"));
+    EXPECT_TRUE(QDir(disco.Pasta()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+    kvtest::TPastaSomenteLeitura leitura(disco.Pasta());
+    ASSERT_TRUE(leitura.Montado());
+    EXPECT_FALSE(KVDBTemplate::CreateDatabaseFile(leitura.Arquivo(QStringLiteral("x.fdb")), &cls, &message));
+    EXPECT_EQ(cls, QStringLiteral("EFCreateError"));
+    EXPECT_EQ(message, QStringLiteral("A pasta \"%1\" é somente leitura.").arg(leitura.Pasta()));
 }
 
 } // namespace

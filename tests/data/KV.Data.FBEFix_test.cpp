@@ -5,10 +5,12 @@
 #include "KV.Data.FBEFix.h"
 #include "KV.Data.Unidac.h"
 #include "KV.Structs.h"
+#include "KVTestDisco.h"
 #include "KVTestSupport.h"
 #include "uDmDb.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -78,7 +80,8 @@ TEST_F(FBEFixTest, CompactionKeepsRowsVersionAndReopensTheConnection)
     EXPECT_EQ(Value("SELECT COUNT(*) FROM TB_MUNICIPIO"), QStringLiteral("5599"));
     EXPECT_EQ(Value("SELECT VERSION FROM DBINFO"), TKVDBUpdate().GetDBVersion());
     EXPECT_EQ(Value("SELECT MON$PAGE_SIZE FROM MON$DATABASE"), QStringLiteral("4096"));
-    EXPECT_TRUE(Leftovers().isEmpty()) << Leftovers().join(',').toStdString();
+    // The file as it was before stays beside it under its previous-copy name.
+    EXPECT_EQ(Leftovers(), QStringList{"banco.anterior.fdb"});
     EXPECT_FALSE(fix.GetLog().isEmpty());
 }
 
@@ -90,7 +93,7 @@ TEST_F(FBEFixTest, RepairKeepsRows)
     EXPECT_TRUE(conn()->Connected());
     EXPECT_EQ(Value("SELECT COUNT(*) FROM Beneficiario"), QStringLiteral("40"));
     EXPECT_EQ(Value("SELECT APPKEY FROM DBINFO"), QStringLiteral("dovrin"));
-    EXPECT_TRUE(Leftovers().isEmpty()) << Leftovers().join(',').toStdString();
+    EXPECT_EQ(Leftovers(), QStringList{"banco.anterior.fdb"});
 }
 
 TEST_F(FBEFixTest, FailingToolLeavesTheFileUntouched)
@@ -136,9 +139,129 @@ TEST_F(FBEFixTest, FailingToolLeavesTheFileUntouched)
     }
     conn()->Connect();
     EXPECT_EQ(Value("SELECT COUNT(*) FROM Beneficiario"), QStringLiteral("40"));
-    const QStringList left = Leftovers();
-    ASSERT_EQ(left.size(), 1) << left.join(',').toStdString();
-    EXPECT_TRUE(left.first().endsWith(QLatin1String(".bk")));
+    // The backup of a failed compaction goes too: the database is as it was.
+    EXPECT_TRUE(Leftovers().isEmpty()) << Leftovers().join(',').toStdString();
+}
+
+// The tools never wait for an answer nor run without end: standard input is the null device,
+// gbak's question for another volume (its way of saying the disk is full) ends the run at
+// once, and a run past its time limit is killed. The database stays as it was and the
+// partial backup goes.
+TEST_F(FBEFixTest, ToolsNeverWaitForAnAnswerNorRunWithoutEnd)
+{
+    conn()->Disconnect();
+    const QString folder = QDir::toNativeSeparators(dir.path());
+    const struct
+    {
+        const char* name;
+        QByteArray body;
+        bool compact;
+        qint64 limitMs;
+        QString message;
+    } cases[] = {
+        {"volume.sh",
+         "printf partial > \"$6\"; printf 'Done with volume #1, \"%s\"\\tPress return to reopen that file, or type a "
+         "new\\n\\tname followed by return to open a different file.  Name: ' \"$6\"; exec sleep 60",
+         true, 120000,
+         "A cópia de segurança do banco de dados falhou: Não há espaço suficiente no disco (pasta \"" + folder + "\")."},
+        {"stdin.sh", "if read answer; then exec sleep 60; fi; echo sem entrada; exit 4", true, 120000,
+         "A cópia de segurança do banco de dados falhou (código 4)."},
+        {"slow.sh", "printf partial > \"$6\"; exec sleep 60", true, 300,
+         "A cópia de segurança do banco de dados falhou: a ferramenta não terminou em 1 minuto e foi interrompida."},
+        {"gfixslow.sh", "exec sleep 60", false, 300,
+         "O reparo do banco de dados falhou: a ferramenta não terminou em 1 minuto e foi interrompida."},
+        {"gfixstdin.sh", "if read answer; then exec sleep 60; fi; exit 5", false, 120000,
+         "O reparo do banco de dados falhou (código 5)."},
+    };
+    const QByteArray before = kvtest::readFile(path);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TKVFBEFix fix;
+        fix.SetDBConnection(conn());
+        fix.SetLimiteTempo(c.limitMs);
+        const QString tool = Script(QString::fromLatin1(c.name), c.body);
+        if (c.compact)
+            fix.SetGBakPath(tool);
+        else
+            fix.SetGFixPath(tool);
+        try {
+            c.compact ? fix.Compactar(path) : fix.Reparar(path);
+            ADD_FAILURE() << "no exception";
+        } catch (const EKVException& e) {
+            EXPECT_TRUE(e.message().startsWith(c.message)) << e.message().toStdString();
+        }
+        EXPECT_EQ(kvtest::readFile(path), before);
+        EXPECT_TRUE(Leftovers().isEmpty()) << Leftovers().join(',').toStdString();
+    }
+}
+
+TEST(FBEFixLimite, GrowsWithTheFilesSize)
+{
+    const struct
+    {
+        qint64 bytes;
+        qint64 ms;
+    } cases[] = {{0, 600000}, {-1, 600000}, {1024 * 1024 - 1, 600000}, {100LL << 20, 800000}, {1LL << 30, 2648000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(TKVFBEFix::LimitePadrao(c.bytes), c.ms);
+    }
+}
+
+// The real gbak on a disk without room for the backup: it would ask for another volume; the
+// compaction says the disk is full, leaves the database as it was and its backup gone.
+TEST_F(FBEFixTest, CompactionOnAFullDiskSaysSo)
+{
+    conn()->Disconnect();
+    kvtest::TDiscoPequeno disco(int(QFileInfo(path).size() / 1024) + 32);
+    if (!disco.Montado())
+        GTEST_SKIP() << "no right to mount a small disk";
+    const QString apertado = disco.Arquivo("banco.fdb");
+    ASSERT_TRUE(QFile::copy(path, apertado));
+    const QByteArray before = kvtest::readFile(apertado);
+    TKVFBEFix fix;
+    fix.SetLimiteTempo(120000);
+    try {
+        fix.Compactar(apertado);
+        ADD_FAILURE() << "no exception";
+    } catch (const EKVException& e) {
+        EXPECT_TRUE(e.message().startsWith("A cópia de segurança do banco de dados falhou: Não há espaço suficiente no "
+                                           "disco (pasta \""
+                                           + disco.Pasta() + "\")."))
+            << e.message().toStdString();
+    }
+    EXPECT_EQ(kvtest::readFile(apertado).size(), before.size());
+    EXPECT_EQ(QDir(disco.Pasta()).entryList(QDir::Files | QDir::Hidden), QStringList{"banco.fdb"});
+    TKVConnection test;
+    test.ProviderName = QStringLiteral("InterBase");
+    test.DatabaseName = apertado;
+    test.Username = QStringLiteral("SYSDBA");
+    test.Connect();
+    QSqlQuery q(test.Database());
+    ASSERT_TRUE(q.exec("SELECT COUNT(*) FROM Beneficiario") && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 40);
+    q.finish();
+    test.Disconnect();
+}
+
+TEST_F(FBEFixTest, AReadOnlyDatabaseIsSaid)
+{
+    conn()->Disconnect();
+    kvtest::TPastaSomenteLeitura leitura(dir.path());
+    if (!leitura.Montado())
+        GTEST_SKIP() << "no right to mount a read-only folder";
+    const QString visto = leitura.Arquivo("banco.fdb");
+    TKVFBEFix fix;
+    for (const bool compact : {true, false}) {
+        try {
+            compact ? fix.Compactar(visto) : fix.Reparar(visto);
+            ADD_FAILURE() << "no exception";
+        } catch (const EKVException& e) {
+            EXPECT_EQ(e.message(), QString(compact ? "O banco de dados não pode ser compactado: "
+                                                   : "O banco de dados não pode ser reparado: ")
+                                       + "O arquivo \"" + visto + "\" é somente leitura.");
+        }
+    }
 }
 
 TEST_F(FBEFixTest, MissingToolsGiveTheirMessages)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "KVFrameworkTestPrint.h"
+#include "KVTestDisco.h"
 #include "KVTestSupport.h"
 
 #include <QDir>
@@ -144,6 +145,49 @@ TEST_F(KVFileZip, TargetThatCannotBeCreated)
     EXPECT_TRUE(msg.startsWith(QStringLiteral("Não foi possível compactar o arquivo \"%1\".\r\nEKVFileError \r\n")
                                    .arg(path("db.fdb"))))
         << msg.toStdString();
+}
+
+// The backup of a database holds the register: it gets the database's mode, not the umask's.
+TEST_F(KVFileZip, TheBackupTakesTheModeOfItsDatabase)
+{
+    ASSERT_TRUE(kvtest::writeFile(path("db.fdb"), sampleBytes(10000)));
+    for (const auto perms : {QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup,
+                             QFileDevice::ReadOwner | QFileDevice::WriteOwner}) {
+        SCOPED_TRACE(int(perms));
+        ASSERT_TRUE(QFile::setPermissions(path("db.fdb"), perms));
+        ASSERT_TRUE(TKVFile::FileZip(path("db.fdb"), path("db.dovk")));
+        EXPECT_EQ(QFile::permissions(path("db.dovk")) & 0x7077, perms & 0x7077);
+    }
+}
+
+// A full disk: the reason in Portuguese, the old backup as it was, no partial file.
+TEST(KVFileZipFullDisk, SaysTheDiskIsFullAndKeepsTheOldBackup)
+{
+    kvtest::TDiscoPequeno disco(64);
+    if (!disco.Montado())
+        GTEST_SKIP() << "no right to mount a small disk";
+    QTemporaryDir dir;
+    const QString db = QDir(dir.path()).filePath("db.fdb");
+    QByteArray random(400 * 1024, '\0');
+    QRandomGenerator gen(7);
+    for (char& c : random)
+        c = char(gen.bounded(256));
+    ASSERT_TRUE(kvtest::writeFile(db, random));
+    const QString backup = disco.Arquivo("db.dovk");
+    ASSERT_TRUE(kvtest::writeFile(backup, "o de ontem"));
+    const QString msg = messageOf([&] { TKVFile::FileZip(db, backup); });
+    EXPECT_TRUE(msg.startsWith(QStringLiteral("Não foi possível compactar o arquivo \"%1\".\r\nEKVFileError \r\n").arg(db)))
+        << msg.toStdString();
+    EXPECT_TRUE(msg.endsWith(QStringLiteral("(Não há espaço suficiente no disco)"))) << msg.toStdString();
+    EXPECT_EQ(kvtest::readFile(backup), "o de ontem");
+    EXPECT_EQ(QDir(disco.Pasta()).entryList(QDir::Files | QDir::Hidden), QStringList{"db.dovk"});
+
+    // Expanding onto the full disk says the same.
+    const QString good = QDir(dir.path()).filePath("good.dovk");
+    ASSERT_TRUE(TKVFile::FileZip(db, good));
+    const QString unzip = messageOf([&] { TKVFile::FileUnZip(good, disco.Arquivo("db.fdb")); });
+    EXPECT_TRUE(unzip.endsWith(QStringLiteral("(Não há espaço suficiente no disco)"))) << unzip.toStdString();
+    EXPECT_EQ(QDir(disco.Pasta()).entryList(QDir::Files | QDir::Hidden), QStringList{"db.dovk"});
 }
 
 TEST(KVFile, CopyMoveDelete)

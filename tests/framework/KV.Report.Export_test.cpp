@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "KVReportTestSupport.h"
+#include "KVTestDisco.h"
 
 #include "KV.Report.Definition.h"
 #include "KV.Report.Export.h"
@@ -8,7 +9,9 @@
 #include "KV.Report.Source.h"
 #include "KV.Report.Spool.h"
 #include "KV.System.Exceptions.h"
+#include "KV.Windows.Application.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -100,6 +103,81 @@ TEST(ReportExport, FailedOrCancelledExportLeavesTheOldFile)
     ASSERT_TRUE(check.open(QIODevice::ReadOnly));
     EXPECT_EQ(check.readAll(), QByteArray("anterior"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("rel.pdf")});
+}
+
+// A full disk says so in Portuguese, for the exported file and for the pages the report keeps
+// while it is prepared; the old file and the folder stay as they were.
+TEST(ReportExport, AFullDiskGivesItsReason)
+{
+    kvtest::TDiscoPequeno disco(16);
+    if (!disco.Montado())
+        GTEST_SKIP() << "no right to mount a small disk";
+    const auto table = Names(400);
+    const auto def = Report(*table);
+    TKVReportDocument document(*def);
+    document.Prepare();
+    const QString path = disco.Arquivo(QStringLiteral("rel.pdf"));
+    try {
+        KVReportExport::ExportToFile(*document.Spool(), path, QStringLiteral("pdf"));
+        FAIL() << "exported onto a full disk";
+    } catch (const EKVFileError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Não foi possível gravar o arquivo PDF: Não há espaço suficiente no disco"));
+    }
+    EXPECT_TRUE(QDir(disco.Pasta()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+    const QByteArray tmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(disco.Pasta()));
+    const auto many = Names(20000);
+    const auto bigDef = Report(*many);
+    QString message;
+    try {
+        TKVReportDocument big(*bigDef);
+        big.Prepare();
+    } catch (const EKVFileError& e) {
+        message = e.message();
+    }
+    qputenv("TMPDIR", tmp);
+    EXPECT_EQ(message, QStringLiteral("Não foi possível gravar as páginas do relatório na pasta temporária: Não há "
+                                      "espaço suficiente no disco"));
+}
+
+// A report holds the register's personal data: the open database's mode, or the owner's alone.
+TEST(ReportExport, TheFileHasTheModeOfTheDatabase)
+{
+    const auto table = Names(5);
+    const auto def = Report(*table);
+    TKVReportDocument document(*def);
+    document.Prepare();
+    QTemporaryDir dir;
+    const QString banco = dir.filePath(QStringLiteral("dovrin.dovd"));
+    {
+        QFile f(banco);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    TKVApplication* app = TKVApplication::GetInstance();
+    const struct
+    {
+        QFileDevice::Permissions banco;
+        QFileDevice::Permissions esperado;
+    } cases[] = {
+        {QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup,
+         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup},
+        {QFileDevice::ReadOwner | QFileDevice::WriteOwner, QFileDevice::ReadOwner | QFileDevice::WriteOwner},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(QFile::setPermissions(banco, c.banco));
+        app->SetVar(QStringLiteral("nome_banco_dados"), banco);
+        for (const char* type : {"PDF", "HTMLFILE", "XLSREPORT", "DOC"}) {
+            SCOPED_TRACE(type);
+            const QString path = dir.filePath(QStringLiteral("rel.") + QLatin1String(type));
+            ASSERT_TRUE(KVReportExport::ExportToFile(*document.Spool(), path, QLatin1String(type)));
+            EXPECT_EQ(QFile::permissions(path) & 0x7077, c.esperado & 0x7077);
+        }
+    }
+    app->SetVar(QStringLiteral("nome_banco_dados"), QString());
+    const QString path = dir.filePath(QStringLiteral("sem-banco.pdf"));
+    ASSERT_TRUE(KVReportExport::ExportToFile(*document.Spool(), path, QStringLiteral("pdf")));
+    EXPECT_EQ(QFile::permissions(path) & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 TEST(ReportExport, UnknownTypeIsNoSuccess)

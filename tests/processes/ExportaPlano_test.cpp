@@ -5,6 +5,8 @@
 #include "ExportaPlano.h"
 #include "KV.Dominio.Mensagem.h"
 #include "KV.Entity.Pattern.h"
+#include "KV.Windows.Application.h"
+#include "KVTestDisco.h"
 #include "ObservadorTeste.h"
 #include "Plano.Entity.h"
 #include "RetornoTestDatabase.h"
@@ -73,6 +75,40 @@ TEST_F(ExportaPlanoTest, FileThatCannotBeCreated)
     EXPECT_TRUE(exp.MensagemErro().startsWith(QStringLiteral("Ocorreu um erro durante o processo de abertura do arquivo.\r\n\r\n"
                                                              "Classe = EKVFileError\r\nMensagem = ")));
     EXPECT_TRUE(exp.MensagemErro().endsWith(QStringLiteral("\r\n\r\nVerifique se o arquivo já não está aberto.")));
+}
+
+// The export holds the register's data: the open database's mode, never the umask's 0644; a
+// full disk gives its reason.
+TEST_F(ExportaPlanoTest, TheFileHasTheModeOfTheDatabaseAndAFullDiskItsReason)
+{
+    for (int i = 0; i < 1500; ++i)
+        Plano(QStringLiteral("005711"), QStringLiteral("1"), QStringLiteral("PLANO-%1").arg(i, 14, 10, QLatin1Char('0')), 1);
+    const QString banco = QDir(dir.path()).filePath(QStringLiteral("modo.dovd"));
+    {
+        QFile f(banco);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QFile::setPermissions(banco, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+    TKVApplication* app = TKVApplication::GetInstance();
+    const QVariant antes = app->HasVar(QStringLiteral("nome_banco_dados")) ? app->GetVar(QStringLiteral("nome_banco_dados"))
+                                                                         : QVariant(QString());
+    app->SetVar(QStringLiteral("nome_banco_dados"), banco);
+    const QString file = QDir(dir.path()).filePath(QStringLiteral("planos.csv"));
+    TExportaPlano exp;
+    EXPECT_TRUE(exp.Executar(file));
+    EXPECT_EQ(QFile::permissions(file) & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+    app->SetVar(QStringLiteral("nome_banco_dados"), antes);
+
+    kvtest::TDiscoPequeno disco(16);
+    if (!disco.Montado())
+        GTEST_SKIP() << "no right to mount a small disk";
+    TExportaPlano cheio;
+    EXPECT_FALSE(cheio.Executar(disco.Arquivo(QStringLiteral("planos.csv"))));
+    EXPECT_TRUE(cheio.MensagemErro().endsWith(QStringLiteral("Mensagem = Não foi possível gravar o arquivo \"%1\": Não há "
+                                                             "espaço suficiente no disco")
+                                                  .arg(disco.Arquivo(QStringLiteral("planos.csv")))))
+        << cheio.MensagemErro().toStdString();
+    EXPECT_TRUE(QDir(disco.Pasta()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST_F(ExportaPlanoTest, CancelLeavesAnExistingFileAsItWas)

@@ -3,6 +3,7 @@
 #include "KV.Data.h"
 #include "KV.IO.h"
 #include "KV.System.Exceptions.h"
+#include "KVTestDisco.h"
 #include "KVTestSupport.h"
 #include "KVWorkingDatabaseTest.h"
 
@@ -64,6 +65,21 @@ protected:
         return out;
     }
 
+    QStringList ordenados() const
+    {
+        QStringList out = arquivos();
+        out.sort();
+        return out;
+    }
+    // The MD5 of the database in the backup.
+    QByteArray md5DoBackup() const
+    {
+        QTemporaryDir tmp;
+        const QString out = QDir(tmp.path()).filePath("expandido.fdb");
+        EXPECT_TRUE(TKVFile::FileUnZip(backup, out));
+        return md5(out);
+    }
+
     QTemporaryDir dir;
     QString db;
     QString backup;
@@ -87,11 +103,11 @@ TEST_F(BackupTest, ABackupRestoredIsTheDatabaseByteForByte)
     TKVBackup restore(backup, db);
     ASSERT_TRUE(restore.Restore());
     EXPECT_EQ(md5(db), original);
-    ASSERT_EQ(restore.ArquivoAnterior(), db + ".anterior");
-    EXPECT_EQ(md5(restore.ArquivoAnterior()), depois) << "the replaced database is kept until accepted";
+    // The replaced database stays beside it under a name the open dialog shows.
+    ASSERT_EQ(restore.ArquivoAnterior(), QDir(dir.path()).filePath("Dados SIB/Base.anterior.Dovd"));
+    EXPECT_EQ(md5(restore.ArquivoAnterior()), depois);
     EXPECT_EQ(operadoras(), 1);
-    EXPECT_TRUE(TKVBackup::DescartarAnterior(restore.ArquivoAnterior()));
-    EXPECT_EQ(arquivos(), QStringList({"copia.dovk", "Dados SIB/Base.Dovd"}));
+    EXPECT_EQ(ordenados(), QStringList({"Dados SIB/Base.Dovd", "Dados SIB/Base.anterior.Dovd", "copia.dovk"}));
 }
 
 TEST_F(BackupTest, TheReplacedDatabaseCanBePutBack)
@@ -107,12 +123,118 @@ TEST_F(BackupTest, TheReplacedDatabaseCanBePutBack)
     EXPECT_FALSE(TKVBackup::DesfazerRestauracao(db, restore.ArquivoAnterior())) << "nothing kept any more";
     EXPECT_EQ(md5(db), atual);
 
-    // A copy kept by an earlier restore is not overwritten by the next one.
-    ASSERT_TRUE(kvtest::writeFile(db + ".anterior", "mais antigo"));
-    TKVBackup outra(backup, db);
-    ASSERT_TRUE(outra.Descompactar());
-    EXPECT_EQ(outra.ArquivoAnterior(), db + ".anterior2");
-    EXPECT_EQ(kvtest::readFile(db + ".anterior"), "mais antigo");
+    // One previous copy per database: each restore replaces the one kept before.
+    const QByteArray restaurado = md5DoBackup();
+    TKVBackup primeira(backup, db);
+    ASSERT_TRUE(primeira.Descompactar());
+    EXPECT_EQ(md5(primeira.ArquivoAnterior()), atual);
+    TKVBackup segunda(backup, db);
+    ASSERT_TRUE(segunda.Descompactar());
+    EXPECT_EQ(segunda.ArquivoAnterior(), primeira.ArquivoAnterior());
+    EXPECT_EQ(md5(segunda.ArquivoAnterior()), restaurado);
+    EXPECT_EQ(ordenados(), QStringList({"Dados SIB/Base.Dovd", "Dados SIB/Base.anterior.Dovd", "copia.dovk"}));
+}
+
+// The step after the database was kept fails (the rename of the restored file): the database
+// name still holds the database with its rows, and nothing is left but the kept copy.
+TEST_F(BackupTest, ARestoreWhoseRenameFailsLeavesTheDatabaseInPlace)
+{
+    ASSERT_TRUE(TKVBackup(db, backup).Compactar());
+    executar("insert into Operadora (ID_OPERADORA, ID_TRIMESTRE, NOME) values ('005711', '202402', 'SEGUNDA')");
+    const QByteArray atual = md5(db);
+    TKVBackup restore(backup, db);
+    {
+        kvtest::TRenomeFalha falha;
+        try {
+            restore.Restore();
+            FAIL() << "no exception";
+        } catch (const EKVException& e) {
+            EXPECT_EQ(e.message(), "Não foi possível colocar o novo arquivo em \"" + db
+                                       + "\": Erro de leitura ou gravação no disco.");
+        }
+    }
+    EXPECT_EQ(md5(db), atual);
+    EXPECT_EQ(operadoras(), 2);
+    EXPECT_TRUE(restore.ArquivoAnterior().isEmpty());
+    EXPECT_EQ(ordenados(), QStringList({"Dados SIB/Base.Dovd", "Dados SIB/Base.anterior.Dovd", "copia.dovk"}));
+}
+
+TEST_F(BackupTest, TheBackupHasTheModeOfTheDatabase)
+{
+    for (const auto perms : {QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup,
+                             QFileDevice::ReadOwner | QFileDevice::WriteOwner}) {
+        SCOPED_TRACE(int(perms));
+        ASSERT_TRUE(QFile::setPermissions(db, perms));
+        ASSERT_TRUE(TKVBackup(db, backup).Compactar());
+        EXPECT_EQ(QFile::permissions(backup) & 0x7077, perms & 0x7077);
+    }
+}
+
+// What a killed backup left beside the backups goes before the next backup; other files stay.
+TEST_F(BackupTest, ABackupRemovesTheLeftoversOfKilledBackups)
+{
+    const QStringList sobras = {"copia.dovk.Ab12Cd", ".copia-gravando-999999999-0badcafe.dovk"};
+    const QStringList ficam = {"notas.txt", "copia.dovk.txt", "outro.dovk.ab12cde"};
+    for (const QString& nome : sobras + ficam)
+        ASSERT_TRUE(kvtest::writeFile(QDir(dir.path()).filePath(nome), "x"));
+    ASSERT_TRUE(TKVBackup(db, backup).Compactar());
+    for (const QString& nome : sobras)
+        EXPECT_FALSE(QFileInfo::exists(QDir(dir.path()).filePath(nome))) << nome.toStdString();
+    for (const QString& nome : ficam)
+        EXPECT_TRUE(QFileInfo::exists(QDir(dir.path()).filePath(nome))) << nome.toStdString();
+}
+
+// A full disk gives its reason and leaves the files as they were.
+TEST_F(BackupTest, AFullDiskGivesItsReason)
+{
+    kvtest::TDiscoPequeno cheio(16);
+    if (!cheio.Montado())
+        GTEST_SKIP() << "no right to mount a small disk";
+    try {
+        TKVBackup(db, cheio.Arquivo("copia.dovk")).Backup();
+        FAIL() << "no exception";
+    } catch (const EKVException& e) {
+        EXPECT_TRUE(e.message().endsWith("(Não há espaço suficiente no disco)")) << e.message().toStdString();
+    }
+    EXPECT_TRUE(QDir(cheio.Pasta()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+    // The database on a disk with room for itself only: the restore cannot expand the backup.
+    ASSERT_TRUE(TKVBackup(db, backup).Compactar());
+    kvtest::TDiscoPequeno justo(int(QFileInfo(db).size() / 1024) + 64);
+    ASSERT_TRUE(justo.Montado());
+    const QString apertado = justo.Arquivo("Base.Dovd");
+    ASSERT_TRUE(QFile::copy(db, apertado));
+    const QByteArray antes = md5(apertado);
+    try {
+        TKVBackup(backup, apertado).Restore();
+        FAIL() << "no exception";
+    } catch (const EKVException& e) {
+        EXPECT_TRUE(e.message().endsWith("(Não há espaço suficiente no disco)")) << e.message().toStdString();
+    }
+    EXPECT_EQ(md5(apertado), antes);
+    EXPECT_EQ(QDir(justo.Pasta()).entryList(QDir::Files | QDir::Hidden), QStringList{"Base.Dovd"});
+}
+
+TEST_F(BackupTest, AReadOnlyFolderIsSaid)
+{
+    ASSERT_TRUE(TKVBackup(db, backup).Compactar());
+    kvtest::TPastaSomenteLeitura leitura(QFileInfo(db).absolutePath());
+    if (!leitura.Montado())
+        GTEST_SKIP() << "no right to mount a read-only folder";
+    const QString visto = leitura.Arquivo("Base.Dovd");
+    try {
+        TKVBackup(backup, visto).Restore();
+        FAIL() << "no exception";
+    } catch (const EKVException& e) {
+        EXPECT_EQ(e.message(), "O backup não pode ser restaurado sobre o banco de dados \"" + visto + "\": O arquivo \""
+                                   + visto + "\" é somente leitura.");
+    }
+    try {
+        TKVBackup(db, leitura.Arquivo("copia.dovk")).Backup();
+        FAIL() << "no exception";
+    } catch (const EKVException& e) {
+        EXPECT_EQ(e.message(), "O Backup não pode ser gravado: A pasta \"" + leitura.Pasta() + "\" é somente leitura.");
+    }
 }
 
 struct DamageCase

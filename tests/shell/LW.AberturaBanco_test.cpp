@@ -7,6 +7,7 @@
 #include "KV.Data.h"
 #include "KV.Windows.Application.h"
 #include "KVTestDatabase.h"
+#include "KVTestDisco.h"
 #include "KVTestSupport.h"
 #include "KVWorkingDatabaseTest.h"
 #include "LW.Main.h"
@@ -74,6 +75,14 @@ protected:
         return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? st.st_ino : 0;
     }
     static QString var(const char* name) { return TKVApplication::GetInstance()->GetVar(name).toString(); }
+    // The operators stored in a database file (opened on its own, then closed).
+    static int operadorasEm(const QString& file)
+    {
+        KVConnectDefaultTo(file);
+        const int n = count("operadora");
+        KVData::DefaultConnection()->Disconnect();
+        return n;
+    }
 
     // The files of the folder but the INI: no leftovers of a failed or finished swap.
     QStringList arquivos() const
@@ -176,11 +185,62 @@ TEST_F(AberturaBancoTest, ANewDatabaseReplacesTheOpenOneOnlyOnceItOpens)
     EXPECT_EQ(KVData::DefaultConnection()->DatabaseName, file);
     EXPECT_EQ(var("nome_banco_dados"), file);
     EXPECT_EQ(count("operadora"), 0);
-    EXPECT_EQ(arquivos(), QStringList{"dovrin.dovd"});
+    // The replaced database stays beside it, whole, under a name the open dialog shows.
+    EXPECT_EQ(arquivos(), QStringList({"dovrin.anterior.dovd", "dovrin.dovd"}));
     abertura->Desconectar();
+    EXPECT_EQ(operadorasEm(QDir(dir.path()).filePath("dovrin.anterior.dovd")), 1);
     TLWMain fresh;
     fresh.LerINI(QStringList());
     EXPECT_EQ(var("nome_banco_dados"), file);
+}
+
+// The step after the old file was kept fails (the rename of the new one): the name still
+// holds the old database, which is open again with its rows.
+TEST_F(AberturaBancoTest, ANewDatabaseWhoseRenameFailsLeavesTheOldOneInPlace)
+{
+    const QString file = banco("dovrin.dovd");
+    app->SetVar("nome_banco_dados", file);
+    ASSERT_TRUE(abertura->Conectar());
+    exec("insert into operadora (id_operadora, id_trimestre, nome, cnpj, inexistencia_beneficiario, "
+         "inexistencia_atualizacao) values ('123455', '202401', 'Antiga', '11222333000181', 'N', 'N')");
+    const ino_t before = inode(file);
+    {
+        kvtest::TRenomeFalha falha;
+        EXPECT_FALSE(abertura->CriarNovoBanco(file, [](const QString& p) { return KVDBTemplate::CreateDatabaseFile(p); }));
+    }
+    EXPECT_EQ(abertura->Aviso().Texto, "Não foi possível substituir o arquivo \"" + file + "\".\r\n\r\n"
+                                           + "Não foi possível colocar o novo arquivo em \"" + file
+                                           + "\": Erro de leitura ou gravação no disco.\r\n\r\nO arquivo \"" + file
+                                           + "\" não foi alterado.");
+    EXPECT_TRUE(abertura->Conectado());
+    EXPECT_EQ(KVData::DefaultConnection()->DatabaseName, file);
+    EXPECT_EQ(count("operadora"), 1);
+    abertura->Desconectar();
+    EXPECT_EQ(inode(file), before);
+    EXPECT_EQ(arquivos(), QStringList({"dovrin.anterior.dovd", "dovrin.dovd"}));
+}
+
+// A read-only folder or file: "Novo" and the open say so.
+TEST_F(AberturaBancoTest, AReadOnlyFolderIsSaid)
+{
+    const QString file = banco("dovrin.dovd");
+    kvtest::TPastaSomenteLeitura leitura(dir.path());
+    if (!leitura.Montado())
+        GTEST_SKIP() << "no right to mount a read-only folder";
+    const QString visto = leitura.Arquivo("dovrin.dovd");
+    bool criou = false;
+    EXPECT_FALSE(abertura->CriarNovoBanco(visto, [&](const QString&) { return criou = true; }));
+    EXPECT_FALSE(criou) << "nothing is attempted in a read-only folder";
+    EXPECT_EQ(abertura->Aviso().Texto, "Não foi possível criar o banco de dados \"" + visto + "\".\r\n\r\nA pasta \""
+                                           + leitura.Pasta() + "\" é somente leitura.\r\n\r\nO arquivo \"" + visto
+                                           + "\" não foi alterado.");
+
+    app->SetVar("nome_banco_dados", visto);
+    EXPECT_FALSE(abertura->Conectar());
+    EXPECT_TRUE(abertura->Aviso().Texto.startsWith("Não foi possível abrir o Banco de Dados \"" + visto + "\".\r\n\r\n"
+                                                   + "O arquivo \"" + visto + "\" é somente leitura."))
+        << abertura->Aviso().Texto.toStdString();
+    EXPECT_EQ(kvtest::fileMd5(file), kvtest::fileMd5(KVUpgradedMasterDatabase()));
 }
 
 // A new database that cannot be written or does not open leaves the old file as it was, and
@@ -218,8 +278,9 @@ TEST_F(AberturaBancoTest, AFailedNewDatabaseLeavesTheOldOneUntouchedAndOpen)
 
         EXPECT_FALSE(abertura->CriarNovoBanco(file, c.criar));
         EXPECT_EQ(abertura->Aviso().Vazio(), !c.avisa) << abertura->Aviso().Texto.toStdString();
-        if (c.avisa)
+        if (c.avisa) {
             EXPECT_TRUE(abertura->Aviso().Texto.endsWith("O arquivo \"" + file + "\" não foi alterado."));
+        }
         EXPECT_TRUE(abertura->Conectado());
         EXPECT_EQ(KVData::DefaultConnection()->DatabaseName, file);
         EXPECT_EQ(var("nome_banco_dados"), file);
@@ -280,7 +341,7 @@ TEST_F(AberturaBancoTest, TheWorkingPairIsRestoredOrItsAbsenceSaid)
     EXPECT_EQ(abertura->Aviso().Texto, TLWAberturaBanco::MensagemCompetenciaNaoEncontrada("123455", "202401"));
 }
 
-TEST_F(AberturaBancoTest, ARestoredBackupOfThisApplicationOpensAndTheKeptCopyGoes)
+TEST_F(AberturaBancoTest, ARestoredBackupOfThisApplicationOpensAndTheKeptCopyStays)
 {
     const QString file = banco("dovrin.dovd");
     const QString copia = QDir(dir.path()).filePath("copia.dovk");
@@ -299,7 +360,10 @@ TEST_F(AberturaBancoTest, ARestoredBackupOfThisApplicationOpensAndTheKeptCopyGoe
     EXPECT_TRUE(abertura->Conectado());
     EXPECT_TRUE(dm->ConnScript()->Connected());
     EXPECT_EQ(count("operadora"), 1);
-    EXPECT_EQ(arquivos(), QStringList({"copia.dovk", "dovrin.dovd"}));
+    // The database replaced by the restore is the second safety.
+    EXPECT_EQ(arquivos(), QStringList({"copia.dovk", "dovrin.anterior.dovd", "dovrin.dovd"}));
+    abertura->Desconectar();
+    EXPECT_EQ(operadorasEm(restore.ArquivoAnterior()), 2);
 }
 
 TEST_F(AberturaBancoTest, ARestoredDatabaseOfAnotherApplicationGivesWayToTheOldOne)

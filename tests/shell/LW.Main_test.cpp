@@ -236,14 +236,20 @@ TEST(LWMainBanco, SaveAsTargetAndCopy)
     ASSERT_TRUE(kvtest::writeFile(target, "antigo"));
     TLWMain::CopiarBanco(source, target);
     EXPECT_EQ(kvtest::readFile(target), "novo");
-    // A copy that cannot be made leaves the old target as it was.
+    // The database it replaced is kept beside it.
+    EXPECT_EQ(kvtest::readFile(QDir(dir.path()).filePath("b.anterior.dovd")), "antigo");
+    // A copy that cannot be made leaves the old target as it was, and says why.
+    const QString falta = QDir(dir.path()).filePath("falta.dovd");
     try {
-        TLWMain::CopiarBanco(QDir(dir.path()).filePath("falta.dovd"), target);
+        TLWMain::CopiarBanco(falta, target);
         ADD_FAILURE() << "copied";
     } catch (const EKVException& e) {
-        EXPECT_EQ(e.message(), "Erro ao tentar salvar o banco de dados");
+        EXPECT_EQ(e.message(), "Erro ao tentar salvar o banco de dados\r\n\r\nNão foi possível ler o arquivo \"" + falta
+                                   + "\": O arquivo ou a pasta não existe.");
     }
     EXPECT_EQ(kvtest::readFile(target), "novo");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              QStringList({"a.dovd", "b.anterior.dovd", "b.dovd"}));
 }
 
 } // namespace

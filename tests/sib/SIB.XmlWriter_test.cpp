@@ -1,8 +1,12 @@
 #include "SIBTestSupport.h"
 
+#include "KV.Windows.Application.h"
+#include "KVTestDisco.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -357,6 +361,49 @@ TEST(SIBXmlWriter, AFileThatCannotBeWrittenKeepsTheStoredSequence)
     }
     EXPECT_EQ(seq.GetSequencial(), 5);
     EXPECT_TRUE(writer.ListaArquivoGerado().isEmpty());
+}
+
+// A full disk: the reason in Portuguese, no file (whole or partial) in the folder, and the
+// stored sequence as it was.
+TEST(SIBXmlWriter, AFullDiskGivesItsReason)
+{
+    kvtest::TDiscoPequeno disco(16);
+    if (!disco.Montado())
+        GTEST_SKIP() << "no right to mount a small disk";
+    TSIBSequencialMemoria seq(5);
+    TSIBXmlWriter writer(cabecalho(), seq, relogioFixo());
+    TFonteGerada fonte(2000);
+    try {
+        writer.Gerar(disco.Pasta(), fonte);
+        FAIL() << "no error";
+    } catch (const EKVFileError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Não foi possível gravar o arquivo %1.\n\nNão há espaço suficiente no disco")
+                                   .arg(QDir::toNativeSeparators(disco.Arquivo(QStringLiteral("12345620260315140509.sbx")))));
+    }
+    EXPECT_EQ(seq.GetSequencial(), 5);
+    EXPECT_TRUE(QDir(disco.Pasta()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// The file carries the beneficiaries' personal data: it gets the database's mode.
+TEST(SIBXmlWriter, TheFileHasTheModeOfTheDatabase)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString banco = QDir(dir.path()).filePath(QStringLiteral("dovrin.dovd"));
+    {
+        QFile f(banco);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QFile::setPermissions(banco, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+    TKVApplication::GetInstance()->SetVar(QStringLiteral("nome_banco_dados"), banco);
+    TSIBSequencialMemoria seq;
+    TSIBXmlWriter writer(cabecalho(), seq, relogioFixo());
+    TFonteGerada fonte(3);
+    const QStringList arquivos = writer.Gerar(dir.path(), fonte);
+    TKVApplication::GetInstance()->SetVar(QStringLiteral("nome_banco_dados"), QString());
+    ASSERT_EQ(arquivos.size(), 1);
+    EXPECT_EQ(QFile::permissions(arquivos[0]) & 0x7077,
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
 }
 
 TEST(SIBXmlWriter, NotifiesOncePerThreeHundredAndOneMovements)

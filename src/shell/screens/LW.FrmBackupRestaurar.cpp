@@ -66,7 +66,8 @@ void TLWFrmBackupRestaurar::Concluir()
     if (FConfirmar) {
         QString motivo;
         const bool aceito = FConfirmar(FArquivoAnterior, motivo);
-        // Accepted, the kept copy is gone; refused, it is the database again.
+        // Accepted, the kept copy stays as the database's previous copy; refused, it is the
+        // database again.
         FArquivoAnterior.clear();
         if (!aceito) {
             KVWindows::MessageBox(motivo, QStringLiteral("Erro ao Restaurar Backup"), KVMB::MB_ICONWARNING);

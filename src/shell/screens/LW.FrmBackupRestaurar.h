@@ -6,10 +6,10 @@
 
 // The restore wizard: page 1 takes the backup file, page 2 expands it over the open database
 // on a worker thread (TKVBackup: the database is replaced only by a complete and checked
-// file, and kept aside until the restored one is accepted). FConfirmar, when set, opens the
-// restored database: true accepts it (the kept copy goes); false with its reason puts the
-// old database back, and the wizard stays with that reason shown. Without it the kept copy
-// is left in place for the caller (FArquivoAnterior).
+// file, and kept under its previous-copy name). FConfirmar, when set, opens the restored
+// database: true accepts it (the kept copy stays, the database's previous copy); false with
+// its reason puts the old database back, and the wizard stays with that reason shown.
+// Without it the kept copy's name is left for the caller (FArquivoAnterior).
 class TLWFrmBackupRestaurar : public TLWFrmBackupAssistente
 {
     Q_OBJECT

@@ -19,6 +19,7 @@
 #include "KV.Windows.Application.h"
 #include "KV.Windows.h"
 #include "LW.AberturaBanco.h"
+#include "LW.RecuperacaoBanco.h"
 #include "LW.AppInfo.h"
 #include "LW.FrmManutencaoDB.h"
 #include "LW.FrmPaginaAviso.h"
@@ -286,7 +287,9 @@ void TMainView::Iniciar()
         KVWindows::MessageBox(FLWMain->Erro(), QStringLiteral("Banco de Dados inválido"), KVMB::MB_ICONWARNING);
         return;
     }
-    if (!QFileInfo::exists(name)) {
+    // What a killed run left beside the database goes before anything opens it.
+    TLWRecuperacaoBanco::RemoverSobras(name);
+    if (!QFileInfo::exists(name) && !RecuperarCopiaAnterior(name)) {
         KVWindows::MessageBox(TLWAberturaBanco::MensagemBancoNaoEncontrado(productName(), name),
                               QStringLiteral("Atenção"), KVMB::MB_ICONWARNING);
         // The chosen file is opened and its sequence run there, once.
@@ -303,6 +306,24 @@ bool TMainView::CriarBancoDados(const QString& fileName)
     form->FDatabaseName = fileName;
     form->exec();
     return form->FResult;
+}
+
+bool TMainView::RecuperarCopiaAnterior(const QString& fileName)
+{
+    const QString copia = TLWRecuperacaoBanco::CopiaAnterior(fileName);
+    if (copia.isEmpty())
+        return false;
+    if (KVWindows::MessageBox(TLWRecuperacaoBanco::Pergunta(fileName, copia), TLWRecuperacaoBanco::Titulo(),
+                              KVMB::MB_YESNO | KVMB::MB_ICONQUESTION)
+        != KVMB::IDYES)
+        return false;
+    try {
+        TLWRecuperacaoBanco::Recuperar(fileName, copia);
+    } catch (const EKVException& e) {
+        KVWindows::MessageBox(e.message(), QStringLiteral("Erro ao restabelecer o banco de dados"), KVMB::MB_ICONWARNING);
+        return false;
+    }
+    return true;
 }
 
 TLWAberturaBanco& TMainView::Abertura()

@@ -98,6 +98,9 @@ private:
     void AbrirJanela(const TMainJanela& janela);
     void LimparOperadorBar();
     bool CriarBancoDados(const QString& fileName);
+    // A missing database whose kept previous copy lies beside it: the user is asked and the
+    // copy brought back. True when the database is there again.
+    bool RecuperarCopiaAnterior(const QString& fileName);
     // The backup wizards: the database is opened again whatever their end.
     void FazerBackup();
     void RestaurarBackup();

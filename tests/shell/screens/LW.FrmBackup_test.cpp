@@ -1,5 +1,6 @@
 #include "KV.Backup.h"
 #include "KV.Data.h"
+#include "KV.IO.Seguro.h"
 #include "KV.FrmSendMail.h"
 #include "KV.Windows.Application.h"
 #include "KV.Windows.h"
@@ -283,8 +284,9 @@ TEST_F(FrmBackupTest, TheRestoreWizardPutsTheBackupInPlaceOnceItOpens)
     EXPECT_EQ(caixas.pedidos.first().caption, "Backup Restaurado");
     EXPECT_EQ(caixas.pedidos.first().text, "O arquivo de backup foi restaurado com sucesso.\r\n\r\nBackup: " + copia
                                                + "\r\n\r\nRestaurado: " + path);
-    EXPECT_EQ(anteriorVisto, path + ".anterior");
-    EXPECT_FALSE(QFileInfo::exists(anteriorVisto));
+    // Accepted, the replaced database stays under its previous-copy name.
+    EXPECT_EQ(anteriorVisto, TKVArquivoSeguro::NomeAnterior(path));
+    EXPECT_TRUE(QFileInfo::exists(anteriorVisto));
     ASSERT_TRUE(KVData::DefaultConnection()->Connected());
     EXPECT_EQ(Scalar("select count(*) from Operadora").toInt(), 1);
     delete w;

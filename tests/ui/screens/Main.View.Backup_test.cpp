@@ -1,6 +1,7 @@
 // The main window's Backup submenu, its exit question and its start page.
 #include "MainViewTestSupport.h"
 
+#include "KV.IO.Seguro.h"
 #include "KVTestSupport.h"
 #include "LW.FrmBackupConfig.h"
 #include "LW.FrmBackupConfirma.h"
@@ -133,6 +134,8 @@ TEST_F(MainViewBackupTest, ABackupThenARestoreBringBackTheDatabaseAndItsWorkingP
     expectReaberto();
     EXPECT_EQ(KVData::DefaultConnection()->DatabaseName, banco);
     EXPECT_EQ(operadoras(), 1);
+    // The database the restore replaced stays beside it, the second safety.
+    EXPECT_TRUE(QFileInfo::exists(TKVArquivoSeguro::NomeAnterior(banco)));
     EXPECT_FALSE(QFileInfo::exists(banco + ".anterior"));
 }
 
