@@ -3,7 +3,6 @@
 #include "Frm.ImportaArquivoRPX.h"
 #include "Frm.RetornoANS.h"
 #include "KV.TabelaModel.h"
-#include "KV.View.Router.h"
 #include "KV.Windows.AlertList.h"
 #include "KVScreenTestSupport.h"
 #include "RetornoANS.h"

@@ -4,9 +4,7 @@
 #include "Combo.CampoChave.h"
 #include "Grupo.Situacao.h"
 #include "KV.FrmProgress.h"
-#include "KV.View.Router.h"
 #include "KVScreenTestSupport.h"
-#include "SIB.Telas.h"
 #include "ValidacaoTelasTestSupport.h"
 
 #include <QLabel>

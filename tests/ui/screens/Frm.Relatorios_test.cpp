@@ -5,7 +5,6 @@
 #include "KV.Report.Definition.h"
 #include "KV.Report.Layout.h"
 #include "KV.Report.Spool.h"
-#include "KV.View.Router.h"
 #include "KV.Windows.Application.h"
 #include "KV.Windows.h"
 #include "KVListaTestSupport.h"

@@ -2,7 +2,6 @@
 #include "Plano.List.View.h"
 
 #include "KV.TabelaModel.h"
-#include "KV.View.Router.h"
 #include "KV.Windows.AlertList.h"
 #include "KVScreenTestSupport.h"
 #include "KVWorkingDatabaseTest.h"
