@@ -2,9 +2,9 @@
 
 #include "Frm.Exporta.h"
 #include "Frm.ImportaArquivoRPX.h"
+#include "Frm.Processos.Comum.h"
 #include "Frm.RetornoANS.Detalhes.h"
 #include "Frm.RpxFazerApontamento.h"
-#include "Frm.Processos.Comum.h"
 #include "KV.Data.h"
 #include "KV.ExecutarProcesso.h"
 #include "KV.ScreenImages.h"

@@ -3,7 +3,6 @@
 #include "Beneficiario.List.View.h"
 #include "DOVRIN.Lib.h"
 #include "DOVRIN.Menu.h"
-#include "Frm.ExcluiTodoMovimento.h"
 #include "Frm.NovaCompetencia.h"
 #include "Frm.NovoBancoDados.h"
 #include "Frm.OperadoraView.h"
