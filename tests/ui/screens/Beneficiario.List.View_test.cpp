@@ -8,6 +8,8 @@
 #include "Frm.RelBeneficiario.h"
 #include "Frm.ValidaCampoDivergenteParcial.h"
 #include "KV.MemTableModel.h"
+#include "KV.View.Router.h"
+#include "SIB.Telas.h"
 #include "GenericoValida.h"
 #include "KV.Windows.AlertList.h"
 #include "Beneficiario.Filter.View.h"
@@ -279,6 +281,30 @@ TEST_F(BeneficiarioListViewTest, LocateFindsRowsOnOtherPages)
     EXPECT_EQ(boxes.requests.at(0).text, QStringLiteral("O campo 'Conteúdo a Localizar' é obrigatório"));
     EXPECT_EQ(boxes.requests.at(1).text, QStringLiteral("O Nome: Zeca\r\nNão foi encontrado"));
     EXPECT_EQ(boxes.requests.at(1).caption, QStringLiteral("Atenção"));
+}
+
+// The critique lists reach this locate dialog through the interface the start-up installs.
+TEST_F(BeneficiarioListViewTest, TheInstalledLocateSearchesTheGridItIsGiven)
+{
+    kvlista::Preencher(QStringLiteral("Beneficiario"), 2500, kOperadora);
+    auto page = Abrir();
+    TfrmLocalizaBeneficiario::InstalarLocalizacao();
+    ILocalizacaoBeneficiario* localizacao = TKVClassRegistry::Instalado<ILocalizacaoBeneficiario>();
+    ASSERT_NE(localizacao, nullptr);
+    kvtest::WhenModal([](QWidget* w) {
+        auto* dlg = qobject_cast<TfrmLocalizaBeneficiario*>(w);
+        ASSERT_NE(dlg, nullptr);
+        dlg->rbNome()->click();
+        QTest::keyClicks(dlg->edtConteudo(), QStringLiteral("nome 02345"));
+        dlg->btnOK()->click();
+    });
+    const bool achou = localizacao->Localizar(page.get(), page->Grade());
+    TKVClassRegistry::Instalar<ILocalizacaoBeneficiario>(nullptr);
+    kvtest::FlushDeletes();
+    // The grid stands on the match, read from the page it lies on.
+    EXPECT_TRUE(achou);
+    EXPECT_EQ(Nome(*page), QStringLiteral("NOME 02345"));
+    EXPECT_EQ(page->Pagina().Paginacao().GetRecordSetDescription(), QStringLiteral("Página 3 de 3"));
 }
 
 TEST_F(BeneficiarioListViewTest, DeletingARowTakesItsCritiquesAndStaysOnThePage)
