@@ -52,8 +52,11 @@ void TLWTreeNodeList::AddListChildToList(const QList<TLWTreeNodePtr>& list, cons
             continue;
         if (filtered && !source->Text().toUpper().contains(filter))
             continue;
-        AddChildToList(std::make_shared<TLWTreeNode>(source->Text(), source->ImageResource(), source->EnumID(),
-                                                     source->ParentName(), true, source->FormClass()));
+        auto copia = std::make_shared<TLWTreeNode>(source->Text(), source->ImageResource(), source->EnumID(),
+                                                   source->ParentName(), true, source->FormClass());
+        for (auto it = source->Dados().cbegin(); it != source->Dados().cend(); ++it)
+            copia->SetDado(it.key(), it.value());
+        AddChildToList(copia);
     }
 }
 

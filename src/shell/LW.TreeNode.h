@@ -1,14 +1,17 @@
 #pragma once
 
 #include <QList>
+#include <QMap>
 #include <QString>
+#include <QVariant>
 #include <memory>
 
 // The kind of a navigation-tree item: a top-level group or a page under a group.
 enum class TNodeType { tvpParent, tvpChild };
 
-// One item of the navigation tree as the menu class describes it. The text is also the key by
-// which the main window dispatches; the form class is a name of the window-class registry.
+// One item of the navigation tree as the menu class describes it. What the item stands for
+// travels in its data (item roles the menu class sets), never in its text; the form class is a
+// name of the window-class registry.
 class TLWTreeNode
 {
 public:
@@ -28,6 +31,9 @@ public:
     int EnumID() const { return FEnumID; }
     bool Report() const { return FReport; }
     const QString& FormClass() const { return FFormClass; }
+    // The item's data of that role (Qt::UserRole and after), copied with the node.
+    void SetDado(int papel, const QVariant& valor) { FDados.insert(papel, valor); }
+    const QMap<int, QVariant>& Dados() const { return FDados; }
 
 private:
     void Init(const QString& text, const QString& imageResource, int enumID, const QString& parentName, bool report,
@@ -42,6 +48,7 @@ private:
     int FEnumID = 0;
     bool FReport = false;
     QString FFormClass;
+    QMap<int, QVariant> FDados;
 };
 
 // Tree items keep their node as data and outlive the builder, so nodes are shared.

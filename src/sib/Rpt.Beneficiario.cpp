@@ -8,15 +8,6 @@
 #include "Rpt.Cabecalho.h"
 #include "Rpt.Colunas.h"
 
-TRptFonteDados TRptFonteDados::DePropriedade(const QVariant& valor)
-{
-    const QVariantMap mapa = valor.toMap();
-    TRptFonteDados fonte;
-    fonte.SQL = mapa.value(QStringLiteral("SQL")).toStringList();
-    fonte.Parametros = mapa.value(QStringLiteral("Parametros")).toMap();
-    return fonte;
-}
-
 bool TRptFonteDados::Vazia() const { return SQL.join(QString()).trimmed().isEmpty(); }
 
 TRptBeneficiario::TRptBeneficiario(const TRptFonteDados& fonte) : TRptBeneficiario(fonte, false) {}

@@ -14,8 +14,6 @@ struct TRptFonteDados
     QStringList SQL;
     QVariantMap Parametros;
 
-    // From the "FonteDados" property of the list pages: {"SQL": lines, "Parametros": map}.
-    static TRptFonteDados DePropriedade(const QVariant& valor);
     bool Vazia() const;
 };
 

@@ -1,14 +1,52 @@
 #pragma once
 
-#include <QVariantMap>
+#include "KV.Comandos.h"
 
 #include <QList>
 #include <QMap>
 #include <QString>
 
-// One command of the main window: its action name, caption, category, shortcut and picture.
+// The main window's commands (Quantidade is their number), in the order of the table of
+// TMainAcoes::Lista.
+enum class TMainComando {
+    Novo,
+    Abrir,
+    Fechar,
+    SalvarComo,
+    Sair,
+    SelecionarCompetencia,
+    ValidarDados,
+    GerarXML,
+    ValidarBeneficiario,
+    ValidarArquivoConferencia,
+    ValidarDivergencia,
+    ImportarMovimento,
+    ImportarBeneficiario,
+    ImportarArquivoConferencia,
+    ImportaPlano,
+    ExcluirMovimento,
+    ExcluirBeneficiario,
+    ExcluirBeneficiarioANS,
+    RelDemonstrativoPeriodo,
+    Backup,
+    BackupFazer,
+    BackupRestaurar,
+    BackupConfigurar,
+    ManutencaoBD,
+    Calculadora,
+    Opcao,
+    Ajuda,
+    FaleConosco,
+    SuporteRemoto,
+    Sobre,
+    Quantidade
+};
+
+// One command of the main window: its identity, action name, caption, category, shortcut and
+// picture.
 struct TMainAcao
 {
+    TMainComando Id;
     QString Nome;
     QString Caption;
     QString Categoria;   // "Arquivo", "Movimento", "Dados", "Relatorio", "Ferramenta", "Ajuda" or empty
@@ -24,18 +62,6 @@ enum class TMainReleitura {
     MovimentoAoConfirmar,  // on OK the tree takes the focus; a movement entry's page is read again
 };
 
-// A command that opens a window of another part of the program by its class name, with the
-// properties the window reads.
-struct TMainJanela
-{
-    QString Acao;
-    QString Classe;
-    QVariantMap Propriedades;
-    TMainReleitura Releitura = TMainReleitura::Sempre;
-    // Refused with the notice while the competence is declared without movement.
-    bool ExigeMovimento = false;
-};
-
 // The main window's commands and the rule that enables them in the three states of the window:
 // no database, database open without a working pair, and working.
 class TMainAcoes
@@ -43,16 +69,11 @@ class TMainAcoes
 public:
     TMainAcoes() = delete;
 
-    // Every action, in the order of the menus.
+    // Every action, in the order of the enum.
     static const QList<TMainAcao>& Lista();
-    static const TMainAcao* Acao(const QString& nome);
+    static const TMainAcao& Acao(TMainComando comando);
 
     // aberto = a database is open, selecionado = a working pair is chosen, conectado = the
     // default connection is connected.
-    static QMap<QString, bool> Habilitar(bool aberto, bool selecionado, bool conectado);
-
-    // The commands that open their window by class name; the other commands have handlers of
-    // the main window's own.
-    static const QList<TMainJanela>& Janelas();
-    static const TMainJanela* Janela(const QString& acao);
+    static QMap<TMainComando, bool> Habilitar(bool aberto, bool selecionado, bool conectado);
 };

@@ -29,3 +29,37 @@ inline void quandoAparecer(std::function<void(T*)> action)
 }
 
 } // namespace kvtest
+
+namespace kvtest {
+
+// While it lives, answers every window of class T that shows up (at every pass of the event
+// loop): runs action on it, which must close it, and counts it.
+template <class T>
+class TJanelasVistas
+{
+public:
+    explicit TJanelasVistas(std::function<void(T*)> action = [](T* janela) { janela->reject(); })
+        : FAction(std::move(action))
+    {
+        FTimer.setInterval(0);
+        QObject::connect(&FTimer, &QTimer::timeout, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* t = qobject_cast<T*>(w); t && t->isVisible()) {
+                    ++FVistas;
+                    FAction(t);
+                }
+        });
+        FTimer.start();
+    }
+    TJanelasVistas(const TJanelasVistas&) = delete;
+    TJanelasVistas& operator=(const TJanelasVistas&) = delete;
+
+    int Vistas() const { return FVistas; }
+
+private:
+    std::function<void(T*)> FAction;
+    QTimer FTimer;
+    int FVistas = 0;
+};
+
+} // namespace kvtest

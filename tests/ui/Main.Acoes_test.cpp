@@ -38,11 +38,12 @@ class MainAcoesTest : public ::testing::TestWithParam<EstadoCase>
 TEST_P(MainAcoesTest, EnablingRule)
 {
     const EstadoCase& c = GetParam();
-    const QMap<QString, bool> enabled = TMainAcoes::Habilitar(c.aberto, c.selecionado, c.conectado);
+    const QMap<TMainComando, bool> enabled = TMainAcoes::Habilitar(c.aberto, c.selecionado, c.conectado);
     ASSERT_EQ(enabled.size(), TMainAcoes::Lista().size());
     for (auto it = enabled.cbegin(); it != enabled.cend(); ++it) {
-        SCOPED_TRACE(it.key().toStdString());
-        EXPECT_EQ(it.value(), !c.disabled.contains(it.key()));
+        const QString nome = TMainAcoes::Acao(it.key()).Nome;
+        SCOPED_TRACE(nome.toStdString());
+        EXPECT_EQ(it.value(), !c.disabled.contains(nome));
     }
 }
 
@@ -51,30 +52,29 @@ INSTANTIATE_TEST_SUITE_P(Estados, MainAcoesTest, ::testing::ValuesIn(kEstados),
 
 TEST(MainAcoes, BackupFollowsTheConnectionNotThePair)
 {
-    EXPECT_TRUE(TMainAcoes::Habilitar(true, false, true).value("alBackup"));
-    EXPECT_TRUE(TMainAcoes::Habilitar(true, false, true).value("alBackupRestaurar"));
-    EXPECT_FALSE(TMainAcoes::Habilitar(true, true, false).value("alBackup"));
+    using C = TMainComando;
+    EXPECT_TRUE(TMainAcoes::Habilitar(true, false, true).value(C::Backup));
+    EXPECT_TRUE(TMainAcoes::Habilitar(true, false, true).value(C::BackupRestaurar));
+    EXPECT_FALSE(TMainAcoes::Habilitar(true, true, false).value(C::Backup));
 }
 
-TEST(MainAcoes, EveryWindowCommandIsACommandOfTheListOnce)
+TEST(MainAcoes, EveryCommandHasItsRowOnceByItsIdentity)
 {
-    QSet<QString> vistas;
-    for (const TMainJanela& j : TMainAcoes::Janelas()) {
-        SCOPED_TRACE(j.Acao.toStdString());
-        EXPECT_NE(TMainAcoes::Acao(j.Acao), nullptr);
-        EXPECT_FALSE(j.Classe.isEmpty());
-        EXPECT_FALSE(vistas.contains(j.Acao));
-        vistas.insert(j.Acao);
-        EXPECT_EQ(TMainAcoes::Janela(j.Acao), &j);
+    QSet<QString> nomes;
+    for (int i = 0; i < int(TMainComando::Quantidade); ++i) {
+        const TMainAcao& a = TMainAcoes::Acao(TMainComando(i));
+        SCOPED_TRACE(a.Nome.toStdString());
+        EXPECT_EQ(int(a.Id), i);
+        EXPECT_TRUE(a.Nome.startsWith(QStringLiteral("al")));
+        EXPECT_FALSE(a.Caption.isEmpty());
+        EXPECT_FALSE(nomes.contains(a.Nome));
+        nomes.insert(a.Nome);
     }
-    EXPECT_EQ(TMainAcoes::Janela(QStringLiteral("alNovo")), nullptr);
-    // The two validations of a register and the import of each register say which one.
-    EXPECT_EQ(TMainAcoes::Janela(QStringLiteral("alValidarArquivoConferencia"))->Propriedades.value("Origem").toInt(), 1);
-    EXPECT_EQ(TMainAcoes::Janela(QStringLiteral("alImportarBeneficiario"))->Propriedades.value("Origem").toInt(), 0);
-    EXPECT_TRUE(TMainAcoes::Janela(QStringLiteral("alImportarMovimento"))->ExigeMovimento);
-    EXPECT_EQ(TMainAcoes::Acao("alNovo")->Atalho, "Ctrl+N");
-    EXPECT_EQ(TMainAcoes::Acao("alExcluirBeneficiarioANS")->Caption, "Excluir Arquivo de Conferência");
-    EXPECT_EQ(TMainAcoes::Acao("nada"), nullptr);
+    EXPECT_EQ(TMainAcoes::Lista().size(), int(TMainComando::Quantidade));
+    EXPECT_EQ(TMainAcoes::Acao(TMainComando::Novo).Atalho, "Ctrl+N");
+    EXPECT_EQ(TMainAcoes::Acao(TMainComando::ExcluirBeneficiarioANS).Caption, "Excluir Arquivo de Conferência");
+    EXPECT_EQ(TMainAcoes::Acao(TMainComando::ValidarDivergencia).Caption,
+              "Comparar Beneficiários x Arquivo de Conferência...");
 }
 
 } // namespace

@@ -10,38 +10,14 @@
 
 namespace {
 
-struct PaginaCase
+TEST(MainRegras, AMovementEntryGivesWayToTheNoticeWhileTheCompetenceHasNoMovement)
 {
-    const char* text;
-    bool hasParent;
-    bool semMovimento;
-    TMainPagina pagina;
-    const char* tipo;
-};
-
-const PaginaCase kPaginas[] = {
-    {"Página Inicial", false, false, TMainPagina::Inicial, ""},
-    {"Movimento", false, false, TMainPagina::Inicial, ""},
-    {"Operadora e Competência", true, false, TMainPagina::Operadora, ""},
-    {"Beneficiários na OPS", true, false, TMainPagina::BeneficiariosOPS, ""},
-    {"Beneficiários na ANS", true, false, TMainPagina::BeneficiariosANS, ""},
-    {"Planos", true, false, TMainPagina::Planos, ""},
-    {"Inclusão", true, false, TMainPagina::Movimento, "1"},
-    {"Retificação", true, false, TMainPagina::Movimento, "2"},
-    {"Mudança Contratual", true, false, TMainPagina::Movimento, "3"},
-    {"Cancelamento", true, false, TMainPagina::Movimento, "4"},
-    {"Cancelamento", true, true, TMainPagina::AvisoSemMovimento, "4"},
-    {"Reativação", true, true, TMainPagina::AvisoSemMovimento, "5"},
-    {"Arquivo de Resultado", true, false, TMainPagina::ArquivoResultado, ""},
-    {" normativa 55/2014/dides ", true, false, TMainPagina::Normativa55, ""},
-};
-
-TEST(MainRegras, PageOfEachEntry)
-{
-    for (const PaginaCase& c : kPaginas) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(TMainRegras::PaginaDoNo(QString::fromUtf8(c.text), c.hasParent, c.semMovimento), c.pagina);
-        EXPECT_EQ(TMainRegras::TipoMovimentoDoTexto(QString::fromUtf8(c.text)), QString::fromUtf8(c.tipo));
+    using P = TMainPagina;
+    for (const P pagina : {P::Inicial, P::Operadora, P::BeneficiariosOPS, P::BeneficiariosANS, P::Planos, P::Movimento,
+                           P::AvisoSemMovimento, P::ArquivoResultado, P::Normativa55}) {
+        SCOPED_TRACE(int(pagina));
+        EXPECT_EQ(TMainRegras::PaginaMostrada(pagina, false), pagina);
+        EXPECT_EQ(TMainRegras::PaginaMostrada(pagina, true), pagina == P::Movimento ? P::AvisoSemMovimento : pagina);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <type_traits>
 
 // Base of plain windows, pages and dialogs. Keys are seen before the focused control: with
 // KeyEnter and KeyArrow, Enter and Down move the focus to the next tab stop and Up to the
@@ -54,3 +55,13 @@ private:
     bool FKeyArrow = true;
     int FRunDepth;
 };
+
+// A window that needs nothing from its opener: made for dono, run modally and released; true
+// when it closed with OK.
+template <class T>
+bool KVExecutarModal(QWidget* dono)
+{
+    static_assert(std::is_base_of_v<TKVfrmForm, T>, "a form that releases itself after its modal run");
+    auto* janela = new T(dono);
+    return janela->exec() == QDialog::Accepted;
+}

@@ -49,37 +49,6 @@ QWidget* TKVClassRegistry::Create(const QString& className, QWidget* owner)
     return it == registry().constEnd() ? nullptr : (*it)(owner);
 }
 
-int TKVClassRegistry::ExecutarModal(const QString& className, QWidget* owner, const QVariantMap& propriedades,
-                                    const std::function<void(QWidget*)>& lerResultado)
-{
-    QPointer<QWidget> view = Create(className, owner);
-    if (!view)
-        return QDialog::Rejected;
-    for (auto it = propriedades.cbegin(); it != propriedades.cend(); ++it)
-        view->setProperty(it.key().toUtf8().constData(), it.value());
-    int result = QDialog::Rejected;
-    if (auto* dialog = qobject_cast<QDialog*>(view.data())) {
-        result = dialog->exec();
-    } else {
-        view->setWindowModality(Qt::ApplicationModal);
-        QEventLoop loop;
-        QObject::connect(view, &QObject::destroyed, &loop, &QEventLoop::quit);
-        view->setAttribute(Qt::WA_DeleteOnClose);
-        view->show();
-        loop.exec();
-    }
-    if (view && lerResultado)
-        lerResultado(view);
-    if (view)
-        view->deleteLater();
-    return result;
-}
-
-void TKVClassRegistry::HabilitarAcao(QAction* acao, const QString& className, bool regra)
-{
-    HabilitarDisponivel(acao, IsRegistered(className), regra);
-}
-
 void TKVClassRegistry::HabilitarDisponivel(QAction* acao, bool disponivel, bool regra)
 {
     if (!acao)

@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
 #include <functional>
 #include <memory>
 
@@ -10,7 +9,9 @@ class QAction;
 class QWidget;
 
 // Registry of window classes by class name, filled once at start-up (each window's unit
-// registers its class with RegisterClass from a static initialiser).
+// registers its class with RegisterClass), and of the services a lower library calls upward
+// through an interface it declares (a window of a higher library), installed at start-up too.
+// Windows pass their data through typed calls, never through the registry.
 class TKVClassRegistry
 {
 public:
@@ -24,17 +25,31 @@ public:
     // A new window of the class, owned by owner; null when the name is not registered.
     static QWidget* Create(const QString& className, QWidget* owner);
 
-    // A window of another part of the program, opened by its class name: created, given its
-    // parameters as Qt dynamic properties, run modally; lerResultado then reads it (its
-    // properties) before it is released. QDialog::Rejected when the class is not registered.
-    static int ExecutarModal(const QString& className, QWidget* owner, const QVariantMap& propriedades,
-                             const std::function<void(QWidget*)>& lerResultado = {});
-    // Enables a command by its own rule only while the window behind it is registered; until
-    // then its tooltip says so.
-    static void HabilitarAcao(QAction* acao, const QString& className, bool regra);
-    // The same for a command whose part of the program is there (disponivel) or not.
+    // A command whose part of the program is there (disponivel) or not: enabled by its own rule
+    // only while it is there; until then its tooltip says so.
     static void HabilitarDisponivel(QAction* acao, bool disponivel, bool regra);
     static QString MensagemIndisponivel() { return QStringLiteral("Disponível em uma próxima versão"); }
+
+    // The implementation of interface I; installing null takes it away.
+    template <class I>
+    static void Instalar(std::shared_ptr<I> servico)
+    {
+        Servico<I>() = std::move(servico);
+    }
+    // The installed implementation of I; null while none is.
+    template <class I>
+    static I* Instalado()
+    {
+        return Servico<I>().get();
+    }
+
+private:
+    template <class I>
+    static std::shared_ptr<I>& Servico()
+    {
+        static std::shared_ptr<I> servico;
+        return servico;
+    }
 };
 
 class IKVViewRouter;

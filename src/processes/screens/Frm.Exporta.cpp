@@ -41,7 +41,10 @@ bool PastaExiste(const QString& arquivo)
 
 // Beneficiaries.
 
-TfrmExportaBeneficiario::TfrmExportaBeneficiario(QWidget* parent) : TKVfrmDialogWH(parent)
+TfrmExportaBeneficiario::TfrmExportaBeneficiario(QWidget* parent) : TfrmExportaBeneficiario(obOPS, parent) {}
+
+TfrmExportaBeneficiario::TfrmExportaBeneficiario(TOrigemBeneficiario origem, QWidget* parent)
+    : TKVfrmDialogWH(parent), FOrigem(origem == obANS ? obANS : obOPS)
 {
     setObjectName(QStringLiteral("frmExportaBeneficiario"));
     setWindowTitle(QStringLiteral("Exportar Beneficiários"));
@@ -76,11 +79,15 @@ TfrmExportaBeneficiario::TfrmExportaBeneficiario(QWidget* parent) : TKVfrmDialog
     CenterForm();
 }
 
+bool TfrmExportaBeneficiario::Executar(QWidget* dono, TOrigemBeneficiario origem)
+{
+    auto* dialogo = new TfrmExportaBeneficiario(origem, dono);
+    return dialogo->exec() == QDialog::Accepted;
+}
+
 QString TfrmExportaBeneficiario::Origem() const
 {
-    const QVariant origem = property("Origem");
-    const QString texto = origem.toString().trimmed().toUpper();
-    return texto == QLatin1String("ANS") || texto == QLatin1String("1") ? QStringLiteral("ANS") : QStringLiteral("OPS");
+    return FOrigem == obANS ? QStringLiteral("ANS") : QStringLiteral("OPS");
 }
 
 void TfrmExportaBeneficiario::btnOKClick()

@@ -1,29 +1,35 @@
 #pragma once
 
+#include "Dominio.Types.h"
 #include "KV.FrmDialogWH.h"
 
 class QLineEdit;
 class QRadioButton;
 
 // "Exportar Beneficiários": the working operator's beneficiaries (its register, or the
-// regulator's copy with the property "Origem" "ANS"), all, active or inactive, to a CSV file.
+// regulator's copy), all, active or inactive, to a CSV file.
 class TfrmExportaBeneficiario : public TKVfrmDialogWH
 {
     Q_OBJECT
 public:
     explicit TfrmExportaBeneficiario(QWidget* parent = nullptr);
+    TfrmExportaBeneficiario(TOrigemBeneficiario origem, QWidget* parent);
+
+    // The export of that register, modally; true when it closed with OK.
+    static bool Executar(QWidget* dono, TOrigemBeneficiario origem);
 
     QLineEdit* edtArquivo() const { return FedtArquivo; }
     QRadioButton* rbTodos() const { return FrbTodos; }
     QRadioButton* rbAtivos() const { return FrbAtivos; }
     QRadioButton* rbInativos() const { return FrbInativos; }
-    // "OPS" or "ANS", from the property "Origem" (text, or 0/1) when it is set.
+    // "OPS" or "ANS".
     QString Origem() const;
 
 public slots:
     void btnOKClick() override;
 
 private:
+    TOrigemBeneficiario FOrigem = obOPS;
     QLineEdit* FedtArquivo = nullptr;
     QRadioButton* FrbTodos = nullptr;
     QRadioButton* FrbAtivos = nullptr;

@@ -53,6 +53,12 @@ TfrmImportaErro::TfrmImportaErro(TEntidade entidade, TTipoImportacao tipo, QWidg
 
 TfrmImportaErro::TfrmImportaErro(QWidget* parent) : TfrmImportaErro(etMovimento, tiCSV, parent) {}
 
+void TfrmImportaErro::Executar(QWidget* dono, TEntidade entidade, TTipoImportacao tipo)
+{
+    auto* lista = new TfrmImportaErro(entidade, tipo, dono);
+    lista->exec();
+}
+
 // The table goes before the grids: they must not read it while the window is torn down.
 TfrmImportaErro::~TfrmImportaErro() { FModeloCriticas->SetTabela(nullptr); }
 
@@ -164,10 +170,6 @@ void TfrmImportaErro::showEvent(QShowEvent* event)
     if (FCarregado)
         return;
     FCarregado = true;
-    if (const QVariant e = property("Entidade"); e.isValid())
-        FEntidade = e.toInt() == int(etBeneficiario) ? etBeneficiario : etMovimento;
-    if (const QVariant t = property("TipoImportacao"); t.isValid())
-        FTipoImportacao = t.toInt() == int(tiXML) ? tiXML : tiCSV;
     Carregar();
 }
 

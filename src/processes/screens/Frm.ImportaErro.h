@@ -19,8 +19,7 @@ class TKVTabelaModel;
 // "Erros de Importação": the lines the latest import rejected (read a part at a time, without
 // their text), the text of the focused line as read from the file and its critiques, with the
 // totals of lines, errors and warnings. A beneficiary import has no "Procedimento"; an SBX import
-// has no line numbers and no line text. Opened by class name, it reads the properties
-// "Entidade" (0 movements, 1 beneficiaries) and "TipoImportacao" (0 CSV, 1 XML) when shown.
+// has no line numbers and no line text.
 class TfrmImportaErro : public TKVfrmDialogWH
 {
     Q_OBJECT
@@ -28,6 +27,9 @@ public:
     TfrmImportaErro(TEntidade entidade, TTipoImportacao tipo, QWidget* parent = nullptr);
     explicit TfrmImportaErro(QWidget* parent = nullptr);
     ~TfrmImportaErro() override;
+
+    // The rejected lines of the latest import of that entity and file kind, modally.
+    static void Executar(QWidget* dono, TEntidade entidade, TTipoImportacao tipo);
 
     TEntidade Entidade() const { return FEntidade; }
     void SetEntidade(TEntidade value) { FEntidade = value; }

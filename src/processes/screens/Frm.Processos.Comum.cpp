@@ -2,10 +2,10 @@
 
 #include "DOVRIN.Lib.h"
 #include "Exporta.Comum.h"
+#include "Frm.ImportaErro.h"
 #include "KV.Data.h"
 #include "KV.ScreenImages.h"
 #include "Processo.Comum.h"
-#include "KV.View.Router.h"
 #include "KV.Windows.h"
 
 #include <QDir>
@@ -109,9 +109,7 @@ QString PastaDoArquivo(const QString& nome)
 
 void MostrarRejeitados(QWidget* owner, TEntidade entidade, TTipoImportacao tipo)
 {
-    TKVClassRegistry::ExecutarModal(ClasseRejeitados(), owner,
-                                    {{QStringLiteral("Entidade"), int(entidade)},
-                                     {QStringLiteral("TipoImportacao"), int(tipo)}});
+    TfrmImportaErro::Executar(owner, entidade, tipo);
 }
 
 } // namespace KVTelaProcesso

@@ -42,9 +42,5 @@ void EscolherParaSalvar(QLineEdit* edit, const QString& filtro, const std::funct
 QString PastaDoArquivo(const QString& nome);
 // The rejected lines of the last import, in their list window (modal).
 void MostrarRejeitados(QWidget* owner, TEntidade entidade, TTipoImportacao tipo);
-// The class of that window, opened by name.
-inline QString ClasseRejeitados() { return QStringLiteral("TfrmImportaErro"); }
-// The class of the return report, opened by name.
-inline QString ClasseRelatorioRpx() { return QStringLiteral("TfrmRelatoriosRpx"); }
 
 } // namespace KVTelaProcesso

@@ -36,29 +36,24 @@ TfrmRelatoriosRpx::TfrmRelatoriosRpx(QWidget* parent)
     resize(460, 200);
 }
 
+void TfrmRelatoriosRpx::SetPedido(const TPedido& pedido)
+{
+    FRelatorio.FId_Protocolo = pedido.Protocolo;
+    FRelatorio.FImprimirConsolidado = pedido.Consolidado;
+    FRelatorio.FImprimirRejeitado = pedido.Rejeitados;
+    FRelatorio.FImprimirIncluido = pedido.Incluidos;
+    FRelatorio.FImprimirResumo = pedido.Resumo;
+}
+
+void TfrmRelatoriosRpx::Executar(QWidget* dono, const TPedido& pedido)
+{
+    auto* dialogo = new TfrmRelatoriosRpx(dono);
+    dialogo->SetPedido(pedido);
+    dialogo->exec();
+}
+
 void TfrmRelatoriosRpx::showEvent(QShowEvent* event)
 {
-    // Opened by class name, the opener's values come as properties: the return screens send
-    // "Protocolo" and, from a detail list, its "Secao"; the dialog's own names work too.
-    if (const QVariant p = property("Protocolo"); p.isValid()) {
-        FRelatorio.FId_Protocolo = p.toString();
-        const QVariant secao = property("Secao");
-        const QString s = secao.toString().trimmed();
-        const bool todas = !secao.isValid() || s.isEmpty();
-        FRelatorio.FImprimirIncluido = todas || s.compare(QLatin1String("Incluidos"), Qt::CaseInsensitive) == 0;
-        FRelatorio.FImprimirRejeitado = todas || s.compare(QLatin1String("Rejeitados"), Qt::CaseInsensitive) == 0;
-        FRelatorio.FImprimirResumo = todas || s.compare(QLatin1String("Erros"), Qt::CaseInsensitive) == 0;
-        FRelatorio.FImprimirConsolidado = todas;
-        setProperty("Protocolo", QVariant());
-        setProperty("Secao", QVariant());
-    } else if (const QVariant p = property("FId_Protocolo"); p.isValid()) {
-        FRelatorio.FId_Protocolo = p.toString();
-        FRelatorio.FImprimirConsolidado = property("FImprimirConsolidado").toBool();
-        FRelatorio.FImprimirRejeitado = property("FImprimirRejeitado").toBool();
-        FRelatorio.FImprimirIncluido = property("FImprimirIncluido").toBool();
-        FRelatorio.FImprimirResumo = property("FImprimirResumo").toBool();
-        setProperty("FId_Protocolo", QVariant());
-    }
     FProtocolo->setText(FRelatorio.TextoProtocolo());
     FConsolidado->setChecked(FRelatorio.FImprimirConsolidado);
     FRejeitados->setChecked(FRelatorio.FImprimirRejeitado);

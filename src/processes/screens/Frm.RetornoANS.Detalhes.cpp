@@ -8,7 +8,6 @@
 #include "KV.MemTableModel.h"
 #include "KV.ScreenImages.h"
 #include "KV.TabelaModel.h"
-#include "KV.View.Router.h"
 #include "KV.Windows.h"
 #include "Processo.Comum.h"
 #include "RetornoANS.h"
@@ -37,7 +36,7 @@ const QString kDoProtocolo = QStringLiteral(
 
 // The frame.
 
-TfrmRetornoANSDetalhe::TfrmRetornoANSDetalhe(const QString& titulo, const QString& secao, QWidget* parent)
+TfrmRetornoANSDetalhe::TfrmRetornoANSDetalhe(const QString& titulo, TfrmRelatoriosRpx::TSecao secao, QWidget* parent)
     : TKVfrmForm(parent), FTitulo(titulo), FSecao(secao)
 {
     setWindowTitle(titulo);
@@ -73,8 +72,7 @@ TfrmRetornoANSDetalhe::TfrmRetornoANSDetalhe(const QString& titulo, const QStrin
         localizar->exec();
     });
     connect(FactImprimir, &QAction::triggered, this, [this] {
-        TKVClassRegistry::ExecutarModal(KVTelaProcesso::ClasseRelatorioRpx(), this,
-                                        {{QStringLiteral("Protocolo"), FProtocolo}, {QStringLiteral("Secao"), FSecao}});
+        TfrmRelatoriosRpx::Executar(this, TfrmRelatoriosRpx::TPedido::DaSecao(FProtocolo, FSecao));
     });
 }
 
@@ -83,8 +81,6 @@ void TfrmRetornoANSDetalhe::showEvent(QShowEvent* event)
     TKVfrmForm::showEvent(event);
     if (!FCarregado && !event->spontaneous()) {
         FCarregado = true;
-        if (FProtocolo.isEmpty())
-            FProtocolo = property("Protocolo").toString();
         CenterForm();
         KVTentar(FTitulo, [this] { Carregar(); });
     }
@@ -96,7 +92,7 @@ void TfrmRetornoANSDetalhe::Carregar()
     const int linhas = Ler();
     FlblTotal->setText(QStringLiteral("Total de Registros: ") + KVFormatarContagem(linhas));
     FactLocalizar->setEnabled(linhas > 0);
-    TKVClassRegistry::HabilitarAcao(FactImprimir, KVTelaProcesso::ClasseRelatorioRpx(), linhas > 0);
+    FactImprimir->setEnabled(linhas > 0);
     if (linhas > 0)
         FGrade->setCurrentIndex(FGrade->model()->index(0, 0));
 }
@@ -104,7 +100,7 @@ void TfrmRetornoANSDetalhe::Carregar()
 // Included.
 
 TfrmRetornoANSIncluidos::TfrmRetornoANSIncluidos(QWidget* parent)
-    : TfrmRetornoANSDetalhe(QStringLiteral("Incluídos"), QStringLiteral("Incluidos"), parent),
+    : TfrmRetornoANSDetalhe(QStringLiteral("Incluídos"), TfrmRelatoriosRpx::TSecao::Incluidos, parent),
       FModelo(new TKVTabelaModel(this))
 {
     setObjectName(QStringLiteral("frmRetornoANSIncluidos"));
@@ -129,7 +125,7 @@ int TfrmRetornoANSIncluidos::Ler()
 // Rejected.
 
 TfrmRetornoANSRejeitado::TfrmRetornoANSRejeitado(QWidget* parent)
-    : TfrmRetornoANSDetalhe(QStringLiteral("Rejeitados"), QStringLiteral("Rejeitados"), parent),
+    : TfrmRetornoANSDetalhe(QStringLiteral("Rejeitados"), TfrmRelatoriosRpx::TSecao::Rejeitados, parent),
       FModelo(new TKVTabelaModel(this)), FModeloErros(new TKVMemTableModel(&FErros, this))
 {
     setObjectName(QStringLiteral("frmRetornoANSRejeitado"));
@@ -247,7 +243,7 @@ bool TfrmRetornoANSRejeitado::FormKeyDown(QKeyEvent* event)
 // Error summary.
 
 TfrmRetornoANSErro::TfrmRetornoANSErro(QWidget* parent)
-    : TfrmRetornoANSDetalhe(QStringLiteral("Resumo de Erros"), QStringLiteral("Erros"), parent),
+    : TfrmRetornoANSDetalhe(QStringLiteral("Resumo de Erros"), TfrmRelatoriosRpx::TSecao::Erros, parent),
       FModelo(new TKVMemTableModel(&FTabela, this))
 {
     setObjectName(QStringLiteral("frmRetornoANSErro"));

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "Frm.RelatoriosRpx.h"
 #include "KV.Data.Field.h"
 #include "KV.FrmForm.h"
 
 #include <QHash>
 #include <QList>
 #include <memory>
+#include <type_traits>
 
 class QAction;
 class QLabel;
@@ -18,13 +20,22 @@ class TKVMemTableModel;
 class TKVTabelaModel;
 
 // The frame of the three detail lists of a return: a toolbar with "Localizar", "Imprimir" and
-// "Fechar", a list and its total. Opened by class name with the property "Protocolo"; the
-// caption names the protocol.
+// "Fechar", a list and its total. The caption names the protocol.
 class TfrmRetornoANSDetalhe : public TKVfrmForm
 {
     Q_OBJECT
 public:
-    TfrmRetornoANSDetalhe(const QString& titulo, const QString& secao, QWidget* parent);
+    TfrmRetornoANSDetalhe(const QString& titulo, TfrmRelatoriosRpx::TSecao secao, QWidget* parent);
+
+    // The list of kind T (one of the three below) of that protocol, modally.
+    template <class T>
+    static void Executar(QWidget* dono, const QString& protocolo)
+    {
+        static_assert(std::is_base_of_v<TfrmRetornoANSDetalhe, T>);
+        auto* lista = new T(dono);
+        lista->SetProtocolo(protocolo);
+        lista->exec();
+    }
 
     QString Protocolo() const { return FProtocolo; }
     void SetProtocolo(const QString& protocolo) { FProtocolo = protocolo; }
@@ -45,7 +56,7 @@ protected:
 
 private:
     QString FTitulo;
-    QString FSecao;
+    TfrmRelatoriosRpx::TSecao FSecao;
     QString FProtocolo;
     bool FCarregado = false;
     QTableView* FGrade = nullptr;

@@ -1,12 +1,14 @@
 #include "Frm.RetornoANS.h"
 
+#include "Frm.Exporta.h"
 #include "Frm.ImportaArquivoRPX.h"
 #include "Frm.Processos.Comum.h"
+#include "Frm.RetornoANS.Detalhes.h"
+#include "Frm.RpxFazerApontamento.h"
 #include "KV.Data.h"
 #include "KV.ExecutarProcesso.h"
 #include "KV.ScreenImages.h"
 #include "KV.TabelaModel.h"
-#include "KV.View.Router.h"
 #include "KV.Windows.h"
 #include "Processo.Comum.h"
 #include "RetornoANS.h"
@@ -65,25 +67,28 @@ void TfrmRetornoANS::Montar()
     KVWindows::SetDefaultBarManagerConfigure(FBarra);
     layout->addWidget(FBarra);
 
-    const auto acao = [this](const char* nome, const QString& texto, const char* imagem, auto&& executar) {
+    using A = TAcao;
+    using S = TfrmRelatoriosRpx::TSecao;
+    const auto acao = [this](A id, const char* nome, const QString& texto, const char* imagem, auto&& executar) {
         auto* a = new QAction(KVScreenIcon(QString::fromLatin1(imagem), 16), texto, this);
         a->setObjectName(QString::fromLatin1(nome));
         connect(a, &QAction::triggered, this, [this, executar] { KVTentar(windowTitle(), executar); });
-        FAcoes << a;
+        FAcoes.Definir(id, a);
         return a;
     };
-    QAction* importar = acao("actImportar", QStringLiteral("Importar"), "KV_FILEIMPORT16", [this] { Importar(); });
-    QAction* exportar = acao("actExportarCCO", QStringLiteral("Exportar CCO"), "KV_FILEEXPORT16", [this] { ExportarCCO(); });
-    QAction* excluir = acao("actExcluir", QStringLiteral("Excluir"), "KV_TRASH16", [this] { Excluir(); });
-    QAction* imprimir = acao("actImprimir", QStringLiteral("Imprimir"), "KV_PRINT16", [this] { Imprimir(); });
-    QAction* apontar = acao("actFazerApontamentos", QStringLiteral("Fazer Apontamentos"), "DOVRIN_APONTAMENTO16",
-                            [this] { FazerApontamentos(); });
-    QAction* incluidos = acao("actVisualizarIncluidos", QStringLiteral("Visualizar Incluídos"), "KV_VIEW16",
-                              [this] { Visualizar(ClasseIncluidos()); });
-    QAction* rejeitados = acao("actVisualizarRejeitados", QStringLiteral("Visualizar Rejeitados"), "KV_VIEW16",
-                               [this] { Visualizar(ClasseRejeitados()); });
-    QAction* erros = acao("actVisualizarErros", QStringLiteral("Visualizar Erros"), "KV_VIEW16",
-                          [this] { Visualizar(ClasseErros()); });
+    QAction* importar = acao(A::Importar, "actImportar", QStringLiteral("Importar"), "KV_FILEIMPORT16", [this] { Importar(); });
+    QAction* exportar =
+        acao(A::ExportarCCO, "actExportarCCO", QStringLiteral("Exportar CCO"), "KV_FILEEXPORT16", [this] { ExportarCCO(); });
+    QAction* excluir = acao(A::Excluir, "actExcluir", QStringLiteral("Excluir"), "KV_TRASH16", [this] { Excluir(); });
+    QAction* imprimir = acao(A::Imprimir, "actImprimir", QStringLiteral("Imprimir"), "KV_PRINT16", [this] { Imprimir(); });
+    QAction* apontar = acao(A::FazerApontamentos, "actFazerApontamentos", QStringLiteral("Fazer Apontamentos"),
+                            "DOVRIN_APONTAMENTO16", [this] { FazerApontamentos(); });
+    QAction* incluidos = acao(A::VisualizarIncluidos, "actVisualizarIncluidos", QStringLiteral("Visualizar Incluídos"),
+                              "KV_VIEW16", [this] { Visualizar(S::Incluidos); });
+    QAction* rejeitados = acao(A::VisualizarRejeitados, "actVisualizarRejeitados", QStringLiteral("Visualizar Rejeitados"),
+                               "KV_VIEW16", [this] { Visualizar(S::Rejeitados); });
+    QAction* erros = acao(A::VisualizarErros, "actVisualizarErros", QStringLiteral("Visualizar Erros"), "KV_VIEW16",
+                          [this] { Visualizar(S::Erros); });
     auto* visualizar = new QMenu(QStringLiteral("Visualizar"), this);
     visualizar->setObjectName(QStringLiteral("mnuVisualizar"));
     visualizar->setIcon(KVScreenIcon(QStringLiteral("KV_VIEW16"), 16));
@@ -141,14 +146,6 @@ void TfrmRetornoANS::Montar()
     divisor->setStretchFactor(1, 2);
 }
 
-QAction* TfrmRetornoANS::Acao(const QString& nome) const
-{
-    for (QAction* a : FAcoes)
-        if (a->objectName() == nome)
-            return a;
-    return nullptr;
-}
-
 QString TfrmRetornoANS::ProtocoloAtual() const
 {
     const QModelIndex i = FgrdProtocolo->currentIndex();
@@ -187,13 +184,10 @@ void TfrmRetornoANS::ProtocoloMudou()
 void TfrmRetornoANS::HabilitarAcoes()
 {
     const bool tem = FModeloProtocolo->rowCount() > 0;
-    Acao(QStringLiteral("actExcluir"))->setEnabled(tem);
-    TKVClassRegistry::HabilitarAcao(Acao(QStringLiteral("actExportarCCO")), ClasseExportaCCO(), tem);
-    TKVClassRegistry::HabilitarAcao(Acao(QStringLiteral("actImprimir")), KVTelaProcesso::ClasseRelatorioRpx(), tem);
-    TKVClassRegistry::HabilitarAcao(Acao(QStringLiteral("actFazerApontamentos")), ClasseApontamento(), tem);
-    TKVClassRegistry::HabilitarAcao(Acao(QStringLiteral("actVisualizarIncluidos")), ClasseIncluidos(), tem);
-    TKVClassRegistry::HabilitarAcao(Acao(QStringLiteral("actVisualizarRejeitados")), ClasseRejeitados(), tem);
-    TKVClassRegistry::HabilitarAcao(Acao(QStringLiteral("actVisualizarErros")), ClasseErros(), tem);
+    using A = TAcao;
+    for (const A a : {A::Excluir, A::ExportarCCO, A::Imprimir, A::FazerApontamentos, A::VisualizarIncluidos,
+                      A::VisualizarRejeitados, A::VisualizarErros})
+        FAcoes[a]->setEnabled(tem);
 }
 
 bool TfrmRetornoANS::TemProtocolo()
@@ -214,7 +208,7 @@ void TfrmRetornoANS::Importar()
 void TfrmRetornoANS::ExportarCCO()
 {
     if (TemProtocolo())
-        TKVClassRegistry::ExecutarModal(ClasseExportaCCO(), this, {});
+        KVExecutarModal<TfrmExportaRPXCCO>(this);
 }
 
 QString TfrmRetornoANS::PerguntaExcluir(const QString& protocolo, const QString& data, const QString& arquivo)
@@ -247,18 +241,28 @@ void TfrmRetornoANS::Excluir()
 void TfrmRetornoANS::Imprimir()
 {
     if (TemProtocolo())
-        TKVClassRegistry::ExecutarModal(KVTelaProcesso::ClasseRelatorioRpx(), this,
-                                        {{QStringLiteral("Protocolo"), ProtocoloAtual()}});
+        TfrmRelatoriosRpx::Executar(this, TfrmRelatoriosRpx::TPedido::DoProtocolo(ProtocoloAtual()));
 }
 
 void TfrmRetornoANS::FazerApontamentos()
 {
     if (TemProtocolo())
-        TKVClassRegistry::ExecutarModal(ClasseApontamento(), this, {});
+        KVExecutarModal<TfrmRpxFazerApontamento>(this);
 }
 
-void TfrmRetornoANS::Visualizar(const QString& classe)
+void TfrmRetornoANS::Visualizar(TfrmRelatoriosRpx::TSecao secao)
 {
-    if (TemProtocolo())
-        TKVClassRegistry::ExecutarModal(classe, this, {{QStringLiteral("Protocolo"), ProtocoloAtual()}});
+    if (!TemProtocolo())
+        return;
+    switch (secao) {
+    case TfrmRelatoriosRpx::TSecao::Incluidos:
+        TfrmRetornoANSDetalhe::Executar<TfrmRetornoANSIncluidos>(this, ProtocoloAtual());
+        break;
+    case TfrmRelatoriosRpx::TSecao::Rejeitados:
+        TfrmRetornoANSDetalhe::Executar<TfrmRetornoANSRejeitado>(this, ProtocoloAtual());
+        break;
+    case TfrmRelatoriosRpx::TSecao::Erros:
+        TfrmRetornoANSDetalhe::Executar<TfrmRetornoANSErro>(this, ProtocoloAtual());
+        break;
+    }
 }

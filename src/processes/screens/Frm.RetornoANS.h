@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Frm.RelatoriosRpx.h"
+#include "KV.Acoes.h"
 #include "KV.FrmForm.h"
 
 class QAction;
@@ -11,13 +13,24 @@ class TKVTabelaModel;
 // "Arquivos de Resultados": the returns (protocols) imported for the working operator and
 // competence, with the consolidated result of the focused one, and the commands over them:
 // import, CCO export, delete, print, linking and the three detail lists. Embedded by the main
-// window; everything but "Importar" needs a protocol. The windows of other parts (print, CCO
-// export, linking, details) are opened by class name and their commands stay disabled until
-// they are registered.
+// window; everything but "Importar" needs a protocol.
 class TfrmRetornoANS : public TKVfrmForm
 {
     Q_OBJECT
 public:
+    // The page's commands (Quantidade is their number).
+    enum class TAcao {
+        Importar,
+        ExportarCCO,
+        Excluir,
+        Imprimir,
+        FazerApontamentos,
+        VisualizarIncluidos,
+        VisualizarRejeitados,
+        VisualizarErros,
+        Quantidade
+    };
+
     explicit TfrmRetornoANS(QWidget* parent = nullptr);
     ~TfrmRetornoANS() override;
 
@@ -33,23 +46,18 @@ public:
     void Excluir();
     void Imprimir();
     void FazerApontamentos();
-    void Visualizar(const QString& classe);
+    // The detail list of that section of the focused protocol.
+    void Visualizar(TfrmRelatoriosRpx::TSecao secao);
 
     QTableView* grdProtocolo() const { return FgrdProtocolo; }
     QTableView* grdConsolidado() const { return FgrdConsolidado; }
     TKVTabelaModel* ModeloProtocolo() const { return FModeloProtocolo; }
     TKVTabelaModel* ModeloConsolidado() const { return FModeloConsolidado; }
     QToolBar* Barra() const { return FBarra; }
-    QAction* Acao(const QString& nome) const;
+    QAction* Acao(TAcao acao) const { return FAcoes[acao]; }
 
     static QString MensagemSemProtocolos() { return QStringLiteral("Não existem registros de protocolos !"); }
     static QString PerguntaExcluir(const QString& protocolo, const QString& data, const QString& arquivo);
-    // The classes of the detail windows, opened by name with the property "Protocolo".
-    static QString ClasseIncluidos() { return QStringLiteral("TfrmRetornoANSIncluidos"); }
-    static QString ClasseRejeitados() { return QStringLiteral("TfrmRetornoANSRejeitado"); }
-    static QString ClasseErros() { return QStringLiteral("TfrmRetornoANSErro"); }
-    static QString ClasseExportaCCO() { return QStringLiteral("TfrmExportaRPXCCO"); }
-    static QString ClasseApontamento() { return QStringLiteral("TfrmRpxFazerApontamento"); }
 
 private:
     void Montar();
@@ -63,5 +71,5 @@ private:
     QTableView* FgrdConsolidado = nullptr;
     QGroupBox* FgrpConsolidado = nullptr;
     QToolBar* FBarra = nullptr;
-    QList<QAction*> FAcoes;
+    TKVAcoes<TAcao> FAcoes;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
-// The windows of the imports, exports and returns that other parts of the program open by their
-// class names (TKVClassRegistry): registered once at start-up.
+// The windows of the imports, exports and returns, registered by class name (TKVClassRegistry)
+// once at start-up.
 class TProcessosTelas
 {
 public:

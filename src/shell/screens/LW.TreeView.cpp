@@ -49,6 +49,8 @@ void TLWTreeView::FillTreeview(QTreeWidget* treeView)
         item->setText(0, p.Node->Text());
         if (!p.Node->ImageResource().isEmpty())
             item->setIcon(0, TLWIcones::Icone(p.Node->ImageResource()));
+        for (auto it = p.Node->Dados().cbegin(); it != p.Node->Dados().cend(); ++it)
+            item->setData(0, it.key(), it.value());
         holder->Nodes.insert(item, p.Node);
         made.append(item);
     }

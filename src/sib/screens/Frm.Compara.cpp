@@ -38,16 +38,6 @@ QRadioButton* escolha(QVBoxLayout* coluna, QWidget* parent, const char* nome, co
     return botao;
 }
 
-TTipoValidacao tipoDe(const QVariant& valor, TTipoValidacao atual)
-{
-    if (!valor.isValid())
-        return atual;
-    const QString texto = valor.toString().trimmed();
-    if (texto.compare(QLatin1String("tvParcial"), Qt::CaseInsensitive) == 0 || texto == QLatin1String("0"))
-        return tvParcial;
-    return tvTotal;
-}
-
 } // namespace
 
 TfrmCompara::TfrmCompara(QWidget* parent) : TKVfrmWizard(parent)
@@ -99,21 +89,17 @@ TfrmCompara::TfrmCompara(QWidget* parent) : TKVfrmWizard(parent)
 
     AdicionarPagina(QStringLiteral("pagConcluir"), QStringLiteral("Concluir"),
                     QStringLiteral("Clique em Concluir para iniciar o processo"), QStringLiteral("KV_fINISH32"));
-    setProperty("Concluido", false);
-    setProperty("Divergente", false);
 }
 
-void TfrmCompara::showEvent(QShowEvent* event)
+std::optional<TfrmCompara::TResultado> TfrmCompara::Executar(QWidget* dono, const TPedido& pedido)
 {
-    if (!FPropriedadesLidas) {
-        FPropriedadesLidas = true;
-        FTipoValidacao = tipoDe(property("TipoValidacao"), FTipoValidacao);
-        if (const QVariant origem = property("Origem"); origem.isValid())
-            SetOrigemBeneficiario(KVTela::OrigemDe(origem));
-        if (const QVariant id = property("BeneficiarioID"); id.isValid())
-            FBeneficiarioID = id.toInt();
-    }
-    TKVfrmWizard::showEvent(event);
+    auto* assistente = new TfrmCompara(dono);
+    assistente->SetTipoValidacao(pedido.TipoValidacao);
+    assistente->SetOrigemBeneficiario(pedido.Origem);
+    assistente->SetBeneficiarioID(pedido.BeneficiarioID);
+    if (assistente->exec() != QDialog::Accepted)
+        return std::nullopt;
+    return assistente->Resultado();
 }
 
 void TfrmCompara::PaginaMostrada(int pagina)
@@ -151,8 +137,7 @@ void TfrmCompara::CompararCampos()
     // A cancel honoured or a failure changed nothing: the wizard stays for another try.
     if (!ExecutarProcesso(comparacao, opcoes, [&] { return comparacao.Executar(); }).Ok())
         return;
-    setProperty("Concluido", true);
-    setProperty("Divergente", comparacao.HasError());
+    FResultado = TResultado{comparacao.HasError()};
     if (comparacao.HasError()) {
         KVWindows::MessageBox(QStringLiteral("Total Beneficiários: ")
                                   + KVTela::Numero(comparacao.TotalBeneficiario(), kFormatoTotal) + QStringLiteral("\r\n")
@@ -185,8 +170,7 @@ void TfrmCompara::CompararSituacao()
     // A cancel honoured left the critiques as they were: no list over a half-done comparison.
     if (!ExecutarProcesso(comparacao, opcoes, [&] { return comparacao.Validar(); }).Ok())
         return;
-    setProperty("Concluido", true);
-    setProperty("Divergente", comparacao.HasError());
+    FResultado = TResultado{comparacao.HasError()};
     if (comparacao.HasError())
         ListarCriticas(obOPS, 0);
     else
@@ -199,8 +183,6 @@ void TfrmCompara::CompararSituacao()
 void TfrmCompara::ListarCriticas(TOrigemBeneficiario origem, int beneficiarioID)
 {
     KVTentar(windowTitle(), [&] {
-        TfrmErroBeneficiario lista(beneficiarioID, this);
-        lista.SetOrigem(origem);
-        lista.exec();
+        TfrmErroBeneficiario::Executar(this, {origem, beneficiarioID, QString()});
     });
 }

@@ -4,6 +4,8 @@
 #include "KV.FrmWizard.h"
 #include "SIB.Types.h"
 
+#include <optional>
+
 class QLabel;
 class QRadioButton;
 class TComboCampoChave;
@@ -13,15 +15,28 @@ class TGrupoSituacao;
 // regulator's copy, field by field or by situation, with the situation filter (total field
 // comparison only) and the key field; the run is embedded in the last page and ends in the
 // beneficiary critique list or in a box saying no divergence was found, then the wizard closes.
-// A run cancelled or stopped by an error leaves the wizard open on its last page. Opened by
-// class name it reads, when shown, "TipoValidacao" ("tvTotal", the default, or "tvParcial"),
-// "Origem" (0/"OPS" or 1/"ANS") and "BeneficiarioID" (partial comparison), and leaves
-// "Concluido" (a comparison ran to its end) and "Divergente" for the opener.
+// A run cancelled or stopped by an error leaves the wizard open on its last page.
 class TfrmCompara : public TKVfrmWizard
 {
     Q_OBJECT
 public:
+    struct TPedido
+    {
+        TTipoValidacao TipoValidacao = tvTotal;
+        TOrigemBeneficiario Origem = obOPS;
+        int BeneficiarioID = 0;   // the one beneficiary of a partial comparison
+    };
+    // Of a comparison that ran to its end.
+    struct TResultado
+    {
+        bool Divergente = false;
+    };
+
     explicit TfrmCompara(QWidget* parent = nullptr);
+
+    // The wizard, modally; the outcome of the comparison, nothing when none ran to its end.
+    static std::optional<TResultado> Executar(QWidget* dono, const TPedido& pedido);
+    const std::optional<TResultado>& Resultado() const { return FResultado; }
 
     TTipoValidacao TipoValidacao() const { return FTipoValidacao; }
     void SetTipoValidacao(TTipoValidacao value) { FTipoValidacao = value; }
@@ -39,7 +54,6 @@ public:
     QLabel* imgDica() const { return FimgDica; }
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void PaginaMostrada(int pagina) override;
     void Concluir() override;
 
@@ -51,7 +65,7 @@ private:
     TTipoValidacao FTipoValidacao = tvTotal;
     TOrigemBeneficiario FOrigem = obOPS;
     int FBeneficiarioID = 0;
-    bool FPropriedadesLidas = false;
+    std::optional<TResultado> FResultado;
     QRadioButton* FrbCampos;
     QRadioButton* FrbSituacao;
     TGrupoSituacao* FgrpSituacao;

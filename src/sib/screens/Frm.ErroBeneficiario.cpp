@@ -6,20 +6,23 @@
 #include "KV.TabelaModel.h"
 #include "KV.View.Router.h"
 #include "KV.Windows.h"
+#include "SIB.Telas.h"
 
 #include <QAction>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <algorithm>
 
-TfrmErroBeneficiario::TfrmErroBeneficiario(QWidget* parent) : TfrmErroBeneficiario(0, parent) {}
+TfrmErroBeneficiario::TfrmErroBeneficiario(QWidget* parent) : TfrmErroBeneficiario(TPedido{}, parent) {}
 
-TfrmErroBeneficiario::TfrmErroBeneficiario(int BeneficiarioID, QWidget* parent)
-    : TfrmGenericErro(parent), FBeneficiarioID(BeneficiarioID)
+TfrmErroBeneficiario::TfrmErroBeneficiario(const TPedido& pedido, QWidget* parent)
+    : TfrmGenericErro(parent), FBeneficiarioID(std::max(0, pedido.BeneficiarioID)), FSituacao(pedido.Situacao)
 {
     setObjectName(QStringLiteral("frmErroBeneficiario"));
     setWindowTitle(QStringLiteral("Resultado da Validação dos Beneficiários"));
     SetEntidade(etBeneficiario);
+    SetOrigemBase(pedido.Origem);
     // Only the first tab: the codes tab belongs to the movements.
     Abas()->tabBar()->hide();
     connect(grdLista(), &QTableView::doubleClicked, this, [this] { Corrigir(); });
@@ -32,16 +35,11 @@ QString TfrmErroBeneficiario::TabelaBeneficiario() const
 
 void TfrmErroBeneficiario::CarregarLista()
 {
-    SetOrigemBase(OrigemDe(property("Origem"), Origem()));
-    if (const QVariant id = property("BeneficiarioID"); id.isValid() && id.toInt() > 0)
-        FBeneficiarioID = id.toInt();
-    if (const QVariant s = property("Situacao"); s.isValid())
-        FSituacao = s.toString();
     setWindowTitle(Origem() == obANS ? QStringLiteral("Validação Arquivo de Conferência")
                                      : QStringLiteral("Resultado da Validação dos Beneficiários"));
     actResumo()->setVisible(FBeneficiarioID <= 0);
-    grdLista()->setToolTip(TKVClassRegistry::IsRegistered(ClasseEditor()) ? QString()
-                                                                          : TKVClassRegistry::MensagemIndisponivel());
+    grdLista()->setToolTip(TKVClassRegistry::Instalado<IEdicaoBeneficiario>() ? QString()
+                                                                             : TKVClassRegistry::MensagemIndisponivel());
     TKVFieldList campos;
     ColunasMovimento(campos, false);
     DefinirColunasLista(campos);
@@ -57,18 +55,15 @@ void TfrmErroBeneficiario::CarregarDescricao(int linha, int& qtdErro, int& qtdAv
 void TfrmErroBeneficiario::Corrigir()
 {
     const int linha = LinhaAtual();
-    if (linha < 0 || !TKVClassRegistry::IsRegistered(ClasseEditor()))
+    IEdicaoBeneficiario* editor = TKVClassRegistry::Instalado<IEdicaoBeneficiario>();
+    if (linha < 0 || !editor)
         return;
     const TKVTabelaModel* m = ModeloLista();
     const int id = m->Valor(linha, QStringLiteral("BeneficiarioID")).toInt();
     const QString codigo = m->Valor(linha, QStringLiteral("id_beneficiario")).toString();
     const QString nome = m->Valor(linha, QStringLiteral("nome")).toString();
     const QString cpf = m->Valor(linha, QStringLiteral("cpf")).toString();
-    const int resultado = TKVClassRegistry::ExecutarModal(
-        ClasseEditor(), this,
-        {{QStringLiteral("Acao"), QStringLiteral("Editar")}, {QStringLiteral("BeneficiarioID"), id},
-         {QStringLiteral("Origem"), int(Origem())}});
-    if (resultado != QDialog::Accepted)
+    if (!editor->Editar(this, {id, Origem()}))
         return;
     KVWindows::MessageBox(QStringLiteral("Beneficiário corrigido com sucesso") + QStringLiteral("\r\n\r\n")
                               + QStringLiteral("Código Beneficiário: ") + codigo + QStringLiteral("\r\n")
@@ -77,6 +72,12 @@ void TfrmErroBeneficiario::Corrigir()
                           QStringLiteral("Beneficiário Corrigido"), KVMB::MB_ICONINFORMATION);
     // A beneficiary whose critiques are gone leaves the list.
     CarregarLista();
+}
+
+void TfrmErroBeneficiario::Executar(QWidget* dono, const TPedido& pedido)
+{
+    auto* lista = new TfrmErroBeneficiario(pedido, dono);
+    lista->exec();
 }
 
 void TfrmErroBeneficiario::Imprimir(bool)

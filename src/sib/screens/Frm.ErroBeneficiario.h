@@ -5,14 +5,23 @@
 // "Resultado da Validação dos Beneficiários" (the operator's register) or "Validação Arquivo de
 // Conferência" (the regulator's copy): the beneficiaries with critiques, or one of them, and the
 // critiques of the focused one. A double click opens the beneficiary editor, while it is
-// installed; a correction saved there reads the list again. Opened by class name, it reads the
-// properties "Origem" ("OPS"/"ANS" or 0/1), "BeneficiarioID" and "Situacao" when shown.
+// installed; a correction saved there reads the list again.
 class TfrmErroBeneficiario : public TfrmGenericErro
 {
     Q_OBJECT
 public:
+    struct TPedido
+    {
+        TOrigemBeneficiario Origem = obOPS;
+        int BeneficiarioID = 0;   // 0: every beneficiary with critiques
+        QString Situacao;         // "1" or "3" limits the list to that situation
+    };
+
     explicit TfrmErroBeneficiario(QWidget* parent = nullptr);
-    TfrmErroBeneficiario(int BeneficiarioID, QWidget* parent);
+    TfrmErroBeneficiario(const TPedido& pedido, QWidget* parent);
+
+    // The list, modally.
+    static void Executar(QWidget* dono, const TPedido& pedido);
 
     void SetOrigem(TOrigemBeneficiario origem) { SetOrigemBase(origem); }
     // "1" or "3" limits the list to that situation; empty lists every one.
@@ -24,7 +33,6 @@ public:
     // confirmation and the list read again.
     void Corrigir();
 
-    static QString ClasseEditor() { return QStringLiteral("TBeneficiarioEditView"); }
     static QString Relatorio() { return QStringLiteral("TrptErroBeneficiario"); }
 
 protected:

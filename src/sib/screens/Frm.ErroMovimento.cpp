@@ -21,11 +21,14 @@ TfrmErroMovimento::TfrmErroMovimento(int MovimentoID, QWidget* parent) : TfrmGen
     DefinirCodigos(codigos);
 }
 
+void TfrmErroMovimento::Executar(QWidget* dono, const TPedido& pedido)
+{
+    auto* lista = new TfrmErroMovimento(pedido.MovimentoID > 0 ? pedido.MovimentoID : -1, dono);
+    lista->exec();
+}
+
 void TfrmErroMovimento::CarregarLista()
 {
-    const QVariant id = property("MovimentoID");
-    if (id.isValid() && id.toInt() > 0)
-        FMovimentoID = id.toInt();
     TKVFieldList campos;
     ColunasMovimento(campos, true);
     DefinirColunasLista(campos);

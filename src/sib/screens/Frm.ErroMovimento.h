@@ -5,15 +5,23 @@
 
 // "Erros de Validação": the movements of the working competence that have critiques (or one of
 // them), the critiques of the focused movement, and on the second tab the critique codes with
-// their movements. Opened by class name, it reads the property "MovimentoID" when shown.
+// their movements.
 class TfrmErroMovimento : public TfrmGenericErro
 {
     Q_OBJECT
 public:
+    struct TPedido
+    {
+        int MovimentoID = 0;   // 0: every movement with critiques
+    };
+
     // All the movements with critiques.
     explicit TfrmErroMovimento(QWidget* parent = nullptr);
     // That movement only.
     TfrmErroMovimento(int MovimentoID, QWidget* parent);
+
+    // The list, modally.
+    static void Executar(QWidget* dono, const TPedido& pedido);
 
     int MovimentoID() const { return FMovimentoID; }
 

@@ -11,6 +11,7 @@
 #include "KV.TabelaModel.h"
 #include "KV.View.Router.h"
 #include "KV.Windows.h"
+#include "SIB.Telas.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -254,18 +255,6 @@ void TfrmGenericErro::DefinirColunasMovimentos(const TKVFieldList& campos)
     KVWindows::ConfGridFromFieldList(FgrdMovimentos, campos);
 }
 
-TOrigemBeneficiario TfrmGenericErro::OrigemDe(const QVariant& valor, TOrigemBeneficiario padrao)
-{
-    if (!valor.isValid())
-        return padrao;
-    const QString texto = valor.toString().trimmed().toUpper();
-    if (texto == QLatin1String("ANS") || texto == QLatin1String("1"))
-        return obANS;
-    if (texto == QLatin1String("OPS") || texto == QLatin1String("0"))
-        return obOPS;
-    return padrao;
-}
-
 void TfrmGenericErro::ColunasMovimento(TKVFieldList& campos, bool procedimento)
 {
     const auto coluna = [&campos](const char* campo, const char* titulo, int largura, const QString& mascara = {}) {
@@ -319,7 +308,8 @@ void TfrmGenericErro::AbaMudou(int aba)
 
 void TfrmGenericErro::AtualizarAcoes()
 {
-    TKVClassRegistry::HabilitarAcao(FactLocalizar, ClasseLocalizar(), FModeloLista->rowCount() > 0);
+    TKVClassRegistry::HabilitarDisponivel(FactLocalizar, TKVClassRegistry::Instalado<ILocalizacaoBeneficiario>() != nullptr,
+                                          FModeloLista->rowCount() > 0);
     TKVImpressao::HabilitarAcao(FactImprimir, RelatorioLista());
     TKVImpressao::HabilitarAcao(FactImprimirCodigos, RelatorioCodigos());
 }
@@ -332,20 +322,16 @@ void TfrmGenericErro::Imprimir(bool) {}
 
 void TfrmGenericErro::Localizar()
 {
-    if (!FactLocalizar->isEnabled())
+    ILocalizacaoBeneficiario* localizacao = TKVClassRegistry::Instalado<ILocalizacaoBeneficiario>();
+    if (!FactLocalizar->isEnabled() || !localizacao)
         return;
-    const int resultado = TKVClassRegistry::ExecutarModal(
-        ClasseLocalizar(), this, {{QStringLiteral("Grade"), QVariant::fromValue<QObject*>(FgrdLista)}});
-    if (resultado == QDialog::Accepted)
+    if (localizacao->Localizar(this, FgrdLista))
         FgrdLista->setFocus();
 }
 
 void TfrmGenericErro::Resumo()
 {
-    auto* resumo = new TfrmResumoProcess(this);
-    resumo->SetEntidade(FEntidade);
-    resumo->SetOrigemBeneficiario(FOrigem);
-    resumo->exec();
+    TfrmResumoProcess::Executar(this, FEntidade, FOrigem);
 }
 
 void TfrmGenericErro::showEvent(QShowEvent* event)

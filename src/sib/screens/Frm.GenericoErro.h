@@ -71,7 +71,6 @@ public:
     void Resumo();
 
     static QString FormatoTotal() { return QStringLiteral("###,###,###,##0"); }
-    static QString ClasseLocalizar() { return QStringLiteral("TfrmLocalizaBeneficiario"); }
 
 protected:
     // Reads the list (on showing); the descendant calls AbrirLista with its statement.
@@ -148,8 +147,6 @@ protected:
     // Set by the codes tab's loader: its two counts.
     void MostrarQtdCodigos(int erros, int avisos);
     void MostrarTotalMovimentos(int total);
-    // Reads an origin given as the property "Origem": "OPS"/"ANS" or 0/1; otherwise the default.
-    static TOrigemBeneficiario OrigemDe(const QVariant& valor, TOrigemBeneficiario padrao);
     // The list's columns shared by the movement lists: kind, code, CCO, name, CPF.
     static void ColunasMovimento(TKVFieldList& campos, bool procedimento);
 };

@@ -63,17 +63,20 @@ TfrmResumoProcess::TfrmResumoProcess(QWidget* parent)
 // The table goes before the grids: they must not read it while the window is torn down.
 TfrmResumoProcess::~TfrmResumoProcess() { FModelo->SetTabela(nullptr); }
 
+void TfrmResumoProcess::Executar(QWidget* dono, TEntidade entidade, TOrigemBeneficiario origem)
+{
+    auto* resumo = new TfrmResumoProcess(dono);
+    resumo->SetEntidade(entidade);
+    resumo->SetOrigemBeneficiario(origem);
+    resumo->exec();
+}
+
 void TfrmResumoProcess::showEvent(QShowEvent* event)
 {
     TKVfrmForm::showEvent(event);
     if (FCarregado)
         return;
     FCarregado = true;
-    // Opened by class name, the entity and the origin come as properties.
-    if (const QVariant e = property("Entidade"); e.isValid())
-        FEntidade = e.toInt() == int(etBeneficiario) ? etBeneficiario : etMovimento;
-    if (const QVariant o = property("Origem"); o.isValid())
-        FOrigem = o.toString().trimmed().toUpper() == QLatin1String("ANS") || o.toString() == QLatin1String("1") ? obANS : obOPS;
     KVTentar(windowTitle(), [this] { TResumoErros::Carregar(FTabela, FEntidade, FOrigem); });
     FModelo->Recarregar();
     TKVImpressao::HabilitarAcao(FactImprimir, Relatorio(), FTabela.RowCount() > 0);

@@ -18,6 +18,9 @@ public:
     explicit TfrmResumoProcess(QWidget* parent = nullptr);
     ~TfrmResumoProcess() override;
 
+    // The summary of that entity's (and register's) latest run, modally.
+    static void Executar(QWidget* dono, TEntidade entidade, TOrigemBeneficiario origem);
+
     TEntidade Entidade() const { return FEntidade; }
     void SetEntidade(TEntidade value) { FEntidade = value; }
     TOrigemBeneficiario OrigemBeneficiario() const { return FOrigem; }

@@ -37,11 +37,10 @@ void TFrmValidaBeneficiario::SetOrigemBeneficiario(TOrigemBeneficiario origem)
                             : QStringLiteral("Esta opção valida os Beneficiários e reporta os erros encontrados nos cadastros"));
 }
 
-void TFrmValidaBeneficiario::showEvent(QShowEvent* event)
+bool TFrmValidaBeneficiario::Executar(QWidget* dono, TOrigemBeneficiario origem)
 {
-    if (const QVariant origem = property("Origem"); origem.isValid())
-        SetOrigemBeneficiario(KVTela::OrigemDe(origem));
-    TKVfrmDialogWH::showEvent(event);
+    auto* dialogo = new TFrmValidaBeneficiario(origem, dono);
+    return dialogo->exec() == QDialog::Accepted;
 }
 
 QString TFrmValidaBeneficiario::Situacao() const { return FGroupBox1->Codigo(); }
@@ -74,12 +73,7 @@ void TFrmValidaBeneficiario::btnOKClick()
     FValidou = true;
     // The list opens only now, with the progress window gone.
     if (validacao.OcorreuErro())
-        KVTentar(windowTitle(), [&] {
-            TfrmErroBeneficiario lista(this);
-            lista.SetOrigem(FOrigem);
-            lista.SetSituacao(situacao);
-            lista.exec();
-        });
+        KVTentar(windowTitle(), [&] { TfrmErroBeneficiario::Executar(this, {FOrigem, 0, situacao}); });
     else
         KVWindows::MessageBox(FOrigem == obANS ? QStringLiteral("Validação do arquivo de conferência concluída com sucesso")
                                                : QStringLiteral("Validação dos beneficiários concluída com sucesso"),

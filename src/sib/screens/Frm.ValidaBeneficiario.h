@@ -16,6 +16,9 @@ class TFrmValidaBeneficiario : public TKVfrmDialogWH
 public:
     explicit TFrmValidaBeneficiario(TOrigemBeneficiario origem = obOPS, QWidget* parent = nullptr);
 
+    // The dialog of that register, modally; true when it closed with OK.
+    static bool Executar(QWidget* dono, TOrigemBeneficiario origem);
+
     TOrigemBeneficiario OrigemBeneficiario() const { return FOrigem; }
     void SetOrigemBeneficiario(TOrigemBeneficiario origem);
     void SetFabricaMotor(TValidarBeneficiario::TFabricaMotor fabrica) { FFabrica = std::move(fabrica); }
@@ -27,10 +30,6 @@ public:
 
 public slots:
     void btnOKClick() override;
-
-protected:
-    // Opened by class name, the property "Origem" (0/1 or "OPS"/"ANS") sets the register.
-    void showEvent(QShowEvent* event) override;
 
 private:
     TOrigemBeneficiario FOrigem;

@@ -36,7 +36,13 @@ TSituacaoBeneficiario situacaoDe(const QString& situacao)
 } // namespace
 
 TFrmValidaCampoDivergenteParcial::TFrmValidaCampoDivergenteParcial(QWidget* parent)
-    : TKVfrmDialog(parent), FedtNome(campoLeitura(ClientArea(), "edtNome")), FedtCCO(campoLeitura(ClientArea(), "edtCCO")),
+    : TFrmValidaCampoDivergenteParcial(TPedido{}, parent)
+{
+}
+
+TFrmValidaCampoDivergenteParcial::TFrmValidaCampoDivergenteParcial(const TPedido& pedido, QWidget* parent)
+    : TKVfrmDialog(parent), FOrigem(pedido.Origem == obANS ? obANS : obOPS), FBeneficiarioID(pedido.BeneficiarioID),
+      FedtNome(campoLeitura(ClientArea(), "edtNome")), FedtCCO(campoLeitura(ClientArea(), "edtCCO")),
       FedtIdBeneficiario(campoLeitura(ClientArea(), "edtIdBeneficiario")), FcbxCampoChave(new TComboCampoChave(ClientArea()))
 {
     setObjectName(QStringLiteral("FrmValidaCampoDivergenteParcial"));
@@ -47,10 +53,16 @@ TFrmValidaCampoDivergenteParcial::TFrmValidaCampoDivergenteParcial(QWidget* pare
     layout->addRow(QStringLiteral("CCO:"), FedtCCO);
     layout->addRow(QStringLiteral("Identificação Beneficiário:"), FedtIdBeneficiario);
     layout->addRow(QStringLiteral("Campo Chave: "), FcbxCampoChave);
-    setProperty("Concluido", false);
-    setProperty("BeneficiarioEncontrado", false);
-    setProperty("Divergente", false);
     resize(460, 190);
+}
+
+std::optional<TFrmValidaCampoDivergenteParcial::TResultado>
+TFrmValidaCampoDivergenteParcial::Executar(QWidget* dono, const TPedido& pedido)
+{
+    auto* dialogo = new TFrmValidaCampoDivergenteParcial(pedido, dono);
+    if (dialogo->exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialogo->Resultado();
 }
 
 void TFrmValidaCampoDivergenteParcial::showEvent(QShowEvent* event)
@@ -64,8 +76,6 @@ void TFrmValidaCampoDivergenteParcial::showEvent(QShowEvent* event)
 
 void TFrmValidaCampoDivergenteParcial::Carregar()
 {
-    FOrigem = KVTela::OrigemDe(property("Origem"));
-    FBeneficiarioID = property("BeneficiarioID").toInt();
     KVTentar(windowTitle(), [this] {
         QString nome, cco, codigo;
         if (FOrigem == obANS) {
@@ -105,9 +115,7 @@ void TFrmValidaCampoDivergenteParcial::btnOKClick()
     if (!r.Ok())
         return;
     const bool encontrado = comparacao.TotalBeneficiarioNaoEncontrado() == 0;
-    setProperty("Concluido", true);
-    setProperty("BeneficiarioEncontrado", encontrado);
-    setProperty("Divergente", comparacao.HasError());
+    FResultado = TResultado{encontrado, comparacao.HasError()};
     if (!encontrado)
         KVWindows::MessageBox(QStringLiteral("O Beneficiário não foi encontrado ")
                                   + (FOrigem == obOPS ? QStringLiteral("no Arquivo de Conferência")
@@ -118,8 +126,6 @@ void TFrmValidaCampoDivergenteParcial::btnOKClick()
         return;
     }
     KVTentar(windowTitle(), [this] {
-        TfrmErroBeneficiario lista(FBeneficiarioID, this);
-        lista.SetOrigem(FOrigem);
-        lista.exec();
+        TfrmErroBeneficiario::Executar(this, {FOrigem, FBeneficiarioID, QString()});
     });
 }

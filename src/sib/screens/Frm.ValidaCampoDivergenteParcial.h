@@ -3,25 +3,44 @@
 #include "Dominio.Types.h"
 #include "KV.FrmDialog.h"
 
+#include <optional>
+
 class QLineEdit;
 class TComboCampoChave;
 
 // "Verificar Divergência Conteúdo de Campos" for one beneficiary of either register: its
 // name, CCO and code, the key field, and the field comparison with its counterpart. Without a
 // divergence it closes as OK; with divergences it stays open and shows the beneficiary's
-// critique list. Opened by class name: it reads the properties "BeneficiarioID" and "Origem"
-// (0 or "OPS", 1 or "ANS") when shown and leaves "Concluido" (the comparison ran to its end),
-// "BeneficiarioEncontrado" and "Divergente" for the opener.
+// critique list.
 class TFrmValidaCampoDivergenteParcial : public TKVfrmDialog
 {
     Q_OBJECT
 public:
+    struct TPedido
+    {
+        int BeneficiarioID = 0;
+        TOrigemBeneficiario Origem = obOPS;
+    };
+    // Of a comparison that ran to its end.
+    struct TResultado
+    {
+        bool BeneficiarioEncontrado = false;   // its counterpart is in the other register
+        bool Divergente = false;
+    };
+
     explicit TFrmValidaCampoDivergenteParcial(QWidget* parent = nullptr);
+    TFrmValidaCampoDivergenteParcial(const TPedido& pedido, QWidget* parent);
+
+    // The dialog, modally; the comparison's outcome when it ran to its end and the dialog
+    // closed with OK (which it does by itself when nothing diverges).
+    static std::optional<TResultado> Executar(QWidget* dono, const TPedido& pedido);
 
     TOrigemBeneficiario OrigemBeneficiario() const { return FOrigem; }
     int BeneficiarioID() const { return FBeneficiarioID; }
-    bool HasError() const { return property("Divergente").toBool(); }
-    bool BeneficiarioEncontrado() const { return property("BeneficiarioEncontrado").toBool(); }
+    // Nothing until a comparison ran to its end.
+    const std::optional<TResultado>& Resultado() const { return FResultado; }
+    bool HasError() const { return FResultado && FResultado->Divergente; }
+    bool BeneficiarioEncontrado() const { return FResultado && FResultado->BeneficiarioEncontrado; }
 
     QLineEdit* edtNome() const { return FedtNome; }
     QLineEdit* edtCCO() const { return FedtCCO; }
@@ -41,6 +60,7 @@ private:
     int FBeneficiarioID = 0;
     bool FCarregado = false;
     bool FExiste = false;
+    std::optional<TResultado> FResultado;
     QString FSituacao;
     QLineEdit* FedtNome;
     QLineEdit* FedtCCO;

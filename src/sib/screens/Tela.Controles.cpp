@@ -20,12 +20,6 @@ TDesabilitados::~TDesabilitados()
             c->setEnabled(true);
 }
 
-TOrigemBeneficiario OrigemDe(const QVariant& valor)
-{
-    const QString texto = valor.toString().trimmed();
-    return texto == QLatin1String("1") || texto.compare(QLatin1String("ANS"), Qt::CaseInsensitive) == 0 ? obANS : obOPS;
-}
-
 QString Numero(qint64 valor, const QString& formato) { return KVNumeric::Format(formato, double(valor)); }
 
 } // namespace KVTela

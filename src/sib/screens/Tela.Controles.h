@@ -26,10 +26,6 @@ private:
     QList<QPointer<QWidget>> FControles;
 };
 
-// The register named by a window's property "Origem": 1 or "ANS" the regulator's copy, anything
-// else the operator's.
-TOrigemBeneficiario OrigemDe(const QVariant& valor);
-
 // A count in a display format with sections ("###,###,##0;0; ").
 QString Numero(qint64 valor, const QString& formato);
 

@@ -109,16 +109,21 @@ void TBeneficiarioEditView::Abrir(int BeneficiarioID)
     FAberto = true;
 }
 
+std::optional<TResultadoEdicaoBeneficiario> TBeneficiarioEditView::Executar(QWidget* dono,
+                                                                            const TPedidoEdicaoBeneficiario& pedido)
+{
+    auto* editor = new TBeneficiarioEditView(pedido.Origem, dono);
+    if (!KVAbrirJanela(editor, [&] { editor->Abrir(pedido.BeneficiarioID); }))
+        return std::nullopt;
+    if (editor->exec() != QDialog::Accepted)
+        return std::nullopt;
+    return TResultadoEdicaoBeneficiario{editor->GetBeneficiarioID()};
+}
+
 int TBeneficiarioEditView::exec()
 {
-    if (!FAberto) {
-        const QVariant origem = property("Origem");
-        if (origem.isValid())
-            SetOrigemBeneficiario(origem.toInt() == int(obANS) ? obANS : obOPS);
-        const bool editar = property("Acao").toString() == QLatin1String("Editar");
-        if (!KVAbrirJanela(this, [&] { Abrir(editar ? property("BeneficiarioID").toInt() : 0); }))
-            return QDialog::Rejected;
-    }
+    if (!FAberto && !KVAbrirJanela(this, [&] { Abrir(0); }))
+        return QDialog::Rejected;
     CenterForm();
     return TfrmGenericForm::exec();
 }
@@ -138,7 +143,6 @@ void TBeneficiarioEditView::btnOKClick()
         FProximo = false;
         return;
     }
-    setProperty("BeneficiarioID", FBeneficiarioID);
     TfrmGenericForm::btnOKClick();
 }
 
@@ -146,12 +150,28 @@ void TBeneficiarioEditView::BeneficiarioEscolhido(const QString& idBeneficiario)
 {
     Tentar([&] {
         if (!FEdicao->CopiarDaANS(idBeneficiario))
-            qobject_cast<QLineEdit*>(Campo(QStringLiteral("ID_BENEFICIARIO")))->setText(idBeneficiario);
+            Campos().ID_BENEFICIARIO->setText(idBeneficiario);
     });
 }
+
+namespace {
+class TEdicaoBeneficiarioTela : public IEdicaoBeneficiario
+{
+public:
+    std::optional<TResultadoEdicaoBeneficiario> Editar(QWidget* dono, const TPedidoEdicaoBeneficiario& pedido) override
+    {
+        return TBeneficiarioEditView::Executar(dono, pedido);
+    }
+};
+} // namespace
 
 void TBeneficiarioEditView::Registrar()
 {
     TKVClassRegistry::RegisterClass(QStringLiteral("TBeneficiarioEditView"),
                                     [](QWidget* owner) { return new TBeneficiarioEditView(obOPS, owner); });
+}
+
+void TBeneficiarioEditView::InstalarEdicao()
+{
+    TKVClassRegistry::Instalar<IEdicaoBeneficiario>(std::make_shared<TEdicaoBeneficiarioTela>());
 }

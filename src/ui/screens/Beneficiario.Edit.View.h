@@ -2,17 +2,16 @@
 
 #include "Dominio.Types.h"
 #include "Frm.GenericForm.h"
+#include "SIB.Telas.h"
 
 #include <memory>
+#include <optional>
 
 // The record editor of one beneficiary of either register (origin 0: the operator's own,
 // origin 1: the regulator's copy). "Incluir" starts from the options row's defaults and the
 // situation "1"; the id is drawn at the save. "Editar" loads the stored row and writes it back
 // whole, so the columns the form does not show keep their values. Where the regulator's copy
 // may not be changed the record is only shown ("Visualizar").
-//
-// Opened by class name with the properties Acao ("Incluir"/"Editar"), BeneficiarioID and
-// Origem; after OK the property BeneficiarioID holds the saved id.
 class TBeneficiarioEditView : public TfrmGenericForm
 {
     Q_OBJECT
@@ -20,14 +19,21 @@ public:
     explicit TBeneficiarioEditView(TOrigemBeneficiario origem = obOPS, QWidget* parent = nullptr);
     ~TBeneficiarioEditView() override;
 
+    // The editor of that record (or of a new one), modally; the saved record's id, nothing
+    // when the user gave up or the record could not be read (the failure is shown).
+    static std::optional<TResultadoEdicaoBeneficiario> Executar(QWidget* dono, const TPedidoEdicaoBeneficiario& pedido);
+
     void SetOrigemBeneficiario(TOrigemBeneficiario origem);
+    TOrigemBeneficiario Origem() const { return FOrigem; }
     // Shows the record (id > 0: "Editar") or a new one; throws EKVDatabaseError.
     void Abrir(int BeneficiarioID);
     int GetBeneficiarioID() const { return FBeneficiarioID; }
 
-    // Opens from the properties when Abrir was not called; a failure is shown and rejects.
+    // A new record when Abrir was not called; a failure is shown and rejects.
     int exec() override;
     static void Registrar();
+    // Makes this editor the one behind the critique lists' double click.
+    static void InstalarEdicao();
 
     class IEdicao;
 

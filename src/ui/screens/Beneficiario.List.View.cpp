@@ -1,11 +1,18 @@
 #include "Beneficiario.List.View.h"
 
+#include "Beneficiario.Edit.View.h"
 #include "Beneficiario.Exclusao.h"
 #include "Beneficiario.Filter.View.h"
 #include "BeneficiarioValidaSituacaoDivergente.h"
+#include "Frm.ErroBeneficiario.h"
 #include "Frm.ExcluiBeneficiario.h"
+#include "Frm.Exporta.h"
+#include "Frm.ImportaArqConferencia.h"
+#include "Frm.ImportaBeneficiario.h"
 #include "Frm.Lista.h"
 #include "Frm.LocalizaBeneficiario.h"
+#include "Frm.RelBeneficiario.h"
+#include "Frm.ValidaCampoDivergenteParcial.h"
 #include "KV.Data.h"
 #include "KV.PaginaKeyset.h"
 #include "KV.System.Environment.h"
@@ -37,11 +44,6 @@
 
 namespace {
 
-const QString kEditor = QStringLiteral("TBeneficiarioEditView");
-const QString kExportacao = QStringLiteral("TfrmExportaBeneficiario");
-const QString kRelatorio = QStringLiteral("TFrmRelBeneficiario");
-const QString kCampoDivergente = QStringLiteral("TFrmValidaCampoDivergenteParcial");
-const QString kCriticas = QStringLiteral("TfrmErroBeneficiario");
 // The critique of a situation that differs between the two registers.
 const QString kCriticaSituacao = QStringLiteral("9833");
 
@@ -88,29 +90,29 @@ QString TBeneficiarioListView::Titulo() const
     return FOrigem == obANS ? QStringLiteral("Beneficiários na ANS") : QStringLiteral("Beneficiários na OPS");
 }
 
-QString TBeneficiarioListView::ClasseImportacao() const
-{
-    return FOrigem == obANS ? QStringLiteral("TfrmImportaArqConferencia") : QStringLiteral("TfrmImportaBeneficiario");
-}
-
 void TBeneficiarioListView::CriarAcoes()
 {
-    KVLista::CriarAcoes<TBeneficiarioListView>(this, {
-        {"alNovo", "Novo", "KV_RECORDNEW16", &TBeneficiarioListView::Novo},
-        {"alEditar", "Editar", "KV_RECORDEDIT16", &TBeneficiarioListView::Editar},
-        {"alExcluir", "Excluir", "KV_DELETE16", &TBeneficiarioListView::Excluir},
-        {"alImportar", "Importar", "KV_FILEIMPORT16", &TBeneficiarioListView::Importar},
-        {"alExportar", "Exportar", "KV_FILEEXPORT16", &TBeneficiarioListView::Exportar},
-        {"alLocalizar", "Localizar", "KV_FIND16", &TBeneficiarioListView::Localizar},
-        {"alImprimir", "Imprimir", "KV_PRINT16", &TBeneficiarioListView::Imprimir},
-        {"alValidarBeneficiario", "Validar dados Beneficiario...",
-         FOrigem == obANS ? "DOVRIN_VALIDABENEFICIARIOANS16" : "DOVRIN_ValidaBeneficiario16",
-         &TBeneficiarioListView::ValidarBeneficiario},
-        {"alDivergenciaCampos", "Divergência conteúdo de Campos...", "DOVRIN_COMPARA16",
-         &TBeneficiarioListView::DivergenciaCampos},
-        {"alDivergenciaSituacao", "Divergência de Situação...", "DOVRIN_COMPARA16",
-         &TBeneficiarioListView::DivergenciaSituacao},
-    }, FAcoes);
+    using A = TAcao;
+    using T = TBeneficiarioListView;
+    static constexpr std::array<KVLista::TAcao<T, A>, std::size_t(A::Quantidade)> kAcoes{{
+        {A::Novo, "alNovo", "Novo", "KV_RECORDNEW16", &T::Novo},
+        {A::Editar, "alEditar", "Editar", "KV_RECORDEDIT16", &T::Editar},
+        {A::Excluir, "alExcluir", "Excluir", "KV_DELETE16", &T::Excluir},
+        {A::Importar, "alImportar", "Importar", "KV_FILEIMPORT16", &T::Importar},
+        {A::Exportar, "alExportar", "Exportar", "KV_FILEEXPORT16", &T::Exportar},
+        {A::Localizar, "alLocalizar", "Localizar", "KV_FIND16", &T::Localizar},
+        {A::Imprimir, "alImprimir", "Imprimir", "KV_PRINT16", &T::Imprimir},
+        {A::ValidarBeneficiario, "alValidarBeneficiario", "Validar dados Beneficiario...", "DOVRIN_ValidaBeneficiario16",
+         &T::ValidarBeneficiario},
+        {A::DivergenciaCampos, "alDivergenciaCampos", "Divergência conteúdo de Campos...", "DOVRIN_COMPARA16",
+         &T::DivergenciaCampos},
+        {A::DivergenciaSituacao, "alDivergenciaSituacao", "Divergência de Situação...", "DOVRIN_COMPARA16",
+         &T::DivergenciaSituacao},
+    }};
+    static_assert(KVAcoesCompletas(kAcoes));
+    KVLista::CriarAcoes(this, kAcoes, FAcoes);
+    if (FOrigem == obANS)
+        FAcoes[A::ValidarBeneficiario]->setIcon(TLWIcones::Icone(QStringLiteral("DOVRIN_VALIDABENEFICIARIOANS16")));
 }
 
 void TBeneficiarioListView::CriarTela()
@@ -119,9 +121,10 @@ void TBeneficiarioListView::CriarTela()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
+    using A = TAcao;
     layout->addWidget(KVLista::Barra(this, QStringLiteral("BarraBeneficiario"), FAcoes,
-                                     {"alNovo", "alEditar", "alExcluir", "-", "alImportar", "-", "alExportar", "-",
-                                      "alLocalizar", "-", "alImprimir"}));
+                                     {A::Novo, A::Editar, A::Excluir, KVSeparador, A::Importar, KVSeparador, A::Exportar,
+                                      KVSeparador, A::Localizar, KVSeparador, A::Imprimir}));
 
     auto* topo = new QWidget(this);
     topo->setObjectName(QStringLiteral("pnlTopo"));
@@ -183,14 +186,16 @@ void TBeneficiarioListView::CriarTela()
 
     connect(FbtnFiltro, &QPushButton::clicked, this, &TBeneficiarioListView::MostrarFiltro);
     connect(FGrade, &QTableView::doubleClicked, this, [this](const QModelIndex&) {
-        if (FAcoes.value(QStringLiteral("alEditar"))->isEnabled())
+        if (FAcoes[TAcao::Editar]->isEnabled())
             Editar();
     });
     connect(FGrade->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { AtualizarNavegador(); });
     connect(FGrade, &QTableView::customContextMenuRequested, this, [this](const QPoint& p) {
+        using A = TAcao;
         KVLista::Menu(this, FGrade, FAcoes,
-                      {"alNovo", "alEditar", "alExcluir", "-", "alImportar", "-", "alExportar", "-", "alLocalizar", "-",
-                       "alImprimir", "-", "alValidarBeneficiario", "alDivergenciaCampos", "alDivergenciaSituacao"},
+                      {A::Novo, A::Editar, A::Excluir, KVSeparador, A::Importar, KVSeparador, A::Exportar, KVSeparador,
+                       A::Localizar, KVSeparador, A::Imprimir, KVSeparador, A::ValidarBeneficiario,
+                       A::DivergenciaCampos, A::DivergenciaSituacao},
                       p);
     });
 }
@@ -212,10 +217,10 @@ TKVConsulta TBeneficiarioListView::MontarConsulta() const
     return c;
 }
 
-QVariantMap TBeneficiarioListView::FonteDados() const
+TRptFonteDados TBeneficiarioListView::FonteDados() const
 {
     const TKVConsulta c = FPagina->Aberta() ? FPagina->Consulta() : MontarConsulta();
-    return {{QStringLiteral("SQL"), c.SQL()}, {QStringLiteral("Parametros"), c.Parametros}};
+    return {c.SQL(), c.Parametros};
 }
 
 void TBeneficiarioListView::Contar()
@@ -230,9 +235,9 @@ void TBeneficiarioListView::Contar()
 void TBeneficiarioListView::Carregar()
 {
     FPermiteAlterarBaseANS = FOrigem != obANS || TOpcaoDAL().PodeAlterarArquivoConferencia();
-    QAction* editar = FAcoes.value(QStringLiteral("alEditar"));
-    FAcoes.value(QStringLiteral("alNovo"))->setVisible(FPermiteAlterarBaseANS);
-    FAcoes.value(QStringLiteral("alExcluir"))->setVisible(FPermiteAlterarBaseANS);
+    QAction* editar = FAcoes[TAcao::Editar];
+    FAcoes[TAcao::Novo]->setVisible(FPermiteAlterarBaseANS);
+    FAcoes[TAcao::Excluir]->setVisible(FPermiteAlterarBaseANS);
     editar->setText(FPermiteAlterarBaseANS ? QStringLiteral("Editar") : QStringLiteral("Visualizar"));
     editar->setIcon(TLWIcones::Icone(FPermiteAlterarBaseANS ? QStringLiteral("KV_RECORDEDIT16")
                                                             : QStringLiteral("KV_ZOOM16")));
@@ -268,14 +273,14 @@ void TBeneficiarioListView::AtualizarAcoes()
 {
     const bool temLinhas = FModelo->rowCount() > 0;
     const bool temRegistro = FQuantidadeTotal > 0;
-    TKVClassRegistry::HabilitarAcao(FAcoes.value(QStringLiteral("alNovo")), kEditor, FPermiteAlterarBaseANS);
-    TKVClassRegistry::HabilitarAcao(FAcoes.value(QStringLiteral("alEditar")), kEditor, temLinhas);
-    TKVClassRegistry::HabilitarAcao(FAcoes.value(QStringLiteral("alImportar")), ClasseImportacao(), true);
-    TKVClassRegistry::HabilitarAcao(FAcoes.value(QStringLiteral("alExportar")), kExportacao, temRegistro);
-    TKVClassRegistry::HabilitarAcao(FAcoes.value(QStringLiteral("alImprimir")), kRelatorio, temRegistro);
-    TKVClassRegistry::HabilitarAcao(FAcoes.value(QStringLiteral("alDivergenciaCampos")), kCampoDivergente, temLinhas);
-    for (const char* n : {"alExcluir", "alLocalizar", "alValidarBeneficiario", "alDivergenciaSituacao"})
-        FAcoes.value(QString::fromLatin1(n))->setEnabled(temLinhas);
+    using A = TAcao;
+    FAcoes[A::Novo]->setEnabled(FPermiteAlterarBaseANS);
+    FAcoes[A::Importar]->setEnabled(true);
+    for (const A a : {A::Exportar, A::Imprimir})
+        FAcoes[a]->setEnabled(temRegistro);
+    for (const A a : {A::Editar, A::Excluir, A::Localizar, A::ValidarBeneficiario, A::DivergenciaCampos,
+                      A::DivergenciaSituacao})
+        FAcoes[a]->setEnabled(temLinhas);
 }
 
 int TBeneficiarioListView::LinhaAtual() const
@@ -370,19 +375,15 @@ void TBeneficiarioListView::Excluir()
     });
 }
 
-void TBeneficiarioListView::AbrirEdicao(const QString& acao)
+void TBeneficiarioListView::AbrirEdicao(bool editar)
 {
-    const bool editar = acao == QLatin1String("Editar");
-    if (editar && !FAcoes.value(QStringLiteral("alEditar"))->isEnabled())
+    if (editar && !FAcoes[TAcao::Editar]->isEnabled())
         return;
     const int id = editar ? RegistroAtual().value(QStringLiteral("BENEFICIARIOID")).toInt() : 0;
-    int salvo = id;
-    const int resultado = TKVClassRegistry::ExecutarModal(
-        kEditor, this,
-        {{QStringLiteral("Acao"), acao}, {QStringLiteral("BeneficiarioID"), id}, {QStringLiteral("Origem"), int(FOrigem)}},
-        [&salvo](QWidget* w) { salvo = w->property("BeneficiarioID").toInt(); });
-    if (resultado != QDialog::Accepted)
+    const std::optional<TResultadoEdicaoBeneficiario> resultado = TBeneficiarioEditView::Executar(this, {id, FOrigem});
+    if (!resultado)
         return;
+    const int salvo = resultado->BeneficiarioID;
     // A fresh count and a fresh read: the saved row is shown on its own page.
     Tentar([&] {
         Contar();
@@ -395,14 +396,15 @@ void TBeneficiarioListView::AbrirEdicao(const QString& acao)
     });
 }
 
-void TBeneficiarioListView::Novo() { AbrirEdicao(QStringLiteral("Incluir")); }
+void TBeneficiarioListView::Novo() { AbrirEdicao(false); }
 
-void TBeneficiarioListView::Editar() { AbrirEdicao(QStringLiteral("Editar")); }
+void TBeneficiarioListView::Editar() { AbrirEdicao(true); }
 
 void TBeneficiarioListView::Importar()
 {
-    if (TKVClassRegistry::ExecutarModal(ClasseImportacao(), this, {{QStringLiteral("Origem"), int(FOrigem)}})
-        != QDialog::Accepted)
+    const bool importou = FOrigem == obANS ? KVExecutarModal<TfrmImportaArqConferencia>(this)
+                                           : KVExecutarModal<TfrmImportaBeneficiario>(this);
+    if (!importou)
         return;
     Tentar([this] {
         Contar();
@@ -410,30 +412,13 @@ void TBeneficiarioListView::Importar()
     });
 }
 
-void TBeneficiarioListView::Exportar()
-{
-    TKVClassRegistry::ExecutarModal(kExportacao, this,
-                                    {{QStringLiteral("Origem"), FOrigem == obANS ? QStringLiteral("ANS") : QStringLiteral("OPS")}});
-}
+void TBeneficiarioListView::Exportar() { TfrmExportaBeneficiario::Executar(this, FOrigem); }
 
-void TBeneficiarioListView::Imprimir()
-{
-    TKVClassRegistry::ExecutarModal(kRelatorio, this,
-                                    {{QStringLiteral("FonteDados"), FonteDados()}, {QStringLiteral("Origem"), int(FOrigem)}});
-}
+void TBeneficiarioListView::Imprimir() { TFrmRelBeneficiario::Executar(this, FonteDados()); }
 
-void TBeneficiarioListView::MostrarCriticas(int BeneficiarioID, const TKVAlertList& alertas,
-                                            const QString& mensagemSemJanela)
+void TBeneficiarioListView::MostrarCriticas(int BeneficiarioID)
 {
-    if (TKVClassRegistry::IsRegistered(kCriticas)) {
-        TKVClassRegistry::ExecutarModal(
-            kCriticas, this, {{QStringLiteral("BeneficiarioID"), BeneficiarioID}, {QStringLiteral("Origem"), int(FOrigem)}});
-        return;
-    }
-    if (alertas.Count() > 0)
-        KVWindows::AlertBox(&alertas, KVApp->VarTextOrEmpty(QStringLiteral("nome_operadora")));
-    else
-        KVWindows::MessageBox(mensagemSemJanela, QStringLiteral("Atenção"), KVMB::MB_ICONWARNING);
+    TfrmErroBeneficiario::Executar(this, {FOrigem, BeneficiarioID, QString()});
 }
 
 bool TBeneficiarioListView::TemCritica(int BeneficiarioID, const QString& erroID) const
@@ -462,7 +447,7 @@ void TBeneficiarioListView::ValidarBeneficiario()
             KVWindows::MessageBox(QStringLiteral("O cadastro deste Beneficiário não contém erros."), QStringLiteral("Correto"),
                                   KVMB::MB_ICONINFORMATION);
         else
-            MostrarCriticas(id, validar.AlertList(), QStringLiteral("O cadastro deste Beneficiário contém críticas."));
+            MostrarCriticas(id);
         // The validation rewrites critique rows and marks: what the page shows is read again.
         FPagina->Recarregar(FQuantidadeFiltro);
         Selecionar(FPagina->Modelo().IndexOf(QStringLiteral("BENEFICIARIOID"), id));
@@ -475,17 +460,9 @@ void TBeneficiarioListView::DivergenciaCampos()
     if (LinhaAtual() < 0)
         return;
     const int id = r.value(QStringLiteral("BENEFICIARIOID")).toInt();
-    bool concluido = false;
-    bool encontrado = false;
-    bool divergente = true;
-    const int resultado = TKVClassRegistry::ExecutarModal(
-        kCampoDivergente, this, {{QStringLiteral("BeneficiarioID"), id}, {QStringLiteral("Origem"), int(FOrigem)}},
-        [&](QWidget* w) {
-            concluido = w->property("Concluido").toBool();
-            encontrado = w->property("BeneficiarioEncontrado").toBool();
-            divergente = w->property("Divergente").toBool();
-        });
-    if (resultado == QDialog::Accepted && concluido && encontrado && !divergente)
+    const std::optional<TFrmValidaCampoDivergenteParcial::TResultado> resultado =
+        TFrmValidaCampoDivergenteParcial::Executar(this, {id, FOrigem});
+    if (resultado && resultado->BeneficiarioEncontrado && !resultado->Divergente)
         KVWindows::MessageBox(QStringLiteral("O beneficiário não possui divergência de conteúdo campo ")
                                   + KVEnvironment::NewLine(2) + QStringLiteral("Nome: ") + r.value(QStringLiteral("NOME")).toString()
                                   + KVEnvironment::NewLine() + QStringLiteral("CPF: ")
@@ -507,7 +484,7 @@ void TBeneficiarioListView::DivergenciaSituacao()
             KVWindows::MessageBox(validar.MensagemErro(), Titulo(), KVMB::MB_ICONWARNING);
         // A divergence is the critique stored for the beneficiary.
         else if (TemCritica(id, kCriticaSituacao))
-            MostrarCriticas(id, validar.AlertList(), QStringLiteral("O beneficiário possui divergência de situação."));
+            MostrarCriticas(id);
         else if (validar.BeneficiarioEncontrado())
             KVWindows::MessageBox(QStringLiteral("O beneficiário não possui divergência de situação ")
                                       + KVEnvironment::NewLine(2) + QStringLiteral("Nome: ")

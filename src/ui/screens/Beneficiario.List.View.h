@@ -1,12 +1,12 @@
 #pragma once
 
 #include "Dominio.Types.h"
+#include "KV.Acoes.h"
 #include "KV.FrmForm.h"
+#include "Rpt.Beneficiario.h"
 #include "beneficiario.filtro.dto.h"
 
-#include <QHash>
 #include <QSqlRecord>
-#include <QVariantMap>
 #include <memory>
 
 class QAction;
@@ -14,7 +14,6 @@ class QLabel;
 class QPushButton;
 class QTableView;
 class QToolButton;
-class TKVAlertList;
 class TKVConsulta;
 class TKVPaginaKeyset;
 class TKVTabelaModel;
@@ -24,11 +23,26 @@ class TKVTabelaModel;
 // conference file, table Beneficiario_ans), 1,000 rows a page in name order, read by keys so
 // that every page opens at once on a register of a million rows. Filter, locate, delete and
 // the row checks work here; the editor, import, export, print and the field comparison are
-// windows opened by class name, and their commands stay disabled until those are registered.
+// windows of their own.
 class TBeneficiarioListView : public TKVfrmForm
 {
     Q_OBJECT
 public:
+    // The page's commands (Quantidade is their number).
+    enum class TAcao {
+        Novo,
+        Editar,
+        Excluir,
+        Importar,
+        Exportar,
+        Localizar,
+        Imprimir,
+        ValidarBeneficiario,
+        DivergenciaCampos,
+        DivergenciaSituacao,
+        Quantidade
+    };
+
     explicit TBeneficiarioListView(TOrigemBeneficiario origem = obOPS, QWidget* parent = nullptr);
     ~TBeneficiarioListView() override;
 
@@ -44,7 +58,7 @@ public:
     const TKVPaginaKeyset& Pagina() const { return *FPagina; }
     TKVTabelaModel* Modelo() const { return FModelo; }
     // The whole filtered list in its order (statement lines and bound values), for the report.
-    QVariantMap FonteDados() const;
+    TRptFonteDados FonteDados() const;
 
     // Commands (each shows its own failures).
     void AplicarFiltro(const TBeneficiarioFiltroDTO& filtro);
@@ -65,7 +79,7 @@ public:
     void DivergenciaSituacao();
 
     QTableView* Grade() const { return FGrade; }
-    QAction* Acao(const QString& nome) const { return FAcoes.value(nome); }
+    QAction* Acao(TAcao acao) const { return FAcoes[acao]; }
     QLabel* lblPagina() const { return FlblPagina; }
     QLabel* lblContadores() const { return FlblContadores; }
     QLabel* lblAviso() const { return FlblAviso; }
@@ -75,8 +89,6 @@ public:
     QToolButton* btnAnterior() const { return FbtnAnterior; }
     QToolButton* btnProxima() const { return FbtnProxima; }
     QToolButton* btnUltima() const { return FbtnUltima; }
-    // The class of the import window of this register.
-    QString ClasseImportacao() const;
 
 private:
     void CriarAcoes();
@@ -92,10 +104,9 @@ private:
     // Runs a database command: a failure is shown, never thrown out of the slot.
     template <class F>
     void Tentar(F&& comando);
-    void AbrirEdicao(const QString& acao);
-    // The critique list of the beneficiary (a window of another part, when registered; else the
-    // run's alerts, or the message).
-    void MostrarCriticas(int BeneficiarioID, const TKVAlertList& alertas, const QString& mensagemSemJanela);
+    void AbrirEdicao(bool editar);
+    // The critique list of the beneficiary.
+    void MostrarCriticas(int BeneficiarioID);
     bool TemCritica(int BeneficiarioID, const QString& erroID) const;
     QString Titulo() const;
 
@@ -106,7 +117,7 @@ private:
     bool FPermiteAlterarBaseANS = true;
     TKVTabelaModel* FModelo;
     std::unique_ptr<TKVPaginaKeyset> FPagina;
-    QHash<QString, QAction*> FAcoes;
+    TKVAcoes<TAcao> FAcoes;
     QTableView* FGrade = nullptr;
     QLabel* FlblPagina = nullptr;
     QLabel* FlblContadores = nullptr;

@@ -7,8 +7,9 @@
 
 class QTreeWidget;
 
-// The application's navigation tree: four groups and eleven pages. The captions are what the
-// main window dispatches on.
+// The application's navigation tree: four groups and eleven pages. Each item carries the page it
+// stands for in its data (Main.Regras.h: kPapelPagina, kPapelTipoMovimento); the main window
+// dispatches on that, not on the captions.
 class TDOVRINMenu
 {
 public:

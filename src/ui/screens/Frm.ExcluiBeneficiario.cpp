@@ -28,14 +28,17 @@ void TfrmExcluiBeneficiario::SetOrigemBeneficiario(TOrigemBeneficiario origem)
                                    : QStringLiteral("Excluir os Beneficiários"));
 }
 
+bool TfrmExcluiBeneficiario::Executar(QWidget* dono, TOrigemBeneficiario origem)
+{
+    auto* dialogo = new TfrmExcluiBeneficiario(origem, dono);
+    return dialogo->exec() == QDialog::Accepted;
+}
+
 void TfrmExcluiBeneficiario::showEvent(QShowEvent* event)
 {
     TKVfrmDialogWH::showEvent(event);
     if (event->spontaneous())
         return;
-    const QVariant origem = property("Origem");
-    if (origem.isValid())
-        SetOrigemBeneficiario(origem.toInt() == 1 ? obANS : obOPS);
     if (TextHeader().isEmpty())
         SetTextHeader(FOrigemBeneficiario == obANS
                           ? QStringLiteral("Esta opção irá excluir todos os Beneficiários do Arquivo de Conferência "

@@ -6,12 +6,14 @@
 // Deletes the working operator's whole register (the operator's own, origin 0, or the
 // conference file, origin 1) after a question, under the progress window: critique rows with
 // their records, in chunks; a cancel undoes the whole delete. Either answer closes with OK.
-// Opened by class name, the origin comes as the property "Origem" (0 or 1).
 class TfrmExcluiBeneficiario : public TKVfrmDialogWH
 {
     Q_OBJECT
 public:
     explicit TfrmExcluiBeneficiario(TOrigemBeneficiario origem = obOPS, QWidget* parent = nullptr);
+
+    // The deletion of that register, modally; true when it closed with OK.
+    static bool Executar(QWidget* dono, TOrigemBeneficiario origem);
 
     void SetOrigemBeneficiario(TOrigemBeneficiario origem);
     TOrigemBeneficiario OrigemBeneficiario() const { return FOrigemBeneficiario; }

@@ -4,8 +4,8 @@
 #include "DOVRIN.Lib.h"
 #include "Edicao.Regras.h"
 #include "KV.DateEdit.h"
-#include "KV.View.Router.h"
 #include "LW.Icones.h"
+#include "Plano.List.View.h"
 #include "TB_Municipio.Entity.h"
 #include "TB_RELACAO_DEPENDENCIA.Entity.h"
 #include "TB_Sexo.Entity.h"
@@ -20,12 +20,6 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-
-const QString kPlanos = QStringLiteral("TPlanoListView");
-
-} // namespace
 
 TfrmGenericForm::TfrmGenericForm(QWidget* parent) : TKVfrmDialog(parent)
 {
@@ -48,56 +42,53 @@ TfrmGenericForm::TfrmGenericForm(QWidget* parent) : TKVfrmDialog(parent)
     rolagem->setWidget(campos);
     corpo->addWidget(rolagem, 1);
 
-    using T = TTipoCampo;
-    Adicionar("NOME", "01-Nome", T::Texto);
-    Adicionar("DATA_NASCIMENTO", "02-Data de Nascimento", T::Data);
-    Adicionar("ID_SEXO", "03-Sexo", T::Lista);
-    Adicionar("CPF", "04-CPF", T::Texto);
-    Adicionar("PIS_PASEP", "05-PIS/PASEP ou NIT", T::Texto);
-    Adicionar("NOME_MAE_BENEFICIARIO", "06-Nome mãe", T::Texto);
-    Adicionar("CNS", "07-Cartão Nacional Saúde (CNS)", T::Texto);
-    Adicionar("DECLARACAO_NASCIDO_VIVO", "07-Declaração Nascido Vivo", T::Texto);
-    Adicionar("ID_BENEFICIARIO", "08-Código Beneficiário", T::Texto, true);
-    Adicionar("RPS", "09-RPS", T::Texto, true);
-    Adicionar("SCPA", "10-SCPA", T::Texto, true);
-    Adicionar("RPS_ORIGEM_PORTABILIDADE", "11-RPS Portabilidade", T::Texto);
-    Adicionar("DATA_ADESAO", "12-Data Contratação", T::Data);
-    Adicionar("ID_RELACAO_DEPENDENCIA", "13-Relação de Dependência", T::Lista);
-    Adicionar("COBERTURA_PARCIAL", "14-Cobertura Parcial", T::Lista);
-    Adicionar("ITENS_EXCLUIDO_COBERTURA", "15-Ítens excluídos Cobertura", T::Lista);
-    Adicionar("CNPJ_PLANO_COLETIVO", "16-CNPJ Plano Coletivo", T::Texto);
-    Adicionar("CEI_PLANO_COLETIVO", "17-CEI Plano Coletivo", T::Texto);
-    Adicionar("caepfempresacontratante", "42-CAEPF Plano Coletivo", T::Texto);
-    Adicionar("ID_BENEFICIARIO_TITULAR", "18-Código Titular", T::Texto);
-    Adicionar("REPAD", "19-Repad", T::Texto);
-    Adicionar("DATA_REATIVACAO", "20-Data Reativação", T::Data);
-    Adicionar("TIPO_ENDERECO", "21-Indicação Endereço", T::Lista);
-    Adicionar("ENDERECO", "22-Logradouro", T::Texto);
-    Adicionar("NUMERO_ENDERECO", "23-Número Logradouro", T::Texto);
-    Adicionar("COMPLEMENTO_ENDERECO", "24-Complemento Logradouro", T::Texto);
-    Adicionar("BAIRRO", "25-Bairro", T::Texto);
-    Adicionar("ID_MUNICIPIO", "26-Código Município", T::Texto, true, true);
-    Adicionar("CEP", "27-CEP", T::Texto);
-    Adicionar("RESIDE_EXTERIOR", "28-Indicação Residência", T::Lista);
-    Adicionar("ID_MUNICIPIO_RESIDENCIA", "29-Município Residência", T::Texto, true, true);
-    Adicionar("CCO", "30-CCO", T::Texto);
-    Adicionar("DATA_CANCELAMENTO", "31-Data Cancelamento", T::Data);
-    Adicionar("ID_MOTIVO_CANCELAMENTO", "32-Motivo Cancelamento", T::Lista);
+    using P = TPesquisa;
+    TCampos& c = FCampos;
+    c.NOME = Texto("NOME", "01-Nome");
+    c.DATA_NASCIMENTO = Data("DATA_NASCIMENTO", "02-Data de Nascimento");
+    c.ID_SEXO = Lista("ID_SEXO", "03-Sexo");
+    c.CPF = Texto("CPF", "04-CPF");
+    c.PIS_PASEP = Texto("PIS_PASEP", "05-PIS/PASEP ou NIT");
+    c.NOME_MAE_BENEFICIARIO = Texto("NOME_MAE_BENEFICIARIO", "06-Nome mãe");
+    c.CNS = Texto("CNS", "07-Cartão Nacional Saúde (CNS)");
+    c.DECLARACAO_NASCIDO_VIVO = Texto("DECLARACAO_NASCIDO_VIVO", "07-Declaração Nascido Vivo");
+    c.ID_BENEFICIARIO = Texto("ID_BENEFICIARIO", "08-Código Beneficiário", P::Beneficiario);
+    c.RPS = Texto("RPS", "09-RPS", P::RPS);
+    c.SCPA = Texto("SCPA", "10-SCPA", P::SCPA);
+    c.RPS_ORIGEM_PORTABILIDADE = Texto("RPS_ORIGEM_PORTABILIDADE", "11-RPS Portabilidade");
+    c.DATA_ADESAO = Data("DATA_ADESAO", "12-Data Contratação");
+    c.ID_RELACAO_DEPENDENCIA = Lista("ID_RELACAO_DEPENDENCIA", "13-Relação de Dependência");
+    c.COBERTURA_PARCIAL = Lista("COBERTURA_PARCIAL", "14-Cobertura Parcial");
+    c.ITENS_EXCLUIDO_COBERTURA = Lista("ITENS_EXCLUIDO_COBERTURA", "15-Ítens excluídos Cobertura");
+    c.CNPJ_PLANO_COLETIVO = Texto("CNPJ_PLANO_COLETIVO", "16-CNPJ Plano Coletivo");
+    c.CEI_PLANO_COLETIVO = Texto("CEI_PLANO_COLETIVO", "17-CEI Plano Coletivo");
+    c.CAEPFEMPRESACONTRATANTE = Texto("caepfempresacontratante", "42-CAEPF Plano Coletivo");
+    c.ID_BENEFICIARIO_TITULAR = Texto("ID_BENEFICIARIO_TITULAR", "18-Código Titular");
+    c.REPAD = Texto("REPAD", "19-Repad");
+    c.DATA_REATIVACAO = Data("DATA_REATIVACAO", "20-Data Reativação");
+    c.TIPO_ENDERECO = Lista("TIPO_ENDERECO", "21-Indicação Endereço");
+    c.ENDERECO = Texto("ENDERECO", "22-Logradouro");
+    c.NUMERO_ENDERECO = Texto("NUMERO_ENDERECO", "23-Número Logradouro");
+    c.COMPLEMENTO_ENDERECO = Texto("COMPLEMENTO_ENDERECO", "24-Complemento Logradouro");
+    c.BAIRRO = Texto("BAIRRO", "25-Bairro");
+    c.ID_MUNICIPIO = Texto("ID_MUNICIPIO", "26-Código Município", P::Municipio, true);
+    c.CEP = Texto("CEP", "27-CEP");
+    c.RESIDE_EXTERIOR = Lista("RESIDE_EXTERIOR", "28-Indicação Residência");
+    c.ID_MUNICIPIO_RESIDENCIA = Texto("ID_MUNICIPIO_RESIDENCIA", "29-Município Residência", P::Municipio, true);
+    c.CCO = Texto("CCO", "30-CCO");
+    c.DATA_CANCELAMENTO = Data("DATA_CANCELAMENTO", "31-Data Cancelamento");
+    c.ID_MOTIVO_CANCELAMENTO = Lista("ID_MOTIVO_CANCELAMENTO", "32-Motivo Cancelamento");
     // Room to spare goes below the fields.
     FGrade->setRowStretch(FGrade->rowCount(), 1);
 
     TKVItensCombo sexo;
     TTB_SexoBLL().CarregarComboBox(sexo);
-    KVBinderWidget::PreencherCombo(qobject_cast<QComboBox*>(Campo(QStringLiteral("ID_SEXO"))), sexo);
-    KVBinderWidget::PreencherCombo(qobject_cast<QComboBox*>(Campo(QStringLiteral("COBERTURA_PARCIAL"))),
-                                   KVEdicaoRegras::ItensCoberturaParcial(), true);
-    KVBinderWidget::PreencherCombo(qobject_cast<QComboBox*>(Campo(QStringLiteral("ITENS_EXCLUIDO_COBERTURA"))),
-                                   KVEdicaoRegras::ItensItensExcluidos(), true);
-    KVBinderWidget::PreencherCombo(qobject_cast<QComboBox*>(Campo(QStringLiteral("TIPO_ENDERECO"))),
-                                   KVItens({{"1", "Comercial"}, {"2", "Residencial"}}), true);
-    KVBinderWidget::PreencherCombo(qobject_cast<QComboBox*>(Campo(QStringLiteral("RESIDE_EXTERIOR"))),
-                                   KVItens({{"0", "Brasil"}, {"1", "Exterior"}}), true);
-    KVBinderWidget::PreencherCombo(qobject_cast<QComboBox*>(Campo(QStringLiteral("ID_MOTIVO_CANCELAMENTO"))),
+    KVBinderWidget::PreencherCombo(c.ID_SEXO, sexo);
+    KVBinderWidget::PreencherCombo(c.COBERTURA_PARCIAL, KVEdicaoRegras::ItensCoberturaParcial(), true);
+    KVBinderWidget::PreencherCombo(c.ITENS_EXCLUIDO_COBERTURA, KVEdicaoRegras::ItensItensExcluidos(), true);
+    KVBinderWidget::PreencherCombo(c.TIPO_ENDERECO, KVItens({{"1", "Comercial"}, {"2", "Residencial"}}), true);
+    KVBinderWidget::PreencherCombo(c.RESIDE_EXTERIOR, KVItens({{"0", "Brasil"}, {"1", "Exterior"}}), true);
+    KVBinderWidget::PreencherCombo(c.ID_MOTIVO_CANCELAMENTO,
                                    KVItens({{"41", "41 - Rompimento do contrato por iniciativa do beneficiário"},
                                           {"42", "42 - Desligamento da empresa (Para planos coletivos)"},
                                           {"43", "43 - Inadimplência"},
@@ -110,16 +101,15 @@ TfrmGenericForm::TfrmGenericForm(QWidget* parent) : TKVfrmDialog(parent)
     try {
         TKVItensCombo relacao;
         TTB_RELACAO_DEPENDENCIADAL().CarregarComboBox(relacao);
-        KVBinderWidget::PreencherCombo(qobject_cast<QComboBox*>(Campo(QStringLiteral("ID_RELACAO_DEPENDENCIA"))), relacao);
+        KVBinderWidget::PreencherCombo(c.ID_RELACAO_DEPENDENCIA, relacao);
     } catch (const std::exception&) {
         // Without the table the list stays empty; a stored value still shows as it is.
     }
     // A portability code is a number: a blank is refused as it is typed.
-    qobject_cast<QLineEdit*>(Campo(QStringLiteral("RPS_ORIGEM_PORTABILIDADE")))
-        ->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\S*")), this));
-    MostrarCampo(QStringLiteral("REPAD"), false);
-    for (const char* c : {"ID_MUNICIPIO", "ID_MUNICIPIO_RESIDENCIA"})
-        FMascaras.insert(QString::fromLatin1(c), QStringLiteral("######;0; "));
+    c.RPS_ORIGEM_PORTABILIDADE->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\S*")), this));
+    MostrarCampo(c.REPAD, false);
+    for (const char* coluna : {"ID_MUNICIPIO", "ID_MUNICIPIO_RESIDENCIA"})
+        FMascaras.insert(QString::fromLatin1(coluna), QStringLiteral("######;0; "));
 
     // The situation of the beneficiary, shown by the beneficiary editor only.
     FpnlSituacao = new QWidget(ClientArea());
@@ -127,14 +117,14 @@ TfrmGenericForm::TfrmGenericForm(QWidget* parent) : TKVfrmDialog(parent)
     auto* linhaSituacao = new QHBoxLayout(FpnlSituacao);
     linhaSituacao->setContentsMargins(10, 4, 10, 4);
     auto* rotuloSituacao = new QLabel(QStringLiteral("Situação"), FpnlSituacao);
-    auto* situacao = new QComboBox(FpnlSituacao);
-    situacao->setObjectName(QStringLiteral("SITUACAO"));
-    KVBinderWidget::PreencherCombo(situacao, KVItens({{"1", "Ativo"}, {"3", "Cancelado"}, {"0", "Indefinido"}}));
+    c.SITUACAO = new QComboBox(FpnlSituacao);
+    c.SITUACAO->setObjectName(QStringLiteral("SITUACAO"));
+    KVBinderWidget::PreencherCombo(c.SITUACAO, KVItens({{"1", "Ativo"}, {"3", "Cancelado"}, {"0", "Indefinido"}}));
     linhaSituacao->addWidget(rotuloSituacao);
-    linhaSituacao->addWidget(situacao);
+    linhaSituacao->addWidget(c.SITUACAO);
     linhaSituacao->addStretch(1);
-    FCampos.insert(QStringLiteral("SITUACAO"), situacao);
-    FRotulos.insert(QStringLiteral("SITUACAO"), rotuloSituacao);
+    FPorColuna.insert(QStringLiteral("SITUACAO"), c.SITUACAO);
+    FRotulos.insert(c.SITUACAO, rotuloSituacao);
     FOrdem << QStringLiteral("SITUACAO");
     FpnlSituacao->setVisible(false);
     corpo->addWidget(FpnlSituacao);
@@ -148,41 +138,54 @@ TfrmGenericForm::TfrmGenericForm(QWidget* parent) : TKVfrmDialog(parent)
     barra->insertWidget(0, FbtnPlanos);
     barra->insertWidget(1, FbtnProximo);
     barra->setContentsMargins(8, 0, 0, 0);
-    FbtnPlanos->setEnabled(TKVClassRegistry::IsRegistered(kPlanos));
-    if (!FbtnPlanos->isEnabled())
-        FbtnPlanos->setToolTip(TKVClassRegistry::MensagemIndisponivel());
-    connect(FbtnPlanos, &QPushButton::clicked, this, [this] { TKVClassRegistry::ExecutarModal(kPlanos, this, {}); });
+    connect(FbtnPlanos, &QPushButton::clicked, this, [this] { TPlanoListView::Executar(this); });
     connect(FbtnProximo, &QPushButton::clicked, this, [this] {
         FProximo = true;
         btnOKClick();
     });
 
-    connect(qobject_cast<QComboBox*>(Campo(QStringLiteral("TIPO_ENDERECO"))), &QComboBox::activated, this,
-            [this] { TipoEnderecoEscolhido(); });
-    connect(qobject_cast<QComboBox*>(Campo(QStringLiteral("RESIDE_EXTERIOR"))), &QComboBox::activated, this,
-            [this] { ResideExteriorEscolhido(); });
-    connect(qobject_cast<QComboBox*>(Campo(QStringLiteral("ID_RELACAO_DEPENDENCIA"))), &QComboBox::activated, this,
-            [this] { RelacaoEscolhida(); });
+    connect(c.TIPO_ENDERECO, &QComboBox::activated, this, [this] { TipoEnderecoEscolhido(); });
+    connect(c.RESIDE_EXTERIOR, &QComboBox::activated, this, [this] { ResideExteriorEscolhido(); });
+    connect(c.ID_RELACAO_DEPENDENCIA, &QComboBox::activated, this, [this] { RelacaoEscolhida(); });
     resize(1140, 600);
 }
 
-QWidget* TfrmGenericForm::Adicionar(const char* coluna, const char* rotulo, TTipoCampo tipo, bool pesquisa,
-                                    bool descricao)
+QLineEdit* TfrmGenericForm::Texto(const char* coluna, const char* rotulo)
+{
+    auto* campo = new QLineEdit;
+    Adicionar(campo, coluna, rotulo, nullptr, false);
+    return campo;
+}
+
+QLineEdit* TfrmGenericForm::Texto(const char* coluna, const char* rotulo, TPesquisa pesquisa, bool descricao)
+{
+    auto* campo = new QLineEdit;
+    Adicionar(campo, coluna, rotulo, &pesquisa, descricao);
+    connect(FBotoes.value(campo), &QToolButton::clicked, this, [this, campo, pesquisa] { Pesquisar(campo, pesquisa); });
+    if (descricao)
+        connect(campo, &QLineEdit::editingFinished, this, [this, campo] { MostrarDescricao(campo); });
+    return campo;
+}
+
+TKVDateEdit* TfrmGenericForm::Data(const char* coluna, const char* rotulo)
+{
+    auto* campo = new TKVDateEdit;
+    campo->setMaximumWidth(130);
+    Adicionar(campo, coluna, rotulo, nullptr, false);
+    return campo;
+}
+
+QComboBox* TfrmGenericForm::Lista(const char* coluna, const char* rotulo)
+{
+    auto* campo = new QComboBox;
+    Adicionar(campo, coluna, rotulo, nullptr, false);
+    return campo;
+}
+
+void TfrmGenericForm::Adicionar(QWidget* campo, const char* coluna, const char* rotulo, const TPesquisa* pesquisa,
+                                bool descricao)
 {
     const QString nome = QString::fromLatin1(coluna).toUpper();
-    QWidget* campo = nullptr;
-    switch (tipo) {
-    case TTipoCampo::Texto:
-        campo = new QLineEdit;
-        break;
-    case TTipoCampo::Data:
-        campo = new TKVDateEdit;
-        campo->setMaximumWidth(130);
-        break;
-    case TTipoCampo::Lista:
-        campo = new QComboBox;
-        break;
-    }
     campo->setObjectName(QString::fromLatin1(coluna));
     auto* label = new QLabel(QString::fromUtf8(rotulo));
     label->setBuddy(campo);
@@ -204,8 +207,7 @@ QWidget* TfrmGenericForm::Adicionar(const char* coluna, const char* rotulo, TTip
         if (pesquisa) {
             QToolButton* botao = KVBotaoPesquisa(caixa, coluna);
             h->addWidget(botao);
-            FBotoes.insert(nome, botao);
-            connect(botao, &QToolButton::clicked, this, [this, nome] { Pesquisar(nome); });
+            FBotoes.insert(campo, botao);
         }
         if (descricao) {
             auto* texto = new QLabel(caixa);
@@ -214,33 +216,27 @@ QWidget* TfrmGenericForm::Adicionar(const char* coluna, const char* rotulo, TTip
             texto->setMinimumWidth(160);
             texto->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
             h->addWidget(texto, 1);
-            FDescricoes.insert(nome, texto);
-            connect(qobject_cast<QLineEdit*>(campo), &QLineEdit::editingFinished, this,
-                    [this, nome] { MostrarDescricao(nome); });
+            FDescricoes.insert(campo, texto);
         }
         FGrade->addWidget(caixa, linha, lado + 1);
     } else {
         FGrade->addWidget(campo, linha, lado + 1);
     }
-    FCampos.insert(nome, campo);
-    FRotulos.insert(nome, label);
+    FPorColuna.insert(nome, campo);
+    FRotulos.insert(campo, label);
     FOrdem << nome;
-    return campo;
 }
 
-QWidget* TfrmGenericForm::Campo(const QString& coluna) const { return FCampos.value(coluna.toUpper()); }
-QLabel* TfrmGenericForm::Rotulo(const QString& coluna) const { return FRotulos.value(coluna.toUpper()); }
-QToolButton* TfrmGenericForm::BotaoPesquisa(const QString& coluna) const { return FBotoes.value(coluna.toUpper()); }
-QLabel* TfrmGenericForm::Descricao(const QString& coluna) const { return FDescricoes.value(coluna.toUpper()); }
+QWidget* TfrmGenericForm::Campo(const QString& coluna) const { return FPorColuna.value(coluna.toUpper()); }
+QLabel* TfrmGenericForm::Rotulo(const QWidget* campo) const { return FRotulos.value(campo); }
+QToolButton* TfrmGenericForm::BotaoPesquisa(const QWidget* campo) const { return FBotoes.value(campo); }
+QLabel* TfrmGenericForm::Descricao(const QWidget* campo) const { return FDescricoes.value(campo); }
 
-void TfrmGenericForm::MostrarCampo(const QString& coluna, bool visivel)
+void TfrmGenericForm::MostrarCampo(QWidget* campo, bool visivel)
 {
-    QWidget* campo = Campo(coluna);
-    if (!campo)
-        return;
-    Rotulo(coluna)->setVisible(visivel);
+    Rotulo(campo)->setVisible(visivel);
     // A field with a button or a name sits in a box of its own.
-    QWidget* caixa = FBotoes.contains(coluna.toUpper()) || FDescricoes.contains(coluna.toUpper()) ? campo->parentWidget() : campo;
+    QWidget* caixa = FBotoes.contains(campo) || FDescricoes.contains(campo) ? campo->parentWidget() : campo;
     caixa->setVisible(visivel);
 }
 
@@ -249,7 +245,7 @@ void TfrmGenericForm::SetBtnProximoVisible(bool visivel) { FbtnProximo->setVisib
 void TfrmGenericForm::SetSomenteLeitura(bool value)
 {
     FSomenteLeitura = value;
-    for (QWidget* w : std::as_const(FCampos))
+    for (QWidget* w : std::as_const(FPorColuna))
         KVBinderWidget::SomenteLeitura(w, value);
     for (QToolButton* b : std::as_const(FBotoes))
         b->setVisible(!value);
@@ -260,34 +256,28 @@ void TfrmGenericForm::SetSomenteLeitura(bool value)
         AtualizarEstado();
 }
 
-QString TfrmGenericForm::ValorLista(const QString& coluna) const
-{
-    const auto* combo = qobject_cast<const QComboBox*>(Campo(coluna));
-    return combo ? KVBinderWidget::ValorDoCombo(combo) : QString();
-}
-
 void TfrmGenericForm::AtualizarEstado()
 {
-    for (const QString& c : {QStringLiteral("ID_MUNICIPIO"), QStringLiteral("ID_MUNICIPIO_RESIDENCIA")})
-        MostrarDescricao(c);
+    for (QLineEdit* municipio : {FCampos.ID_MUNICIPIO, FCampos.ID_MUNICIPIO_RESIDENCIA})
+        MostrarDescricao(municipio);
     if (FSomenteLeitura)
         return;
-    const QString tipoEndereco = ValorLista(QStringLiteral("TIPO_ENDERECO"));
-    const QString reside = ValorLista(QStringLiteral("RESIDE_EXTERIOR"));
+    const QString tipoEndereco = KVBinderWidget::ValorDoCombo(FCampos.TIPO_ENDERECO);
+    const QString reside = KVBinderWidget::ValorDoCombo(FCampos.RESIDE_EXTERIOR);
     const bool brasil = KVEdicaoRegras::ResideNoBrasil(reside);
-    auto travar = [this](const QString& c, bool travado) {
-        if (QWidget* w = Campo(c)) {
-            KVBinderWidget::SomenteLeitura(w, travado);
-            w->setFocusPolicy(travado ? Qt::NoFocus : Qt::StrongFocus);
-        }
-        if (QToolButton* b = BotaoPesquisa(c))
+    auto travar = [this](QWidget* w, bool travado) {
+        if (!w)
+            return;
+        KVBinderWidget::SomenteLeitura(w, travado);
+        w->setFocusPolicy(travado ? Qt::NoFocus : Qt::StrongFocus);
+        if (QToolButton* b = BotaoPesquisa(w))
             b->setEnabled(!travado);
     };
     for (const QString& c : KVEdicaoRegras::ColunasEndereco() + KVEdicaoRegras::ColunasMunicipio())
-        travar(c, !brasil);
-    travar(QStringLiteral("ID_MUNICIPIO_RESIDENCIA"), !KVEdicaoRegras::MunicipioResidenciaEditavel(tipoEndereco, reside));
-    travar(QStringLiteral("ID_BENEFICIARIO_TITULAR"),
-           KVEdicaoRegras::Titular(ValorLista(QStringLiteral("ID_RELACAO_DEPENDENCIA")).toInt()));
+        travar(Campo(c), !brasil);
+    travar(FCampos.ID_MUNICIPIO_RESIDENCIA, !KVEdicaoRegras::MunicipioResidenciaEditavel(tipoEndereco, reside));
+    travar(FCampos.ID_BENEFICIARIO_TITULAR,
+           KVEdicaoRegras::Titular(KVBinderWidget::ValorDoCombo(FCampos.ID_RELACAO_DEPENDENCIA).toInt()));
 }
 
 void TfrmGenericForm::Limpar(const QStringList& colunas)
@@ -300,38 +290,38 @@ void TfrmGenericForm::Limpar(const QStringList& colunas)
             edit->clear();
         else if (auto* combo = qobject_cast<QComboBox*>(w))
             combo->setCurrentIndex(KVBinderWidget::IndiceDoValor(combo, QString(), TKVColunaTipo::String));
-        MostrarDescricao(c);
+        if (auto* edit = qobject_cast<QLineEdit*>(w))
+            MostrarDescricao(edit);
     }
 }
 
 void TfrmGenericForm::TipoEnderecoEscolhido()
 {
-    if (KVEdicaoRegras::EnderecoResidencial(ValorLista(QStringLiteral("TIPO_ENDERECO"))))
+    if (KVEdicaoRegras::EnderecoResidencial(KVBinderWidget::ValorDoCombo(FCampos.TIPO_ENDERECO)))
         Limpar({QStringLiteral("ID_MUNICIPIO_RESIDENCIA")});
     AtualizarEstado();
 }
 
 void TfrmGenericForm::ResideExteriorEscolhido()
 {
-    if (!KVEdicaoRegras::ResideNoBrasil(ValorLista(QStringLiteral("RESIDE_EXTERIOR"))))
+    if (!KVEdicaoRegras::ResideNoBrasil(KVBinderWidget::ValorDoCombo(FCampos.RESIDE_EXTERIOR)))
         Limpar(KVEdicaoRegras::ColunasEndereco() + KVEdicaoRegras::ColunasMunicipio());
     AtualizarEstado();
 }
 
 void TfrmGenericForm::RelacaoEscolhida()
 {
-    if (KVEdicaoRegras::Titular(ValorLista(QStringLiteral("ID_RELACAO_DEPENDENCIA")).toInt()))
+    if (KVEdicaoRegras::Titular(KVBinderWidget::ValorDoCombo(FCampos.ID_RELACAO_DEPENDENCIA).toInt()))
         Limpar({QStringLiteral("ID_BENEFICIARIO_TITULAR")});
     AtualizarEstado();
 }
 
-void TfrmGenericForm::MostrarDescricao(const QString& coluna)
+void TfrmGenericForm::MostrarDescricao(QLineEdit* campo)
 {
-    QLabel* texto = Descricao(coluna);
-    const auto* edit = qobject_cast<const QLineEdit*>(Campo(coluna));
-    if (!texto || !edit)
+    QLabel* texto = Descricao(campo);
+    if (!texto)
         return;
-    const int id = edit->displayText().trimmed().toInt();
+    const int id = campo->displayText().trimmed().toInt();
     if (id == 0) {
         texto->clear();
         return;
@@ -343,34 +333,37 @@ void TfrmGenericForm::MostrarDescricao(const QString& coluna)
     }
 }
 
-void TfrmGenericForm::Pesquisar(const QString& coluna)
+void TfrmGenericForm::Pesquisar(QLineEdit* campo, TPesquisa pesquisa)
 {
-    auto* edit = qobject_cast<QLineEdit*>(Campo(coluna));
-    if (!edit)
-        return;
     Tentar([&] {
         std::optional<QSqlRecord> r;
-        QString campo;
-        if (coluna == QLatin1String("ID_BENEFICIARIO")) {
+        QString coluna;
+        switch (pesquisa) {
+        case TPesquisa::Beneficiario:
             r = TDOVRINLib::PesquisaBeneficiariosShowView();
-            campo = QStringLiteral("id_beneficiario");
-        } else if (coluna == QLatin1String("RPS") || coluna == QLatin1String("SCPA")) {
-            r = TDOVRINLib::PesquisaTipoPlanoShowView(coluna);
-            campo = QStringLiteral("id_plano");
-        } else {
+            coluna = QStringLiteral("id_beneficiario");
+            break;
+        case TPesquisa::RPS:
+        case TPesquisa::SCPA:
+            r = TDOVRINLib::PesquisaTipoPlanoShowView(pesquisa == TPesquisa::RPS ? QStringLiteral("RPS")
+                                                                                 : QStringLiteral("SCPA"));
+            coluna = QStringLiteral("id_plano");
+            break;
+        case TPesquisa::Municipio:
             r = TDOVRINLib::PesquisaMunicipioShowView();
-            campo = QStringLiteral("id_municipio");
+            coluna = QStringLiteral("id_municipio");
+            break;
         }
         if (!r)
             return;
-        const QString valor = r->value(campo).toString().trimmed();
-        if (coluna == QLatin1String("ID_BENEFICIARIO")) {
+        const QString valor = r->value(coluna).toString().trimmed();
+        if (pesquisa == TPesquisa::Beneficiario) {
             BeneficiarioEscolhido(valor);
             return;
         }
-        edit->setText(valor);
-        edit->setFocus();
-        MostrarDescricao(coluna);
+        campo->setText(valor);
+        campo->setFocus();
+        MostrarDescricao(campo);
     });
 }
 

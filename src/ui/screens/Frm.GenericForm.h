@@ -2,6 +2,7 @@
 
 #include "Edicao.Regras.h"
 #include "KV.Binder.h"
+#include "KV.DateEdit.h"
 #include "KV.FrmDialog.h"
 #include "KV.System.Exceptions.h"
 #include "KV.Windows.h"
@@ -27,6 +28,46 @@ class TfrmGenericForm : public TKVfrmDialog
 {
     Q_OBJECT
 public:
+    // The fields, each named after its column, in the order of the form.
+    struct TCampos
+    {
+        QLineEdit* NOME = nullptr;
+        TKVDateEdit* DATA_NASCIMENTO = nullptr;
+        QComboBox* ID_SEXO = nullptr;
+        QLineEdit* CPF = nullptr;
+        QLineEdit* PIS_PASEP = nullptr;
+        QLineEdit* NOME_MAE_BENEFICIARIO = nullptr;
+        QLineEdit* CNS = nullptr;
+        QLineEdit* DECLARACAO_NASCIDO_VIVO = nullptr;
+        QLineEdit* ID_BENEFICIARIO = nullptr;
+        QLineEdit* RPS = nullptr;
+        QLineEdit* SCPA = nullptr;
+        QLineEdit* RPS_ORIGEM_PORTABILIDADE = nullptr;
+        TKVDateEdit* DATA_ADESAO = nullptr;
+        QComboBox* ID_RELACAO_DEPENDENCIA = nullptr;
+        QComboBox* COBERTURA_PARCIAL = nullptr;
+        QComboBox* ITENS_EXCLUIDO_COBERTURA = nullptr;
+        QLineEdit* CNPJ_PLANO_COLETIVO = nullptr;
+        QLineEdit* CEI_PLANO_COLETIVO = nullptr;
+        QLineEdit* CAEPFEMPRESACONTRATANTE = nullptr;
+        QLineEdit* ID_BENEFICIARIO_TITULAR = nullptr;
+        QLineEdit* REPAD = nullptr;
+        TKVDateEdit* DATA_REATIVACAO = nullptr;
+        QComboBox* TIPO_ENDERECO = nullptr;
+        QLineEdit* ENDERECO = nullptr;
+        QLineEdit* NUMERO_ENDERECO = nullptr;
+        QLineEdit* COMPLEMENTO_ENDERECO = nullptr;
+        QLineEdit* BAIRRO = nullptr;
+        QLineEdit* ID_MUNICIPIO = nullptr;
+        QLineEdit* CEP = nullptr;
+        QComboBox* RESIDE_EXTERIOR = nullptr;
+        QLineEdit* ID_MUNICIPIO_RESIDENCIA = nullptr;
+        QLineEdit* CCO = nullptr;
+        TKVDateEdit* DATA_CANCELAMENTO = nullptr;
+        QComboBox* ID_MOTIVO_CANCELAMENTO = nullptr;
+        QComboBox* SITUACAO = nullptr;   // the beneficiary editor's situation panel
+    };
+
     explicit TfrmGenericForm(QWidget* parent = nullptr);
 
     // "Beneficiario" or "Movimento"; "Incluir" or "Editar".
@@ -35,13 +76,14 @@ public:
     bool FProximo = false;
     void SetBtnProximoVisible(bool visivel);
 
-    // The field of a column (any case), its caption and its look-up button; null when none.
-    QWidget* Campo(const QString& coluna) const;
-    QLabel* Rotulo(const QString& coluna) const;
-    QToolButton* BotaoPesquisa(const QString& coluna) const;
-    QLabel* Descricao(const QString& coluna) const;   // municipality names
+    const TCampos& Campos() const { return FCampos; }
+    // A field's caption; its look-up button and its name panel (municipalities), null when it
+    // has none.
+    QLabel* Rotulo(const QWidget* campo) const;
+    QToolButton* BotaoPesquisa(const QWidget* campo) const;
+    QLabel* Descricao(const QWidget* campo) const;
     QStringList Colunas() const { return FOrdem; }
-    void MostrarCampo(const QString& coluna, bool visivel);
+    void MostrarCampo(QWidget* campo, bool visivel);
 
     template <class M>
     void Ligar(TKVBinder<M>& binder) const
@@ -67,6 +109,9 @@ public:
     QWidget* pnlSituacao() const { return FpnlSituacao; }
 
 protected:
+    // The field of a column (any case); null when the form has none. For the binder and the
+    // rules, which name their columns.
+    QWidget* Campo(const QString& coluna) const;
     // The beneficiary-code look-up chose that code of the regulator's copy.
     virtual void BeneficiarioEscolhido(const QString& /*idBeneficiario*/) {}
     // Runs a command: a failure is shown, never thrown out of the slot.
@@ -74,21 +119,25 @@ protected:
     void Tentar(F&& comando);
 
 private:
-    enum class TTipoCampo { Texto, Data, Lista };
-    QWidget* Adicionar(const char* coluna, const char* rotulo, TTipoCampo tipo, bool pesquisa = false,
-                       bool descricao = false);
-    void Pesquisar(const QString& coluna);
-    void MostrarDescricao(const QString& coluna);
-    QString ValorLista(const QString& coluna) const;
+    // The look-ups behind the fields' buttons.
+    enum class TPesquisa { Beneficiario, RPS, SCPA, Municipio };
+    QLineEdit* Texto(const char* coluna, const char* rotulo);
+    QLineEdit* Texto(const char* coluna, const char* rotulo, TPesquisa pesquisa, bool descricao = false);
+    TKVDateEdit* Data(const char* coluna, const char* rotulo);
+    QComboBox* Lista(const char* coluna, const char* rotulo);
+    void Adicionar(QWidget* campo, const char* coluna, const char* rotulo, const TPesquisa* pesquisa, bool descricao);
+    void Pesquisar(QLineEdit* campo, TPesquisa pesquisa);
+    void MostrarDescricao(QLineEdit* campo);
     void Limpar(const QStringList& colunas);
     void TipoEnderecoEscolhido();
     void ResideExteriorEscolhido();
     void RelacaoEscolhida();
 
-    QHash<QString, QWidget*> FCampos;
-    QHash<QString, QLabel*> FRotulos;
-    QHash<QString, QToolButton*> FBotoes;
-    QHash<QString, QLabel*> FDescricoes;
+    TCampos FCampos;
+    QHash<QString, QWidget*> FPorColuna;
+    QHash<const QWidget*, QLabel*> FRotulos;
+    QHash<const QWidget*, QToolButton*> FBotoes;
+    QHash<const QWidget*, QLabel*> FDescricoes;
     // Masks of the fields whose column has none of its own (the municipality codes).
     QHash<QString, QString> FMascaras;
     QStringList FOrdem;

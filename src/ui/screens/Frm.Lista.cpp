@@ -12,19 +12,18 @@
 
 namespace KVLista {
 
-QToolBar* Barra(QWidget* pai, const QString& nome, const QHash<QString, QAction*>& acoes,
-                std::initializer_list<const char*> itens)
+QToolBar* Barra(QWidget* pai, const QString& nome, const QList<QAction*>& acoes)
 {
     auto* barra = new QToolBar(pai);
     barra->setObjectName(nome);
     KVWindows::SetDefaultBarManagerConfigure(barra);
     barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     barra->setIconSize(QSize(16, 16));
-    for (const char* n : itens) {
-        if (QLatin1String(n) == QLatin1String("-"))
+    for (QAction* a : acoes) {
+        if (!a)
             barra->addSeparator();
         else
-            barra->addAction(acoes.value(QString::fromLatin1(n)));
+            barra->addAction(a);
     }
     return barra;
 }
@@ -55,14 +54,13 @@ QTableView* Grade(QWidget* pai, const QString& nome, QAbstractItemModel* modelo,
     return grade;
 }
 
-void Menu(QWidget* pai, QTableView* grade, const QHash<QString, QAction*>& acoes, std::initializer_list<const char*> itens,
-          const QPoint& p)
+void Menu(QWidget* pai, QTableView* grade, const QList<QAction*>& acoes, const QPoint& p)
 {
     QMenu menu(pai);
-    for (const char* n : itens) {
-        if (QLatin1String(n) == QLatin1String("-"))
+    for (QAction* a : acoes) {
+        if (!a)
             menu.addSeparator();
-        else if (QAction* a = acoes.value(QString::fromLatin1(n)); a && a->isVisible())
+        else if (a->isVisible())
             menu.addAction(a);
     }
     menu.exec(grade->viewport()->mapToGlobal(p));

@@ -5,7 +5,9 @@
 #include "KV.Mascara.h"
 #include "KV.System.Environment.h"
 #include "KV.System.Exceptions.h"
+#include "KV.View.Router.h"
 #include "KV.Windows.h"
+#include "SIB.Telas.h"
 
 #include <QAbstractItemView>
 #include <QGroupBox>
@@ -90,8 +92,6 @@ QString TfrmLocalizaBeneficiario::Conteudo() const
 void TfrmLocalizaBeneficiario::showEvent(QShowEvent* event)
 {
     TKVfrmDialog::showEvent(event);
-    if (!FGrade)
-        FGrade = qobject_cast<QAbstractItemView*>(property("Grade").value<QObject*>());
     FedtConteudo->setFocus();
 }
 
@@ -103,8 +103,6 @@ bool TfrmLocalizaBeneficiario::Localizar()
                               KVMB::MB_ICONWARNING);
         return false;
     }
-    if (!FGrade)
-        FGrade = qobject_cast<QAbstractItemView*>(property("Grade").value<QObject*>());
     QAbstractItemModel* model = FGrade ? FGrade->model() : nullptr;
     auto* localizador = dynamic_cast<IKVLocalizador*>(model);
     int row = -1;
@@ -130,6 +128,28 @@ bool TfrmLocalizaBeneficiario::Localizar()
             coluna = c;
     TKVFrmDBLocate::Posicionar(FGrade, row, coluna);
     return true;
+}
+
+bool TfrmLocalizaBeneficiario::Executar(QWidget* dono, QAbstractItemView* grade)
+{
+    auto* dialogo = new TfrmLocalizaBeneficiario(grade, dono);
+    return dialogo->exec() == QDialog::Accepted;
+}
+
+namespace {
+class TLocalizacaoBeneficiarioTela : public ILocalizacaoBeneficiario
+{
+public:
+    bool Localizar(QWidget* dono, QAbstractItemView* grade) override
+    {
+        return TfrmLocalizaBeneficiario::Executar(dono, grade);
+    }
+};
+} // namespace
+
+void TfrmLocalizaBeneficiario::InstalarLocalizacao()
+{
+    TKVClassRegistry::Instalar<ILocalizacaoBeneficiario>(std::make_shared<TLocalizacaoBeneficiarioTela>());
 }
 
 void TfrmLocalizaBeneficiario::btnOKClick()

@@ -11,13 +11,17 @@ class QRadioButton;
 
 // "Localizar" over a beneficiary list: by name, code, CPF or CCO, from the start of the value
 // and without regard to case. The list's model searches its rows and then the whole list (a
-// paged list shows the page of the match). OK closes only after a match. Opened by class name,
-// the grid comes as the property "Grade".
+// paged list shows the page of the match). OK closes only after a match.
 class TfrmLocalizaBeneficiario : public TKVfrmDialog
 {
     Q_OBJECT
 public:
     explicit TfrmLocalizaBeneficiario(QAbstractItemView* grade = nullptr, QWidget* parent = nullptr);
+
+    // The dialog over that grid, modally; true when the grid stands on the row found.
+    static bool Executar(QWidget* dono, QAbstractItemView* grade);
+    // Makes this dialog the locate of the critique lists.
+    static void InstalarLocalizacao();
 
     void SetGrade(QAbstractItemView* grade) { FGrade = grade; }
     // The field the chosen option searches.

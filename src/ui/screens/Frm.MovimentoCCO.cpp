@@ -60,31 +60,61 @@ TfrmMovimentoCCO::TfrmMovimentoCCO(const QString& tipo, const QString& titulo, Q
         btnOKClick();
     });
 
-    auto* cco = qobject_cast<QLineEdit*>(Adicionar("CCO", "CCO", TTipoCampo::Texto, true));
-    connect(cco, &QLineEdit::editingFinished, this, [this] { BuscarCCO(); });
-    Adicionar("ID_BENEFICIARIO", "Código Beneficiário", TTipoCampo::Exibicao);
-    Adicionar("NOME", "Nome", TTipoCampo::Exibicao);
-    Adicionar("CPF", "CPF", TTipoCampo::Exibicao);
+    FCampos.CCO = Texto("CCO", "CCO", TPesquisa::CCO);
+    connect(FCampos.CCO, &QLineEdit::editingFinished, this, [this] { BuscarCCO(); });
+    FCampos.ID_BENEFICIARIO = Exibicao("ID_BENEFICIARIO", "Código Beneficiário");
+    FCampos.NOME = Exibicao("NOME", "Nome");
+    FCampos.CPF = Exibicao("CPF", "CPF");
 }
 
-QWidget* TfrmMovimentoCCO::Adicionar(const char* coluna, const char* rotulo, TTipoCampo tipo, bool pesquisa)
+QLineEdit* TfrmMovimentoCCO::Texto(const char* coluna, const char* rotulo)
 {
-    const QString nome = QString::fromLatin1(coluna).toUpper();
-    QWidget* campo = nullptr;
-    if (tipo == TTipoCampo::Data) {
-        campo = new TKVDateEdit;
-        campo->setMaximumWidth(130);
-    } else if (tipo == TTipoCampo::Lista) {
-        campo = new QComboBox;
-    } else {
-        auto* edit = new QLineEdit;
-        if (tipo == TTipoCampo::Exibicao) {
-            edit->setReadOnly(true);
-            edit->setFocusPolicy(Qt::NoFocus);
-            edit->setStyleSheet(QStringLiteral("QLineEdit { background: palette(window); }"));
-        }
-        campo = edit;
-    }
+    auto* campo = new QLineEdit;
+    Adicionar(campo, coluna, rotulo, nullptr);
+    FBinder.Ligar(QString::fromLatin1(coluna).toUpper(), campo);
+    return campo;
+}
+
+QLineEdit* TfrmMovimentoCCO::Texto(const char* coluna, const char* rotulo, TPesquisa pesquisa)
+{
+    auto* campo = new QLineEdit;
+    Adicionar(campo, coluna, rotulo, &pesquisa);
+    FBinder.Ligar(QString::fromLatin1(coluna).toUpper(), campo);
+    connect(FBotoes.value(campo), &QToolButton::clicked, this, [this, campo, pesquisa] { Pesquisar(campo, pesquisa); });
+    return campo;
+}
+
+// The beneficiary's data beside the CCO: shown, never typed, and not bound to the movement.
+QLineEdit* TfrmMovimentoCCO::Exibicao(const char* coluna, const char* rotulo)
+{
+    auto* campo = new QLineEdit;
+    campo->setReadOnly(true);
+    campo->setFocusPolicy(Qt::NoFocus);
+    campo->setStyleSheet(QStringLiteral("QLineEdit { background: palette(window); }"));
+    Adicionar(campo, coluna, rotulo, nullptr);
+    return campo;
+}
+
+TKVDateEdit* TfrmMovimentoCCO::Data(const char* coluna, const char* rotulo)
+{
+    auto* campo = new TKVDateEdit;
+    campo->setMaximumWidth(130);
+    Adicionar(campo, coluna, rotulo, nullptr, true);
+    FBinder.Ligar(QString::fromLatin1(coluna).toUpper(), campo);
+    return campo;
+}
+
+QComboBox* TfrmMovimentoCCO::Lista(const char* coluna, const char* rotulo)
+{
+    auto* campo = new QComboBox;
+    Adicionar(campo, coluna, rotulo, nullptr);
+    FBinder.Ligar(QString::fromLatin1(coluna).toUpper(), campo);
+    return campo;
+}
+
+void TfrmMovimentoCCO::Adicionar(QWidget* campo, const char* coluna, const char* rotulo, const TPesquisa* pesquisa,
+                                 bool data)
+{
     campo->setObjectName(QString::fromLatin1(coluna));
     const int linha = FGrade->rowCount();
     auto* label = new QLabel(QString::fromUtf8(rotulo));
@@ -92,20 +122,15 @@ QWidget* TfrmMovimentoCCO::Adicionar(const char* coluna, const char* rotulo, TTi
     FGrade->addWidget(label, linha, 0);
     auto* caixa = new QHBoxLayout;
     caixa->setSpacing(2);
-    caixa->addWidget(campo, tipo == TTipoCampo::Data ? 0 : 1);
-    if (tipo == TTipoCampo::Data)
+    caixa->addWidget(campo, data ? 0 : 1);
+    if (data)
         caixa->addStretch(1);
     if (pesquisa) {
         QToolButton* botao = KVBotaoPesquisa(this, coluna);
         caixa->addWidget(botao);
-        FBotoes.insert(nome, botao);
-        connect(botao, &QToolButton::clicked, this, [this, nome] { Pesquisar(nome); });
+        FBotoes.insert(campo, botao);
     }
     FGrade->addLayout(caixa, linha, 1);
-    FCampos.insert(nome, campo);
-    if (tipo != TTipoCampo::Exibicao)
-        FBinder.Ligar(nome, campo);
-    return campo;
 }
 
 template <class F>
@@ -162,11 +187,10 @@ void TfrmMovimentoCCO::MostrarBeneficiario(const QString& cco, bool trazer)
     // A CCO not found leaves what the fields showed.
     if (!achou && trazer)
         return;
-    for (const char* c : {"ID_BENEFICIARIO", "NOME"})
-        qobject_cast<QLineEdit*>(Campo(QString::fromLatin1(c)))->setText(valores.value(QString::fromLatin1(c)).toString());
+    FCampos.ID_BENEFICIARIO->setText(valores.value(QStringLiteral("ID_BENEFICIARIO")).toString());
+    FCampos.NOME->setText(valores.value(QStringLiteral("NOME")).toString());
     const QString cpf = valores.value(QStringLiteral("CPF")).toString().trimmed();
-    qobject_cast<QLineEdit*>(Campo(QStringLiteral("CPF")))
-        ->setText(cpf.isEmpty() ? QString() : KVString::FormatMask(cpf, TFormatMask::fmCPF));
+    FCampos.CPF->setText(cpf.isEmpty() ? QString() : KVString::FormatMask(cpf, TFormatMask::fmCPF));
 }
 
 void TfrmMovimentoCCO::MostrarCopia(const TBeneficiario_ANSModel* linha)
@@ -203,7 +227,7 @@ void TfrmMovimentoCCO::AdicionarCopia()
 
 void TfrmMovimentoCCO::BuscarCCO()
 {
-    const QString cco = qobject_cast<QLineEdit*>(Campo(QStringLiteral("CCO")))->displayText().trimmed();
+    const QString cco = FCampos.CCO->displayText().trimmed();
     if (cco.isEmpty())
         return;
     Tentar([&] { MostrarBeneficiario(cco, true); });
@@ -221,48 +245,32 @@ void TfrmMovimentoCCO::MostrarMotivo()
     Tentar([&] { FlblMotivo->setText(TTB_Motivo_CancelamentoDAL().GetDescricaoMotivoCancelamento(id)); });
 }
 
-void TfrmMovimentoCCO::AtualizarEstado()
+void TfrmMovimentoCCO::Pesquisar(QLineEdit* edit, TPesquisa pesquisa)
 {
-    auto* relacao = qobject_cast<QComboBox*>(Campo(QStringLiteral("ID_RELACAO_DEPENDENCIA")));
-    auto* titular = qobject_cast<QLineEdit*>(Campo(QStringLiteral("ID_BENEFICIARIO_TITULAR")));
-    if (!relacao || !titular)
-        return;
-    const bool ehTitular = KVEdicaoRegras::Titular(KVBinderWidget::ValorDoCombo(relacao).toInt());
-    titular->setReadOnly(ehTitular);
-    titular->setFocusPolicy(ehTitular ? Qt::NoFocus : Qt::StrongFocus);
-}
-
-void TfrmMovimentoCCO::RelacaoEscolhida()
-{
-    auto* relacao = qobject_cast<QComboBox*>(Campo(QStringLiteral("ID_RELACAO_DEPENDENCIA")));
-    if (KVEdicaoRegras::Titular(KVBinderWidget::ValorDoCombo(relacao).toInt()))
-        qobject_cast<QLineEdit*>(Campo(QStringLiteral("ID_BENEFICIARIO_TITULAR")))->clear();
-    AtualizarEstado();
-}
-
-void TfrmMovimentoCCO::Pesquisar(const QString& coluna)
-{
-    auto* edit = qobject_cast<QLineEdit*>(Campo(coluna));
-    if (!edit)
-        return;
     Tentar([&] {
         std::optional<QSqlRecord> r;
         QString campo;
-        if (coluna == QLatin1String("CCO")) {
+        switch (pesquisa) {
+        case TPesquisa::CCO:
             r = FTipo == QLatin1String("5") ? TDOVRINLib::PesquisaBeneficiariosInativosShowView()
                                              : TDOVRINLib::PesquisaBeneficiariosAtivosShowView();
             campo = QStringLiteral("cco");
-        } else if (coluna == QLatin1String("ID_MOTIVO_CANCELAMENTO")) {
+            break;
+        case TPesquisa::Motivo:
             r = TDOVRINLib::PesquisaMotivoCancelamentoShowView();
             campo = QStringLiteral("id_motivo_cancelamento");
-        } else {
-            r = TDOVRINLib::PesquisaTipoPlanoShowView(coluna);
+            break;
+        case TPesquisa::RPS:
+        case TPesquisa::SCPA:
+            r = TDOVRINLib::PesquisaTipoPlanoShowView(pesquisa == TPesquisa::RPS ? QStringLiteral("RPS")
+                                                                                 : QStringLiteral("SCPA"));
             campo = QStringLiteral("id_plano");
+            break;
         }
         if (!r)
             return;
         edit->setText(r->value(campo).toString().trimmed());
-        if (coluna == QLatin1String("CCO")) {
+        if (pesquisa == TPesquisa::CCO) {
             MostrarBeneficiario(edit->displayText().trimmed(), true);
             if (FCampoAposCCO)
                 FCampoAposCCO->setFocus();
@@ -273,14 +281,20 @@ void TfrmMovimentoCCO::Pesquisar(const QString& coluna)
     });
 }
 
+std::optional<TResultadoMovimento> TfrmMovimentoCCO::Executar(TfrmMovimentoCCO* form, const TPedidoMovimento& pedido)
+{
+    if (!KVAbrirJanela(form, [&] { form->Abrir(pedido.MovimentoID); }))
+        return std::nullopt;
+    if (form->exec() != QDialog::Accepted)
+        return std::nullopt;
+    return TResultadoMovimento{form->GetMovimentoID(), form->FProximo};
+}
+
 int TfrmMovimentoCCO::exec()
 {
-    if (!FAberto) {
-        const bool editar = property("Acao").toString() == QLatin1String("Editar");
-        if (!KVAbrirJanela(this, [&] { Abrir(editar ? property("MovimentoID").toInt() : 0); }))
-            return QDialog::Rejected;
-    }
-    Campo(QStringLiteral("CCO"))->setFocus();
+    if (!FAberto && !KVAbrirJanela(this, [&] { Abrir(0); }))
+        return QDialog::Rejected;
+    FCampos.CCO->setFocus();
     CenterForm();
     return TKVfrmForm::exec();
 }
@@ -305,8 +319,6 @@ void TfrmMovimentoCCO::btnOKClick()
         FProximo = false;
         return;
     }
-    setProperty("MovimentoID", FMovimentoID);
-    setProperty("Proximo", FProximo);
     done(QDialog::Accepted);
 }
 
@@ -314,32 +326,54 @@ TfrmMovimentoMudancaContratual::TfrmMovimentoMudancaContratual(QWidget* parent)
     : TfrmMovimentoCCO(QStringLiteral("3"), QStringLiteral("Mudança Contratual"), parent)
 {
     setObjectName(QStringLiteral("frmMovimentoMudancaContratual"));
-    FCampoAposCCO = Adicionar("RPS", "RPS", TTipoCampo::Texto, true);
-    Adicionar("SCPA", "SCPA", TTipoCampo::Texto, true);
-    Adicionar("RPS_ORIGEM_PORTABILIDADE", "RPS (Portabilidade)", TTipoCampo::Texto);
-    Adicionar("DATA_ADESAO", "Data Contratação Plano", TTipoCampo::Data);
-    KVBinderWidget::PreencherCombo(
-        qobject_cast<QComboBox*>(Adicionar("COBERTURA_PARCIAL", "Cobertura Parcial", TTipoCampo::Lista)),
-        KVEdicaoRegras::ItensCoberturaParcial(), true);
-    KVBinderWidget::PreencherCombo(
-        qobject_cast<QComboBox*>(Adicionar("ITENS_EXCLUIDO_COBERTURA", "Ítens excluídos da Cobertura", TTipoCampo::Lista)),
-        KVEdicaoRegras::ItensItensExcluidos(), true);
-    Adicionar("CNPJ_PLANO_COLETIVO", "CNPJ Plano Coletivo", TTipoCampo::Texto);
-    Adicionar("CEI_PLANO_COLETIVO", "CEI Plano Coletivo", TTipoCampo::Texto);
-    auto* relacao = qobject_cast<QComboBox*>(Adicionar("ID_RELACAO_DEPENDENCIA", "Relação de Dependência", TTipoCampo::Lista));
-    KVBinderWidget::PreencherCombo(relacao, KVEdicaoRegras::ItensRelacaoDependencia(), true);
-    connect(relacao, &QComboBox::activated, this, [this] { RelacaoEscolhida(); });
-    Adicionar("ID_BENEFICIARIO_TITULAR", "Código Beneficiário Titular", TTipoCampo::Texto);
-    Adicionar("caepfempresacontratante", "CAEPF Plano Coletivo", TTipoCampo::Texto);
+    TCamposMudanca& c = FCamposMudanca;
+    c.RPS = Texto("RPS", "RPS", TPesquisa::RPS);
+    FCampoAposCCO = c.RPS;
+    c.SCPA = Texto("SCPA", "SCPA", TPesquisa::SCPA);
+    c.RPS_ORIGEM_PORTABILIDADE = Texto("RPS_ORIGEM_PORTABILIDADE", "RPS (Portabilidade)");
+    c.DATA_ADESAO = Data("DATA_ADESAO", "Data Contratação Plano");
+    c.COBERTURA_PARCIAL = Lista("COBERTURA_PARCIAL", "Cobertura Parcial");
+    KVBinderWidget::PreencherCombo(c.COBERTURA_PARCIAL, KVEdicaoRegras::ItensCoberturaParcial(), true);
+    c.ITENS_EXCLUIDO_COBERTURA = Lista("ITENS_EXCLUIDO_COBERTURA", "Ítens excluídos da Cobertura");
+    KVBinderWidget::PreencherCombo(c.ITENS_EXCLUIDO_COBERTURA, KVEdicaoRegras::ItensItensExcluidos(), true);
+    c.CNPJ_PLANO_COLETIVO = Texto("CNPJ_PLANO_COLETIVO", "CNPJ Plano Coletivo");
+    c.CEI_PLANO_COLETIVO = Texto("CEI_PLANO_COLETIVO", "CEI Plano Coletivo");
+    c.ID_RELACAO_DEPENDENCIA = Lista("ID_RELACAO_DEPENDENCIA", "Relação de Dependência");
+    KVBinderWidget::PreencherCombo(c.ID_RELACAO_DEPENDENCIA, KVEdicaoRegras::ItensRelacaoDependencia(), true);
+    connect(c.ID_RELACAO_DEPENDENCIA, &QComboBox::activated, this, [this] { RelacaoEscolhida(); });
+    c.ID_BENEFICIARIO_TITULAR = Texto("ID_BENEFICIARIO_TITULAR", "Código Beneficiário Titular");
+    c.CAEPFEMPRESACONTRATANTE = Texto("caepfempresacontratante", "CAEPF Plano Coletivo");
     resize(560, 0);
+}
+
+std::optional<TResultadoMovimento> TfrmMovimentoMudancaContratual::Executar(QWidget* dono, const TPedidoMovimento& pedido)
+{
+    return TfrmMovimentoCCO::Executar(new TfrmMovimentoMudancaContratual(dono), pedido);
+}
+
+void TfrmMovimentoMudancaContratual::AtualizarEstado()
+{
+    const bool ehTitular =
+        KVEdicaoRegras::Titular(KVBinderWidget::ValorDoCombo(FCamposMudanca.ID_RELACAO_DEPENDENCIA).toInt());
+    FCamposMudanca.ID_BENEFICIARIO_TITULAR->setReadOnly(ehTitular);
+    FCamposMudanca.ID_BENEFICIARIO_TITULAR->setFocusPolicy(ehTitular ? Qt::NoFocus : Qt::StrongFocus);
+}
+
+void TfrmMovimentoMudancaContratual::RelacaoEscolhida()
+{
+    if (KVEdicaoRegras::Titular(KVBinderWidget::ValorDoCombo(FCamposMudanca.ID_RELACAO_DEPENDENCIA).toInt()))
+        FCamposMudanca.ID_BENEFICIARIO_TITULAR->clear();
+    AtualizarEstado();
 }
 
 TfrmMovimentoCancelamento::TfrmMovimentoCancelamento(QWidget* parent)
     : TfrmMovimentoCCO(QStringLiteral("4"), QStringLiteral("Cancelamento"), parent)
 {
     setObjectName(QStringLiteral("frmMovimentoCancelamento"));
-    FCampoAposCCO = Adicionar("DATA_CANCELAMENTO", "Data Cancelamento", TTipoCampo::Data);
-    auto* motivo = qobject_cast<QLineEdit*>(Adicionar("ID_MOTIVO_CANCELAMENTO", "Motivo Cancelamento", TTipoCampo::Texto, true));
+    FCamposCancelamento.DATA_CANCELAMENTO = Data("DATA_CANCELAMENTO", "Data Cancelamento");
+    FCampoAposCCO = FCamposCancelamento.DATA_CANCELAMENTO;
+    QLineEdit* motivo = Texto("ID_MOTIVO_CANCELAMENTO", "Motivo Cancelamento", TPesquisa::Motivo);
+    FCamposCancelamento.ID_MOTIVO_CANCELAMENTO = motivo;
     motivo->setMaximumWidth(60);
     FlblMotivo = new QLabel(this);
     FlblMotivo->setObjectName(QStringLiteral("lblMotivo"));
@@ -355,10 +389,21 @@ TfrmMovimentoCancelamento::TfrmMovimentoCancelamento(QWidget* parent)
     resize(660, 0);
 }
 
+std::optional<TResultadoMovimento> TfrmMovimentoCancelamento::Executar(QWidget* dono, const TPedidoMovimento& pedido)
+{
+    return TfrmMovimentoCCO::Executar(new TfrmMovimentoCancelamento(dono), pedido);
+}
+
 TfrmMovimentoReativacao::TfrmMovimentoReativacao(QWidget* parent)
     : TfrmMovimentoCCO(QStringLiteral("5"), QStringLiteral("Reativação"), parent)
 {
     setObjectName(QStringLiteral("frmMovimentoReativacao"));
-    FCampoAposCCO = Adicionar("DATA_REATIVACAO", "Data Reativação", TTipoCampo::Data);
+    FDataReativacao = Data("DATA_REATIVACAO", "Data Reativação");
+    FCampoAposCCO = FDataReativacao;
     resize(560, 0);
+}
+
+std::optional<TResultadoMovimento> TfrmMovimentoReativacao::Executar(QWidget* dono, const TPedidoMovimento& pedido)
+{
+    return TfrmMovimentoCCO::Executar(new TfrmMovimentoReativacao(dono), pedido);
 }

@@ -21,9 +21,10 @@ void TfrmMovimentoInclusaoRetificacao::SetTipoMovimento(const QString& idTipoMov
     FID_Tipo_movimento = idTipoMovimento == QLatin1String("2") ? QStringLiteral("2") : QStringLiteral("1");
     const bool retificacao = FID_Tipo_movimento == QLatin1String("2");
     setWindowTitle(retificacao ? QStringLiteral("Retificação") : QStringLiteral("Inclusão"));
-    for (const char* c : {"CCO", "DATA_CANCELAMENTO", "ID_MOTIVO_CANCELAMENTO", "DATA_REATIVACAO"})
-        MostrarCampo(QString::fromLatin1(c), retificacao);
-    MostrarCampo(QStringLiteral("REPAD"), retificacao);
+    const TCampos& c = Campos();
+    const QList<QWidget*> daRetificacao = {c.CCO, c.DATA_CANCELAMENTO, c.ID_MOTIVO_CANCELAMENTO, c.DATA_REATIVACAO, c.REPAD};
+    for (QWidget* campo : daRetificacao)
+        MostrarCampo(campo, retificacao);
 }
 
 void TfrmMovimentoInclusaoRetificacao::Abrir(int MovimentoID)
@@ -43,16 +44,22 @@ void TfrmMovimentoInclusaoRetificacao::Abrir(int MovimentoID)
     FAberto = true;
 }
 
+std::optional<TResultadoMovimento> TfrmMovimentoInclusaoRetificacao::Executar(QWidget* dono,
+                                                                              const TPedidoMovimento& pedido)
+{
+    auto* form = new TfrmMovimentoInclusaoRetificacao(pedido.TipoMovimento, dono);
+    form->SetBtnProximoVisible(pedido.MovimentoID > 0);
+    if (!KVAbrirJanela(form, [&] { form->Abrir(pedido.MovimentoID); }))
+        return std::nullopt;
+    if (form->exec() != QDialog::Accepted)
+        return std::nullopt;
+    return TResultadoMovimento{form->GetMovimentoID(), form->FProximo};
+}
+
 int TfrmMovimentoInclusaoRetificacao::exec()
 {
-    if (!FAberto) {
-        if (property("TipoMovimento").isValid())
-            SetTipoMovimento(property("TipoMovimento").toString());
-        const bool editar = property("Acao").toString() == QLatin1String("Editar");
-        SetBtnProximoVisible(editar);
-        if (!KVAbrirJanela(this, [&] { Abrir(editar ? property("MovimentoID").toInt() : 0); }))
-            return QDialog::Rejected;
-    }
+    if (!FAberto && !KVAbrirJanela(this, [&] { Abrir(0); }))
+        return QDialog::Rejected;
     CenterForm();
     return TfrmGenericForm::exec();
 }
@@ -74,8 +81,6 @@ void TfrmMovimentoInclusaoRetificacao::btnOKClick()
         FProximo = false;
         return;
     }
-    setProperty("MovimentoID", FMovimentoID);
-    setProperty("Proximo", FProximo);
     TfrmGenericForm::btnOKClick();
 }
 
@@ -85,7 +90,7 @@ void TfrmMovimentoInclusaoRetificacao::BeneficiarioEscolhido(const QString& idBe
         if (KVMostrarBeneficiarioANS(FBinder, idBeneficiario))
             AtualizarEstado();
         else
-            qobject_cast<QLineEdit*>(Campo(QStringLiteral("ID_BENEFICIARIO")))->setText(idBeneficiario);
+            Campos().ID_BENEFICIARIO->setText(idBeneficiario);
     });
 }
 

@@ -2,13 +2,13 @@
 
 #include "Frm.GenericForm.h"
 #include "Movimento.Base.Entity.h"
+#include "Movimento.Edicao.h"
+
+#include <optional>
 
 // The inclusion (kind "1") or rectification (kind "2") of one movement of the working operator
 // and competence, on the beneficiary fields. "Incluir" starts from the options row's defaults;
 // the id is drawn at the save. "Editar" loads the stored movement and writes it back whole.
-//
-// Opened by class name with the properties Acao, MovimentoID and TipoMovimento; after OK the
-// properties MovimentoID (the saved id) and Proximo ("Próximo" pressed) are read back.
 class TfrmMovimentoInclusaoRetificacao : public TfrmGenericForm
 {
     Q_OBJECT
@@ -16,12 +16,16 @@ public:
     explicit TfrmMovimentoInclusaoRetificacao(const QString& idTipoMovimento = QStringLiteral("1"),
                                               QWidget* parent = nullptr);
 
+    // The form of the request's kind ("1" or "2"), modally; "Próximo" is offered when editing.
+    static std::optional<TResultadoMovimento> Executar(QWidget* dono, const TPedidoMovimento& pedido);
+
     void SetTipoMovimento(const QString& idTipoMovimento);
     // Shows the movement (id > 0) or a new one; throws EKVDatabaseError.
     void Abrir(int MovimentoID);
     int GetMovimentoID() const { return FMovimentoID; }
     const TKVBinder<TMovimentoModel>& Binder() const { return FBinder; }
 
+    // A new movement when Abrir was not called; a failure is shown and rejects.
     int exec() override;
 
 public slots:

@@ -61,16 +61,25 @@ void TfrmOpcao::btnOKClick()
         TLWSettings::SalvarPastaImportacao(FPastaImportacao);
 }
 
+TfrmOpcao* TfrmOpcao::Criar(QWidget* dono)
+{
+    auto dialogo = std::make_unique<TfrmOpcao>(dono);
+    try {
+        dialogo->Carregar();
+    } catch (const std::exception& e) {
+        KVWindows::MessageBox(QString::fromUtf8(e.what()), QStringLiteral("Opções"), KVMB::MB_ICONWARNING);
+        return nullptr;
+    }
+    return dialogo.release();
+}
+
+bool TfrmOpcao::Executar(QWidget* dono)
+{
+    TfrmOpcao* dialogo = Criar(dono);
+    return dialogo && dialogo->exec() == QDialog::Accepted;
+}
+
 void TfrmOpcao::Registrar()
 {
-    TKVClassRegistry::RegisterClass(QStringLiteral("TfrmOpcao"), [](QWidget* owner) -> QWidget* {
-        auto dialogo = std::make_unique<TfrmOpcao>(owner);
-        try {
-            dialogo->Carregar();
-        } catch (const std::exception& e) {
-            KVWindows::MessageBox(QString::fromUtf8(e.what()), QStringLiteral("Opções"), KVMB::MB_ICONWARNING);
-            return nullptr;
-        }
-        return dialogo.release();
-    });
+    TKVClassRegistry::RegisterClass(QStringLiteral("TfrmOpcao"), [](QWidget* owner) -> QWidget* { return Criar(owner); });
 }

@@ -15,6 +15,9 @@ public:
 
     // Reads the rows and shows the page "Geral". Throws EKVDatabaseError.
     void Carregar();
+    // The dialog, its rows read (a failure is shown and nothing opens), modally; true when it
+    // closed with OK.
+    static bool Executar(QWidget* dono);
     // Registers this dialog by class name (it reads the rows itself; a failure is shown).
     static void Registrar();
 
@@ -30,5 +33,8 @@ protected:
     QStringList ColunasEditadas() const override;
 
 private:
+    // Made and read; null, the failure shown, when the rows cannot be read.
+    static TfrmOpcao* Criar(QWidget* dono);
+
     QString FPastaImportacao;
 };

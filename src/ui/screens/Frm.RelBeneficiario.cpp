@@ -26,11 +26,15 @@ TFrmRelBeneficiario::TFrmRelBeneficiario(QWidget* parent)
     resize(300, 150);
 }
 
+void TFrmRelBeneficiario::Executar(QWidget* dono, const TRptFonteDados& fonte)
+{
+    auto* dialogo = new TFrmRelBeneficiario(dono);
+    dialogo->SetFonteDados(fonte);
+    dialogo->exec();
+}
+
 void TFrmRelBeneficiario::Imprimir()
 {
-    // Opened by class name, the page's statement comes as a property.
-    if (FDataSet.Vazia())
-        FDataSet = TRptFonteDados::DePropriedade(property("FonteDados"));
     std::unique_ptr<TRptBeneficiario> rpt;
     if (FAnalitico->isChecked())
         rpt = std::make_unique<TRptBeneficiarioAnalitico>(FDataSet);

@@ -5,7 +5,7 @@
 class QCheckBox;
 
 // "Relatório Plano": the plan types to print; OK shows the plan report and the dialog stays
-// open. Registered as "TfrmRelPlano" for the plan page.
+// open. The plan page's "Imprimir".
 class TfrmRelPlano : public TRptfrmDialogo
 {
     Q_OBJECT

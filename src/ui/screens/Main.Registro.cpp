@@ -2,6 +2,7 @@
 
 #include "Beneficiario.Edit.View.h"
 #include "Beneficiario.List.View.h"
+#include "Frm.LocalizaBeneficiario.h"
 #include "Frm.Opcao.h"
 #include "Frm.RelBeneficiario.h"
 #include "Frm.RelPlano.h"
@@ -34,6 +35,9 @@ void TMainRegistro::RegistrarServicos()
     TLWReportMail::Registrar();
     // The look-up window behind the data module's and the editors' "..." buttons.
     TfrmPesquisa::Registrar();
+    // The beneficiary editor and the locate dialog of the critique lists.
+    TBeneficiarioEditView::InstalarEdicao();
+    TfrmLocalizaBeneficiario::InstalarLocalizacao();
 }
 
 void TMainRegistro::RegistrarJanelas()

@@ -1,7 +1,7 @@
 #pragma once
 
 // What the program registers at start-up, before any window: the services the lower libraries
-// call upward through their interfaces, and every window class opened by name.
+// call upward through their interfaces, and every window class by name.
 class TMainRegistro
 {
 public:
@@ -12,7 +12,8 @@ public:
         RegistrarServicos();
         RegistrarJanelas();
     }
-    // The critique rules, the alert window's printout, message boxes, mail and the look-up window.
+    // The critique rules, the alert window's printout, message boxes, mail, the look-up window,
+    // and the beneficiary editor and locate dialog of the critique lists.
     static void RegistrarServicos();
     // The window classes of every part of the program.
     static void RegistrarJanelas();

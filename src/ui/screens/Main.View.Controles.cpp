@@ -53,58 +53,60 @@ void TMainView::CriarAcoes()
     for (const TMainAcao& a : TMainAcoes::Lista()) {
         auto* action = new QAction(a.Caption, this);
         action->setObjectName(a.Nome);
-        action->setProperty("categoria", a.Categoria);
         if (!a.Atalho.isEmpty())
             action->setShortcut(QKeySequence(a.Atalho));
         if (!a.Imagem.isEmpty())
             action->setIcon(TLWIcones::Icone(a.Imagem));
-        FAcoes.insert(a.Nome, action);
+        FAcoes.Definir(a.Id, action);
     }
     // The menu captions that differ from their actions' captions.
-    FAcoes.value(QStringLiteral("alExcluirMovimento"))->setText(QStringLiteral("Excluir o Movimento..."));
-    FAcoes.value(QStringLiteral("alExcluirBeneficiarioANS"))->setText(QStringLiteral("Excluir Arquivo de Conferência..."));
-    FAcoes.value(QStringLiteral("alValidarBeneficiario"))->setText(QStringLiteral("Validar Beneficiários..."));
-    FAcoes.value(QStringLiteral("alValidarArquivoConferencia"))->setText(QStringLiteral("Validar Arquivo de Conferência..."));
+    using C = TMainComando;
+    FAcoes[C::ExcluirMovimento]->setText(QStringLiteral("Excluir o Movimento..."));
+    FAcoes[C::ExcluirBeneficiarioANS]->setText(QStringLiteral("Excluir Arquivo de Conferência..."));
+    FAcoes[C::ValidarBeneficiario]->setText(QStringLiteral("Validar Beneficiários..."));
+    FAcoes[C::ValidarArquivoConferencia]->setText(QStringLiteral("Validar Arquivo de Conferência..."));
 }
 
 void TMainView::CriarMenus()
 {
-    auto add = [this](QMenu* menu, const QStringList& names) {
-        for (const QString& n : names) {
-            if (n == QStringLiteral("-"))
+    using C = TMainComando;
+    auto add = [this](QMenu* menu, TKVItensAcao<C> itens) {
+        for (const TKVItemAcao<C>& i : itens) {
+            if (i.Separador)
                 menu->addSeparator();
             else
-                menu->addAction(FAcoes.value(n));
+                menu->addAction(FAcoes[i.Acao]);
         }
     };
+    const TKVSeparador S = KVSeparador;
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu"));
     QMenu* arquivo = bar->addMenu(QStringLiteral("&Arquivo"));
     arquivo->setObjectName(QStringLiteral("mnuArquivo"));
-    add(arquivo, {"alNovo", "alAbrir", "alFechar", "-", "alSalvarComo", "-", "alSair"});
+    add(arquivo, {C::Novo, C::Abrir, C::Fechar, S, C::SalvarComo, S, C::Sair});
     QMenu* movimento = bar->addMenu(QStringLiteral("M&ovimento"));
     movimento->setObjectName(QStringLiteral("mnuMovimento"));
-    add(movimento, {"alSelecionarCompetencia", "-", "alValidarDados", "alGerarXML", "-", "alValidarBeneficiario",
-                    "alValidarArquivoConferencia", "-", "alValidarDivergencia"});
+    add(movimento, {C::SelecionarCompetencia, S, C::ValidarDados, C::GerarXML, S, C::ValidarBeneficiario,
+                    C::ValidarArquivoConferencia, S, C::ValidarDivergencia});
     QMenu* dados = bar->addMenu(QStringLiteral("&Dados"));
     dados->setObjectName(QStringLiteral("mnuDados"));
-    add(dados, {"alImportarMovimento", "alImportarBeneficiario", "alImportarArquivoConferencia", "alImportaPlano", "-",
-                "alExcluirMovimento", "alExcluirBeneficiario", "alExcluirBeneficiarioANS"});
+    add(dados, {C::ImportarMovimento, C::ImportarBeneficiario, C::ImportarArquivoConferencia, C::ImportaPlano, S,
+                C::ExcluirMovimento, C::ExcluirBeneficiario, C::ExcluirBeneficiarioANS});
     QMenu* relatorios = bar->addMenu(QStringLiteral("&Relatórios"));
     relatorios->setObjectName(QStringLiteral("mnuRelatorios"));
-    add(relatorios, {"alRelDemonstrativoPeriodo"});
+    add(relatorios, {C::RelDemonstrativoPeriodo});
     QMenu* ferramentas = bar->addMenu(QStringLiteral("Ferra&mentas"));
     ferramentas->setObjectName(QStringLiteral("mnuFerramentas"));
     auto* backup = new QMenu(QStringLiteral("Backup"), ferramentas);
     backup->setObjectName(QStringLiteral("mnuBackup"));
-    add(backup, {"alBackupFazer", "alBackupRestaurar", "-", "alBackupConfigurar"});
-    QAction* alBackup = FAcoes.value(QStringLiteral("alBackup"));
+    add(backup, {C::BackupFazer, C::BackupRestaurar, S, C::BackupConfigurar});
+    QAction* alBackup = FAcoes[C::Backup];
     alBackup->setMenu(backup);
     ferramentas->addAction(alBackup);
-    add(ferramentas, {"-", "alManutencaoBD", "-", "alCalculadora", "-", "alOpcao"});
+    add(ferramentas, {S, C::ManutencaoBD, S, C::Calculadora, S, C::Opcao});
     QMenu* ajuda = bar->addMenu(QStringLiteral("Aj&uda"));
     ajuda->setObjectName(QStringLiteral("mnuAjuda"));
-    add(ajuda, {"alAjuda", "-", "alFaleConosco", "-", "alSuporteRemoto", "-", "alSobre"});
+    add(ajuda, {C::Ajuda, S, C::FaleConosco, S, C::SuporteRemoto, S, C::Sobre});
 }
 
 void TMainView::CriarToolbar()
@@ -116,32 +118,34 @@ void TMainView::CriarToolbar()
     FToolBar->setFloatable(false);
     FToolBar->setIconSize(QSize(16, 16));
     FToolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    const QStringList items = {"alNovo", "alAbrir", "alFechar", "-", "alSelecionarCompetencia", "alValidarDados",
-                               "alGerarXML", "-", "alImportarMovimento", "alExcluirMovimento", "-", "alCalculadora",
-                               "-", "alSuporteRemoto", "alAjuda", "-", "alSair"};
-    for (const QString& n : items) {
-        if (n == QStringLiteral("-"))
+    using C = TMainComando;
+    const TKVSeparador S = KVSeparador;
+    for (const TKVItemAcao<C>& i :
+         TKVItensAcao<C>{C::Novo, C::Abrir, C::Fechar, S, C::SelecionarCompetencia, C::ValidarDados, C::GerarXML, S,
+                         C::ImportarMovimento, C::ExcluirMovimento, S, C::Calculadora, S, C::SuporteRemoto, C::Ajuda, S,
+                         C::Sair}) {
+        if (i.Separador)
             FToolBar->addSeparator();
         else
-            FToolBar->addAction(FAcoes.value(n));
+            FToolBar->addAction(FAcoes[i.Acao]);
     }
     // Short captions on the buttons; the menus keep the full ones.
-    const QHash<QString, QString> shortText = {{"alNovo", "Novo"},
-                                                {"alAbrir", "Abrir"},
-                                                {"alFechar", "Fechar"},
-                                                {"alSelecionarCompetencia", "Operadora/Competência"},
-                                                {"alValidarDados", "Validar"},
-                                                {"alGerarXML", "Gerar XML"},
-                                                {"alImportarMovimento", "Importar"},
-                                                {"alExcluirMovimento", "Excluir"},
-                                                {"alCalculadora", "Calculadora"},
-                                                {"alSuporteRemoto", "Suporte"},
-                                                {"alAjuda", "Ajuda"},
-                                                {"alSair", "Sair"}};
+    const QList<QPair<C, QString>> shortText = {{C::Novo, "Novo"},
+                                                {C::Abrir, "Abrir"},
+                                                {C::Fechar, "Fechar"},
+                                                {C::SelecionarCompetencia, "Operadora/Competência"},
+                                                {C::ValidarDados, "Validar"},
+                                                {C::GerarXML, "Gerar XML"},
+                                                {C::ImportarMovimento, "Importar"},
+                                                {C::ExcluirMovimento, "Excluir"},
+                                                {C::Calculadora, "Calculadora"},
+                                                {C::SuporteRemoto, "Suporte"},
+                                                {C::Ajuda, "Ajuda"},
+                                                {C::Sair, "Sair"}};
     // Tool buttons show the icon text; the menus keep the full captions.
-    for (auto it = shortText.cbegin(); it != shortText.cend(); ++it) {
-        QAction* a = FAcoes.value(it.key());
-        a->setIconText(it.value());
+    for (const auto& [comando, texto] : shortText) {
+        QAction* a = FAcoes[comando];
+        a->setIconText(texto);
         a->setToolTip(QString(a->text()).remove(QLatin1Char('&')));
     }
 }
@@ -163,7 +167,7 @@ void TMainView::CriarOperadorBar()
     FcxCompetencia = barField(row, bar, QStringLiteral("Competência:"), "cxCompetencia", 55);
     auto* select = new QToolButton(bar);
     select->setObjectName(QStringLiteral("btnSelecionarCompetencia"));
-    select->setDefaultAction(FAcoes.value(QStringLiteral("alSelecionarCompetencia")));
+    select->setDefaultAction(FAcoes[TMainComando::SelecionarCompetencia]);
     select->setToolButtonStyle(Qt::ToolButtonIconOnly);
     row->addWidget(select);
     row->addStretch(1);

@@ -3,25 +3,22 @@
 #include "Beneficiario.List.View.h"
 #include "DOVRIN.Lib.h"
 #include "DOVRIN.Menu.h"
-#include "Frm.ExcluiBeneficiario.h"
-#include "Frm.ExcluiTodoMovimento.h"
 #include "Frm.NovaCompetencia.h"
 #include "Frm.NovoBancoDados.h"
 #include "Frm.OperadoraView.h"
 #include "Frm.PaginaSimples.h"
+#include "Frm.RetornoANS.h"
 #include "Frm.TabelaRestricaoCampos.h"
 #include "Frm.RelatorioDemonstrativo.h"
 #include "KV.Data.h"
 #include "KV.FrmAppUpdate.h"
 #include "KV.Patterns.h"
 #include "KV.System.Exceptions.h"
-#include "KV.View.Router.h"
 #include "KV.Windows.Application.h"
 #include "KV.Windows.h"
 #include "LW.AberturaBanco.h"
 #include "LW.RecuperacaoBanco.h"
 #include "LW.AppInfo.h"
-#include "LW.FrmManutencaoDB.h"
 #include "LW.FrmPaginaAviso.h"
 #include "LW.Icones.h"
 #include "LW.Lib.h"
@@ -31,6 +28,7 @@
 #include "LW.UI.h"
 #include "LW.URLMethod.h"
 #include "Main.Acoes.h"
+#include "Main.Janelas.h"
 #include "Main.Regras.h"
 #include "Movimento.List.View.h"
 #include "Plano.List.View.h"
@@ -128,44 +126,33 @@ void TMainView::LigarAcoes()
 {
     // Every command runs through the table of handlers, so that the window can tell which
     // commands it answers.
-    auto on = [this](const QString& nome, std::function<void()> comando) {
-        FComandos.insert(nome, std::move(comando));
-        connect(FAcoes.value(nome), &QAction::triggered, this, [this, nome] { FComandos.value(nome)(); });
+    using C = TMainComando;
+    auto on = [this](C comando, std::function<void()> executar) {
+        FComandos.insert(comando, std::move(executar));
+        connect(FAcoes[comando], &QAction::triggered, this, [this, comando] { FComandos.value(comando)(); });
     };
-    on("alNovo", [this] { NovoBancoDados(); });
+    on(C::Novo, [this] { NovoBancoDados(); });
     // A successful open shows the first entry's page, tree and page in step.
-    on("alAbrir", [this] { AbrirArquivoBanco(); });
-    on("alFechar", [this] { DesconectarBancoDados(); });
-    on("alSalvarComo", [this] { SalvarComo(); });
-    on("alSair", [this] { close(); });
-    on("alSelecionarCompetencia", [this] {
+    on(C::Abrir, [this] { AbrirArquivoBanco(); });
+    on(C::Fechar, [this] { DesconectarBancoDados(); });
+    on(C::SalvarComo, [this] { SalvarComo(); });
+    on(C::Sair, [this] { close(); });
+    on(C::SelecionarCompetencia, [this] {
         if (SelecionarOperadoraCompetencia())
             CarregarCompetencia();
     });
-    on("alManutencaoBD", [this] {
-        auto* form = new TLWFrmManutencaoDB(this);
-        form->exec();
-    });
-    const auto excluirBeneficiarios = [this](TOrigemBeneficiario origem) {
-        auto* form = new TfrmExcluiBeneficiario(origem, this);
-        form->exec();
-        // The page shows the register as it is now.
-        MostrarFormularioNo(FTreeView->currentItem());
-    };
-    on("alExcluirBeneficiario", [excluirBeneficiarios] { excluirBeneficiarios(obOPS); });
-    on("alExcluirBeneficiarioANS", [excluirBeneficiarios] { excluirBeneficiarios(obANS); });
-    on("alCalculadora", [] { TUI::MostrarCalculadora(); });
+    on(C::Calculadora, [] { TUI::MostrarCalculadora(); });
     // A second call brings the open dialog back instead of another one.
-    on("alRelDemonstrativoPeriodo", [] { KVWindows::ShowForm<TfrmRelatorioDemonstrativo>(true); });
-    for (const TMainJanela& janela : TMainAcoes::Janelas())
-        on(janela.Acao, [this, janela] { AbrirJanela(janela); });
-    on("alAjuda", [] { KVWindows::OpenURL(TURLMethod().GetURL(301), QStringLiteral("Ajuda")); });
-    on("alFaleConosco", [] { KVWindows::OpenURL(TURLMethod().GetURL(2), QStringLiteral("Fale conosco")); });
-    on("alSobre", [] { TUI::MostrarSobre(); });
-    on("alSuporteRemoto", [] { TUI::MostrarSuporteRemoto(); });
-    on("alBackupFazer", [this] { FazerBackup(); });
-    on("alBackupRestaurar", [this] { RestaurarBackup(); });
-    on("alBackupConfigurar", [this] { TUI::MostrarBackupConfig(this); });
+    on(C::RelDemonstrativoPeriodo, [] { KVWindows::ShowForm<TfrmRelatorioDemonstrativo>(true); });
+    for (const TMainJanela& janela : TMainJanelas::Lista())
+        on(janela.Comando, [this, &janela] { AbrirJanela(janela); });
+    on(C::Ajuda, [] { KVWindows::OpenURL(TURLMethod().GetURL(301), QStringLiteral("Ajuda")); });
+    on(C::FaleConosco, [] { KVWindows::OpenURL(TURLMethod().GetURL(2), QStringLiteral("Fale conosco")); });
+    on(C::Sobre, [] { TUI::MostrarSobre(); });
+    on(C::SuporteRemoto, [] { TUI::MostrarSuporteRemoto(); });
+    on(C::BackupFazer, [this] { FazerBackup(); });
+    on(C::BackupRestaurar, [this] { RestaurarBackup(); });
+    on(C::BackupConfigurar, [this] { TUI::MostrarBackupConfig(this); });
 }
 
 void TMainView::AbrirJanela(const TMainJanela& janela)
@@ -175,8 +162,7 @@ void TMainView::AbrirJanela(const TMainJanela& janela)
                               KVMB::MB_ICONWARNING);
         return;
     }
-    const bool confirmou =
-        TKVClassRegistry::ExecutarModal(janela.Classe, this, janela.Propriedades) == QDialog::Accepted;
+    const bool confirmou = janela.Abrir(this);
     // The page shows what the window changed.
     QTreeWidgetItem* atual = FTreeView->currentItem();
     switch (janela.Releitura) {
@@ -193,7 +179,7 @@ void TMainView::AbrirJanela(const TMainJanela& janela)
         if (!confirmou)
             break;
         FTreeView->setFocus();
-        if (atual && atual->parent() && !TMainRegras::TipoMovimentoDoTexto(atual->text(0)).isEmpty())
+        if (atual && atual->data(0, kPapelPagina).value<TMainPagina>() == TMainPagina::Movimento)
             MostrarFormularioNo(atual);
         break;
     }
@@ -253,8 +239,8 @@ void TMainView::FormShow()
     if (dmdb)
         dmdb->ConfigureAPIClient();
     FAtualizacao = TUI::AtualizarAplicativo(this);
-    FAcoes.value(QStringLiteral("alAjuda"))->setText(QStringLiteral("Ajuda do ") + productName());
-    FAcoes.value(QStringLiteral("alSobre"))->setText(QStringLiteral("&Sobre o ") + productName());
+    FAcoes[TMainComando::Ajuda]->setText(QStringLiteral("Ajuda do ") + productName());
+    FAcoes[TMainComando::Sobre]->setText(QStringLiteral("&Sobre o ") + productName());
     const QString login = KVApp ? KVApp->UserLogin() : QString();
     FUserPanel->setText(login);
     FUserPanel->setFixedWidth(FUserPanel->fontMetrics().horizontalAdvance(login) + 35);
@@ -394,10 +380,9 @@ void TMainView::HabilitarAcoes(bool aberto, bool selecionado)
     FPMain->setVisible(selecionado);
     if (QWidget* vazio = centralWidget() ? centralWidget()->findChild<QWidget*>(QStringLiteral("PVazio")) : nullptr)
         vazio->setVisible(!selecionado);
-    const QMap<QString, bool> enabled = TMainAcoes::Habilitar(aberto, selecionado, defaultConnected());
+    const QMap<TMainComando, bool> enabled = TMainAcoes::Habilitar(aberto, selecionado, defaultConnected());
     for (auto it = enabled.cbegin(); it != enabled.cend(); ++it)
-        if (QAction* a = FAcoes.value(it.key()))
-            a->setEnabled(it.value());
+        FAcoes[it.key()]->setEnabled(it.value());
     if (!aberto)
         FDatabasePanel->setText(QStringLiteral("Não selecionado"));
     // The bar shows the pair in force, or nothing.
@@ -532,10 +517,12 @@ void TMainView::MostrarFormularioNo(QTreeWidgetItem* node)
         }
     } reenable{FPMain, arvoreComFoco ? FTreeView : nullptr};
 
-    const bool hasParent = node->parent() != nullptr;
-    IdTipoMovimentoSelecionado = hasParent ? TMainRegras::TipoMovimentoDoTexto(text) : QString();
+    // The entry's page is in its data: a caption may change and still open the same page.
+    IdTipoMovimentoSelecionado = node->data(0, kPapelTipoMovimento).toString();
+    const TMainPagina pagina =
+        TMainRegras::PaginaMostrada(node->data(0, kPapelPagina).value<TMainPagina>(), FInexistenciaBeneficiarioAtiva);
     QWidget* page = nullptr;
-    switch (TMainRegras::PaginaDoNo(text, hasParent, FInexistenciaBeneficiarioAtiva)) {
+    switch (pagina) {
     case TMainPagina::Operadora: {
         auto* view = new TfrmOperadoraView(nullptr);
         connect(view, &TfrmOperadoraView::OperadoraAlterada, this, [this] { MostrarDadosOperadora(); });
@@ -547,10 +534,7 @@ void TMainView::MostrarFormularioNo(QTreeWidgetItem* node)
         return;
     case TMainPagina::BeneficiariosOPS:
     case TMainPagina::BeneficiariosANS: {
-        const TOrigemBeneficiario origem =
-            TMainRegras::PaginaDoNo(text, hasParent, FInexistenciaBeneficiarioAtiva) == TMainPagina::BeneficiariosANS
-                ? obANS
-                : obOPS;
+        const TOrigemBeneficiario origem = pagina == TMainPagina::BeneficiariosANS ? obANS : obOPS;
         try {
             auto lista = std::make_unique<TBeneficiarioListView>(origem, nullptr);
             lista->Carregar();
@@ -590,19 +574,11 @@ void TMainView::MostrarFormularioNo(QTreeWidgetItem* node)
         break;
     }
     case TMainPagina::ArquivoResultado:
-        if (TKVClassRegistry::IsRegistered(QStringLiteral("TfrmRetornoANS"))) {
-            try {
-                page = TKVClassRegistry::Create(QStringLiteral("TfrmRetornoANS"), nullptr);
-            } catch (const std::exception& e) {
-                page = new TfrmPaginaSimples(text, messageOf(e), nullptr);
-            }
-            break;
+        try {
+            page = new TfrmRetornoANS(nullptr);
+        } catch (const std::exception& e) {
+            page = new TfrmPaginaSimples(text, messageOf(e), nullptr);
         }
-        [[fallthrough]];
-    default:
-        page = new TfrmPaginaSimples(text, QStringLiteral("Esta página estará disponível em uma próxima versão do ")
-                                               + productName() + QLatin1Char('.'),
-                                     nullptr);
         break;
     }
     KVWindows::ShowFormInPanel(page, FPform, true);

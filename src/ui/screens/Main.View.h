@@ -1,8 +1,10 @@
 #pragma once
 
+#include "KV.Acoes.h"
 #include "LW.FrmMain.h"
+#include "Main.Acoes.h"
 
-#include <QHash>
+#include <QMap>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -35,10 +37,10 @@ public:
 
     QLabel* UserPanel() const { return FUserPanel; }
     QLabel* DatabasePanel() const { return FDatabasePanel; }
-    QAction* Acao(const QString& nome) const { return FAcoes.value(nome); }
+    QAction* Acao(TMainComando comando) const { return FAcoes[comando]; }
     // The window answers the command (every action of the menus and toolbar but the one that
     // only opens a submenu).
-    bool TemComando(const QString& nome) const { return FComandos.contains(nome); }
+    bool TemComando(TMainComando comando) const { return FComandos.contains(comando); }
     QTreeWidget* TreeView() const { return FTreeView; }
     QWidget* PMain() const { return FPMain; }
     QWidget* Pform() const { return FPform; }
@@ -94,7 +96,7 @@ private:
     void CriarOperadorBar();
     void CriarAreaTrabalho();
     void LigarAcoes();
-    // Opens a command's window by its class name and reads the page again as the command asks.
+    // Opens a command's window and reads the page again as the command asks.
     void AbrirJanela(const TMainJanela& janela);
     void LimparOperadorBar();
     bool CriarBancoDados(const QString& fileName);
@@ -121,8 +123,8 @@ private:
     bool FInexistenciaBeneficiarioAtiva = false;
     bool FIniciado = false;
     QString IdTipoMovimentoSelecionado;
-    QHash<QString, QAction*> FAcoes;
-    QHash<QString, std::function<void()>> FComandos;
+    TKVAcoes<TMainComando> FAcoes;
+    QMap<TMainComando, std::function<void()>> FComandos;
     QLabel* FUserPanel;
     QLabel* FDatabasePanel;
     QToolBar* FToolBar = nullptr;

@@ -1,5 +1,6 @@
 #include "Movimento.List.View.h"
 
+#include "Frm.ErroMovimento.h"
 #include "Frm.ExcluiTodoMovimento.h"
 #include "Frm.Lista.h"
 #include "Frm.MovimentoCCO.h"
@@ -16,6 +17,7 @@
 #include "KV.Windows.Application.h"
 #include "KV.Windows.h"
 #include "LW.Icones.h"
+#include "Movimento.Edicao.h"
 #include "Movimento.Entity.h"
 #include "ValidaMovimento.h"
 
@@ -31,12 +33,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-
-const QString kCriticas = QStringLiteral("TfrmErroMovimento");
-
-} // namespace
 
 TMovimentoListView::TMovimentoListView(const QString& idTipoMovimento, QWidget* parent)
     : TKVfrmForm(parent), FTipo(idTipoMovimento), FModelo(new TKVTabelaModel(this)),
@@ -65,26 +61,19 @@ TMovimentoListView::TMovimentoListView(const QString& idTipoMovimento, QWidget* 
 
 TMovimentoListView::~TMovimentoListView() = default;
 
-QString TMovimentoListView::ClasseFormulario(const QString& idTipoMovimento)
-{
-    if (idTipoMovimento == QLatin1String("3"))
-        return QStringLiteral("TfrmMovimentoMudancaContratual");
-    if (idTipoMovimento == QLatin1String("4"))
-        return QStringLiteral("TfrmMovimentoCancelamento");
-    if (idTipoMovimento == QLatin1String("5"))
-        return QStringLiteral("TfrmMovimentoReativacao");
-    return QStringLiteral("TfrmMovimentoInclusaoRetificacao");
-}
-
 void TMovimentoListView::CriarAcoes()
 {
-    KVLista::CriarAcoes<TMovimentoListView>(this, {
-        {"alNovo", "Novo", "KV_RECORDNEW16", &TMovimentoListView::Novo},
-        {"alEditar", "Editar", "KV_RECORDEDIT16", &TMovimentoListView::Editar},
-        {"alExcluir", "Excluir", "KV_DELETE16", &TMovimentoListView::Excluir},
-        {"alLocalizar", "Localizar", "KV_FIND16", &TMovimentoListView::Localizar},
-        {"alValidar", "Validar o Movimento", "LW_VALIDADADOS16", &TMovimentoListView::Validar},
-    }, FAcoes);
+    using A = TAcao;
+    using T = TMovimentoListView;
+    static constexpr std::array<KVLista::TAcao<T, A>, std::size_t(A::Quantidade)> kAcoes{{
+        {A::Novo, "alNovo", "Novo", "KV_RECORDNEW16", &T::Novo},
+        {A::Editar, "alEditar", "Editar", "KV_RECORDEDIT16", &T::Editar},
+        {A::Excluir, "alExcluir", "Excluir", "KV_DELETE16", &T::Excluir},
+        {A::Localizar, "alLocalizar", "Localizar", "KV_FIND16", &T::Localizar},
+        {A::Validar, "alValidar", "Validar o Movimento", "LW_VALIDADADOS16", &T::Validar},
+    }};
+    static_assert(KVAcoesCompletas(kAcoes));
+    KVLista::CriarAcoes(this, kAcoes, FAcoes);
 }
 
 void TMovimentoListView::CriarTela()
@@ -92,8 +81,9 @@ void TMovimentoListView::CriarTela()
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    using A = TAcao;
     layout->addWidget(KVLista::Barra(this, QStringLiteral("BarraMovimento"), FAcoes,
-                                     {"alNovo", "alEditar", "alExcluir", "-", "alLocalizar"}));
+                                     {A::Novo, A::Editar, A::Excluir, KVSeparador, A::Localizar}));
     FGrade = KVLista::Grade(this, QStringLiteral("cxGridMovimento"), FModelo, QAbstractItemView::ExtendedSelection, 33);
     layout->addWidget(FGrade, 1);
 
@@ -126,11 +116,13 @@ void TMovimentoListView::CriarTela()
     layout->addWidget(rodape);
 
     connect(FGrade, &QTableView::doubleClicked, this, [this](const QModelIndex&) {
-        if (FAcoes.value(QStringLiteral("alEditar"))->isEnabled())
+        if (FAcoes[TAcao::Editar]->isEnabled())
             Editar();
     });
     connect(FGrade, &QTableView::customContextMenuRequested, this, [this](const QPoint& p) {
-        KVLista::Menu(this, FGrade, FAcoes, {"alNovo", "alEditar", "alExcluir", "-", "alLocalizar", "-", "alValidar"}, p);
+        using A = TAcao;
+        KVLista::Menu(this, FGrade, FAcoes,
+                      {A::Novo, A::Editar, A::Excluir, KVSeparador, A::Localizar, KVSeparador, A::Validar}, p);
     });
 }
 
@@ -165,11 +157,10 @@ void TMovimentoListView::Mostrar()
 void TMovimentoListView::AtualizarAcoes()
 {
     const bool temLinhas = FModelo->rowCount() > 0;
-    const QString classe = ClasseFormulario(FTipo);
-    TKVClassRegistry::HabilitarAcao(FAcoes.value(QStringLiteral("alNovo")), classe, true);
-    TKVClassRegistry::HabilitarAcao(FAcoes.value(QStringLiteral("alEditar")), classe, temLinhas);
-    for (const char* n : {"alExcluir", "alLocalizar", "alValidar"})
-        FAcoes.value(QString::fromLatin1(n))->setEnabled(temLinhas);
+    using A = TAcao;
+    FAcoes[A::Novo]->setEnabled(true);
+    for (const A a : {A::Editar, A::Excluir, A::Localizar, A::Validar})
+        FAcoes[a]->setEnabled(temLinhas);
 }
 
 QSqlRecord TMovimentoListView::RegistroAtual() const
@@ -210,23 +201,13 @@ void TMovimentoListView::AbrirEdicao(bool editar)
     int ultimo = id;
     bool salvou = false;
     for (;;) {
-        int salvo = 0;
-        bool proximo = false;
-        const int resultado = TKVClassRegistry::ExecutarModal(
-            ClasseFormulario(FTipo), this,
-            {{QStringLiteral("Acao"), editar ? QStringLiteral("Editar") : QStringLiteral("Incluir")},
-             {QStringLiteral("MovimentoID"), id},
-             {QStringLiteral("TipoMovimento"), FTipo}},
-            [&](QWidget* w) {
-                salvo = w->property("MovimentoID").toInt();
-                proximo = w->property("Proximo").toBool();
-            });
-        if (resultado != QDialog::Accepted)
+        const std::optional<TResultadoMovimento> resultado = KVEditarMovimento(this, {id, FTipo});
+        if (!resultado)
             break;
         salvou = true;
-        ultimo = salvo;
+        ultimo = resultado->MovimentoID;
         // "Próximo" goes on with the next row of the list as it was, and ends at its last.
-        if (!editar || !proximo || row + 1 >= FModelo->rowCount())
+        if (!editar || !resultado->Proximo || row + 1 >= FModelo->rowCount())
             break;
         ++row;
         id = FModelo->Record(row).value(QStringLiteral("MOVIMENTOID")).toInt();
@@ -239,7 +220,7 @@ void TMovimentoListView::Novo() { AbrirEdicao(false); }
 
 void TMovimentoListView::Editar()
 {
-    if (FAcoes.value(QStringLiteral("alEditar"))->isEnabled())
+    if (FAcoes[TAcao::Editar]->isEnabled())
         AbrirEdicao(true);
 }
 
@@ -283,10 +264,7 @@ void TMovimentoListView::Validar()
         if (!ok) {
             KVWindows::MessageBox(validar.MensagemErro(), QStringLiteral("Validação Movimento"), KVMB::MB_ICONWARNING);
         } else if (validar.AlertList().Count() > 0) {
-            if (TKVClassRegistry::IsRegistered(kCriticas))
-                TKVClassRegistry::ExecutarModal(kCriticas, this, {{QStringLiteral("MovimentoID"), id}});
-            else
-                KVWindows::AlertBox(&validar.AlertList(), KVApp->VarTextOrEmpty(QStringLiteral("nome_operadora")));
+            TfrmErroMovimento::Executar(this, {id});
         } else {
             KVWindows::MessageBox(QStringLiteral("O Movimento não contém erros.") + KVEnvironment::NewLine(2)
                                       + QStringLiteral("Nome: ") + r.value(QStringLiteral("NOME")).toString()

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "KV.Acoes.h"
 #include "KV.FrmForm.h"
 
-#include <QHash>
 #include <QSqlRecord>
 #include <memory>
 
@@ -16,12 +16,14 @@ class TKVTabelaModel;
 // A page of the main window's content panel: the movements of one kind ("1" to "5") of the
 // working operator and competence, in name order, with their validation status. New, edit (with
 // "Próximo" going on to the next row), delete with the movement's critiques, locate and the
-// validation of one movement. The entry forms are windows opened by class name; their commands
-// stay disabled until those are registered.
+// validation of one movement. The entry forms are windows of their own.
 class TMovimentoListView : public TKVfrmForm
 {
     Q_OBJECT
 public:
+    // The page's commands (Quantidade is their number).
+    enum class TAcao { Novo, Editar, Excluir, Localizar, Validar, Quantidade };
+
     // Rows read at once, as on the beneficiary pages: a competence may hold a million movements
     // of a kind, and a page costs the same wherever it lies.
     static constexpr int kLinhasPorPagina = 1000;
@@ -31,16 +33,15 @@ public:
 
     // Counts and reads the list; throws EKVDatabaseError.
     void Carregar();
+    // The entry forms and the deletion of a competence's movements by class name.
     static void Registrar();
-    // The entry form of a kind.
-    static QString ClasseFormulario(const QString& idTipoMovimento);
 
     QString TipoMovimento() const { return FTipo; }
     int Quantidade() const { return FQuantidade; }
     int MovimentoIDAtual() const;
     TKVTabelaModel* Modelo() const { return FModelo; }
     QTableView* Grade() const { return FGrade; }
-    QAction* Acao(const QString& nome) const { return FAcoes.value(nome); }
+    QAction* Acao(TAcao acao) const { return FAcoes[acao]; }
     QLabel* lblQuantidade() const { return FlblQuantidade; }
     void Selecionar(int row);
 
@@ -67,7 +68,7 @@ private:
     int FQuantidade = 0;
     TKVTabelaModel* FModelo;
     std::unique_ptr<TKVPaginaKeyset> FPagina;
-    QHash<QString, QAction*> FAcoes;
+    TKVAcoes<TAcao> FAcoes;
     QTableView* FGrade = nullptr;
     QLabel* FlblQuantidade = nullptr;
     QToolButton* FbtnAnterior = nullptr;

@@ -64,10 +64,9 @@ QString TPlanoEditView::MascaraCodigo(const QString& tipoPlano)
 
 void TPlanoEditView::AplicarMascara()
 {
-    const QString valor = KVMascara::Valor(FedtCodigo->displayText(), FedtCodigo->property("Mascara").toString());
-    const QString mascara = MascaraCodigo(FcbTipoPlano->currentText());
-    FedtCodigo->setProperty("Mascara", mascara);
-    FedtCodigo->setInputMask(KVMascara::ParaQt(mascara));
+    const QString valor = KVMascara::Valor(FedtCodigo->displayText(), FMascaraCodigo);
+    FMascaraCodigo = MascaraCodigo(FcbTipoPlano->currentText());
+    FedtCodigo->setInputMask(KVMascara::ParaQt(FMascaraCodigo));
     FedtCodigo->setText(valor);
 }
 
@@ -89,22 +88,35 @@ void TPlanoEditView::Carregar(const QString& acao, const QString& tipoPlano, con
     const int tipo = FcbTipoPlano->findText(plano.TIPO_PLANO.trimmed(), Qt::MatchFixedString);
     FcbTipoPlano->setCurrentIndex(tipo < 0 ? 0 : tipo);
     FedtCodigo->setInputMask(QString());
-    FedtCodigo->setProperty("Mascara", QString());
+    FMascaraCodigo.clear();
     FedtCodigo->setText(plano.ID_PLANO);
     AplicarMascara();
     const int contratacao = plano.ID_TIPO_CONTRATACAO;
     FcbTipoContratacao->setCurrentIndex(contratacao == 3 ? 2 : (contratacao == 2 ? 1 : 0));
-    setProperty("Acao", FIncluindo ? QStringLiteral("Incluir") : QStringLiteral("Editar"));
-    setProperty("TipoPlano", plano.TIPO_PLANO);
-    setProperty("IdPlano", plano.ID_PLANO);
     FCarregado = true;
+}
+
+std::optional<TPlanoModel> TPlanoEditView::Executar(QWidget* dono, const TPedido& pedido)
+{
+    auto* editor = new TPlanoEditView(dono);
+    try {
+        editor->Carregar(pedido.Editar ? QStringLiteral("Editar") : QStringLiteral("Incluir"), pedido.TipoPlano,
+                         pedido.IdPlano);
+    } catch (const std::exception& e) {
+        KVWindows::MessageBox(QString::fromUtf8(e.what()), editor->windowTitle(), KVMB::MB_ICONWARNING);
+        editor->deleteLater();
+        return std::nullopt;
+    }
+    if (editor->exec() != QDialog::Accepted)
+        return std::nullopt;
+    return editor->Plano();
 }
 
 int TPlanoEditView::exec()
 {
     if (!FCarregado) {
         try {
-            Carregar(property("Acao").toString(), property("TipoPlano").toString(), property("IdPlano").toString());
+            Carregar(QStringLiteral("Incluir"));
         } catch (const std::exception& e) {
             KVWindows::MessageBox(QString::fromUtf8(e.what()), windowTitle(), KVMB::MB_ICONWARNING);
             deleteLater();
@@ -135,7 +147,7 @@ TPlanoModel TPlanoEditView::PlanoEditado() const
 {
     TPlanoModel m = FPlano;
     m.TIPO_PLANO = FcbTipoPlano->currentText();
-    m.ID_PLANO = KVMascara::Valor(FedtCodigo->displayText(), FedtCodigo->property("Mascara").toString()).trimmed();
+    m.ID_PLANO = KVMascara::Valor(FedtCodigo->displayText(), FMascaraCodigo).trimmed();
     m.ID_TIPO_CONTRATACAO = FcbTipoContratacao->currentIndex() + 1;
     return m;
 }
@@ -162,7 +174,5 @@ void TPlanoEditView::btnOKClick()
         return;
     }
     FPlano = plano;
-    setProperty("TipoPlano", plano.TIPO_PLANO);
-    setProperty("IdPlano", plano.ID_PLANO);
     TKVfrmDialog::btnOKClick();
 }

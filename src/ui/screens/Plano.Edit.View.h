@@ -3,6 +3,8 @@
 #include "KV.FrmDialog.h"
 #include "Plano.Base.Entity.h"
 
+#include <optional>
+
 class QComboBox;
 class QLineEdit;
 
@@ -10,21 +12,28 @@ class QLineEdit;
 // (nine digits for an RPS plan) and contract type. OK checks the plan's rules and stores it
 // (a new plan, or the stored one rewritten under the key it was read with); alerts keep the
 // editor open. Cancel stores nothing.
-//
-// Opened by class name it takes the properties "Acao" ("Incluir" or "Editar"), "TipoPlano"
-// and "IdPlano" (the plan to edit); after OK the same two properties hold the saved key.
 class TPlanoEditView : public TKVfrmDialog
 {
     Q_OBJECT
 public:
+    struct TPedido
+    {
+        bool Editar = false;   // false: a new plan
+        QString TipoPlano;     // the plan to edit
+        QString IdPlano;
+    };
+
     explicit TPlanoEditView(QWidget* parent = nullptr);
+
+    // The editor, modally; the plan as saved, nothing when the user gave up or the plan could
+    // not be read (the failure is shown).
+    static std::optional<TPlanoModel> Executar(QWidget* dono, const TPedido& pedido);
 
     // "Incluir": a new plan ("RPS", "Individual ou Familiar"); "Editar": the stored plan of
     // that type and number, read again. Throws EKVDatabaseError, or EKVException when the
     // plan is no longer stored.
     void Carregar(const QString& acao, const QString& tipoPlano = QString(), const QString& idPlano = QString());
-    // Loads from the properties first when Carregar was not called (a failure is shown and the
-    // editor does not open).
+    // A new plan when Carregar was not called (a failure is shown and the editor does not open).
     int exec() override;
 
     bool Incluindo() const { return FIncluindo; }
@@ -53,6 +62,8 @@ private:
     QLineEdit* FedtCodigo;
     QComboBox* FcbTipoContratacao;
     TPlanoModel FPlano;
+    // The code's edit mask of the plan type shown.
+    QString FMascaraCodigo;
     bool FIncluindo = true;
     bool FCarregado = false;
 };

@@ -10,6 +10,9 @@
 #include "KV.Windows.Application.h"
 #include "KV.Windows.h"
 #include "LW.Icones.h"
+#include "Frm.Exporta.h"
+#include "Frm.ImportaPlano.h"
+#include "Frm.RelPlano.h"
 #include "Plano.Edit.View.h"
 #include "Plano.Entity.h"
 
@@ -25,11 +28,6 @@
 #include <memory>
 
 namespace {
-
-const QString kEditor = QStringLiteral("TPlanoEditView");
-const QString kImportacao = QStringLiteral("TfrmImportaPlano");
-const QString kExportacao = QStringLiteral("TfrmExportaPlano");
-const QString kRelatorio = QStringLiteral("TfrmRelPlano");
 
 TKVField Coluna(const char* campo, const char* titulo, TKVFieldType tipo, int largura)
 {
@@ -96,16 +94,18 @@ TPlanoListView::TPlanoListView(QWidget* parent) : TKVfrmForm(parent), FModelo(ne
 
 void TPlanoListView::CriarAcoes()
 {
-    KVLista::CriarAcoes<TPlanoListView>(this,
-                                        {
-                                            {"alNovo", "Novo", "KV_RECORDNEW16", &TPlanoListView::Novo},
-                                            {"alEditar", "Editar", "KV_RECORDEDIT16", &TPlanoListView::Editar},
-                                            {"alExcluir", "Excluir", "KV_DELETE16", &TPlanoListView::Excluir},
-                                            {"alImportar", "Importar", "KV_FILEIMPORT16", &TPlanoListView::Importar},
-                                            {"alExportar", "Exportar", "KV_FILEEXPORT16", &TPlanoListView::Exportar},
-                                            {"alImprimir", "Imprimir", "KV_PRINT16", &TPlanoListView::Imprimir},
-                                        },
-                                        FAcoes);
+    using A = TAcao;
+    using T = TPlanoListView;
+    static constexpr std::array<KVLista::TAcao<T, A>, std::size_t(A::Quantidade)> kAcoes{{
+        {A::Novo, "alNovo", "Novo", "KV_RECORDNEW16", &T::Novo},
+        {A::Editar, "alEditar", "Editar", "KV_RECORDEDIT16", &T::Editar},
+        {A::Excluir, "alExcluir", "Excluir", "KV_DELETE16", &T::Excluir},
+        {A::Importar, "alImportar", "Importar", "KV_FILEIMPORT16", &T::Importar},
+        {A::Exportar, "alExportar", "Exportar", "KV_FILEEXPORT16", &T::Exportar},
+        {A::Imprimir, "alImprimir", "Imprimir", "KV_PRINT16", &T::Imprimir},
+    }};
+    static_assert(KVAcoesCompletas(kAcoes));
+    KVLista::CriarAcoes(this, kAcoes, FAcoes);
 }
 
 void TPlanoListView::CriarTela()
@@ -114,21 +114,24 @@ void TPlanoListView::CriarTela()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
+    using A = TAcao;
     layout->addWidget(KVLista::Barra(this, QStringLiteral("BarraPlano"), FAcoes,
-                                     {"alNovo", "alEditar", "alExcluir", "-", "alImportar", "-", "alExportar", "-",
-                                      "alImprimir"}));
+                                     {A::Novo, A::Editar, A::Excluir, KVSeparador, A::Importar, KVSeparador, A::Exportar,
+                                      KVSeparador, A::Imprimir}));
 
     FGrade = KVLista::Grade(this, QStringLiteral("cxGridPlano"), FVisao, FModelo->Campos(),
                             QAbstractItemView::ExtendedSelection, 28, true);
     layout->addWidget(FGrade, 1);
 
     connect(FGrade, &QTableView::doubleClicked, this, [this](const QModelIndex&) {
-        if (FAcoes.value(QStringLiteral("alEditar"))->isEnabled())
+        if (FAcoes[TAcao::Editar]->isEnabled())
             Editar();
     });
     connect(FGrade->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { AtualizarAcoes(); });
     connect(FGrade, &QTableView::customContextMenuRequested, this, [this](const QPoint& p) {
-        KVLista::Menu(this, FGrade, FAcoes, {"alNovo", "alEditar", "alExcluir", "-", "alImportar", "-", "alImprimir"}, p);
+        using A = TAcao;
+        KVLista::Menu(this, FGrade, FAcoes,
+                      {A::Novo, A::Editar, A::Excluir, KVSeparador, A::Importar, KVSeparador, A::Imprimir}, p);
     });
 }
 
@@ -148,12 +151,11 @@ void TPlanoListView::Carregar()
 void TPlanoListView::AtualizarAcoes()
 {
     const bool temLinhas = FModelo->rowCount() > 0;
-    TKVClassRegistry::HabilitarAcao(FAcoes.value(QStringLiteral("alNovo")), kEditor, true);
-    TKVClassRegistry::HabilitarAcao(FAcoes.value(QStringLiteral("alEditar")), kEditor, temLinhas);
-    FAcoes.value(QStringLiteral("alExcluir"))->setEnabled(temLinhas);
-    TKVClassRegistry::HabilitarAcao(FAcoes.value(QStringLiteral("alImportar")), kImportacao, true);
-    TKVClassRegistry::HabilitarAcao(FAcoes.value(QStringLiteral("alExportar")), kExportacao, true);
-    TKVClassRegistry::HabilitarAcao(FAcoes.value(QStringLiteral("alImprimir")), kRelatorio, temLinhas);
+    using A = TAcao;
+    for (const A a : {A::Novo, A::Importar, A::Exportar})
+        FAcoes[a]->setEnabled(true);
+    for (const A a : {A::Editar, A::Excluir, A::Imprimir})
+        FAcoes[a]->setEnabled(temLinhas);
 }
 
 int TPlanoListView::LinhaAtual() const
@@ -196,33 +198,24 @@ void TPlanoListView::Recarregar(const QString& tipoPlano, const QString& idPlano
     Selecionar(row >= 0 ? row : std::min(antes, FModelo->rowCount() - 1));
 }
 
-void TPlanoListView::AbrirEditor(const QString& acao)
+void TPlanoListView::AbrirEditor(bool editar)
 {
-    const bool editar = acao == QLatin1String("Editar");
     const QSqlRecord r = RegistroAtual();
     if (editar && LinhaAtual() < 0)
         return;
-    QString tipo = r.value(QStringLiteral("TIPO_PLANO")).toString();
-    QString id = r.value(QStringLiteral("ID_PLANO")).toString();
-    const int resultado = TKVClassRegistry::ExecutarModal(
-        kEditor, this,
-        {{QStringLiteral("Acao"), acao},
-         {QStringLiteral("TipoPlano"), editar ? tipo : QString()},
-         {QStringLiteral("IdPlano"), editar ? id : QString()}},
-        [&](QWidget* w) {
-            tipo = w->property("TipoPlano").toString();
-            id = w->property("IdPlano").toString();
-        });
-    if (resultado == QDialog::Accepted)
-        Recarregar(tipo, id);
+    TPlanoEditView::TPedido pedido;
+    if (editar)
+        pedido = {true, r.value(QStringLiteral("TIPO_PLANO")).toString(), r.value(QStringLiteral("ID_PLANO")).toString()};
+    if (const std::optional<TPlanoModel> salvo = TPlanoEditView::Executar(this, pedido))
+        Recarregar(salvo->TIPO_PLANO, salvo->ID_PLANO);
 }
 
-void TPlanoListView::Novo() { AbrirEditor(QStringLiteral("Incluir")); }
+void TPlanoListView::Novo() { AbrirEditor(false); }
 
 void TPlanoListView::Editar()
 {
-    if (FAcoes.value(QStringLiteral("alEditar"))->isEnabled())
-        AbrirEditor(QStringLiteral("Editar"));
+    if (FAcoes[TAcao::Editar]->isEnabled())
+        AbrirEditor(true);
 }
 
 void TPlanoListView::Excluir()
@@ -249,27 +242,36 @@ void TPlanoListView::Excluir()
 
 void TPlanoListView::Importar()
 {
-    if (TKVClassRegistry::ExecutarModal(kImportacao, this, {}) == QDialog::Accepted)
+    if (KVExecutarModal<TfrmImportaPlano>(this))
         Recarregar(QString(), QString());
 }
 
-void TPlanoListView::Exportar() { TKVClassRegistry::ExecutarModal(kExportacao, this, {}); }
+void TPlanoListView::Exportar() { KVExecutarModal<TfrmExportaPlano>(this); }
 
-void TPlanoListView::Imprimir() { TKVClassRegistry::ExecutarModal(kRelatorio, this, {}); }
+void TPlanoListView::Imprimir() { KVExecutarModal<TfrmRelPlano>(this); }
+
+TPlanoListView* TPlanoListView::CriarJanela(QWidget* dono)
+{
+    // A window of its own: Esc closes it.
+    auto lista = std::make_unique<TPlanoListView>(dono);
+    lista->SetKeyEsc(true);
+    try {
+        lista->Carregar();
+    } catch (const std::exception& e) {
+        KVWindows::MessageBox(QString::fromUtf8(e.what()), lista->windowTitle(), KVMB::MB_ICONWARNING);
+        return nullptr;
+    }
+    return lista.release();
+}
+
+void TPlanoListView::Executar(QWidget* dono)
+{
+    if (TPlanoListView* lista = CriarJanela(dono))
+        lista->exec();
+}
 
 void TPlanoListView::Registrar()
 {
-    TKVClassRegistry::RegisterClass(QStringLiteral("TPlanoListView"), [](QWidget* owner) -> QWidget* {
-        // Opened by name the list is a window of its own: Esc closes it.
-        auto lista = std::make_unique<TPlanoListView>(owner);
-        lista->SetKeyEsc(true);
-        try {
-            lista->Carregar();
-        } catch (const std::exception& e) {
-            KVWindows::MessageBox(QString::fromUtf8(e.what()), lista->windowTitle(), KVMB::MB_ICONWARNING);
-            return nullptr;
-        }
-        return lista.release();
-    });
-    TKVClassRegistry::RegisterClass(kEditor, [](QWidget* owner) { return new TPlanoEditView(owner); });
+    TKVClassRegistry::RegisterClass(QStringLiteral("TPlanoListView"), [](QWidget* owner) -> QWidget* { return CriarJanela(owner); });
+    TKVClassRegistry::RegisterClass(QStringLiteral("TPlanoEditView"), [](QWidget* owner) { return new TPlanoEditView(owner); });
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "KV.Acoes.h"
 #include "KV.FrmForm.h"
 
-#include <QHash>
 #include <QSqlRecord>
 
 class QAction;
@@ -11,15 +11,19 @@ class QTableView;
 class TKVTabelaModel;
 
 // The working operator's plans: a page of the main window's content panel, and a modal
-// window when opened by class name (the beneficiary editor's "Planos..."), where Esc closes
-// it. New, edit and delete work here; import, export and print are windows opened by class
-// name, and their commands stay disabled until those are registered.
+// window of its own (the beneficiary editor's "Planos..."), where Esc closes it. New, edit and
+// delete work here; import, export and print are windows of their own.
 class TPlanoListView : public TKVfrmForm
 {
     Q_OBJECT
 public:
+    // The page's commands (Quantidade is their number).
+    enum class TAcao { Novo, Editar, Excluir, Importar, Exportar, Imprimir, Quantidade };
+
     explicit TPlanoListView(QWidget* parent = nullptr);
 
+    // The list as a modal window of its own; a failure to read it is shown and nothing opens.
+    static void Executar(QWidget* dono);
     // Reads the operator's plans again (a fresh query); throws EKVDatabaseError.
     void Carregar();
     // Registers this page and the plan editor by class name.
@@ -35,7 +39,7 @@ public:
 
     QTableView* Grade() const { return FGrade; }
     TKVTabelaModel* Modelo() const { return FModelo; }
-    QAction* Acao(const QString& nome) const { return FAcoes.value(nome); }
+    QAction* Acao(TAcao acao) const { return FAcoes[acao]; }
     // The row of the plan with that type and number, -1 when the list lacks it.
     int LinhaDoPlano(const QString& tipoPlano, const QString& idPlano) const;
 
@@ -48,10 +52,12 @@ private:
     QSqlRecord RegistroAtual() const;
     // Reloads the list and stands on that plan (or on the row where the current one was).
     void Recarregar(const QString& tipoPlano, const QString& idPlano);
-    void AbrirEditor(const QString& acao);
+    void AbrirEditor(bool editar);
+    // The window of Executar, loaded; null (the failure shown) when the list cannot be read.
+    static TPlanoListView* CriarJanela(QWidget* dono);
 
     TKVTabelaModel* FModelo;
     QAbstractItemModel* FVisao;
-    QHash<QString, QAction*> FAcoes;
+    TKVAcoes<TAcao> FAcoes;
     QTableView* FGrade = nullptr;
 };

@@ -87,3 +87,41 @@ TEST_F(RouterTest, NamesListTheRegisteredClasses)
     TKVClassRegistry::UnRegisterClass(QStringLiteral("TPaginaTeste"));
     EXPECT_FALSE(TKVClassRegistry::Nomes().contains(QStringLiteral("TPaginaTeste")));
 }
+
+namespace {
+class ISaudacao
+{
+public:
+    virtual ~ISaudacao() = default;
+    virtual QString Texto() const = 0;
+};
+class TSaudacao : public ISaudacao
+{
+public:
+    explicit TSaudacao(QString texto) : FTexto(std::move(texto)) {}
+    QString Texto() const override { return FTexto; }
+
+private:
+    QString FTexto;
+};
+class IOutra
+{
+public:
+    virtual ~IOutra() = default;
+};
+} // namespace
+
+// An interface a lower library declares: nothing until installed, the last installed after, and
+// nothing again once taken away; each interface has its own.
+TEST(ClassRegistryInterfaces, InstalledTakenAwayAndKeptApart)
+{
+    EXPECT_EQ(TKVClassRegistry::Instalado<ISaudacao>(), nullptr);
+    TKVClassRegistry::Instalar<ISaudacao>(std::make_shared<TSaudacao>(QStringLiteral("olá")));
+    ASSERT_NE(TKVClassRegistry::Instalado<ISaudacao>(), nullptr);
+    EXPECT_EQ(TKVClassRegistry::Instalado<ISaudacao>()->Texto(), QStringLiteral("olá"));
+    EXPECT_EQ(TKVClassRegistry::Instalado<IOutra>(), nullptr);
+    TKVClassRegistry::Instalar<ISaudacao>(std::make_shared<TSaudacao>(QStringLiteral("bom dia")));
+    EXPECT_EQ(TKVClassRegistry::Instalado<ISaudacao>()->Texto(), QStringLiteral("bom dia"));
+    TKVClassRegistry::Instalar<ISaudacao>(nullptr);
+    EXPECT_EQ(TKVClassRegistry::Instalado<ISaudacao>(), nullptr);
+}

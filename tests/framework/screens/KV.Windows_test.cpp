@@ -2,6 +2,7 @@
 
 #include "KV.FrmForm.h"
 #include "KV.Windows.AlertList.h"
+#include "KV.Windows.Application.h"
 #include "KV.Windows.h"
 #include "KVScreenTestSupport.h"
 #include "KVTestSupport.h"
@@ -246,6 +247,8 @@ TEST(KVWindowsDesktop, WithoutABrowserOrCalculatorABoxSaysSo)
 {
     TBareDesktop desktop;
     kvtest::TMessageRecorder boxes;
+    // The support address is the application's: whatever ran before, there is one.
+    ASSERT_FALSE(TKVApplication::GetInstance()->CompanyURL().isEmpty());
     EXPECT_TRUE(KVWindows::BrowserProgram().isEmpty());
 
     EXPECT_FALSE(KVWindows::OpenURL(QStringLiteral("https://exemplo.com.br/ajuda"), QStringLiteral("Ajuda")));

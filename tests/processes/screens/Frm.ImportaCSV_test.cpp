@@ -92,7 +92,7 @@ protected:
 TEST_F(FrmImportaCSVTest, BeneficiariesReplaceTheRegisterThroughThePreview)
 {
     TMessageRecorder caixas;
-    TJanelaRegistrada rejeitados(QStringLiteral("TfrmImportaErro"));
+    TRejeitadosVistos rejeitados;
     // A quoted ';' in a name does not break the preview's layout.
     const QString aspas = EscreverArquivo(dir.path(), QStringLiteral("aspas.csv"),
                                           Linha(QStringLiteral("A1"), QStringLiteral("ANA; SILVA")).toUtf8() + "\r\n");
@@ -127,7 +127,7 @@ TEST_F(FrmImportaCSVTest, BeneficiariesReplaceTheRegisterThroughThePreview)
 TEST_F(FrmImportaCSVTest, ARejectedBeneficiaryLineKeepsTheRegisterAndIsListed)
 {
     TMessageRecorder caixas;
-    TJanelaRegistrada rejeitados(QStringLiteral("TfrmImportaErro"));
+    TRejeitadosVistos rejeitados;
     QString curta = Linha(QStringLiteral("C3"), QStringLiteral("CAIO"));
     curta.chop(2);   // 33 fields
     const QString arquivo = EscreverArquivo(
@@ -141,7 +141,7 @@ TEST_F(FrmImportaCSVTest, ARejectedBeneficiaryLineKeepsTheRegisterAndIsListed)
     EXPECT_NE(w->result(), QDialog::Accepted);
     EXPECT_EQ(Beneficiarios(), QStringList{"ANTIGO"});
     ASSERT_EQ(rejeitados.aberturas.size(), 1);
-    EXPECT_EQ(rejeitados.aberturas[0].value(QStringLiteral("Entidade")).toInt(), int(etBeneficiario));
+    EXPECT_EQ(rejeitados.aberturas[0].Entidade, etBeneficiario);
     EXPECT_FALSE(Textos(caixas).contains(TfrmImportaBeneficiario::MensagemSucesso()));
     EXPECT_FALSE(w->btnConcluir()->isEnabled());
     EXPECT_TRUE(w->btnVoltar()->isEnabled());

@@ -91,10 +91,7 @@ TEST_F(FrmImportaErroTest, ColumnsFollowTheKindOfImport)
     };
     for (const TCaso& caso : casos) {
         SCOPED_TRACE(caso.Nome);
-        // Opened by class name: the kind comes as properties.
-        TfrmImportaErro form;
-        form.setProperty("Entidade", int(caso.Entidade));
-        form.setProperty("TipoImportacao", int(caso.Tipo));
+        TfrmImportaErro form(caso.Entidade, caso.Tipo);
         form.show();
         EXPECT_EQ(form.windowTitle(), caso.Titulo);
         EXPECT_EQ(titulos(form.grdLinhas()), caso.Colunas);

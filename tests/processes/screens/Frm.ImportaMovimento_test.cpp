@@ -132,7 +132,7 @@ TEST_P(FrmImportaMovimentoPoliticas, EveryPolicyStoresWhatItSaysAndListsTheRejec
 {
     const TCasoPolitica& c = GetParam();
     TMessageRecorder caixas;
-    TJanelaRegistrada rejeitados(QStringLiteral("TfrmImportaErro"));
+    TRejeitadosVistos rejeitados;
     const QString arquivo = EscreverArquivo(dir.path(), QStringLiteral("mov.csv"),
                                             Csv({QStringLiteral("ANA"), QStringLiteral("ERRO BIA"), QStringLiteral("CAIO")}));
     TfrmImportaMovimento* w = Abrir();
@@ -145,8 +145,8 @@ TEST_P(FrmImportaMovimentoPoliticas, EveryPolicyStoresWhatItSaysAndListsTheRejec
     EXPECT_EQ(Textos(caixas), c.aceito ? QStringList{kSucesso} : QStringList{});
     ASSERT_EQ(rejeitados.aberturas.size(), c.listaRejeitados ? 1 : 0);
     if (c.listaRejeitados) {
-        EXPECT_EQ(rejeitados.aberturas[0].value(QStringLiteral("Entidade")).toInt(), int(etMovimento));
-        EXPECT_EQ(rejeitados.aberturas[0].value(QStringLiteral("TipoImportacao")).toInt(), int(tiCSV));
+        EXPECT_EQ(rejeitados.aberturas[0].Entidade, etMovimento);
+        EXPECT_EQ(rejeitados.aberturas[0].TipoImportacao, tiCSV);
     }
     if (!c.aceito) {
         // The wizard stays on its last page, to be left or run again with other options.
@@ -203,7 +203,7 @@ TEST_F(FrmImportaMovimentoTest, TheFilePageRefusesAnEmptyOrMissingName)
 TEST_F(FrmImportaMovimentoTest, AnSbxFileIsConfirmedOnlyForTheWorkingOperator)
 {
     TMessageRecorder caixas;
-    TJanelaRegistrada rejeitados(QStringLiteral("TfrmImportaErro"));
+    TRejeitadosVistos rejeitados;
     struct Caso
     {
         const char* nome;
@@ -254,7 +254,7 @@ TEST_F(FrmImportaMovimentoTest, AnSbxFileIsConfirmedOnlyForTheWorkingOperator)
 TEST_F(FrmImportaMovimentoTest, ACancelHalfwayStoresNothingAndKeepsTheOldMovements)
 {
     TMessageRecorder caixas(KVMB::IDYES);
-    TJanelaRegistrada rejeitados(QStringLiteral("TfrmImportaErro"));
+    TRejeitadosVistos rejeitados;
     QStringList nomes;
     for (int i = 0; i < 300; ++i)
         nomes << QStringLiteral("NOVO %1").arg(i);

@@ -6,7 +6,6 @@
 #include "KV.Report.Definition.h"
 #include "KV.Report.Layout.h"
 #include "KV.Report.Spool.h"
-#include "KV.View.Router.h"
 #include "KV.Windows.Application.h"
 #include "KVScreenTestSupport.h"
 #include "KVWorkingDatabaseTest.h"
@@ -37,18 +36,16 @@ protected:
         Insert(QStringLiteral("RPX_Incluidos"), {{"ID_OPERADORA", kOperadora}, {"ID_TRIMESTRE", kTrimestre},
                                                 {"ID_PROTOCOLO", "77"}, {"ID_BENEFICIARIO", "B1"}, {"CCO", "000000000001"},
                                                 {"NOME_BENEFICIARIO", "ANA"}});
-        TfrmRelatoriosRpx::Registrar();
     }
     void TearDown() override
     {
-        TKVClassRegistry::UnRegisterClass(QStringLiteral("TfrmRelatoriosRpx"));
         TRptImpressao::SetHandler({});
         KVWorkingDatabaseTest::TearDown();
     }
 };
 } // namespace
 
-TEST_F(FrmRelatoriosRpx, OpenedByNameWithTheProtocolAndTheSectionsToTick)
+TEST_F(FrmRelatoriosRpx, OpenedWithTheProtocolAndTheSectionsToTick)
 {
     QList<QStringList> paginas;
     bool botoesDesligados = false;
@@ -85,10 +82,7 @@ TEST_F(FrmRelatoriosRpx, OpenedByNameWithTheProtocolAndTheSectionsToTick)
         EXPECT_TRUE(janela->chkConsolidado()->isChecked());
         janela->btnCancel()->click();
     });
-    TKVClassRegistry::ExecutarModal(QStringLiteral("TfrmRelatoriosRpx"), nullptr,
-                                    {{QStringLiteral("FId_Protocolo"), QStringLiteral("77")},
-                                     {QStringLiteral("FImprimirConsolidado"), true},
-                                     {QStringLiteral("FImprimirIncluido"), true}});
+    TfrmRelatoriosRpx::Executar(nullptr, {QStringLiteral("77"), true, false, true, false});
     ASSERT_EQ(boxes.requests.size(), 1);
     EXPECT_EQ(boxes.requests.at(0).text, QStringLiteral("Selecione uma opção de Relatório!"));
     EXPECT_EQ(boxes.requests.at(0).caption, QStringLiteral("Atenção"));
@@ -115,7 +109,7 @@ TEST_F(FrmRelatoriosRpx, TheReturnPageAndItsListsOpenItWithTheirProtocolAndSecti
         QList<bool> marcadas;
     };
     const auto lista = [](auto* janela, QAction*& acao) {
-        janela->setProperty("Protocolo", QStringLiteral("77"));
+        janela->SetProtocolo(QStringLiteral("77"));
         janela->show();
         acao = janela->actImprimir();
         return std::unique_ptr<QWidget>(janela);
@@ -125,7 +119,7 @@ TEST_F(FrmRelatoriosRpx, TheReturnPageAndItsListsOpenItWithTheirProtocolAndSecti
          [](QAction*& acao) {
              auto pagina = std::make_unique<TfrmRetornoANS>();
              pagina->Carregar();
-             acao = pagina->Acao(QStringLiteral("actImprimir"));
+             acao = pagina->Acao(TfrmRetornoANS::TAcao::Imprimir);
              return std::unique_ptr<QWidget>(std::move(pagina));
          },
          {true, true, true, true}},

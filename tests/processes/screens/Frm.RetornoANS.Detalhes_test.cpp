@@ -52,7 +52,7 @@ TEST_F(FrmRetornoANSDetalhesTest, TheRejectedListShowsTheFocusedRecordsErrors)
     Erro(1, 10, QStringLiteral("X"), 1201, QStringLiteral("Nome inválido"));
     Erro(1, 11, QStringLiteral("Y"), 1202, QStringLiteral("Data inválida"));
     TfrmRetornoANSRejeitado w;
-    w.setProperty("Protocolo", QStringLiteral("P1"));
+    w.SetProtocolo(QStringLiteral("P1"));
     w.show();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Rejeitados - Protocolo: P1"));
     EXPECT_EQ(w.lblTotal()->text(), QStringLiteral("Total de Registros: 2"));
@@ -87,7 +87,7 @@ TEST_F(FrmRetornoANSDetalhesTest, TheErrorSummarySharesAndTotalsWithoutDividingB
         for (int i = 0; i < c.quantidades.size(); ++i)
             ResumoErro(1000 + i, c.quantidades[i]);
         TfrmRetornoANSErro w;
-        w.setProperty("Protocolo", QStringLiteral("P1"));
+        w.SetProtocolo(QStringLiteral("P1"));
         w.show();
         // Read twice: the second reading replaces the first.
         w.Carregar();
@@ -104,7 +104,7 @@ TEST_F(FrmRetornoANSDetalhesTest, TheIncludedListCountsItsRecords)
     Exec(QStringLiteral("insert into RPX_INCLUIDOS (ID_OPERADORA, ID_TRIMESTRE, ID_PROTOCOLO, ID_BENEFICIARIO, CCO, "
                         "NOME_BENEFICIARIO) values ('005711', '202401', 'P1', 'B1', '000000000001', 'ANA')"));
     TfrmRetornoANSIncluidos w;
-    w.setProperty("Protocolo", QStringLiteral("P1"));
+    w.SetProtocolo(QStringLiteral("P1"));
     w.show();
     EXPECT_EQ(w.Modelo()->rowCount(), 1);
     EXPECT_EQ(w.lblTotal()->text(), QStringLiteral("Total de Registros: 1"));

@@ -3,7 +3,6 @@
 #include "Frm.ImportaArquivoRPX.h"
 #include "Frm.RetornoANS.h"
 #include "KV.TabelaModel.h"
-#include "KV.View.Router.h"
 #include "KV.Windows.AlertList.h"
 #include "KVScreenTestSupport.h"
 #include "RetornoANS.h"
@@ -74,10 +73,9 @@ protected:
 QStringList Habilitadas(const TfrmRetornoANS& p)
 {
     QStringList l;
-    for (const char* nome : {"actImportar", "actExportarCCO", "actExcluir", "actImprimir", "actFazerApontamentos",
-                             "actVisualizarIncluidos", "actVisualizarRejeitados", "actVisualizarErros"})
-        if (p.Acao(QString::fromLatin1(nome))->isEnabled())
-            l << QString::fromLatin1(nome);
+    for (int i = 0; i < int(TfrmRetornoANS::TAcao::Quantidade); ++i)
+        if (QAction* a = p.Acao(TfrmRetornoANS::TAcao(i)); a->isEnabled())
+            l << a->objectName();
     return l;
 }
 
@@ -108,10 +106,10 @@ TEST_F(FrmRetornoANSTest, AReturnIsImportedOnceAndShownWithItsConsolidatedResult
     pagina.Carregar();
     ASSERT_EQ(pagina.ModeloProtocolo()->rowCount(), 1);
     EXPECT_EQ(pagina.ProtocoloAtual(), QStringLiteral("4455667788"));
-    EXPECT_TRUE(pagina.Acao(QStringLiteral("actExcluir"))->isEnabled());
-    // Windows of other parts stay off until they are there.
-    EXPECT_EQ(pagina.Acao(QStringLiteral("actImprimir"))->isEnabled(),
-              TKVClassRegistry::IsRegistered(QStringLiteral("TfrmRelatoriosRpx")));
+    // With a protocol every command is there.
+    EXPECT_EQ(Habilitadas(pagina), (QStringList{"actImportar", "actExportarCCO", "actExcluir", "actImprimir",
+                                                "actFazerApontamentos", "actVisualizarIncluidos",
+                                                "actVisualizarRejeitados", "actVisualizarErros"}));
     TKVTabelaModel* consolidado = pagina.ModeloConsolidado();
     ASSERT_GT(consolidado->rowCount(), 0);
     for (int r = 0; r < consolidado->rowCount(); ++r) {
@@ -154,7 +152,7 @@ TEST_F(FrmRetornoANSTest, DeletingAProtocolTakesEveryRecordOfItAndOnlyIt)
     TfrmRetornoANS pagina;
     ASSERT_EQ(pagina.ModeloProtocolo()->rowCount(), 1);
     caixas.requests.clear();
-    pagina.Acao(QStringLiteral("actExcluir"))->trigger();
+    pagina.Acao(TfrmRetornoANS::TAcao::Excluir)->trigger();
     ASSERT_FALSE(caixas.requests.isEmpty());
     EXPECT_TRUE(caixas.requests[0].text.startsWith(QStringLiteral("Deseja excluir  \r\n\r\nProtocolo : 4455667788\r\n")));
     EXPECT_EQ(caixas.requests[0].caption, QStringLiteral("Excluir"));

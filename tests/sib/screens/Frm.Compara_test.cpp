@@ -5,9 +5,7 @@
 #include "Combo.CampoChave.h"
 #include "Grupo.Situacao.h"
 #include "KV.FrmProgress.h"
-#include "KV.View.Router.h"
 #include "KVScreenTestSupport.h"
-#include "SIB.Telas.h"
 #include "ValidacaoTelasTestSupport.h"
 
 #include <QApplication>
@@ -111,7 +109,8 @@ TEST_F(FrmComparaTest, TheFieldComparisonSaysItsTotalsOpensTheListAndCloses)
               (QStringList{"1|9803|Na OPS: ANA SILVA     Na ANS: ANA SOUZA",
                            "1|9804|Na OPS: 01/02/1980     Na ANS: 02/02/1980", "3|9804|Na OPS:      Na ANS: 01/02/1980"}));
     EXPECT_EQ(Marcados(QStringLiteral("Beneficiario")), (QStringList{"1", "3"}));
-    EXPECT_TRUE(w.property("Concluido").toBool());
+    ASSERT_TRUE(w.Resultado().has_value());
+    EXPECT_TRUE(w.Resultado()->Divergente);
     EXPECT_TRUE(w.isHidden());
     EXPECT_EQ(w.result(), QDialog::Accepted);
 }
@@ -162,9 +161,9 @@ TEST_F(FrmComparaTest, ThePartialFieldComparisonWithoutDivergenceSaysSo)
     kvtest::TMessageRecorder caixas;
     TFechaJanelasModais listas({QStringLiteral("frmErroBeneficiario")});
     TfrmCompara w;
-    w.setProperty("TipoValidacao", QStringLiteral("tvParcial"));
-    w.setProperty("Origem", 0);
-    w.setProperty("BeneficiarioID", 2);
+    w.SetTipoValidacao(tvParcial);
+    w.SetOrigemBeneficiario(obOPS);
+    w.SetBeneficiarioID(2);
     w.show();
     EXPECT_EQ(w.TipoValidacao(), tvParcial);
     IrParaConcluir(w, false);
@@ -173,7 +172,8 @@ TEST_F(FrmComparaTest, ThePartialFieldComparisonWithoutDivergenceSaysSo)
                                                          "de campo entre a Operadora e o Arquivo de Conferência")});
     EXPECT_TRUE(listas.vistas.isEmpty());
     EXPECT_TRUE(Criticas(QStringLiteral("BeneficiarioErro")).isEmpty());
-    EXPECT_FALSE(w.property("Divergente").toBool());
+    ASSERT_TRUE(w.Resultado().has_value());
+    EXPECT_FALSE(w.Resultado()->Divergente);
     EXPECT_EQ(w.result(), QDialog::Accepted);
 }
 
@@ -185,7 +185,7 @@ TEST_F(FrmComparaTest, TheSituationComparisonByCodeOpensTheListOfTheOperatorRegi
     // Paired by CCO, CAIO would have no counterpart.
     Exec(QStringLiteral("update Beneficiario_ANS set CCO = '000000000099' where BENEFICIARIOID = 13"));
     // The situation comparison is of the operator register whatever the opener's register.
-    w.setProperty("Origem", 1);
+    w.SetOrigemBeneficiario(obANS);
     w.show();
     IrParaConcluir(w, true, QStringLiteral("1"));
     w.btnConcluir()->click();
@@ -195,7 +195,8 @@ TEST_F(FrmComparaTest, TheSituationComparisonByCodeOpensTheListOfTheOperatorRegi
               QStringList{"3|9833|Operadora: Ativo     Arquivo de Conferência: Cancelado"});
     EXPECT_TRUE(Criticas(QStringLiteral("BeneficiarioANSErro")).isEmpty());
     EXPECT_EQ(Marcados(QStringLiteral("Beneficiario")), QStringList{"3"});
-    EXPECT_TRUE(w.property("Divergente").toBool());
+    ASSERT_TRUE(w.Resultado().has_value());
+    EXPECT_TRUE(w.Resultado()->Divergente);
     EXPECT_EQ(w.result(), QDialog::Accepted);
 }
 
@@ -236,7 +237,7 @@ TEST_F(FrmComparaTest, ACancelHalfwayChangesNothingShowsNoListAndKeepsTheWizard)
         EXPECT_EQ(Column(QStringLiteral("select BENEFICIARIOID || '|' || ERROID from BeneficiarioErro")),
                   QVariantList{QStringLiteral("2|1001")});
         EXPECT_EQ(Marcados(QStringLiteral("Beneficiario")), QStringList{"2"});
-        EXPECT_FALSE(w.property("Concluido").toBool());
+        EXPECT_FALSE(w.Resultado().has_value());
         EXPECT_TRUE(w.isVisible());
         EXPECT_TRUE(w.btnConcluir()->isEnabled());
         EXPECT_TRUE(w.btnCancelar()->isEnabled());
@@ -278,10 +279,8 @@ TEST_F(FrmComparaTest, NeitherASecondStartNorACloseIsTakenDuringTheRun)
     EXPECT_EQ(w.result(), QDialog::Accepted);
 }
 
-TEST_F(FrmComparaTest, TheMainWindowCommandOpensItByClassName)
+TEST_F(FrmComparaTest, TheMainWindowCommandOpensItWithItsRequest)
 {
-    TSIBTelas::Registrar();
-    ASSERT_TRUE(TKVClassRegistry::IsRegistered(QStringLiteral("TfrmCompara")));
     TTipoValidacao tipo = tvParcial;
     TOrigemBeneficiario origem = obANS;
     kvtest::WhenModal([&](QWidget* janela) {
@@ -291,10 +290,8 @@ TEST_F(FrmComparaTest, TheMainWindowCommandOpensItByClassName)
         origem = w->OrigemBeneficiario();
         w->btnCancelar()->click();
     });
-    EXPECT_EQ(TKVClassRegistry::ExecutarModal(QStringLiteral("TfrmCompara"), nullptr,
-                                              {{QStringLiteral("TipoValidacao"), QStringLiteral("tvTotal")},
-                                               {QStringLiteral("Origem"), 0}}),
-              QDialog::Rejected);
+    // Cancelled: no comparison ran, nothing to tell.
+    EXPECT_FALSE(TfrmCompara::Executar(nullptr, {tvTotal, obOPS, 0}).has_value());
     EXPECT_EQ(tipo, tvTotal);
     EXPECT_EQ(origem, obOPS);
 }

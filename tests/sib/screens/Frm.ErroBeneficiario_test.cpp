@@ -7,6 +7,7 @@
 #include "KV.TabelaModel.h"
 #include "KV.View.Router.h"
 #include "KVScreenTestSupport.h"
+#include "SIB.Telas.h"
 
 #include <QAction>
 #include <QLabel>
@@ -16,34 +17,28 @@
 
 namespace {
 
-// What the beneficiary editor was opened with, and whether it corrects (its critiques go and
-// TemErro becomes "N") or is cancelled.
-struct TEdicao
-{
-    QVariantMap Propriedades;
-    bool Corrigir = true;
-};
-TEdicao* gEdicao = nullptr;
-
-class TEditorFalso : public QDialog
+// The beneficiary editor as the main window's part installs it: records what it was asked and
+// corrects (its critiques go and TemErro becomes "N") or is cancelled.
+class TEditorFalso : public IEdicaoBeneficiario
 {
 public:
-    using QDialog::QDialog;
-    int exec() override
+    std::optional<TResultadoEdicaoBeneficiario> Editar(QWidget* dono, const TPedidoEdicaoBeneficiario& pedido) override
     {
-        for (const char* nome : {"Acao", "BeneficiarioID", "Origem"})
-            gEdicao->Propriedades.insert(QString::fromLatin1(nome), property(nome));
-        if (!gEdicao->Corrigir)
-            return Rejected;
-        const int id = property("BeneficiarioID").toInt();
+        donos << dono;
+        pedidos << pedido;
+        if (!Corrigir)
+            return std::nullopt;
         auto q = KVData::CreateQuery(QStringLiteral("delete from BeneficiarioErro where BeneficiarioID = :id"), false);
-        q->SetParam(QStringLiteral("id"), id);
+        q->SetParam(QStringLiteral("id"), pedido.BeneficiarioID);
         q->ExecSQL();
         auto u = KVData::CreateQuery(QStringLiteral("update Beneficiario set TemErro = 'N' where BeneficiarioID = :id"), false);
-        u->SetParam(QStringLiteral("id"), id);
+        u->SetParam(QStringLiteral("id"), pedido.BeneficiarioID);
         u->ExecSQL();
-        return Accepted;
+        return TResultadoEdicaoBeneficiario{pedido.BeneficiarioID};
     }
+    QList<QWidget*> donos;
+    QList<TPedidoEdicaoBeneficiario> pedidos;
+    bool Corrigir = true;
 };
 
 class FrmErroBeneficiarioTest : public CriticasDatabaseTest
@@ -56,12 +51,10 @@ protected:
         Beneficiario(4, "CARLA", "1", "S", obANS);
         CriticaBeneficiario(4, 2, "0102", "ANA", "Aviso");
         CriticaBeneficiario(5, 4, "0101", "", "Erro", obANS);
-        gEdicao = &FEdicao;
     }
     void TearDown() override
     {
-        gEdicao = nullptr;
-        TKVClassRegistry::UnRegisterClass(TfrmErroBeneficiario::ClasseEditor());
+        TKVClassRegistry::Instalar<IEdicaoBeneficiario>(nullptr);
         TKVImpressao::Remover(TfrmErroBeneficiario::Relatorio());
         kvtest::FlushDeletes();
         CriticasDatabaseTest::TearDown();
@@ -71,7 +64,6 @@ protected:
         const TKVMemTableModel* m = form.ModeloDescricao();
         return m->Valor(linha, QStringLiteral("DescricaoCampo")).toString();
     }
-    TEdicao FEdicao;
 };
 
 } // namespace
@@ -81,22 +73,20 @@ TEST_F(FrmErroBeneficiarioTest, ListsTheRegistersBeneficiariesWithCritiques)
     struct TCaso
     {
         const char* Nome;
-        QVariantMap Propriedades;
+        TfrmErroBeneficiario::TPedido Pedido;
         QString Titulo;
         QStringList Nomes;
         bool Resumo;
     };
     const QList<TCaso> casos{
         {"operadora", {}, QStringLiteral("Resultado da Validação dos Beneficiários"), {"ANA", "ZECA"}, true},
-        {"situação", {{"Situacao", "1"}}, QStringLiteral("Resultado da Validação dos Beneficiários"), {"ZECA"}, true},
-        {"um só", {{"BeneficiarioID", 1}}, QStringLiteral("Resultado da Validação dos Beneficiários"), {"ZECA"}, false},
-        {"conferência", {{"Origem", "ANS"}}, QStringLiteral("Validação Arquivo de Conferência"), {"CARLA"}, true},
+        {"situação", {obOPS, 0, "1"}, QStringLiteral("Resultado da Validação dos Beneficiários"), {"ZECA"}, true},
+        {"um só", {obOPS, 1, ""}, QStringLiteral("Resultado da Validação dos Beneficiários"), {"ZECA"}, false},
+        {"conferência", {obANS, 0, ""}, QStringLiteral("Validação Arquivo de Conferência"), {"CARLA"}, true},
     };
     for (const TCaso& caso : casos) {
         SCOPED_TRACE(caso.Nome);
-        auto form = std::make_unique<TfrmErroBeneficiario>(nullptr);
-        for (auto it = caso.Propriedades.cbegin(); it != caso.Propriedades.cend(); ++it)
-            form->setProperty(it.key().toUtf8().constData(), it.value());
+        auto form = std::make_unique<TfrmErroBeneficiario>(caso.Pedido, nullptr);
         form->show();
         EXPECT_EQ(form->windowTitle(), caso.Titulo);
         EXPECT_FALSE(form->Abas()->tabBar()->isVisible());
@@ -136,23 +126,25 @@ TEST_F(FrmErroBeneficiarioTest, CorrectionThroughTheEditorRemovesTheRow)
         form->show();
         EXPECT_EQ(form->grdLista()->toolTip(), TKVClassRegistry::MensagemIndisponivel());
         form->Corrigir();
-        EXPECT_TRUE(FEdicao.Propriedades.isEmpty());
         EXPECT_EQ(form->Total(), 2);
     }
-    TKVClassRegistry::RegisterClass(TfrmErroBeneficiario::ClasseEditor(), [](QWidget* owner) { return new TEditorFalso(owner); });
+    auto editor = std::make_shared<TEditorFalso>();
+    TKVClassRegistry::Instalar<IEdicaoBeneficiario>(editor);
     auto form = std::make_unique<TfrmErroBeneficiario>(nullptr);
     form->show();
     EXPECT_TRUE(form->grdLista()->toolTip().isEmpty());
     form->grdLista()->setCurrentIndex(form->ModeloLista()->index(1, 0));
 
-    FEdicao.Corrigir = false;
+    editor->Corrigir = false;
     form->Corrigir();
-    EXPECT_EQ(FEdicao.Propriedades.value(QStringLiteral("BeneficiarioID")).toInt(), 1);
-    EXPECT_EQ(FEdicao.Propriedades.value(QStringLiteral("Origem")).toInt(), int(obOPS));
+    ASSERT_EQ(editor->pedidos.size(), 1);
+    EXPECT_EQ(editor->pedidos.at(0).BeneficiarioID, 1);
+    EXPECT_EQ(editor->pedidos.at(0).Origem, obOPS);
+    EXPECT_EQ(editor->donos, QList<QWidget*>{form.get()});
     EXPECT_TRUE(caixas.requests.isEmpty());
     EXPECT_EQ(form->Total(), 2);
 
-    FEdicao.Corrigir = true;
+    editor->Corrigir = true;
     form->Corrigir();
     ASSERT_EQ(caixas.requests.size(), 1);
     EXPECT_EQ(caixas.requests.at(0).caption, QStringLiteral("Beneficiário Corrigido"));
@@ -167,8 +159,7 @@ TEST_F(FrmErroBeneficiarioTest, PrintsThroughTheInstalledReport)
 {
     QList<TKVPedidoImpressao> pedidos;
     TKVImpressao::Registrar(TfrmErroBeneficiario::Relatorio(), [&pedidos](const TKVPedidoImpressao& p) { pedidos << p; });
-    auto form = std::make_unique<TfrmErroBeneficiario>(nullptr);
-    form->setProperty("Origem", 1);
+    auto form = std::make_unique<TfrmErroBeneficiario>(TfrmErroBeneficiario::TPedido{obANS}, nullptr);
     form->show();
     ASSERT_TRUE(form->actImprimir()->isEnabled());
     form->actImprimir()->trigger();

@@ -7,6 +7,7 @@
 #include "KV.TabelaModel.h"
 #include "KV.View.Router.h"
 #include "KVScreenTestSupport.h"
+#include "SIB.Telas.h"
 
 #include <QAction>
 #include <QFont>
@@ -18,18 +19,18 @@
 namespace {
 
 // The locate dialog as the list pages install it: it moves the grid it is given and accepts.
-class TLocalizaFalso : public QDialog
+class TLocalizaFalso : public ILocalizacaoBeneficiario
 {
 public:
-    using QDialog::QDialog;
-    int exec() override
+    bool Localizar(QWidget* dono, QAbstractItemView* grade) override
     {
-        auto* grade = qobject_cast<QTableView*>(property("Grade").value<QObject*>());
+        donos << dono;
         if (!grade)
-            return Rejected;
+            return false;
         grade->setCurrentIndex(grade->model()->index(1, 0));
-        return Accepted;
+        return true;
     }
+    QList<QWidget*> donos;
 };
 
 class FrmErroMovimentoTest : public CriticasDatabaseTest
@@ -51,7 +52,7 @@ protected:
     }
     void TearDown() override
     {
-        TKVClassRegistry::UnRegisterClass(TfrmGenericErro::ClasseLocalizar());
+        TKVClassRegistry::Instalar<ILocalizacaoBeneficiario>(nullptr);
         TKVImpressao::Remover(TfrmErroMovimento::RelatorioMovimentos());
         kvtest::FlushDeletes();
         CriticasDatabaseTest::TearDown();
@@ -130,12 +131,19 @@ TEST_F(FrmErroMovimentoTest, OneMovementOnly)
     ASSERT_EQ(form->ModeloLista()->rowCount(), 1);
     EXPECT_EQ(form->ModeloLista()->Valor(0, QStringLiteral("MovimentoID")).toInt(), 2);
     EXPECT_EQ(form->lblTotal()->text(), QStringLiteral("Total : 1"));
-    // Opened by class name, the id comes as a property.
-    auto porNome = std::make_unique<TfrmErroMovimento>(nullptr);
-    porNome->setProperty("MovimentoID", 1);
-    porNome->show();
-    EXPECT_EQ(porNome->Total(), 1);
-    EXPECT_EQ(porNome->ModeloDescricao()->rowCount(), 3);
+    // Opened for one movement, the list holds that one only.
+    int total = -1;
+    int criticas = -1;
+    kvtest::WhenModal([&](QWidget* w) {
+        auto* lista = qobject_cast<TfrmErroMovimento*>(w);
+        ASSERT_NE(lista, nullptr);
+        total = lista->Total();
+        criticas = lista->ModeloDescricao()->rowCount();
+        lista->actFechar()->trigger();
+    });
+    TfrmErroMovimento::Executar(nullptr, {1});
+    EXPECT_EQ(total, 1);
+    EXPECT_EQ(criticas, 3);
 }
 
 TEST_F(FrmErroMovimentoTest, LocateAndPrintOnlyWhileInstalled)
@@ -149,7 +157,8 @@ TEST_F(FrmErroMovimentoTest, LocateAndPrintOnlyWhileInstalled)
         form->Localizar();
         EXPECT_EQ(form->LinhaAtual(), 0);
     }
-    TKVClassRegistry::RegisterClass(TfrmGenericErro::ClasseLocalizar(), [](QWidget* owner) { return new TLocalizaFalso(owner); });
+    auto localizacao = std::make_shared<TLocalizaFalso>();
+    TKVClassRegistry::Instalar<ILocalizacaoBeneficiario>(localizacao);
     QList<TKVPedidoImpressao> pedidos;
     TKVImpressao::Registrar(TfrmErroMovimento::RelatorioMovimentos(),
                             [&pedidos](const TKVPedidoImpressao& p) { pedidos << p; });
@@ -158,6 +167,7 @@ TEST_F(FrmErroMovimentoTest, LocateAndPrintOnlyWhileInstalled)
     ASSERT_TRUE(form->actLocalizar()->isEnabled());
     form->actLocalizar()->trigger();
     // The row found is the focused one, and its critiques are shown.
+    EXPECT_EQ(localizacao->donos, QList<QWidget*>{form.get()});
     EXPECT_EQ(form->LinhaAtual(), 1);
     EXPECT_EQ(form->ModeloDescricao()->rowCount(), 1);
     ASSERT_TRUE(form->actImprimir()->isEnabled());

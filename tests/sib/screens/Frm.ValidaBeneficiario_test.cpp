@@ -30,8 +30,7 @@ TEST_F(FrmValidaBeneficiarioTest, AnEmptyRegisterIsSaidAndACleanOneEndsInTheSucc
                                "Validação do arquivo de conferência concluída com sucesso"}}) {
         SCOPED_TRACE(c.titulo);
         kvtest::TMessageRecorder caixas;
-        TFrmValidaBeneficiario janela;
-        janela.setProperty("Origem", int(c.origem));
+        TFrmValidaBeneficiario janela(c.origem);
         int motores = 0;
         janela.SetFabricaMotor([&] {
             ++motores;

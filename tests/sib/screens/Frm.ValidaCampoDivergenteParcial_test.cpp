@@ -26,16 +26,14 @@ TEST_F(FrmValidaCampoDivergenteParcialTest, ADivergentBeneficiaryStaysOpenOnItsC
 {
     kvtest::TMessageRecorder caixas;
     TFechaJanelasModais listas({QStringLiteral("frmErroBeneficiario")});
-    TFrmValidaCampoDivergenteParcial janela;
-    janela.setProperty("BeneficiarioID", 1);
-    janela.setProperty("Origem", 0);
+    TFrmValidaCampoDivergenteParcial janela({1, obOPS}, nullptr);
     janela.show();
     EXPECT_EQ(janela.edtNome()->text(), QStringLiteral("ANA SILVA"));
     EXPECT_EQ(janela.edtCCO()->text(), QStringLiteral("000000000001"));
     EXPECT_EQ(janela.cbxCampoChave()->Valor(), QStringLiteral("0"));
     janela.btnOK()->click();
     EXPECT_EQ(listas.vistas, QStringList{QStringLiteral("frmErroBeneficiario")});
-    EXPECT_TRUE(janela.property("Concluido").toBool());
+    EXPECT_TRUE(janela.Resultado().has_value());
     EXPECT_TRUE(janela.BeneficiarioEncontrado());
     EXPECT_TRUE(janela.HasError());
     EXPECT_TRUE(janela.isVisible());
@@ -45,16 +43,17 @@ TEST_F(FrmValidaCampoDivergenteParcialTest, ADivergentBeneficiaryStaysOpenOnItsC
 TEST_F(FrmValidaCampoDivergenteParcialTest, AMissingCounterpartIsSaidAndTheDialogClosesAsOK)
 {
     kvtest::TMessageRecorder caixas;
-    TFrmValidaCampoDivergenteParcial janela;
-    janela.setProperty("BeneficiarioID", 4);
-    janela.setProperty("Origem", QStringLiteral("OPS"));
     kvtest::WhenModal([](QWidget* w) {
         if (auto* d = qobject_cast<TFrmValidaCampoDivergenteParcial*>(w))
             d->btnOK()->click();
     });
-    EXPECT_EQ(janela.exec(), QDialog::Accepted);
+    // Closed as OK after a comparison that ran to its end: the opener learns the counterpart is missing.
+    const std::optional<TFrmValidaCampoDivergenteParcial::TResultado> resultado =
+        TFrmValidaCampoDivergenteParcial::Executar(nullptr, {4, obOPS});
+    ASSERT_TRUE(resultado.has_value());
+    EXPECT_FALSE(resultado->BeneficiarioEncontrado);
+    EXPECT_FALSE(resultado->Divergente);
     ASSERT_EQ(caixas.requests.size(), 1);
     EXPECT_EQ(caixas.requests[0].text, QStringLiteral("O Beneficiário não foi encontrado no Arquivo de Conferência"));
     EXPECT_EQ(caixas.requests[0].caption, QStringLiteral("Beneficiário não encontrado"));
-    EXPECT_FALSE(janela.BeneficiarioEncontrado());
 }

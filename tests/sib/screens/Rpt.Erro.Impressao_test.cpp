@@ -75,8 +75,8 @@ TEST_F(RptErroImpressaoTest, EachCritiqueListPrintsItsOwnReport)
     };
     const auto beneficiarios = [](int origem) {
         return [origem](QAction*& acao) {
-            auto form = std::make_unique<TfrmErroBeneficiario>(nullptr);
-            form->setProperty("Origem", origem);
+            auto form = std::make_unique<TfrmErroBeneficiario>(
+                TfrmErroBeneficiario::TPedido{origem == int(obANS) ? obANS : obOPS}, nullptr);
             form->show();
             acao = form->actImprimir();
             return std::unique_ptr<QWidget>(std::move(form));

@@ -21,10 +21,8 @@
 namespace {
 
 // The user picks the item of that value in a list (what a click does: the activated signal).
-void Escolher(QWidget* w, const QString& valor)
+void Escolher(QComboBox* combo, const QString& valor)
 {
-    auto* combo = qobject_cast<QComboBox*>(w);
-    ASSERT_NE(combo, nullptr);
     const int i = combo->findData(valor);
     ASSERT_GE(i, 0) << valor.toStdString();
     combo->setCurrentIndex(i);
@@ -32,10 +30,10 @@ void Escolher(QWidget* w, const QString& valor)
 }
 
 // What a field shows, without its mask's separators.
-QString Texto(QWidget* w)
+QString Texto(const QLineEdit* w)
 {
-    QString t = qobject_cast<QLineEdit*>(w)->displayText();
-    if (!qobject_cast<QLineEdit*>(w)->inputMask().isEmpty())
+    QString t = w->displayText();
+    if (!w->inputMask().isEmpty())
         t.remove(QRegularExpression(QStringLiteral("[-./]")));
     return t.trimmed();
 }
@@ -109,8 +107,8 @@ TEST_F(BeneficiarioEditViewTest, OpenedAndSavedUnchangedEveryColumnStays)
         TRespostaAlertas alertas;
         TBeneficiarioEditView form(obOPS);
         form.Abrir(5);
-        EXPECT_EQ(Texto(form.Campo(QStringLiteral("ENDERECO"))), QStringLiteral("RUA DAS FLORES"));
-        EXPECT_EQ(qobject_cast<QLineEdit*>(form.Campo(QStringLiteral("ENDERECO")))->isReadOnly(), !reside.isEmpty());
+        EXPECT_EQ(Texto(form.Campos().ENDERECO), QStringLiteral("RUA DAS FLORES"));
+        EXPECT_EQ(form.Campos().ENDERECO->isReadOnly(), !reside.isEmpty());
         form.btnOK()->click();
         EXPECT_EQ(form.result(), QDialog::Accepted);
         EXPECT_EQ(T(Linha(QStringLiteral("Beneficiario"), 5)), T(antes));
@@ -126,13 +124,13 @@ TEST_F(BeneficiarioEditViewTest, UserEditsAreSavedAndTheRestKept)
     TRespostaAlertas alertas;
     TBeneficiarioEditView form(obOPS);
     form.Abrir(5);
-    auto* nome = qobject_cast<QLineEdit*>(form.Campo(QStringLiteral("NOME")));
+    auto* nome = form.Campos().NOME;
     nome->setText(QStringLiteral("MARIA SOUZA"));
-    Escolher(form.Campo(QStringLiteral("ID_SEXO")), QStringLiteral("1"));
-    qobject_cast<TKVDateEdit*>(form.Campo(QStringLiteral("DATA_ADESAO")))->Limpar();
+    Escolher(form.Campos().ID_SEXO, QStringLiteral("1"));
+    form.Campos().DATA_ADESAO->Limpar();
     form.btnOK()->click();
     ASSERT_EQ(form.result(), QDialog::Accepted);
-    EXPECT_EQ(form.property("BeneficiarioID").toInt(), 5);
+    EXPECT_EQ(form.GetBeneficiarioID(), 5);
     EXPECT_EQ(T(Rows(QStringLiteral("select NOME, ID_SEXO, DATA_ADESAO, RG, DATA_MIGRACAO, REPAD, ENDERECO, ID_MUNICIPIO "
                                   "from Beneficiario where BeneficiarioID = 5"))),
               T(QStringList{QStringLiteral("MARIA SOUZA|1|<null>|99887766|2019-03-04|X1|RUA DAS FLORES|355030")}));
@@ -145,28 +143,29 @@ TEST_F(BeneficiarioEditViewTest, ChangeRulesRunOnTheUsersPicksOnly)
     TBeneficiarioEditView form(obOPS);
     form.Abrir(5);
     // Loaded as stored, a holder with a holder's code and a residential address included.
-    EXPECT_EQ(Texto(form.Campo(QStringLiteral("ID_BENEFICIARIO_TITULAR"))), QStringLiteral("B-01"));
-    EXPECT_EQ(Texto(form.Campo(QStringLiteral("ID_MUNICIPIO_RESIDENCIA"))), QStringLiteral("355030"));
-    EXPECT_TRUE(qobject_cast<QLineEdit*>(form.Campo(QStringLiteral("ID_MUNICIPIO_RESIDENCIA")))->isReadOnly());
-    EXPECT_TRUE(qobject_cast<QLineEdit*>(form.Campo(QStringLiteral("ID_BENEFICIARIO_TITULAR")))->isReadOnly());
+    EXPECT_EQ(Texto(form.Campos().ID_BENEFICIARIO_TITULAR), QStringLiteral("B-01"));
+    EXPECT_EQ(Texto(form.Campos().ID_MUNICIPIO_RESIDENCIA), QStringLiteral("355030"));
+    EXPECT_TRUE(form.Campos().ID_MUNICIPIO_RESIDENCIA->isReadOnly());
+    EXPECT_TRUE(form.Campos().ID_BENEFICIARIO_TITULAR->isReadOnly());
 
-    Escolher(form.Campo(QStringLiteral("ID_RELACAO_DEPENDENCIA")), QStringLiteral("4"));
-    EXPECT_FALSE(qobject_cast<QLineEdit*>(form.Campo(QStringLiteral("ID_BENEFICIARIO_TITULAR")))->isReadOnly());
-    EXPECT_EQ(Texto(form.Campo(QStringLiteral("ID_BENEFICIARIO_TITULAR"))), QStringLiteral("B-01"));
-    Escolher(form.Campo(QStringLiteral("ID_RELACAO_DEPENDENCIA")), QStringLiteral("1"));
-    EXPECT_EQ(Texto(form.Campo(QStringLiteral("ID_BENEFICIARIO_TITULAR"))), QString());
+    Escolher(form.Campos().ID_RELACAO_DEPENDENCIA, QStringLiteral("4"));
+    EXPECT_FALSE(form.Campos().ID_BENEFICIARIO_TITULAR->isReadOnly());
+    EXPECT_EQ(Texto(form.Campos().ID_BENEFICIARIO_TITULAR), QStringLiteral("B-01"));
+    Escolher(form.Campos().ID_RELACAO_DEPENDENCIA, QStringLiteral("1"));
+    EXPECT_EQ(Texto(form.Campos().ID_BENEFICIARIO_TITULAR), QString());
 
-    Escolher(form.Campo(QStringLiteral("TIPO_ENDERECO")), QStringLiteral("1"));
-    EXPECT_FALSE(qobject_cast<QLineEdit*>(form.Campo(QStringLiteral("ID_MUNICIPIO_RESIDENCIA")))->isReadOnly());
-    EXPECT_EQ(Texto(form.Campo(QStringLiteral("ID_MUNICIPIO_RESIDENCIA"))), QStringLiteral("355030"));
-    Escolher(form.Campo(QStringLiteral("TIPO_ENDERECO")), QStringLiteral("2"));
-    EXPECT_EQ(Texto(form.Campo(QStringLiteral("ID_MUNICIPIO_RESIDENCIA"))), QString());
+    Escolher(form.Campos().TIPO_ENDERECO, QStringLiteral("1"));
+    EXPECT_FALSE(form.Campos().ID_MUNICIPIO_RESIDENCIA->isReadOnly());
+    EXPECT_EQ(Texto(form.Campos().ID_MUNICIPIO_RESIDENCIA), QStringLiteral("355030"));
+    Escolher(form.Campos().TIPO_ENDERECO, QStringLiteral("2"));
+    EXPECT_EQ(Texto(form.Campos().ID_MUNICIPIO_RESIDENCIA), QString());
 
-    Escolher(form.Campo(QStringLiteral("RESIDE_EXTERIOR")), QStringLiteral("1"));
-    for (const char* c : {"ENDERECO", "NUMERO_ENDERECO", "BAIRRO", "CEP", "ID_MUNICIPIO"}) {
-        SCOPED_TRACE(c);
-        EXPECT_EQ(Texto(form.Campo(QString::fromLatin1(c))), QString());
-        EXPECT_TRUE(qobject_cast<QLineEdit*>(form.Campo(QString::fromLatin1(c)))->isReadOnly());
+    Escolher(form.Campos().RESIDE_EXTERIOR, QStringLiteral("1"));
+    const TfrmGenericForm::TCampos& c = form.Campos();
+    for (const QLineEdit* campo : {c.ENDERECO, c.NUMERO_ENDERECO, c.BAIRRO, c.CEP, c.ID_MUNICIPIO}) {
+        SCOPED_TRACE(campo->objectName().toStdString());
+        EXPECT_EQ(Texto(campo), QString());
+        EXPECT_TRUE(campo->isReadOnly());
     }
     TRespostaAlertas alertas;
     form.btnOK()->click();
@@ -184,13 +183,13 @@ TEST_F(BeneficiarioEditViewTest, NewRecordTakesTheOptionsDefaultsAndItsIdAtTheSa
                         "ID_MUNICIPIO = 355030"));
     TBeneficiarioEditView form(obOPS);
     form.Abrir(0);
-    EXPECT_EQ(qobject_cast<QComboBox*>(form.Campo(QStringLiteral("ID_SEXO")))->currentText(), QStringLiteral("Feminino"));
-    EXPECT_EQ(qobject_cast<QComboBox*>(form.Campo(QStringLiteral("TIPO_ENDERECO")))->currentText(), QStringLiteral("Residencial"));
-    EXPECT_EQ(Texto(form.Campo(QStringLiteral("ID_MUNICIPIO"))), QStringLiteral("355030"));
-    EXPECT_EQ(qobject_cast<QComboBox*>(form.Campo(QStringLiteral("SITUACAO")))->currentText(), QStringLiteral("Ativo"));
+    EXPECT_EQ(form.Campos().ID_SEXO->currentText(), QStringLiteral("Feminino"));
+    EXPECT_EQ(form.Campos().TIPO_ENDERECO->currentText(), QStringLiteral("Residencial"));
+    EXPECT_EQ(Texto(form.Campos().ID_MUNICIPIO), QStringLiteral("355030"));
+    EXPECT_EQ(form.Campos().SITUACAO->currentText(), QStringLiteral("Ativo"));
     // Another record saved meanwhile: the id is drawn at the save.
     InserirCompleto(QStringLiteral("Beneficiario"), 42, QStringLiteral("0"));
-    qobject_cast<QLineEdit*>(form.Campo(QStringLiteral("NOME")))->setText(QStringLiteral("NOVO"));
+    form.Campos().NOME->setText(QStringLiteral("NOVO"));
     {
         // Cancelled at the alert window: nothing saved, the form stays.
         TRespostaAlertas recusa(QDialog::Rejected);
@@ -214,11 +213,12 @@ TEST_F(BeneficiarioEditViewTest, WithoutAnOptionsRowANewRecordStartsBlank)
     Exec(QStringLiteral("delete from Opcao"));
     TBeneficiarioEditView form(obOPS);
     form.Abrir(0);
-    for (const char* c : {"ID_SEXO", "TIPO_ENDERECO", "RESIDE_EXTERIOR", "ID_RELACAO_DEPENDENCIA", "COBERTURA_PARCIAL"}) {
-        SCOPED_TRACE(c);
-        EXPECT_EQ(qobject_cast<QComboBox*>(form.Campo(QString::fromLatin1(c)))->currentText(), QString());
+    const TfrmGenericForm::TCampos& c = form.Campos();
+    for (const QComboBox* lista : {c.ID_SEXO, c.TIPO_ENDERECO, c.RESIDE_EXTERIOR, c.ID_RELACAO_DEPENDENCIA, c.COBERTURA_PARCIAL}) {
+        SCOPED_TRACE(lista->objectName().toStdString());
+        EXPECT_EQ(lista->currentText(), QString());
     }
-    EXPECT_EQ(Texto(form.Campo(QStringLiteral("ID_MUNICIPIO"))), QString());
+    EXPECT_EQ(Texto(form.Campos().ID_MUNICIPIO), QString());
 }
 
 TEST_F(BeneficiarioEditViewTest, TheRegulatorsCopyIsOnlyShownWhereItMayNotBeChanged)
@@ -228,9 +228,9 @@ TEST_F(BeneficiarioEditViewTest, TheRegulatorsCopyIsOnlyShownWhereItMayNotBeChan
     TBeneficiarioEditView form(obANS);
     form.Abrir(9);
     EXPECT_FALSE(form.btnOK()->isVisibleTo(&form));
-    EXPECT_TRUE(qobject_cast<QLineEdit*>(form.Campo(QStringLiteral("NOME")))->isReadOnly());
-    EXPECT_FALSE(form.Campo(QStringLiteral("ID_SEXO"))->isEnabled());
-    EXPECT_FALSE(form.BotaoPesquisa(QStringLiteral("ID_MUNICIPIO"))->isVisibleTo(&form));
+    EXPECT_TRUE(form.Campos().NOME->isReadOnly());
+    EXPECT_FALSE(form.Campos().ID_SEXO->isEnabled());
+    EXPECT_FALSE(form.BotaoPesquisa(form.Campos().ID_MUNICIPIO)->isVisibleTo(&form));
     EXPECT_TRUE(form.pnlSituacao()->isVisibleTo(&form));
 
     Exec(QStringLiteral("update Opcao set PermiteAlterarBaseANS = 'S'"));
@@ -257,9 +257,9 @@ TEST_F(BeneficiarioEditViewTest, TheCodeLookUpCopiesTheRegulatorsRowButNotItsKey
     InserirCompleto(QStringLiteral("Beneficiario"), 5, QStringLiteral("0"));
     TBeneficiarioEditView form(obOPS);
     form.Abrir(5);
-    form.BotaoPesquisa(QStringLiteral("ID_BENEFICIARIO"))->click();
+    form.BotaoPesquisa(form.Campos().ID_BENEFICIARIO)->click();
     KVPesquisa::SetApresentador({});
-    EXPECT_EQ(Texto(form.Campo(QStringLiteral("NOME"))), QStringLiteral("NOME NA ANS"));
+    EXPECT_EQ(Texto(form.Campos().NOME), QStringLiteral("NOME NA ANS"));
     TRespostaAlertas alertas;
     form.btnOK()->click();
     ASSERT_EQ(form.result(), QDialog::Accepted);
@@ -267,10 +267,9 @@ TEST_F(BeneficiarioEditViewTest, TheCodeLookUpCopiesTheRegulatorsRowButNotItsKey
               T(QStringList{QStringLiteral("5|NOME NA ANS|98765432100|99887766")}));
 }
 
-TEST_F(BeneficiarioEditViewTest, OpenedByClassNameWithItsProperties)
+TEST_F(BeneficiarioEditViewTest, OpenedWithItsRequestItAnswersTheSavedRecord)
 {
     InserirCompleto(QStringLiteral("Beneficiario"), 5, QStringLiteral("0"));
-    TBeneficiarioEditView::Registrar();
     TRespostaAlertas alertas;
     QString titulo;
     QString nome;
@@ -278,18 +277,47 @@ TEST_F(BeneficiarioEditViewTest, OpenedByClassNameWithItsProperties)
         auto* form = qobject_cast<TBeneficiarioEditView*>(w);
         ASSERT_NE(form, nullptr);
         titulo = form->windowTitle();
-        nome = Texto(form->Campo(QStringLiteral("NOME")));
+        nome = Texto(form->Campos().NOME);
         form->btnOK()->click();
     });
-    int salvo = 0;
-    const int resultado = TKVClassRegistry::ExecutarModal(
-        QStringLiteral("TBeneficiarioEditView"), nullptr,
-        {{QStringLiteral("Acao"), QStringLiteral("Editar")}, {QStringLiteral("BeneficiarioID"), 5}, {QStringLiteral("Origem"), 0}},
-        [&](QWidget* w) { salvo = w->property("BeneficiarioID").toInt(); });
-    TKVClassRegistry::UnRegisterClass(QStringLiteral("TBeneficiarioEditView"));
+    const std::optional<TResultadoEdicaoBeneficiario> resultado = TBeneficiarioEditView::Executar(nullptr, {5, obOPS});
     kvtest::FlushDeletes();
-    EXPECT_EQ(resultado, QDialog::Accepted);
-    EXPECT_EQ(salvo, 5);
+    ASSERT_TRUE(resultado.has_value());
+    EXPECT_EQ(resultado->BeneficiarioID, 5);
     EXPECT_EQ(titulo, QStringLiteral("Beneficiário"));
     EXPECT_EQ(nome, QStringLiteral("MARIA DA SILVA"));
+
+    // A record no longer stored: the failure is said and nothing opens.
+    mensagens.requests.clear();
+    EXPECT_FALSE(TBeneficiarioEditView::Executar(nullptr, {99, obOPS}).has_value());
+    ASSERT_EQ(mensagens.requests.size(), 1);
+    EXPECT_EQ(mensagens.requests.at(0).text, QStringLiteral("O beneficiário não foi encontrado."));
+    // Given up: nothing saved, nothing answered.
+    kvtest::WhenModal([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
+    EXPECT_FALSE(TBeneficiarioEditView::Executar(nullptr, {5, obOPS}).has_value());
+    kvtest::FlushDeletes();
+}
+
+// The critique lists reach this editor through the interface the start-up installs.
+TEST_F(BeneficiarioEditViewTest, TheInstalledEditionOpensThisEditor)
+{
+    InserirCompleto(QStringLiteral("Beneficiario_ANS"), 9, QStringLiteral("0"));
+    Exec(QStringLiteral("update Opcao set PermiteAlterarBaseANS = 'S'"));
+    TBeneficiarioEditView::InstalarEdicao();
+    IEdicaoBeneficiario* edicao = TKVClassRegistry::Instalado<IEdicaoBeneficiario>();
+    ASSERT_NE(edicao, nullptr);
+    TRespostaAlertas alertas;
+    TOrigemBeneficiario origem = obOPS;
+    kvtest::WhenModal([&](QWidget* w) {
+        auto* form = qobject_cast<TBeneficiarioEditView*>(w);
+        ASSERT_NE(form, nullptr);
+        origem = form->Origem();
+        form->btnOK()->click();
+    });
+    const std::optional<TResultadoEdicaoBeneficiario> resultado = edicao->Editar(nullptr, {9, obANS});
+    TKVClassRegistry::Instalar<IEdicaoBeneficiario>(nullptr);
+    kvtest::FlushDeletes();
+    ASSERT_TRUE(resultado.has_value());
+    EXPECT_EQ(resultado->BeneficiarioID, 9);
+    EXPECT_EQ(origem, obANS);
 }

@@ -1,7 +1,15 @@
 #include "Beneficiario.List.View.h"
 
-#include "BeneficiarioListTestSupport.h"
+#include "Beneficiario.Edit.View.h"
+#include "EdicaoTestSupport.h"
+#include "Frm.ErroBeneficiario.h"
+#include "Frm.Exporta.h"
 #include "Frm.LocalizaBeneficiario.h"
+#include "Frm.RelBeneficiario.h"
+#include "Frm.ValidaCampoDivergenteParcial.h"
+#include "KV.MemTableModel.h"
+#include "KV.View.Router.h"
+#include "SIB.Telas.h"
 #include "GenericoValida.h"
 #include "KV.Windows.AlertList.h"
 #include "Beneficiario.Filter.View.h"
@@ -82,42 +90,72 @@ TEST_F(BeneficiarioListViewTest, PagesOfTwoThousandFiveHundredRows)
     EXPECT_EQ(page->Grade()->horizontalHeader()->height(), 28);
 }
 
-TEST_F(BeneficiarioListViewTest, EmptyRegisterAndActionsEnabledByRowsAndRegisteredWindows)
+TEST_F(BeneficiarioListViewTest, EmptyRegisterAndActionsEnabledByRows)
 {
     auto page = Abrir();
     EXPECT_EQ(page->lblPagina()->text(), QStringLiteral("Página 1 de 1"));
     EXPECT_EQ(page->lblContadores()->text(), QStringLiteral("Registros Filtrados 0 de um Total de 0"));
     EXPECT_EQ(Botoes(*page), (QList<bool>{false, false, false, false}));
-    const QStringList todas = {"alNovo",  "alEditar",   "alExcluir",  "alImportar", "alExportar",
-                               "alLocalizar", "alImprimir", "alValidarBeneficiario", "alDivergenciaCampos",
-                               "alDivergenciaSituacao"};
-    auto habilitadas = [&] {
+    auto habilitadas = [](const TBeneficiarioListView& p) {
         QStringList out;
-        for (const QString& a : todas)
-            if (page->Acao(a)->isEnabled())
-                out << a;
+        for (int i = 0; i < int(TBeneficiarioListView::TAcao::Quantidade); ++i)
+            if (QAction* a = p.Acao(TBeneficiarioListView::TAcao(i)); a->isEnabled())
+                out << a->objectName();
         return out;
     };
-    // No rows and no window of the later parts: nothing to do.
-    EXPECT_EQ(habilitadas(), QStringList());
-    EXPECT_EQ(page->Acao("alNovo")->toolTip(), QStringLiteral("Disponível em uma próxima versão"));
+    // No rows: a new one, or an import.
+    EXPECT_EQ(habilitadas(*page), (QStringList{"alNovo", "alImportar"}));
+    EXPECT_EQ(page->Acao(TBeneficiarioListView::TAcao::Novo)->toolTip(), QStringLiteral("Novo"));
 
     kvlista::Preencher(QStringLiteral("Beneficiario"), 3, kOperadora);
     page->Carregar();
-    EXPECT_EQ(habilitadas(), (QStringList{"alExcluir", "alLocalizar", "alValidarBeneficiario", "alDivergenciaSituacao"}));
-
-    TRegistroFalso registro;
-    for (const char* c : {"TBeneficiarioEditView", "TfrmImportaBeneficiario", "TfrmExportaBeneficiario",
-                          "TFrmRelBeneficiario", "TFrmValidaCampoDivergenteParcial"})
-        registro.Registrar(QString::fromLatin1(c));
-    page->PrimeiraPagina();
-    EXPECT_EQ(habilitadas(), todas);
-    EXPECT_EQ(page->Acao("alNovo")->toolTip(), QStringLiteral("Novo"));
-    // The conference file's import is another window.
+    EXPECT_EQ(habilitadas(*page),
+              (QStringList{"alNovo", "alEditar", "alExcluir", "alImportar", "alExportar", "alLocalizar", "alImprimir",
+                           "alValidarBeneficiario", "alDivergenciaCampos", "alDivergenciaSituacao"}));
+    // The conference file's page imports its own file.
     auto ans = Abrir(obANS);
-    EXPECT_FALSE(ans->Acao("alImportar")->isEnabled());
-    EXPECT_EQ(ans->ClasseImportacao(), QStringLiteral("TfrmImportaArqConferencia"));
+    EXPECT_TRUE(ans->Acao(TBeneficiarioListView::TAcao::Importar)->isEnabled());
     EXPECT_TRUE(ans->lblAviso()->text().contains(QStringLiteral("junto a ANS (Agência Nacional de Saúde)")));
+}
+
+// Each command opens its own window with what the page knows: the register, the row.
+TEST_F(BeneficiarioListViewTest, TheCommandsOpenTheirWindowsForTheRegisterAndTheRow)
+{
+    kvlista::Preencher(QStringLiteral("Beneficiario"), 3, kOperadora);
+    kvlista::Preencher(QStringLiteral("Beneficiario_ANS"), 3, kOperadora);
+    for (const TOrigemBeneficiario origem : {obOPS, obANS}) {
+        SCOPED_TRACE(int(origem));
+        auto page = Abrir(origem);
+        page->Grade()->setCurrentIndex(page->Modelo()->index(1, 0));
+        const int id = page->Modelo()->Valor(1, QStringLiteral("BENEFICIARIOID")).toInt();
+        using A = TBeneficiarioListView::TAcao;
+        QStringList abertas;
+        const auto abrir = [&](A acao, std::function<QString(QWidget*)> ler) {
+            kvtest::WhenModal([&abertas, ler](QWidget* w) {
+                ASSERT_NE(w, nullptr);
+                abertas << QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(':') + ler(w);
+                qobject_cast<QDialog*>(w)->reject();
+            });
+            page->Acao(acao)->trigger();
+            kvtest::FlushDeletes();
+        };
+        const QString registro = origem == obANS ? QStringLiteral("ANS") : QStringLiteral("OPS");
+        abrir(A::Editar, [](QWidget* w) {
+            auto* e = qobject_cast<TBeneficiarioEditView*>(w);
+            return QString::number(e->GetBeneficiarioID()) + (e->Origem() == obANS ? "ANS" : "OPS");
+        });
+        abrir(A::Exportar, [](QWidget* w) { return qobject_cast<TfrmExportaBeneficiario*>(w)->Origem(); });
+        abrir(A::DivergenciaCampos, [](QWidget* w) {
+            auto* d = qobject_cast<TFrmValidaCampoDivergenteParcial*>(w);
+            return QString::number(d->BeneficiarioID()) + (d->OrigemBeneficiario() == obANS ? "ANS" : "OPS");
+        });
+        abrir(A::Importar, [](QWidget* w) { return w->windowTitle(); });
+        EXPECT_EQ(abertas, (QStringList{QStringLiteral("TBeneficiarioEditView:%1").arg(id) + registro,
+                                        QStringLiteral("TfrmExportaBeneficiario:") + registro,
+                                        QStringLiteral("TFrmValidaCampoDivergenteParcial:%1").arg(id) + registro,
+                                        origem == obANS ? QStringLiteral("TfrmImportaArqConferencia:Importar Arquivo de Conferência")
+                                                        : QStringLiteral("TfrmImportaBeneficiario:Importar Beneficiários")}));
+    }
 }
 
 TEST_F(BeneficiarioListViewTest, ConferenceFileWithoutPermissionIsOnlyViewed)
@@ -127,12 +165,12 @@ TEST_F(BeneficiarioListViewTest, ConferenceFileWithoutPermissionIsOnlyViewed)
         Exec(QStringLiteral("update Opcao set PermiteAlterarBaseANS = ?"), {QString::fromLatin1(permite)});
         auto page = Abrir(obANS);
         const bool pode = QLatin1String(permite) == QLatin1String("S");
-        EXPECT_EQ(page->Acao("alNovo")->isVisible(), pode);
-        EXPECT_EQ(page->Acao("alExcluir")->isVisible(), pode);
-        EXPECT_EQ(page->Acao("alEditar")->text(), pode ? QStringLiteral("Editar") : QStringLiteral("Visualizar"));
+        EXPECT_EQ(page->Acao(TBeneficiarioListView::TAcao::Novo)->isVisible(), pode);
+        EXPECT_EQ(page->Acao(TBeneficiarioListView::TAcao::Excluir)->isVisible(), pode);
+        EXPECT_EQ(page->Acao(TBeneficiarioListView::TAcao::Editar)->text(), pode ? QStringLiteral("Editar") : QStringLiteral("Visualizar"));
     }
     // The operator's own register is always editable.
-    EXPECT_TRUE(Abrir(obOPS)->Acao("alNovo")->isVisible());
+    EXPECT_TRUE(Abrir(obOPS)->Acao(TBeneficiarioListView::TAcao::Novo)->isVisible());
 }
 
 TEST_F(BeneficiarioListViewTest, FilterThroughThePopUp)
@@ -222,7 +260,7 @@ TEST_F(BeneficiarioListViewTest, LocateFindsRowsOnOtherPages)
             QTest::keyClicks(dlg->edtConteudo(), QString::fromLatin1(c.texto));
             dlg->btnOK()->click();
         });
-        page->Acao("alLocalizar")->trigger();
+        page->Acao(TBeneficiarioListView::TAcao::Localizar)->trigger();
         EXPECT_EQ(Nome(*page), QString::fromLatin1(c.nome));
         EXPECT_EQ(page->lblPagina()->text(), QStringLiteral("Página %1 de 3").arg(c.pagina));
     }
@@ -237,12 +275,36 @@ TEST_F(BeneficiarioListViewTest, LocateFindsRowsOnOtherPages)
         visivel << (dlg->isVisible() ? QStringLiteral("aberto") : QStringLiteral("fechado"));
         dlg->btnCancel()->click();
     });
-    page->Acao("alLocalizar")->trigger();
+    page->Acao(TBeneficiarioListView::TAcao::Localizar)->trigger();
     EXPECT_EQ(visivel, QStringList{QStringLiteral("aberto")});
     ASSERT_EQ(boxes.requests.size(), 2);
     EXPECT_EQ(boxes.requests.at(0).text, QStringLiteral("O campo 'Conteúdo a Localizar' é obrigatório"));
     EXPECT_EQ(boxes.requests.at(1).text, QStringLiteral("O Nome: Zeca\r\nNão foi encontrado"));
     EXPECT_EQ(boxes.requests.at(1).caption, QStringLiteral("Atenção"));
+}
+
+// The critique lists reach this locate dialog through the interface the start-up installs.
+TEST_F(BeneficiarioListViewTest, TheInstalledLocateSearchesTheGridItIsGiven)
+{
+    kvlista::Preencher(QStringLiteral("Beneficiario"), 2500, kOperadora);
+    auto page = Abrir();
+    TfrmLocalizaBeneficiario::InstalarLocalizacao();
+    ILocalizacaoBeneficiario* localizacao = TKVClassRegistry::Instalado<ILocalizacaoBeneficiario>();
+    ASSERT_NE(localizacao, nullptr);
+    kvtest::WhenModal([](QWidget* w) {
+        auto* dlg = qobject_cast<TfrmLocalizaBeneficiario*>(w);
+        ASSERT_NE(dlg, nullptr);
+        dlg->rbNome()->click();
+        QTest::keyClicks(dlg->edtConteudo(), QStringLiteral("nome 02345"));
+        dlg->btnOK()->click();
+    });
+    const bool achou = localizacao->Localizar(page.get(), page->Grade());
+    TKVClassRegistry::Instalar<ILocalizacaoBeneficiario>(nullptr);
+    kvtest::FlushDeletes();
+    // The grid stands on the match, read from the page it lies on.
+    EXPECT_TRUE(achou);
+    EXPECT_EQ(Nome(*page), QStringLiteral("NOME 02345"));
+    EXPECT_EQ(page->Pagina().Paginacao().GetRecordSetDescription(), QStringLiteral("Página 3 de 3"));
 }
 
 TEST_F(BeneficiarioListViewTest, DeletingARowTakesItsCritiquesAndStaysOnThePage)
@@ -278,34 +340,38 @@ TEST_F(BeneficiarioListViewTest, PrintGetsTheWholeFilteredListAndAnEditorsRowIsS
     filtro.Nome = QStringLiteral("nome 01");
     page->AplicarFiltro(filtro);
     ASSERT_EQ(page->QuantidadeFiltro(), 1000);
-    TRegistroFalso registro;
-    registro.Registrar(QStringLiteral("TFrmRelBeneficiario"));
-    // The editor stores a new row, as another window would, and names it.
-    registro.Registrar(QStringLiteral("TBeneficiarioEditView"), [this](QDialog* w) {
-        Insert(QStringLiteral("Beneficiario"),
-               {{"BENEFICIARIOID", 7000}, {"ID_OPERADORA", kOperadora}, {"NOME", QStringLiteral("NOME 01999 NOVO")}});
-        w->setProperty("BeneficiarioID", 7000);
-    });
     page->PrimeiraPagina();
-    page->Acao("alImprimir")->trigger();
-    const QList<QVariantMap>& relatorio = registro.abertas[QStringLiteral("TFrmRelBeneficiario")];
-    ASSERT_EQ(relatorio.size(), 1);
-    const QVariantMap fonte = relatorio.first().value(QStringLiteral("FonteDados")).toMap();
-    auto q = KVData::CreateQuery(fonte.value(QStringLiteral("SQL")).toStringList(), false);
-    const QVariantMap parametros = fonte.value(QStringLiteral("Parametros")).toMap();
-    for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
+    TRptFonteDados fonte;
+    kvtest::WhenModal([&fonte](QWidget* w) {
+        auto* dialogo = qobject_cast<TFrmRelBeneficiario*>(w);
+        ASSERT_NE(dialogo, nullptr);
+        fonte = dialogo->FonteDados();
+        dialogo->reject();
+    });
+    page->Acao(TBeneficiarioListView::TAcao::Imprimir)->trigger();
+    ASSERT_FALSE(fonte.Vazia());
+    auto q = KVData::CreateQuery(fonte.SQL, false);
+    for (auto it = fonte.Parametros.cbegin(); it != fonte.Parametros.cend(); ++it)
         q->SetParam(it.key(), it.value());
     q->Open();
     int linhas = 0;
     for (; !q->Eof(); q->Next())
         ++linhas;
     EXPECT_EQ(linhas, 1000);
-    EXPECT_EQ(relatorio.first().value(QStringLiteral("Origem")).toInt(), 0);
 
-    page->Acao("alNovo")->trigger();
-    const QList<QVariantMap>& editor = registro.abertas[QStringLiteral("TBeneficiarioEditView")];
-    ASSERT_EQ(editor.size(), 1);
-    EXPECT_EQ(editor.first().value(QStringLiteral("Acao")).toString(), QStringLiteral("Incluir"));
+    // The editor opens on a new record; the row it saves is shown on its own page.
+    int editado = -1;
+    TRespostaAlertas alertas;
+    kvtest::WhenModal([&editado](QWidget* w) {
+        auto* editor = qobject_cast<TBeneficiarioEditView*>(w);
+        ASSERT_NE(editor, nullptr);
+        editado = editor->GetBeneficiarioID();
+        editor->Campos().NOME->setText(QStringLiteral("NOME 01999 NOVO"));
+        editor->btnOK()->click();
+    });
+    page->Acao(TBeneficiarioListView::TAcao::Novo)->trigger();
+    kvtest::FlushDeletes();
+    EXPECT_EQ(editado, 0);
     EXPECT_EQ(Nome(*page), QStringLiteral("NOME 01999 NOVO"));
     EXPECT_EQ(page->lblContadores()->text(), QStringLiteral("Registros Filtrados 1.001 de um Total de 2.501"));
     EXPECT_EQ(page->lblPagina()->text(), QStringLiteral("Página 2 de 2"));
@@ -331,10 +397,19 @@ TEST_F(BeneficiarioListViewTest, RowChecksTellACleanRow)
     EXPECT_EQ(boxes.requests.first().text, QStringLiteral("O beneficiário não possui divergência de situação \r\n\r\n"
                                                           "Nome: ANA\r\nCPF: 123.456.789-09"));
     EXPECT_EQ(boxes.requests.first().caption, QStringLiteral("Comparação Concluída"));
+    // A divergence: the critique list of that beneficiary.
     Exec(QStringLiteral("update Beneficiario_ANS set SITUACAO = '3'"));
+    QString lista;
+    kvtest::WhenModal([&lista](QWidget* w) {
+        auto* criticas = qobject_cast<TfrmErroBeneficiario*>(w);
+        ASSERT_NE(criticas, nullptr);
+        lista = QStringLiteral("%1:%2").arg(criticas->BeneficiarioID()).arg(int(criticas->Origem()));
+        criticas->reject();
+    });
     page->DivergenciaSituacao();
-    ASSERT_EQ(boxes.requests.size(), 2);
-    EXPECT_EQ(boxes.requests.at(1).text, QStringLiteral("O beneficiário possui divergência de situação."));
+    kvtest::FlushDeletes();
+    EXPECT_EQ(lista, QStringLiteral("1:0"));
+    EXPECT_EQ(boxes.requests.size(), 1);
     EXPECT_EQ(page->Modelo()->rowCount(), 1);
 }
 
@@ -345,17 +420,22 @@ TEST_F(BeneficiarioListViewTest, ValidatingARowStoresItsCritiquesAndShowsThem)
            {{"BENEFICIARIOID", 1}, {"ID_OPERADORA", kOperadora}, {"NOME", QStringLiteral("A")}, {"SITUACAO", QStringLiteral("1")}});
     auto page = Abrir();
     kvtest::TMessageRecorder boxes;
-    int janelas = 0;
-    KVWindows::SetAlertListHandler([&](const TKVAlertListRequest& r) {
-        janelas += r.alertList && r.alertList->Count() > 0 ? 1 : 0;
-        return int(QDialog::Accepted);
+    // The critiques are shown in the beneficiary's critique list, as stored.
+    int beneficiario = 0;
+    int criticas = 0;
+    kvtest::WhenModal([&](QWidget* w) {
+        auto* lista = qobject_cast<TfrmErroBeneficiario*>(w);
+        ASSERT_NE(lista, nullptr);
+        beneficiario = lista->BeneficiarioID();
+        criticas = lista->ModeloDescricao()->rowCount();
+        lista->reject();
     });
     page->ValidarBeneficiario();
-    KVWindows::SetAlertListHandler({});
-    EXPECT_GT(Scalar(QStringLiteral("select count(*) from BeneficiarioErro where BeneficiarioID = 1")).toInt(), 0);
-    // The critiques are shown: as the run's alert list, or (without one) by the message.
-    const bool mensagem = !boxes.requests.isEmpty()
-                          && boxes.requests.first().text == QStringLiteral("O cadastro deste Beneficiário contém críticas.");
-    EXPECT_TRUE(janelas == 1 || mensagem) << (boxes.requests.isEmpty() ? std::string("none") : boxes.requests.first().text.toStdString());
+    kvtest::FlushDeletes();
+    const int gravadas = Scalar(QStringLiteral("select count(*) from BeneficiarioErro where BeneficiarioID = 1")).toInt();
+    EXPECT_GT(gravadas, 0);
+    EXPECT_EQ(beneficiario, 1);
+    EXPECT_EQ(criticas, gravadas);
+    EXPECT_TRUE(boxes.requests.isEmpty());
     EXPECT_EQ(page->Modelo()->rowCount(), 1);
 }

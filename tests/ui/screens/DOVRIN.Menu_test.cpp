@@ -2,8 +2,12 @@
 
 #include "KV.System.Exceptions.h"
 #include "LW.TreeView.h"
+#include "Main.Regras.h"
 
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <algorithm>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +55,48 @@ TEST(DOVRINMenu, FifteenNodesWithTheStartPageSelected)
     ASSERT_NE(TLWTreeView::NodeOf(tree.topLevelItem(2)->child(3)), nullptr);
     EXPECT_EQ(TLWTreeView::NodeOf(tree.topLevelItem(2)->child(3))->ImageResource(), "DOVRIN_MOVIMENTOCANCELAMENTO16");
     EXPECT_EQ(TLWTreeView::NodeOf(tree.topLevelItem(0))->EnumID(), -1);
+}
+
+// Each item says what it shows in its data, whatever its caption: the page, and the kind of a
+// movement entry. Copies made for a filtered tree carry it too.
+TEST(DOVRINMenu, EveryItemCarriesItsPageInItsData)
+{
+    using P = TMainPagina;
+    const QList<std::tuple<const char*, P, const char*>> esperado = {
+        {"Página Inicial", P::Inicial, ""},
+        {"Cadastral", P::Inicial, ""},
+        {"Operadora e Competência", P::Operadora, ""},
+        {"Beneficiários na OPS", P::BeneficiariosOPS, ""},
+        {"Planos", P::Planos, ""},
+        {"Movimento", P::Inicial, ""},
+        {"Inclusão", P::Movimento, "1"},
+        {"Retificação", P::Movimento, "2"},
+        {"Mudança Contratual", P::Movimento, "3"},
+        {"Cancelamento", P::Movimento, "4"},
+        {"Reativação", P::Movimento, "5"},
+        {"ANS", P::Inicial, ""},
+        {"Beneficiários na ANS", P::BeneficiariosANS, ""},
+        {"Arquivo de Resultado", P::ArquivoResultado, ""},
+        {"Normativa 55/2014/DIDES", P::Normativa55, ""},
+    };
+    for (const QString& filtro : {QString(), QStringLiteral("ção")}) {
+        SCOPED_TRACE(filtro.toStdString());
+        QTreeWidget tree;
+        TDOVRINMenu().CarregarTreeView(&tree, false, filtro);
+        int visto = 0;
+        for (QTreeWidgetItemIterator it(&tree); *it; ++it) {
+            const QTreeWidgetItem* item = *it;
+            SCOPED_TRACE(item->text(0).toStdString());
+            const auto linha = std::find_if(esperado.cbegin(), esperado.cend(),
+                                            [&](const auto& e) { return QString::fromUtf8(std::get<0>(e)) == item->text(0); });
+            ASSERT_NE(linha, esperado.cend());
+            ASSERT_TRUE(item->data(0, kPapelPagina).canConvert<TMainPagina>());
+            EXPECT_EQ(item->data(0, kPapelPagina).value<TMainPagina>(), std::get<1>(*linha));
+            EXPECT_EQ(item->data(0, kPapelTipoMovimento).toString(), QString::fromLatin1(std::get<2>(*linha)));
+            ++visto;
+        }
+        EXPECT_EQ(visto, filtro.isEmpty() ? 15 : 6);
+    }
 }
 
 struct FiltroCase

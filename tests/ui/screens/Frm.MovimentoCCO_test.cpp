@@ -96,7 +96,7 @@ protected:
     // The CCO typed and the field left.
     static void DigitarCCO(TfrmMovimentoCancelamento& form, const QString& cco)
     {
-        Edit(form.Campo(QStringLiteral("CCO")))->setText(cco);
+        form.Campos().CCO->setText(cco);
         form.BuscarCCO();
     }
 
@@ -126,9 +126,9 @@ TEST_F(CancelamentoCopiaTest, EditingShowsTheCopysPlanDataAndStoresOnlyTheFormsF
     EXPECT_TRUE(form.grpCopia()->isVisibleTo(&form));
     EXPECT_EQ(form.grpCopia()->title(), QStringLiteral("Arquivo de Conferência"));
     ExpectCopia(form, false);
-    EXPECT_EQ(Edit(form.Campo(QStringLiteral("NOME")))->text(), QStringLiteral("ANA ANS"));
+    EXPECT_EQ(form.Campos().NOME->text(), QStringLiteral("ANA ANS"));
 
-    qobject_cast<TKVDateEdit*>(form.Campo(QStringLiteral("DATA_CANCELAMENTO")))->SetDataQt(QDate(2024, 1, 15));
+    form.CamposCancelamento().DATA_CANCELAMENTO->SetDataQt(QDate(2024, 1, 15));
     Salvar(form);
     EXPECT_EQ(form.GetMovimentoID(), 5);
     EXPECT_EQ(T(antes), T(QStringList{QStringLiteral("111111111") + kSemCopia}));
@@ -154,11 +154,11 @@ TEST_F(CancelamentoCopiaTest, ATypedCcoBringsItsCopyDataAndACcoTheCopyLacksShows
     DigitarCCO(form, QStringLiteral("000000000099"));
     ExpectCopia(form, true);
     // The beneficiary's name stays as it was, as a CCO not found always left it.
-    EXPECT_EQ(Edit(form.Campo(QStringLiteral("NOME")))->text(), QStringLiteral("ANA ANS"));
+    EXPECT_EQ(form.Campos().NOME->text(), QStringLiteral("ANA ANS"));
 
     DigitarCCO(form, kCCO);
-    qobject_cast<TKVDateEdit*>(form.Campo(QStringLiteral("DATA_CANCELAMENTO")))->SetDataQt(QDate(2024, 1, 15));
-    Edit(form.Campo(QStringLiteral("ID_MOTIVO_CANCELAMENTO")))->setText(QStringLiteral("41"));
+    form.CamposCancelamento().DATA_CANCELAMENTO->SetDataQt(QDate(2024, 1, 15));
+    form.CamposCancelamento().ID_MOTIVO_CANCELAMENTO->setText(QStringLiteral("41"));
     Salvar(form);
     const int id = form.GetMovimentoID();
     ASSERT_GT(id, 0);
@@ -183,7 +183,7 @@ TEST_F(CancelamentoCopiaTest, WithoutTheOptionTheFormShowsNoCopyData)
         ExpectCopia(form, true);
         DigitarCCO(form, kCCO);
         ExpectCopia(form, true);
-        EXPECT_EQ(Edit(form.Campo(QStringLiteral("NOME")))->text(), QStringLiteral("ANA ANS"));
+        EXPECT_EQ(form.Campos().NOME->text(), QStringLiteral("ANA ANS"));
         Salvar(form);
     }
     EXPECT_EQ(T(Rows(QStringLiteral("select CCO, ") + kColunasDaCopia + QStringLiteral(" from Movimento"))),

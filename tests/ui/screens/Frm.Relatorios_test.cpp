@@ -5,7 +5,6 @@
 #include "KV.Report.Definition.h"
 #include "KV.Report.Layout.h"
 #include "KV.Report.Spool.h"
-#include "KV.View.Router.h"
 #include "KV.Windows.Application.h"
 #include "KV.Windows.h"
 #include "KVListaTestSupport.h"
@@ -65,12 +64,6 @@ protected:
         KVApp->SetVar(QStringLiteral("nome_operadora"), QStringLiteral("Saúde D'Ávila"));
         KVApp->SetVar(QStringLiteral("cnpj_operadora"), QStringLiteral("12345678000190"));
         kvlista::GarantirIndices();
-        TFrmRelBeneficiario::Registrar();
-    }
-    void TearDown() override
-    {
-        TKVClassRegistry::UnRegisterClass(QStringLiteral("TFrmRelBeneficiario"));
-        KVWorkingDatabaseTest::TearDown();
     }
 };
 
@@ -81,7 +74,7 @@ TEST_F(FrmRelatorios, BeneficiaryPagePrintsItsWholeFilteredListInEitherLayout)
     kvlista::Preencher(QStringLiteral("Beneficiario"), 1200, kOperadora);
     TBeneficiarioListView page(obOPS);
     page.Carregar();
-    QAction* imprimir = page.Acao(QStringLiteral("alImprimir"));
+    QAction* imprimir = page.Acao(TBeneficiarioListView::TAcao::Imprimir);
     ASSERT_TRUE(imprimir->isEnabled());
     TImpressos impressos;
     kvtest::TMessageRecorder boxes;

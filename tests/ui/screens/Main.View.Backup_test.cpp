@@ -59,7 +59,7 @@ protected:
             quandoAparecer<TLWFrmBackupMensagem>([](TLWFrmBackupMensagem* m) { m->btnOK()->click(); });
             w->btnConcluir()->click();
         });
-        view->Acao("alBackupFazer")->trigger();
+        view->Acao(TMainComando::BackupFazer)->trigger();
     }
 
     std::unique_ptr<TMainView> view;
@@ -67,14 +67,15 @@ protected:
 
 TEST_F(MainViewBackupTest, TheBackupSubmenuIsThere)
 {
-    for (const char* name : {"alBackup", "alBackupFazer", "alBackupRestaurar", "alBackupConfigurar"}) {
-        SCOPED_TRACE(name);
-        EXPECT_TRUE(view->Acao(name)->isEnabled());
+    using C = TMainComando;
+    for (const C comando : {C::Backup, C::BackupFazer, C::BackupRestaurar, C::BackupConfigurar}) {
+        SCOPED_TRACE(int(comando));
+        EXPECT_TRUE(view->Acao(comando)->isEnabled());
     }
-    view->Acao("alFechar")->trigger();
-    for (const char* name : {"alBackup", "alBackupFazer", "alBackupRestaurar", "alBackupConfigurar"}) {
-        SCOPED_TRACE(name);
-        EXPECT_FALSE(view->Acao(name)->isEnabled());
+    view->Acao(TMainComando::Fechar)->trigger();
+    for (const C comando : {C::Backup, C::BackupFazer, C::BackupRestaurar, C::BackupConfigurar}) {
+        SCOPED_TRACE(int(comando));
+        EXPECT_FALSE(view->Acao(comando)->isEnabled());
     }
 }
 
@@ -86,7 +87,7 @@ TEST_F(MainViewBackupTest, ACancelledWizardLeavesTheDatabaseOpenAgain)
         w->btnProximo()->click();
         w->btnCancelar()->click();
     });
-    view->Acao("alBackupFazer")->trigger();
+    view->Acao(TMainComando::BackupFazer)->trigger();
     EXPECT_TRUE(fazer);
     expectReaberto();
 
@@ -94,7 +95,7 @@ TEST_F(MainViewBackupTest, ACancelledWizardLeavesTheDatabaseOpenAgain)
         restaurar = true;
         w->btnCancelar()->click();
     });
-    view->Acao("alBackupRestaurar")->trigger();
+    view->Acao(TMainComando::BackupRestaurar)->trigger();
     EXPECT_TRUE(restaurar);
     expectReaberto();
 
@@ -102,7 +103,7 @@ TEST_F(MainViewBackupTest, ACancelledWizardLeavesTheDatabaseOpenAgain)
         configurar = true;
         d->btnCancel()->click();
     });
-    view->Acao("alBackupConfigurar")->trigger();
+    view->Acao(TMainComando::BackupConfigurar)->trigger();
     EXPECT_TRUE(configurar);
     EXPECT_TRUE(m_boxes.isEmpty()) << captions().join(" | ").toStdString();
 }
@@ -129,7 +130,7 @@ TEST_F(MainViewBackupTest, ABackupThenARestoreBringBackTheDatabaseAndItsWorkingP
         w->btnProximo()->click();
         w->btnConcluir()->click();
     });
-    view->Acao("alBackupRestaurar")->trigger();
+    view->Acao(TMainComando::BackupRestaurar)->trigger();
     ASSERT_EQ(captions(), QStringList({"Backup Restaurado"}));
     expectReaberto();
     EXPECT_EQ(KVData::DefaultConnection()->DatabaseName, banco);

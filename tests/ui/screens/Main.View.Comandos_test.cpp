@@ -1,11 +1,13 @@
-// Every command the main window offers does something: with the windows registered as the
-// program's start-up registers them, each command of the menus and the toolbar either opens a
-// registered window or is answered by the window itself.
+// Every command the main window offers does something: each command of the menus and the
+// toolbar either opens its window through the window table, or is answered by a handler of the
+// main window's own.
 #include "MainViewTestSupport.h"
 
-#include "Main.Registro.h"
+#include "KVScreenTestSupport.h"
+#include "Main.Janelas.h"
 
 #include <QMenu>
+#include <algorithm>
 #include <QMenuBar>
 #include <QSet>
 #include <QToolBar>
@@ -13,22 +15,6 @@
 
 namespace {
 using namespace mainviewtest;
-
-// The registrations the test adds are taken back, so that later tests see the registry as it was.
-class TRegistroDoPrograma
-{
-public:
-    TRegistroDoPrograma() : FAntes(TKVClassRegistry::Nomes()) { TMainRegistro::RegistrarJanelas(); }
-    ~TRegistroDoPrograma()
-    {
-        for (const QString& nome : TKVClassRegistry::Nomes())
-            if (!FAntes.contains(nome))
-                TKVClassRegistry::UnRegisterClass(nome);
-    }
-
-private:
-    QStringList FAntes;
-};
 
 // The actions of a menu bar, menu or toolbar, submenus walked into; those that only open a
 // submenu are listed apart.
@@ -47,9 +33,31 @@ void coletar(const QList<QAction*>& acoes, QList<QAction*>& comandos, QStringLis
     }
 }
 
-TEST_F(MainViewTest, EveryCommandOfTheMenusAndToolbarOpensARegisteredWindowOrHasAHandler)
+// The window each window command opens: its class and caption.
+QString janelaEsperada(TMainComando comando)
 {
-    const TRegistroDoPrograma registro;
+    using C = TMainComando;
+    switch (comando) {
+    case C::ValidarDados: return QStringLiteral("TfrmValidaMovimento");
+    case C::GerarXML: return QStringLiteral("TfrmGeraEnviaXML");
+    case C::ValidarBeneficiario: return QStringLiteral("TFrmValidaBeneficiario:Validar os Beneficiários");
+    case C::ValidarArquivoConferencia: return QStringLiteral("TFrmValidaBeneficiario:Validar Arquivo de Conferência");
+    case C::ValidarDivergencia: return QStringLiteral("TfrmCompara");
+    case C::ImportarMovimento: return QStringLiteral("TfrmImportaMovimento");
+    case C::ImportarBeneficiario: return QStringLiteral("TfrmImportaBeneficiario");
+    case C::ImportarArquivoConferencia: return QStringLiteral("TfrmImportaArqConferencia");
+    case C::ImportaPlano: return QStringLiteral("TfrmImportaPlano");
+    case C::ExcluirMovimento: return QStringLiteral("TfrmExcluiTodoMovimento");
+    case C::ExcluirBeneficiario: return QStringLiteral("TfrmExcluiBeneficiario:Excluir os Beneficiários");
+    case C::ExcluirBeneficiarioANS: return QStringLiteral("TfrmExcluiBeneficiario:Excluir Arquivo de Conferência");
+    case C::ManutencaoBD: return QStringLiteral("TLWFrmManutencaoDB");
+    case C::Opcao: return QStringLiteral("TfrmOpcao");
+    default: return QString();
+    }
+}
+
+TEST_F(MainViewTest, EveryCommandOfTheMenusAndToolbarOpensItsWindowOrHasAHandler)
+{
     TMainView view;
     primeiraExecucao(view);
     ASSERT_TRUE(view.PMain()->isVisibleTo(&view));
@@ -67,34 +75,52 @@ TEST_F(MainViewTest, EveryCommandOfTheMenusAndToolbarOpensARegisteredWindowOrHas
     EXPECT_EQ(submenus, QStringList{QStringLiteral("alBackup")});
     EXPECT_GT(comandos.size(), doMenu);
 
-    QSet<QString> vistos;
+    QSet<TMainComando> vistos;
     int janelas = 0;
     for (QAction* a : comandos) {
         const QString nome = a->objectName();
         SCOPED_TRACE(nome.toStdString());
-        ASSERT_FALSE(nome.isEmpty());
-        EXPECT_EQ(view.Acao(nome), a);
-        EXPECT_TRUE(view.TemComando(nome));
-        if (const TMainJanela* janela = TMainAcoes::Janela(nome)) {
-            ++janelas;
-            EXPECT_TRUE(TKVClassRegistry::IsRegistered(janela->Classe)) << janela->Classe.toStdString();
-            // The window is made as the command makes it, and is one that runs modally.
-            std::unique_ptr<QWidget> w(TKVClassRegistry::Create(janela->Classe, &view));
-            ASSERT_NE(w, nullptr) << janela->Classe.toStdString();
-            EXPECT_NE(qobject_cast<QDialog*>(w.get()), nullptr) << janela->Classe.toStdString();
-        }
+        const auto linha = std::find_if(TMainAcoes::Lista().cbegin(), TMainAcoes::Lista().cend(),
+                                        [&](const TMainAcao& acao) { return acao.Nome == nome; });
+        ASSERT_NE(linha, TMainAcoes::Lista().cend());
+        const TMainComando comando = linha->Id;
+        EXPECT_EQ(view.Acao(comando), a);
+        EXPECT_TRUE(view.TemComando(comando));
         // In the working state the rule alone decides, and it enables every command there.
         EXPECT_TRUE(a->isEnabled());
-        vistos.insert(nome);
+        if (TMainJanelas::Janela(comando) && !vistos.contains(comando)) {
+            ++janelas;
+            // The command opens its own window, modally; here it is closed at once.
+            QString aberta;
+            kvtest::WhenModal([&aberta](QWidget* w) {
+                ASSERT_NE(w, nullptr);
+                aberta = QString::fromLatin1(w->metaObject()->className());
+                if (aberta == QLatin1String("TFrmValidaBeneficiario") || aberta == QLatin1String("TfrmExcluiBeneficiario"))
+                    aberta += QLatin1Char(':') + w->windowTitle();
+                if (auto* d = qobject_cast<QDialog*>(w))
+                    d->reject();
+            });
+            a->trigger();
+            kvtest::FlushDeletes();
+            EXPECT_EQ(aberta, janelaEsperada(comando));
+        }
+        vistos.insert(comando);
     }
-    EXPECT_GT(janelas, 0);
-    // Every command of the table is offered somewhere, and the table has each window command.
+    EXPECT_EQ(janelas, TMainJanelas::Lista().size());
+    // Every command of the table is offered somewhere, and the window table has each window once.
     for (const TMainAcao& a : TMainAcoes::Lista()) {
         SCOPED_TRACE(a.Nome.toStdString());
-        EXPECT_TRUE(vistos.contains(a.Nome) || submenus.contains(a.Nome));
+        EXPECT_TRUE(vistos.contains(a.Id) || submenus.contains(a.Nome));
     }
-    for (const TMainJanela& j : TMainAcoes::Janelas())
-        EXPECT_TRUE(vistos.contains(j.Acao)) << j.Acao.toStdString();
+    QSet<TMainComando> daTabela;
+    for (const TMainJanela& j : TMainJanelas::Lista()) {
+        EXPECT_FALSE(daTabela.contains(j.Comando));
+        daTabela.insert(j.Comando);
+        EXPECT_EQ(TMainJanelas::Janela(j.Comando), &j);
+        EXPECT_FALSE(janelaEsperada(j.Comando).isEmpty());
+    }
+    EXPECT_EQ(TMainJanelas::Janela(TMainComando::Novo), nullptr);
+    EXPECT_TRUE(TMainJanelas::Janela(TMainComando::ImportarMovimento)->ExigeMovimento);
 }
 
 } // namespace

@@ -75,7 +75,7 @@ TEST_F(MainViewUsuarioTest, TreeAndPageStayInStepAfterASelectionAndAfterAbrir)
     expectEmPasso(view, "Planos");
 
     selecionar("2019/12");
-    view.Acao("alSelecionarCompetencia")->trigger();
+    view.Acao(TMainComando::SelecionarCompetencia)->trigger();
     EXPECT_EQ(view.cxCompetencia()->text(), "2019/12");
     expectEmPasso(view, "Página Inicial");
     // The entry that was highlighted before answers a click again.
@@ -84,7 +84,7 @@ TEST_F(MainViewUsuarioTest, TreeAndPageStayInStepAfterASelectionAndAfterAbrir)
 
     const QString banco = TLWMain::GetNomeBancoDadosPadrao();
     KVWindows::SetFileDialogHandler([&](const TKVFileDialogRequest&) { return banco; });
-    view.Acao("alAbrir")->trigger();
+    view.Acao(TMainComando::Abrir)->trigger();
     expectEmPasso(view, "Página Inicial");
 }
 
@@ -99,7 +99,7 @@ TEST_F(MainViewUsuarioTest, TheOperatorBarShowsThePairInForceOrNothing)
         sel->btnDelete()->click();
         sel->btnCancel()->click();
     });
-    view.Acao("alSelecionarCompetencia")->trigger();
+    view.Acao(TMainComando::SelecionarCompetencia)->trigger();
     for (QLabel* l : {view.cxOperadora(), view.cxNomeOperadora(), view.cxCNPJ(), view.cxCompetencia()})
         EXPECT_TRUE(l->text().isEmpty()) << l->objectName().toStdString() << " " << l->text().toStdString();
     expectMatrix(view, true, false);
@@ -107,12 +107,12 @@ TEST_F(MainViewUsuarioTest, TheOperatorBarShowsThePairInForceOrNothing)
     // A pair again; then "Novo" and Cancel in the new database's selection dialog: the old
     // operator is gone from the bar.
     criarOperadoraESelecionar();
-    view.Acao("alSelecionarCompetencia")->trigger();
+    view.Acao(TMainComando::SelecionarCompetencia)->trigger();
     ASSERT_EQ(view.cxOperadora()->text(), "12345-5");
     QTemporaryDir outro;
     KVWindows::SetFileDialogHandler([&](const TKVFileDialogRequest&) { return QDir(outro.path()).filePath("novo.dovd"); });
     quandoAparecer<TLWFrmSelOperadoraCompetencia>([](TLWFrmSelOperadoraCompetencia* sel) { sel->btnCancel()->click(); });
-    view.Acao("alNovo")->trigger();
+    view.Acao(TMainComando::Novo)->trigger();
     EXPECT_EQ(KVData::DefaultConnection()->DatabaseName, QDir(outro.path()).filePath("novo.dovd"));
     for (QLabel* l : {view.cxOperadora(), view.cxNomeOperadora(), view.cxCNPJ(), view.cxCompetencia()})
         EXPECT_TRUE(l->text().isEmpty()) << l->objectName().toStdString() << " " << l->text().toStdString();
@@ -166,7 +166,7 @@ TEST_F(MainViewUsuarioTest, NovoOverTheOpenDatabaseKeepsItUntilTheNewOneOpens)
     m_boxes.clear();
     // A new database that opens replaces it: the operator of the old one is gone.
     quandoAparecer<TLWFrmSelOperadoraCompetencia>([](TLWFrmSelOperadoraCompetencia* sel) { sel->btnCancel()->click(); });
-    view.Acao("alNovo")->trigger();
+    view.Acao(TMainComando::Novo)->trigger();
     EXPECT_TRUE(conferido);
     ASSERT_EQ(pedidos.size(), 1);
     EXPECT_EQ(pedidos.first().acceptLabel, "Criar");
@@ -193,7 +193,7 @@ TEST_F(MainViewUsuarioTest, AnOpenFailureIsPortugueseWithTheTechnicalTextBehindT
     ASSERT_TRUE(kvtest::writeFile(lixo, QByteArray(16384, 'x')));
     KVWindows::SetFileDialogHandler([&](const TKVFileDialogRequest&) { return lixo; });
     m_boxes.clear();
-    view.Acao("alAbrir")->trigger();
+    view.Acao(TMainComando::Abrir)->trigger();
     ASSERT_EQ(m_boxes.size(), 1);
     EXPECT_EQ(m_boxes.first().caption, "Erro ao tentar abrir o banco de dados");
     EXPECT_TRUE(m_boxes.first().text.startsWith("Não foi possível abrir o Banco de Dados \"" + lixo + "\"."));
@@ -232,7 +232,7 @@ TEST_F(MainViewUsuarioTest, ADatabaseErrorInASlotDoesNotEndTheProgram)
         if (auto* sel = qobject_cast<TLWFrmSelOperadoraCompetencia*>(w); sel && sel->isVisible())
             sel->done(QDialog::Rejected);
     // The window still answers its commands.
-    view.Acao("alFechar")->trigger();
+    view.Acao(TMainComando::Fechar)->trigger();
     expectMatrix(view, false, false);
 }
 
@@ -276,14 +276,14 @@ TEST_F(MainViewUsuarioTest, CommandsThatNeedTheDesktopSaySoWhenItLacksIt)
     qputenv("PATH", vazio.path().toUtf8());
     qunsetenv("BROWSER");
     m_boxes.clear();
-    view.Acao("alCalculadora")->trigger();
-    view.Acao("alAjuda")->trigger();
-    view.Acao("alFaleConosco")->trigger();
+    view.Acao(TMainComando::Calculadora)->trigger();
+    view.Acao(TMainComando::Ajuda)->trigger();
+    view.Acao(TMainComando::FaleConosco)->trigger();
     qputenv("PATH", path);
     if (!browser.isEmpty())
         qputenv("BROWSER", browser);
     EXPECT_EQ(captions(), (QStringList{"Calculadora", "Ajuda", "Fale conosco"}));
-    EXPECT_EQ(view.Acao("alAjuda")->shortcut(), QKeySequence(Qt::Key_F1));
+    EXPECT_EQ(view.Acao(TMainComando::Ajuda)->shortcut(), QKeySequence(Qt::Key_F1));
 }
 
 } // namespace

@@ -83,19 +83,19 @@ TEST_F(MainViewTest, EnablingMatrixInItsThreeStates)
     // Open without a working pair.
     view.HabilitarAcoes(true, false);
     expectMatrix(view, true, false);
-    EXPECT_TRUE(view.Acao("alFechar")->isEnabled());
-    EXPECT_TRUE(view.Acao("alSalvarComo")->isEnabled());
-    EXPECT_TRUE(view.Acao("alSelecionarCompetencia")->isEnabled());
+    EXPECT_TRUE(view.Acao(TMainComando::Fechar)->isEnabled());
+    EXPECT_TRUE(view.Acao(TMainComando::SalvarComo)->isEnabled());
+    EXPECT_TRUE(view.Acao(TMainComando::SelecionarCompetencia)->isEnabled());
 
     // "Fechar": no database.
-    view.Acao("alFechar")->trigger();
+    view.Acao(TMainComando::Fechar)->trigger();
     expectMatrix(view, false, false);
     EXPECT_FALSE(KVData::DefaultConnection()->Connected());
     EXPECT_EQ(view.DatabasePanel()->text(), "Não selecionado");
-    EXPECT_TRUE(view.Acao("alNovo")->isEnabled());
-    EXPECT_TRUE(view.Acao("alAbrir")->isEnabled());
-    EXPECT_TRUE(view.Acao("alSair")->isEnabled());
-    EXPECT_TRUE(view.Acao("alManutencaoBD")->isEnabled());
+    EXPECT_TRUE(view.Acao(TMainComando::Novo)->isEnabled());
+    EXPECT_TRUE(view.Acao(TMainComando::Abrir)->isEnabled());
+    EXPECT_TRUE(view.Acao(TMainComando::Sair)->isEnabled());
+    EXPECT_TRUE(view.Acao(TMainComando::ManutencaoBD)->isEnabled());
 }
 
 TEST_F(MainViewTest, PagesOfTheTree)
@@ -173,9 +173,9 @@ TEST_F(MainViewTest, BeneficiaryPagesAndTheRegisterDelete)
     EXPECT_EQ(contadores(), "Registros Filtrados 3 de um Total de 3");
 
     // "Excluir os Beneficiários...": the register goes and the page shows it.
-    ASSERT_TRUE(view.Acao("alExcluirBeneficiario")->isEnabled());
+    ASSERT_TRUE(view.Acao(TMainComando::ExcluirBeneficiario)->isEnabled());
     quandoAparecer<TfrmExcluiBeneficiario>([](TfrmExcluiBeneficiario* dlg) { dlg->btnOK()->click(); });
-    view.Acao("alExcluirBeneficiario")->trigger();
+    view.Acao(TMainComando::ExcluirBeneficiario)->trigger();
     EXPECT_EQ(KVData::CreateQuery("select count(*) as n from Beneficiario", true)->FieldAsInteger("n"), 0);
     EXPECT_EQ(contadores(), "Registros Filtrados 0 de um Total de 0");
     EXPECT_TRUE(captions().contains("Excluir Beneficiário"));
@@ -297,7 +297,7 @@ TEST_F(MainViewTest, SaveAsTheSameNameIsRefusedAndTheDatabaseStaysOpen)
         return QDir(elsewhere.path()).filePath(QFileInfo(banco).fileName().toUpper());
     });
     m_boxes.clear();
-    view.Acao("alSalvarComo")->trigger();
+    view.Acao(TMainComando::SalvarComo)->trigger();
     ASSERT_EQ(m_boxes.size(), 1);
     EXPECT_EQ(m_boxes.first().text,
               "Não é possível salvar o banco de dados pois já existe um salvo com o mesmo nome");
@@ -307,7 +307,7 @@ TEST_F(MainViewTest, SaveAsTheSameNameIsRefusedAndTheDatabaseStaysOpen)
     // Another name: the copy is opened, and the INI file keeps the old one.
     KVWindows::SetFileDialogHandler([&](const TKVFileDialogRequest&) { return QDir(elsewhere.path()).filePath("copia"); });
     m_boxes.clear();
-    view.Acao("alSalvarComo")->trigger();
+    view.Acao(TMainComando::SalvarComo)->trigger();
     EXPECT_TRUE(m_boxes.isEmpty()) << captions().join(" | ").toStdString();
     const QString copia = QDir(elsewhere.path()).filePath("copia.dovd");
     EXPECT_TRUE(QFileInfo::exists(copia));
@@ -342,7 +342,7 @@ TEST_F(MainViewTest, EnterThenCancelInTheSelectionDialogReloadsTheBar)
         QApplication::sendEvent(grid, &enter);
         sel->btnCancel()->click();
     });
-    view.Acao("alSelecionarCompetencia")->trigger();
+    view.Acao(TMainComando::SelecionarCompetencia)->trigger();
     EXPECT_EQ(KVApp->GetVar("id_trimestre").toString(), "201912");
     EXPECT_EQ(view.cxCompetencia()->text(), "2019/12");
     EXPECT_EQ(view.cxNomeOperadora()->text(), "Operadora Antiga");
@@ -393,19 +393,19 @@ TEST_F(MainViewTest, PlanosShowsThePlansPageAndOpcoesOpensTheOptions)
     ASSERT_NE(view.PaginaAtual(), nullptr);
     EXPECT_NE(qobject_cast<TPlanoListView*>(view.PaginaAtual()), nullptr);
 
-    ASSERT_TRUE(view.Acao("alOpcao")->isEnabled());
+    ASSERT_TRUE(view.Acao(TMainComando::Opcao)->isEnabled());
     const QPointer<QWidget> antes = view.PaginaAtual();
     QString pagina;
     quandoAparecer<TfrmOpcao>([&pagina](TfrmOpcao* opcoes) {
         pagina = opcoes->NavBar()->currentItem()->text();
         opcoes->btnCancel()->click();
     });
-    view.Acao("alOpcao")->trigger();
+    view.Acao(TMainComando::Opcao)->trigger();
     EXPECT_EQ(pagina, "Geral");
     EXPECT_EQ(view.PaginaAtual(), antes.data());
     // Confirmed options may change what the page shows: it is read again.
     quandoAparecer<TfrmOpcao>([](TfrmOpcao* opcoes) { opcoes->btnOK()->click(); });
-    view.Acao("alOpcao")->trigger();
+    view.Acao(TMainComando::Opcao)->trigger();
     ASSERT_NE(view.PaginaAtual(), nullptr);
     EXPECT_NE(view.PaginaAtual(), antes.data());
     EXPECT_NE(qobject_cast<TPlanoListView*>(view.PaginaAtual()), nullptr);

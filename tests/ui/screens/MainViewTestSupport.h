@@ -1,7 +1,5 @@
 #pragma once
 
-#include "KV.View.Router.h"
-
 // The main window's test fixture: a first run on XDG folders of its own, boxes answered and
 // recorded, and the helpers that drive the modal dialogs.
 #include "Frm.Opcao.h"
@@ -71,8 +69,6 @@ protected:
             return (r.flags & KVMB::MB_YESNO) == KVMB::MB_YESNO ? KVMB::IDYES : KVMB::IDOK;
         });
         KVWindows::SetAlertListHandler([](const TKVAlertListRequest&) { return int(QDialog::Rejected); });
-        // The windows the main window opens by class name, as the program registers them.
-        TfrmOpcao::Registrar();
     }
 
     void TearDown() override
@@ -98,10 +94,9 @@ protected:
 
     void expectMatrix(const TMainView& view, bool aberto, bool selecionado)
     {
-        const QMap<QString, bool> expected = TMainAcoes::Habilitar(aberto, selecionado, aberto);
+        const QMap<TMainComando, bool> expected = TMainAcoes::Habilitar(aberto, selecionado, aberto);
         for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
-            SCOPED_TRACE(it.key().toStdString());
-            ASSERT_NE(view.Acao(it.key()), nullptr);
+            SCOPED_TRACE(TMainAcoes::Acao(it.key()).Nome.toStdString());
             EXPECT_EQ(view.Acao(it.key())->isEnabled(), it.value());
         }
         EXPECT_EQ(view.PMain()->isVisibleTo(const_cast<TMainView*>(&view)), selecionado);

@@ -1,6 +1,6 @@
 #include "Movimento.List.View.h"
 
-#include "BeneficiarioListTestSupport.h"
+#include "KVTestJanelas.h"
 #include "Frm.ExcluiTodoMovimento.h"
 #include "Frm.MovimentoCCO.h"
 #include "Frm.MovimentoInclusaoRetificacao.h"
@@ -54,13 +54,15 @@ TEST_F(MovimentoTelasTest, InclusionStartsFromTheOptionsAndDrawsItsIdAtTheSave)
     TfrmMovimentoInclusaoRetificacao form(QStringLiteral("1"));
     form.Abrir(0);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Inclusão"));
-    for (const char* c : {"CCO", "DATA_CANCELAMENTO", "ID_MOTIVO_CANCELAMENTO", "DATA_REATIVACAO", "REPAD"})
-        EXPECT_FALSE(form.Rotulo(QString::fromLatin1(c))->isVisibleTo(&form)) << c;
+    const TfrmGenericForm::TCampos& c = form.Campos();
+    for (const QWidget* campo : std::initializer_list<const QWidget*>{c.CCO, c.DATA_CANCELAMENTO, c.ID_MOTIVO_CANCELAMENTO,
+                                                                      c.DATA_REATIVACAO, c.REPAD})
+        EXPECT_FALSE(form.Rotulo(campo)->isVisibleTo(&form)) << campo->objectName().toStdString();
     EXPECT_FALSE(form.pnlSituacao()->isVisibleTo(&form));
-    EXPECT_EQ(KVBinderWidget::ValorDoCombo(qobject_cast<QComboBox*>(form.Campo(QStringLiteral("ID_SEXO")))), QStringLiteral("1"));
-    EXPECT_EQ(Edit(form.Campo(QStringLiteral("ID_MUNICIPIO")))->text(), QStringLiteral("355030"));
+    EXPECT_EQ(KVBinderWidget::ValorDoCombo(form.Campos().ID_SEXO), QStringLiteral("1"));
+    EXPECT_EQ(form.Campos().ID_MUNICIPIO->text(), QStringLiteral("355030"));
     InsertMovimento(8, QStringLiteral("2"), {{"NOME", "MEIO TEMPO"}});
-    Edit(form.Campo(QStringLiteral("NOME")))->setText(QStringLiteral("NOVA INCLUSAO"));
+    form.Campos().NOME->setText(QStringLiteral("NOVA INCLUSAO"));
     TRespostaAlertas alertas;
     form.btnOK()->click();
     ASSERT_EQ(form.result(), QDialog::Accepted);
@@ -80,7 +82,7 @@ TEST_F(MovimentoTelasTest, ARectificationSavedUnchangedKeepsItsColumns)
     TfrmMovimentoInclusaoRetificacao form(QStringLiteral("2"));
     form.Abrir(3);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Retificação"));
-    EXPECT_TRUE(form.Rotulo(QStringLiteral("CCO"))->isVisibleTo(&form));
+    EXPECT_TRUE(form.Rotulo(form.Campos().CCO)->isVisibleTo(&form));
     TRespostaAlertas alertas;
     form.btnOK()->click();
     ASSERT_EQ(form.result(), QDialog::Accepted);
@@ -94,15 +96,15 @@ TEST_F(MovimentoTelasTest, TheCcoBringsTheWorkingOperatorsBeneficiaryOnly)
     AnsCco(2, QStringLiteral("300001"), QStringLiteral("000000000002"), QStringLiteral("DE OUTRA OPERADORA"));
     TfrmMovimentoCancelamento form;
     form.Abrir(0);
-    Edit(form.Campo(QStringLiteral("CCO")))->setText(QStringLiteral("000000000001"));
+    form.Campos().CCO->setText(QStringLiteral("000000000001"));
     form.BuscarCCO();
-    EXPECT_EQ(Edit(form.Campo(QStringLiteral("NOME")))->text(), QStringLiteral("ANA ANS"));
-    EXPECT_EQ(Edit(form.Campo(QStringLiteral("ID_BENEFICIARIO")))->text(), QStringLiteral("B-1"));
-    EXPECT_EQ(Edit(form.Campo(QStringLiteral("CPF")))->text(), QStringLiteral("123.456.789-09"));
+    EXPECT_EQ(form.Campos().NOME->text(), QStringLiteral("ANA ANS"));
+    EXPECT_EQ(form.Campos().ID_BENEFICIARIO->text(), QStringLiteral("B-1"));
+    EXPECT_EQ(form.Campos().CPF->text(), QStringLiteral("123.456.789-09"));
     // Another operator's CCO is not found: the fields stay.
-    Edit(form.Campo(QStringLiteral("CCO")))->setText(QStringLiteral("000000000002"));
+    form.Campos().CCO->setText(QStringLiteral("000000000002"));
     form.BuscarCCO();
-    EXPECT_EQ(Edit(form.Campo(QStringLiteral("NOME")))->text(), QStringLiteral("ANA ANS"));
+    EXPECT_EQ(form.Campos().NOME->text(), QStringLiteral("ANA ANS"));
 }
 
 TEST_F(MovimentoTelasTest, EditingACancellationChangesOnlyTheFormsFields)
@@ -113,9 +115,9 @@ TEST_F(MovimentoTelasTest, EditingACancellationChangesOnlyTheFormsFields)
                                              {"RPS", "123456789"}, {"ENDERECO", "RUA B"}});
     TfrmMovimentoCancelamento form;
     form.Abrir(5);
-    EXPECT_EQ(Edit(form.Campo(QStringLiteral("NOME")))->text(), QStringLiteral("ANA ANS"));
+    EXPECT_EQ(form.Campos().NOME->text(), QStringLiteral("ANA ANS"));
     EXPECT_FALSE(form.lblMotivo()->text().isEmpty());
-    qobject_cast<TKVDateEdit*>(form.Campo(QStringLiteral("DATA_CANCELAMENTO")))->SetDataQt(QDate(2024, 1, 15));
+    form.CamposCancelamento().DATA_CANCELAMENTO->SetDataQt(QDate(2024, 1, 15));
     TRespostaAlertas alertas;
     form.btnOK()->click();
     // Warnings alone, if any, let it go on once the user continues.
@@ -143,14 +145,14 @@ TEST_F(MovimentoTelasTest, ContractualChangeHolderClearsTheTypedHoldersCode)
 {
     TfrmMovimentoMudancaContratual form;
     form.Abrir(0);
-    auto* relacao = qobject_cast<QComboBox*>(form.Campo(QStringLiteral("ID_RELACAO_DEPENDENCIA")));
+    auto* relacao = form.CamposMudanca().ID_RELACAO_DEPENDENCIA;
     relacao->setCurrentIndex(relacao->findData(4));
     emit relacao->activated(relacao->currentIndex());
-    Edit(form.Campo(QStringLiteral("ID_BENEFICIARIO_TITULAR")))->setText(QStringLiteral("T-1"));
+    form.CamposMudanca().ID_BENEFICIARIO_TITULAR->setText(QStringLiteral("T-1"));
     relacao->setCurrentIndex(relacao->findData(1));
     emit relacao->activated(relacao->currentIndex());
-    EXPECT_EQ(Edit(form.Campo(QStringLiteral("ID_BENEFICIARIO_TITULAR")))->text(), QString());
-    EXPECT_TRUE(Edit(form.Campo(QStringLiteral("ID_BENEFICIARIO_TITULAR")))->isReadOnly());
+    EXPECT_EQ(form.CamposMudanca().ID_BENEFICIARIO_TITULAR->text(), QString());
+    EXPECT_TRUE(form.CamposMudanca().ID_BENEFICIARIO_TITULAR->isReadOnly());
     EXPECT_FALSE(form.btnProximo()->isVisibleTo(&form));
 }
 
@@ -174,17 +176,19 @@ TEST_F(MovimentoTelasTest, PageListsCountsAndDeletesWithCritiques)
     EXPECT_EQ(page.Modelo()->Valor(0, QStringLiteral("NOME")).toString(), QString());
     EXPECT_EQ(page.Modelo()->Valor(1, QStringLiteral("NOME")).toString(), QStringLiteral("ANA ANS"));
     page.Selecionar(1);
-    page.Acao(QStringLiteral("alExcluir"))->trigger();
+    page.Acao(TMovimentoListView::TAcao::Excluir)->trigger();
     ASSERT_FALSE(mensagens.requests.isEmpty());
     EXPECT_EQ(mensagens.requests.last().caption, QStringLiteral("Atenção"));
     EXPECT_TRUE(mensagens.requests.last().text.startsWith(QStringLiteral("Deseja excluir :")));
     EXPECT_EQ(Column(QStringLiteral("select MovimentoID from Movimento order by 1")), (QVariantList{2, 3, 4}));
     EXPECT_EQ(Column(QStringLiteral("select MovimentoID from MovimentoErro order by 1")), (QVariantList{2, 3}));
     EXPECT_EQ(page.Quantidade(), 1);
-    page.Acao(QStringLiteral("alExcluir"))->trigger();
+    page.Acao(TMovimentoListView::TAcao::Excluir)->trigger();
     EXPECT_EQ(page.Modelo()->rowCount(), 0);
-    for (const char* a : {"alEditar", "alExcluir", "alLocalizar", "alValidar"})
-        EXPECT_FALSE(page.Acao(QString::fromLatin1(a))->isEnabled()) << a;
+    using A = TMovimentoListView::TAcao;
+    for (const A a : {A::Editar, A::Excluir, A::Localizar, A::Validar})
+        EXPECT_FALSE(page.Acao(a)->isEnabled()) << page.Acao(a)->objectName().toStdString();
+    EXPECT_TRUE(page.Acao(A::Novo)->isEnabled());
     EXPECT_EQ(page.lblQuantidade()->text(), QStringLiteral("0"));
 }
 
@@ -192,25 +196,27 @@ TEST_F(MovimentoTelasTest, NextGoesOnToTheLastRowAndTheCounterIsRecounted)
 {
     for (int i = 1; i <= 3; ++i)
         InsertMovimento(i, QStringLiteral("1"), {{"NOME", QStringLiteral("NOME %1").arg(i)}});
-    TRegistroFalso registro;
-    int vezes = 0;
-    registro.Registrar(QStringLiteral("TfrmMovimentoInclusaoRetificacao"), [&](QDialog* w) {
-        ++vezes;
-        // A form saving meanwhile: the counter shows what the table holds.
-        if (vezes == 2)
+    // Each form is saved through "Próximo"; meanwhile another window stores a movement, and
+    // the counter shows what the table holds.
+    QList<int> abertas;
+    QList<bool> comProximo;
+    const kvtest::TJanelasVistas<TfrmMovimentoInclusaoRetificacao> formularios([&](TfrmMovimentoInclusaoRetificacao* f) {
+        abertas << f->GetMovimentoID();
+        comProximo << f->btnProximo()->isVisibleTo(f);
+        if (abertas.size() == 2)
             InsertMovimento(10, QStringLiteral("1"), {{"NOME", "ZZ"}});
-        w->setProperty("MovimentoID", w->property("MovimentoID"));
-        w->setProperty("Proximo", true);
+        f->btnProximo()->click();
+        if (f->isVisible())
+            f->reject();
     });
+    TRespostaAlertas alertas;
     TMovimentoListView page(QStringLiteral("1"));
     page.Carregar();
     page.Selecionar(0);
     page.Editar();
-    const auto& abertas = registro.abertas[QStringLiteral("TfrmMovimentoInclusaoRetificacao")];
-    ASSERT_EQ(abertas.size(), 3);
-    EXPECT_EQ(abertas.at(0).value(QStringLiteral("MovimentoID")).toInt(), 1);
-    EXPECT_EQ(abertas.at(2).value(QStringLiteral("MovimentoID")).toInt(), 3);
-    EXPECT_EQ(abertas.at(0).value(QStringLiteral("Acao")).toString(), QStringLiteral("Editar"));
+    kvtest::FlushDeletes();
+    EXPECT_EQ(abertas, (QList<int>{1, 2, 3}));
+    EXPECT_EQ(comProximo, (QList<bool>{true, true, true}));
     EXPECT_EQ(page.Quantidade(), Scalar(QStringLiteral("select count(*) from Movimento")).toInt());
     EXPECT_EQ(page.MovimentoIDAtual(), 3);
 }
@@ -250,19 +256,18 @@ TEST_F(MovimentoTelasTest, DeletingChosenKindsOfTheCompetence)
     EXPECT_EQ(Column(QStringLiteral("select MovimentoID from MovimentoErro order by 1")), (QVariantList{3, 4}));
 }
 
-TEST_F(MovimentoTelasTest, ThePageOpensTheRegisteredFormOfItsKind)
+TEST_F(MovimentoTelasTest, ThePageOpensTheFormOfItsKind)
 {
     InsertMovimento(3, QStringLiteral("2"), {{"NOME", "ANA"}});
     InsertMovimento(4, QStringLiteral("2"), {{"NOME", "BIA"}});
-    TMovimentoListView::Registrar();
     TMovimentoListView page(QStringLiteral("2"));
     page.Carregar();
-    EXPECT_TRUE(page.Acao(QStringLiteral("alNovo"))->isEnabled());
+    EXPECT_TRUE(page.Acao(TMovimentoListView::TAcao::Novo)->isEnabled());
     QStringList vistos;
     std::function<void(QWidget*)> proximo = [&](QWidget* w) {
         auto* form = qobject_cast<TfrmMovimentoInclusaoRetificacao*>(w);
         ASSERT_NE(form, nullptr);
-        vistos << form->windowTitle() + QLatin1Char(':') + Edit(form->Campo(QStringLiteral("NOME")))->text();
+        vistos << form->windowTitle() + QLatin1Char(':') + form->Campos().NOME->text();
         if (vistos.size() == 1)
             kvtest::WhenModal(proximo);
         // "Próximo" on the last row ends the loop.
@@ -272,11 +277,33 @@ TEST_F(MovimentoTelasTest, ThePageOpensTheRegisteredFormOfItsKind)
     TRespostaAlertas alertas;
     page.Selecionar(0);
     page.Editar();
-    for (const char* c : {"TfrmMovimentoInclusaoRetificacao", "TfrmMovimentoMudancaContratual", "TfrmMovimentoCancelamento",
-                          "TfrmMovimentoReativacao", "TfrmExcluiTodoMovimento"})
-        TKVClassRegistry::UnRegisterClass(QString::fromLatin1(c));
     kvtest::FlushDeletes();
     EXPECT_EQ(vistos, (QStringList{QStringLiteral("Retificação:ANA"), QStringLiteral("Retificação:BIA")}));
     EXPECT_EQ(page.MovimentoIDAtual(), 4);
     EXPECT_EQ(page.Quantidade(), 2);
+}
+
+// "Novo" on each kind's page opens that kind's form on a new movement; a form given up saves
+// nothing and leaves the page as it was.
+TEST_F(MovimentoTelasTest, EachKindsPageOpensItsOwnFormForANewMovement)
+{
+    const QStringList esperado = {"TfrmMovimentoInclusaoRetificacao:Inclusão", "TfrmMovimentoInclusaoRetificacao:Retificação",
+                                  "TfrmMovimentoMudancaContratual:Mudança Contratual",
+                                  "TfrmMovimentoCancelamento:Cancelamento", "TfrmMovimentoReativacao:Reativação"};
+    QStringList vistos;
+    for (const char* tipo : {"1", "2", "3", "4", "5"}) {
+        SCOPED_TRACE(tipo);
+        TMovimentoListView page(QString::fromLatin1(tipo));
+        page.Carregar();
+        kvtest::WhenModal([&vistos](QWidget* w) {
+            ASSERT_NE(w, nullptr);
+            vistos << QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(':') + w->windowTitle();
+            qobject_cast<QDialog*>(w)->reject();
+        });
+        page.Acao(TMovimentoListView::TAcao::Novo)->trigger();
+        kvtest::FlushDeletes();
+        EXPECT_EQ(page.Quantidade(), 0);
+    }
+    EXPECT_EQ(vistos, esperado);
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Movimento")).toInt(), 0);
 }

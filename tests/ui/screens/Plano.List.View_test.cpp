@@ -2,7 +2,6 @@
 #include "Plano.List.View.h"
 
 #include "KV.TabelaModel.h"
-#include "KV.View.Router.h"
 #include "KV.Windows.AlertList.h"
 #include "KVScreenTestSupport.h"
 #include "KVWorkingDatabaseTest.h"
@@ -23,7 +22,6 @@ protected:
     void SetUp() override
     {
         KVWorkingDatabaseTest::SetUp();
-        TPlanoListView::Registrar();
         Plano(kOperadora, "RPS", "123456789", 1);
         Plano(kOperadora, "SCPA", "ABC1", 2);
         Plano(kOutra, "RPS", "123456789", 1);
@@ -175,11 +173,48 @@ TEST_F(PlanoListViewTest, AnEmptyListDisablesEditDeleteAndPrint)
     Exec(QStringLiteral("delete from Plano where id_operadora = ?"), {kOperadora});
     auto page = Abrir();
     EXPECT_EQ(page->Modelo()->rowCount(), 0);
-    EXPECT_TRUE(page->Acao(QStringLiteral("alNovo"))->isEnabled());
-    for (const char* nome : {"alEditar", "alExcluir", "alImprimir"}) {
-        SCOPED_TRACE(nome);
-        EXPECT_FALSE(page->Acao(QString::fromLatin1(nome))->isEnabled());
+    using A = TPlanoListView::TAcao;
+    for (const A a : {A::Novo, A::Importar, A::Exportar})
+        EXPECT_TRUE(page->Acao(a)->isEnabled()) << page->Acao(a)->objectName().toStdString();
+    for (const A a : {A::Editar, A::Excluir, A::Imprimir})
+        EXPECT_FALSE(page->Acao(a)->isEnabled()) << page->Acao(a)->objectName().toStdString();
+}
+
+TEST_F(PlanoListViewTest, ImportExportAndPrintOpenTheirWindows)
+{
+    auto page = Abrir();
+    using A = TPlanoListView::TAcao;
+    QStringList abertas;
+    for (const A a : {A::Importar, A::Exportar, A::Imprimir}) {
+        kvtest::WhenModal([&abertas](QWidget* w) {
+            ASSERT_NE(w, nullptr);
+            abertas << QString::fromLatin1(w->metaObject()->className());
+            qobject_cast<QDialog*>(w)->reject();
+        });
+        page->Acao(a)->trigger();
+        kvtest::FlushDeletes();
     }
+    EXPECT_EQ(abertas, (QStringList{"TfrmImportaPlano", "TfrmExportaPlano", "TfrmRelPlano"}));
+    // Nothing imported: the list is as it was.
+    EXPECT_EQ(page->Modelo()->rowCount(), 2);
+}
+
+// The beneficiary editor's "Planos..." opens the list as a window of its own, which Esc closes.
+TEST_F(PlanoListViewTest, AsAWindowOfItsOwnEscClosesIt)
+{
+    bool esc = false;
+    int linhas = -1;
+    kvtest::WhenModal([&](QWidget* w) {
+        auto* lista = qobject_cast<TPlanoListView*>(w);
+        ASSERT_NE(lista, nullptr);
+        esc = lista->KeyEsc();
+        linhas = lista->Modelo()->rowCount();
+        lista->reject();
+    });
+    TPlanoListView::Executar(nullptr);
+    kvtest::FlushDeletes();
+    EXPECT_TRUE(esc);
+    EXPECT_EQ(linhas, 2);
 }
 
 } // namespace
