@@ -2,6 +2,7 @@
 
 #include "KV.Data.Batch.h"
 #include "KV.Mascara.h"
+#include "KV.MaskEdit.h"
 #include "KV.System.Exceptions.h"
 #include "KV.System.Strings.h"
 #include "KV.Windows.Application.h"
@@ -67,7 +68,7 @@ void TPlanoEditView::AplicarMascara()
     const QString valor = KVMascara::Valor(FedtCodigo->displayText(), FedtCodigo->property("Mascara").toString());
     const QString mascara = MascaraCodigo(FcbTipoPlano->currentText());
     FedtCodigo->setProperty("Mascara", mascara);
-    FedtCodigo->setInputMask(KVMascara::ParaQt(mascara));
+    KVMaskEdit::SetInputMask(FedtCodigo, KVMascara::ParaQt(mascara));
     FedtCodigo->setText(valor);
 }
 
@@ -88,7 +89,7 @@ void TPlanoEditView::Carregar(const QString& acao, const QString& tipoPlano, con
     FPlano = plano;
     const int tipo = FcbTipoPlano->findText(plano.TIPO_PLANO.trimmed(), Qt::MatchFixedString);
     FcbTipoPlano->setCurrentIndex(tipo < 0 ? 0 : tipo);
-    FedtCodigo->setInputMask(QString());
+    KVMaskEdit::SetInputMask(FedtCodigo, QString());
     FedtCodigo->setProperty("Mascara", QString());
     FedtCodigo->setText(plano.ID_PLANO);
     AplicarMascara();
