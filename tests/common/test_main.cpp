@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <memory>
@@ -25,6 +26,19 @@ int main(int argc, char** argv)
         scratch = std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/kvtest-XXXXXX"));
         if (scratch->isValid())
             qputenv("TMPDIR", scratch->path().toUtf8());
+    }
+
+    // The offscreen screen is the clerk's 1366 x 768 one, window frames included, so that the
+    // windows' placement is tested against the screen they are made for.
+    QTemporaryDir plataforma;
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen" && plataforma.isValid()) {
+        QFile config(QDir(plataforma.path()).filePath(QStringLiteral("offscreen.json")));
+        if (config.open(QIODevice::WriteOnly)) {
+            config.write(R"({"windowFrameMargins": true, "screens": [{"name": "kvtest", "x": 0, "y": 0,
+                          "width": 1366, "height": 768, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+            config.close();
+            qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toUtf8());
+        }
     }
 
     QTemporaryDir xdg;

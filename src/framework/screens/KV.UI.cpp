@@ -6,11 +6,19 @@
 #include <QBoxLayout>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPalette>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
+#include <QVBoxLayout>
+#include <QWindow>
+#include <algorithm>
 
 QColor TKVColors::WarningAlert() { return QApplication::palette().color(QPalette::ToolTipBase); }
 
@@ -97,4 +105,135 @@ QFrame* TKVUI::ShowMessageAlert(const QString& msg, QWidget* parent, int height)
         band->show();
     }
     return band;
+}
+
+namespace {
+
+const char* const kScrollBody = "KVScrollBody";
+
+// The body, or every widget of the window's layout, moves into a scroll area that takes its
+// place. Null when the window has nothing to put there.
+QScrollArea* Envolver(QWidget* window, QWidget* body)
+{
+    auto* area = new QScrollArea;
+    area->setObjectName(QLatin1String(kScrollBody));
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    QWidget* pai = body ? body->parentWidget() : nullptr;
+    if (pai && pai->layout()) {
+        QLayoutItem* antigo = pai->layout()->replaceWidget(body, area);
+        if (!antigo) {
+            delete area;
+            return nullptr;
+        }
+        delete antigo;
+        area->setWidget(body);
+        body->show();
+    } else if (QLayout* layout = window->layout()) {
+        auto* corpo = new QWidget;
+        corpo->setObjectName(QStringLiteral("KVScrollContents"));
+        // setLayout takes the layout, with the widgets it holds, out of the window.
+        corpo->setLayout(layout);
+        area->setWidget(corpo);
+        corpo->show();
+        auto* novo = new QVBoxLayout(window);
+        novo->setContentsMargins(0, 0, 0, 0);
+        novo->addWidget(area);
+    } else {
+        delete area;
+        return nullptr;
+    }
+    if (window->isVisible())
+        area->show();
+    return area;
+}
+
+} // namespace
+
+QRect TKVUI::PlaceInside(const QSize& frame, const QRect& current, const QRect& owner, const QRect& area, bool centre)
+{
+    QPoint p = current.topLeft();
+    if (centre) {
+        const QRect base = owner.isEmpty() ? area : owner;
+        p = QPoint(base.x() + (base.width() - frame.width()) / 2, base.y() + (base.height() - frame.height()) / 2);
+    }
+    const int x = frame.width() >= area.width() ? area.left()
+                                                : std::clamp(p.x(), area.left(), area.left() + area.width() - frame.width());
+    const int y = frame.height() >= area.height()
+                      ? area.top()
+                      : std::clamp(p.y(), area.top(), area.top() + area.height() - frame.height());
+    return QRect(QPoint(x, y), frame);
+}
+
+QMargins TKVUI::FrameMargins(const QWidget* window)
+{
+    if (!window)
+        return {};
+    const Qt::WindowType tipo = window->windowType();
+    if ((window->windowFlags() & Qt::FramelessWindowHint) || tipo == Qt::Popup || tipo == Qt::ToolTip
+        || tipo == Qt::SplashScreen)
+        return {};
+    const auto daJanela = [](const QWidget* w) {
+        const QWindow* handle = w->windowHandle();
+        return handle ? handle->frameMargins() : QMargins();
+    };
+    if (const QMargins proprias = daJanela(window); !proprias.isNull())
+        return proprias;
+    // Before its first showing the window manager has not framed the window yet; it frames the
+    // program's windows alike.
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        if (w != window && w->isVisible() && !(w->windowFlags() & Qt::FramelessWindowHint))
+            if (const QMargins outras = daJanela(w); !outras.isNull())
+                return outras;
+    const QString plataforma = QGuiApplication::platformName();
+    if (plataforma == QLatin1String("offscreen") || plataforma == QLatin1String("minimal"))
+        return {};
+    return QMargins(4, 30, 4, 4);
+}
+
+QScrollArea* TKVUI::ScrollBody(const QWidget* window)
+{
+    return window ? window->findChild<QScrollArea*>(QLatin1String(kScrollBody)) : nullptr;
+}
+
+void TKVUI::FitToScreen(QWidget* window, QWidget* owner, bool centre, QWidget* body)
+{
+    if (!window || !window->isWindow()
+        || (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+        return;
+    QWidget* dono = owner ? owner->window() : nullptr;
+    if (dono == window || (dono && !dono->isVisible()))
+        dono = nullptr;
+    const QScreen* screen = dono ? dono->screen() : window->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QMargins moldura = FrameMargins(window);
+    const QSize livre(area.width() - moldura.left() - moldura.right(), area.height() - moldura.top() - moldura.bottom());
+    if (QLayout* layout = window->layout())
+        layout->activate();
+
+    QSize tamanho = window->size();
+    const bool fixa = window->minimumSize() == window->maximumSize();
+    const QSize minimo = window->minimumSize();
+    if (!fixa && (minimo.height() > livre.height() || minimo.width() > livre.width()) && !ScrollBody(window)) {
+        if (const QScrollArea* rolagem = Envolver(window, body)) {
+            window->layout()->activate();
+            // What scrolled away is reached with the scroll bars, which take room of their own.
+            const int barra = rolagem->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+            tamanho = QSize(tamanho.width() + (tamanho.height() > livre.height() ? barra : 0),
+                            tamanho.height() + (tamanho.width() > livre.width() ? barra : 0));
+        }
+    }
+    const QSize alvo = tamanho.boundedTo(livre).expandedTo(window->minimumSize());
+    if (alvo != window->size())
+        window->resize(alvo);
+
+    const QSize externo = window->size().grownBy(moldura);
+    const QRect atual(window->geometry().topLeft() - QPoint(moldura.left(), moldura.top()), externo);
+    const QRect lugar = PlaceInside(externo, atual, dono ? dono->frameGeometry() : QRect(), area, centre);
+    if (lugar.topLeft() != atual.topLeft())
+        window->move(lugar.topLeft());
 }
