@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "KV.Http.h"
+#include "KV.Idioma.h"
 #include "KV.Web.h"
 #include "kv_resources.h"
 
@@ -15,6 +16,8 @@
 // folders away from the real ones.
 int main(int argc, char** argv)
 {
+    // The program's own start: Portuguese whatever the machine's locale.
+    KVIdioma::PrepararAmbiente();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
@@ -55,6 +58,7 @@ int main(int argc, char** argv)
     {
         QApplication app(argc, argv);
         QApplication::setApplicationName(QStringLiteral("dovrin"));
+        KVIdioma::InstalarTraducoes();
         kvInitResources();
         ::testing::InitGoogleTest(&argc, argv);
         result = RUN_ALL_TESTS();
