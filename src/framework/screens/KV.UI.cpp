@@ -2,8 +2,10 @@
 
 #include "KV.ScreenImages.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QBoxLayout>
+#include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
@@ -111,6 +113,26 @@ namespace {
 
 const char* const kScrollBody = "KVScrollBody";
 
+// A row that holds only buttons (and room between them): the window's OK and Cancel.
+bool SoBotoes(QLayoutItem* item)
+{
+    if (QWidget* w = item->widget())
+        return qobject_cast<QDialogButtonBox*>(w) != nullptr;
+    QLayout* linha = item->layout();
+    if (!linha)
+        return false;
+    bool botao = false;
+    for (int i = 0; i < linha->count(); ++i) {
+        QLayoutItem* filho = linha->itemAt(i);
+        if (filho->spacerItem())
+            continue;
+        if (!qobject_cast<QAbstractButton*>(filho->widget()))
+            return false;
+        botao = true;
+    }
+    return botao;
+}
+
 // The body, or every widget of the window's layout, moves into a scroll area that takes its
 // place. Null when the window has nothing to put there.
 QScrollArea* Envolver(QWidget* window, QWidget* body)
@@ -130,6 +152,15 @@ QScrollArea* Envolver(QWidget* window, QWidget* body)
         area->setWidget(body);
         body->show();
     } else if (QLayout* layout = window->layout()) {
+        // The buttons at the foot of the window stay in view, below what scrolls.
+        QLayoutItem* botoes = nullptr;
+        if (auto* caixa = qobject_cast<QBoxLayout*>(layout); caixa && caixa->count() > 1
+            && SoBotoes(caixa->itemAt(caixa->count() - 1))) {
+            botoes = caixa->takeAt(caixa->count() - 1);
+            if (QLayout* linha = botoes->layout())
+                linha->setParent(nullptr);
+        }
+        const QMargins margens = layout->contentsMargins();
         auto* corpo = new QWidget;
         corpo->setObjectName(QStringLiteral("KVScrollContents"));
         // setLayout takes the layout, with the widgets it holds, out of the window.
@@ -139,6 +170,17 @@ QScrollArea* Envolver(QWidget* window, QWidget* body)
         auto* novo = new QVBoxLayout(window);
         novo->setContentsMargins(0, 0, 0, 0);
         novo->addWidget(area);
+        if (botoes) {
+            auto* pe = new QVBoxLayout;
+            pe->setContentsMargins(margens.left(), 0, margens.right(), margens.bottom());
+            if (QLayout* linha = botoes->layout())
+                pe->addLayout(linha);
+            else
+                pe->addWidget(botoes->widget());
+            if (!botoes->layout())
+                delete botoes;
+            novo->addLayout(pe);
+        }
     } else {
         delete area;
         return nullptr;
@@ -180,15 +222,26 @@ QMargins TKVUI::FrameMargins(const QWidget* window)
     if (const QMargins proprias = daJanela(window); !proprias.isNull())
         return proprias;
     // Before its first showing the window manager has not framed the window yet; it frames the
-    // program's windows alike.
-    for (const QWidget* w : QApplication::topLevelWidgets())
-        if (w != window && w->isVisible() && !(w->windowFlags() & Qt::FramelessWindowHint))
-            if (const QMargins outras = daJanela(w); !outras.isNull())
-                return outras;
+    // program's windows alike, except that a maximised one loses its borders.
+    const auto maximizada = [](const QWidget* w) {
+        return bool(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+    };
+    QMargins vista;
+    for (const QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == window || !w->isVisible() || (w->windowFlags() & Qt::FramelessWindowHint))
+            continue;
+        const QMargins outras = daJanela(w);
+        if (!outras.isNull() && !maximizada(w))
+            return outras;
+        vista = QMargins(std::max(vista.left(), outras.left()), std::max(vista.top(), outras.top()),
+                         std::max(vista.right(), outras.right()), std::max(vista.bottom(), outras.bottom()));
+    }
     const QString plataforma = QGuiApplication::platformName();
-    if (plataforma == QLatin1String("offscreen") || plataforma == QLatin1String("minimal"))
+    if (vista.isNull() && (plataforma == QLatin1String("offscreen") || plataforma == QLatin1String("minimal")))
         return {};
-    return QMargins(4, 30, 4, 4);
+    // A usual title bar and border, or more when a maximised window showed a taller title.
+    return QMargins(std::max(4, vista.left()), std::max(30, vista.top()), std::max(4, vista.right()),
+                    std::max(4, vista.bottom()));
 }
 
 QScrollArea* TKVUI::ScrollBody(const QWidget* window)
@@ -232,8 +285,13 @@ void TKVUI::FitToScreen(QWidget* window, QWidget* owner, bool centre, QWidget* b
         window->resize(alvo);
 
     const QSize externo = window->size().grownBy(moldura);
-    const QRect atual(window->geometry().topLeft() - QPoint(moldura.left(), moldura.top()), externo);
+    const QPoint cantoMoldura(moldura.left(), moldura.top());
+    const QRect atual(window->geometry().topLeft() - cantoMoldura, externo);
     const QRect lugar = PlaceInside(externo, atual, dono ? dono->frameGeometry() : QRect(), area, centre);
-    if (lugar.topLeft() != atual.topLeft())
-        window->move(lugar.topLeft());
+    if (lugar.topLeft() == atual.topLeft())
+        return;
+    // move() places the frame where Qt knows it, and the window itself before the window manager
+    // has framed it; either way the inside goes to the frame's place plus the frame.
+    const QPoint molduraConhecida = window->geometry().topLeft() - window->pos();
+    window->move(lugar.topLeft() + cantoMoldura - molduraConhecida);
 }

@@ -14,6 +14,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 TEST(FrmDialog, ButtonsAndTheirResults)
@@ -99,6 +100,12 @@ TEST(FrmForm, AFormWithoutABodyScrollsAsAWholeAndOneThatFitsDoesNot)
         auto* edit = new QLineEdit(form);
         layout->addWidget(edit);
         layout->addWidget(Bloco(form, altura));
+        // The form's own button row at its foot.
+        auto* botoes = new QHBoxLayout;
+        botoes->addStretch(1);
+        auto* ok = new QPushButton(QStringLiteral("&OK"), form);
+        botoes->addWidget(ok);
+        layout->addLayout(botoes);
         form->show();
         EXPECT_TRUE(Area().contains(form->frameGeometry()));
         QScrollArea* rolagem = TKVUI::ScrollBody(form);
@@ -106,6 +113,10 @@ TEST(FrmForm, AFormWithoutABodyScrollsAsAWholeAndOneThatFitsDoesNot)
         if (rolagem) {
             EXPECT_TRUE(rolagem->widget()->isAncestorOf(edit));
             EXPECT_TRUE(edit->isVisible());
+            // The buttons stay below what scrolls, in view.
+            EXPECT_FALSE(rolagem->isAncestorOf(ok));
+            EXPECT_TRUE(ok->isVisible());
+            EXPECT_TRUE(form->rect().contains(QRect(ok->mapTo(form, QPoint(0, 0)), ok->size())));
         }
         delete form;
     }
