@@ -273,7 +273,8 @@ void TKVUI::FitToScreen(QWidget* window, QWidget* owner, bool centre, QWidget* b
     const QSize minimo = window->minimumSize();
     if (!fixa && (minimo.height() > livre.height() || minimo.width() > livre.width()) && !ScrollBody(window)) {
         if (const QScrollArea* rolagem = Envolver(window, body)) {
-            window->layout()->activate();
+            if (QLayout* layout = window->layout())
+                layout->activate();
             // What scrolled away is reached with the scroll bars, which take room of their own.
             const int barra = rolagem->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
             tamanho = QSize(tamanho.width() + (tamanho.height() > livre.height() ? barra : 0),
