@@ -4,6 +4,7 @@
 #include "KV.Http.h"
 #include "KV.Encerramento.h"
 #include "KV.GuardedApplication.h"
+#include "KV.Idioma.h"
 #include "KV.InstanceManager.h"
 #include "KV.System.Environment.h"
 #include "KV.Windows.Application.h"
@@ -17,12 +18,12 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QIcon>
-#include <QLibraryInfo>
-#include <QTranslator>
 #include <memory>
 
 int main(int argc, char** argv)
 {
+    // Portuguese whatever the machine's locale, Qt's own dialogs included.
+    KVIdioma::PrepararAmbiente();
     // libcurl is set up once, before any thread may use it.
     KVHttp::GlobalInit();
     // An error nobody caught in a slot is reported and the program goes on.
@@ -33,9 +34,7 @@ int main(int argc, char** argv)
     TMainRegistro::Registrar();
 
     // Qt's own buttons and dialogs speak Portuguese.
-    QTranslator qtTranslator;
-    if (qtTranslator.load(QStringLiteral("qtbase_pt_BR"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTranslator);
+    KVIdioma::InstalarTraducoes();
 
     KVEnvironment::EnableMemoryLeakAlert();
     KVWindows::SetDefaultFormatDate();

@@ -97,6 +97,9 @@ TDesfechoGeracaoXML TGeracaoXML::Executar(const TPedidoGeracaoXML& pedido, const
             FProximoSequencial = 1;
         return TDesfechoGeracaoXML::dgRecusado;
     }
+    // The user's folder and schema choice hold from the attempt on, whatever becomes of it: a
+    // run blocked by critiques is tried again with them once the movements are corrected.
+    FAvisoOpcoes = SalvarOpcoes(pedido.Pasta, ValidarEstrutura);
 
     if (!pedido.EnviarSemValidar) {
         TValidaMovimento validacao(FabricaMotor);
@@ -162,7 +165,6 @@ void TGeracaoXML::Gerar(const TPedidoGeracaoXML& pedido, const TExecutor& execut
         desfecho = Falhou(mensagem);
         return;
     }
-    FAvisoOpcoes = SalvarOpcoes(pedido.Pasta, ValidarEstrutura);
     desfecho = TDesfechoGeracaoXML::dgGerado;
 }
 

@@ -44,10 +44,10 @@ enum class TDesfechoGeracaoXML {
     dgGerado     // every file is written: Arquivos()
 };
 
-// The road of one generation, without widgets: check the request, validate the ticked kinds
-// (unless the options say to send without validating), refuse while an "Erro" critique
-// exists, set the number of the first file, write the files and store the folder and the
-// schema-check choice. The window shows each process through the runner and reads the outcome.
+// The road of one generation, without widgets: check the request, store the folder and the
+// schema-check choice, validate the ticked kinds (unless the options say to send without
+// validating), refuse while an "Erro" critique exists, set the number of the first file and
+// write the files. The window shows each process through the runner and reads the outcome.
 //
 // Sequence numbers: the writer takes the stored number plus one for each file and stores it
 // once the file is saved. A number the user typed is stored as its predecessor before the run,
@@ -82,10 +82,11 @@ public:
     bool FalhaInesperada() const { return FFalhaInesperada; }
     // What the sequence field shows after the run.
     int ProximoSequencial() const { return FProximoSequencial; }
-    // The folder and the schema-check choice could not be stored (the files are written all
-    // the same): why, for a warning; empty when they were stored.
+    // The folder and the schema-check choice could not be stored (the run goes on all the
+    // same): why, for a warning; empty when they were stored.
     const QString& AvisoOpcoes() const { return FAvisoOpcoes; }
-    // The user's choice for the schema check, stored with the folder after a generation.
+    // The user's choice for the schema check, stored with the folder by every run that passes
+    // the request's checks.
     bool ValidarEstrutura = false;
 
     // The latest validation left a critique of type "Erro" (whatever its code).

@@ -26,6 +26,10 @@ TOpcaoModel TOpcaoEdicao::Carregar()
     for (QString* chave : {&opcao.ENVIAR_XML_SEM_VALIDAR, &opcao.HabilitarSMTP, &opcao.UtilizarProxy})
         if (KVString::Empty(*chave))
             *chave = QStringLiteral("N");
+    // The critique rules report the IN 55 fill rules as errors when nothing is chosen: the list
+    // shows that choice, and OK stores it.
+    if (KVString::Empty(opcao.IN55TipoAlerta))
+        opcao.IN55TipoAlerta = QStringLiteral("E");
     return opcao;
 }
 

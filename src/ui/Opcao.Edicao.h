@@ -14,7 +14,8 @@ public:
 
     // The pair's row; a new one holds the pair, OpcaoID 1 and "N" for sending without
     // validation. An empty XML folder reads as the default one, empty switches (sending without
-    // validation, SMTP, proxy) as "N". Throws EKVDatabaseError.
+    // validation, SMTP, proxy) as "N", an empty IN 55 choice as "E" (errors, what the critique
+    // rules make of none). Throws EKVDatabaseError.
     static TOpcaoModel Carregar();
     // The user's documents folder with its final separator, made when missing: the program's
     // own folder is seldom writable here.

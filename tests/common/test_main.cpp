@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <memory>
 
 #include "KV.Http.h"
+#include "KV.Idioma.h"
 #include "KV.Web.h"
 #include "kv_resources.h"
 
@@ -14,6 +16,8 @@
 // folders away from the real ones.
 int main(int argc, char** argv)
 {
+    // The program's own start: Portuguese whatever the machine's locale.
+    KVIdioma::PrepararAmbiente();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
@@ -25,6 +29,19 @@ int main(int argc, char** argv)
         scratch = std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/kvtest-XXXXXX"));
         if (scratch->isValid())
             qputenv("TMPDIR", scratch->path().toUtf8());
+    }
+
+    // The offscreen screen is the clerk's 1366 x 768 one, window frames included, so that the
+    // windows' placement is tested against the screen they are made for.
+    QTemporaryDir plataforma;
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen" && plataforma.isValid()) {
+        QFile config(QDir(plataforma.path()).filePath(QStringLiteral("offscreen.json")));
+        if (config.open(QIODevice::WriteOnly)) {
+            config.write(R"({"windowFrameMargins": true, "screens": [{"name": "kvtest", "x": 0, "y": 0,
+                          "width": 1366, "height": 768, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+            config.close();
+            qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toUtf8());
+        }
     }
 
     QTemporaryDir xdg;
@@ -41,6 +58,7 @@ int main(int argc, char** argv)
     {
         QApplication app(argc, argv);
         QApplication::setApplicationName(QStringLiteral("dovrin"));
+        KVIdioma::InstalarTraducoes();
         kvInitResources();
         ::testing::InitGoogleTest(&argc, argv);
         result = RUN_ALL_TESTS();

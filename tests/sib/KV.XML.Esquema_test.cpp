@@ -206,7 +206,7 @@ const FalhaCase kFalhas[] = {
      {kPrincipal, kSimples, kNome}},
     {"NotXml", [](TServidorEsquemas& s, TKVXMLEsquemaConfig&) { s.Publicar(kSimples, "Servi\xc3\xa7o em manuten\xc3\xa7\xc3\xa3o"); },
      QStringLiteral("O arquivo obtido de %1/padroes/sib/schemas/tipos/simples.xsd não é um documento XML: "
-                    "Start tag expected. (linha 1)."),
+                    "Etiqueta inicial esperada. (linha 1)."),
      {kPrincipal, kSimples}},
     {"HtmlPage", [](TServidorEsquemas& s, TKVXMLEsquemaConfig&) { s.Publicar(kPrincipal, "<html><body><p>Em manuten\xc3\xa7\xc3\xa3o</p></body></html>"); },
      QStringLiteral("O arquivo obtido de %1/padroes/sib/schemas/sib.xsd não é um esquema XML (XSD)."),

@@ -2,6 +2,7 @@
 
 #include "KV.DateEdit.h"
 #include "KV.Mascara.h"
+#include "KV.MaskEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -47,7 +48,7 @@ void Preparar(QWidget* widget, TKVColunaTipo tipo, const QString& mascara, int t
     if (!edit || tipo == TKVColunaTipo::Date)
         return;
     if (!mascara.isEmpty())
-        edit->setInputMask(KVMascara::ParaQt(mascara));
+        KVMaskEdit::SetInputMask(edit, KVMascara::ParaQt(mascara));
     else if (tamanho > 0)
         edit->setMaxLength(tamanho);
 }

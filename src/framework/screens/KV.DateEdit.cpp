@@ -1,5 +1,6 @@
 #include "KV.DateEdit.h"
 
+#include "KV.MaskEdit.h"
 #include "KV.System.Date.h"
 #include "KV.Windows.h"
 
@@ -12,7 +13,7 @@ TKVDateEdit::TKVDateEdit(QWidget* parent) : QLineEdit(parent), FBotao(new QActio
 {
     // Optional digits: a partly typed date still ends the editing (editingFinished), and is
     // refused then.
-    setInputMask(QStringLiteral("00/00/0000;_"));
+    KVMaskEdit::SetInputMask(this, QStringLiteral("00/00/0000;_"));
     setPlaceholderText(QStringLiteral("dd/mm/aaaa"));
     FBotao->setObjectName(QStringLiteral("alCalendario"));
     FBotao->setToolTip(QStringLiteral("Calendário"));

@@ -35,6 +35,10 @@ public slots:
     virtual void btnOKClick();
     virtual void btnCancelClick();
 
+protected:
+    // On a small screen the controls scroll; the buttons stay in view.
+    QWidget* ScrollBody() const override { return FClient; }
+
 private:
     QWidget* FClient;
     TKVDialogButtonBar FBar;

@@ -1,6 +1,7 @@
 #include "KV.FrmForm.h"
 
 #include "KV.Patterns.h"
+#include "KV.UI.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -23,8 +24,6 @@ TKVfrmForm::TKVfrmForm(QWidget* parent) : QDialog(parent), FRunDepth(TKVProcessR
     setAttribute(Qt::WA_DeleteOnClose);
     // Keys reach the form before the focused control, whichever child that is.
     qApp->installEventFilter(this);
-    // Placement: QDialog centres a window on its parent, or on the screen without one, when
-    // it is first shown (unless the caller moved it).
 }
 
 TKVfrmForm::~TKVfrmForm() { qApp->removeEventFilter(this); }
@@ -36,6 +35,30 @@ void TKVfrmForm::CenterForm()
         return;
     const QRect area = screen->availableGeometry();
     move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+    FCentrar = true;
+}
+
+bool TKVfrmForm::event(QEvent* event)
+{
+    if (event->type() == QEvent::Show && !event->spontaneous() && isWindow()) {
+        // A window the caller moved somewhere (a filter under its button) keeps that place.
+        const bool primeira = !FColocada;
+        const bool doChamador = testAttribute(Qt::WA_Moved) && !FCentrar;
+        // The descendants' show handlers run first: what they show or hide counts.
+        const bool result = QDialog::event(event);
+        FColocada = true;
+        QWidget* dono = parentWidget();
+        if (!dono && QApplication::activeWindow() != this)
+            dono = QApplication::activeWindow();
+        TKVUI::FitToScreen(this, dono, primeira && !doChamador, ScrollBody());
+        return result;
+    }
+    if (event->type() == QEvent::LayoutRequest && isWindow() && isVisible()) {
+        const bool result = QDialog::event(event);
+        TKVUI::FitToScreen(this, parentWidget(), false, ScrollBody());
+        return result;
+    }
+    return QDialog::event(event);
 }
 
 int TKVfrmForm::exec()

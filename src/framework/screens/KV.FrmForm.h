@@ -26,7 +26,8 @@ public:
     bool KeyArrow() const { return FKeyArrow; }
     void SetKeyArrow(bool value) { FKeyArrow = value; }
 
-    // Places the window in the middle of the screen's work area.
+    // Places the window in the middle of the screen's work area. When it is shown it is
+    // centred again, on its owner.
     void CenterForm();
 
     // Modal run; the window is released (deleteLater) after it, not inside it.
@@ -35,6 +36,12 @@ public:
     void done(int result) override;
 
 protected:
+    // A top-level window opens inside the available area of its screen, centred on its owner
+    // (the parent's window, else the active one) unless the caller placed it; it stays inside
+    // when its contents make it grow.
+    bool event(QEvent* event) override;
+    // What scrolls when the screen is too small for the window: the whole contents by default.
+    virtual QWidget* ScrollBody() const { return nullptr; }
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -53,6 +60,8 @@ private:
     bool FKeyEnter = true;
     bool FKeyEsc = true;
     bool FKeyArrow = true;
+    bool FCentrar = false;
+    bool FColocada = false;
     int FRunDepth;
 };
 

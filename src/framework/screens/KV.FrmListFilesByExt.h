@@ -41,6 +41,8 @@ public:
     QString Caminho(int linha) const;
     // Ticks or unticks a row as the user's click does (refused for an invalid row).
     void Marcar(int linha, bool marcado);
+    // Ticks or unticks every valid row, as "(Todos)" does.
+    void MarcarTodos(bool marcado);
 
     QCheckBox* cbxTodos() const { return FcbxTodos; }
     QTreeWidget* TreeList() const { return FTreeList; }
@@ -58,7 +60,6 @@ signals:
 private:
     void Listar();
     void Marcou(QTreeWidgetItem* item, int coluna);
-    void MarcarTodos(bool marcado);
     void Reunir();
     void MarcarInvalido(QTreeWidgetItem* item, const QString& motivo);
 

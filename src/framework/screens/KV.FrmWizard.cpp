@@ -304,3 +304,5 @@ void TKVfrmWizard::showEvent(QShowEvent* event)
     if (!FIniciado && FAtual >= 0)
         Mostrar(FAtual);
 }
+
+QWidget* TKVfrmWizard::ScrollBody() const { return FStack; }

@@ -91,6 +91,8 @@ signals:
     void PaginaAlterada(int pagina);
 
 protected:
+    // On a small screen the pages scroll; the header and the buttons stay in view.
+    QWidget* ScrollBody() const override;
     // The checks of a page before "&Próximo >" leaves it (showing their own messages).
     virtual bool PodeAvancar(int pagina);
     // The page "&Próximo >" goes to from pagina: the next visible one; -1 when none follows.

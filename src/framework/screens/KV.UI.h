@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QColor>
+#include <QMargins>
+#include <QRect>
 #include <QString>
 
 class QFrame;
+class QScrollArea;
 class QTableView;
 class QWidget;
 
@@ -40,4 +43,21 @@ public:
     static QFrame* ShowMessageAlert(const QString& msg, QWidget* parent, int height = 0);
     // CR LF, then LF, then CR become "<br />": a plain text with line breaks for an HTML label.
     static QString HtmlLineBreaks(const QString& msg);
+
+    // Where a window whose frame has that size goes: centred on owner (on the area when owner
+    // is empty), or at its current top-left when not centred, then moved into the area; a
+    // frame larger than the area starts at the area's top or left edge.
+    static QRect PlaceInside(const QSize& frame, const QRect& current, const QRect& owner, const QRect& area,
+                             bool centre);
+    // The window manager's frame around a top-level window: its own once known, else that of
+    // another window already shown, else a usual title bar and border (none for a frameless
+    // window).
+    static QMargins FrameMargins(const QWidget* window);
+    // Makes a top-level window fit the available area of its owner's screen: a window whose
+    // smallest size does not fit gets its body (the whole contents when body is null) inside a
+    // scroll area, a window larger than the area is shrunk to it, and the window is centred on
+    // its owner when asked and moved inside the area. Nothing for a maximised or embedded one.
+    static void FitToScreen(QWidget* window, QWidget* owner, bool centre, QWidget* body = nullptr);
+    // The scroll area the body was put into (null when none).
+    static QScrollArea* ScrollBody(const QWidget* window);
 };

@@ -106,6 +106,8 @@ void TfrmImportaArqConferencia::PaginaMostrada(int pagina)
         FLista->ValidFiles(&referencia, [](const QString& arquivo) -> std::unique_ptr<TKVReflectable> {
             return TCabecalhoSIB::Ler(arquivo);
         });
+        // The operator's files come ticked; the user unticks what is not wanted.
+        FLista->MarcarTodos(true);
         connect(FLista, &TKVFrmListFilesByExt::SelecaoAlterada, this, [this] {
             if (PaginaAtual() == FpagValidar)
                 btnProximo()->setEnabled(!FslSelected.isEmpty());

@@ -11,8 +11,8 @@ class TKVFrmListFilesByExt;
 
 // "Importar Arquivo de Conferência": the regulator's conference files (".cnx", any case) of a
 // folder into the operator's copy of the register. Only files whose header names the working
-// operator and the conference kind can be ticked, and every ticked file is checked again before
-// the first one is read.
+// operator and the conference kind can be ticked, and they are listed ticked; every ticked file
+// is checked again before the first one is read.
 class TfrmImportaArqConferencia : public TKVfrmWizard
 {
     Q_OBJECT

@@ -5,7 +5,9 @@
 #include "KV.Windows.h"
 #include "LW.BackupLib.h"
 
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QRegularExpression>
 
 TLWFrmBackupRestaurar::TLWFrmBackupRestaurar(QWidget* parent, const QString& appKey)
     : TLWFrmBackupAssistente(parent, appKey,
@@ -45,6 +47,31 @@ bool TLWFrmBackupRestaurar::ValidarPagina(int index)
     return false;
 }
 
+QDateTime TLWFrmBackupRestaurar::DataDoBackup(const QString& arquivo)
+{
+    static const QRegularExpression nome(QStringLiteral("_(\\d{8})_(\\d{4})\\.[^.]*$"));
+    const QRegularExpressionMatch m = nome.match(QFileInfo(arquivo).fileName());
+    if (m.hasMatch()) {
+        const QDateTime feito(QDate::fromString(m.captured(1), QStringLiteral("ddMMyyyy")),
+                              QTime::fromString(m.captured(2), QStringLiteral("HHmm")));
+        if (feito.isValid())
+            return feito;
+    }
+    return QFileInfo(arquivo).lastModified();
+}
+
+QString TLWFrmBackupRestaurar::Pergunta(const QString& backup, const QString& banco)
+{
+    const QString br = QStringLiteral("\r\n");
+    const QDateTime data = DataDoBackup(backup);
+    QString texto = QStringLiteral("O banco de dados será substituído pelo conteúdo do backup.") + br + br
+                    + QStringLiteral("Backup: ") + backup + br + QStringLiteral("Data do backup: ")
+                    + (data.isValid() ? data.toString(QStringLiteral("dd/MM/yyyy HH:mm")) : QStringLiteral("desconhecida"));
+    if (!banco.isEmpty())
+        texto += br + br + QStringLiteral("Banco de dados substituído: ") + banco;
+    return texto + br + br + QStringLiteral("Deseja restaurar o backup?");
+}
+
 void TLWFrmBackupRestaurar::Concluir()
 {
     const QString backupFile = edtRestore()->text().trimmed();
@@ -52,6 +79,11 @@ void TLWFrmBackupRestaurar::Concluir()
     const QString banco = app->HasVar(QStringLiteral("nome_banco_dados"))
                               ? app->GetVar(QStringLiteral("nome_banco_dados")).toString()
                               : QString();
+    // The restore replaces what the database holds now: nothing is touched before a Yes.
+    if (KVWindows::MessageBox(Pergunta(backupFile, banco), QStringLiteral("Restaurar Backup"),
+                              KVMB::MB_YESNO | KVMB::MB_ICONQUESTION | KVMB::MB_DEFBUTTON2)
+        != KVMB::IDYES)
+        return;
     TKVBackup restore(backupFile, banco, FAppKey);
     const TKVWorkerTask::TResult result =
         ExecutarArquivo([&restore](const std::atomic_bool& cancel) { return restore.Descompactar(&cancel); });

@@ -178,6 +178,11 @@ void TfrmGeraEnviaXML::Gerar()
     TDesfechoGeracaoXML desfecho = TDesfechoGeracaoXML::dgFalhou;
     KVTentar(windowTitle(), [&] { desfecho = FGeracao.Executar(pedido, executor); });
     FedtSequencial->setValue(FGeracao.ProximoSequencial());
+    // Said once the run's own outcome is: the choices that could not be kept.
+    const auto avisarOpcoes = [this] {
+        if (!FGeracao.AvisoOpcoes().isEmpty())
+            KVWindows::MessageBox(FGeracao.AvisoOpcoes(), windowTitle(), KVMB::MB_ICONWARNING);
+    };
 
     switch (desfecho) {
     case TDesfechoGeracaoXML::dgRecusado: {
@@ -189,11 +194,13 @@ void TfrmGeraEnviaXML::Gerar()
         return;
     }
     case TDesfechoGeracaoXML::dgCancelado:
+        avisarOpcoes();
         return;
     case TDesfechoGeracaoXML::dgBloqueado:
         KVWindows::MessageBox(QStringLiteral("Existem erros que impedem a geração do XML do SIB.") + KVEnvironment::NewLine()
                                   + QStringLiteral("Você deverá corrigir estes erros antes."),
                               QStringLiteral("Erro"), KVMB::MB_ICONERROR);
+        avisarOpcoes();
         KVTentar(windowTitle(), [this] {
             TfrmErroMovimento lista(this);
             lista.exec();
@@ -201,6 +208,7 @@ void TfrmGeraEnviaXML::Gerar()
         return;
     case TDesfechoGeracaoXML::dgFalhou:
         KVWindows::MessageBox(FGeracao.MensagemFalha(), QStringLiteral("Erro"), KVMB::MB_ICONERROR, FGeracao.DetalhesFalha());
+        avisarOpcoes();
         return;
     case TDesfechoGeracaoXML::dgGerado:
         break;
@@ -211,8 +219,7 @@ void TfrmGeraEnviaXML::Gerar()
                                                 : QStringLiteral("O arquivo foi gerado com sucesso"))
                               + KVEnvironment::NewLine(2) + FArquivos.join(KVEnvironment::NewLine()),
                           QStringLiteral("Arquivo Gerado"), KVMB::MB_ICONINFORMATION);
-    if (!FGeracao.AvisoOpcoes().isEmpty())
-        KVWindows::MessageBox(FGeracao.AvisoOpcoes(), windowTitle(), KVMB::MB_ICONWARNING);
+    avisarOpcoes();
     if (FcbxValidarXML->isChecked())
         ValidarArquivos();
     if (FchkSIBClient->isChecked())

@@ -2,6 +2,7 @@
 
 #include "KV.DateEdit.h"
 #include "KV.Mascara.h"
+#include "KV.MaskEdit.h"
 #include "KV.System.Environment.h"
 #include "KV.Windows.h"
 #include "beneficiario.filtro.dto.h"
@@ -27,7 +28,7 @@ QLineEdit* Edit(QWidget* pai, const char* nome, const QString& mascara, int tama
     auto* e = new QLineEdit(pai);
     e->setObjectName(QString::fromLatin1(nome));
     if (!mascara.isEmpty())
-        e->setInputMask(KVMascara::ParaQt(mascara));
+        KVMaskEdit::SetInputMask(e, KVMascara::ParaQt(mascara));
     else
         e->setMaxLength(tamanho);
     return e;

@@ -3,6 +3,7 @@
 #include "KV.FrmDBLocate.h"
 #include "KV.Localizador.h"
 #include "KV.Mascara.h"
+#include "KV.MaskEdit.h"
 #include "KV.System.Environment.h"
 #include "KV.System.Exceptions.h"
 #include "KV.View.Router.h"
@@ -62,7 +63,7 @@ TfrmLocalizaBeneficiario::TfrmLocalizaBeneficiario(QAbstractItemView* grade, QWi
 void TfrmLocalizaBeneficiario::EscolherCampo()
 {
     FedtConteudo->clear();
-    FedtConteudo->setInputMask(FrbCPF->isChecked() ? KVMascara::ParaQt(kMascaraCPF) : QString());
+    KVMaskEdit::SetInputMask(FedtConteudo, FrbCPF->isChecked() ? KVMascara::ParaQt(kMascaraCPF) : QString());
     FedtConteudo->setFocus();
 }
 

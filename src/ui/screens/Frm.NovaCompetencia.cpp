@@ -2,6 +2,7 @@
 
 #include "KV.Data.h"
 #include "KV.HttpClientUI.h"
+#include "KV.MaskEdit.h"
 #include "KV.System.Strings.h"
 #include "KV.Windows.Application.h"
 #include "KV.Windows.h"
@@ -71,9 +72,9 @@ TfrmNovaCompetencia::TfrmNovaCompetencia(QWidget* parent)
     FchkBeneficiario->setObjectName(QStringLiteral("chkInexistenciaBeneficiario"));
     FcbPeriodo->setObjectName(QStringLiteral("cbPeriodo"));
 
-    FdbeId_Operadora->setInputMask(QStringLiteral("99999-9; "));
+    KVMaskEdit::SetInputMask(FdbeId_Operadora, QStringLiteral("99999-9; "));
     FdbeId_Operadora->setFixedWidth(80);
-    FdbeCNPJ->setInputMask(QStringLiteral("99.999.999/9999-99; "));
+    KVMaskEdit::SetInputMask(FdbeCNPJ, QStringLiteral("99.999.999/9999-99; "));
     FdbeCNPJ->setFixedWidth(140);
     FdbeNome->setMaxLength(60);
     FbtnPesquisa->setText(QStringLiteral("..."));

@@ -2,6 +2,7 @@
 
 #include "KV.Data.Batch.h"
 #include "KV.Mascara.h"
+#include "KV.MaskEdit.h"
 #include "KV.System.Exceptions.h"
 #include "KV.System.Strings.h"
 #include "KV.Windows.Application.h"
@@ -66,7 +67,7 @@ void TPlanoEditView::AplicarMascara()
 {
     const QString valor = KVMascara::Valor(FedtCodigo->displayText(), FMascaraCodigo);
     FMascaraCodigo = MascaraCodigo(FcbTipoPlano->currentText());
-    FedtCodigo->setInputMask(KVMascara::ParaQt(FMascaraCodigo));
+    KVMaskEdit::SetInputMask(FedtCodigo, KVMascara::ParaQt(FMascaraCodigo));
     FedtCodigo->setText(valor);
 }
 
@@ -87,7 +88,7 @@ void TPlanoEditView::Carregar(const QString& acao, const QString& tipoPlano, con
     FPlano = plano;
     const int tipo = FcbTipoPlano->findText(plano.TIPO_PLANO.trimmed(), Qt::MatchFixedString);
     FcbTipoPlano->setCurrentIndex(tipo < 0 ? 0 : tipo);
-    FedtCodigo->setInputMask(QString());
+    KVMaskEdit::SetInputMask(FedtCodigo, QString());
     FMascaraCodigo.clear();
     FedtCodigo->setText(plano.ID_PLANO);
     AplicarMascara();

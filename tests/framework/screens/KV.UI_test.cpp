@@ -44,3 +44,34 @@ TEST(KVUI, WidthOfDigits)
     EXPECT_GT(TKVUI::GetWidthString(QStringLiteral("Usuário")), 0);
     EXPECT_EQ(TKVUI::GetWidthString(5), TKVUI::GetWidthString(QStringLiteral("00000")) + 15);
 }
+
+TEST(KVUI, PlaceInsideCentresOnTheOwnerAndKeepsTheFrameOnTheScreen)
+{
+    const QRect area(0, 0, 1366, 768);
+    struct Caso
+    {
+        const char* nome;
+        QSize moldura;
+        QRect atual;
+        QRect dono;
+        bool centrar;
+        QPoint esperado;
+    };
+    const Caso casos[] = {
+        {"CentredOnTheOwner", {564, 469}, {}, {200, 150, 1000, 560}, true, {418, 195}},
+        {"CentredOnTheAreaWithoutOwner", {564, 469}, {}, {}, true, {401, 149}},
+        // The contractual-change form below a main window low on the screen.
+        {"PushedUpFromTheBottom", {564, 469}, {}, {0, 300, 1366, 468}, true, {401, 299}},
+        {"PushedInFromTheRight", {400, 200}, {}, {1100, 0, 266, 200}, true, {966, 0}},
+        {"OwnerOffTheLeftEdge", {400, 200}, {}, {-500, 100, 300, 300}, true, {0, 150}},
+        {"PlacedByTheCallerStays", {300, 200}, {100, 120, 300, 200}, {0, 0, 1366, 768}, false, {100, 120}},
+        {"PlacedByTheCallerMovedIn", {300, 200}, {1200, 700, 300, 200}, {}, false, {1066, 568}},
+        {"TallerThanTheAreaStartsAtTheTop", {500, 900}, {}, {0, 0, 1366, 768}, true, {433, 0}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QRect lugar = TKVUI::PlaceInside(c.moldura, c.atual, c.dono, area, c.centrar);
+        EXPECT_EQ(lugar.topLeft(), c.esperado);
+        EXPECT_EQ(lugar.size(), c.moldura);
+    }
+}

@@ -80,7 +80,13 @@ TEST_F(FrmImportaArqConferenciaTest, OnlyTheOperatorsConferenceFilesAreOfferedAn
     w->btnProximo()->click();
     ASSERT_NE(w->Lista(), nullptr);
     EXPECT_EQ(w->Lista()->Count(), 4);
-    // Nothing ticked yet: no way forward.
+    // The operator's two files come ticked, the other two cannot be.
+    EXPECT_EQ(w->Selecionados(), (QStringList{QDir::toNativeSeparators(QDir(pasta).filePath(QStringLiteral("a.cnx"))),
+                                             QDir::toNativeSeparators(QDir(pasta).filePath(QStringLiteral("b.CNX")))}));
+    EXPECT_TRUE(w->Lista()->cbxTodos()->isChecked());
+    EXPECT_TRUE(w->btnProximo()->isEnabled());
+    // Every file unticked: no way forward.
+    w->Lista()->cbxTodos()->click();
     EXPECT_TRUE(w->Selecionados().isEmpty());
     EXPECT_FALSE(w->btnProximo()->isEnabled());
     w->Lista()->cbxTodos()->click();
@@ -112,7 +118,6 @@ TEST_F(FrmImportaArqConferenciaTest, TheKeepBoxAppendsAndABrokenSecondFileIsRepo
     Escrever(QStringLiteral("b.cnx"), Cnx(kOperadora, muitos + "<benefi", false));
     TfrmImportaArqConferencia* w = Abrir();
     w->btnProximo()->click();
-    w->Lista()->cbxTodos()->click();
     ASSERT_EQ(w->Selecionados().size(), 2);
     w->btnProximo()->click();
     w->btnConcluir()->click();
@@ -131,7 +136,7 @@ TEST_F(FrmImportaArqConferenciaTest, TheKeepBoxAppendsAndABrokenSecondFileIsRepo
     TfrmImportaArqConferencia* outra = Abrir();
     outra->chkNaoExcluir()->setChecked(true);
     outra->btnProximo()->click();
-    outra->Lista()->cbxTodos()->click();
+    ASSERT_EQ(outra->Selecionados().size(), 1);
     outra->btnProximo()->click();
     outra->btnConcluir()->click();
     EXPECT_EQ(outra->result(), QDialog::Accepted);

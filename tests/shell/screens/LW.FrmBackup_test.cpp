@@ -4,6 +4,7 @@
 #include "KV.FrmSendMail.h"
 #include "KV.Windows.Application.h"
 #include "KV.Windows.h"
+#include "KVTestDatabase.h"
 #include "KVTestHttpServer.h"
 #include "KVTestJanelas.h"
 #include "KVTestSupport.h"
@@ -25,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -278,12 +280,19 @@ TEST_F(FrmBackupTest, TheRestoreWizardPutsTheBackupInPlaceOnceItOpens)
     w->show();
     w->edtRestore()->setText(copia);
     w->btnProximo()->click();
+    caixas.respostas = {KVMB::IDYES};
     w->btnConcluir()->click();
     ASSERT_EQ(w->result(), QDialog::Accepted) << (caixas.pedidos.isEmpty() ? "" : caixas.pedidos.last().text.toStdString());
-    ASSERT_EQ(caixas.pedidos.size(), 1);
-    EXPECT_EQ(caixas.pedidos.first().caption, "Backup Restaurado");
-    EXPECT_EQ(caixas.pedidos.first().text, "O arquivo de backup foi restaurado com sucesso.\r\n\r\nBackup: " + copia
-                                               + "\r\n\r\nRestaurado: " + path);
+    ASSERT_EQ(caixas.pedidos.size(), 2);
+    EXPECT_EQ(caixas.pedidos.first().caption, "Restaurar Backup");
+    EXPECT_EQ(caixas.pedidos.first().text, TLWFrmBackupRestaurar::Pergunta(copia, path));
+    EXPECT_EQ(caixas.pedidos.last().caption, "Backup Restaurado");
+    EXPECT_EQ(caixas.pedidos.last().text, "O arquivo de backup foi restaurado com sucesso.
+
+Backup: " + copia
+                                              + "
+
+Restaurado: " + path);
     // Accepted, the replaced database stays under its previous-copy name.
     EXPECT_EQ(anteriorVisto, TKVArquivoSeguro::NomeAnterior(path));
     EXPECT_TRUE(QFileInfo::exists(anteriorVisto));
@@ -307,15 +316,82 @@ TEST_F(FrmBackupTest, ADamagedBackupIsSaidAndTheDatabaseIsUntouched)
     w->show();
     w->edtRestore()->setText(copia);
     w->btnProximo()->click();
+    caixas.respostas = {KVMB::IDYES};
     w->btnConcluir()->click();
-    ASSERT_EQ(caixas.pedidos.size(), 1);
-    EXPECT_EQ(caixas.pedidos.first().caption, "Erro ao Restaurar Backup");
-    EXPECT_TRUE(caixas.pedidos.first().text.contains("incompleto")) << caixas.pedidos.first().text.toStdString();
+    ASSERT_EQ(caixas.pedidos.size(), 2);
+    EXPECT_EQ(caixas.pedidos.last().caption, "Erro ao Restaurar Backup");
+    EXPECT_TRUE(caixas.pedidos.last().text.contains("incompleto")) << caixas.pedidos.last().text.toStdString();
     EXPECT_FALSE(confirmou);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(kvtest::fileMd5(path), antes);
     w->close();
     KVConnectDefaultTo(path);
+}
+
+TEST_F(FrmBackupTest, TheRestoreAsksFirstNamingTheBackupAndItsDateAndNoLeavesTheDatabaseAsItWas)
+{
+    // A backup under the program's own name: its date is the one in the name.
+    const QString copia = arquivo("005711_09052023_1405.dovk");
+    ASSERT_TRUE(TKVBackup(path, copia).Backup());
+    KVConnectDefaultTo(path);
+    Exec("insert into Operadora (ID_OPERADORA, ID_TRIMESTRE, NOME) values ('005711', '202402', 'NOVA')");
+    KVTestDatabase::DisconnectDefault();
+    const QByteArray antes = kvtest::fileMd5(path);
+
+    TCaixas caixas;
+    auto* w = new TLWFrmBackupRestaurar();
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    bool confirmou = false;
+    w->FConfirmar = [&](const QString&, QString&) { return confirmou = true; };
+    w->show();
+    w->edtRestore()->setText(copia);
+    w->btnProximo()->click();
+    caixas.respostas = {KVMB::IDNO};
+    w->btnConcluir()->click();
+    ASSERT_EQ(caixas.pedidos.size(), 1);
+    const TKVMessageRequest& pergunta = caixas.pedidos.first();
+    EXPECT_EQ(pergunta.caption, "Restaurar Backup");
+    EXPECT_EQ(pergunta.flags, KVMB::MB_YESNO | KVMB::MB_ICONQUESTION | KVMB::MB_DEFBUTTON2);
+    EXPECT_EQ(pergunta.text, "O banco de dados será substituído pelo conteúdo do backup.\r\n\r\nBackup: " + copia
+                                 + "\r\nData do backup: 09/05/2023 14:05\r\n\r\nBanco de dados substituído: " + path
+                                 + "\r\n\r\nDeseja restaurar o backup?");
+    // No: nothing replaced, nothing confirmed, the wizard stays on its last page to try again.
+    EXPECT_FALSE(confirmou);
+    EXPECT_EQ(kvtest::fileMd5(path), antes);
+    EXPECT_FALSE(QFileInfo::exists(path + ".anterior"));
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_NE(w->result(), QDialog::Accepted);
+    EXPECT_TRUE(w->btnConcluir()->isEnabled());
+    KVConnectDefaultTo(path);
+    EXPECT_EQ(Scalar("select count(*) from Operadora where ID_TRIMESTRE = '202402'").toInt(), 1);
+    delete w;
+}
+
+TEST(LWFrmBackupRestaurar, TheDateOfABackupIsTheOneInItsNameElseTheFilesLastChange)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const struct
+    {
+        const char* nome;
+        QDateTime esperado; // invalid: the file's last change
+    } casos[] = {
+        {"123455_09052023_1405.dovk", QDateTime(QDate(2023, 5, 9), QTime(14, 5))},
+        {"000019_01032024_0907.dovk", QDateTime(QDate(2024, 3, 1), QTime(9, 7))},
+        {"123455_31022023_1405.dovk", {}}, // no such day
+        {"copia do mes.dovk", {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString arquivo = dir.filePath(QString::fromLatin1(c.nome));
+        ASSERT_TRUE(kvtest::writeFile(arquivo, "x"));
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QDateTime mudanca(QDate(2022, 11, 30), QTime(8, 15));
+        ASSERT_TRUE(f.setFileTime(mudanca, QFileDevice::FileModificationTime));
+        f.close();
+        EXPECT_EQ(TLWFrmBackupRestaurar::DataDoBackup(arquivo), c.esperado.isValid() ? c.esperado : mudanca);
+    }
 }
 
 TEST(LWFrmBackupMensagem, SizesInMegabytes)

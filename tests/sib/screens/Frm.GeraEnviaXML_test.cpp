@@ -171,3 +171,51 @@ TEST_F(FrmGeraEnviaXMLTest, TheSchemaCheckOfTheFilesRunsWhenAsked)
     EXPECT_EQ(dialogo.vistas, QStringList{QStringLiteral("LWFrmValidaXML")});
     EXPECT_EQ(Scalar(QStringLiteral("select VALIDAXMLGERACAO from Opcao")).toString(), QStringLiteral("S"));
 }
+
+TEST_F(FrmGeraEnviaXMLTest, AFailedAttemptKeepsTheFolderAndTheChecksForTheNextOpening)
+{
+    struct Caso
+    {
+        const char* nome;
+        bool desmarcarTipos; // no kind ticked: the request itself is refused
+        bool guarda;
+        const char* legenda;
+    };
+    const Caso casos[] = {
+        {"BlockedByAnErrorCritique", false, true, "Erro"},
+        {"RefusedRequest", true, false, "Atenção"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Exec(QStringLiteral("update Opcao set PASTA_XML = ?, VALIDAXMLGERACAO = 'N'"), {pasta.path() + QLatin1Char('/')});
+        caixas.requests.clear();
+        TFechaJanelasModais listas({QStringLiteral("frmErroMovimento")});
+        QTemporaryDir outra;
+        ASSERT_TRUE(outra.isValid());
+        {
+            TfrmGeraEnviaXML janela;
+            preparar(janela, TAlertType::atError);
+            janela.dbePasta_xml()->setText(outra.path());
+            janela.cbxValidarXML()->setChecked(true);
+            janela.chkCarregarSIBClient()->setChecked(false);
+            if (c.desmarcarTipos)
+                janela.Tipos()->MarcarTodos(false);
+            janela.btnOK()->click();
+            EXPECT_TRUE(janela.ArquivosGerados().isEmpty());
+            ASSERT_FALSE(caixas.requests.isEmpty());
+            EXPECT_EQ(caixas.requests.first().caption, QString::fromUtf8(c.legenda));
+            // The window still shows what the user chose.
+            EXPECT_EQ(janela.dbePasta_xml()->text(), outra.path());
+            EXPECT_TRUE(janela.cbxValidarXML()->isChecked());
+            EXPECT_FALSE(janela.chkCarregarSIBClient()->isChecked());
+        }
+        // Opened again (the movements corrected meanwhile): the folder and the schema check
+        // the attempt took, unless the request itself was refused.
+        TfrmGeraEnviaXML janela;
+        preparar(janela);
+        EXPECT_EQ(janela.dbePasta_xml()->text(), c.guarda ? outra.path() : pasta.path());
+        EXPECT_EQ(janela.cbxValidarXML()->isChecked(), c.guarda);
+        EXPECT_EQ(Scalar(QStringLiteral("select VALIDAXMLGERACAO from Opcao")).toString(),
+                  c.guarda ? QStringLiteral("S") : QStringLiteral("N"));
+    }
+}

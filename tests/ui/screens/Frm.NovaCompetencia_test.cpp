@@ -162,3 +162,32 @@ TEST_F(NovaCompetenciaTest, LookupButtonTakesTheChosenOperator)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 } // namespace
+
+namespace {
+// The first screen of a new user: a click at the right end of the empty Registro ANS and CNPJ
+// fields, the digits typed, and the operator and CNPJ are what was typed.
+TEST_F(NovaCompetenciaTest, ClickingAtTheEndOfTheEmptyMaskedFieldsLosesNoDigit)
+{
+    auto* form = new TfrmNovaCompetencia();
+    form->show();
+    QApplication::setActiveWindow(form);
+    const struct
+    {
+        QLineEdit* campo;
+        const char* digitos;
+        const char* exibido;
+    } casos[] = {
+        {form->dbeId_Operadora(), "123455", "12345-5"},
+        {form->dbeCNPJ(), "11222333000181", "11.222.333/0001-81"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.exibido);
+        c.campo->clear();
+        QTest::mouseClick(c.campo, Qt::LeftButton, {}, QPoint(c.campo->width() - 4, c.campo->height() / 2));
+        ASSERT_EQ(QApplication::focusWidget(), c.campo);
+        QTest::keyClicks(c.campo, QString::fromLatin1(c.digitos));
+        EXPECT_EQ(c.campo->displayText(), QString::fromLatin1(c.exibido));
+    }
+    form->close();
+}
+} // namespace

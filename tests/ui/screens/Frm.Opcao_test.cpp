@@ -298,3 +298,45 @@ TEST_F(FrmOpcaoTest, TheProgramPickerTakesOnlyAnExecutableFile)
 }
 
 } // namespace
+
+TEST_F(FrmOpcaoTest, TheIN55ListShowsTheStoredChoiceOrErrosWhenNoneIsStored)
+{
+    struct Caso
+    {
+        const char* nome;
+        const char* armazenado; // null: the column is NULL; "-": the pair has no row
+        const char* mostrado;
+        const char* gravado;
+    };
+    const Caso casos[] = {
+        {"Aviso", "A", "Aviso", "A"},
+        {"Nenhum", "N", "Nenhum", "N"},
+        {"Erro", "E", "Erro", "E"},
+        {"Nulo", nullptr, "Erro", "E"},
+        {"Vazio", "", "Erro", "E"},
+        {"SemLinha", "-", "Erro", "E"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        if (c.armazenado && QByteArray(c.armazenado) == "-")
+            Exec(QStringLiteral("delete from Opcao"));
+        else
+            Exec(QStringLiteral("update Opcao set IN55TIPOALERTA = ? where id_operadora = ?"),
+                 {c.armazenado ? QVariant(QString::fromLatin1(c.armazenado)) : QVariant(QMetaType(QMetaType::QString)),
+                  kOperadora});
+        Abrir();
+        auto* geral = Pagina<TFrmOpcaoGeral>("Geral");
+        ASSERT_NE(geral, nullptr);
+        EXPECT_EQ(geral->cbIN55()->currentText(), QString::fromUtf8(c.mostrado));
+        EXPECT_EQ(geral->cbIN55()->count(), 3);
+        // Another page and back: the list still shows it.
+        Pagina<TFrmOpcaoDadosPadrao>("Dados Padrão");
+        geral = Pagina<TFrmOpcaoGeral>("Geral");
+        EXPECT_EQ(geral->cbIN55()->currentText(), QString::fromUtf8(c.mostrado));
+        dlg->btnOK()->click();
+        ASSERT_FALSE(Ficou()) << alertas.join('\n').toStdString();
+        EXPECT_EQ(Coluna("IN55TIPOALERTA"), QString::fromLatin1(c.gravado));
+        delete dlg.data();
+        kvtest::FlushDeletes();
+    }
+}

@@ -131,7 +131,9 @@ TEST_F(MainViewBackupTest, ABackupThenARestoreBringBackTheDatabaseAndItsWorkingP
         w->btnConcluir()->click();
     });
     view->Acao(TMainComando::BackupRestaurar)->trigger();
-    ASSERT_EQ(captions(), QStringList({"Backup Restaurado"}));
+    // The question first (answered Yes), naming the backup.
+    ASSERT_EQ(captions(), QStringList({"Restaurar Backup", "Backup Restaurado"}));
+    EXPECT_TRUE(m_boxes.first().text.contains(copia));
     expectReaberto();
     EXPECT_EQ(KVData::DefaultConnection()->DatabaseName, banco);
     EXPECT_EQ(operadoras(), 1);

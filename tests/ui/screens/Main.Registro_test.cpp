@@ -1,0 +1,112 @@
+// Every window the program registers at start-up opens inside the 1366 x 768 screen the tests
+// run on, centred on the main window, and every masked field in it keeps what is typed.
+#include "MainViewTestSupport.h"
+
+#include "KV.MaskEdit.h"
+#include "KV.UI.h"
+#include "KVScreenTestSupport.h"
+#include "Main.Registro.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+using namespace mainviewtest;
+
+class TRegistroDoPrograma
+{
+public:
+    TRegistroDoPrograma() : FAntes(TKVClassRegistry::Nomes()) { TMainRegistro::RegistrarJanelas(); }
+    ~TRegistroDoPrograma()
+    {
+        for (const QString& nome : TKVClassRegistry::Nomes())
+            if (!FAntes.contains(nome))
+                TKVClassRegistry::UnRegisterClass(nome);
+    }
+
+private:
+    QStringList FAntes;
+};
+
+struct TAberta
+{
+    bool Mostrada = false;
+    QRect Moldura;
+    // The masked fields without the rules that keep the typing.
+    QStringList SemRegras;
+};
+
+// Opens the window as the program does (modally for a dialog) and reads its place once shown.
+TAberta Abrir(const QString& classe, QWidget* dono)
+{
+    TAberta aberta;
+    QPointer<QWidget> w = TKVClassRegistry::Create(classe, dono);
+    if (!w)
+        return aberta;
+    auto ler = [&aberta, w] {
+        aberta.Mostrada = true;
+        aberta.Moldura = w->frameGeometry();
+        for (const QLineEdit* e : w->findChildren<QLineEdit*>())
+            if (!e->inputMask().isEmpty() && !KVMaskEdit::Installed(e))
+                aberta.SemRegras << e->objectName();
+    };
+    if (auto* d = qobject_cast<QDialog*>(w.data())) {
+        QTimer vigia;
+        vigia.setInterval(0);
+        QObject::connect(&vigia, &QTimer::timeout, d, [&] {
+            if (!w || !w->isVisible())
+                return;
+            vigia.stop();
+            ler();
+            d->reject();
+        });
+        vigia.start();
+        d->exec();
+    } else {
+        w->show();
+        QApplication::processEvents();
+        ler();
+        w->close();
+    }
+    delete w.data();
+    kvtest::FlushDeletes();
+    return aberta;
+}
+
+} // namespace
+
+TEST_F(MainViewTest, EveryRegisteredWindowOpensInsideTheScreenCentredOnTheMainWindow)
+{
+    const TRegistroDoPrograma registro;
+    TMainView view;
+    primeiraExecucao(view);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_EQ(area, QRect(0, 0, 1366, 768));
+    // The main window does not fill the screen, so that centred on it differs from centred on
+    // the screen.
+    view.showNormal();
+    view.setGeometry(200, 150, 1000, 560);
+    QApplication::processEvents();
+    const QPoint centro = view.frameGeometry().center();
+    int mostradas = 0;
+    for (const QString& classe : TKVClassRegistry::Nomes()) {
+        SCOPED_TRACE(classe.toStdString());
+        const TAberta a = Abrir(classe, &view);
+        if (!a.Mostrada)
+            continue;
+        ++mostradas;
+        EXPECT_TRUE(area.contains(a.Moldura)) << a.Moldura.x() << "," << a.Moldura.y() << " " << a.Moldura.width()
+                                              << "x" << a.Moldura.height();
+        // Centred on the owner (moved in where that would cross the screen's edge).
+        const QRect centrada = TKVUI::PlaceInside(a.Moldura.size(), a.Moldura, view.frameGeometry(), area, true);
+        EXPECT_EQ(a.Moldura.topLeft(), centrada.topLeft());
+        if (a.Moldura.height() < 560 && a.Moldura.width() < 1000)
+            EXPECT_LE((a.Moldura.center() - centro).manhattanLength(), 2);
+        EXPECT_TRUE(a.SemRegras.isEmpty()) << a.SemRegras.join(QLatin1Char(' ')).toStdString();
+    }
+    EXPECT_GE(mostradas, 30);
+}
