@@ -287,12 +287,8 @@ TEST_F(FrmBackupTest, TheRestoreWizardPutsTheBackupInPlaceOnceItOpens)
     EXPECT_EQ(caixas.pedidos.first().caption, "Restaurar Backup");
     EXPECT_EQ(caixas.pedidos.first().text, TLWFrmBackupRestaurar::Pergunta(copia, path));
     EXPECT_EQ(caixas.pedidos.last().caption, "Backup Restaurado");
-    EXPECT_EQ(caixas.pedidos.last().text, "O arquivo de backup foi restaurado com sucesso.
-
-Backup: " + copia
-                                              + "
-
-Restaurado: " + path);
+    EXPECT_EQ(caixas.pedidos.last().text, "O arquivo de backup foi restaurado com sucesso.\r\n\r\nBackup: " + copia
+                                              + "\r\n\r\nRestaurado: " + path);
     // Accepted, the replaced database stays under its previous-copy name.
     EXPECT_EQ(anteriorVisto, TKVArquivoSeguro::NomeAnterior(path));
     EXPECT_TRUE(QFileInfo::exists(anteriorVisto));

@@ -5,6 +5,7 @@
 #include "KV.MaskEdit.h"
 #include "KV.UI.h"
 #include "KVScreenTestSupport.h"
+#include "KV.View.Router.h"
 #include "Main.Registro.h"
 
 #include <QDialog>
