@@ -79,6 +79,8 @@ int main(int argc, char** argv)
 
     splash->hide();
     splash.reset();
+    // A developer's guard: only the main window may exist before the loop starts.
+    KVWindows::CheckAutoCreateFormsCount();
 
     // SIGTERM and SIGINT end the program as "Sair" does: dialogs closed, the main window
     // closed (and with it the database), then the event loop left.

@@ -14,6 +14,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QLocale>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QApplication>
 #include <QTemporaryDir>
@@ -372,4 +373,29 @@ TEST(KVWindows, AProgramStartsWithItsArgumentsAsTheyStandAndAFailureIsTold)
     EXPECT_FALSE(KVWindows::StartProgram(QStringLiteral("/opt/sib/cliente"), {QStringLiteral("x")}));
     KVWindows::SetProgramStartHandler({});
     EXPECT_EQ(pedidos, QStringList{QStringLiteral("/opt/sib/cliente|x")});
+}
+
+TEST(KVWindows, StartUpGuardNamesTheWindowsCreatedBesidesTheMainOne)
+{
+    QMainWindow principal;
+    principal.setObjectName(QStringLiteral("MainView"));
+    {
+        kvtest::TMessageRecorder boxes;
+        KVWindows::CheckAutoCreateFormsCount();
+        // Other tests may leave a dialog alive; the guard only speaks beyond two windows.
+        const bool sozinha = QApplication::topLevelWidgets().size() <= 2;
+        if (sozinha)
+            EXPECT_TRUE(boxes.requests.isEmpty());
+    }
+    QDialog a, b;
+    a.setObjectName(QStringLiteral("frmA"));
+    b.setObjectName(QStringLiteral("frmB"));
+    kvtest::TMessageRecorder boxes;
+    KVWindows::CheckAutoCreateFormsCount();
+    ASSERT_EQ(boxes.requests.size(), 1);
+    const QString text = boxes.requests.at(0).text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Foram adicionadas janelas à criação automática. Somente a janela "
+                                               "principal (TMainView) pode ser criada automaticamente.")));
+    for (const QString& nome : {QStringLiteral("MainView"), QStringLiteral("frmA"), QStringLiteral("frmB")})
+        EXPECT_TRUE(text.contains(QStringLiteral("\r\n") + nome)) << nome.toStdString();
 }
