@@ -27,11 +27,7 @@ public:
         const quint32 key = (quint32(size10) << 1) | (bold ? 1u : 0u);
         auto found = FFonts.find(key);
         if (found == FFonts.end()) {
-            QFont font(FFamily);
-            font.setPointSizeF(size10 / 10.0 * FScale);
-            font.setBold(bold);
-            font.setHintingPreference(QFont::PreferNoHinting);
-            found = FFonts.insert(key, font);
+            found = FFonts.insert(key, KVReportFont(FFamily, size10 / 10.0 * FScale, bold));
         }
         return *found;
     }
@@ -52,6 +48,18 @@ Qt::Alignment QtAlign(TKVReportAlign align)
 }
 
 } // namespace
+
+QFont KVReportFont(const QString& family, double pointSize, bool bold)
+{
+    QFont font(family);
+    font.setPointSizeF(pointSize);
+    font.setBold(bold);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    // Latin text needs no shaping: without it no ligatures are formed (nor kerning applied,
+    // the same for layout and drawing).
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    return font;
+}
 
 void KVReportPaintPage(QPainter& painter, const TKVReportPage& page, const TKVReportPageContext& context,
                        const QString& fontFamily, const QVector<QImage>& images, const TKVReportPaintPlace& place,

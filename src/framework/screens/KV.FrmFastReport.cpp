@@ -52,7 +52,8 @@ void ShowError(const QString& message)
 TKVfrmFastReport::TKVfrmFastReport(bool prepareReport, TKVReportDocument* report, QWidget* parent)
     : QDialog(parent), FReport(report), FPrepareReport(prepareReport), FToolBar(new QToolBar(this)),
       FSplitter(new QSplitter(Qt::Horizontal, this)), FOutline(new QTreeWidget(FSplitter)),
-      FView(new TKVReportView(FSplitter)), FedtPagina(new QLineEdit(this)), FStatus(new QLabel(this))
+      FView(new TKVReportView(FSplitter)), FedtPagina(new QLineEdit(this)), FlblTotalPaginas(new QLabel(this)),
+      FStatus(new QLabel(this))
 {
     setObjectName(QStringLiteral("KVfrmFastReport"));
     setWindowTitle(QStringLiteral("Visualizar Relatório"));
@@ -96,6 +97,7 @@ TKVfrmFastReport::TKVfrmFastReport(bool prepareReport, TKVReportDocument* report
     connect(FReport, &TKVReportDocument::ProgressStop, this, &TKVfrmFastReport::OnProgressStop);
     connect(FReport, &TKVReportDocument::Failed, this, &TKVfrmFastReport::OnFailed);
     SetCommandsEnabled(false);
+    ShowCurrentPage();
 }
 
 TKVfrmFastReport::~TKVfrmFastReport() { StopReport(); }
@@ -153,6 +155,9 @@ void TKVfrmFastReport::BuildToolBar()
     FedtPagina->setValidator(new QIntValidator(1, INT_MAX, FedtPagina));
     connect(FedtPagina, &QLineEdit::returnPressed, this, [this] { MostrarPagina(FedtPagina->text().toInt()); });
     FToolBar->addWidget(FedtPagina);
+    FlblTotalPaginas->setObjectName(QStringLiteral("lblTotalPaginas"));
+    FlblTotalPaginas->setContentsMargins(4, 0, 4, 0);
+    FToolBar->addWidget(FlblTotalPaginas);
     connect(AddAction(QStringLiteral("actProxima"), QStringLiteral("next"), QStringLiteral("Próxima página")),
             &QAction::triggered, this, &TKVfrmFastReport::ProximaPagina);
     connect(AddAction(QStringLiteral("actUltima"), QStringLiteral("last"), QStringLiteral("Ultima página")),
@@ -254,6 +259,7 @@ void TKVfrmFastReport::OnProgressStart()
 {
     FReady = false;
     SetCommandsEnabled(false);
+    ShowCurrentPage();
 }
 
 void TKVfrmFastReport::OnProgress(int page)
@@ -299,6 +305,8 @@ void TKVfrmFastReport::FillOutline()
 void TKVfrmFastReport::ShowCurrentPage()
 {
     FedtPagina->setText(PageCount() > 0 ? QString::number(CurrentPage()) : QString());
+    // The pages laid out so far are no total: the total shows once the last page is done.
+    FlblTotalPaginas->setText(QStringLiteral("de ") + (FReady ? PageNumber(PageCount()) : QStringLiteral("…")));
 }
 
 void TKVfrmFastReport::MostrarPagina(int page)

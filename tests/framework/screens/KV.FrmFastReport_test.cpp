@@ -160,7 +160,7 @@ TEST(FrmFastReport, ToolbarHoldsTheCommandsInOrder)
             items << action->toolTip();
     }
     EXPECT_EQ(items, (QStringList{"Imprimir", "|", "Localizar", "Salvar para Arquivo...", "|", "Enviar por e-Mail...",
-                                  "|", "Primeira página", "Página anterior", "[edtPagina]", "Próxima página",
+                                  "|", "Primeira página", "Página anterior", "[edtPagina]", "[lblTotalPaginas]", "Próxima página",
                                   "Ultima página", "Ir para a página...", "|", "Zoom mais", "Zoom menos", "Zoom 100%",
                                   "|", "Sair"}));
     EXPECT_EQ(preview.window.Action(QStringLiteral("actImprimir"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
@@ -185,9 +185,18 @@ TEST(FrmFastReport, CommandsWaitForTheReport)
     EXPECT_TRUE(preview.window.Action(QStringLiteral("actSair"))->isEnabled());
     EXPECT_TRUE(preview.window.StatusPanel()->text().startsWith(QStringLiteral("Calculando a página ")));
     EXPECT_TRUE(preview.window.StatusPanel()->text().endsWith(QStringLiteral(" para o relatório")));
+    // The pages laid out so far are no total: the box and the pages on the screen say so.
+    EXPECT_EQ(preview.window.lblTotalPaginas()->text(), QStringLiteral("de …"));
+    const TKVReportSpool& spool = *preview.document.Spool();
+    ASSERT_GT(spool.PageCount(), 0);
+    EXPECT_TRUE(spool.ReadPage(0).TextLines(spool.Context(0)).contains(QStringLiteral("Relatório de Nomes | Página 1 de …")));
     preview.WaitReady();
     EXPECT_EQ(Enabled(preview.window, kReadyCommands), kReadyCommands);
     EXPECT_EQ(preview.window.StatusPanel()->text(), QStringLiteral("Pronto"));
+    // 53 rows a page.
+    ASSERT_EQ(preview.window.PageCount(), 1133);
+    EXPECT_EQ(preview.window.lblTotalPaginas()->text(), QStringLiteral("de 1.133"));
+    EXPECT_TRUE(spool.ReadPage(0).TextLines(spool.Context(0)).contains(QStringLiteral("Relatório de Nomes | Página 1 de 1133")));
     preview.window.UltimaPagina();
     EXPECT_EQ(preview.window.CurrentPage(), preview.window.PageCount());
     EXPECT_EQ(preview.window.edtPagina()->text().toInt(), preview.window.PageCount());
@@ -282,9 +291,9 @@ TEST(FrmFastReport, SaveWritesTheChosenTypeOnceComplete)
         EXPECT_EQ(answer.requests.at(0).title, QStringLiteral("Salvar Relatório para Arquivo"));
         EXPECT_EQ(answer.requests.at(0).fileName, QStringLiteral("Relatório"));
         EXPECT_EQ(answer.requests.at(0).filter,
-                  QStringLiteral("PDF|*.PDF;*.pdf|Excel|*.XLSX;*.xlsx|HTML|*.HTML;*.html;*.htm|Word|*.DOCX;*.docx"));
+                  QStringLiteral("PDF|*.pdf;*.PDF|Excel|*.xlsx;*.XLSX|HTML|*.html;*.HTML;*.htm|Word|*.docx;*.DOCX"));
     }
-    const QString path = dir.filePath(QStringLiteral("rel.PDF"));
+    const QString path = dir.filePath(QStringLiteral("rel.pdf"));
     ASSERT_EQ(messages.requests.size(), 1);
     EXPECT_EQ(messages.requests.at(0).text, QStringLiteral("Arquivo ") + path
                                                 + QStringLiteral(" gerado com sucesso.\n\nDeseja abrir o arquivo agora ?"));
@@ -299,11 +308,20 @@ TEST(FrmFastReport, SaveWritesTheChosenTypeOnceComplete)
         TSaveAnswer answer(path, 1);
         preview.window.Salvar();
     }
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("rel.PDF")});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("rel.pdf")});
+    // One typed in capitals, or the older name of the format, is kept as typed.
+    for (const auto& [filter, name] : {std::pair{1, "CAIXA.PDF"}, std::pair{2, "antiga.xls"}, std::pair{3, "curta.htm"}}) {
+        SCOPED_TRACE(name);
+        TSaveAnswer answer(dir.filePath(QString::fromLatin1(name)), filter);
+        preview.window.Salvar();
+        EXPECT_TRUE(QFileInfo(dir.filePath(QString::fromLatin1(name))).size() > 0);
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase),
+              (QStringList{"antiga.xls", "CAIXA.PDF", "curta.htm", "rel.pdf"}));
 
     // The other filters give the spreadsheet and the document under their own extensions.
-    for (const auto& [filter, name] : {std::pair{2, "planilha.XLSX"}, std::pair{3, "pagina.HTML"},
-                                       std::pair{4, "documento.DOCX"}}) {
+    for (const auto& [filter, name] : {std::pair{2, "planilha.xlsx"}, std::pair{3, "pagina.html"},
+                                       std::pair{4, "documento.docx"}}) {
         SCOPED_TRACE(name);
         const QString file = dir.filePath(QString::fromLatin1(name));
         TSaveAnswer answer(file.left(file.lastIndexOf(QLatin1Char('.'))), filter);
@@ -311,7 +329,7 @@ TEST(FrmFastReport, SaveWritesTheChosenTypeOnceComplete)
         EXPECT_TRUE(QFileInfo(file).size() > 0);
         EXPECT_EQ(messages.requests.constLast().caption, QStringLiteral("Arquivo Salvo"));
     }
-    EXPECT_EQ(messages.requests.size(), 5);
+    EXPECT_EQ(messages.requests.size(), 8);
 
     // A type without an export is an error, never a success, and leaves no file.
     try {
@@ -327,7 +345,7 @@ TEST(FrmFastReport, SaveWritesTheChosenTypeOnceComplete)
         TSaveAnswer answer(QString(), 1);
         preview.window.Salvar();
     }
-    EXPECT_EQ(messages.requests.size(), 5);
+    EXPECT_EQ(messages.requests.size(), 8);
 }
 
 TEST(FrmFastReport, MailWithoutAnAccountSaysItIsNotConfigured)
@@ -353,7 +371,7 @@ TEST(FrmFastReport, MailAttachesTheReportFromThePrivateFolder)
     preview.window.EnviarEmail(QStringLiteral("PDF"));
     preview.window.EnviarEmail(QStringLiteral("PDF"));
     ASSERT_EQ(mailer.messages.size(), 2);
-    const QString expected = KVReportPrivateFolder() + QStringLiteral("/RELATORIO.PDF");
+    const QString expected = KVReportPrivateFolder() + QStringLiteral("/RELATORIO.pdf");
     for (const TKVReportMailMessage& message : mailer.messages) {
         EXPECT_EQ(message.Attachments, QStringList{expected});
         EXPECT_EQ(message.To, QStringList{QStringLiteral("destino@operadora.com.br")});
@@ -371,7 +389,7 @@ TEST(FrmFastReport, MailAttachesTheReportFromThePrivateFolder)
     preview.window.EnviarEmail(QStringLiteral("PDF"));
     ASSERT_EQ(mailer.messages.size(), 3);
     EXPECT_EQ(mailer.messages.at(2).Attachments,
-              QStringList{KVReportPrivateFolder() + QStringLiteral("/Erros_Importação.PDF")});
+              QStringList{KVReportPrivateFolder() + QStringLiteral("/Erros_Importação.pdf")});
     EXPECT_TRUE(mailer.messages.at(2).To.isEmpty());
     EXPECT_TRUE(messages.requests.isEmpty());
 }
@@ -447,7 +465,10 @@ TEST(ReportLib, FileTypesInListOrder)
     EXPECT_EQ(combo.currentIndex(), 0);
     EXPECT_EQ(TKVReportLib::FileTypeToFileTypeSTR(TKVReportFileType::rftXLS), QStringLiteral("XLSReport"));
     EXPECT_EQ(int(TKVReportFileType::rftDOC), 1);
-    EXPECT_EQ(TKVReportLib::FileTypeSTRToFileExtension(QStringLiteral("HTMLFile")), QStringLiteral("HTML"));
+    EXPECT_EQ(TKVReportLib::FileTypeSTRToFileExtension(QStringLiteral("HTMLFile")), QStringLiteral("html"));
+    EXPECT_EQ(TKVReportLib::FileTypeSTRToFileExtension(QStringLiteral("XLSReport")), QStringLiteral("xlsx"));
+    EXPECT_EQ(TKVReportLib::FileTypeSTRToFileExtension(QStringLiteral("DOC")), QStringLiteral("docx"));
+    EXPECT_EQ(TKVReportLib::FileTypeSTRToFileExtension(QStringLiteral("PDF")), QStringLiteral("pdf"));
     EXPECT_EQ(TKVReportLib::FileTypeSTRToFileExtension(QStringLiteral("htmlfile")), QString());
     EXPECT_EQ(TKVReportLib::DescriptionToFileTypeStr(QStringLiteral("Word")), QStringLiteral("DOC"));
     EXPECT_EQ(TKVReportLib::DescriptionToFileTypeStr(QStringLiteral("&Word")), QString());
