@@ -54,7 +54,7 @@ public:
                 "thead th{border-bottom:1px solid #000}\n"
                 "div.cabecalho{position:relative;margin:0 0 12pt 0}\n"
                 "div.cabecalho div{position:absolute;padding:0 1.5pt;box-sizing:border-box;white-space:pre-wrap}\n"
-                ".legenda{margin-left:3pt}\n"
+                ".legenda{margin-left:3pt}\n.i{white-space:nowrap}\n"
                 "tr.grupo td{padding-top:6pt}\ntr.resumo td{border-top:1px solid #000}\n"
                 ".b{font-weight:bold}\n.c{text-align:center}\n.r{text-align:right}\n"
                 ".img{display:inline-block;width:16px;height:16px;background-size:16px 16px}\n";
@@ -143,6 +143,9 @@ private:
             classes += classes.isEmpty() ? "r" : " r";
         else if (cell.Align() == TKVReportAlign::raCenter)
             classes += classes.isEmpty() ? "c" : " c";
+        // A picture and what it means stay on one line.
+        if (cell.Image >= 0)
+            classes += classes.isEmpty() ? "i" : " i";
         return classes;
     }
 

@@ -266,6 +266,7 @@ void TKVfrmFastReport::OnProgress(int page)
 {
     FStatus->setText(QStringLiteral("Calculando a página ") + PageNumber(page) + QStringLiteral(" para o relatório"));
     FView->PagesChanged();
+    ShowCurrentPage();
 }
 
 void TKVfrmFastReport::OnProgressStop()

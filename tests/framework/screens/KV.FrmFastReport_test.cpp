@@ -186,6 +186,7 @@ TEST(FrmFastReport, CommandsWaitForTheReport)
     EXPECT_TRUE(preview.window.StatusPanel()->text().startsWith(QStringLiteral("Calculando a página ")));
     EXPECT_TRUE(preview.window.StatusPanel()->text().endsWith(QStringLiteral(" para o relatório")));
     // The pages laid out so far are no total: the box and the pages on the screen say so.
+    EXPECT_EQ(preview.window.edtPagina()->text(), QStringLiteral("1"));
     EXPECT_EQ(preview.window.lblTotalPaginas()->text(), QStringLiteral("de …"));
     const TKVReportSpool& spool = *preview.document.Spool();
     ASSERT_GT(spool.PageCount(), 0);
