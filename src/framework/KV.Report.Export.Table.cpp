@@ -145,7 +145,6 @@ void TKVReportTable::Rows(const TKVReportPage& page, const TKVReportPageContext&
             row.Kind = band.Kind;
             row.Section = section;
             row.Level = band.Level;
-            QVector<float> rights;   // right edge of each cell's item
             for (size_t k = start; k < end; ++k) {
                 const TKVPageCell& source = *placed.at(k).Cell;
                 // Without a grid the cells of a line follow each other.
@@ -173,7 +172,7 @@ void TKVReportTable::Rows(const TKVReportPage& page, const TKVReportPageContext&
                         last.Flags &= quint8(~TKVPageCell::cfFormat);
                         last.Y = source.Y;
                     }
-                    rights.last() = qMax(rights.last(), source.X + source.W);
+                    last.W = qMax(last.X + last.W, source.X + source.W) - last.X;
                     continue;
                 }
                 TKVReportTableCell cell;
@@ -188,13 +187,13 @@ void TKVReportTable::Rows(const TKVReportPage& page, const TKVReportPageContext&
                 cell.Y = source.Y;
                 cell.W = source.W;
                 row.Cells << cell;
-                rights << source.X + source.W;
             }
             // A cell takes the columns its item covers, never one of the next cell's.
             const int columns = qMax(int(grid.Stops.size()), row.Cells.constLast().Column + 1);
             for (int c = 0; c < row.Cells.size(); ++c) {
                 const int next = c + 1 < row.Cells.size() ? row.Cells.at(c + 1).Column : columns;
-                const int covered = grid.Stops.isEmpty() ? 1 : grid.Column(rights.at(c) - 1.0f) + 1;
+                const TKVReportTableCell& cell = row.Cells.at(c);
+                const int covered = grid.Stops.isEmpty() ? 1 : grid.Column(cell.X + cell.W - 1.0f) + 1;
                 row.Cells[c].Span = qBound(1, covered - row.Cells.at(c).Column, next - row.Cells.at(c).Column);
             }
             rows << row;
