@@ -110,9 +110,10 @@ void KVReportPaintPage(QPainter& painter, const TKVReportPage& page, const TKVRe
         if (t.Tokens.isEmpty()) {
             painter.drawText(at(t.X, t.Baseline), t.Text);
         } else {
-            // A page counter is aligned in its box whatever its length.
+            // A page counter is aligned in its box whatever its length; its values came after
+            // the layout, so a box too small for them never cuts them.
             const QString text = KVReportResolveTokens(t.Text, t.Tokens, context);
-            painter.drawText(box(t.X, t.Y, t.W, t.H), int(QtAlign(t.Align()) | Qt::AlignVCenter), text);
+            painter.drawText(box(t.X, t.Y, t.W, t.H), int(QtAlign(t.Align()) | Qt::AlignVCenter | Qt::TextDontClip), text);
         }
     }
     painter.restore();

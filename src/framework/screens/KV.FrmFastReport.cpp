@@ -43,6 +43,21 @@ QString PageNumber(int page)
     return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(page);
 }
 
+// Up to this many pages the page total and the progress text fit the room kept for them.
+constexpr int kWidestTotal = 999999;
+
+QString ProgressText(int page)
+{
+    return QStringLiteral("Calculando a página ") + PageNumber(page) + QStringLiteral(" para o relatório");
+}
+
+// The width a label needs to show a text whole.
+int TextWidth(const QLabel& label, const QString& text)
+{
+    const QMargins m = label.contentsMargins();
+    return label.fontMetrics().horizontalAdvance(text) + m.left() + m.right() + 2 * label.margin() + 2;
+}
+
 void ShowError(const QString& message)
 {
     KVWindows::MessageBox(message, QStringLiteral("Erro"), KVMB::MB_ICONERROR);
@@ -86,7 +101,8 @@ TKVfrmFastReport::TKVfrmFastReport(bool prepareReport, TKVReportDocument* report
     status->setObjectName(QStringLiteral("StatusBar"));
     status->setSizeGripEnabled(false);
     FStatus->setObjectName(QStringLiteral("StatusPanel"));
-    FStatus->setFixedWidth(200);
+    // 200 pixels at least; the progress text of a report of any size is read whole.
+    FStatus->setMinimumWidth(qMax(200, TextWidth(*FStatus, ProgressText(kWidestTotal))));
     status->addWidget(FStatus);
     layout->addWidget(status);
 
@@ -157,6 +173,9 @@ void TKVfrmFastReport::BuildToolBar()
     FToolBar->addWidget(FedtPagina);
     FlblTotalPaginas->setObjectName(QStringLiteral("lblTotalPaginas"));
     FlblTotalPaginas->setContentsMargins(4, 0, 4, 0);
+    // As wide as the total of the largest report, so the buttons beside it stay where they are
+    // while the total grows.
+    FlblTotalPaginas->setMinimumWidth(TextWidth(*FlblTotalPaginas, QStringLiteral("de ") + PageNumber(kWidestTotal)));
     FToolBar->addWidget(FlblTotalPaginas);
     connect(AddAction(QStringLiteral("actProxima"), QStringLiteral("next"), QStringLiteral("Próxima página")),
             &QAction::triggered, this, &TKVfrmFastReport::ProximaPagina);
@@ -264,7 +283,7 @@ void TKVfrmFastReport::OnProgressStart()
 
 void TKVfrmFastReport::OnProgress(int page)
 {
-    FStatus->setText(QStringLiteral("Calculando a página ") + PageNumber(page) + QStringLiteral(" para o relatório"));
+    FStatus->setText(ProgressText(page));
     FView->PagesChanged();
     ShowCurrentPage();
 }

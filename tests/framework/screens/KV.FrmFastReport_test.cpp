@@ -8,6 +8,7 @@
 #include "KV.FrmReportGoPage.h"
 #include "KV.Report.Definition.h"
 #include "KV.Report.Layout.h"
+#include "KV.Report.Paint.h"
 #include "KV.Report.Source.h"
 #include "KV.Report.Spool.h"
 #include "KV.Report.View.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -169,7 +171,7 @@ TEST(FrmFastReport, ToolbarHoldsTheCommandsInOrder)
     for (QAction* entry : preview.window.Action(QStringLiteral("actEmail"))->menu()->actions())
         formats << entry->data().toString();
     EXPECT_EQ(formats, (QStringList{"PDF", "Excel", "HTML", "Word"}));
-    EXPECT_EQ(preview.window.StatusPanel()->width(), 200);
+    EXPECT_GE(preview.window.StatusPanel()->width(), 200);
 }
 
 TEST(FrmFastReport, CommandsWaitForTheReport)
@@ -188,6 +190,8 @@ TEST(FrmFastReport, CommandsWaitForTheReport)
     // The pages laid out so far are no total: the box and the pages on the screen say so.
     EXPECT_EQ(preview.window.edtPagina()->text(), QStringLiteral("1"));
     EXPECT_EQ(preview.window.lblTotalPaginas()->text(), QStringLiteral("de …"));
+    QWidget* next = preview.window.ToolBar()->widgetForAction(preview.window.Action(QStringLiteral("actProxima")));
+    const int nextX = next->x();
     const TKVReportSpool& spool = *preview.document.Spool();
     ASSERT_GT(spool.PageCount(), 0);
     EXPECT_TRUE(spool.ReadPage(0).TextLines(spool.Context(0)).contains(QStringLiteral("Relatório de Nomes | Página 1 de …")));
@@ -197,6 +201,8 @@ TEST(FrmFastReport, CommandsWaitForTheReport)
     // 53 rows a page.
     ASSERT_EQ(preview.window.PageCount(), 1133);
     EXPECT_EQ(preview.window.lblTotalPaginas()->text(), QStringLiteral("de 1.133"));
+    // The total came in without moving the buttons after it.
+    EXPECT_EQ(next->x(), nextX);
     EXPECT_TRUE(spool.ReadPage(0).TextLines(spool.Context(0)).contains(QStringLiteral("Relatório de Nomes | Página 1 de 1133")));
     preview.window.UltimaPagina();
     EXPECT_EQ(preview.window.CurrentPage(), preview.window.PageCount());
@@ -454,6 +460,94 @@ TEST(FrmFastReport, FirstPageIsPaintedWhilePreparing)
     EXPECT_EQ(painted.at(0).at(0).toInt(), 0);
     EXPECT_TRUE(preview.document.Running());
     preview.window.Sair();
+}
+
+TEST(FrmFastReport, PageCountersShowWholeAtTheDefaultZoom)
+{
+    TPreview preview(10);
+    preview.window.showMaximized();
+    QCoreApplication::processEvents();
+    const TKVReportView& view = *preview.window.Preview();
+    ASSERT_EQ(view.Zoom(), TKVfrmFastReport::kDefaultZoom);
+    // On the page: the counter of the page header, in the font the preview paints it with.
+    const TKVReportSpool& spool = *preview.document.Spool();
+    const TKVReportPage page = spool.ReadPage(0);
+    const TKVPageText* counter = nullptr;
+    for (const TKVPageText& t : page.Texts)
+        if (!t.Tokens.isEmpty())
+            counter = &t;
+    ASSERT_NE(counter, nullptr);
+    const double pixelsPerPoint = view.Zoom() * view.logicalDpiY() / 72.0;
+    const QFont font = KVReportFont(spool.PageSetup().FontFamily, counter->Size10 / 10.0 * view.Zoom(), counter->Bold());
+    const QFontMetricsF metrics(font, &view);
+    const QList<std::tuple<int, int, QString>> pages{{1, 0, "Página 1 de …"},
+                                                     {1, 8, "Página 1 de 8"},
+                                                     {18519, 18519, "Página 18519 de 18519"}};
+    for (const auto& [number, total, expected] : pages) {
+        SCOPED_TRACE(expected.toStdString());
+        TKVReportPageContext context;
+        context.Page = number;
+        context.TotalPages = total;
+        const QString text = KVReportResolveTokens(counter->Text, counter->Tokens, context);
+        EXPECT_EQ(text, expected);
+        EXPECT_LE(metrics.horizontalAdvance(text), counter->W * pixelsPerPoint);
+    }
+    // In the toolbar and the status bar, the texts of a report of any size.
+    const QLabel& total = *preview.window.lblTotalPaginas();
+    const QLabel& status = *preview.window.StatusPanel();
+    for (const QString& text : {QStringLiteral("de …"), QStringLiteral("de 18.519"), QStringLiteral("de 999.999")}) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_LE(total.fontMetrics().horizontalAdvance(text), total.contentsRect().width());
+    }
+    for (const QString& text : {QStringLiteral("Calculando a página 9 para o relatório"),
+                                QStringLiteral("Calculando a página 18.519 para o relatório"),
+                                QStringLiteral("Calculando a página 999.999 para o relatório")}) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_LE(status.fontMetrics().horizontalAdvance(text), status.contentsRect().width());
+    }
+}
+
+TEST(FrmFastReport, PageCounterTooWideForItsBoxIsPaintedWhole)
+{
+    // A counter whose box holds "Página 1 de 1" but not five-digit numbers: the numbers come
+    // after the layout, and the painting lets them out of the box rather than cut them.
+    TKVReportPage page;
+    TKVPageText counter;
+    counter.X = 200;
+    counter.Y = 10;
+    counter.W = 60;
+    counter.H = 12;
+    counter.Size10 = 80;
+    counter.Flags = TKVPageText::tfAlignRight;
+    counter.Text = QStringLiteral("Página  de ");
+    counter.Tokens = {{7, TKVReportToken::rtPage}, {11, TKVReportToken::rtTotalPages}};
+    page.Texts << counter;
+    TKVReportPageContext context;
+    context.Page = 18519;
+    context.TotalPages = 18519;
+    ASSERT_EQ(KVReportResolveTokens(counter.Text, counter.Tokens, context), QStringLiteral("Página 18519 de 18519"));
+    QImage image(300, 40, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        KVReportPaintPage(painter, page, context, QStringLiteral("DejaVu Sans"), {}, TKVReportPaintPlace{QPointF(0, 0), 1.0});
+    }
+    int left = image.width();
+    int right = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) {
+                left = qMin(left, x);
+                right = qMax(right, x);
+            }
+    const QFontMetricsF metrics(KVReportFont(QStringLiteral("DejaVu Sans"), 8.0 * 72 / qMax(1, image.logicalDpiY()), false),
+                                &image);
+    const double width = metrics.horizontalAdvance(QStringLiteral("Página 18519 de 18519"));
+    ASSERT_GT(width, counter.W + 10);
+    // Right-aligned in its box, and all of it: its ink starts well before the box.
+    EXPECT_LE(right, 260);
+    EXPECT_GE(right, 250);
+    EXPECT_LE(left, 260 - width + 4);
 }
 
 TEST(ReportLib, FileTypesInListOrder)
