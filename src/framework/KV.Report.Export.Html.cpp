@@ -47,10 +47,13 @@ public:
     {
         FOut += "<!DOCTYPE html>\n<html lang=\"pt-BR\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
         Escape(FOut, FSpool.Title());
+        // The page's font and its texts' side padding: what fits a column on the page fits it here.
         FOut += "</title>\n<style>\n"
-                "body{font-family:\"DejaVu Sans\",Verdana,sans-serif;font-size:9pt;margin:12pt}\n"
-                "table{border-collapse:collapse;margin:0 0 12pt 0}\n"
-                "td,th{padding:1pt 4pt;vertical-align:top;text-align:left;font-weight:normal}\n"
+                "body{font-family:\"DejaVu Sans\",Verdana,sans-serif;font-size:"
+                + QByteArray::number(FSpool.PageSetup().FontSize, 'g', 4)
+                + "pt;margin:12pt}\n"
+                  "table{border-collapse:collapse;margin:0 0 12pt 0}\n"
+                  "td,th{padding:1pt 1.5pt;vertical-align:top;text-align:left;font-weight:normal}\n"
                 "thead th{border-bottom:1px solid #000}\n"
                 "div.cabecalho{position:relative;margin:0 0 12pt 0}\n"
                 "div.cabecalho div{position:absolute;padding:0 1.5pt;box-sizing:border-box;white-space:pre-wrap}\n"

@@ -422,6 +422,10 @@ TEST_F(ReportSummaryExport, HtmlPlacesTheHeaderAsThePageDoesAndFillsEveryColumn)
     EXPECT_EQ(header.value(QStringLiteral("Operadora D&#39;Ávila")), (QStringList{"c", pt(55), pt(6.5), pt(80)}));
     EXPECT_EQ(header.size(), 5);
     EXPECT_TRUE(html.contains(QStringLiteral("<div class=\"cabecalho\"")));
+    // The page's font size and side padding, so a text that fits its column on the page fits it
+    // in the browser (a CPF does not break at its dash).
+    EXPECT_TRUE(html.contains(QStringLiteral("font-size:8pt;")));
+    EXPECT_TRUE(html.contains(QStringLiteral("td,th{padding:1pt 1.5pt;")));
     // The body: every row has a cell for each of the five columns.
     const int body = int(html.indexOf(QStringLiteral("<table class=\"secao\">")));
     ASSERT_GT(body, 0);
