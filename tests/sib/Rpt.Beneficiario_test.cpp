@@ -141,4 +141,30 @@ TEST_F(RptBeneficiario, PdfTextIsSearchableAndKeepsAWholeLongName)
     EXPECT_EQ(nome.join(QLatin1Char(' ')), longo);
     ASSERT_LT(i, corpo.size());
     EXPECT_EQ(corpo.at(i), QStringLiteral("B2 | C2 | Retificação Final | 123.456.789-02 | 72"));
+
+    // The spreadsheet and the document: the name whole in one cell of its beneficiary's row.
+    const QString xlsx = dir.filePath(QStringLiteral("beneficiarios.xlsx"));
+    ASSERT_TRUE(KVReportExport::ExportToFile(p.Spool(), xlsx, QStringLiteral("XLSREPORT")));
+    bool ok = false;
+    QStringList linhas;
+    for (const QList<kvfiles::TXlsxCell>& row : kvfiles::XlsxRows(xlsx, "xl/worksheets/sheet1.xml", &ok)) {
+        QStringList cells;
+        for (const kvfiles::TXlsxCell& c : row)
+            cells << c.Column + QLatin1Char('=') + (c.Type == QLatin1String("n") ? c.Value : c.Text);
+        linhas << cells.join(QLatin1Char('|'));
+    }
+    ASSERT_TRUE(ok);
+    ASSERT_GE(linhas.size(), 3);
+    EXPECT_EQ(linhas.mid(linhas.size() - 3),
+              (QStringList{QStringLiteral("A=Código Beneficiário|B=CCO|C=Nome|D=CPF|E=CNS"),
+                           QStringLiteral("A=B1|B=C1|C=") + longo + QStringLiteral("|D=123.456.789-01|E=71"),
+                           QStringLiteral("A=B2|B=C2|C=Retificação Final|D=123.456.789-02|E=72")}));
+    const QString docx = dir.filePath(QStringLiteral("beneficiarios.docx"));
+    ASSERT_TRUE(KVReportExport::ExportToFile(p.Spool(), docx, QStringLiteral("DOC")));
+    const QList<kvfiles::TDocxTable> tables = kvfiles::DocxTables(kvfiles::ZipEntry(docx, "word/document.xml"), &ok);
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(tables.size(), 1);
+    ASSERT_EQ(tables.at(0).Rows.size(), 3);
+    EXPECT_EQ(tables.at(0).Rows.at(1).Cells.join(QLatin1Char('|')),
+              QStringLiteral("B1|C1|") + longo + QStringLiteral("|123.456.789-01|71"));
 }
