@@ -1,9 +1,13 @@
 #include "KV.Report.Band.h"
 
+#include "KV.Report.Paint.h"
 #include "KV.Report.Spool.h"
+#include "KV.System.Numeric.h"
 
 #include <QTextLayout>
 #include <QTextOption>
+#include <QVarLengthArray>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -11,6 +15,9 @@ constexpr double kPointsPerMm = 72.0 / 25.4;
 // Inner space of a text in its box, in points.
 constexpr double kPadX = 1.5;
 constexpr double kPadY = 1.0;
+constexpr double kEpsilon = 0.01;
+// Left edges and widths closer than this (points) are the same.
+constexpr double kSameEdge = 0.5;
 
 quint8 AlignFlags(TKVReportAlign align, quint8 center, quint8 right)
 {
@@ -40,6 +47,86 @@ QString OneLine(const QString& text)
             c = QLatin1Char(' ');
     return line;
 }
+
+// The lines of a band, the order its items are placed in and what pushes what.
+void AssignLines(TKVCompiledBand& band)
+{
+    QVector<TKVCompiledBand::TItem>& items = band.Items;
+    const int count = int(items.size());
+    band.Order.resize(count);
+    for (int i = 0; i < count; ++i)
+        band.Order[i] = i;
+    std::stable_sort(band.Order.begin(), band.Order.end(), [&items](int a, int b) {
+        return items.at(a).Y != items.at(b).Y ? items.at(a).Y < items.at(b).Y : items.at(a).X < items.at(b).X;
+    });
+
+    // Lines: a text or picture joins the line of an item above whose box shares most of its
+    // height (a picture a little lower than the text beside it is on the text's line); boxes
+    // that only touch are on lines of their own.
+    struct TLine
+    {
+        QVector<int> Items;
+        double Top = 0;
+    };
+    QVector<TLine> lines;
+    const auto shared = [&items](int a, int b) {
+        const TKVCompiledBand::TItem& x = items.at(a);
+        const TKVCompiledBand::TItem& y = items.at(b);
+        const double low = qMin(x.H, y.H);
+        const double overlap = qMin(x.Y + x.H, y.Y + y.H) - qMax(x.Y, y.Y);
+        return low <= kEpsilon ? qAbs(x.Y - y.Y) <= kEpsilon : overlap >= low * 2 / 3 - kEpsilon;
+    };
+    for (const int i : std::as_const(band.Order)) {
+        const TKVReportItemKind kind = items.at(i).Item->Kind;
+        if (kind != TKVReportItemKind::rikText && kind != TKVReportItemKind::rikImage)
+            continue;
+        int found = -1;
+        for (int l = int(lines.size()) - 1; l >= 0 && found < 0; --l)
+            if (shared(lines.at(l).Items.constFirst(), i))
+                found = l;
+        if (found < 0) {
+            lines.append(TLine{{}, items.at(i).Y});
+            found = int(lines.size()) - 1;
+        }
+        lines[found].Items << i;
+    }
+    std::stable_sort(lines.begin(), lines.end(), [](const TLine& a, const TLine& b) { return a.Top < b.Top; });
+    // A head of several lines in a column header: every part of a line stands under a part
+    // of the line above, as wide as it; the parts make one line.
+    const auto stacked = [&items](const TLine& upper, const TLine& lower) {
+        for (const int i : lower.Items) {
+            bool under = false;
+            for (const int j : upper.Items)
+                under = under
+                        || (qAbs(items.at(i).X - items.at(j).X) < kSameEdge && qAbs(items.at(i).W - items.at(j).W) < kSameEdge);
+            if (!under)
+                return false;
+        }
+        return !lower.Items.isEmpty();
+    };
+    int line = 0;
+    for (int l = 0; l < lines.size(); ++l) {
+        if (l > 0 && !(band.Band && band.Band->Kind == TKVReportBandKind::bkColumnHeader
+                       && stacked(lines.at(l - 1), lines.at(l))))
+            ++line;
+        for (const int i : lines.at(l).Items)
+            items[i].Line = static_cast<quint8>(qMin(line, 255));
+    }
+
+    // What pushes what when a text grows: the texts wholly above an item that overlap it across.
+    for (int i = 0; i < count; ++i) {
+        TKVCompiledBand::TItem& below = items[i];
+        for (int j = 0; j < count; ++j) {
+            const TKVCompiledBand::TItem& above = items.at(j);
+            if (j == i || above.Item->Kind != TKVReportItemKind::rikText || above.HasTokens)
+                continue;
+            const double right = below.X + qMax(below.W, 0.0);
+            const bool across = above.X < right - kEpsilon && below.X < above.X + above.W - kEpsilon;
+            if (above.Y < below.Y - kEpsilon && above.Y + above.H <= below.Y + kEpsilon && across)
+                below.Above << j;
+        }
+    }
+}
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -61,10 +148,7 @@ const TKVReportFonts::TFace& TKVReportFonts::Face(quint16 size10, bool bold)
     if (found != FFaces.constEnd())
         return **found;
     auto face = std::make_shared<TFace>();
-    face->Font = QFont(FFamily);
-    face->Font.setPointSizeF(size10 / 10.0);
-    face->Font.setBold(bold);
-    face->Font.setHintingPreference(QFont::PreferNoHinting);
+    face->Font = KVReportFont(FFamily, size10 / 10.0, bold);
     face->Metrics = std::make_unique<QFontMetricsF>(face->Font, &FDevice);
     face->Ascent = face->Metrics->ascent() * kPt;
     face->LineSpacing = face->Metrics->lineSpacing() * kPt;
@@ -89,11 +173,6 @@ double TKVReportFonts::Estimate(const TFace& face, const QString& text)
         width += face.Advance[u];
     }
     return width;
-}
-
-QString TKVReportFonts::Elide(const TFace& face, const QString& text, double width) const
-{
-    return face.Metrics->elidedText(text, Qt::ElideRight, width / kPt);
 }
 
 QStringList TKVReportFonts::Wrap(const TFace& face, const QString& text, double width) const
@@ -168,9 +247,12 @@ TKVCompiledBand TKVBandBuilder::Compile(const TKVReportBand& band, const QHash<Q
                 c.Parts << p;
             }
         }
+        if (item.Kind == TKVReportItemKind::rikText && !item.Format.trimmed().isEmpty())
+            c.Format = FSpool.AddFormat(item.Format);
         compiled.HasNames = compiled.HasNames || c.HasNames;
         compiled.Items << c;
     }
+    AssignLines(compiled);
     return compiled;
 }
 
@@ -208,19 +290,18 @@ QVariant TKVBandBuilder::SingleValue(const TKVCompiledBand::TItem& item, const T
         part.Field >= 0 && !row.PerRow().contains(part.Text) ? row.Field(part.Field) : row.Value(part.Text);
     // Numbers and dates keep their value for the table exports; texts are their own text.
     const int type = value.typeId();
-    const bool raw = KVReportIsInteger(type) || type == QMetaType::Double || type == QMetaType::Float
-                     || type == QMetaType::QDate || type == QMetaType::QDateTime;
+    const bool raw = KVReportIsNumber(type) || type == QMetaType::QDate || type == QMetaType::QDateTime;
     return raw && !value.isNull() ? value : QVariant();
 }
 
-double TKVBandBuilder::AddText(TKVBandPiece& piece, const TKVCompiledBand::TItem& item, const QString& text,
+double TKVBandBuilder::AddText(TKVBandPiece& piece, const TKVCompiledBand::TItem& item, double y, const QString& text,
                                const QVector<TKVPageToken>& tokens, TKVPageCell& cell)
 {
     const TKVReportItem& source = *item.Item;
     const TKVReportFonts::TFace& face = FFonts.Face(item.Size10, source.Bold);
     const double available = qMax(1.0, item.W - 2 * kPadX);
     const double lineHeight = face.LineSpacing;
-    const double top = item.Y + qMax(0.0, (item.H - lineHeight) / 2);
+    const double top = y + qMax(0.0, (item.H - lineHeight) / 2);
     TKVPageText run;
     run.Size10 = item.Size10;
     run.Flags = static_cast<quint8>((source.Bold ? TKVPageText::tfBold : 0)
@@ -235,10 +316,10 @@ double TKVBandBuilder::AddText(TKVBandPiece& piece, const TKVCompiledBand::TItem
         run.Text = text;
         run.Tokens = tokens;
         piece.Content.Texts << run;
-        return item.Y + item.H;
+        return y + item.H;
     }
     if (text.isEmpty())
-        return item.Y + item.H;
+        return y + item.H;
 
     const QString line = OneLine(text);
     double width = TKVReportFonts::Estimate(face, line);
@@ -249,10 +330,14 @@ double TKVBandBuilder::AddText(TKVBandPiece& piece, const TKVCompiledBand::TItem
     } else {
         if (!fitsQuickly || source.Align != TKVReportAlign::raLeft)
             width = FFonts.Width(face, line);
-        lines << (width > available ? FFonts.Elide(face, line, available) : line);
+        // Too long for its box: it goes on over as many lines as it needs, never cut.
+        if (width > available)
+            lines = FFonts.Wrap(face, line, available);
+        else
+            lines << line;
     }
     const bool single = lines.size() == 1;
-    const double firstTop = single ? top : item.Y + kPadY;
+    const double firstTop = single ? top : y + kPadY;
     for (int i = 0; i < lines.size(); ++i) {
         const QString& part = lines.at(i);
         if (part.isEmpty())
@@ -275,8 +360,8 @@ double TKVBandBuilder::AddText(TKVBandPiece& piece, const TKVCompiledBand::TItem
         piece.Content.Texts << run;
     }
     if (single)
-        return item.Y + item.H;
-    return item.Y + qMax(item.H, lines.size() * lineHeight + 2 * kPadY);
+        return y + item.H;
+    return y + qMax(item.H, lines.size() * lineHeight + 2 * kPadY);
 }
 
 TKVBandPiece TKVBandBuilder::Build(const TKVCompiledBand& band, const TKVReportRow& row)
@@ -287,59 +372,99 @@ TKVBandPiece TKVBandBuilder::Build(const TKVCompiledBand& band, const TKVReportR
     record.Kind = band.Band->Kind;
     record.Section = band.Section;
     record.Level = band.Level;
-    for (const TKVCompiledBand::TItem& item : band.Items) {
+    // How far each text grew and each item moved down; kept only once something grew, so a
+    // band whose texts fit costs nothing more.
+    QVarLengthArray<double, 32> grown;
+    QVarLengthArray<double, 32> moved;
+    double lowest = 0;
+    double pushed = 0;
+    for (const int index : band.Order) {
+        const TKVCompiledBand::TItem& item = band.Items.at(index);
         const TKVReportItem& source = *item.Item;
+        double offset = 0;
+        if (!grown.isEmpty())
+            for (const int above : item.Above)
+                offset = qMax(offset, moved.at(above) + grown.at(above));
+        if (!moved.isEmpty())
+            moved[index] = offset;
+        pushed = qMax(pushed, offset);
+        const double y = item.Y + offset;
         switch (source.Kind) {
         case TKVReportItemKind::rikText: {
             TKVPageCell cell;
             cell.X = float(item.X);
             cell.W = float(item.W);
-            cell.Y = float(item.Y);
+            cell.Y = float(y);
+            cell.Line = item.Line;
             cell.Flags = static_cast<quint8>((source.Bold ? TKVPageCell::cfBold : 0)
                                              | AlignFlags(source.Align, TKVPageCell::cfAlignCenter,
                                                           TKVPageCell::cfAlignRight));
             QVector<TKVPageToken> tokens;
-            cell.Text = Expand(item, row, item.HasTokens ? &tokens : nullptr);
-            cell.Tokens = tokens;
             cell.Value = SingleValue(item, row);
-            const double bottom = AddText(piece, item, cell.Text, tokens, cell);
-            if (source.Stretch)
-                piece.Height = qMax(piece.Height, bottom);
+            if (item.Format > 0 && cell.Value.isValid() && KVReportIsNumber(cell.Value.typeId())) {
+                cell.Text = KVNumeric::Format(source.Format, cell.Value.toDouble());
+                cell.Flags |= TKVPageCell::cfFormat;
+                cell.Format = item.Format;
+            } else {
+                cell.Text = Expand(item, row, item.HasTokens ? &tokens : nullptr);
+            }
+            cell.Tokens = tokens;
+            const double bottom = AddText(piece, item, y, cell.Text, tokens, cell);
+            const double growth = bottom - (y + item.H);
+            if (source.Stretch || growth > kEpsilon)
+                lowest = qMax(lowest, bottom);
+            if (growth > kEpsilon) {
+                if (grown.isEmpty()) {
+                    grown.resize(band.Items.size());
+                    moved.resize(band.Items.size());
+                    std::fill(grown.begin(), grown.end(), 0.0);
+                    std::fill(moved.begin(), moved.end(), 0.0);
+                    moved[index] = offset;
+                }
+                grown[index] = growth;
+            }
             record.Cells << cell;
             break;
         }
         case TKVReportItemKind::rikImage: {
             const QString id = Expand(item, row, nullptr);
-            int index = id.isEmpty() ? -1 : FSpool.ImageIndex(id);
-            if (index < 0 && !id.isEmpty() && FDefinition.Images().contains(id))
-                index = FSpool.AddImage(id, FDefinition.Images().value(id), FDefinition.ImageText(id));
+            int image = id.isEmpty() ? -1 : FSpool.ImageIndex(id);
+            if (image < 0 && !id.isEmpty() && FDefinition.Images().contains(id))
+                image = FSpool.AddImage(id, FDefinition.Images().value(id), FDefinition.ImageText(id));
             TKVPageCell cell;
             cell.X = float(item.X);
             cell.W = float(item.W);
-            cell.Y = float(item.Y);
-            if (index >= 0) {
-                piece.Content.Images << TKVPageImage{float(item.X), float(item.Y), float(item.W), float(item.H),
-                                                     static_cast<quint16>(index)};
+            cell.Y = float(y);
+            cell.Line = item.Line;
+            if (image >= 0) {
+                piece.Content.Images << TKVPageImage{float(item.X), float(y), float(item.W), float(item.H),
+                                                     static_cast<quint16>(image)};
                 cell.Flags = TKVPageCell::cfImage;
-                cell.Image = static_cast<quint16>(index);
+                cell.Image = static_cast<quint16>(image);
             }
             record.Cells << cell;
             break;
         }
         case TKVReportItemKind::rikLine:
-            piece.Content.Lines << TKVPageLine{float(item.X), float(item.Y), float(item.X + item.W),
-                                               float(item.Y + item.H), float(source.LineWidth)};
+            piece.Content.Lines << TKVPageLine{float(item.X), float(y), float(item.X + item.W),
+                                               float(y + item.H), float(source.LineWidth)};
             break;
         case TKVReportItemKind::rikFrame: break;
         }
     }
-    // Frames follow the band down to its bottom when a stretched text made it taller.
-    const bool grown = piece.Height > band.Height + 0.01;
-    for (const TKVCompiledBand::TItem& item : band.Items)
-        if (item.Item->Framed)
-            piece.Content.Rects << TKVPageRect{float(item.X), float(item.Y), float(item.W),
-                                               float(grown ? qMax(item.H, piece.Height - item.Y) : item.H),
-                                               float(item.Item->LineWidth)};
+    // The band grows to its lowest text and with what was pushed down.
+    piece.Height = qMax(band.Height + pushed, lowest);
+    // Frames follow the band down to its bottom when a text made it taller.
+    const bool taller = piece.Height > band.Height + kEpsilon;
+    for (int index = 0; index < band.Items.size(); ++index) {
+        const TKVCompiledBand::TItem& item = band.Items.at(index);
+        if (!item.Item->Framed)
+            continue;
+        const double y = item.Y + (moved.isEmpty() ? 0.0 : moved.at(index));
+        piece.Content.Rects << TKVPageRect{float(item.X), float(y), float(item.W),
+                                           float(taller ? qMax(item.H, piece.Height - y) : item.H),
+                                           float(item.Item->LineWidth)};
+    }
     // A band without items (a spacer) is nothing a table export could show.
     if (band.Items.isEmpty())
         piece.HasRecord = false;

@@ -39,8 +39,6 @@ public:
     // Width of the text estimated from its characters' advances; -1 when it holds characters
     // outside Latin-1.
     static double Estimate(const TFace& face, const QString& text);
-    // The text cut with "…" to fit width points (the text itself when it fits).
-    QString Elide(const TFace& face, const QString& text, double width) const;
     // The lines of a word-wrapped text (line breaks kept) within width points.
     QStringList Wrap(const TFace& face, const QString& text, double width) const;
     // Points per reference pixel.
@@ -81,10 +79,17 @@ public:
         bool HasNames = false;
         double X = 0, Y = 0, W = 0, H = 0;
         quint16 Size10 = 80;
+        quint16 Format = 0;   // the store's number format, 0 for none
+        quint8 Line = 0;      // TKVPageCell::Line
+        // Texts above this item that overlap it across: when one of them grows, this item
+        // moves down with it.
+        QVector<int> Above;
     };
 
     const TKVReportBand* Band = nullptr;
     QVector<TItem> Items;
+    // Items top to bottom: a text that grows pushes the ones below it before they are placed.
+    QVector<int> Order;
     double Height = 0;
     bool HasNames = false;   // needs a row; otherwise it is the same for every row
     quint16 Section = 0;
@@ -103,7 +108,7 @@ public:
 private:
     QString Expand(const TKVCompiledBand::TItem& item, const TKVReportRow& row, QVector<TKVPageToken>* tokens) const;
     QVariant SingleValue(const TKVCompiledBand::TItem& item, const TKVReportRow& row) const;
-    double AddText(TKVBandPiece& piece, const TKVCompiledBand::TItem& item, const QString& text,
+    double AddText(TKVBandPiece& piece, const TKVCompiledBand::TItem& item, double y, const QString& text,
                    const QVector<TKVPageToken>& tokens, TKVPageCell& cell);
 
     const TKVReportDefinition& FDefinition;

@@ -1,6 +1,7 @@
 #include "KV.Report.Definition.h"
 
 #include "KV.Report.Source.h"
+#include "KV.System.Numeric.h"
 
 #include <QDate>
 
@@ -120,7 +121,7 @@ QString KVReportValueText(const QVariant& value)
     case QMetaType::QDateTime: return value.toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     case QMetaType::QTime: return value.toTime().toString(QStringLiteral("HH:mm:ss"));
     case QMetaType::Double:
-    case QMetaType::Float: return QString::number(value.toDouble(), 'g', 15);
+    case QMetaType::Float: return KVNumeric::FloatToStr(value.toDouble());
     case QMetaType::Bool: return value.toBool() ? QStringLiteral("S") : QStringLiteral("N");
     default: return value.toString();
     }

@@ -60,9 +60,15 @@ public:
     bool Bold = false;
     double FontSize = 0;   // 0: the page's
     TKVReportAlign Align = TKVReportAlign::raLeft;
-    // Word-wraps and grows the band to the text; a band taller than a page is split between
-    // lines. Without it the text stays on one line and is cut with "…" at the item's width.
+    // Keeps the text's line breaks. Any text wider than its item wraps at its words and the
+    // band grows to it (items below it move down with it); a band taller than a page is split
+    // between lines. No text is ever cut.
     bool Stretch = false;
+    // The picture a number is shown with ("###,###,###0;0; ", "##0.00"): "0" and "#" digits,
+    // "." the decimal point and "," grouping, written with "," and "."; up to three sections
+    // "positive;negative;zero". Only an item showing one numeric value uses it; a spreadsheet
+    // keeps the number with this format.
+    QString Format;
     // A frame around the item; framed items and frames follow the band when it grows.
     bool Framed = false;
     double LineWidth = 0.5;   // points, of lines and frames
@@ -72,6 +78,7 @@ public:
     TKVReportItem& SetStretch(bool value = true) { Stretch = value; return *this; }
     TKVReportItem& SetFramed(bool value = true) { Framed = value; return *this; }
     TKVReportItem& SetFontSize(double points) { FontSize = points; return *this; }
+    TKVReportItem& SetFormat(const QString& picture) { Format = picture; return *this; }
     TKVReportItem& SetLineWidth(double points) { LineWidth = points; return *this; }
 };
 
@@ -236,5 +243,5 @@ struct TKVReportTemplatePart
 QVector<TKVReportTemplatePart> KVReportParseTemplate(const QString& text);
 
 // How a value reads in a report: dates dd/MM/yyyy, date-times with the time, numbers as
-// written by the database (no grouping), NULL empty.
+// written by the database (no grouping) with the decimal comma, NULL empty.
 QString KVReportValueText(const QVariant& value);

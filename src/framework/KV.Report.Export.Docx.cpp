@@ -160,6 +160,7 @@ public:
             if (cell.Column < FColumns || cells.isEmpty()) {
                 cells << cell;
                 cells.last().Column = qMin(cell.Column, FColumns - 1);
+                cells.last().Span = qBound(1, cell.Span, FColumns - cells.last().Column);
             } else if (!cell.Text.isEmpty()) {
                 cells.last().Text += QLatin1Char(' ') + cell.Text;
                 cells.last().Tokens.clear();
@@ -168,24 +169,31 @@ public:
         out += "<w:tr>";
         if (repeatedHead)
             out += "<w:trPr><w:tblHeader/></w:trPr>";
-        if (cells.constFirst().Column > 0)
-            Cell(out, nullptr, 0, cells.constFirst().Column);
-        for (int i = 0; i < cells.size(); ++i) {
-            const int next = i + 1 < cells.size() ? cells.at(i + 1).Column : FColumns;
-            Cell(out, &cells.at(i), cells.at(i).Column, qMax(1, next - cells.at(i).Column));
+        // One cell for every column of the grid, in every row. A text wider than its column
+        // runs on over the empty ones its item covers on the page: they are merged with it.
+        int column = 0;
+        for (const TKVReportTableCell& cell : std::as_const(cells)) {
+            for (; column < cell.Column; ++column)
+                Cell(out, nullptr, column, kAlone);
+            Cell(out, &cell, column, cell.Span > 1 ? kStarts : kAlone);
+            for (++column; column < cell.Column + cell.Span; ++column)
+                Cell(out, nullptr, column, kGoesOn);
         }
+        for (; column < FColumns; ++column)
+            Cell(out, nullptr, column, kAlone);
         out += "</w:tr>";
     }
 
 private:
-    void Cell(QByteArray& out, const TKVReportTableCell* cell, int column, int span)
+    enum TMerge { kAlone, kStarts, kGoesOn };
+
+    void Cell(QByteArray& out, const TKVReportTableCell* cell, int column, TMerge merge)
     {
-        int width = 0;
-        for (int c = column; c < column + span && c < FWidths.size(); ++c)
-            width += FWidths.at(c);
-        out += "<w:tc><w:tcPr><w:tcW w:w=\"" + QByteArray::number(width) + "\" w:type=\"dxa\"/>";
-        if (span > 1)
-            out += "<w:gridSpan w:val=\"" + QByteArray::number(span) + "\"/>";
+        out += "<w:tc><w:tcPr><w:tcW w:w=\"" + QByteArray::number(FWidths.value(column, 60)) + "\" w:type=\"dxa\"/>";
+        if (merge == kStarts)
+            out += "<w:hMerge w:val=\"restart\"/>";
+        else if (merge == kGoesOn)
+            out += "<w:hMerge/>";
         out += "</w:tcPr><w:p><w:pPr><w:spacing w:before=\"0\" w:after=\"0\"/>";
         if (cell && cell->Align() == TKVReportAlign::raRight)
             out += "<w:jc w:val=\"right\"/>";
@@ -200,6 +208,8 @@ private:
         out += "</w:p></w:tc>";
     }
 
+    // What the picture means is its description, as a document gives it to whoever reads it;
+    // as text beside it, it would not fit the picture's narrow column.
     void Picture(QByteArray& out, int image)
     {
         const QByteArray id = QByteArray::number(++FPictures);

@@ -49,12 +49,17 @@ public:
     {
         FOut += "<!DOCTYPE html>\n<html lang=\"pt-BR\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
         Escape(FOut, FSpool.Title());
+        // The page's font and its texts' side padding: what fits a column on the page fits it here.
         FOut += "</title>\n<style>\n"
-                "body{font-family:\"DejaVu Sans\",Verdana,sans-serif;font-size:9pt;margin:12pt}\n"
-                "table{border-collapse:collapse;margin:0 0 12pt 0}\n"
-                "td,th{padding:1pt 4pt;vertical-align:top;text-align:left;font-weight:normal}\n"
+                "body{font-family:\"DejaVu Sans\",Verdana,sans-serif;font-size:"
+                + QByteArray::number(FSpool.PageSetup().FontSize, 'g', 4)
+                + "pt;margin:12pt}\n"
+                  "table{border-collapse:collapse;margin:0 0 12pt 0}\n"
+                  "td,th{padding:1pt 1.5pt;vertical-align:top;text-align:left;font-weight:normal}\n"
                 "thead th{border-bottom:1px solid #000}\n"
-                "table.cabecalho{width:100%}\ntable.cabecalho td{text-align:center}\n"
+                "div.cabecalho{position:relative;margin:0 0 12pt 0}\n"
+                "div.cabecalho div{position:absolute;padding:0 1.5pt;box-sizing:border-box;white-space:pre-wrap}\n"
+                ".legenda{margin-left:3pt}\n.i{white-space:nowrap}\n"
                 "tr.grupo td{padding-top:6pt}\ntr.resumo td{border-top:1px solid #000}\n"
                 ".b{font-weight:bold}\n.c{text-align:center}\n.r{text-align:right}\n"
                 ".img{display:inline-block;width:16px;height:16px;background-size:16px 16px}\n";
@@ -72,9 +77,19 @@ public:
 
     void Write(const TKVReportTableRow& row)
     {
-        if (row.Section != FSection || (row.Kind == TKVReportBandKind::bkPageHeader) != FHeaderTable) {
+        if (row.Kind == TKVReportBandKind::bkPageHeader) {
+            // The page header stands where the pages show it: each text in its place.
+            if (FSection != kHeader) {
+                CloseTable();
+                FSection = kHeader;
+            }
+            for (const TKVReportTableCell& cell : row.Cells)
+                FHeaderCells << cell;
+            return;
+        }
+        if (row.Section != FSection) {
             CloseTable();
-            OpenTable(row.Section, row.Kind == TKVReportBandKind::bkPageHeader);
+            OpenTable(row.Section);
         }
         const bool head = row.Kind == TKVReportBandKind::bkColumnHeader && !FBody;
         if (head && !FHead) {
@@ -92,35 +107,17 @@ public:
         default: FOut += "<tr>"; break;
         }
         const char* tag = head ? "th" : "td";
-        if (!FHeaderTable && row.Cells.constFirst().Column > 0)
-            FOut += "<" + QByteArray(tag) + " colspan=\"" + QByteArray::number(row.Cells.constFirst().Column) + "\"></"
-                    + tag + ">";
+        // Every column of the section has its cell: the empty ones too.
+        const int columns = qMax(int(FTable.Grid(row.Section).Stops.size()), row.Cells.constLast().Column + 1);
+        int column = 0;
         for (const TKVReportTableCell& cell : row.Cells) {
-            FOut += '<';
-            FOut += tag;
-            const int span = FHeaderTable ? 1 : cell.Span;
-            if (span > 1)
-                FOut += " colspan=\"" + QByteArray::number(span) + '"';
-            QByteArray classes;
-            if (cell.Bold())
-                classes += "b";
-            if (cell.Align() == TKVReportAlign::raRight)
-                classes += classes.isEmpty() ? "r" : " r";
-            else if (cell.Align() == TKVReportAlign::raCenter)
-                classes += classes.isEmpty() ? "c" : " c";
-            if (!classes.isEmpty())
-                FOut += " class=\"" + classes + '"';
-            FOut += '>';
-            if (cell.Image >= 0) {
-                FOut += "<span class=\"img img" + QByteArray::number(cell.Image) + "\" title=\"";
-                Escape(FOut, FSpool.ImageTexts().value(cell.Image));
-                FOut += "\"></span>";
-            }
-            Escape(FOut, cell.Text);
-            FOut += "</";
-            FOut += tag;
-            FOut += '>';
+            for (; column < cell.Column; ++column)
+                Empty(tag);
+            Cell(tag, cell);
+            column = cell.Column + cell.Span;
         }
+        for (; column < columns; ++column)
+            Empty(tag);
         FOut += "</tr>\n";
         Flush(false);
     }
@@ -133,16 +130,95 @@ public:
     }
 
 private:
-    void OpenTable(int section, bool pageHeader)
+    void Empty(const char* tag)
+    {
+        FOut += '<';
+        FOut += tag;
+        FOut += "></";
+        FOut += tag;
+        FOut += '>';
+    }
+
+    static QByteArray Classes(const TKVReportTableCell& cell)
+    {
+        QByteArray classes;
+        if (cell.Bold())
+            classes += "b";
+        if (cell.Align() == TKVReportAlign::raRight)
+            classes += classes.isEmpty() ? "r" : " r";
+        else if (cell.Align() == TKVReportAlign::raCenter)
+            classes += classes.isEmpty() ? "c" : " c";
+        // A picture and what it means stay on one line.
+        if (cell.Image >= 0)
+            classes += classes.isEmpty() ? "i" : " i";
+        return classes;
+    }
+
+    // A picture shows with what it means beside it, so the text reads and copies.
+    void Content(const TKVReportTableCell& cell)
+    {
+        if (cell.Image >= 0) {
+            FOut += "<span class=\"img img" + QByteArray::number(cell.Image) + "\" title=\"";
+            Escape(FOut, FSpool.ImageTexts().value(cell.Image));
+            FOut += "\"></span>";
+            if (cell.Text.isEmpty()) {
+                FOut += "<span class=\"legenda\">";
+                Escape(FOut, FSpool.ImageTexts().value(cell.Image));
+                FOut += "</span>";
+                return;
+            }
+        }
+        Escape(FOut, cell.Text);
+    }
+
+    void Cell(const char* tag, const TKVReportTableCell& cell)
+    {
+        FOut += '<';
+        FOut += tag;
+        if (cell.Span > 1)
+            FOut += " colspan=\"" + QByteArray::number(cell.Span) + '"';
+        const QByteArray classes = Classes(cell);
+        if (!classes.isEmpty())
+            FOut += " class=\"" + classes + '"';
+        FOut += '>';
+        Content(cell);
+        FOut += "</";
+        FOut += tag;
+        FOut += '>';
+    }
+
+    static QByteArray Points(double value) { return QByteArray::number(value, 'f', 1) + "pt"; }
+
+    // The header's texts placed as on the page, from its left margin; the block is as tall as
+    // its lowest line.
+    void WriteHeader()
+    {
+        const double left = FSpool.PageSetup().MarginLeft * 72.0 / 25.4;
+        const double line = FSpool.PageSetup().FontSize * 1.6;
+        double bottom = 0;
+        for (const TKVReportTableCell& cell : std::as_const(FHeaderCells))
+            bottom = qMax(bottom, double(cell.Y) + line * (KVReportTableText(cell.Text).count(QLatin1Char('\n')) + 1));
+        FOut += "<div class=\"cabecalho\" style=\"height:" + Points(bottom) + ";width:"
+                + Points(FSpool.PageSetup().BodyWidthMm() * 72.0 / 25.4) + "\">\n";
+        for (const TKVReportTableCell& cell : std::as_const(FHeaderCells)) {
+            FOut += "<div";
+            const QByteArray classes = Classes(cell);
+            if (!classes.isEmpty())
+                FOut += " class=\"" + classes + '"';
+            FOut += " style=\"left:" + Points(qMax(0.0, cell.X - left)) + ";top:" + Points(cell.Y) + ";width:"
+                    + Points(cell.W) + "\">";
+            Content(cell);
+            FOut += "</div>\n";
+        }
+        FOut += "</div>\n";
+        FHeaderCells.clear();
+    }
+
+    void OpenTable(int section)
     {
         FSection = section;
-        FHeaderTable = pageHeader;
         FHead = false;
         FBody = false;
-        if (pageHeader) {
-            FOut += "<table class=\"cabecalho\">\n";
-            return;
-        }
         FOut += "<table class=\"secao\">\n<colgroup>";
         for (const float width : FTable.Grid(section).Widths)
             FOut += "<col style=\"width:" + QByteArray::number(qRound(width)) + "pt\">";
@@ -151,6 +227,11 @@ private:
 
     void CloseTable()
     {
+        if (FSection == kHeader) {
+            WriteHeader();
+            FSection = kNone;
+            return;
+        }
         if (FSection == kNone)
             return;
         if (FBody)
@@ -172,14 +253,15 @@ private:
     }
 
     static constexpr int kNone = -1000;
+    static constexpr int kHeader = -1;
     QFile& FFile;
     const TKVReportTable& FTable;
     const TKVReportSpool& FSpool;
     QByteArray FOut;
     int FSection = kNone;
-    bool FHeaderTable = false;
     bool FHead = false;
     bool FBody = false;
+    QVector<TKVReportTableCell> FHeaderCells;
 };
 } // namespace
 

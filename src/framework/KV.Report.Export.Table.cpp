@@ -10,7 +10,8 @@ namespace {
 constexpr double kPointsPerMm = 72.0 / 25.4;
 // Items whose left edges are closer than this share a column.
 constexpr float kSameStop = 0.5f;
-// Items whose tops are closer than this share a line.
+// Parts of a cell whose tops are closer than this stand side by side; lower ones are
+// stacked under it.
 constexpr float kSameLine = 1.0f;
 // The width of a grid's last column when nothing wider is known.
 constexpr float kMinWidth = 20.0f;
@@ -58,7 +59,7 @@ bool HasPageTokens(const QVector<TKVPageToken>& tokens)
 
 struct TPlaced
 {
-    float Y;
+    int Line;
     int Column;
     const TKVPageCell* Cell;
 };
@@ -122,20 +123,24 @@ void TKVReportTable::Rows(const TKVReportPage& page, const TKVReportPageContext&
                 continue;
             if (!FKeepPageTokens && HasPageTokens(cell.Tokens))
                 continue;
-            placed.push_back({cell.Y, grid.Stops.isEmpty() ? 0 : grid.Column(cell.X), &cell});
+            placed.push_back({cell.Line, grid.Stops.isEmpty() ? 0 : grid.Column(cell.X), &cell});
         }
         if (placed.empty())
             continue;
-        // Lines top to bottom, cells left to right.
-        std::stable_sort(placed.begin(), placed.end(), [](const TPlaced& a, const TPlaced& b) { return a.Y < b.Y; });
+        // One row per line of the band, cells left to right; the parts of one column top to
+        // bottom.
+        std::stable_sort(placed.begin(), placed.end(), [](const TPlaced& a, const TPlaced& b) {
+            if (a.Line != b.Line)
+                return a.Line < b.Line;
+            if (a.Column != b.Column)
+                return a.Column < b.Column;
+            return a.Cell->Y != b.Cell->Y ? a.Cell->Y < b.Cell->Y : a.Cell->X < b.Cell->X;
+        });
         size_t start = 0;
         while (start < placed.size()) {
             size_t end = start + 1;
-            while (end < placed.size() && placed.at(end).Y - placed.at(start).Y < kSameLine)
+            while (end < placed.size() && placed.at(end).Line == placed.at(start).Line)
                 ++end;
-            std::stable_sort(placed.begin() + long(start), placed.begin() + long(end), [](const TPlaced& a, const TPlaced& b) {
-                return a.Column != b.Column ? a.Column < b.Column : a.Cell->X < b.Cell->X;
-            });
             TKVReportTableRow row;
             row.Kind = band.Kind;
             row.Section = section;
@@ -154,15 +159,20 @@ void TKVReportTable::Rows(const TKVReportPage& page, const TKVReportPageContext&
                     }
                 }
                 if (!row.Cells.isEmpty() && row.Cells.constLast().Column == column) {
-                    // Two items in one column of a line: one cell with both texts.
+                    // Two items in one column of a line: one cell with both, side by side or,
+                    // for the parts of a stacked head, one under the other.
                     TKVReportTableCell& last = row.Cells.last();
                     if (last.Image < 0 && source.IsImage()) {
                         last.Image = source.Image;
                     } else if (!text.isEmpty()) {
-                        last.Text = last.Text.isEmpty() ? text : last.Text + QLatin1Char(' ') + text;
+                        const QChar glue = source.Y - last.Y >= kSameLine ? QLatin1Char('\n') : QLatin1Char(' ');
+                        last.Text = last.Text.isEmpty() ? text : last.Text + glue + text;
                         last.Tokens.clear();
                         last.Value = QVariant();
+                        last.Flags &= quint8(~TKVPageCell::cfFormat);
+                        last.Y = source.Y;
                     }
+                    last.W = qMax(last.X + last.W, source.X + source.W) - last.X;
                     continue;
                 }
                 TKVReportTableCell cell;
@@ -172,12 +182,19 @@ void TKVReportTable::Rows(const TKVReportPage& page, const TKVReportPageContext&
                 cell.Value = source.Value;
                 cell.Flags = source.Flags;
                 cell.Image = source.IsImage() ? int(source.Image) : -1;
+                cell.Format = source.Format;
+                cell.X = source.X;
+                cell.Y = source.Y;
+                cell.W = source.W;
                 row.Cells << cell;
             }
+            // A cell takes the columns its item covers, never one of the next cell's.
             const int columns = qMax(int(grid.Stops.size()), row.Cells.constLast().Column + 1);
             for (int c = 0; c < row.Cells.size(); ++c) {
                 const int next = c + 1 < row.Cells.size() ? row.Cells.at(c + 1).Column : columns;
-                row.Cells[c].Span = qMax(1, next - row.Cells.at(c).Column);
+                const TKVReportTableCell& cell = row.Cells.at(c);
+                const int covered = grid.Stops.isEmpty() ? 1 : grid.Column(cell.X + cell.W - 1.0f) + 1;
+                row.Cells[c].Span = qBound(1, covered - row.Cells.at(c).Column, next - row.Cells.at(c).Column);
             }
             rows << row;
             start = end;
@@ -210,4 +227,11 @@ QString KVReportTableText(const QString& text)
     result.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     result.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return result;
+}
+
+QString KVReportCellText(const TKVReportTableCell& cell, const TKVReportSpool& spool)
+{
+    if (cell.Text.isEmpty() && cell.Image >= 0)
+        return spool.ImageTexts().value(cell.Image);
+    return cell.Text;
 }

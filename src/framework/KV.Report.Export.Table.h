@@ -11,9 +11,10 @@ class TKVReportDefinition;
 class TKVReportSpool;
 
 // The table formats (spreadsheet, HTML, word processor) read a prepared report as rows of
-// cells: each printed band is one row per line of its items, each cell placed in the column
-// of its section's grid. Headers repeated on later pages are left out, so every band comes
-// once.
+// cells: each printed band is one row per line of its items (the line the band drew them
+// on, so a picture beside a text is in the text's row, and the stacked parts of a head of
+// several lines make one row), each cell placed in the column of its section's grid. Headers
+// repeated on later pages are left out, so every band comes once.
 
 // Stores in the spool the column grid of every section and of the page header (-1), made from
 // the left edges of the bands' text and picture items.
@@ -22,14 +23,19 @@ void KVReportSetTableGrids(const TKVReportDefinition& definition, TKVReportSpool
 struct TKVReportTableCell
 {
     int Column = 0;
-    // Columns to its right that it may take over, up to the next cell of the row or the end
-    // (for formats that merge cells).
+    // The columns its item covers on the page, itself included, up to the next cell of the
+    // row (for formats that merge cells).
     int Span = 1;
-    QString Text;
+    QString Text;                   // the parts of a stacked head joined by "\n"
     QVector<TKVPageToken> Tokens;   // only when the table keeps page tokens
     QVariant Value;                 // the raw number or date, when the cell shows one
     quint8 Flags = 0;               // TKVPageCell flags
     int Image = -1;                 // the spool's image index
+    quint16 Format = 0;             // with cfFormat: the store's number format (TKVReportSpool::Format)
+    // Where its item stands: from the page's left edge and from its band's top, in points.
+    float X = 0;
+    float Y = 0;
+    float W = 0;
 
     bool Bold() const { return Flags & TKVPageCell::cfBold; }
     TKVReportAlign Align() const;
@@ -79,3 +85,5 @@ bool KVReportTableRows(TKVReportSpoolReader& reader, const TKVReportTable& table
 
 // Text of a cell for formats without line breaks of their own: "\r\n" and "\r" become "\n".
 QString KVReportTableText(const QString& text);
+// What a cell says: its text, or for a picture alone what the picture means ("Erro", "Aviso").
+QString KVReportCellText(const TKVReportTableCell& cell, const TKVReportSpool& spool);

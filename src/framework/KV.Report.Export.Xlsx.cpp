@@ -71,8 +71,8 @@ private:
 class TSheetWriter
 {
 public:
-    TSheetWriter(TWorkbook& book, const TKVReportTable& table, const QStringList& imageTexts, const QString& title)
-        : FBook(book), FTable(table), FImageTexts(imageTexts), FTitle(SheetTitle(title))
+    TSheetWriter(TWorkbook& book, const TKVReportTable& table, const TKVReportSpool& spool, const QString& title)
+        : FBook(book), FTable(table), FSpool(spool), FTitle(SheetTitle(title))
     {
     }
 
@@ -132,15 +132,19 @@ private:
                                        nullptr));
     }
 
-    lxw_format* Format(quint8 flags, int number, bool wrap)
+    lxw_format* Format(quint8 flags, int number, bool wrap, quint16 picture = 0)
     {
-        // number: 0 text, 1 date, 2 date and time.
-        const int key = flags | (number << 8) | (wrap ? 1 << 12 : 0);
+        // number: 0 text, 1 date, 2 date and time; picture: the report's number format.
+        const qint64 key = flags | (number << 8) | (wrap ? 1 << 12 : 0) | (qint64(picture) << 16);
         if (lxw_format* found = FFormats.value(key, nullptr))
             return found;
         if (key == 0)
             return nullptr;
         lxw_format* format = workbook_add_format(FBook.Book());
+        // The report's pictures are written as the spreadsheet's own number formats: "0" and
+        // "#" digits, "." the decimal point, "," grouping, sections split by ";".
+        if (picture > 0)
+            format_set_num_format(format, FSpool.Format(picture).toUtf8().constData());
         if (flags & TKVPageCell::cfBold)
             format_set_bold(format);
         if (flags & TKVPageCell::cfAlignRight)
@@ -181,13 +185,12 @@ private:
                         continue;
                     }
                 } else {
-                    Check(worksheet_write_number(FSheet, r, c, value.toDouble(), Format(flags, 0, false)));
+                    const quint16 picture = cell.Flags & TKVPageCell::cfFormat ? cell.Format : 0;
+                    Check(worksheet_write_number(FSheet, r, c, value.toDouble(), Format(flags, 0, false, picture)));
                     continue;
                 }
             }
-            QString text = cell.Text;
-            if (text.isEmpty() && cell.Image >= 0)
-                text = FImageTexts.value(cell.Image);
+            QString text = KVReportCellText(cell, FSpool);
             if (text.isEmpty())
                 continue;
             text = KVReportTableText(text);
@@ -201,12 +204,12 @@ private:
 
     TWorkbook& FBook;
     const TKVReportTable& FTable;
-    const QStringList& FImageTexts;
+    const TKVReportSpool& FSpool;
     QString FTitle;
     lxw_worksheet* FSheet = nullptr;
     int FSheets = 0;
     int FRow = 0;
-    QHash<int, lxw_format*> FFormats;
+    QHash<qint64, lxw_format*> FFormats;
     QVector<TKVReportTableRow> FHeads;
     int FHeadSection = -2;
     bool FHeadOpen = false;
@@ -226,7 +229,7 @@ bool TKVReportExportXlsx::Export(TKVReportSpoolReader& reader, const QString& pa
     properties.title = const_cast<char*>(title.constData());
     Check(workbook_set_properties(book.Book(), &properties));
     const TKVReportTable table(spool, false);
-    TSheetWriter writer(book, table, spool.ImageTexts(), spool.Title());
+    TSheetWriter writer(book, table, spool, spool.Title());
     if (!KVReportTableRows(reader, table, control, [&](const TKVReportTableRow& row) { writer.Write(row); }))
         return false;
     writer.Finish();

@@ -100,8 +100,14 @@ bool KVReportExport::ExportToFile(const TKVReportSpool& spool, const QString& fi
 
 QString KVReportExport::WithExtension(const QString& fileName, const QString& extension)
 {
+    static const QHash<QString, QString> older{{QStringLiteral("xlsx"), QStringLiteral("xls")},
+                                               {QStringLiteral("html"), QStringLiteral("htm")},
+                                               {QStringLiteral("docx"), QStringLiteral("doc")}};
     const QString ext = extension.trimmed();
     if (ext.isEmpty() || fileName.endsWith(QLatin1Char('.') + ext, Qt::CaseInsensitive))
+        return fileName;
+    const QString alias = older.value(ext.toLower());
+    if (!alias.isEmpty() && fileName.endsWith(QLatin1Char('.') + alias, Qt::CaseInsensitive))
         return fileName;
     return fileName + QLatin1Char('.') + ext;
 }

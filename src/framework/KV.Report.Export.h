@@ -43,7 +43,9 @@ public:
     static bool ExportToFile(const TKVReportSpool& spool, const QString& fileName, const QString& typeSTR,
                              const TKVReportExportControl& control = {});
 
-    // fileName + "." + extension, unless fileName already ends in "." + extension (case ignored).
+    // fileName + "." + extension, unless fileName already ends in "." + extension or in the
+    // older name of the same format (".xls" for "xlsx", ".htm" for "html", ".doc" for "docx"),
+    // in any case: an extension the user typed for the format is kept as typed.
     static QString WithExtension(const QString& fileName, const QString& extension);
     // The name with every character a file name cannot hold on this or another desktop
     // ("/", "\", ":", "*", "?", '"', "<", ">", "|" and control characters) turned into "_".

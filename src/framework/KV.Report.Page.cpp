@@ -171,6 +171,11 @@ bool KVReportIsInteger(int typeId)
     }
 }
 
+bool KVReportIsNumber(int typeId)
+{
+    return KVReportIsInteger(typeId) || typeId == QMetaType::Double || typeId == QMetaType::Float;
+}
+
 int TKVReportTableGrid::Column(float x) const
 {
     // Cells start exactly where their items do; the slack only absorbs rounding.
@@ -196,7 +201,10 @@ QString KVReportResolveTokens(const QString& text, const QVector<TKVPageToken>& 
         from = at;
         switch (t.Token) {
         case TKVReportToken::rtPage: result += QString::number(context.Page); break;
-        case TKVReportToken::rtTotalPages: result += QString::number(context.TotalPages); break;
+        case TKVReportToken::rtTotalPages:
+            // A number of pages still growing would be read as the total.
+            result += context.TotalPages > 0 ? QString::number(context.TotalPages) : QStringLiteral("…");
+            break;
         case TKVReportToken::rtDate: result += context.Stamp.date().toString(QStringLiteral("dd/MM/yyyy")); break;
         case TKVReportToken::rtTime: result += context.Stamp.time().toString(QStringLiteral("HH:mm:ss")); break;
         }
@@ -267,6 +275,7 @@ void TKVReportPage::EncodeInto(QByteArray& out) const
             w.F32(c.X);
             w.F32(c.W);
             w.F32(c.Y);
+            w.U8(c.Line);
             w.U8(c.Flags);
             // A cell showing the same text as one of the page's texts points at it.
             const bool shared = c.Run >= 0 && c.Run < Texts.size() && Texts.at(c.Run).Text == c.Text
@@ -278,6 +287,8 @@ void TKVReportPage::EncodeInto(QByteArray& out) const
             }
             w.Value(c.Value);
             w.U16(c.Image);
+            if (c.Flags & TKVPageCell::cfFormat)
+                w.U16(c.Format);
         }
     }
     w.U32(static_cast<quint32>(Outline.size()));
@@ -342,6 +353,7 @@ TKVReportPage TKVReportPage::Decode(const QByteArray& data)
             c.X = r.F32();
             c.W = r.F32();
             c.Y = r.F32();
+            c.Line = r.U8();
             c.Flags = r.U8();
             c.Run = r.I32();
             if (c.Run >= 0) {
@@ -354,6 +366,8 @@ TKVReportPage TKVReportPage::Decode(const QByteArray& data)
             }
             c.Value = r.Value();
             c.Image = r.U16();
+            if (c.Flags & TKVPageCell::cfFormat)
+                c.Format = r.U16();
         }
     }
     page.Outline.resize(r.U32());

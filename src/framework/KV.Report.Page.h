@@ -24,12 +24,14 @@ struct TKVPageToken
 struct TKVReportPageContext
 {
     int Page = 1;         // 1-based
-    int TotalPages = 1;
+    int TotalPages = 1;   // 0 while it is not known yet: shown as "…"
     QDateTime Stamp;      // [Date] and [Time]
 };
 
 // An integer of any width.
 bool KVReportIsInteger(int typeId);
+// An integer or a floating-point number.
+bool KVReportIsNumber(int typeId);
 
 QString KVReportResolveTokens(const QString& text, const QVector<TKVPageToken>& tokens,
                               const TKVReportPageContext& context);
@@ -75,15 +77,19 @@ struct TKVPageImage
 // single number or date, or an image.
 struct TKVPageCell
 {
-    enum TFlag : quint8 { cfBold = 0x01, cfAlignCenter = 0x02, cfAlignRight = 0x04, cfImage = 0x08 };
+    enum TFlag : quint8 { cfBold = 0x01, cfAlignCenter = 0x02, cfAlignRight = 0x04, cfImage = 0x08, cfFormat = 0x10 };
     float X = 0;
     float W = 0;
-    float Y = 0;         // the item's top within its band: cells of one band on several lines
+    float Y = 0;         // the item's top within its band
+    // The line of its band the item belongs to (0 the top one): a table export makes one row
+    // of each line. The stacked parts of a head of several lines share one line.
+    quint8 Line = 0;
     quint8 Flags = 0;
     QString Text;
     QVector<TKVPageToken> Tokens;
     QVariant Value;      // invalid unless the raw value differs from the text (numbers, dates)
     quint16 Image = 0;   // with cfImage
+    quint16 Format = 0;  // with cfFormat: the store's number format the text was written with
     qint32 Run = -1;     // the page text holding the same text (shared in the store)
 
     bool Bold() const { return Flags & cfBold; }

@@ -27,11 +27,7 @@ public:
         const quint32 key = (quint32(size10) << 1) | (bold ? 1u : 0u);
         auto found = FFonts.find(key);
         if (found == FFonts.end()) {
-            QFont font(FFamily);
-            font.setPointSizeF(size10 / 10.0 * FScale);
-            font.setBold(bold);
-            font.setHintingPreference(QFont::PreferNoHinting);
-            found = FFonts.insert(key, font);
+            found = FFonts.insert(key, KVReportFont(FFamily, size10 / 10.0 * FScale, bold));
         }
         return *found;
     }
@@ -52,6 +48,18 @@ Qt::Alignment QtAlign(TKVReportAlign align)
 }
 
 } // namespace
+
+QFont KVReportFont(const QString& family, double pointSize, bool bold)
+{
+    QFont font(family);
+    font.setPointSizeF(pointSize);
+    font.setBold(bold);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    // Latin text needs no shaping: without it no ligatures are formed (nor kerning applied,
+    // the same for layout and drawing).
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    return font;
+}
 
 void KVReportPaintPage(QPainter& painter, const TKVReportPage& page, const TKVReportPageContext& context,
                        const QString& fontFamily, const QVector<QImage>& images, const TKVReportPaintPlace& place,
@@ -102,9 +110,10 @@ void KVReportPaintPage(QPainter& painter, const TKVReportPage& page, const TKVRe
         if (t.Tokens.isEmpty()) {
             painter.drawText(at(t.X, t.Baseline), t.Text);
         } else {
-            // A page counter is aligned in its box whatever its length.
+            // A page counter is aligned in its box whatever its length; its values came after
+            // the layout, so a box too small for them never cuts them.
             const QString text = KVReportResolveTokens(t.Text, t.Tokens, context);
-            painter.drawText(box(t.X, t.Y, t.W, t.H), int(QtAlign(t.Align()) | Qt::AlignVCenter), text);
+            painter.drawText(box(t.X, t.Y, t.W, t.H), int(QtAlign(t.Align()) | Qt::AlignVCenter | Qt::TextDontClip), text);
         }
     }
     painter.restore();

@@ -2,6 +2,7 @@
 
 #include "KV.Report.Page.h"
 
+#include <QFont>
 #include <QImage>
 #include <QPointF>
 #include <QString>
@@ -31,6 +32,11 @@ struct TKVReportPaintPlace
     QPointF Origin;
     double Scale = 1;
 };
+
+// The report's font at a size: the same on the page, in the layout's measures and in a PDF.
+// Letters are drawn one by one, never joined into ligatures ("fi" as one glyph), so that
+// the text of a PDF can be searched and copied as it was written.
+QFont KVReportFont(const QString& family, double pointSize, bool bold);
 
 // Draws one page at place, in the painter's device units (the painter itself untransformed,
 // so that a PDF gets no matrix per text). highlight, when >= 0, marks that text of the page

@@ -141,6 +141,16 @@ int TKVReportSpool::AddImage(const QString& id, const QImage& image, const QStri
     return static_cast<int>(FImages.size()) - 1;
 }
 
+quint16 TKVReportSpool::AddFormat(const QString& picture)
+{
+    qsizetype index = FFormats.indexOf(picture);
+    if (index < 0) {
+        FFormats << picture;
+        index = FFormats.size() - 1;
+    }
+    return static_cast<quint16>(qMin<qsizetype>(index + 1, 65535));
+}
+
 void TKVReportSpool::AddPage(const TKVReportPage& page)
 {
     FRaw.resize(0);
@@ -183,7 +193,7 @@ TKVReportPageContext TKVReportSpool::Context(int index) const
 {
     TKVReportPageContext context;
     context.Page = index + 1;
-    context.TotalPages = PageCount();
+    context.TotalPages = FComplete ? PageCount() : 0;
     context.Stamp = FStamp;
     return context;
 }
@@ -211,7 +221,7 @@ TKVReportPageContext TKVReportSpoolReader::Context(int index) const
 {
     TKVReportPageContext context;
     context.Page = index + 1;
-    context.TotalPages = PageCount();
+    context.TotalPages = FSpool.Complete() ? PageCount() : 0;
     context.Stamp = FSpool.Stamp();
     return context;
 }

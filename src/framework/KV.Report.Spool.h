@@ -83,6 +83,12 @@ public:
     const QStringList& ImageIds() const { return FImageIds; }
     const QStringList& ImageTexts() const { return FImageTexts; }
 
+    // The number formats of the cells (TKVPageCell::Format): the value a cell refers to the
+    // picture by, 1 for the first.
+    quint16 AddFormat(const QString& picture);
+    // The picture of a cell's Format value; empty for none.
+    QString Format(quint16 value) const { return value > 0 ? FFormats.value(value - 1) : QString(); }
+
     // The columns of a section for the table exports (section -1: the page header), made from
     // the positions of its bands' items when the preparation starts.
     void SetTableGrid(int section, const TKVReportTableGrid& grid) { FGrids.insert(section, grid); }
@@ -116,6 +122,7 @@ private:
     QVector<QImage> FImages;
     QStringList FImageIds;
     QStringList FImageTexts;
+    QStringList FFormats;
     QHash<int, TKVReportTableGrid> FGrids;
     std::unique_ptr<QTemporaryFile> FFile;
     TKVSpoolCodec FWriteCodec;

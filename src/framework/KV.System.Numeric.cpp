@@ -204,6 +204,45 @@ QString KVNumeric::Format(const QString& sFormat, double value)
 }
 
 namespace {
+// The value with decimals fraction digits, rounded as the program always printed numbers: to
+// the nearest, and a value exactly halfway away from zero (75.125 gives 75.13), not to the
+// even digit.
+std::string roundedDigits(double value, int decimals)
+{
+    constexpr int kExtra = 20;
+    std::string text(512, '\0');
+    auto r = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, decimals + kExtra);
+    if (r.ec != std::errc())
+        return std::to_string(value);
+    text.resize(std::size_t(r.ptr - text.data()));
+    const std::size_t cut = text.size() - kExtra;
+    const bool halfway = text[cut] == '5' && text.find_first_not_of('0', cut + 1) == std::string::npos;
+    if (!halfway) {
+        std::string nearest(512, '\0');
+        r = std::to_chars(nearest.data(), nearest.data() + nearest.size(), value, std::chars_format::fixed, decimals);
+        nearest.resize(std::size_t(r.ptr - nearest.data()));
+        return nearest;
+    }
+    std::string kept = text.substr(0, cut);
+    if (!kept.empty() && kept.back() == '.')
+        kept.pop_back();
+    // One more in the last kept digit, carried to the left.
+    int i = int(kept.size()) - 1;
+    for (; i >= 0; --i) {
+        if (kept[std::size_t(i)] == '.')
+            continue;
+        if (kept[std::size_t(i)] == '9') {
+            kept[std::size_t(i)] = '0';
+            continue;
+        }
+        ++kept[std::size_t(i)];
+        break;
+    }
+    if (i < 0)
+        kept.insert(kept.begin(), '1');
+    return kept;
+}
+
 QString formatSection(const QString& sFormat, double value)
 {
     auto isPlaceholder = [](QChar c) {
@@ -226,9 +265,7 @@ QString formatSection(const QString& sFormat, double value)
     const int minFrac = int(fracPattern.count(QLatin1Char('0')));
     const int maxFrac = minFrac + int(fracPattern.count(QLatin1Char('#')));
 
-    char buf[400];
-    const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed, maxFrac);
-    const std::string digits(buf, r.ptr);
+    const std::string digits = roundedDigits(std::fabs(value), maxFrac);
     const std::size_t dot = digits.find('.');
     QString intDigits = QString::fromLatin1(digits.substr(0, dot));
     QString fracDigits = dot == std::string::npos ? QString() : QString::fromLatin1(digits.substr(dot + 1));

@@ -87,6 +87,9 @@ TrptResumoProcess::TrptResumoProcess(const TKVMemTable& resumo)
                        {"Quantidade", "Quantidade", 22, TKVReportAlign::raRight},
                        {"%", "percentual", 18, TKVReportAlign::raRight}});
     secao.Data.Items.at(1).SetStretch();   // the description
+    // As the summary screen shows them: grouped counts, percentages with two decimals.
+    secao.Data.Items.at(2).SetFormat(QStringLiteral("###,###,###0;0; "));
+    secao.Data.Items.at(3).SetFormat(QStringLiteral("##0.00;0; "));
     secao.Data.AddImage(0, 0.5, 3.5, 3.5, QStringLiteral("[imagem]"));
     // The picture is derived here: the caller's table stays as it was.
     secao.OnRow = [](TKVReportRow& row) {

@@ -15,6 +15,9 @@
 
 namespace {
 constexpr double kLinha = 4.5;
+const QString kQuantidade = QStringLiteral("###,###,##0");
+const QString kPercentual3 = QStringLiteral("###,###,##0.000");
+const QString kPercentual2 = QStringLiteral("###,###,##0.00");
 const QString kFiltro = QStringLiteral(" where id_operadora = :pid_operadora and id_trimestre = :pid_trimestre"
                                        " and id_protocolo = :pId_Protocolo");
 
@@ -43,11 +46,11 @@ void Titulo(TKVReportSection& secao, const QString& titulo)
 }
 } // namespace
 
-QString TRptRpx::Percentual3(double valor) { return KVNumeric::Format(QStringLiteral("###,###,##0.000"), valor); }
+QString TRptRpx::Percentual3(double valor) { return KVNumeric::Format(kPercentual3, valor); }
 
-QString TRptRpx::Percentual2(double valor) { return KVNumeric::Format(QStringLiteral("###,###,##0.00"), valor); }
+QString TRptRpx::Percentual2(double valor) { return KVNumeric::Format(kPercentual2, valor); }
 
-QString TRptRpx::Quantidade(double valor) { return KVNumeric::Format(QStringLiteral("###,###,##0"), valor); }
+QString TRptRpx::Quantidade(double valor) { return KVNumeric::Format(kQuantidade, valor); }
 
 QString TRptRpx::TextoProtocolo() const
 {
@@ -120,17 +123,20 @@ std::unique_ptr<TKVReportDefinition> TRptRpx::CriarDefinicao()
                        {"\n%", "varPercProcessado", 28, TKVReportAlign::raRight},
                        {"Rejeitado\nTotal", "varRejeitados", 28, TKVReportAlign::raRight},
                        {"\n%", "varPercRejeitado", 28, TKVReportAlign::raRight}});
+        // Numbers stay numbers (a spreadsheet keeps them so), shown in the report's pictures.
+        for (int i = 1; i <= 5; ++i)
+            s.Data.Items.at(size_t(i)).SetFormat(i == 3 || i == 5 ? kPercentual3 : kQuantidade);
         // The table lives as long as the report: the source borrows it.
         s.OnRow = [consolidado](TKVReportRow& row) {
             const double registros = row.Value(QStringLiteral("quantidade_registros")).toDouble();
             const double rejeitados = row.Value(QStringLiteral("quantidade_rejeitados")).toDouble();
             // No records: no percentage, rather than a division by zero.
             const double r = registros > 0 ? rejeitados * 100 / registros : 0;
-            row.Set(QStringLiteral("varRegistros"), Quantidade(registros));
-            row.Set(QStringLiteral("varProcessados"), Quantidade(row.Value(QStringLiteral("quantidade_processados")).toDouble()));
-            row.Set(QStringLiteral("varRejeitados"), Quantidade(rejeitados));
-            row.Set(QStringLiteral("varPercRejeitado"), Percentual3(r));
-            row.Set(QStringLiteral("varPercProcessado"), Percentual3(registros > 0 ? 100 - r : 0));
+            row.Set(QStringLiteral("varRegistros"), registros);
+            row.Set(QStringLiteral("varProcessados"), row.Value(QStringLiteral("quantidade_processados")).toDouble());
+            row.Set(QStringLiteral("varRejeitados"), rejeitados);
+            row.Set(QStringLiteral("varPercRejeitado"), r);
+            row.Set(QStringLiteral("varPercProcessado"), registros > 0 ? 100 - r : 0.0);
         };
         TKVReportBand& fim = s.Summary;
         fim.Height = 4;
@@ -217,12 +223,14 @@ std::unique_ptr<TKVReportDefinition> TRptRpx::CriarDefinicao()
                        {"Qtd.Ocorrência", "varQuantidade", 28, TKVReportAlign::raRight},
                        {"%", "varPercResumo", 20, TKVReportAlign::raRight}});
         s.Data.Items.at(1).SetStretch();   // the message
+        s.Data.Items.at(2).SetFormat(kQuantidade);
+        s.Data.Items.at(3).SetFormat(kPercentual2);
         const double totalErro = FtotalErro;
         s.OnRow = [totalErro](TKVReportRow& row) {
             const double q = row.Value(QStringLiteral("Quantidade_Ocorrencia_Erro")).toDouble();
-            row.Set(QStringLiteral("varQuantidade"), Quantidade(q));
+            row.Set(QStringLiteral("varQuantidade"), q);
             // No occurrences in all: "0,00", not a division by zero.
-            row.Set(QStringLiteral("varPercResumo"), Percentual2(totalErro > 0 ? q * 100 / totalErro : 0));
+            row.Set(QStringLiteral("varPercResumo"), totalErro > 0 ? q * 100 / totalErro : 0.0);
         };
     }
     return def;

@@ -204,8 +204,10 @@ TEST(ReportExport, FileNamesGetTheirExtensionOnce)
         const char* ext;
         const char* expected;
     } cases[] = {
-        {"rel", "PDF", "rel.PDF"},     {"rel.PDF", "PDF", "rel.PDF"}, {"rel.pdf", "PDF", "rel.pdf"},
-        {"rel.pdf", "XLS", "rel.pdf.XLS"}, {"a.b", "DOC", "a.b.DOC"}, {"relpdf", "PDF", "relpdf.PDF"},
+        {"rel", "pdf", "rel.pdf"},          {"rel.PDF", "pdf", "rel.PDF"},     {"rel.pdf", "pdf", "rel.pdf"},
+        {"rel.pdf", "xlsx", "rel.pdf.xlsx"}, {"a.b", "docx", "a.b.docx"},      {"relpdf", "pdf", "relpdf.pdf"},
+        {"rel.xls", "xlsx", "rel.xls"},     {"rel.XLSX", "xlsx", "rel.XLSX"}, {"rel.htm", "html", "rel.htm"},
+        {"rel.Doc", "docx", "rel.Doc"},     {"rel.doc", "pdf", "rel.doc.pdf"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -296,12 +296,70 @@ TEST(ReportLayout, CellRecordsKeepWholeTextsRawValuesAndRepeatMarks)
     ASSERT_EQ(data.Cells.size(), 2);
     EXPECT_EQ(data.Cells.at(0).Value.typeId(), QMetaType::LongLong);
     EXPECT_EQ(data.Cells.at(0).Align(), TKVReportAlign::raRight);
-    // The page shows the text cut to its column; the record keeps all of it.
+    // The record keeps all of the text, and so does the page: over several lines, never cut.
     EXPECT_EQ(data.Cells.at(1).Text, QString(200, QLatin1Char('x')));
-    bool cut = false;
-    for (const TKVPageText& t : second.Texts)
-        cut = cut || t.Text.endsWith(QChar(0x2026));
-    EXPECT_TRUE(cut);
+    ASSERT_GE(second.Bands.size(), 3);
+    QString shown;
+    for (const TKVPageText& t : second.Texts) {
+        EXPECT_FALSE(t.Text.contains(QChar(0x2026)));
+        if (t.Y >= data.Y - 0.01f && t.Y < second.Bands.at(2).Y && t.Text.startsWith(QLatin1Char('x')))
+            shown += t.Text;
+    }
+    EXPECT_EQ(shown, QString(200, QLatin1Char('x')));
+}
+
+TEST(ReportLayout, TextTooLongForItsBoxWrapsAndPushesWhatIsBelowIt)
+{
+    const QString longName = QStringLiteral("MARIA APARECIDA DOS SANTOS FIGUEIREDO DE OLIVEIRA BENEFICIÁRIA DA CRUZ");
+    ASSERT_EQ(longName.size(), 70);
+    const auto table = Table({QStringLiteral("nome"), QStringLiteral("codigo")},
+                             {{QStringLiteral("Ana"), QStringLiteral("B1")}, {longName, QStringLiteral("B2")},
+                              {QStringLiteral("Bia"), QStringLiteral("B3")}});
+    TKVReportDefinition def;
+    TKVReportSection& section = def.AddSection(std::make_unique<TKVMemTableSource>(*table));
+    // The name over the code, and the code's label beside the name's box: the code moves
+    // down with the name, the label stays.
+    section.Data.Height = 10;
+    section.Data.AddField(0, 0, 50, 5, QStringLiteral("nome"));
+    section.Data.AddText(60, 0, 30, 5, QStringLiteral("Código:"));
+    section.Data.AddField(0, 5, 50, 5, QStringLiteral("codigo"));
+    section.Data.AddLine(0, 9.5, 50, 9.5);
+    const auto document = Prepared(def);
+    const TKVReportSpool& spool = *document->Spool();
+    ASSERT_EQ(spool.PageCount(), 1);
+    const TKVReportPage page = spool.ReadPage(0);
+    ASSERT_EQ(page.Bands.size(), 3);
+    const double band = 10 * 72 / 25.4;
+    // Rows that fit keep their height; the long one grows by the lines its name took.
+    const double grown = page.Bands.at(2).Y - page.Bands.at(1).Y;
+    EXPECT_NEAR(page.Bands.at(1).Y - page.Bands.at(0).Y, band, 0.01);
+    EXPECT_GT(grown, band + 5);
+    QStringList lines = page.TextLines(spool.Context(0));
+    EXPECT_EQ(lines.at(0), QStringLiteral("Ana | Código:"));
+    EXPECT_EQ(lines.at(1), QStringLiteral("B1"));
+    // The long name, line by line, its label beside it, then its code below it.
+    QStringList name;
+    int labels = 0;
+    int i = 2;
+    for (; i < lines.size() && lines.at(i) != QLatin1String("B2"); ++i)
+        for (const QString& part : lines.at(i).split(QStringLiteral(" | "))) {
+            if (part == QStringLiteral("Código:"))
+                ++labels;
+            else
+                name << part;
+        }
+    EXPECT_EQ(labels, 1);
+    EXPECT_GE(name.size(), 2);
+    EXPECT_EQ(name.join(QLatin1Char(' ')), longName);
+    ASSERT_LT(i, lines.size());
+    EXPECT_EQ(lines.mid(i), (QStringList{QStringLiteral("B2"), QStringLiteral("Bia | Código:"), QStringLiteral("B3")}));
+    // The rule under the code moved with it.
+    ASSERT_EQ(page.Lines.size(), 3);
+    EXPECT_NEAR(page.Lines.at(1).Y1 - page.Bands.at(1).Y, 9.5 * 72 / 25.4 + (grown - band), 0.01);
+    // The table exports see one line holding the name and the label, another with the code.
+    EXPECT_EQ(page.Bands.at(1).Cells.at(0).Text, longName);
+    EXPECT_EQ(page.Bands.at(1).Cells.at(0).Line, page.Bands.at(1).Cells.at(1).Line);
+    EXPECT_NE(page.Bands.at(1).Cells.at(0).Line, page.Bands.at(1).Cells.at(2).Line);
 }
 
 TEST(ReportLayout, StoreLivesInAPrivateFolderAndGoesWithTheDocument)

@@ -87,6 +87,20 @@ TEST(KVNumeric, TextForms)
     EXPECT_EQ(KVNumeric::Format("#,##0.00;(#,##0.00)", -1234.5), "(1.234,50)");
     EXPECT_EQ(KVNumeric::Format("#,##0;;zero", 0), "zero");
     EXPECT_EQ(KVNumeric::Format("#,##0;;zero", -3), "-3");
+    // A value exactly halfway rounds away from zero; one just below halfway (2.675 is held as
+    // 2.67499...) rounds down.
+    const struct
+    {
+        const char* format;
+        double value;
+        const char* text;
+    } halfway[] = {{"##0.00", 75.125, "75,13"},  {"##0.00", 24.875, "24,88"}, {"##0.00", 2.675, "2,67"},
+                   {"0", 2.5, "3"},              {"0", 3.5, "4"},            {"#,##0.00", -0.125, "-0,13"},
+                   {"###,###,###0", 999.5, "1.000"}, {"0.0", 9.95, "9,9"},     {"0.000", 0.0625, "0,063"}};
+    for (const auto& c : halfway) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(KVNumeric::Format(QString::fromLatin1(c.format), c.value), QString::fromLatin1(c.text));
+    }
 }
 
 TEST(KVNumeric, Misc)

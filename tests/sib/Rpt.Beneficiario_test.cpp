@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "KVReportFiles.h"
 #include "RptTestSupport.h"
 #include "SIBDatabaseTest.h"
 
 #include "KV.Report.Definition.h"
+#include "KV.Report.Export.h"
 #include "Rpt.Beneficiario.h"
+
+#include <QTemporaryDir>
 
 namespace {
 const QString kFimCabecalho = QStringLiteral("Trimestre: 2024/01");
@@ -99,4 +103,68 @@ TEST_F(RptBeneficiario, EmptyListGivesOnePageWithHeaderAndHeads)
     EXPECT_EQ(p.Corpo(kFimCabecalho), QStringList{kHeadsSintetico});
     EXPECT_TRUE(p.Pagina(0).contains(QStringLiteral("Beneficiário")));
     EXPECT_THROW(TRptBeneficiario{TRptFonteDados{}}, EKVException);
+}
+
+TEST_F(RptBeneficiario, PdfTextIsSearchableAndKeepsAWholeLongName)
+{
+    const QString longo = QStringLiteral("MARIA APARECIDA DOS SANTOS FIGUEIREDO DE OLIVEIRA BENEFICIÁRIA DA CRUZ");
+    ASSERT_EQ(longo.size(), 70);
+    Beneficiario(1, longo, QStringLiteral("12345678901"));
+    Beneficiario(2, QStringLiteral("Retificação Final"), QStringLiteral("12345678902"));
+    const TRptBeneficiario rpt(FontePagina(kOperadora));
+    const kvrpt::TPreparado p = kvrpt::Preparar(rpt.Definicao());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("beneficiarios.pdf"));
+    ASSERT_TRUE(KVReportExport::ExportToFile(p.Spool(), path, QStringLiteral("PDF")));
+    // Words with "fi" come out letter by letter, never as a ligature a search cannot find.
+    const QString layout = kvfiles::PdfToText(path, true);
+    EXPECT_EQ(layout.count(QStringLiteral("Beneficiário")), 2) << qPrintable(layout);
+    EXPECT_TRUE(layout.contains(QStringLiteral("Retificação Final")));
+    EXPECT_FALSE(layout.contains(QChar(0xFB01)));
+    EXPECT_FALSE(layout.contains(QChar(0x2026)));
+    // The long name over two lines of its column, in the order they were drawn: all of it.
+    QString raw = kvfiles::PdfToText(path, false);
+    raw.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    EXPECT_TRUE(raw.contains(longo)) << qPrintable(raw);
+    // Its row grew to hold it: the next row comes below the name's last line.
+    const QStringList corpo = p.Corpo(kFimCabecalho);
+    ASSERT_GE(corpo.size(), 4);
+    const QStringList primeira = corpo.at(1).split(QStringLiteral(" | "));
+    ASSERT_EQ(primeira.size(), 5);
+    EXPECT_EQ(primeira.mid(0, 2), (QStringList{"B1", "C1"}));
+    EXPECT_EQ(primeira.mid(3), (QStringList{"123.456.789-01", "71"}));
+    QStringList nome{primeira.at(2)};
+    int i = 2;
+    for (; i < corpo.size() && !corpo.at(i).startsWith(QStringLiteral("B2 | ")); ++i)
+        nome << corpo.at(i);
+    EXPECT_GE(nome.size(), 2);
+    EXPECT_EQ(nome.join(QLatin1Char(' ')), longo);
+    ASSERT_LT(i, corpo.size());
+    EXPECT_EQ(corpo.at(i), QStringLiteral("B2 | C2 | Retificação Final | 123.456.789-02 | 72"));
+
+    // The spreadsheet and the document: the name whole in one cell of its beneficiary's row.
+    const QString xlsx = dir.filePath(QStringLiteral("beneficiarios.xlsx"));
+    ASSERT_TRUE(KVReportExport::ExportToFile(p.Spool(), xlsx, QStringLiteral("XLSREPORT")));
+    bool ok = false;
+    QStringList linhas;
+    for (const QList<kvfiles::TXlsxCell>& row : kvfiles::XlsxRows(xlsx, "xl/worksheets/sheet1.xml", &ok)) {
+        QStringList cells;
+        for (const kvfiles::TXlsxCell& c : row)
+            cells << c.Column + QLatin1Char('=') + (c.Type == QLatin1String("n") ? c.Value : c.Text);
+        linhas << cells.join(QLatin1Char('|'));
+    }
+    ASSERT_TRUE(ok);
+    ASSERT_GE(linhas.size(), 3);
+    EXPECT_EQ(linhas.mid(linhas.size() - 3),
+              (QStringList{QStringLiteral("A=Código Beneficiário|B=CCO|C=Nome|D=CPF|E=CNS"),
+                           QStringLiteral("A=B1|B=C1|C=") + longo + QStringLiteral("|D=123.456.789-01|E=71"),
+                           QStringLiteral("A=B2|B=C2|C=Retificação Final|D=123.456.789-02|E=72")}));
+    const QString docx = dir.filePath(QStringLiteral("beneficiarios.docx"));
+    ASSERT_TRUE(KVReportExport::ExportToFile(p.Spool(), docx, QStringLiteral("DOC")));
+    const QList<kvfiles::TDocxTable> tables = kvfiles::DocxTables(kvfiles::ZipEntry(docx, "word/document.xml"), &ok);
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(tables.size(), 1);
+    ASSERT_EQ(tables.at(0).Rows.size(), 3);
+    EXPECT_EQ(tables.at(0).Rows.at(1).Cells.join(QLatin1Char('|')),
+              QStringLiteral("B1|C1|") + longo + QStringLiteral("|123.456.789-01|71"));
 }

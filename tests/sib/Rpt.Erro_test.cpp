@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include "KVReportFiles.h"
 #include "RptTestSupport.h"
 #include "SIBDatabaseTest.h"
 
 #include "KV.Data.Field.h"
 #include "KV.Report.Definition.h"
+#include "KV.Report.Export.h"
 #include "Rpt.Erro.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 namespace {
 const QString kFimCabecalho = QStringLiteral("Trimestre: 2024/01");
@@ -204,4 +209,106 @@ TEST_F(RptErro, SummaryDerivesItsPicturesAndLeavesTheTableAlone)
     EXPECT_EQ(Imagens(p, 0), (QStringList{TRptCatalogoErro::kImagemErro, TRptCatalogoErro::kImagemAviso}));
     EXPECT_EQ(int(resumo.Columns().size()), colunas);
     EXPECT_EQ(resumo.Value(2, 4).toString(), QStringLiteral("Outro"));
+}
+
+namespace {
+// The texts of a sheet's rows, "column=text" per cell; a number cell as its value and format.
+QList<QStringList> Planilha(const QString& path)
+{
+    bool ok = false;
+    QList<QStringList> rows;
+    for (const QList<kvfiles::TXlsxCell>& row : kvfiles::XlsxRows(path, "xl/worksheets/sheet1.xml", &ok)) {
+        QStringList cells;
+        for (const kvfiles::TXlsxCell& c : row)
+            cells << c.Column + QLatin1Char('=')
+                         + (c.Type == QLatin1String("n") ? c.Value + QLatin1Char('#') + c.NumberFormat : c.Text);
+        rows << cells;
+    }
+    EXPECT_TRUE(ok);
+    return rows;
+}
+
+QList<QStringList> ComCodigo(const QList<QStringList>& rows)
+{
+    QList<QStringList> found;
+    for (const QStringList& row : rows)
+        if (row.size() > 1 && row.at(1).contains(QRegularExpression(QStringLiteral("^B=\\d\\d\\.?\\d\\d$"))))
+            found << row;
+    return found;
+}
+} // namespace
+
+TEST_F(RptErro, SummaryExportsKeepOneRowPerCodeWithItsAlertAndItsNumbers)
+{
+    TKVMemTable resumo;
+    resumo.AddField(QStringLiteral("ErroID"), QMetaType(QMetaType::QString), 5);
+    resumo.AddField(QStringLiteral("Descricao"), QMetaType(QMetaType::QString), 255);
+    resumo.AddField(QStringLiteral("Quantidade"), QMetaType(QMetaType::Int), 0);
+    resumo.AddField(QStringLiteral("percentual"), QMetaType(QMetaType::Double), 0);
+    resumo.AddField(QStringLiteral("TipoAlerta"), QMetaType(QMetaType::QString), 5);
+    const QList<QVariantList> linhas{{"01.01", "Nome obrigatório", 1234567, 75.125, "Erro"},
+                                     {"01.02", "Nome inválido", 411522, 24.875, "Aviso"},
+                                     {QString(), "Total", 1646089, 100.0, QString()}};
+    for (const QVariantList& l : linhas) {
+        const int r = resumo.Append();
+        for (int c = 0; c < l.size(); ++c)
+            resumo.SetValue(r, c, l.at(c));
+    }
+    const TrptResumoProcess rpt(resumo);
+    const kvrpt::TPreparado p = kvrpt::Preparar(rpt.Definicao());
+    EXPECT_EQ(p.Corpo(kFimCabecalho),
+              (QStringList{QStringLiteral("Erro | Descrição | Quantidade | %"),
+                           QStringLiteral("01.01 | Nome obrigatório | 1.234.567 | 75,13"),
+                           QStringLiteral("01.02 | Nome inválido | 411.522 | 24,88"),
+                           QStringLiteral("Total | 1.646.089 | 100,00")}));
+    QTemporaryDir dir;
+    const QString xlsx = dir.filePath(QStringLiteral("resumo.xlsx"));
+    ASSERT_TRUE(KVReportExport::ExportToFile(p.Spool(), xlsx, QStringLiteral("XLSREPORT")));
+    const QList<QStringList> rows = Planilha(xlsx);
+    // The header's six lines, the heads, the three rows: the alert in the row of its code.
+    ASSERT_EQ(rows.size(), 6 + 1 + 3);
+    EXPECT_EQ(rows.at(6), (QStringList{"B=Erro", "C=Descrição", "D=Quantidade", "E=%"}));
+    EXPECT_EQ(rows.at(7), (QStringList{"A=Erro", "B=01.01", "C=Nome obrigatório", "D=1234567####,###,###0;0; ",
+                                       "E=75.125###0.00;0; "}));
+    EXPECT_EQ(rows.at(8), (QStringList{"A=Aviso", "B=01.02", "C=Nome inválido", "D=411522####,###,###0;0; ",
+                                       "E=24.875###0.00;0; "}));
+    EXPECT_EQ(rows.at(9), (QStringList{"C=Total", "D=1646089####,###,###0;0; ", "E=100###0.00;0; "}));
+
+    const QString docx = dir.filePath(QStringLiteral("resumo.docx"));
+    ASSERT_TRUE(KVReportExport::ExportToFile(p.Spool(), docx, QStringLiteral("DOC")));
+    bool ok = false;
+    const QList<kvfiles::TDocxTable> tables = kvfiles::DocxTables(kvfiles::ZipEntry(docx, "word/document.xml"), &ok);
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(tables.size(), 1);
+    ASSERT_EQ(tables.at(0).Rows.size(), 4);
+    EXPECT_EQ(tables.at(0).Rows.at(1).Cells, (QStringList{"", "01.01", "Nome obrigatório", "1.234.567", "75,13"}));
+    EXPECT_EQ(tables.at(0).Rows.at(1).Pictures.at(0), QStringLiteral("Erro"));
+    EXPECT_EQ(tables.at(0).Rows.at(2).Pictures.at(0), QStringLiteral("Aviso"));
+    EXPECT_EQ(tables.at(0).Rows.at(3).Cells, (QStringList{"", "", "Total", "1.646.089", "100,00"}));
+
+    const QString html = dir.filePath(QStringLiteral("resumo.html"));
+    ASSERT_TRUE(KVReportExport::ExportToFile(p.Spool(), html, QStringLiteral("HTMLFILE")));
+    QFile file(html);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(page.contains(QStringLiteral("<td class=\"r\">1.234.567</td><td class=\"r\">75,13</td>")));
+    EXPECT_FALSE(page.contains(QStringLiteral("75.125")));
+}
+
+TEST_F(RptErro, CritiqueReportSpreadsheetKeepsEachAlertInTheRowOfItsCritique)
+{
+    Beneficiario(QStringLiteral("Beneficiario"), 1, QStringLiteral("Zeca"));
+    Critica(QStringLiteral("BeneficiarioErro"), 1, 1, "0101", "", "Erro");
+    Critica(QStringLiteral("BeneficiarioErro"), 2, 1, "0102", "ZECA", "Aviso");
+    Critica(QStringLiteral("BeneficiarioErro"), 3, 1, "0000", "Texto livre", "Aviso");
+    const TrptErroBeneficiario rpt(QStringLiteral("Beneficiario"));
+    const kvrpt::TPreparado p = kvrpt::Preparar(rpt.Definicao());
+    QTemporaryDir dir;
+    const QString xlsx = dir.filePath(QStringLiteral("criticas.xlsx"));
+    ASSERT_TRUE(KVReportExport::ExportToFile(p.Spool(), xlsx, QStringLiteral("XLSREPORT")));
+    const QList<QStringList> criticas = ComCodigo(Planilha(xlsx));
+    ASSERT_EQ(criticas.size(), 3);
+    EXPECT_EQ(criticas.at(0), (QStringList{"A=Erro", "B=0101", "D=Nome de beneficiário é obrigatório\nNome: "}));
+    EXPECT_EQ(criticas.at(1), (QStringList{"A=Aviso", "B=0102", "D=Nome de beneficiário inválido\nNome: ZECA"}));
+    EXPECT_EQ(criticas.at(2), (QStringList{"A=Aviso", "B=0000", "D=Texto livre"}));
 }

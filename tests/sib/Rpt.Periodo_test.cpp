@@ -1,15 +1,21 @@
 #include <gtest/gtest.h>
 
+#include "KVReportFiles.h"
 #include "RptTestSupport.h"
 #include "SIBDatabaseTest.h"
 
 #include "KV.Report.Definition.h"
+#include "KV.Report.Export.h"
 #include "KV.System.Exceptions.h"
 #include "Rpt.Demonstrativo.h"
 #include "Rpt.Plano.h"
 #include "Rpt.Rpx.h"
 
 #include <QDate>
+#include <QFile>
+#include <QHash>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 namespace {
 const QString kFimCabecalho = QStringLiteral("Trimestre: 2024/01");
@@ -85,6 +91,112 @@ TEST_F(RptPeriodo, StatementListsTheChosenKindsOfTheWorkingPairWithNamesByEachRo
 
     TrptDemonstrativoPeriodo nenhum;
     EXPECT_THROW(nenhum.CriarDefinicao(), EKVException);
+}
+
+TEST_F(RptPeriodo, StatementExportsKeepOneRowPerLineAndOneCellPerColumn)
+{
+    Insert(QStringLiteral("Operadora"), {{"ID_OPERADORA", kOperadora}, {"ID_TRIMESTRE", "202402"}});
+    InsertMovimento(1, QStringLiteral("2"), {{"NOME", "RITA"}, {"CPF", "12345678901"}, {"CCO", "000000000001"},
+                                             {"ID_BENEFICIARIO", "B1"}, {"DATA_ADESAO", QDate(2020, 5, 1)}});
+    InsertMovimento(2, QStringLiteral("4"), {{"NOME", "JOAO"}, {"CCO", "000000000002"}, {"ID_BENEFICIARIO", "B2"},
+                                             {"DATA_CANCELAMENTO", QDate(2024, 1, 10)}, {"ID_MOTIVO_CANCELAMENTO", 41}});
+    // Only the code: the cells after it are empty.
+    InsertMovimento(3, QStringLiteral("4"), {{"CCO", "000000000003"}, {"ID_BENEFICIARIO", "B3"}});
+    TrptDemonstrativoPeriodo rpt;
+    rpt.FRetificacao = true;
+    rpt.FCancelamento = true;
+    const auto def = rpt.CriarDefinicao();
+    const kvrpt::TPreparado p = kvrpt::Preparar(*def);
+    QTemporaryDir dir;
+
+    const QString docx = dir.filePath(QStringLiteral("periodo.docx"));
+    ASSERT_TRUE(KVReportExport::ExportToFile(p.Spool(), docx, QStringLiteral("DOC")));
+    bool ok = false;
+    const QList<kvfiles::TDocxTable> tables = kvfiles::DocxTables(kvfiles::ZipEntry(docx, "word/document.xml"), &ok);
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(tables.size(), 1);
+    const kvfiles::TDocxTable& table = tables.at(0);
+    EXPECT_EQ(table.GridColumns, 9);
+    // The heads of two lines are one header row, then one row per movement.
+    ASSERT_EQ(table.Rows.size(), 1 + 3);
+    for (const kvfiles::TDocxRow& row : table.Rows) {
+        SCOPED_TRACE(row.Cells.join(QLatin1Char('|')).toStdString());
+        EXPECT_EQ(row.Cells.size(), table.GridColumns);
+        EXPECT_FALSE(row.GridSpans.contains(2) || row.GridSpans.contains(3) || row.GridSpans.contains(4));
+        EXPECT_FALSE(row.MergedWithBefore.contains(true));
+    }
+    EXPECT_TRUE(table.Rows.at(0).Head);
+    EXPECT_FALSE(table.Rows.at(1).Head);
+    const auto cells = [&](int row) { return table.Rows.at(row).Cells.join(QLatin1Char('|')); };
+    EXPECT_EQ(cells(0), QStringLiteral("Tipo\nProcedimento|Código Beneficiario|CCO|Nome|CPF|Data\nContratação|"
+                                       "Motivo Cancelamento|Data \nCancelamento|Data\nReativação"));
+    EXPECT_EQ(cells(1), QStringLiteral("Retificação|B1|000000000001|RITA|123.456.789-01|01/05/2020|||"));
+    EXPECT_EQ(cells(2), QStringLiteral("Cancelamento|B3|000000000003||||||"));
+    // The reason over two lines of its column is one cell.
+    EXPECT_EQ(cells(3), QStringLiteral("Cancelamento|B2|000000000002|JOAO|||"
+                                       "41-Rompimento do Contrato por iniciativa do beneficiário|10/01/2024|"));
+
+    const QString xlsx = dir.filePath(QStringLiteral("periodo.xlsx"));
+    ASSERT_TRUE(KVReportExport::ExportToFile(p.Spool(), xlsx, QStringLiteral("XLSREPORT")));
+    const QList<QList<kvfiles::TXlsxCell>> rows = kvfiles::XlsxRows(xlsx, "xl/worksheets/sheet1.xml", &ok);
+    ASSERT_TRUE(ok);
+    QStringList linhas;
+    for (const QList<kvfiles::TXlsxCell>& row : rows) {
+        QStringList cells;
+        for (const kvfiles::TXlsxCell& c : row)
+            cells << c.Column + QLatin1Char('=') + (c.Type == QLatin1String("n") ? c.Value : c.Text);
+        linhas << cells.join(QLatin1Char('|'));
+    }
+    int heads = 0;
+    while (heads < linhas.size() && !linhas.at(heads).startsWith(QStringLiteral("A=Tipo\n")))
+        ++heads;
+    ASSERT_LT(heads, linhas.size()) << qPrintable(linhas.join(QLatin1Char('\n')));
+    // The heads of two lines one row, the reason of two lines one cell of its movement's row.
+    EXPECT_EQ(linhas.mid(heads).join(QLatin1Char('\n')),
+              QStringLiteral("A=Tipo\nProcedimento|B=Código Beneficiario|C=CCO|D=Nome|E=CPF|F=Data\nContratação|"
+                             "G=Motivo Cancelamento|H=Data \nCancelamento|I=Data\nReativação\n"
+                             "A=Retificação|B=B1|C=000000000001|D=RITA|E=123.456.789-01|F=01/05/2020\n"
+                             "A=Cancelamento|B=B3|C=000000000003\n"
+                             "A=Cancelamento|B=B2|C=000000000002|D=JOAO|G=41-Rompimento do Contrato por iniciativa do "
+                             "beneficiário|H=10/01/2024"));
+
+    // The page header in HTML stands where the page has it: the title across the middle, the
+    // operator's lines centred below it, the program at the left, the moment at the right.
+    const QString html = dir.filePath(QStringLiteral("periodo.html"));
+    ASSERT_TRUE(KVReportExport::ExportToFile(p.Spool(), html, QStringLiteral("HTMLFILE")));
+    QFile file(html);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(file.readAll());
+    const QRegularExpression placed(QStringLiteral("<div(?: class=\"([a-z ]+)\")? style=\"left:([0-9.]+)pt;top:([0-9.]+)pt;"
+                                                   "width:([0-9.]+)pt\">([^<]*)</div>"));
+    QHash<QString, QString> header;
+    for (auto it = placed.globalMatch(page); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        header.insert(m.captured(5), m.captured(1) + QLatin1Char('@') + m.captured(2) + QLatin1Char(',') + m.captured(3)
+                                         + QLatin1Char('+') + m.captured(4));
+    }
+    const auto pt = [](double mm) { return QString::number(mm * 72 / 25.4, 'f', 1); };
+    const double body = def->Page.BodyWidthMm();
+    const auto at = [&](const QString& classes, double x, double y, double w) {
+        return classes + QLatin1Char('@') + pt(x) + QLatin1Char(',') + pt(y) + QLatin1Char('+') + pt(w);
+    };
+    EXPECT_EQ(header.value(QStringLiteral("Relatório Demonstrativo Período")), at("b c", 38, 0, body - 76));
+    EXPECT_EQ(header.value(QStringLiteral("Saúde D&#39;Ávila")), at("c", 55, 6.5, body - 110));
+    EXPECT_EQ(header.value(QStringLiteral("Trimestre: 2024/01")), at("c", 55, 6.5 + 3 * 4.5, body - 110));
+    int stamps = 0;
+    int versions = 0;
+    for (auto it = header.cbegin(); it != header.cend(); ++it) {
+        if (it.key().startsWith(QStringLiteral("Versão: "))) {
+            EXPECT_EQ(it.value(), at("", 0, 4.5, 55));
+            ++versions;
+        }
+        if (it.key().contains(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d$")))) {
+            EXPECT_EQ(it.value(), at("r", body - 55, 4.5, 55));
+            ++stamps;
+        }
+    }
+    EXPECT_EQ(versions, 1);
+    EXPECT_EQ(stamps, 1) << qPrintable(page.left(3000));
 }
 
 TEST_F(RptPeriodo, PlanReportOfOneTypeOrBoth)

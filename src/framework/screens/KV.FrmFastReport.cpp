@@ -43,6 +43,21 @@ QString PageNumber(int page)
     return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(page);
 }
 
+// Up to this many pages the page total and the progress text fit the room kept for them.
+constexpr int kWidestTotal = 999999;
+
+QString ProgressText(int page)
+{
+    return QStringLiteral("Calculando a página ") + PageNumber(page) + QStringLiteral(" para o relatório");
+}
+
+// The width a label needs to show a text whole.
+int TextWidth(const QLabel& label, const QString& text)
+{
+    const QMargins m = label.contentsMargins();
+    return label.fontMetrics().horizontalAdvance(text) + m.left() + m.right() + 2 * label.margin() + 2;
+}
+
 void ShowError(const QString& message)
 {
     KVWindows::MessageBox(message, QStringLiteral("Erro"), KVMB::MB_ICONERROR);
@@ -52,7 +67,8 @@ void ShowError(const QString& message)
 TKVfrmFastReport::TKVfrmFastReport(bool prepareReport, TKVReportDocument* report, QWidget* parent)
     : QDialog(parent), FReport(report), FPrepareReport(prepareReport), FToolBar(new QToolBar(this)),
       FSplitter(new QSplitter(Qt::Horizontal, this)), FOutline(new QTreeWidget(FSplitter)),
-      FView(new TKVReportView(FSplitter)), FedtPagina(new QLineEdit(this)), FStatus(new QLabel(this))
+      FView(new TKVReportView(FSplitter)), FedtPagina(new QLineEdit(this)), FlblTotalPaginas(new QLabel(this)),
+      FStatus(new QLabel(this))
 {
     setObjectName(QStringLiteral("KVfrmFastReport"));
     setWindowTitle(QStringLiteral("Visualizar Relatório"));
@@ -85,7 +101,8 @@ TKVfrmFastReport::TKVfrmFastReport(bool prepareReport, TKVReportDocument* report
     status->setObjectName(QStringLiteral("StatusBar"));
     status->setSizeGripEnabled(false);
     FStatus->setObjectName(QStringLiteral("StatusPanel"));
-    FStatus->setFixedWidth(200);
+    // 200 pixels at least; the progress text of a report of any size is read whole.
+    FStatus->setMinimumWidth(qMax(200, TextWidth(*FStatus, ProgressText(kWidestTotal))));
     status->addWidget(FStatus);
     layout->addWidget(status);
 
@@ -96,6 +113,7 @@ TKVfrmFastReport::TKVfrmFastReport(bool prepareReport, TKVReportDocument* report
     connect(FReport, &TKVReportDocument::ProgressStop, this, &TKVfrmFastReport::OnProgressStop);
     connect(FReport, &TKVReportDocument::Failed, this, &TKVfrmFastReport::OnFailed);
     SetCommandsEnabled(false);
+    ShowCurrentPage();
 }
 
 TKVfrmFastReport::~TKVfrmFastReport() { StopReport(); }
@@ -153,6 +171,12 @@ void TKVfrmFastReport::BuildToolBar()
     FedtPagina->setValidator(new QIntValidator(1, INT_MAX, FedtPagina));
     connect(FedtPagina, &QLineEdit::returnPressed, this, [this] { MostrarPagina(FedtPagina->text().toInt()); });
     FToolBar->addWidget(FedtPagina);
+    FlblTotalPaginas->setObjectName(QStringLiteral("lblTotalPaginas"));
+    FlblTotalPaginas->setContentsMargins(4, 0, 4, 0);
+    // As wide as the total of the largest report, so the buttons beside it stay where they are
+    // while the total grows.
+    FlblTotalPaginas->setMinimumWidth(TextWidth(*FlblTotalPaginas, QStringLiteral("de ") + PageNumber(kWidestTotal)));
+    FToolBar->addWidget(FlblTotalPaginas);
     connect(AddAction(QStringLiteral("actProxima"), QStringLiteral("next"), QStringLiteral("Próxima página")),
             &QAction::triggered, this, &TKVfrmFastReport::ProximaPagina);
     connect(AddAction(QStringLiteral("actUltima"), QStringLiteral("last"), QStringLiteral("Ultima página")),
@@ -254,12 +278,14 @@ void TKVfrmFastReport::OnProgressStart()
 {
     FReady = false;
     SetCommandsEnabled(false);
+    ShowCurrentPage();
 }
 
 void TKVfrmFastReport::OnProgress(int page)
 {
-    FStatus->setText(QStringLiteral("Calculando a página ") + PageNumber(page) + QStringLiteral(" para o relatório"));
+    FStatus->setText(ProgressText(page));
     FView->PagesChanged();
+    ShowCurrentPage();
 }
 
 void TKVfrmFastReport::OnProgressStop()
@@ -299,6 +325,8 @@ void TKVfrmFastReport::FillOutline()
 void TKVfrmFastReport::ShowCurrentPage()
 {
     FedtPagina->setText(PageCount() > 0 ? QString::number(CurrentPage()) : QString());
+    // The pages laid out so far are no total: the total shows once the last page is done.
+    FlblTotalPaginas->setText(QStringLiteral("de ") + (FReady ? PageNumber(PageCount()) : QStringLiteral("…")));
 }
 
 void TKVfrmFastReport::MostrarPagina(int page)

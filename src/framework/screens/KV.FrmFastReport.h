@@ -43,6 +43,8 @@ public:
     TKVReportView* Preview() const { return FView; }
     QToolBar* ToolBar() const { return FToolBar; }
     QLineEdit* edtPagina() const { return FedtPagina; }
+    // Beside the page box: "de " and the number of pages, "de …" while it is not known yet.
+    QLabel* lblTotalPaginas() const { return FlblTotalPaginas; }
     QLabel* StatusPanel() const { return FStatus; }
     QTreeWidget* Outline() const { return FOutline; }
     QAction* Action(const QString& objectName) const;
@@ -102,6 +104,7 @@ private:
     QTreeWidget* FOutline;
     TKVReportView* FView;
     QLineEdit* FedtPagina;
+    QLabel* FlblTotalPaginas;
     QLabel* FStatus;
     QToolButton* FMailButton = nullptr;
 };

@@ -31,14 +31,15 @@ constexpr int kProgressDelayMs = 300;
 TReportFileTypeList::TReportFileTypeList()
 {
     // The spreadsheet and the document are written in their XML formats, and their names say
-    // so: a name whose extension lies about the content makes office programs warn.
-    FList << TReportFileType{TKVReportFileType::rftPDF, QStringLiteral("PDF"), QStringLiteral("PDF"), QStringLiteral("PDF")}
+    // so: a name whose extension lies about the content makes office programs warn. Lower
+    // case, as the programs that open them write their own.
+    FList << TReportFileType{TKVReportFileType::rftPDF, QStringLiteral("PDF"), QStringLiteral("PDF"), QStringLiteral("pdf")}
           << TReportFileType{TKVReportFileType::rftXLS, QStringLiteral("Excel"), QStringLiteral("XLSReport"),
-                             QStringLiteral("XLSX")}
+                             QStringLiteral("xlsx")}
           << TReportFileType{TKVReportFileType::rftHTML, QStringLiteral("HTML"), QStringLiteral("HTMLFile"),
-                             QStringLiteral("HTML")}
+                             QStringLiteral("html")}
           << TReportFileType{TKVReportFileType::rftDOC, QStringLiteral("Word"), QStringLiteral("DOC"),
-                             QStringLiteral("DOCX")};
+                             QStringLiteral("docx")};
 }
 
 void TKVReportLib::GetFileTypesDescription(QComboBox* combo)
@@ -80,7 +81,7 @@ QString TKVReportLib::SaveFilter()
     // Masks in both cases: the file dialogs here tell "PDF" from "pdf".
     QStringList parts;
     for (const TReportFileType& type : FileTypes().List()) {
-        QString mask = QStringLiteral("*.") + type.FileExtension + QStringLiteral(";*.") + type.FileExtension.toLower();
+        QString mask = QStringLiteral("*.") + type.FileExtension + QStringLiteral(";*.") + type.FileExtension.toUpper();
         if (type.ReportFileType == TKVReportFileType::rftHTML)
             mask += QStringLiteral(";*.htm");
         parts << type.Description << mask;

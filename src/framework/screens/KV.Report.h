@@ -46,7 +46,7 @@ public:
     static QString FileTypeToFileTypeSTR(TKVReportFileType fileType);
     static QString FileTypeSTRToFileExtension(const QString& fileTypeSTR);
     static QString DescriptionToFileTypeStr(const QString& description);
-    // The save dialog's filter, in list order: "PDF|*.PDF;*.pdf|Excel|*.XLSX;*.xlsx|...".
+    // The save dialog's filter, in list order: "PDF|*.pdf;*.PDF|Excel|*.xlsx;*.XLSX|...".
     static QString SaveFilter();
 
     // Saves the report as fileName in the type "PDF", "XLSREPORT", "HTMLFILE" or "DOC" (upper

@@ -8,6 +8,7 @@
 #include "KV.FrmReportGoPage.h"
 #include "KV.Report.Definition.h"
 #include "KV.Report.Layout.h"
+#include "KV.Report.Paint.h"
 #include "KV.Report.Source.h"
 #include "KV.Report.Spool.h"
 #include "KV.Report.View.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -160,7 +162,7 @@ TEST(FrmFastReport, ToolbarHoldsTheCommandsInOrder)
             items << action->toolTip();
     }
     EXPECT_EQ(items, (QStringList{"Imprimir", "|", "Localizar", "Salvar para Arquivo...", "|", "Enviar por e-Mail...",
-                                  "|", "Primeira página", "Página anterior", "[edtPagina]", "Próxima página",
+                                  "|", "Primeira página", "Página anterior", "[edtPagina]", "[lblTotalPaginas]", "Próxima página",
                                   "Ultima página", "Ir para a página...", "|", "Zoom mais", "Zoom menos", "Zoom 100%",
                                   "|", "Sair"}));
     EXPECT_EQ(preview.window.Action(QStringLiteral("actImprimir"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
@@ -169,7 +171,7 @@ TEST(FrmFastReport, ToolbarHoldsTheCommandsInOrder)
     for (QAction* entry : preview.window.Action(QStringLiteral("actEmail"))->menu()->actions())
         formats << entry->data().toString();
     EXPECT_EQ(formats, (QStringList{"PDF", "Excel", "HTML", "Word"}));
-    EXPECT_EQ(preview.window.StatusPanel()->width(), 200);
+    EXPECT_GE(preview.window.StatusPanel()->width(), 200);
 }
 
 TEST(FrmFastReport, CommandsWaitForTheReport)
@@ -185,9 +187,23 @@ TEST(FrmFastReport, CommandsWaitForTheReport)
     EXPECT_TRUE(preview.window.Action(QStringLiteral("actSair"))->isEnabled());
     EXPECT_TRUE(preview.window.StatusPanel()->text().startsWith(QStringLiteral("Calculando a página ")));
     EXPECT_TRUE(preview.window.StatusPanel()->text().endsWith(QStringLiteral(" para o relatório")));
+    // The pages laid out so far are no total: the box and the pages on the screen say so.
+    EXPECT_EQ(preview.window.edtPagina()->text(), QStringLiteral("1"));
+    EXPECT_EQ(preview.window.lblTotalPaginas()->text(), QStringLiteral("de …"));
+    QWidget* next = preview.window.ToolBar()->widgetForAction(preview.window.Action(QStringLiteral("actProxima")));
+    const int nextX = next->x();
+    const TKVReportSpool& spool = *preview.document.Spool();
+    ASSERT_GT(spool.PageCount(), 0);
+    EXPECT_TRUE(spool.ReadPage(0).TextLines(spool.Context(0)).contains(QStringLiteral("Relatório de Nomes | Página 1 de …")));
     preview.WaitReady();
     EXPECT_EQ(Enabled(preview.window, kReadyCommands), kReadyCommands);
     EXPECT_EQ(preview.window.StatusPanel()->text(), QStringLiteral("Pronto"));
+    // 53 rows a page.
+    ASSERT_EQ(preview.window.PageCount(), 1133);
+    EXPECT_EQ(preview.window.lblTotalPaginas()->text(), QStringLiteral("de 1.133"));
+    // The total came in without moving the buttons after it.
+    EXPECT_EQ(next->x(), nextX);
+    EXPECT_TRUE(spool.ReadPage(0).TextLines(spool.Context(0)).contains(QStringLiteral("Relatório de Nomes | Página 1 de 1133")));
     preview.window.UltimaPagina();
     EXPECT_EQ(preview.window.CurrentPage(), preview.window.PageCount());
     EXPECT_EQ(preview.window.edtPagina()->text().toInt(), preview.window.PageCount());
@@ -282,9 +298,9 @@ TEST(FrmFastReport, SaveWritesTheChosenTypeOnceComplete)
         EXPECT_EQ(answer.requests.at(0).title, QStringLiteral("Salvar Relatório para Arquivo"));
         EXPECT_EQ(answer.requests.at(0).fileName, QStringLiteral("Relatório"));
         EXPECT_EQ(answer.requests.at(0).filter,
-                  QStringLiteral("PDF|*.PDF;*.pdf|Excel|*.XLSX;*.xlsx|HTML|*.HTML;*.html;*.htm|Word|*.DOCX;*.docx"));
+                  QStringLiteral("PDF|*.pdf;*.PDF|Excel|*.xlsx;*.XLSX|HTML|*.html;*.HTML;*.htm|Word|*.docx;*.DOCX"));
     }
-    const QString path = dir.filePath(QStringLiteral("rel.PDF"));
+    const QString path = dir.filePath(QStringLiteral("rel.pdf"));
     ASSERT_EQ(messages.requests.size(), 1);
     EXPECT_EQ(messages.requests.at(0).text, QStringLiteral("Arquivo ") + path
                                                 + QStringLiteral(" gerado com sucesso.\n\nDeseja abrir o arquivo agora ?"));
@@ -299,11 +315,20 @@ TEST(FrmFastReport, SaveWritesTheChosenTypeOnceComplete)
         TSaveAnswer answer(path, 1);
         preview.window.Salvar();
     }
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("rel.PDF")});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("rel.pdf")});
+    // One typed in capitals, or the older name of the format, is kept as typed.
+    for (const auto& [filter, name] : {std::pair{1, "CAIXA.PDF"}, std::pair{2, "antiga.xls"}, std::pair{3, "curta.htm"}}) {
+        SCOPED_TRACE(name);
+        TSaveAnswer answer(dir.filePath(QString::fromLatin1(name)), filter);
+        preview.window.Salvar();
+        EXPECT_TRUE(QFileInfo(dir.filePath(QString::fromLatin1(name))).size() > 0);
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase),
+              (QStringList{"antiga.xls", "CAIXA.PDF", "curta.htm", "rel.pdf"}));
 
     // The other filters give the spreadsheet and the document under their own extensions.
-    for (const auto& [filter, name] : {std::pair{2, "planilha.XLSX"}, std::pair{3, "pagina.HTML"},
-                                       std::pair{4, "documento.DOCX"}}) {
+    for (const auto& [filter, name] : {std::pair{2, "planilha.xlsx"}, std::pair{3, "pagina.html"},
+                                       std::pair{4, "documento.docx"}}) {
         SCOPED_TRACE(name);
         const QString file = dir.filePath(QString::fromLatin1(name));
         TSaveAnswer answer(file.left(file.lastIndexOf(QLatin1Char('.'))), filter);
@@ -311,7 +336,7 @@ TEST(FrmFastReport, SaveWritesTheChosenTypeOnceComplete)
         EXPECT_TRUE(QFileInfo(file).size() > 0);
         EXPECT_EQ(messages.requests.constLast().caption, QStringLiteral("Arquivo Salvo"));
     }
-    EXPECT_EQ(messages.requests.size(), 5);
+    EXPECT_EQ(messages.requests.size(), 8);
 
     // A type without an export is an error, never a success, and leaves no file.
     try {
@@ -327,7 +352,7 @@ TEST(FrmFastReport, SaveWritesTheChosenTypeOnceComplete)
         TSaveAnswer answer(QString(), 1);
         preview.window.Salvar();
     }
-    EXPECT_EQ(messages.requests.size(), 5);
+    EXPECT_EQ(messages.requests.size(), 8);
 }
 
 TEST(FrmFastReport, MailWithoutAnAccountSaysItIsNotConfigured)
@@ -353,7 +378,7 @@ TEST(FrmFastReport, MailAttachesTheReportFromThePrivateFolder)
     preview.window.EnviarEmail(QStringLiteral("PDF"));
     preview.window.EnviarEmail(QStringLiteral("PDF"));
     ASSERT_EQ(mailer.messages.size(), 2);
-    const QString expected = KVReportPrivateFolder() + QStringLiteral("/RELATORIO.PDF");
+    const QString expected = KVReportPrivateFolder() + QStringLiteral("/RELATORIO.pdf");
     for (const TKVReportMailMessage& message : mailer.messages) {
         EXPECT_EQ(message.Attachments, QStringList{expected});
         EXPECT_EQ(message.To, QStringList{QStringLiteral("destino@operadora.com.br")});
@@ -371,7 +396,7 @@ TEST(FrmFastReport, MailAttachesTheReportFromThePrivateFolder)
     preview.window.EnviarEmail(QStringLiteral("PDF"));
     ASSERT_EQ(mailer.messages.size(), 3);
     EXPECT_EQ(mailer.messages.at(2).Attachments,
-              QStringList{KVReportPrivateFolder() + QStringLiteral("/Erros_Importação.PDF")});
+              QStringList{KVReportPrivateFolder() + QStringLiteral("/Erros_Importação.pdf")});
     EXPECT_TRUE(mailer.messages.at(2).To.isEmpty());
     EXPECT_TRUE(messages.requests.isEmpty());
 }
@@ -437,6 +462,94 @@ TEST(FrmFastReport, FirstPageIsPaintedWhilePreparing)
     preview.window.Sair();
 }
 
+TEST(FrmFastReport, PageCountersShowWholeAtTheDefaultZoom)
+{
+    TPreview preview(10);
+    preview.window.showMaximized();
+    QCoreApplication::processEvents();
+    const TKVReportView& view = *preview.window.Preview();
+    ASSERT_EQ(view.Zoom(), TKVfrmFastReport::kDefaultZoom);
+    // On the page: the counter of the page header, in the font the preview paints it with.
+    const TKVReportSpool& spool = *preview.document.Spool();
+    const TKVReportPage page = spool.ReadPage(0);
+    const TKVPageText* counter = nullptr;
+    for (const TKVPageText& t : page.Texts)
+        if (!t.Tokens.isEmpty())
+            counter = &t;
+    ASSERT_NE(counter, nullptr);
+    const double pixelsPerPoint = view.Zoom() * view.logicalDpiY() / 72.0;
+    const QFont font = KVReportFont(spool.PageSetup().FontFamily, counter->Size10 / 10.0 * view.Zoom(), counter->Bold());
+    const QFontMetricsF metrics(font, &view);
+    const QList<std::tuple<int, int, QString>> pages{{1, 0, "Página 1 de …"},
+                                                     {1, 8, "Página 1 de 8"},
+                                                     {18519, 18519, "Página 18519 de 18519"}};
+    for (const auto& [number, total, expected] : pages) {
+        SCOPED_TRACE(expected.toStdString());
+        TKVReportPageContext context;
+        context.Page = number;
+        context.TotalPages = total;
+        const QString text = KVReportResolveTokens(counter->Text, counter->Tokens, context);
+        EXPECT_EQ(text, expected);
+        EXPECT_LE(metrics.horizontalAdvance(text), counter->W * pixelsPerPoint);
+    }
+    // In the toolbar and the status bar, the texts of a report of any size.
+    const QLabel& total = *preview.window.lblTotalPaginas();
+    const QLabel& status = *preview.window.StatusPanel();
+    for (const QString& text : {QStringLiteral("de …"), QStringLiteral("de 18.519"), QStringLiteral("de 999.999")}) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_LE(total.fontMetrics().horizontalAdvance(text), total.contentsRect().width());
+    }
+    for (const QString& text : {QStringLiteral("Calculando a página 9 para o relatório"),
+                                QStringLiteral("Calculando a página 18.519 para o relatório"),
+                                QStringLiteral("Calculando a página 999.999 para o relatório")}) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_LE(status.fontMetrics().horizontalAdvance(text), status.contentsRect().width());
+    }
+}
+
+TEST(FrmFastReport, PageCounterTooWideForItsBoxIsPaintedWhole)
+{
+    // A counter whose box holds "Página 1 de 1" but not five-digit numbers: the numbers come
+    // after the layout, and the painting lets them out of the box rather than cut them.
+    TKVReportPage page;
+    TKVPageText counter;
+    counter.X = 200;
+    counter.Y = 10;
+    counter.W = 60;
+    counter.H = 12;
+    counter.Size10 = 80;
+    counter.Flags = TKVPageText::tfAlignRight;
+    counter.Text = QStringLiteral("Página  de ");
+    counter.Tokens = {{7, TKVReportToken::rtPage}, {11, TKVReportToken::rtTotalPages}};
+    page.Texts << counter;
+    TKVReportPageContext context;
+    context.Page = 18519;
+    context.TotalPages = 18519;
+    ASSERT_EQ(KVReportResolveTokens(counter.Text, counter.Tokens, context), QStringLiteral("Página 18519 de 18519"));
+    QImage image(300, 40, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        KVReportPaintPage(painter, page, context, QStringLiteral("DejaVu Sans"), {}, TKVReportPaintPlace{QPointF(0, 0), 1.0});
+    }
+    int left = image.width();
+    int right = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) {
+                left = qMin(left, x);
+                right = qMax(right, x);
+            }
+    const QFontMetricsF metrics(KVReportFont(QStringLiteral("DejaVu Sans"), 8.0 * 72 / qMax(1, image.logicalDpiY()), false),
+                                &image);
+    const double width = metrics.horizontalAdvance(QStringLiteral("Página 18519 de 18519"));
+    ASSERT_GT(width, counter.W + 10);
+    // Right-aligned in its box, and all of it: its ink starts well before the box.
+    EXPECT_LE(right, 260);
+    EXPECT_GE(right, 250);
+    EXPECT_LE(left, 260 - width + 4);
+}
+
 TEST(ReportLib, FileTypesInListOrder)
 {
     QComboBox combo;
@@ -447,7 +560,10 @@ TEST(ReportLib, FileTypesInListOrder)
     EXPECT_EQ(combo.currentIndex(), 0);
     EXPECT_EQ(TKVReportLib::FileTypeToFileTypeSTR(TKVReportFileType::rftXLS), QStringLiteral("XLSReport"));
     EXPECT_EQ(int(TKVReportFileType::rftDOC), 1);
-    EXPECT_EQ(TKVReportLib::FileTypeSTRToFileExtension(QStringLiteral("HTMLFile")), QStringLiteral("HTML"));
+    EXPECT_EQ(TKVReportLib::FileTypeSTRToFileExtension(QStringLiteral("HTMLFile")), QStringLiteral("html"));
+    EXPECT_EQ(TKVReportLib::FileTypeSTRToFileExtension(QStringLiteral("XLSReport")), QStringLiteral("xlsx"));
+    EXPECT_EQ(TKVReportLib::FileTypeSTRToFileExtension(QStringLiteral("DOC")), QStringLiteral("docx"));
+    EXPECT_EQ(TKVReportLib::FileTypeSTRToFileExtension(QStringLiteral("PDF")), QStringLiteral("pdf"));
     EXPECT_EQ(TKVReportLib::FileTypeSTRToFileExtension(QStringLiteral("htmlfile")), QString());
     EXPECT_EQ(TKVReportLib::DescriptionToFileTypeStr(QStringLiteral("Word")), QStringLiteral("DOC"));
     EXPECT_EQ(TKVReportLib::DescriptionToFileTypeStr(QStringLiteral("&Word")), QString());

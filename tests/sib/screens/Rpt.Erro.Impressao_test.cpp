@@ -102,7 +102,7 @@ TEST_F(RptErroImpressaoTest, EachCritiqueListPrintsItsOwnReport)
          },
          QStringLiteral("Resumo de Erros"),
          {QStringLiteral("Erro | Descrição | Quantidade | %"),
-          QStringLiteral("01.01 | Nome de beneficiário é obrigatório | 1 | 50"), QStringLiteral("Total | 2 | 100")}},
+          QStringLiteral("01.01 | Nome de beneficiário é obrigatório | 1 | 50,00"), QStringLiteral("Total | 2 | 100,00")}},
     };
     for (const TCaso& caso : casos) {
         SCOPED_TRACE(caso.Nome);
