@@ -1,5 +1,7 @@
 #include "KV.PaginaKeyset.h"
 
+#include "KV.Data.Coluna.h"
+
 #include "KVListaTestSupport.h"
 #include "KVWorkingDatabaseTest.h"
 
@@ -30,7 +32,8 @@ protected:
         c.Condicoes << QStringLiteral("id_operadora = :pOp") << condicoes;
         c.Parametros.insert(QStringLiteral("pOp"), kOperadora);
         c.ColunasFixas << QStringLiteral("id_operadora");
-        c.Ordem << TKVChaveOrdem{QStringLiteral("nome"), true, true}
+        c.Ordem << TKVChaveOrdem{QStringLiteral("nome"), true, true,
+                                 KVColuna::SemCaixa(QStringLiteral("Beneficiario"), QStringLiteral("NOME"))}
                 << TKVChaveOrdem{QStringLiteral("BeneficiarioID"), false, false};
         return c;
     }
@@ -109,6 +112,10 @@ TEST_F(PaginaKeysetTest, NullNamesAndHomonymsAcrossPageBoundariesAppearExactlyOn
         {"HomonimosNaFronteira", "IIF(:i BETWEEN 971 AND 1010, 'NOME 00990', 'NOME ' || LPAD(:i, 5, '0'))"},
         // Homonyms and NULLs together, every name on two pages.
         {"TudoJunto", "IIF(MOD(:i, 3) = 0, NULL, IIF(:i > 1500, 'ZE', 'ANA'))"},
+        // Spellings of one name that compare equal and sort apart, in turns across the pages.
+        {"GrafiasDeUmNome", "DECODE(MOD(:i, 5), 0, 'JOSÉ DA SILVA', 1, 'José da Silva', 2, 'jose da silva', 3, "
+                            "'JOSE DA SILVA', 'José Da Silva')"},
+        {"GrafiasEPrefixos", "DECODE(MOD(:i, 4), 0, 'Ana', 1, 'ANA', 2, 'ana ' || MOD(:i, 7), 'Ána')"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -170,13 +177,14 @@ TEST_F(PaginaKeysetTest, LocateIgnoringCaseFindsTheFirstSpellingInListOrder)
                {{"BENEFICIARIOID", ++id}, {"ID_OPERADORA", kOperadora}, {"NOME", QString::fromUtf8(n)}});
     TKVPaginaKeyset pagina(model, 2);   // two rows a page: most matches lie elsewhere
     pagina.Abrir(Consulta());
-    EXPECT_EQ(Ids(), (QList<int>{4, 2}));   // "ANA", "Ana Paula"
+    // Neither case nor accents separate names: spellings of one name follow their ids.
+    EXPECT_EQ(Ids(), (QList<int>{3, 4}));   // "ana", "ANA"
     pagina.Ultima();
     const struct
     {
         const char* texto;
         const char* nome;
-    } cases[] = {{"an", "ANA"}, {"ANA P", "Ana Paula"}, {"anaí", "anaí"}, {"b", "Beto"}, {"BI", "bia"}};
+    } cases[] = {{"an", "ana"}, {"ANA P", "Ana Paula"}, {"anaí", "anaí"}, {"ANAI", "anaí"}, {"b", "Beto"}, {"BI", "bia"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.texto);
         // The whole list (the page's own rows are not looked at first here).

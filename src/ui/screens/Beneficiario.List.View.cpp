@@ -6,7 +6,10 @@
 #include "Frm.ExcluiBeneficiario.h"
 #include "Frm.Lista.h"
 #include "Frm.LocalizaBeneficiario.h"
+#include "KV.Data.Coluna.h"
+#include "KV.Data.Paralela.h"
 #include "KV.Data.h"
+#include "KV.Espera.h"
 #include "KV.PaginaKeyset.h"
 #include "KV.System.Environment.h"
 #include "KV.System.Exceptions.h"
@@ -28,6 +31,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QTableView>
@@ -46,7 +50,6 @@ const QString kCriticas = QStringLiteral("TfrmErroBeneficiario");
 const QString kCriticaSituacao = QStringLiteral("9833");
 
 QString Quantidade(int n) { return KVNumeric::Format(QStringLiteral("###,###,##0"), n); }
-
 
 } // namespace
 
@@ -76,6 +79,27 @@ TBeneficiarioListView::TBeneficiarioListView(TOrigemBeneficiario origem, QWidget
                             {{QStringLiteral("1"), {KVLista::Padrao(QStyle::SP_DialogApplyButton), QStringLiteral("Ativo")}},
                              {QStringLiteral("3"), {KVLista::Padrao(QStyle::SP_DialogCancelButton), QStringLiteral("Cancelado")}},
                              {QStringLiteral("0"), {KVLista::Padrao(QStyle::SP_MessageBoxQuestion), QString()}}});
+    FContagem = new TKVContagemParalela(this);
+    connect(FContagem, &TKVContagemParalela::Contada, this, &TBeneficiarioListView::ContagemChegou);
+    connect(FContagem, &TKVContagemParalela::Falhou, this, [this](const QString& mensagem) {
+        KVWindows::MessageBox(mensagem, Titulo(), KVMB::MB_ICONWARNING);
+    });
+    // Every read of the list runs off the window's thread, with the busy cursor; a long one
+    // shows the progress window, whose cancel stops it.
+    FPagina->SetExecutor([this](const TKVPaginaKeyset::TLeituras& leituras) {
+        const QPointer<TBeneficiarioListView> pagina(this);
+        FLendo = true;
+        struct TFim
+        {
+            QPointer<TBeneficiarioListView> p;
+            ~TFim()
+            {
+                if (p)
+                    p->FLendo = false;
+            }
+        } fim{pagina};
+        return KVEspera::Executar(Titulo(), [&](TKVConnection& conexao) { leituras(&conexao); });
+    });
     CriarAcoes();
     CriarTela();
     AtualizarAcoes();
@@ -205,7 +229,7 @@ TKVConsulta TBeneficiarioListView::MontarConsulta() const
     c.Parametros.insert(QStringLiteral("pID_Operadora"), KVApp->GetVarText(QStringLiteral("id_operadora")));
     c.ColunasFixas << QStringLiteral("id_operadora");
     // Homonyms keep one order, so that none repeats or vanishes across a page boundary.
-    c.Ordem << TKVChaveOrdem{QStringLiteral("nome"), true, true}
+    c.Ordem << TKVChaveOrdem{QStringLiteral("nome"), true, true, FNomeSemCaixa}
             << TKVChaveOrdem{QStringLiteral("BeneficiarioID"), false, false};
     TBeneficiarioFiltroDTO filtro = FFiltro;
     c.Adicionar(filtro.GetSQLWhere());
@@ -218,26 +242,88 @@ QVariantMap TBeneficiarioListView::FonteDados() const
     return {{QStringLiteral("SQL"), c.SQL()}, {QStringLiteral("Parametros"), c.Parametros}};
 }
 
-void TBeneficiarioListView::Contar()
+void TBeneficiarioListView::IniciarContagem()
 {
-    const TBeneficiarioDAO dao(FOrigem);
-    FQuantidadeTotal = dao.GetTotalBeneficiario();
     TBeneficiarioFiltroDTO filtro = FFiltro;
+    const TBeneficiarioDAO::TContagens c = TBeneficiarioDAO(FOrigem).ConsultaContagens(filtro);
+    FContado = false;
+    FContagemRecebida.clear();
+    FContagem->Iniciar(c.SQL, c.Parametros);
+}
+
+void TBeneficiarioListView::ContagemChegou(const QVariantList& valores)
+{
+    FContagemRecebida = valores;
+    // A page being read takes the count once it is shown.
+    if (!FLendo)
+        AplicarContagem();
+}
+
+void TBeneficiarioListView::AplicarContagem()
+{
+    if (FContagemRecebida.isEmpty())
+        return;
+    FQuantidadeTotal = FContagemRecebida.value(0).toInt();
     // Without a filter both counts are the same: the register is counted once.
-    FQuantidadeFiltro = filtro.GetSQLWhere().Vazia() ? FQuantidadeTotal : dao.GetTotalBeneficiarioFiltro(filtro);
+    FQuantidadeFiltro = FContagemRecebida.size() > 1 ? FContagemRecebida.value(1).toInt() : FQuantidadeTotal;
+    FContagemRecebida.clear();
+    FContado = true;
+    Tentar([this] { FPagina->DefinirTotal(FQuantidadeFiltro); });
+}
+
+bool TBeneficiarioListView::ContagemPendente() const { return FContagem->Pendente() || !FContagemRecebida.isEmpty(); }
+
+bool TBeneficiarioListView::EsperarContagem()
+{
+    if (FContagem->Pendente()) {
+        if (!KVEspera::Aguardar(Titulo(), [this] { return FContagem->Terminada(); }, [this] { FContagem->Cancelar(); }))
+            return false;
+        FContagem->Concluir();
+    }
+    AplicarContagem();
+    return FContado;
+}
+
+bool TBeneficiarioListView::AbrirLista(const TBeneficiarioFiltroDTO& filtro)
+{
+    const TBeneficiarioFiltroDTO anterior = FFiltro;
+    const bool contado = FContado;
+    FFiltro = filtro;
+    const TKVConsulta consulta = MontarConsulta();
+    // A list that must be sorted costs a read of the whole register, as its count does: both
+    // run at once. Otherwise the page comes first and is read alone.
+    const bool juntos = consulta.OrdemSemIndice;
+    if (juntos)
+        IniciarContagem();
+    if (!FPagina->AbrirSemTotal(consulta)) {
+        // Cancelled: the list, its filter and its counts stay as they were.
+        FContagem->Cancelar();
+        FContagemRecebida.clear();
+        FFiltro = anterior;
+        FContado = contado;
+        if (juntos && !contado)
+            IniciarContagem();
+        return false;
+    }
+    if (!juntos)
+        IniciarContagem();
+    return true;
 }
 
 void TBeneficiarioListView::Carregar()
 {
+    const TKVCursorEspera cursor;
     FPermiteAlterarBaseANS = FOrigem != obANS || TOpcaoDAL().PodeAlterarArquivoConferencia();
+    FNomeSemCaixa = KVColuna::SemCaixa(TBeneficiarioDAO(FOrigem).GetNomeTabela(), QStringLiteral("NOME"));
     QAction* editar = FAcoes.value(QStringLiteral("alEditar"));
     FAcoes.value(QStringLiteral("alNovo"))->setVisible(FPermiteAlterarBaseANS);
     FAcoes.value(QStringLiteral("alExcluir"))->setVisible(FPermiteAlterarBaseANS);
     editar->setText(FPermiteAlterarBaseANS ? QStringLiteral("Editar") : QStringLiteral("Visualizar"));
     editar->setIcon(TLWIcones::Icone(FPermiteAlterarBaseANS ? QStringLiteral("KV_RECORDEDIT16")
                                                             : QStringLiteral("KV_ZOOM16")));
-    Contar();
-    FPagina->Abrir(MontarConsulta(), FQuantidadeFiltro);
+    AbrirLista(FFiltro);
+    if (!FLendo && !FContagemRecebida.isEmpty())
+        AplicarContagem();
     Mostrar();
 }
 
@@ -248,9 +334,11 @@ void TBeneficiarioListView::Mostrar()
     FbtnAnterior->setEnabled(p.HasPrevPage());
     FbtnProxima->setEnabled(p.HasNextPage());
     FbtnUltima->setEnabled(!p.IsLastPage());
-    FlblPagina->setText(p.GetRecordSetDescription());
+    FlblPagina->setText(FPagina->DescricaoPagina());
+    const QString pendente = QStringLiteral("…");
     FlblContadores->setText(QStringLiteral("Registros Filtrados %1 de um Total de %2")
-                                .arg(Quantidade(FQuantidadeFiltro), Quantidade(FQuantidadeTotal)));
+                                .arg(FContado ? Quantidade(FQuantidadeFiltro) : pendente,
+                                     FContado ? Quantidade(FQuantidadeTotal) : pendente));
     if (FModelo->rowCount() > 0 && !FGrade->currentIndex().isValid())
         Selecionar(0);
     AtualizarNavegador();
@@ -267,7 +355,8 @@ void TBeneficiarioListView::AtualizarNavegador()
 void TBeneficiarioListView::AtualizarAcoes()
 {
     const bool temLinhas = FModelo->rowCount() > 0;
-    const bool temRegistro = FQuantidadeTotal > 0;
+    // While the register is being counted, the rows shown say it is not empty.
+    const bool temRegistro = FContado ? FQuantidadeTotal > 0 : temLinhas || FPagina->Total() > 0;
     TKVClassRegistry::HabilitarAcao(FAcoes.value(QStringLiteral("alNovo")), kEditor, FPermiteAlterarBaseANS);
     TKVClassRegistry::HabilitarAcao(FAcoes.value(QStringLiteral("alEditar")), kEditor, temLinhas);
     TKVClassRegistry::HabilitarAcao(FAcoes.value(QStringLiteral("alImportar")), ClasseImportacao(), true);
@@ -300,30 +389,34 @@ template <class F>
 void TBeneficiarioListView::Tentar(F&& comando)
 {
     try {
+        const TKVCursorEspera cursor;
         comando();
     } catch (const EKVException& e) {
         KVWindows::MessageBox(e.message(), Titulo(), KVMB::MB_ICONWARNING);
     } catch (const std::exception& e) {
         KVWindows::MessageBox(QString::fromUtf8(e.what()), Titulo(), KVMB::MB_ICONWARNING);
     }
+    // A count that arrived during the command's reads.
+    if (!FLendo && !FContagemRecebida.isEmpty())
+        AplicarContagem();
     Mostrar();
 }
 
 void TBeneficiarioListView::PrimeiraPagina() { Tentar([this] { FPagina->Primeira(); }); }
 void TBeneficiarioListView::PaginaAnterior() { Tentar([this] { FPagina->Anterior(); }); }
 void TBeneficiarioListView::ProximaPagina() { Tentar([this] { FPagina->Proxima(); }); }
-void TBeneficiarioListView::UltimaPagina() { Tentar([this] { FPagina->Ultima(); }); }
+
+void TBeneficiarioListView::UltimaPagina()
+{
+    // The last page is known by the count: it is waited for when it is still on its way.
+    if (ContagemPendente() && !EsperarContagem())
+        return;
+    Tentar([this] { FPagina->Ultima(); });
+}
 
 void TBeneficiarioListView::AplicarFiltro(const TBeneficiarioFiltroDTO& filtro)
 {
-    FFiltro = filtro;
-    Tentar([this] {
-        TBeneficiarioFiltroDTO f = FFiltro;
-        const TKVCondicoes condicoes = f.GetSQLWhere();
-        FQuantidadeFiltro = condicoes.Vazia() ? FQuantidadeTotal
-                                              : TBeneficiarioDAO(FOrigem).GetTotalBeneficiarioFiltro(f);
-        FPagina->Abrir(MontarConsulta(), FQuantidadeFiltro);
-    });
+    Tentar([&] { AbrirLista(filtro); });
 }
 
 void TBeneficiarioListView::MostrarFiltro()
@@ -365,8 +458,19 @@ void TBeneficiarioListView::Excluir()
     const int id = r.value(QStringLiteral("BENEFICIARIOID")).toInt();
     Tentar([&] {
         TExclusaoBeneficiario(FOrigem).ExcluirBeneficiario(id);
-        Contar();
-        FPagina->Recarregar(FQuantidadeFiltro);
+        // The row was one of the list's: the counts lose it, and the page is read again from
+        // its first row on (no row before it moved).
+        if (FContado) {
+            --FQuantidadeTotal;
+            --FQuantidadeFiltro;
+        } else {
+            IniciarContagem();
+        }
+        const int pagina = FPagina->Paginacao().CurrentPage();
+        if (FContado && !FPagina->DefinirTotal(FQuantidadeFiltro))
+            return;
+        if (FPagina->Paginacao().CurrentPage() == pagina)
+            FPagina->Reler();
     });
 }
 
@@ -383,15 +487,15 @@ void TBeneficiarioListView::AbrirEdicao(const QString& acao)
         [&salvo](QWidget* w) { salvo = w->property("BeneficiarioID").toInt(); });
     if (resultado != QDialog::Accepted)
         return;
-    // A fresh count and a fresh read: the saved row is shown on its own page.
+    // A fresh count on its way and a fresh read: the saved row is shown on its own page.
     Tentar([&] {
-        Contar();
-        FPagina->Recarregar(FQuantidadeFiltro);
-        if (salvo > 0) {
-            const int row = FPagina->IrParaRegistro(QStringLiteral("BeneficiarioID"), salvo);
-            if (row >= 0)
-                Selecionar(row);
-        }
+        IniciarContagem();
+        FPagina->EsquecerTotal();
+        const int row = salvo > 0 ? FPagina->IrParaRegistro(QStringLiteral("BeneficiarioID"), salvo) : -1;
+        if (row >= 0)
+            Selecionar(row);
+        else
+            FPagina->Reler();
     });
 }
 
@@ -404,10 +508,7 @@ void TBeneficiarioListView::Importar()
     if (TKVClassRegistry::ExecutarModal(ClasseImportacao(), this, {{QStringLiteral("Origem"), int(FOrigem)}})
         != QDialog::Accepted)
         return;
-    Tentar([this] {
-        Contar();
-        FPagina->Abrir(MontarConsulta(), FQuantidadeFiltro);
-    });
+    Tentar([this] { AbrirLista(FFiltro); });
 }
 
 void TBeneficiarioListView::Exportar()
@@ -436,17 +537,6 @@ void TBeneficiarioListView::MostrarCriticas(int BeneficiarioID, const TKVAlertLi
         KVWindows::MessageBox(mensagemSemJanela, QStringLiteral("Atenção"), KVMB::MB_ICONWARNING);
 }
 
-bool TBeneficiarioListView::TemCritica(int BeneficiarioID, const QString& erroID) const
-{
-    auto q = KVData::CreateQuery(QStringLiteral("select count(*) as QTD from ") + TExclusaoBeneficiario(FOrigem).NomeTabelaErro()
-                                     + QStringLiteral(" where BeneficiarioID = :pID and ErroID = :pErro"),
-                                 false);
-    q->SetParam(QStringLiteral("pID"), BeneficiarioID);
-    q->SetParam(QStringLiteral("pErro"), erroID);
-    q->Open();
-    return !q->Eof() && q->FieldAsInteger(QStringLiteral("QTD")) > 0;
-}
-
 void TBeneficiarioListView::ValidarBeneficiario()
 {
     const QSqlRecord r = RegistroAtual();
@@ -464,7 +554,7 @@ void TBeneficiarioListView::ValidarBeneficiario()
         else
             MostrarCriticas(id, validar.AlertList(), QStringLiteral("O cadastro deste Beneficiário contém críticas."));
         // The validation rewrites critique rows and marks: what the page shows is read again.
-        FPagina->Recarregar(FQuantidadeFiltro);
+        FPagina->Reler();
         Selecionar(FPagina->Modelo().IndexOf(QStringLiteral("BENEFICIARIOID"), id));
     });
 }
@@ -506,7 +596,7 @@ void TBeneficiarioListView::DivergenciaSituacao()
         if (validar.Resultado() == TKVResultadoProcesso::rpErro)
             KVWindows::MessageBox(validar.MensagemErro(), Titulo(), KVMB::MB_ICONWARNING);
         // A divergence is the critique stored for the beneficiary.
-        else if (TemCritica(id, kCriticaSituacao))
+        else if (TBeneficiarioDAO(FOrigem).TemCritica(id, kCriticaSituacao))
             MostrarCriticas(id, validar.AlertList(), QStringLiteral("O beneficiário possui divergência de situação."));
         else if (validar.BeneficiarioEncontrado())
             KVWindows::MessageBox(QStringLiteral("O beneficiário não possui divergência de situação ")
@@ -515,7 +605,7 @@ void TBeneficiarioListView::DivergenciaSituacao()
                                       + QStringLiteral("CPF: ")
                                       + KVString::FormatMask(r.value(QStringLiteral("CPF")).toString(), TFormatMask::fmCPF),
                                   QStringLiteral("Comparação Concluída"), KVMB::MB_ICONINFORMATION);
-        FPagina->Recarregar(FQuantidadeFiltro);
+        FPagina->Reler();
         Selecionar(FPagina->Modelo().IndexOf(QStringLiteral("BENEFICIARIOID"), id));
     });
 }

@@ -7,12 +7,15 @@
 #include "Beneficiario.Filter.View.h"
 #include "KV.Data.h"
 #include "KV.DateEdit.h"
+#include "KV.Espera.h"
+#include "KV.FrmProgress.h"
 #include "KV.PaginaKeyset.h"
 #include "KVListaTestSupport.h"
 #include "KVScreenTestSupport.h"
 #include "KVWorkingDatabaseTest.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +23,7 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -33,10 +37,12 @@ protected:
         kvlista::GarantirIndices();
     }
 
+    // The page with its counts arrived.
     std::unique_ptr<TBeneficiarioListView> Abrir(TOrigemBeneficiario origem = obOPS)
     {
         auto page = std::make_unique<TBeneficiarioListView>(origem);
         page->Carregar();
+        EXPECT_TRUE(page->EsperarContagem());
         return page;
     }
 
@@ -104,6 +110,7 @@ TEST_F(BeneficiarioListViewTest, EmptyRegisterAndActionsEnabledByRowsAndRegister
 
     kvlista::Preencher(QStringLiteral("Beneficiario"), 3, kOperadora);
     page->Carregar();
+    page->EsperarContagem();
     EXPECT_EQ(habilitadas(), (QStringList{"alExcluir", "alLocalizar", "alValidarBeneficiario", "alDivergenciaSituacao"}));
 
     TRegistroFalso registro;
@@ -159,6 +166,7 @@ TEST_F(BeneficiarioListViewTest, FilterThroughThePopUp)
             filtro->btnAplicar()->click();
         });
         page->btnFiltro()->click();
+        page->EsperarContagem();
         EXPECT_EQ(page->QuantidadeFiltro(), c.linhas);
         EXPECT_EQ(page->Modelo()->rowCount(), c.linhas);
         EXPECT_EQ(page->lblContadores()->text(),
@@ -191,6 +199,7 @@ TEST_F(BeneficiarioListViewTest, FilterThroughThePopUp)
         filtro->btnAplicar()->click();
     });
     page->btnFiltro()->click();
+    page->EsperarContagem();
     EXPECT_EQ(page->QuantidadeFiltro(), 1202);
     EXPECT_EQ(page->lblPagina()->text(), QStringLiteral("Página 1 de 2"));
 }
@@ -277,6 +286,7 @@ TEST_F(BeneficiarioListViewTest, PrintGetsTheWholeFilteredListAndAnEditorsRowIsS
     TBeneficiarioFiltroDTO filtro;
     filtro.Nome = QStringLiteral("nome 01");
     page->AplicarFiltro(filtro);
+    page->EsperarContagem();
     ASSERT_EQ(page->QuantidadeFiltro(), 1000);
     TRegistroFalso registro;
     registro.Registrar(QStringLiteral("TFrmRelBeneficiario"));
@@ -303,6 +313,7 @@ TEST_F(BeneficiarioListViewTest, PrintGetsTheWholeFilteredListAndAnEditorsRowIsS
     EXPECT_EQ(relatorio.first().value(QStringLiteral("Origem")).toInt(), 0);
 
     page->Acao("alNovo")->trigger();
+    page->EsperarContagem();
     const QList<QVariantMap>& editor = registro.abertas[QStringLiteral("TBeneficiarioEditView")];
     ASSERT_EQ(editor.size(), 1);
     EXPECT_EQ(editor.first().value(QStringLiteral("Acao")).toString(), QStringLiteral("Incluir"));
@@ -358,4 +369,96 @@ TEST_F(BeneficiarioListViewTest, ValidatingARowStoresItsCritiquesAndShowsThem)
                           && boxes.requests.first().text == QStringLiteral("O cadastro deste Beneficiário contém críticas.");
     EXPECT_TRUE(janelas == 1 || mensagem) << (boxes.requests.isEmpty() ? std::string("none") : boxes.requests.first().text.toStdString());
     EXPECT_EQ(page->Modelo()->rowCount(), 1);
+}
+
+TEST_F(BeneficiarioListViewTest, FirstRowsComeBeforeTheCount)
+{
+    kvlista::Preencher(QStringLiteral("Beneficiario"), 2500, kOperadora);
+    TBeneficiarioListView page(obOPS);
+    page.Carregar();
+    // The page, before anything was counted.
+    EXPECT_EQ(page.Modelo()->rowCount(), 1000);
+    EXPECT_TRUE(page.ContagemPendente());
+    EXPECT_EQ(page.lblPagina()->text(), QStringLiteral("Página 1 de …"));
+    EXPECT_EQ(page.lblContadores()->text(), QStringLiteral("Registros Filtrados … de um Total de …"));
+    EXPECT_EQ(Botoes(page), (QList<bool>{false, false, true, true}));
+    // The last page is known by the count: it waits for it.
+    page.UltimaPagina();
+    EXPECT_FALSE(page.ContagemPendente());
+    EXPECT_EQ(page.lblPagina()->text(), QStringLiteral("Página 3 de 3"));
+    EXPECT_EQ(page.lblContadores()->text(), QStringLiteral("Registros Filtrados 2.500 de um Total de 2.500"));
+    EXPECT_EQ(page.Modelo()->rowCount(), 500);
+    EXPECT_EQ(page.Modelo()->Valor(0, QStringLiteral("NOME")).toString(), QStringLiteral("NOME 02001"));
+    // A filter while a count is on its way: only the filter's counts arrive.
+    page.Carregar();
+    TBeneficiarioFiltroDTO filtro;
+    filtro.Nome = QStringLiteral("nome 02");
+    page.AplicarFiltro(filtro);
+    EXPECT_TRUE(page.EsperarContagem());
+    EXPECT_EQ(page.lblContadores()->text(), QStringLiteral("Registros Filtrados 501 de um Total de 2.500"));
+    EXPECT_EQ(page.lblPagina()->text(), QStringLiteral("Página 1 de 1"));
+    EXPECT_EQ(page.Modelo()->rowCount(), 501);
+}
+
+TEST_F(BeneficiarioListViewTest, AFilterCancelledInTheProgressWindowLeavesTheListAsItWas)
+{
+    kvlista::Preencher(QStringLiteral("Beneficiario"), 1500, kOperadora);
+    auto page = Abrir();
+    TBeneficiarioFiltroDTO filtro;
+    filtro.Nome = QStringLiteral("nome 01");
+    page->AplicarFiltro(filtro);
+    ASSERT_TRUE(page->EsperarContagem());
+    const QString contadores = page->lblContadores()->text();
+    ASSERT_EQ(contadores, QStringLiteral("Registros Filtrados 501 de um Total de 1.500"));
+    // The window shows at once, and the user cancels the next filter there.
+    KVEspera::SetAtrasoJanela(0);
+    kvtest::TMessageRecorder respostas(KVMB::IDYES);
+    QTimer cancelar;
+    QObject::connect(&cancelar, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<TKVFrmProgress*>(w); p && p->isVisible()) {
+                cancelar.stop();
+                p->btnCancel()->click();
+            }
+    });
+    cancelar.start(0);
+    TBeneficiarioFiltroDTO outro;
+    outro.Nome = QStringLiteral("nome 00");
+    page->AplicarFiltro(outro);
+    KVEspera::SetAtrasoJanela(2000);
+    ASSERT_EQ(respostas.requests.size(), 2);   // the question and the notice of the cancel
+    EXPECT_EQ(page->Filtro().Nome, QStringLiteral("nome 01"));
+    EXPECT_FALSE(page->ContagemPendente());
+    EXPECT_EQ(page->lblContadores()->text(), contadores);
+    EXPECT_EQ(page->Modelo()->Valor(0, QStringLiteral("NOME")).toString(), QStringLiteral("NOME 01000"));
+}
+
+TEST_F(BeneficiarioListViewTest, NamesInTheOrderOfABrazilianReader)
+{
+    const char* nomes[] = {"Zé Carlos", "Conceição Souza", "celia lima", "Célia Lima", "CELIA LIMA", "ANA", "Álvaro", "Ana"};
+    int id = 0;
+    for (const char* n : nomes)
+        Insert(QStringLiteral("Beneficiario"), {{"BENEFICIARIOID", ++id}, {"ID_OPERADORA", kOperadora}, {"NOME", QString::fromUtf8(n)}});
+    auto page = Abrir();
+    QStringList ordem;
+    for (int r = 0; r < page->Modelo()->rowCount(); ++r)
+        ordem << page->Modelo()->Valor(r, QStringLiteral("NOME")).toString();
+    // Accents and case do not separate names: the spellings of one name stand together, lower
+    // case and unaccented first.
+    EXPECT_EQ(ordem, (QStringList{QString::fromUtf8("Álvaro"), "Ana", "ANA", "celia lima", "CELIA LIMA",
+                                  QString::fromUtf8("Célia Lima"), QString::fromUtf8("Conceição Souza"),
+                                  QString::fromUtf8("Zé Carlos")}));
+    const struct
+    {
+        const char* texto;
+        const char* nome;
+    } casos[] = {{"CELIA", "celia lima"}, {"conceicao", "Conceição Souza"}, {"ze", "Zé Carlos"}, {"alv", "Álvaro"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto);
+        page->Grade()->setCurrentIndex(page->Modelo()->index(page->Modelo()->rowCount() - 1, 0));
+        TfrmLocalizaBeneficiario dlg(page->Grade(), page.get());
+        dlg.edtConteudo()->setText(QString::fromUtf8(c.texto));
+        ASSERT_TRUE(dlg.Localizar());
+        EXPECT_EQ(Nome(*page), QString::fromUtf8(c.nome));
+    }
 }
