@@ -2,9 +2,10 @@
 // from a CSV file through the import the wizard runs, then the page opened as the main window
 // opens it. Timed, each until the page shows its rows: first rows, last page, first page, next
 // page, locate by name, locate by CCO, a name filter that matches many rows and one that matches
-// few (and, apart, when each count arrives). ours is the slowest step. The baseline is what one
-// page costs at least: one bare SELECT FIRST 1000 of the same columns in the same order walking
-// the name index, plus one index range count of the operator's rows.
+// few (and, apart, when each count arrives). ours is the slowest step along the index; the
+// baseline is what one page costs at least: one bare SELECT FIRST 1000 of the same columns in the
+// same order walking the name index, plus one index range count of the operator's rows. The
+// filters, which no index serves, are set against one scan of the register with their condition.
 //
 // The imported database is kept between runs (its set-up takes minutes): --refazer makes it
 // again. --perfil prints every statement the page ran, with its time and the engine's plan.
@@ -19,6 +20,7 @@
 #include "KV.PaginaKeyset.h"
 #include "KV.TabelaModel.h"
 #include "KV.Windows.Application.h"
+#include "beneficiario.dao.h"
 #include "beneficiario.filtro.dto.h"
 #include "kv_resources.h"
 #include "uDmDb.h"
@@ -318,10 +320,12 @@ int main(int argc, char** argv)
                 valores += q.value(c).isNull() ? 0 : 1;
     });
     const double baseline = contagem + pagina;
-    // One scan of the register with the filter's own condition: what a contains filter may cost.
+    // One scan of the register with the page's own filter condition: what a contains filter may
+    // cost at most.
     const double varredura = kvbench::timeIt([&] {
-        Valor(QStringLiteral("select count(*) from Beneficiario where id_operadora = ? and upper(nome) like upper(?)"),
-              {kOperadora, QStringLiteral("%") + filtroRaro + QStringLiteral("%")});
+        TBeneficiarioFiltroDTO f;
+        f.Nome = filtroRaro;
+        TBeneficiarioDAO(obOPS).GetTotalBeneficiarioFiltro(f);
     });
     std::printf("register %ld rows; baseline: range count %.3fs + first 1000 (%ld values) %.3fs [%s]; one filtered scan "
                 "%.3fs\n",
@@ -399,13 +403,21 @@ int main(int argc, char** argv)
         KVData::SetMedidor({});
     }
 
+    // The steps along the index against the baseline; a contains filter, which no index
+    // serves, against one scan of the register.
     double nosso = 0;
+    double filtros = 0;
     for (const TPasso& p : passos) {
         std::printf("  %-12s %.3fs  (%s)\n", p.nome, p.segundos, p.nota.toUtf8().constData());
-        nosso = std::max(nosso, p.segundos);
+        if (QByteArray(p.nome).startsWith("filter"))
+            filtros = std::max(filtros, p.segundos);
+        else
+            nosso = std::max(nosso, p.segundos);
     }
     std::printf("  counts arrived: opening %.3fs, filter many %.3fs, filter few %.3fs\n", contagemAbrir, contagemDenso,
                 contagemRaro);
+    std::printf("  slowest filter %.3fs against one filtered scan %.3fs: ratio %.3f\n", filtros, varredura,
+                varredura > 0 ? filtros / varredura : 0.0);
     page.reset();
     dmdb = nullptr;
     dm.reset();

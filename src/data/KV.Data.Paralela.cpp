@@ -5,7 +5,20 @@
 #include "KV.System.Exceptions.h"
 
 #include <QSqlDriver>
+#include <QThread>
+#include <chrono>
 #include <firebird/Interface.h>
+#include <set>
+
+namespace {
+
+// The jobs alive in the process.
+std::mutex g_vivasMutex;
+std::set<TKVTarefaBanco*> g_vivas;
+// The job whose work runs on this thread.
+thread_local const TKVTarefaBanco* t_atual = nullptr;
+
+} // namespace
 
 TKVTarefaBanco::TKVTarefaBanco(TTrabalho trabalho, const TKVConnection* modelo) : FTrabalho(std::move(trabalho))
 {
@@ -17,12 +30,41 @@ TKVTarefaBanco::TKVTarefaBanco(TTrabalho trabalho, const TKVConnection* modelo) 
     FUsername = c->Username;
     FPassword = c->Password;
     FOpcoes = c->SpecificOptions;
+    const std::lock_guard<std::mutex> trava(g_vivasMutex);
+    g_vivas.insert(this);
 }
 
 TKVTarefaBanco::~TKVTarefaBanco()
 {
+    {
+        const std::lock_guard<std::mutex> trava(g_vivasMutex);
+        g_vivas.erase(this);
+    }
     Cancelar();
     Esperar();
+}
+
+bool TKVTarefaBanco::AtualCancelada() { return t_atual && t_atual->FCancelada; }
+
+bool TKVTarefaBanco::EmTarefa() { return t_atual != nullptr; }
+
+void TKVTarefaBanco::EncerrarTodas()
+{
+    const auto rodando = [] {
+        const std::lock_guard<std::mutex> trava(g_vivasMutex);
+        bool algum = false;
+        for (TKVTarefaBanco* t : g_vivas) {
+            if (t->FThread.joinable() && !t->FTerminada) {
+                t->Cancelar();
+                algum = true;
+            }
+        }
+        return algum;
+    };
+    // A cancelled statement stops at once; the wait is bounded all the same.
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (rodando() && std::chrono::steady_clock::now() < limite)
+        QThread::msleep(5);
 }
 
 void TKVTarefaBanco::Iniciar(std::function<void()> aoTerminar)
@@ -54,14 +96,17 @@ void TKVTarefaBanco::Executar()
         }
         // A cancel that came while the attachment was made stops the job before it starts.
         if (!FCancelada) {
+            t_atual = this;
             try {
                 FTrabalho(conexao);
             } catch (...) {
+                t_atual = nullptr;
                 const std::lock_guard<std::mutex> trava(FMutex);
                 FAnexo = 0;
                 conexao.Disconnect();
                 throw;
             }
+            t_atual = nullptr;
         }
         {
             const std::lock_guard<std::mutex> trava(FMutex);

@@ -42,6 +42,16 @@ public:
     // Once Terminada: empty when the job ran to its end, else the engine's (or the job's) text.
     QString Erro() const;
 
+    // Cancels every job still running in the process and waits (up to a few seconds) until their
+    // attachments are closed: done before the window's thread closes the database, so that no
+    // attachment of a job keeps the file open under a backup or a replacement.
+    static void EncerrarTodas();
+    // Inside a job: the job that runs on this thread was cancelled (work the job itself hands to
+    // other jobs stops with it). False outside any job.
+    static bool AtualCancelada();
+    // This thread runs the work of a job.
+    static bool EmTarefa();
+
 private:
     void Executar();
 

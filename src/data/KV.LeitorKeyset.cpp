@@ -1,18 +1,26 @@
 #include "KV.LeitorKeyset.h"
 
 #include "KV.Data.Coluna.h"
+#include "KV.Data.Paralela.h"
 #include "KV.Data.h"
 #include "KV.System.Exceptions.h"
 
 #include <QDate>
 #include <QSqlField>
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 
 namespace {
 
 QString Parametro(int i) { return QStringLiteral("pkvChave%1").arg(i); }
 
 const QString kBusca = QStringLiteral("pkvBusca");
+
+// How long a walk along the index may race the sort of a filtered list.
+constexpr std::chrono::milliseconds kPassoMaximoIndice{1000};
 
 bool EhNumero(QMetaType tipo)
 {
@@ -72,7 +80,10 @@ QString Alem(const TKVChaveOrdem& k, const QString& op, const QString& p, const 
 {
     if (!k.SemCaixa)
         return QStringLiteral("(%1%2%3 OR %4)").arg(k.Coluna, op, p, resto);
-    return QStringLiteral("(%1%2%3 OR (%1 = %3 AND %4))").arg(NaOrdem(k, k.Coluna), op, NaOrdem(k, p), resto);
+    // Beyond as the column compares is beyond in the list's order too, and costs less to ask:
+    // most rows of a range answer there.
+    return QStringLiteral("(%1%2%3 OR %4%2%5 OR (%4 = %5 AND %6))")
+        .arg(k.Coluna, op, p, NaOrdem(k, k.Coluna), NaOrdem(k, p), resto);
 }
 
 // The key's column as an expression no index answers.
@@ -122,10 +133,15 @@ QString TKVLeitorKeyset::Lexico(int i, bool depois, const QVariantList& v, bool 
     const QString pc = NaOrdem(k, p);
     const QString igual = nulo ? k.Coluna + QStringLiteral(" IS NULL") : c + QStringLiteral(" = ") + pc;
     QString alem;
+    // For a column whose comparison ignores case, beyond as it compares comes first (cheaper).
+    const auto passa = [&](const QString& op) {
+        return k.SemCaixa ? QStringLiteral("(%1%2%3 OR %4%2%5)").arg(k.Coluna, op, p, c, pc) : c + op + pc;
+    };
     if (depois)
-        alem = nulo ? k.Coluna + QStringLiteral(" IS NOT NULL") : c + QStringLiteral(" > ") + pc;
+        alem = nulo ? k.Coluna + QStringLiteral(" IS NOT NULL") : passa(QStringLiteral(" > "));
     else if (!nulo)
-        alem = k.AceitaNulo ? QStringLiteral("(%1 < %2 OR %3 IS NULL)").arg(c, pc, k.Coluna) : c + QStringLiteral(" < ") + pc;
+        alem = k.AceitaNulo ? QStringLiteral("(%1 OR %2 IS NULL)").arg(passa(QStringLiteral(" < ")), k.Coluna)
+                            : passa(QStringLiteral(" < "));
     if (alem.isEmpty())
         return QStringLiteral("(%1 AND %2)").arg(igual, resto);
     return QStringLiteral("(%1 OR (%2 AND %3))").arg(alem, igual, resto);
@@ -212,6 +228,79 @@ TKVLinhas TKVLeitorKeyset::Executar(const QString& campos, const QString& predic
 }
 
 TKVLinhas TKVLeitorKeyset::Ler(TSentido sentido, const QVariantList* ancora, bool inclusivo, int n, bool soChaves) const
+{
+    // Off the window's thread (a job's reads) the sort may race the index.
+    if (FConsulta.OrdemSemIndice && !soChaves && n > 0 && TKVTarefaBanco::EmTarefa())
+        return Correr(sentido, ancora, inclusivo, n);
+    return LerSegmentos(sentido, ancora, inclusivo, n, soChaves);
+}
+
+TKVLinhas TKVLeitorKeyset::Correr(TSentido sentido, const QVariantList* ancora, bool inclusivo, int n) const
+{
+    // A sorted list's rows come from whichever ends first: the sort, which reads the whole list
+    // once however many rows pass its filter, or a walk along the index of the list's order,
+    // which stops at the n-th row that passes (early when the filter keeps many). Each runs on
+    // an attachment of its own; the other is then stopped in the engine. A walk that has not
+    // ended within kPassoMaximoIndice is stopped too: the filter keeps few rows, and the walk
+    // would only slow the sort down.
+    TKVConsulta pelaOrdem = FConsulta;
+    pelaOrdem.OrdemSemIndice = false;
+    struct TSinal
+    {
+        std::mutex Mutex;
+        std::condition_variable Cond;
+    };
+    const auto sinal = std::make_shared<TSinal>();
+    const auto avisar = [sinal] {
+        { const std::lock_guard<std::mutex> trava(sinal->Mutex); }
+        sinal->Cond.notify_all();
+    };
+    TKVLinhas ordenadas;
+    TKVLinhas andadas;
+    TKVTarefaBanco ordenar(
+        [&](TKVConnection& c) { ordenadas = TKVLeitorKeyset(FConsulta, &c).LerSegmentos(sentido, ancora, inclusivo, n, false); },
+        FConexao);
+    TKVTarefaBanco andar(
+        [&](TKVConnection& c) { andadas = TKVLeitorKeyset(pelaOrdem, &c).LerSegmentos(sentido, ancora, inclusivo, n, false); },
+        FConexao);
+    ordenar.Iniciar(avisar);
+    andar.Iniciar(avisar);
+    const auto pronta = [](const TKVTarefaBanco& t) { return t.Terminada() && t.Erro().isEmpty(); };
+    const auto inicio = std::chrono::steady_clock::now();
+    bool andando = true;
+    for (;;) {
+        if (andando && std::chrono::steady_clock::now() - inicio > kPassoMaximoIndice) {
+            andando = false;
+            andar.Cancelar();
+        }
+        if (pronta(ordenar) || pronta(andar) || (ordenar.Terminada() && andar.Terminada()))
+            break;
+        // The job that runs this read was cancelled: both stop.
+        if (TKVTarefaBanco::AtualCancelada()) {
+            ordenar.Cancelar();
+            andar.Cancelar();
+            ordenar.Esperar();
+            andar.Esperar();
+            throw EKVDatabaseError(QStringLiteral("Operação cancelada pelo usuário."));
+        }
+        std::unique_lock<std::mutex> trava(sinal->Mutex);
+        sinal->Cond.wait_for(trava, std::chrono::milliseconds(20));
+    }
+    if (pronta(ordenar)) {
+        andar.Cancelar();
+        andar.Esperar();
+        return ordenadas;
+    }
+    if (pronta(andar)) {
+        ordenar.Cancelar();
+        ordenar.Esperar();
+        return andadas;
+    }
+    throw EKVDatabaseError(ordenar.Erro());
+}
+
+TKVLinhas TKVLeitorKeyset::LerSegmentos(TSentido sentido, const QVariantList* ancora, bool inclusivo, int n,
+                                        bool soChaves) const
 {
     const QString campos = soChaves ? CamposChave() : FConsulta.Campos;
     const QString ordem = FConsulta.OrderBy(sentido == TSentido::Decrescente);

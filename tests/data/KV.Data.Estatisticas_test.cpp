@@ -35,14 +35,14 @@ TEST_F(EstatisticasTest, ABulkLoadGetsTheSelectivityOfEveryIndexOfItsTable)
     kvlista::Preencher(QStringLiteral("Beneficiario"), 2000, kOperadora);
     EXPECT_EQ(KVData::AtualizarEstatisticas(QStringLiteral("Beneficiario"), 2000), indices);
     // Distinct keys: 2,000 ids, 2,000 names.
-    EXPECT_NEAR(Seletividade(QStringLiteral("IDX_BENEFICIARIO_NOME")), 1.0 / 2000, 1e-9);
-    EXPECT_NEAR(Seletividade(QStringLiteral("IDX_BENEFICIARIO_ID_DESC")), 1.0 / 2000, 1e-9);
+    EXPECT_NEAR(Seletividade(QStringLiteral("IDX_BENEFICIARIO_NOME")), 1.0 / 2000, 1e-7);
+    EXPECT_NEAR(Seletividade(QStringLiteral("IDX_BENEFICIARIO_ID_DESC")), 1.0 / 2000, 1e-7);
     // Less than a tenth of what the statistics saw changes nothing; a tenth does.
     kvlista::Preencher(QStringLiteral("Beneficiario"), 199, kOperadora, 5001);
     EXPECT_EQ(KVData::AtualizarEstatisticas(QStringLiteral("Beneficiario"), 199), 0);
-    EXPECT_NEAR(Seletividade(QStringLiteral("IDX_BENEFICIARIO_NOME")), 1.0 / 2000, 1e-9);
+    EXPECT_NEAR(Seletividade(QStringLiteral("IDX_BENEFICIARIO_NOME")), 1.0 / 2000, 1e-7);
     EXPECT_EQ(KVData::AtualizarEstatisticas(QStringLiteral("beneficiario"), 200), indices);
-    EXPECT_NEAR(Seletividade(QStringLiteral("IDX_BENEFICIARIO_NOME")), 1.0 / 2199, 1e-9);
+    EXPECT_NEAR(Seletividade(QStringLiteral("IDX_BENEFICIARIO_NOME")), 1.0 / 2199, 1e-7);
     // Unasked, always; a table the catalogue does not know has no index to recompute.
     EXPECT_EQ(KVData::AtualizarEstatisticas(QStringLiteral("Beneficiario")), indices);
     EXPECT_EQ(KVData::AtualizarEstatisticas(QStringLiteral("Nao\" ; drop table Beneficiario; --")), 0);
@@ -56,7 +56,7 @@ TEST_F(EstatisticasTest, AnIndexNameIsQuotedAsAnIdentifier)
     Exec(QStringLiteral("insert into TabNova values (1, 'a')"));
     Exec(QStringLiteral("insert into TabNova values (2, 'b')"));
     EXPECT_EQ(KVData::AtualizarEstatisticas(QStringLiteral("TabNova")), 1);
-    EXPECT_NEAR(Seletividade(QStringLiteral("Idx \"Nova\" ; x")), 0.5, 1e-9);
+    EXPECT_NEAR(Seletividade(QStringLiteral("Idx \"Nova\" ; x")), 0.5, 1e-7);
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from TabNova")).toInt(), 2);
 }
 

@@ -136,3 +136,25 @@ TEST_F(TarefaBancoTest, ACountArrivesOnTheWindowsThreadAndANewOneReplacesTheOld)
     ASSERT_EQ(falhas.size(), 1);
     EXPECT_TRUE(falhas.first().first().toString().contains(QStringLiteral("SEMTABELA"), Qt::CaseInsensitive));
 }
+
+TEST_F(TarefaBancoTest, ClosingTheDatabaseOnTheWindowsThreadEndsEveryJobFirst)
+{
+    std::atomic_bool comecou{false};
+    TKVTarefaBanco tarefa([&](TKVConnection& conexao) {
+        comecou = true;
+        Contar(conexao, QString::fromLatin1(kSemFim));
+    });
+    tarefa.Iniciar();
+    QElapsedTimer t;
+    t.start();
+    while (!comecou && t.elapsed() < 10000)
+        QThread::msleep(5);
+    QThread::msleep(200);
+    ASSERT_FALSE(tarefa.Terminada());
+    // A backup or a replacement closes the window's connection: no attachment of the job is
+    // left open on the file when that returns.
+    KVData::DefaultConnection()->Disconnect();
+    EXPECT_TRUE(tarefa.Terminada());
+    EXPECT_TRUE(tarefa.Cancelada());
+    KVData::DefaultConnection()->Connect();
+}

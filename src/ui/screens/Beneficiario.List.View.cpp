@@ -287,26 +287,14 @@ bool TBeneficiarioListView::EsperarContagem()
 bool TBeneficiarioListView::AbrirLista(const TBeneficiarioFiltroDTO& filtro)
 {
     const TBeneficiarioFiltroDTO anterior = FFiltro;
-    const bool contado = FContado;
     FFiltro = filtro;
-    const TKVConsulta consulta = MontarConsulta();
-    // A list that must be sorted costs a read of the whole register, as its count does: both
-    // run at once. Otherwise the page comes first and is read alone.
-    const bool juntos = consulta.OrdemSemIndice;
-    if (juntos)
-        IniciarContagem();
-    if (!FPagina->AbrirSemTotal(consulta)) {
+    // The page first, alone: a count running beside it would slow the rows the user waits for.
+    if (!FPagina->AbrirSemTotal(MontarConsulta())) {
         // Cancelled: the list, its filter and its counts stay as they were.
-        FContagem->Cancelar();
-        FContagemRecebida.clear();
         FFiltro = anterior;
-        FContado = contado;
-        if (juntos && !contado)
-            IniciarContagem();
         return false;
     }
-    if (!juntos)
-        IniciarContagem();
+    IniciarContagem();
     return true;
 }
 
