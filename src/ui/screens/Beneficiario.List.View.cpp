@@ -38,6 +38,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -51,11 +53,27 @@ const QString kCriticaSituacao = QStringLiteral("9833");
 
 QString Quantidade(int n) { return KVNumeric::Format(QStringLiteral("###,###,##0"), n); }
 
+// As wide as the widest page text the list can show ("Página p de N" up to the last page of the
+// largest register, and "Página p de …" while counting), so that the buttons beside it never move
+// under the mouse.
+int LarguraRotuloPagina(const QFontMetrics& fm, int linhasPorPagina)
+{
+    QChar larga = QLatin1Char('0');
+    for (char d = '1'; d <= '9'; ++d)
+        if (fm.horizontalAdvance(QLatin1Char(d)) > fm.horizontalAdvance(larga))
+            larga = QLatin1Char(d);
+    const qint64 paginas = (qint64(std::numeric_limits<int>::max()) + linhasPorPagina - 1) / linhasPorPagina;
+    const QString numero(QString::number(paginas).size(), larga);
+    const int largura = std::max(fm.horizontalAdvance(QStringLiteral("Página %1 de %1").arg(numero)),
+                                 fm.horizontalAdvance(QStringLiteral("Página %1 de …").arg(numero)));
+    return largura + fm.horizontalAdvance(QLatin1Char(' '));
+}
+
 } // namespace
 
-TBeneficiarioListView::TBeneficiarioListView(TOrigemBeneficiario origem, QWidget* parent)
+TBeneficiarioListView::TBeneficiarioListView(TOrigemBeneficiario origem, QWidget* parent, int linhasPorPagina)
     : TKVfrmForm(parent), FOrigem(origem == obANS ? obANS : obOPS), FModelo(new TKVTabelaModel(this)),
-      FPagina(std::make_unique<TKVPaginaKeyset>(*FModelo))
+      FPagina(std::make_unique<TKVPaginaKeyset>(*FModelo, std::max(1, linhasPorPagina)))
 {
     setObjectName(QStringLiteral("BeneficiarioListView"));
     setWindowTitle(Titulo());
@@ -180,6 +198,7 @@ void TBeneficiarioListView::CriarTela()
     linha->setContentsMargins(6, 3, 6, 3);
     FlblPagina = new QLabel(rodape);
     FlblPagina->setObjectName(QStringLiteral("lblPagina"));
+    FlblPagina->setFixedWidth(LarguraRotuloPagina(FlblPagina->fontMetrics(), FPagina->Paginacao().Limit()));
     linha->addWidget(FlblPagina);
     auto botao = [&](QToolButton*& b, const char* nome, const char* imagem, const char* dica,
                      void (TBeneficiarioListView::*comando)()) {

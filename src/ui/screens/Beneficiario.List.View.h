@@ -2,6 +2,7 @@
 
 #include "Dominio.Types.h"
 #include "KV.FrmForm.h"
+#include "KV.Paginate.h"
 #include "beneficiario.filtro.dto.h"
 
 #include <QHash>
@@ -22,8 +23,8 @@ class TKVTabelaModel;
 
 // A page of the main window's content panel: one beneficiary register of the working operator
 // (origin 0: the operator's own, table Beneficiario; origin 1: the regulator's copy from the
-// conference file, table Beneficiario_ans), 1,000 rows a page in name order, read by keys so
-// that every page opens at once on a register of a million rows. The page shows its first rows
+// conference file, table Beneficiario_ans), 1,000 rows a page (unless told otherwise) in name
+// order, read by keys so that every page opens at once on a register of a million rows. The page shows its first rows
 // before the register is counted ("Página 1 de …"): the counts come from the background. Every
 // read runs off the window's thread with the busy cursor, and one that takes long shows the
 // progress window with its "Cancelar". Filter, locate, delete and the row checks work here; the
@@ -33,7 +34,8 @@ class TBeneficiarioListView : public TKVfrmForm
 {
     Q_OBJECT
 public:
-    explicit TBeneficiarioListView(TOrigemBeneficiario origem = obOPS, QWidget* parent = nullptr);
+    explicit TBeneficiarioListView(TOrigemBeneficiario origem = obOPS, QWidget* parent = nullptr,
+                                   int linhasPorPagina = TKVPaginate::kLimitePadrao);
     ~TBeneficiarioListView() override;
 
     // Shows page 1 and starts counting the register; throws EKVDatabaseError.

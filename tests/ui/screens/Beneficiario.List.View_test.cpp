@@ -462,3 +462,40 @@ TEST_F(BeneficiarioListViewTest, NamesInTheOrderOfABrazilianReader)
         EXPECT_EQ(Nome(*page), QString::fromUtf8(c.nome));
     }
 }
+
+// Repeated clicks at one spot hit one button: the pager's buttons stay where they are whatever
+// the page texts, from "Página 1 de 1" through "Página 1 de …" to "Página 1000 de 1000".
+TEST_F(BeneficiarioListViewTest, ThePagerButtonsStayWhereTheyAreWhateverThePageNumbers)
+{
+    TBeneficiarioListView page(obOPS, nullptr, 1);
+    page.resize(1366, 700);
+    page.show();
+    const auto posicoes = [&] {
+        QApplication::processEvents();
+        QList<int> x;
+        for (const QToolButton* b : {page.btnPrimeira(), page.btnAnterior(), page.btnProxima(), page.btnUltima()})
+            x << b->mapTo(&page, QPoint(0, 0)).x();
+        // The text is never cut.
+        EXPECT_LE(page.lblPagina()->sizeHint().width(), page.lblPagina()->width()) << page.lblPagina()->text().toStdString();
+        return x;
+    };
+    page.Carregar();
+    ASSERT_TRUE(page.EsperarContagem());
+    ASSERT_EQ(page.lblPagina()->text(), QStringLiteral("Página 1 de 1"));
+    const QList<int> vazia = posicoes();
+
+    kvlista::Preencher(QStringLiteral("Beneficiario"), 1000, kOperadora);
+    page.Carregar();
+    ASSERT_EQ(page.lblPagina()->text(), QStringLiteral("Página 1 de …"));
+    EXPECT_EQ(posicoes(), vazia);
+    ASSERT_TRUE(page.EsperarContagem());
+    ASSERT_EQ(page.lblPagina()->text(), QStringLiteral("Página 1 de 1000"));
+    EXPECT_EQ(posicoes(), vazia);
+    page.btnUltima()->click();
+    ASSERT_EQ(page.lblPagina()->text(), QStringLiteral("Página 1000 de 1000"));
+    EXPECT_EQ(page.Modelo()->Valor(0, QStringLiteral("NOME")).toString(), QStringLiteral("NOME 01000"));
+    EXPECT_EQ(posicoes(), vazia);
+    page.btnAnterior()->click();
+    ASSERT_EQ(page.lblPagina()->text(), QStringLiteral("Página 999 de 1000"));
+    EXPECT_EQ(posicoes(), vazia);
+}
