@@ -1,26 +1,37 @@
-// The beneficiary list page over a register of 1,000,000 beneficiaries of one operator: open
-// it (counts and page 1), go to the last page, back to the first, and locate a name that lies
-// on page 700, each step timed; ours is the slowest step. The baseline is what showing one
-// page costs at least: one COUNT(*) of the operator's rows and one bare SELECT FIRST 1000 of the
-// same columns in the same order.
+// The beneficiary list page as a clerk meets it: a new database, 1,000,000 beneficiaries imported
+// from a CSV file through the import the wizard runs, then the page opened as the main window
+// opens it. Timed, each until the page shows its rows: first rows, last page, first page, next
+// page, locate by name, locate by CCO, a name filter that matches many rows and one that matches
+// few (and, apart, when each count arrives). ours is the slowest step along the index; the
+// baseline is what one page costs at least: one bare SELECT FIRST 1000 of the same columns in the
+// same order walking the name index, plus one index range count of the operator's rows. The
+// filters, which no index serves, are set against one scan of the register with their condition.
+//
+// The imported database is kept between runs (its set-up takes minutes): --refazer makes it
+// again. --perfil prints every statement the page ran, with its time and the engine's plan.
 #include "BenchSupport.h"
 
 #include "Beneficiario.List.View.h"
 #include "Frm.LocalizaBeneficiario.h"
+#include "ImportaBeneficiario.h"
 #include "KV.Data.DBTemplate.h"
 #include "KV.Data.Unidac.h"
+#include "KV.Data.h"
 #include "KV.PaginaKeyset.h"
-#include "KV.Structs.h"
 #include "KV.TabelaModel.h"
 #include "KV.Windows.Application.h"
+#include "beneficiario.dao.h"
+#include "beneficiario.filtro.dto.h"
 #include "kv_resources.h"
 #include "uDmDb.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMutex>
 #include <QProcess>
 #include <QRadioButton>
 #include <QSqlError>
@@ -28,77 +39,222 @@
 #include <QTableView>
 #include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <string>
 
 namespace {
 
 constexpr int kRows = 1000000;
+// Changes whenever the set-up does, so that an old database is made again.
+const char* const kVersaoPreparo = "import-4";
 const QString kOperadora = QStringLiteral("005711");
 const char* const kColunas = "id_operadora, id_beneficiario, cco, cpf, nome, nome_mae_beneficiario, data_nascimento, "
                              "cns, situacao, data_adesao, data_cancelamento, data_reativacao, BeneficiarioID";
 
-QSqlQuery Exec(const QString& sql)
+void Contexto()
+{
+    TKVApplication* app = TKVApplication::GetInstance();
+    app->SetVar(QStringLiteral("id_operadora"), kOperadora);
+    app->SetVar(QStringLiteral("id_trimestre"), QStringLiteral("202401"));
+    app->SetVar(QStringLiteral("nome_operadora"), QStringLiteral("Operadora Bench"));
+    app->SetVar(QStringLiteral("cnpj_operadora"), QStringLiteral("12345678000190"));
+}
+
+// The import the wizard runs for "importar com erros" with the header ticked. Its interface is
+// used only here.
+bool Importar(const QString& csv, int& importados, QString& mensagem)
+{
+    TImportaBeneficiario importa;
+    importa.FPrimeiraLinhaCabecalho = true;
+    importa.FImportarComErro = true;
+    const bool ok = importa.Execute(csv);
+    importados = importa.QtdImportados();
+    mensagem = importa.MensagemErro();
+    return ok;
+}
+
+// Names as an operator's management system exports them: Brazilian first names and surnames,
+// accented, most in upper case and some in mixed case, homonyms included.
+const char* const kPrenomes[] = {
+    "Maria", "José", "Ana", "João", "Antônio", "Francisco", "Carlos", "Paulo", "Pedro", "Lucas", "Luiz", "Marcos",
+    "Luís", "Gabriel", "Rafael", "Daniel", "Marcelo", "Bruno", "Eduardo", "Felipe", "Raimundo", "Rodrigo", "Manoel",
+    "Mateus", "André", "Fernando", "Fábio", "Leonardo", "Gustavo", "Guilherme", "Márcio", "Sérgio", "Júlio", "César",
+    "Célia", "Conceição", "Francisca", "Antônia", "Adriana", "Juliana", "Márcia", "Fernanda", "Patrícia", "Aline",
+    "Sandra", "Camila", "Amanda", "Bruna", "Jéssica", "Letícia", "Júlia", "Luciana", "Vanessa", "Mariana", "Gabriela",
+    "Valéria", "Débora", "Cláudia", "Sônia", "Vitória", "Lúcia", "Beatriz", "Ângela", "Érica", "Ítalo", "Otávio",
+    "Úrsula", "Inês", "Simão", "Estêvão"};
+const char* const kSobrenomes[] = {
+    "Silva", "Santos", "Oliveira", "Souza", "Rodrigues", "Ferreira", "Alves", "Pereira", "Lima", "Gomes", "Costa",
+    "Ribeiro", "Martins", "Carvalho", "Almeida", "Lopes", "Soares", "Fernandes", "Vieira", "Barbosa", "Rocha", "Dias",
+    "Nascimento", "Andrade", "Moreira", "Nunes", "Marques", "Machado", "Mendes", "Freitas", "Cardoso", "Ramos",
+    "Gonçalves", "Santana", "Teixeira", "Araújo", "Conceição", "Simões", "Magalhães", "Gusmão", "Brandão", "Falcão",
+    "Assunção", "Sá", "Castelo Branco", "Azevedo", "Guimarães", "Monteiro", "Peixoto", "Camargo"};
+const char* const kLigacoes[] = {"da", "de", "dos", "do", "das"};
+
+template <class T, size_t N>
+constexpr size_t Tamanho(const T (&)[N])
+{
+    return N;
+}
+
+struct TSorteio
+{
+    quint64 estado;
+    quint64 operator()(quint64 n)
+    {
+        estado = estado * 6364136223846793005ULL + 1442695040888963407ULL;
+        return (estado >> 33) % n;
+    }
+};
+
+QString Nome(TSorteio& s)
+{
+    QString nome = QString::fromUtf8(kPrenomes[s(Tamanho(kPrenomes))]);
+    if (s(10) < 3)
+        nome += QLatin1Char(' ') + QString::fromUtf8(kPrenomes[s(Tamanho(kPrenomes))]);
+    if (s(10) < 4)
+        nome += QLatin1Char(' ') + QString::fromUtf8(kLigacoes[s(Tamanho(kLigacoes))]);
+    nome += QLatin1Char(' ') + QString::fromUtf8(kSobrenomes[s(Tamanho(kSobrenomes))]);
+    nome += QLatin1Char(' ') + QString::fromUtf8(kSobrenomes[s(Tamanho(kSobrenomes))]);
+    if (s(10) < 3)
+        nome += QLatin1Char(' ') + QString::fromUtf8(kSobrenomes[s(Tamanho(kSobrenomes))]);
+    const quint64 caixa = s(100);
+    if (caixa < 60)
+        return nome.toUpper();
+    if (caixa < 95)
+        return nome;
+    return nome.toLower();
+}
+
+bool GerarCsv(const QString& path)
+{
+    QFile f(path + QStringLiteral(".tmp"));
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    // With the byte-order mark of a spreadsheet's "CSV UTF-8": the reader takes a file without
+    // one for Windows-1252.
+    QByteArray buffer = "\xEF\xBB\xBF";
+    buffer += "cco;cpf;dnv;pis;cns;nome;sexo;nascimento;mae;endereco;numero;complemento;bairro;municipio;residencia;"
+              "cep;tipo_endereco;reside_exterior;codigo;relacao;titular;adesao;reativacao;cancelamento;motivo;rps;"
+              "rps_origem;scpa;cobertura;itens;cnpj;cei;caepf;situacao\n";
+    TSorteio s{20240101};
+    for (long i = 1; i <= kRows; ++i) {
+        const bool cancelado = i % 10 == 0;
+        const QByteArray cco = QByteArray::number((i * 104729LL) % 1000000007LL).rightJustified(12, '0');
+        buffer += cco + ';' + QByteArray::fromStdString(kvbench::Cpf(i)) + ";;;" + "7"
+                  + QByteArray::number(i).rightJustified(14, '0') + ';' + Nome(s).toUtf8() + ';'
+                  + (i % 2 ? "1" : "2") + ';'
+                  + QByteArray::number(1 + i % 28).rightJustified(2, '0') + '/'
+                  + QByteArray::number(1 + i % 12).rightJustified(2, '0') + '/' + QByteArray::number(1940 + i % 80)
+                  + ';' + Nome(s).toUtf8() + ";Rua das Flores;" + QByteArray::number(1 + i % 999)
+                  + ";;Centro;355030;355030;01001000;1;0;B" + QByteArray::number(i) + ";1;;01/01/2020;;"
+                  + (cancelado ? "01/06/2023;41" : ";") + ";123456789;;;0;0;;;;1\n";
+        if (buffer.size() > (1 << 20)) {
+            f.write(buffer);
+            buffer.clear();
+        }
+    }
+    f.write(buffer);
+    f.close();
+    QFile::remove(path);
+    return f.rename(path);
+}
+
+// Set-up in a process of its own, so that its memory is not the page's.
+bool TemMarca(const QString& csv)
+{
+    QFile f(csv);
+    return f.open(QIODevice::ReadOnly) && f.read(3) == "\xEF\xBB\xBF";
+}
+
+int Preparar(const QString& path, const QString& csv)
+{
+    if (!TemMarca(csv)) {
+        const double t = kvbench::timeIt([&] {
+            if (!GerarCsv(csv))
+                std::exit(1);
+        });
+        std::printf("generated %d lines in %.1fs\n", kRows, t);
+    }
+    QFile::remove(path);
+    if (!KVDBTemplate::CreateDatabaseFile(path))
+        return 1;
+    kvbench::connectDefault(path);
+    Contexto();
+    auto dm = std::make_unique<Tdmdb>();
+    dmdb = dm.get();
+    dm->DatabaseUpdate();
+    TKVConnection* conn = TKVDBConnection::GetInstance()->GetConnection();
+    conn->Disconnect();
+    // Set-up, not the measure: the import writes without waiting for the disk.
+    QProcess::execute(QStringLiteral("/usr/bin/gfix"),
+                      {QStringLiteral("-write"), QStringLiteral("async"), path, QStringLiteral("-user"), QStringLiteral("SYSDBA")});
+    conn->Connect();
+    int importados = 0;
+    QString mensagem;
+    bool ok = false;
+    const double t = kvbench::timeIt([&] { ok = Importar(csv, importados, mensagem); });
+    std::printf("imported %d beneficiaries in %.1fs%s%s\n", importados, t, ok ? "" : ": ", mensagem.toUtf8().constData());
+    dmdb = nullptr;
+    dm.reset();
+    conn->Disconnect();
+    return ok && importados == kRows ? 0 : 1;
+}
+
+QSqlQuery Exec(const QString& sql, const QVariantList& valores = {})
 {
     QSqlQuery q(TKVDBConnection::GetInstance()->GetConnection()->Database());
     q.setForwardOnly(true);
-    if (!q.exec(sql)) {
+    q.prepare(sql);
+    for (const QVariant& v : valores)
+        q.addBindValue(v);
+    if (!q.exec()) {
         std::fprintf(stderr, "%s\n%s\n", qPrintable(sql), qPrintable(q.lastError().text()));
         std::exit(1);
     }
     return q;
 }
 
-// An index on exactly these columns in this direction exists already (the schema upgrade may
-// bring the name indexes).
-bool TemIndice(const QString& tabela, const QString& colunas, bool descendente)
+QVariant Valor(const QString& sql, const QVariantList& valores = {})
 {
-    QSqlQuery q = Exec(QStringLiteral("select i.rdb$index_name, coalesce(i.rdb$index_type, 0), s.rdb$field_name from "
-                                      "rdb$indices i join rdb$index_segments s on s.rdb$index_name = i.rdb$index_name "
-                                      "where i.rdb$relation_name = '%1' order by 1, s.rdb$field_position")
-                           .arg(tabela));
-    QHash<QString, QStringList> campos;
-    QHash<QString, int> tipo;
-    while (q.next()) {
-        const QString nome = q.value(0).toString().trimmed();
-        campos[nome] << q.value(2).toString().trimmed();
-        tipo[nome] = q.value(1).toInt();
-    }
-    for (auto it = campos.cbegin(); it != campos.cend(); ++it)
-        if (it.value().join(QLatin1Char(',')) == colunas && (tipo.value(it.key()) == 1) == descendente)
-            return true;
-    return false;
+    QSqlQuery q = Exec(sql, valores);
+    return q.next() ? q.value(0) : QVariant();
 }
 
-// Set-up in a process of its own, so that its memory is not the page's: the database, a
-// million beneficiaries with names in no particular order, and the list's indexes.
-int Preencher(const QString& path)
+// The statements of the measured steps, printed with --perfil.
+QMutex g_perfilMutex;
+QStringList g_perfil;
+
+void Perfil(const KVData::TMedidaConsulta& m)
 {
-    QFile::remove(path);
-    if (!KVDBTemplate::CreateDatabaseFile(path))
-        return 1;
-    kvbench::connectDefault(path);
-    Tdmdb().DatabaseUpdate();
-    TKVDBConnection::GetInstance()->GetConnection()->Disconnect();
-    QProcess::execute(QStringLiteral("/usr/bin/gfix"),
-                      {QStringLiteral("-write"), QStringLiteral("async"), path, QStringLiteral("-user"), QStringLiteral("SYSDBA")});
-    kvbench::connectDefault(path);
-    Exec(QStringLiteral(
-             "EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN WHILE (i <= %1) DO BEGIN "
-             "INSERT INTO Beneficiario (BENEFICIARIOID, ID_OPERADORA, ID_BENEFICIARIO, NOME, NOME_MAE_BENEFICIARIO, "
-             "DATA_NASCIMENTO, CPF, CCO, CNS, SITUACAO, DATA_ADESAO) VALUES (:i, '%2', 'B' || :i, "
-             "'BENEFICIARIO ' || LPAD(MOD(CAST(:i AS BIGINT) * 7919, 1000003), 7, '0'), 'MAE DO BENEFICIARIO ' || :i, "
-             "DATEADD(MOD(:i, 30000) DAY TO DATE '1930-01-01'), LPAD(:i, 11, '0'), "
-             "LPAD(MOD(CAST(:i AS BIGINT) * 104729, 1000000007), 12, '0'), LPAD(:i, 15, '0'), "
-             "IIF(MOD(:i, 10) = 0, '3', '1'), DATE '2020-01-01'); i = i + 1; END END")
-             .arg(kRows)
-             .arg(kOperadora));
-    const QString colunas = QStringLiteral("ID_OPERADORA,NOME,BENEFICIARIOID");
-    if (!TemIndice(QStringLiteral("BENEFICIARIO"), colunas, false))
-        Exec(QStringLiteral("CREATE INDEX BENCH_BENEFICIARIO_NOME ON BENEFICIARIO (ID_OPERADORA, NOME, BENEFICIARIOID)"));
-    if (!TemIndice(QStringLiteral("BENEFICIARIO"), colunas, true))
-        Exec(QStringLiteral("CREATE DESCENDING INDEX BENCH_BENEFICIARIO_NOME_D ON BENEFICIARIO (ID_OPERADORA, NOME, "
-                            "BENEFICIARIOID)"));
-    TKVDBConnection::GetInstance()->GetConnection()->Disconnect();
-    return 0;
+    QString texto = m.Texto.simplified();
+    if (texto.size() > 260)
+        texto = texto.left(257) + QStringLiteral("...");
+    const QMutexLocker trava(&g_perfilMutex);
+    g_perfil << QStringLiteral("    %1s  %2\n           %3").arg(m.Segundos, 0, 'f', 3).arg(texto, m.Plano.simplified());
+}
+
+void ImprimirPerfil(const char* passo)
+{
+    const QMutexLocker trava(&g_perfilMutex);
+    if (g_perfil.isEmpty())
+        return;
+    std::printf("  [%s]\n%s\n", passo, g_perfil.join(QLatin1Char('\n')).toUtf8().constData());
+    g_perfil.clear();
+}
+
+// The page has its rows and its texts: events are handled until it says what it counted (the
+// count may come from the background). The seconds until then.
+double EsperarContagem(TBeneficiarioListView& page)
+{
+    QElapsedTimer t;
+    t.start();
+    const auto pendente = [&] {
+        return page.lblPagina()->text().contains(QStringLiteral("…")) || page.lblContadores()->text().contains(QStringLiteral("…"));
+    };
+    while (pendente() && t.elapsed() < 120000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    return t.nsecsElapsed() / 1e9;
 }
 
 } // namespace
@@ -110,98 +266,162 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     kvInitResources();
     const QDir dir(kvbench::scratchDir(QStringLiteral("pages")));
-    const QString path = dir.filePath(QStringLiteral("pages.fdb"));
-    if (argc > 2 && QByteArray(argv[1]) == "--preencher")
-        return Preencher(QString::fromLocal8Bit(argv[2]));
-    // The register is kept between runs: filling it takes longer than the measure.
+    const QString path = dir.filePath(QStringLiteral("pages-import.fdb"));
+    const QString csv = dir.filePath(QStringLiteral("beneficiarios.csv"));
+    if (argc > 3 && QByteArray(argv[1]) == "--preparar")
+        return Preparar(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    const QStringList args = QCoreApplication::arguments();
+    const bool perfil = args.contains(QStringLiteral("--perfil"));
     const QString pronto = path + QStringLiteral(".pronto");
-    if (!QFile::exists(pronto) || !QFile::exists(path)) {
-        if (QProcess::execute(QCoreApplication::applicationFilePath(), {QStringLiteral("--preencher"), path}) != 0)
+    QFile marca(pronto);
+    const bool atual = marca.open(QIODevice::ReadOnly) && marca.readAll().trimmed() == kVersaoPreparo;
+    marca.close();
+    if (args.contains(QStringLiteral("--refazer")) || !atual || !QFile::exists(path)) {
+        QFile::remove(pronto);
+        if (QProcess::execute(QCoreApplication::applicationFilePath(), {QStringLiteral("--preparar"), path, csv}) != 0)
             return 1;
-        QFile(pronto).open(QIODevice::WriteOnly);
+        if (marca.open(QIODevice::WriteOnly))
+            marca.write(kVersaoPreparo);
+        marca.close();
     }
 
     kvbench::connectDefault(path);
-    TKVApplication::GetInstance()->SetVar(QStringLiteral("id_operadora"), kOperadora);
-    TKVApplication::GetInstance()->SetVar(QStringLiteral("id_trimestre"), QStringLiteral("202401"));
+    Contexto();
     auto dm = std::make_unique<Tdmdb>();
     dmdb = dm.get();
-    // The name on page 700, found before the clock runs.
-    QString alvo;
-    {
-        QSqlQuery q = Exec(QStringLiteral("select nome from Beneficiario where id_operadora = '%1' order by id_operadora, "
-                                          "nome, BeneficiarioID rows 699500 to 699500")
-                               .arg(kOperadora));
-        q.next();
-        alvo = q.value(0).toString();
-    }
+    dm->DatabaseUpdate();   // as the main window does when it opens a database
 
-    // Both sides run on a warm cache: the register is read once before either is timed.
-    Exec(QStringLiteral("select count(*) from Beneficiario where id_operadora = '%1'").arg(kOperadora)).next();
+    // What the steps look for, found before the clock runs: a name on page 700 (typed in lower
+    // case, as far as its second word), the CCO of a row on page 350, and the two filters.
+    const QString ordem = QStringLiteral("order by id_operadora, nome, BeneficiarioID");
+    const QString nomeAlvo = Valor(QStringLiteral("select nome from Beneficiario where id_operadora = ? %1 rows 699500 to "
+                                                  "699500").arg(ordem), {kOperadora}).toString();
+    const QString digitado = nomeAlvo.section(QLatin1Char(' '), 0, 1).toLower();
+    const QString ccoAlvo = Valor(QStringLiteral("select cco from Beneficiario where id_operadora = ? %1 rows 349500 to "
+                                                 "349500").arg(ordem), {kOperadora}).toString();
+    const QString filtroDenso = QStringLiteral("gusmão");
+    const QString filtroRaro = nomeAlvo.toLower();
 
+    // Both sides on a warm cache: the register is read once before anything is timed.
+    Valor(QStringLiteral("select count(*) from Beneficiario where id_operadora = ?"), {kOperadora});
     long linhas = 0;
     long valores = 0;
-    const double baseline = kvbench::timeIt([&] {
-        QSqlQuery contar(TKVDBConnection::GetInstance()->GetConnection()->Database());
-        contar.prepare(QStringLiteral("select count(*) from Beneficiario where id_operadora = ?"));
-        contar.addBindValue(kOperadora);
-        contar.exec();
-        contar.next();
-        linhas = contar.value(0).toLongLong();
-        QSqlQuery pagina(TKVDBConnection::GetInstance()->GetConnection()->Database());
-        pagina.setForwardOnly(true);
-        pagina.prepare(QStringLiteral("select first 1000 %1 from Beneficiario where id_operadora = ? order by "
-                                      "id_operadora, nome, BeneficiarioID")
-                           .arg(QLatin1String(kColunas)));
-        pagina.addBindValue(kOperadora);
-        pagina.exec();
-        while (pagina.next())
-            for (int c = 0; c < 13; ++c)
-                valores += pagina.value(c).isNull() ? 0 : 1;
+    const double contagem = kvbench::timeIt([&] {
+        linhas = Valor(QStringLiteral("select count(*) from Beneficiario where id_operadora = ?"), {kOperadora}).toLongLong();
     });
+    QString planoBase;
+    const double pagina = kvbench::timeIt([&] {
+        QSqlQuery q = Exec(QStringLiteral("select first 1000 %1 from Beneficiario where id_operadora = ? %2")
+                               .arg(QLatin1String(kColunas), ordem),
+                           {kOperadora});
+        planoBase = KVData::PlanoDe(q);
+        while (q.next())
+            for (int c = 0; c < 13; ++c)
+                valores += q.value(c).isNull() ? 0 : 1;
+    });
+    const double baseline = contagem + pagina;
+    // One scan of the register with the page's own filter condition: what a contains filter may
+    // cost at most.
+    const double varredura = kvbench::timeIt([&] {
+        TBeneficiarioFiltroDTO f;
+        f.Nome = filtroRaro;
+        TBeneficiarioDAO(obOPS).GetTotalBeneficiarioFiltro(f);
+    });
+    std::printf("register %ld rows; baseline: range count %.3fs + first 1000 (%ld values) %.3fs [%s]; one filtered scan "
+                "%.3fs\n",
+                linhas, contagem, valores, pagina, planoBase.toUtf8().constData(), varredura);
+    if (perfil)
+        KVData::SetMedidor(Perfil);
 
     auto page = std::make_unique<TBeneficiarioListView>(obOPS);
-    page->resize(1200, 700);
+    page->resize(1366, 700);
     page->show();
     QApplication::processEvents();
-    const double abrir = kvbench::timeIt([&] {
-        page->Carregar();
-        QApplication::processEvents();
-    });
-    const double ultima = kvbench::timeIt([&] {
-        page->UltimaPagina();
-        QApplication::processEvents();
-    });
-    const QString paginaUltima = page->lblPagina()->text();
-    const double primeira = kvbench::timeIt([&] {
-        page->PrimeiraPagina();
-        QApplication::processEvents();
-    });
-    bool achou = false;
-    const double localizar = kvbench::timeIt([&] {
+    struct TPasso
+    {
+        const char* nome;
+        double segundos;
+        QString nota;
+    };
+    std::vector<TPasso> passos;
+    const auto passo = [&](const char* nome, const std::function<void()>& acao) {
+        const double t = kvbench::timeIt([&] {
+            acao();
+            QApplication::processEvents();
+        });
+        passos.push_back({nome, t, page->lblPagina()->text()});
+        if (perfil)
+            ImprimirPerfil(nome);
+    };
+    double contagemAbrir = 0;
+    passo("first rows", [&] { page->Carregar(); });
+    contagemAbrir = EsperarContagem(*page) + passos.back().segundos;
+    if (perfil)
+        ImprimirPerfil("count of the opening");
+    passos.back().nota = page->lblPagina()->text() + QStringLiteral(", ") + page->lblContadores()->text();
+    passo("last page", [&] { page->UltimaPagina(); });
+    passo("first page", [&] { page->PrimeiraPagina(); });
+    passo("next page", [&] { page->ProximaPagina(); });
+    bool achouNome = false;
+    bool achouCCO = false;
+    const auto localizar = [&](QRadioButton* (TfrmLocalizaBeneficiario::*opcao)() const, const QString& texto, bool& achou) {
         auto* dlg = new TfrmLocalizaBeneficiario(page->Grade(), page.get());
-        dlg->rbNome()->setChecked(true);
-        dlg->edtConteudo()->setText(alvo);
+        (dlg->*opcao)()->setChecked(true);
+        dlg->edtConteudo()->setText(texto);
         achou = dlg->Localizar();
         dlg->deleteLater();
-        QApplication::processEvents();
-    });
-    const QString paginaAchada = page->Pagina().Paginacao().GetRecordSetDescription();
+    };
+    passo("locate name", [&] { localizar(&TfrmLocalizaBeneficiario::rbNome, digitado, achouNome); });
+    passos.back().nota += QStringLiteral(", \"") + digitado + (achouNome ? QStringLiteral("\" found") : QStringLiteral("\" NOT FOUND"));
+    passo("locate CCO", [&] { localizar(&TfrmLocalizaBeneficiario::rbCCO, ccoAlvo, achouCCO); });
+    passos.back().nota += achouCCO ? QStringLiteral(", found") : QStringLiteral(", NOT FOUND");
+    double contagemDenso = 0;
+    double contagemRaro = 0;
+    TBeneficiarioFiltroDTO filtro;
+    filtro.Nome = filtroDenso;
+    passo("filter many", [&] { page->AplicarFiltro(filtro); });
+    contagemDenso = EsperarContagem(*page) + passos.back().segundos;
+    if (perfil)
+        ImprimirPerfil("count of the filter");
+    passos.back().nota = QStringLiteral("\"") + filtroDenso + QStringLiteral("\": ") + page->lblContadores()->text();
+    filtro.Nome = filtroRaro;
+    passo("filter few", [&] { page->AplicarFiltro(filtro); });
+    contagemRaro = EsperarContagem(*page) + passos.back().segundos;
+    if (perfil)
+        ImprimirPerfil("count of the filter");
+    passos.back().nota = QStringLiteral("\"") + filtroRaro + QStringLiteral("\": ") + page->lblContadores()->text();
     // Fifty moves more: the memory stays that of one page.
+    page->AplicarFiltro(TBeneficiarioFiltroDTO());
+    EsperarContagem(*page);
     for (int i = 0; i < 25; ++i) {
         page->ProximaPagina();
         page->PaginaAnterior();
     }
     QApplication::processEvents();
+    if (perfil) {
+        g_perfil.clear();
+        KVData::SetMedidor({});
+    }
 
-    std::printf("register %ld rows (%ld values on the baseline page); open %.3fs, last page %.3fs (%s), first page %.3fs, locate \"%s\" %.3fs (%s, %s)\n",
-                linhas, valores, abrir, ultima, qPrintable(paginaUltima), primeira, qPrintable(alvo), localizar,
-                achou ? "found" : "NOT FOUND", qPrintable(paginaAchada));
-    const double nosso = std::max({abrir, ultima, primeira, localizar});
+    // The steps along the index against the baseline; a contains filter, which no index
+    // serves, against one scan of the register.
+    double nosso = 0;
+    double filtros = 0;
+    for (const TPasso& p : passos) {
+        std::printf("  %-12s %.3fs  (%s)\n", p.nome, p.segundos, p.nota.toUtf8().constData());
+        if (QByteArray(p.nome).startsWith("filter"))
+            filtros = std::max(filtros, p.segundos);
+        else
+            nosso = std::max(nosso, p.segundos);
+    }
+    std::printf("  counts arrived: opening %.3fs, filter many %.3fs, filter few %.3fs\n", contagemAbrir, contagemDenso,
+                contagemRaro);
+    std::printf("  slowest filter %.3fs against one filtered scan %.3fs: ratio %.3f\n", filtros, varredura,
+                varredura > 0 ? filtros / varredura : 0.0);
     page.reset();
     dmdb = nullptr;
     dm.reset();
     TKVDBConnection::GetInstance()->GetConnection()->Disconnect();
     kvbench::report(QStringLiteral("pages"), nosso, baseline);
-    return achou ? 0 : 1;
+    return achouNome && achouCCO ? 0 : 1;
 }

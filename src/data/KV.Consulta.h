@@ -25,6 +25,9 @@ struct TKVChaveOrdem
     QString Coluna;          // the SQL column ("nome", "T1.nome"), from code
     bool AceitaNulo = false;
     bool Texto = true;       // a text column (else a number or a date)
+    // The column's collation ignores letter case and accents (person names): a STARTING WITH
+    // on it already finds every spelling, along its index.
+    bool SemCaixa = false;
     // The name of the column in the result; by default Coluna without its table prefix.
     QString Campo() const;
 };

@@ -1,5 +1,6 @@
 #include "KV.Data.Unidac.h"
 
+#include "KV.Data.Paralela.h"
 #include "KV.Structs.h"
 
 #include <QAtomicInt>
@@ -7,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlError>
+#include <QThread>
 #include <dlfcn.h>
 #include <firebird/Interface.h>
 
@@ -126,8 +128,13 @@ void TKVConnection::Disconnect()
 {
     if (QSqlDatabase::contains(m_qtName)) {
         QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
-        if (db.isOpen())
+        if (db.isOpen()) {
+            // The window's thread closes the database: the jobs reading it on attachments of
+            // their own stop first (their own disconnects run on their threads).
+            if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
+                TKVTarefaBanco::EncerrarTodas();
             db.close();
+        }
     }
 }
 

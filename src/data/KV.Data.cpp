@@ -10,10 +10,14 @@
 #include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
+#include <QSqlResult>
 #include <QTime>
+#include <algorithm>
 #include <atomic>
+#include <firebird/Interface.h>
 #include <limits>
 
 namespace {
@@ -48,6 +52,12 @@ bool IsFixedChar(const QSqlField& field)
 std::atomic<quint64> g_geracaoDados{1};
 std::atomic<quint64> g_consultasAbertas{0};
 
+std::function<void(const KVData::TMedidaConsulta&)>& Medidor()
+{
+    static std::function<void(const KVData::TMedidaConsulta&)> medidor;
+    return medidor;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -57,7 +67,10 @@ TKVQuery::TKVQuery(TKVConnection* connection) : m_connection(connection)
 {
 }
 
-TKVQuery::~TKVQuery() = default;
+TKVQuery::~TKVQuery()
+{
+    Medir();
+}
 
 void TKVQuery::SetConnection(TKVConnection* connection)
 {
@@ -122,13 +135,19 @@ void TKVQuery::Run(bool select)
     }
     for (int i = 0; i < m_order.size(); ++i)
         m_query->bindValue(i, m_params.value(m_order.at(i)));
+    if (Medidor())
+        m_relogio.start();
     const bool executou = m_query->exec();
     if (!select)
         KVData::DadosAlterados();
     // This query's own write does not make its statement old.
     m_geracao = KVData::GeracaoDados();
-    if (!executou)
+    if (!executou) {
+        m_relogio.invalidate();
         throw EKVDatabaseError(ErrorText(m_query->lastError()));
+    }
+    if (!select)
+        Medir();
     if (select) {
         m_fields = m_query->record();
         m_fixedChar.assign(static_cast<size_t>(m_fields.count()), false);
@@ -150,8 +169,22 @@ void TKVQuery::ExecSQL()
     Run(false);
 }
 
+void TKVQuery::Medir()
+{
+    if (!m_relogio.isValid() || !m_query)
+        return;
+    KVData::TMedidaConsulta medida;
+    medida.Segundos = m_relogio.nsecsElapsed() / 1e9;
+    m_relogio.invalidate();
+    medida.Texto = m_query->lastQuery();
+    medida.Plano = KVData::PlanoDe(*m_query);
+    if (Medidor())
+        Medidor()(medida);
+}
+
 void TKVQuery::Close()
 {
+    Medir();
     if (m_query && m_query->isActive())
         m_query->finish();
     m_active = false;
@@ -263,6 +296,34 @@ TKVConnection* KVData::DefaultConnection()
 quint64 KVData::ConsultasAbertas()
 {
     return g_consultasAbertas.load();
+}
+
+void KVData::SetMedidor(std::function<void(const TMedidaConsulta&)> medidor)
+{
+    Medidor() = std::move(medidor);
+}
+
+QString KVData::PlanoDe(const QSqlQuery& query)
+{
+    const QSqlResult* result = query.result();
+    if (!result || !query.driver() || query.driver()->dbmsType() != QSqlDriver::Interbase)
+        return QString();
+    // The driver hands out its statement handle (an isc_stmt_handle, an unsigned int).
+    const QVariant handle = result->handle();
+    if (handle.typeId() != QMetaType::UInt)
+        return QString();
+    isc_stmt_handle stmt = *static_cast<const isc_stmt_handle*>(handle.constData());
+    if (!stmt)
+        return QString();
+    static const char itens[] = {isc_info_sql_get_plan};
+    QByteArray buffer(32768, '\0');
+    ISC_STATUS_ARRAY status{};
+    if (isc_dsql_sql_info(status, &stmt, sizeof itens, itens, static_cast<short>(buffer.size()), buffer.data()))
+        return QString();
+    if (buffer.at(0) != isc_info_sql_get_plan)
+        return QString();
+    const int n = isc_vax_integer(buffer.constData() + 1, 2);
+    return QString::fromUtf8(buffer.constData() + 3, n).trimmed();
 }
 
 quint64 KVData::GeracaoDados()
@@ -396,6 +457,47 @@ bool KVData::ExcluirTodosPorFaixas(const QString& tabela, const QString& chave,
     return ExecutarPorFaixas({tabela, chave},
                              {QStringLiteral("delete from %1 where %2 > :pFaixaDe and %2 <= :pFaixaAte").arg(tabela, chave)},
                              aCadaLote);
+}
+
+int KVData::AtualizarEstatisticas(const QString& tabela, qint64 linhasAlteradas, TKVConnection* conn)
+{
+    try {
+        return RecalcularEstatisticas(tabela, linhasAlteradas, conn);
+    } catch (const EKVException& e) {
+        qWarning("SET STATISTICS %s: %s", qUtf8Printable(tabela), qUtf8Printable(e.message()));
+        return -1;
+    }
+}
+
+int KVData::RecalcularEstatisticas(const QString& tabela, qint64 linhasAlteradas, TKVConnection* conn)
+{
+    auto indices = CreateQuery(conn);
+    indices->SQL() << QStringLiteral("SELECT TRIM(RDB$INDEX_NAME) AS NOME, RDB$STATISTICS AS SELETIVIDADE FROM RDB$INDICES")
+                   << QStringLiteral("WHERE RDB$RELATION_NAME = CAST(:pTabela AS VARCHAR(255)) AND COALESCE(RDB$SYSTEM_FLAG, 0) = 0")
+                   << QStringLiteral("AND COALESCE(RDB$INDEX_INACTIVE, 0) = 0 ORDER BY RDB$INDEX_NAME");
+    // Names made without quotes are stored in upper case.
+    indices->SetParam(QStringLiteral("pTabela"), tabela.trimmed().toUpper());
+    indices->Open();
+    QStringList nomes;
+    double linhasVistas = 0;   // the distinct keys of the most selective index, about the rows
+    for (; !indices->Eof(); indices->Next()) {
+        nomes << indices->FieldAsString(QStringLiteral("NOME"));
+        const double seletividade = indices->FieldAsFloat(QStringLiteral("SELETIVIDADE"));
+        if (seletividade > 0)
+            linhasVistas = std::max(linhasVistas, 1.0 / seletividade);
+    }
+    indices->Close();
+    if (linhasAlteradas >= 0 && linhasVistas >= 1 && linhasAlteradas * 10.0 < linhasVistas)
+        return 0;
+    for (const QString& nome : nomes) {
+        // A name read from the catalogue may hold any character: it travels as a quoted identifier.
+        QString citado = nome;
+        citado.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        auto q = CreateQuery(conn);
+        q->SQL() << QStringLiteral("SET STATISTICS INDEX \"%1\"").arg(citado);
+        q->ExecSQL();
+    }
+    return static_cast<int>(nomes.size());
 }
 
 int KVData::GetNextId(const QString& tableName, const QString& fieldName, bool enterpriseCode, TKVConnection* conn)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -78,6 +79,7 @@ public:
 
 private:
     void Run(bool select);
+    void Medir();
     int IndexOf(const QString& name) const;
     QVariant Value(int index) const;
 
@@ -93,6 +95,7 @@ private:
     std::vector<bool> m_fixedChar;       // CHAR columns, whose padding blanks are cut
     bool m_active = false;
     bool m_eof = true;
+    QElapsedTimer m_relogio;             // running while a measured statement is open
 };
 
 // A statement with its named placeholders turned into positional ones ("?").
@@ -118,6 +121,21 @@ public:
     static void DadosAlterados();
     // SELECTs run so far by TKVQuery::Open (tests count a report's statements with it).
     static quint64 ConsultasAbertas();
+
+    // What one statement of a TKVQuery cost: its text, the engine's plan (reads only) and the
+    // seconds from its execution to its close, the fetching of its rows included.
+    struct TMedidaConsulta
+    {
+        QString Texto;
+        QString Plano;
+        double Segundos = 0;
+    };
+    // The profile of the benchmarks: called on the thread that ran the statement, so it must
+    // be thread-safe. Set it before any statement runs; none by default (nothing is measured).
+    static void SetMedidor(std::function<void(const TMedidaConsulta&)> medidor);
+    // The plan the engine chose for a prepared statement of the Firebird driver, as its text
+    // ("PLAN (...)"); empty for any other driver or when the engine gives none.
+    static QString PlanoDe(const QSqlQuery& query);
 
     static std::unique_ptr<TKVQuery> CreateQuery(TKVConnection* conn = nullptr);
     static std::unique_ptr<TKVQuery> CreateQuery(const QString& sql, bool toOpen, TKVConnection* conn = nullptr);
@@ -161,6 +179,16 @@ public:
     // "Nome de tabela ou campo inválido" otherwise).
     static int GetNextId(const QString& tableName, const QString& fieldName, bool enterpriseCode = false,
                          TKVConnection* conn = nullptr);
+    // Recomputes the selectivity of every active index of the table (SET STATISTICS INDEX), on
+    // the connection (the default one when null), outside any transaction of the caller. The
+    // engine computes it only when an index is made, so an index made on an empty table tells the
+    // optimizer it holds nothing long after a bulk load, and the optimizer sorts instead of
+    // walking it. With linhasAlteradas >= 0 it runs only when those rows are at least a tenth of
+    // the rows the statistics last saw (always when they saw none). Returns the indexes
+    // recomputed, -1 when the engine refused (the reason goes to the log): statistics left as
+    // they were never make the caller's work fail.
+    static int AtualizarEstatisticas(const QString& tabela, qint64 linhasAlteradas = -1, TKVConnection* conn = nullptr);
+
     // The database server's date and time as "dd/MM/yyyy HH:mm:ss".
     static QString GetCurrentDateTime(TKVConnection* conn = nullptr);
     static TDate GetCurrentDate(TKVConnection* conn = nullptr);
@@ -196,4 +224,7 @@ public:
 
     // Turns ":name" placeholders (outside literals, quoted names and comments) into "?".
     static TKVPositionalSql ToPositional(const QString& sql);
+
+private:
+    static int RecalcularEstatisticas(const QString& tabela, qint64 linhasAlteradas, TKVConnection* conn);
 };

@@ -1,17 +1,26 @@
 #include "KV.LeitorKeyset.h"
 
+#include "KV.Data.Coluna.h"
+#include "KV.Data.Paralela.h"
 #include "KV.Data.h"
 #include "KV.System.Exceptions.h"
 
 #include <QDate>
 #include <QSqlField>
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 
 namespace {
 
 QString Parametro(int i) { return QStringLiteral("pkvChave%1").arg(i); }
 
 const QString kBusca = QStringLiteral("pkvBusca");
+
+// How long a walk along the index may race the sort of a filtered list.
+constexpr std::chrono::milliseconds kPassoMaximoIndice{1000};
 
 bool EhNumero(QMetaType tipo)
 {
@@ -38,6 +47,49 @@ QString MaiusculaQueOrdenaPrimeiro(const QString& texto)
         out += u;
     }
     return out;
+}
+
+// No character of the text has an upper and a lower case (codes, numbers).
+bool SemLetras(const QString& texto)
+{
+    for (const QChar c : texto)
+        if (c.toUpper() != c || c.toLower() != c)
+            return false;
+    return true;
+}
+
+// A column or a value of the key compared in the list's order. A column whose collation ignores
+// case and accents still sorts the spellings of one name apart ("ana" before "ANA"), in the
+// order of the collation that tells them apart: the comparisons of a page boundary are made in
+// that one, or homonyms would repeat or vanish across pages.
+QString NaOrdem(const TKVChaveOrdem& k, const QString& expressao)
+{
+    if (!k.SemCaixa)
+        return expressao;
+    const QString colacao = KVColuna::kColacaoOrdemNomes;
+    if (expressao.startsWith(QLatin1Char(':')))
+        return QStringLiteral("CAST(%1 AS VARCHAR(8191) CHARACTER SET UTF8) COLLATE %2").arg(expressao, colacao);
+    return expressao + QStringLiteral(" COLLATE ") + colacao;
+}
+
+// Past the bound of the first key (which compares as its column does): beyond the value in the
+// list's order, or equal to it there and past it in the keys that follow. Equality must be said:
+// where the list's order tells apart what the column's comparison takes as equal, "within the
+// bound and not beyond" is not "equal".
+QString Alem(const TKVChaveOrdem& k, const QString& op, const QString& p, const QString& resto)
+{
+    if (!k.SemCaixa)
+        return QStringLiteral("(%1%2%3 OR %4)").arg(k.Coluna, op, p, resto);
+    // Beyond as the column compares is beyond in the list's order too, and costs less to ask:
+    // most rows of a range answer there.
+    return QStringLiteral("(%1%2%3 OR %4%2%5 OR (%4 = %5 AND %6))")
+        .arg(k.Coluna, op, p, NaOrdem(k, k.Coluna), NaOrdem(k, p), resto);
+}
+
+// The key's column as an expression no index answers.
+QString Desindexado(const TKVChaveOrdem& k)
+{
+    return k.Texto ? k.Coluna + QStringLiteral(" || ''") : k.Coluna + QStringLiteral(" + 0");
 }
 
 } // namespace
@@ -70,15 +122,26 @@ QString TKVLeitorKeyset::Lexico(int i, bool depois, const QVariantList& v, bool 
         // The last key is unique and never NULL.
         const QString op = depois ? (inclusivo ? QStringLiteral(" >= ") : QStringLiteral(" > "))
                                   : (inclusivo ? QStringLiteral(" <= ") : QStringLiteral(" < "));
-        return k.Coluna + op + p;
+        if (i == 0)
+            return k.Coluna + op + p;
+        // Behind the keys before it, the tie-break only sorts homonyms: left to an index of its
+        // own, the engine would gather every row past it into a bitmap before reading a page.
+        return Desindexado(k) + op + p;
     }
     const QString resto = Lexico(i + 1, depois, v, inclusivo, parametros);
-    const QString igual = nulo ? k.Coluna + QStringLiteral(" IS NULL") : k.Coluna + QStringLiteral(" = ") + p;
+    const QString c = NaOrdem(k, k.Coluna);
+    const QString pc = NaOrdem(k, p);
+    const QString igual = nulo ? k.Coluna + QStringLiteral(" IS NULL") : c + QStringLiteral(" = ") + pc;
     QString alem;
+    // For a column whose comparison ignores case, beyond as it compares comes first (cheaper).
+    const auto passa = [&](const QString& op) {
+        return k.SemCaixa ? QStringLiteral("(%1%2%3 OR %4%2%5)").arg(k.Coluna, op, p, c, pc) : c + op + pc;
+    };
     if (depois)
-        alem = nulo ? k.Coluna + QStringLiteral(" IS NOT NULL") : k.Coluna + QStringLiteral(" > ") + p;
+        alem = nulo ? k.Coluna + QStringLiteral(" IS NOT NULL") : passa(QStringLiteral(" > "));
     else if (!nulo)
-        alem = k.AceitaNulo ? QStringLiteral("(%1 < %2 OR %1 IS NULL)").arg(k.Coluna, p) : k.Coluna + QStringLiteral(" < ") + p;
+        alem = k.AceitaNulo ? QStringLiteral("(%1 OR %2 IS NULL)").arg(passa(QStringLiteral(" < ")), k.Coluna)
+                            : passa(QStringLiteral(" < "));
     if (alem.isEmpty())
         return QStringLiteral("(%1 AND %2)").arg(igual, resto);
     return QStringLiteral("(%1 OR (%2 AND %3))").arg(alem, igual, resto);
@@ -112,7 +175,9 @@ QList<TKVLeitorKeyset::TSegmento> TKVLeitorKeyset::Segmentos(TSentido sentido, c
             s.Predicado = QStringLiteral("%1 IS NULL AND %2").arg(k.Coluna, resto);
             out << s << TSegmento{k.Coluna + QStringLiteral(" IS NOT NULL"), {}};
         } else {
-            s.Predicado = QStringLiteral("%1 >= %2 AND (%1 > %2 OR %3)").arg(k.Coluna, p, resto);
+            // The bound compares as the column does (and its index with it); the rows it lets
+            // through are then told apart in the list's own order.
+            s.Predicado = QStringLiteral("%1 >= %2 AND %3").arg(k.Coluna, p, Alem(k, QStringLiteral(" > "), p, resto));
             out << s;
         }
     } else {
@@ -120,7 +185,7 @@ QList<TKVLeitorKeyset::TSegmento> TKVLeitorKeyset::Segmentos(TSentido sentido, c
             s.Predicado = QStringLiteral("%1 IS NULL AND %2").arg(k.Coluna, resto);
             out << s;
         } else {
-            s.Predicado = QStringLiteral("%1 <= %2 AND (%1 < %2 OR %3)").arg(k.Coluna, p, resto);
+            s.Predicado = QStringLiteral("%1 <= %2 AND %3").arg(k.Coluna, p, Alem(k, QStringLiteral(" < "), p, resto));
             out << s;
             if (k.AceitaNulo)
                 out << TSegmento{k.Coluna + QStringLiteral(" IS NULL"), {}};
@@ -137,11 +202,22 @@ TKVLinhas TKVLeitorKeyset::Executar(const QString& campos, const QString& predic
     // A fresh statement per read: a reused one would read the snapshot of its first run, and
     // its transaction ends when it is destroyed here.
     auto q = KVData::CreateQuery(FConexao);
-    q->SQL() << QStringLiteral("SELECT FIRST (:pkvQuantidade) ") + campos << QStringLiteral("FROM ") + FConsulta.Tabela;
     const QString where = FConsulta.Where(predicado.isEmpty() ? QStringList() : QStringList{predicado});
-    if (!where.isEmpty())
-        q->SQL() << where;
-    q->SQL() << ordem;
+    const TKVChaveOrdem& chave = FConsulta.Ordem.last();
+    if (FConsulta.OrdemSemIndice && campos != CamposChave()) {
+        // Sorted rows: the engine sorts the keys alone and the page's rows are then read by
+        // their unique key, a sort several times smaller than one of whole rows.
+        q->SQL() << QStringLiteral("SELECT ") + campos << QStringLiteral("FROM ") + FConsulta.Tabela
+                 << QStringLiteral("JOIN (SELECT FIRST (:pkvQuantidade) %1 AS KV_CHAVE FROM %2").arg(chave.Coluna, FConsulta.Tabela);
+        if (!where.isEmpty())
+            q->SQL() << where;
+        q->SQL() << ordem + QStringLiteral(") KV_PAGINA ON %1 = KV_PAGINA.KV_CHAVE").arg(chave.Coluna) << ordem;
+    } else {
+        q->SQL() << QStringLiteral("SELECT FIRST (:pkvQuantidade) ") + campos << QStringLiteral("FROM ") + FConsulta.Tabela;
+        if (!where.isEmpty())
+            q->SQL() << where;
+        q->SQL() << ordem;
+    }
     for (auto it = FConsulta.Parametros.cbegin(); it != FConsulta.Parametros.cend(); ++it)
         q->SetParam(it.key(), it.value());
     for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
@@ -152,6 +228,79 @@ TKVLinhas TKVLeitorKeyset::Executar(const QString& campos, const QString& predic
 }
 
 TKVLinhas TKVLeitorKeyset::Ler(TSentido sentido, const QVariantList* ancora, bool inclusivo, int n, bool soChaves) const
+{
+    // Off the window's thread (a job's reads) the sort may race the index.
+    if (FConsulta.OrdemSemIndice && !soChaves && n > 0 && TKVTarefaBanco::EmTarefa())
+        return Correr(sentido, ancora, inclusivo, n);
+    return LerSegmentos(sentido, ancora, inclusivo, n, soChaves);
+}
+
+TKVLinhas TKVLeitorKeyset::Correr(TSentido sentido, const QVariantList* ancora, bool inclusivo, int n) const
+{
+    // A sorted list's rows come from whichever ends first: the sort, which reads the whole list
+    // once however many rows pass its filter, or a walk along the index of the list's order,
+    // which stops at the n-th row that passes (early when the filter keeps many). Each runs on
+    // an attachment of its own; the other is then stopped in the engine. A walk that has not
+    // ended within kPassoMaximoIndice is stopped too: the filter keeps few rows, and the walk
+    // would only slow the sort down.
+    TKVConsulta pelaOrdem = FConsulta;
+    pelaOrdem.OrdemSemIndice = false;
+    struct TSinal
+    {
+        std::mutex Mutex;
+        std::condition_variable Cond;
+    };
+    const auto sinal = std::make_shared<TSinal>();
+    const auto avisar = [sinal] {
+        { const std::lock_guard<std::mutex> trava(sinal->Mutex); }
+        sinal->Cond.notify_all();
+    };
+    TKVLinhas ordenadas;
+    TKVLinhas andadas;
+    TKVTarefaBanco ordenar(
+        [&](TKVConnection& c) { ordenadas = TKVLeitorKeyset(FConsulta, &c).LerSegmentos(sentido, ancora, inclusivo, n, false); },
+        FConexao);
+    TKVTarefaBanco andar(
+        [&](TKVConnection& c) { andadas = TKVLeitorKeyset(pelaOrdem, &c).LerSegmentos(sentido, ancora, inclusivo, n, false); },
+        FConexao);
+    ordenar.Iniciar(avisar);
+    andar.Iniciar(avisar);
+    const auto pronta = [](const TKVTarefaBanco& t) { return t.Terminada() && t.Erro().isEmpty(); };
+    const auto inicio = std::chrono::steady_clock::now();
+    bool andando = true;
+    for (;;) {
+        if (andando && std::chrono::steady_clock::now() - inicio > kPassoMaximoIndice) {
+            andando = false;
+            andar.Cancelar();
+        }
+        if (pronta(ordenar) || pronta(andar) || (ordenar.Terminada() && andar.Terminada()))
+            break;
+        // The job that runs this read was cancelled: both stop.
+        if (TKVTarefaBanco::AtualCancelada()) {
+            ordenar.Cancelar();
+            andar.Cancelar();
+            ordenar.Esperar();
+            andar.Esperar();
+            throw EKVDatabaseError(QStringLiteral("Operação cancelada pelo usuário."));
+        }
+        std::unique_lock<std::mutex> trava(sinal->Mutex);
+        sinal->Cond.wait_for(trava, std::chrono::milliseconds(20));
+    }
+    if (pronta(ordenar)) {
+        andar.Cancelar();
+        andar.Esperar();
+        return ordenadas;
+    }
+    if (pronta(andar)) {
+        ordenar.Cancelar();
+        ordenar.Esperar();
+        return andadas;
+    }
+    throw EKVDatabaseError(ordenar.Erro());
+}
+
+TKVLinhas TKVLeitorKeyset::LerSegmentos(TSentido sentido, const QVariantList* ancora, bool inclusivo, int n,
+                                        bool soChaves) const
 {
     const QString campos = soChaves ? CamposChave() : FConsulta.Campos;
     const QString ordem = FConsulta.OrderBy(sentido == TSentido::Decrescente);
@@ -260,7 +409,15 @@ std::optional<QVariantList> TKVLeitorKeyset::Encontrar(const QString& campo, QMe
     const TKVChaveOrdem& primeira = FConsulta.Ordem.first();
     const bool chaveDaOrdem = primeira.Texto && !FConsulta.OrdemSemIndice
                               && primeira.Campo().compare(campo, Qt::CaseInsensitive) == 0;
+    // Letter case told apart: the bytes are compared, whatever the column's collation says.
     if (opcoes.DiferenciarMaiusculas)
+        return Primeira(expr + QStringLiteral(" COLLATE UTF8") + op + p, parametros, true);
+    // The column's own order already ignores case: its index answers at once.
+    if (chaveDaOrdem && primeira.SemCaixa)
+        return Primeira(expr + op + p, parametros, false);
+    // A text without letters is the same in either case: the column is compared as it is,
+    // which lets the engine use an index of it.
+    if (SemLetras(texto))
         return Primeira(expr + op + p, parametros, !chaveDaOrdem);
     if (chaveDaOrdem) {
         // In the list's order every spelling of a text sorts after its upper-case one, so when

@@ -26,7 +26,9 @@ public:
     int Contar() const;
     // Up to n rows from the start of the list (or its end, Decrescente), or from just after
     // (Decrescente: before) the row with the anchor's key values; inclusivo starts at it.
-    // Decrescente rows come in reversed list order. soChaves reads only the key columns.
+    // Decrescente rows come in reversed list order. soChaves reads only the key columns. Inside
+    // a TKVTarefaBanco, the rows of a sorted list come from the sort or from a walk along the
+    // index, each on an attachment of its own, whichever ends first.
     TKVLinhas Ler(TSentido sentido, const QVariantList* ancora, bool inclusivo, int n, bool soChaves = false) const;
     // Rows primeira to ultima (1-based) of the list, bound as "ROWS :a TO :b".
     TKVLinhas LerFaixa(int primeira, int ultima) const;
@@ -55,6 +57,9 @@ private:
         QVariantMap Parametros;
     };
     QList<TSegmento> Segmentos(TSentido sentido, const QVariantList* ancora, bool inclusivo) const;
+    TKVLinhas LerSegmentos(TSentido sentido, const QVariantList* ancora, bool inclusivo, int n, bool soChaves) const;
+    // A sorted list's rows, from the sort or from a walk along the index, whichever ends first.
+    TKVLinhas Correr(TSentido sentido, const QVariantList* ancora, bool inclusivo, int n) const;
     QString Lexico(int i, bool depois, const QVariantList& v, bool inclusivo, QVariantMap& parametros) const;
     TKVLinhas Executar(const QString& campos, const QString& predicado, const QVariantMap& parametros,
                        const QString& ordem, int n) const;

@@ -2,6 +2,7 @@
 
 #include "KV.System.Exceptions.h"
 
+#include <QSqlField>
 #include <algorithm>
 
 namespace {
@@ -9,6 +10,24 @@ using TSentido = TKVLeitorKeyset::TSentido;
 
 // A walk from a known row to a page start is cheap while it reads fewer rows than this.
 constexpr int kPassosMaximos = 2;
+
+// The rows page p holds under these pages: the first page from the list's start, the last one
+// from its end, any other by its row numbers. inverter: the rows came in reversed order.
+TKVLinhas LerPagina(const TKVLeitorKeyset& leitor, const TKVPaginate& paginas, bool totalConhecido, int p,
+                    bool& inverter)
+{
+    inverter = false;
+    const int limite = paginas.Limit();
+    if (p <= 1)
+        return leitor.Ler(TSentido::Crescente, nullptr, false, limite);
+    if (totalConhecido && p >= paginas.TotalPages()) {
+        inverter = true;
+        const int antes = (paginas.TotalPages() - 1) * limite;
+        return leitor.Ler(TSentido::Decrescente, nullptr, false, std::max(0, paginas.TotalRecords() - antes));
+    }
+    return leitor.LerFaixa((p - 1) * limite + 1, p * limite);
+}
+
 } // namespace
 
 TKVPaginaKeyset::TKVPaginaKeyset(TKVTabelaModel& modelo, int limite, TKVConnection* conexao)
@@ -29,20 +48,97 @@ const TKVLeitorKeyset& TKVPaginaKeyset::Leitor() const
 
 const TKVConsulta& TKVPaginaKeyset::Consulta() const { return Leitor().Consulta(); }
 
-void TKVPaginaKeyset::Abrir(const TKVConsulta& consulta)
+bool TKVPaginaKeyset::Ler(const TKVLeitorKeyset& leitor, const std::function<void(const TKVLeitorKeyset&)>& leituras) const
 {
-    auto leitor = std::make_unique<TKVLeitorKeyset>(consulta, FConexao);
-    const int total = leitor->Contar();
-    FLeitor = std::move(leitor);
-    FPaginacao.SetTotalRecords(total);
-    Primeira();
+    if (!FExecutor) {
+        leituras(leitor);
+        return true;
+    }
+    return FExecutor([&](TKVConnection* conexao) { leituras(TKVLeitorKeyset(leitor.Consulta(), conexao)); });
 }
 
-void TKVPaginaKeyset::Abrir(const TKVConsulta& consulta, int total)
+bool TKVPaginaKeyset::Ler(const std::function<void(const TKVLeitorKeyset&)>& leituras) const
 {
-    FLeitor = std::make_unique<TKVLeitorKeyset>(consulta, FConexao);
+    return Ler(Leitor(), leituras);
+}
+
+QString TKVPaginaKeyset::DescricaoPagina() const
+{
+    if (FTotalConhecido)
+        return FPaginacao.GetRecordSetDescription();
+    return QStringLiteral("Página %1 de …").arg(FPaginacao.CurrentPage());
+}
+
+void TKVPaginaKeyset::Provisorio()
+{
+    if (FTotalConhecido)
+        return;
+    const int antes = (FPaginacao.CurrentPage() - 1) * FPaginacao.Limit();
+    const int n = FModelo.rowCount();
+    if (n < FPaginacao.Limit()) {
+        // A page that is not full ends the list: its rows and those before it are all of it.
+        FPaginacao.SetTotalRecords(antes + n);
+        FTotalConhecido = true;
+        return;
+    }
+    FPaginacao.SetTotalRecords(std::max(FPaginacao.TotalRecords(), antes + n + 1));
+}
+
+bool TKVPaginaKeyset::Abrir(const TKVConsulta& consulta)
+{
+    auto leitor = std::make_unique<TKVLeitorKeyset>(consulta, FConexao);
+    int total = 0;
+    TKVLinhas linhas;
+    if (!Ler(*leitor, [&](const TKVLeitorKeyset& l) {
+            total = l.Contar();
+            linhas = l.Ler(TSentido::Crescente, nullptr, false, FPaginacao.Limit());
+        }))
+        return false;
+    FLeitor = std::move(leitor);
+    FTotalConhecido = true;
     FPaginacao.SetTotalRecords(total);
-    Primeira();
+    FPaginacao.GoFirstPage();
+    Mostrar(std::move(linhas), false);
+    return true;
+}
+
+bool TKVPaginaKeyset::Abrir(const TKVConsulta& consulta, int total)
+{
+    auto leitor = std::make_unique<TKVLeitorKeyset>(consulta, FConexao);
+    TKVLinhas linhas;
+    if (!Ler(*leitor, [&](const TKVLeitorKeyset& l) { linhas = l.Ler(TSentido::Crescente, nullptr, false, FPaginacao.Limit()); }))
+        return false;
+    FLeitor = std::move(leitor);
+    FTotalConhecido = true;
+    FPaginacao.SetTotalRecords(total);
+    FPaginacao.GoFirstPage();
+    Mostrar(std::move(linhas), false);
+    return true;
+}
+
+bool TKVPaginaKeyset::AbrirSemTotal(const TKVConsulta& consulta)
+{
+    auto leitor = std::make_unique<TKVLeitorKeyset>(consulta, FConexao);
+    TKVLinhas linhas;
+    if (!Ler(*leitor, [&](const TKVLeitorKeyset& l) { linhas = l.Ler(TSentido::Crescente, nullptr, false, FPaginacao.Limit()); }))
+        return false;
+    FLeitor = std::move(leitor);
+    FTotalConhecido = false;
+    FPaginacao.SetTotalRecords(0);
+    FPaginacao.GoFirstPage();
+    Mostrar(std::move(linhas), false);
+    return true;
+}
+
+bool TKVPaginaKeyset::DefinirTotal(int total)
+{
+    FTotalConhecido = true;
+    const int pagina = FPaginacao.CurrentPage();
+    FPaginacao.SetTotalRecords(total);
+    // The list got shorter than the page shown: its last page instead.
+    if (FLeitor && FPaginacao.CurrentPage() != pagina)
+        return Ultima();
+    return true;
 }
 
 void TKVPaginaKeyset::Mostrar(TKVLinhas linhas, bool inverter)
@@ -50,132 +146,211 @@ void TKVPaginaKeyset::Mostrar(TKVLinhas linhas, bool inverter)
     if (inverter)
         std::reverse(linhas.Valores.begin(), linhas.Valores.end());
     FModelo.Carregar(std::move(linhas));
+    Provisorio();
 }
 
-void TKVPaginaKeyset::Primeira()
+bool TKVPaginaKeyset::Primeira()
 {
-    TKVLinhas linhas = Leitor().Ler(TSentido::Crescente, nullptr, false, FPaginacao.Limit());
+    TKVLinhas linhas;
+    if (!Ler([&](const TKVLeitorKeyset& l) { linhas = l.Ler(TSentido::Crescente, nullptr, false, FPaginacao.Limit()); }))
+        return false;
     FPaginacao.GoFirstPage();
     Mostrar(std::move(linhas), false);
+    return true;
 }
 
-void TKVPaginaKeyset::Ultima()
+bool TKVPaginaKeyset::Ultima()
 {
-    const int antes = (FPaginacao.TotalPages() - 1) * FPaginacao.Limit();
-    const int n = std::max(0, FPaginacao.TotalRecords() - antes);
-    TKVLinhas linhas = Leitor().Ler(TSentido::Decrescente, nullptr, false, n);
+    TKVPaginate paginas = FPaginacao;
+    TKVLinhas linhas;
+    bool inverter = false;
+    const bool conhecido = FTotalConhecido;
+    if (!Ler([&](const TKVLeitorKeyset& l) {
+            if (!conhecido)
+                paginas.SetTotalRecords(l.Contar());
+            linhas = LerPagina(l, paginas, true, paginas.TotalPages(), inverter);
+        }))
+        return false;
+    FPaginacao = paginas;
+    FTotalConhecido = true;
     FPaginacao.GoLastPage();
-    Mostrar(std::move(linhas), true);
+    Mostrar(std::move(linhas), inverter);
+    return true;
 }
 
-void TKVPaginaKeyset::Proxima()
+bool TKVPaginaKeyset::Proxima()
 {
     if (!FPaginacao.HasNextPage())
-        return;
-    if (FPaginacao.NextPage() == FPaginacao.TotalPages() || FModelo.rowCount() == 0) {
-        Ultima();
-        return;
-    }
+        return true;
+    if (FModelo.rowCount() == 0 || (FTotalConhecido && FPaginacao.NextPage() == FPaginacao.TotalPages()))
+        return Ultima();
     const QVariantList ancora = Leitor().Chave(FModelo, FModelo.rowCount() - 1);
-    TKVLinhas linhas = Leitor().Ler(TSentido::Crescente, &ancora, false, FPaginacao.Limit());
+    TKVLinhas linhas;
+    if (!Ler([&](const TKVLeitorKeyset& l) { linhas = l.Ler(TSentido::Crescente, &ancora, false, FPaginacao.Limit()); }))
+        return false;
+    if (linhas.Valores.empty() && !FTotalConhecido) {
+        // The page shown was the last one, and full.
+        FPaginacao.SetTotalRecords(FPaginacao.CurrentPage() * FPaginacao.Limit());
+        FTotalConhecido = true;
+        return true;
+    }
     FPaginacao.GoNextPage();
     Mostrar(std::move(linhas), false);
+    return true;
 }
 
-void TKVPaginaKeyset::Anterior()
+bool TKVPaginaKeyset::Anterior()
 {
     if (!FPaginacao.HasPrevPage())
-        return;
-    if (FPaginacao.PrevPage() == 1 || FModelo.rowCount() == 0) {
-        Primeira();
-        return;
-    }
+        return true;
+    if (FPaginacao.PrevPage() == 1 || FModelo.rowCount() == 0)
+        return Primeira();
     const QVariantList ancora = Leitor().Chave(FModelo, 0);
-    TKVLinhas linhas = Leitor().Ler(TSentido::Decrescente, &ancora, false, FPaginacao.Limit());
+    TKVLinhas linhas;
+    if (!Ler([&](const TKVLeitorKeyset& l) { linhas = l.Ler(TSentido::Decrescente, &ancora, false, FPaginacao.Limit()); }))
+        return false;
     FPaginacao.GoPrevPage();
     Mostrar(std::move(linhas), true);
+    return true;
 }
 
-void TKVPaginaKeyset::IrParaPagina(int pagina)
+bool TKVPaginaKeyset::IrParaPagina(int pagina)
 {
     const int p = std::clamp(pagina, 1, FPaginacao.TotalPages());
-    if (p == 1) {
-        Primeira();
-    } else if (p == FPaginacao.TotalPages()) {
-        Ultima();
-    } else {
-        FPaginacao.GoPage(p);
-        const auto [de, ate] = FPaginacao.GetDatabaseRange();
-        Mostrar(Leitor().LerFaixa(de, ate), false);
-    }
+    TKVLinhas linhas;
+    bool inverter = false;
+    if (!Ler([&](const TKVLeitorKeyset& l) { linhas = LerPagina(l, FPaginacao, FTotalConhecido, p, inverter); }))
+        return false;
+    FPaginacao.GoPage(p);
+    Mostrar(std::move(linhas), inverter);
+    return true;
 }
 
-void TKVPaginaKeyset::MostrarPaginaPelaChave(int pagina, const QVariantList& chave, int posicao)
+void TKVPaginaKeyset::LerPaginaPelaChave(const TKVLeitorKeyset& leitor, const TKVPaginate& paginas, int pagina,
+                                         const QVariantList& chave, int posicao, TKVLinhas& linhas,
+                                         bool& inverter) const
 {
-    const int limite = FPaginacao.Limit();
+    const int limite = paginas.Limit();
     const int inicio = (pagina - 1) * limite;   // rows before the page
     const int passos = posicao - inicio;         // > 0: the page starts before the row
+    inverter = false;
     if (std::abs(passos) >= kPassosMaximos * limite) {
-        IrParaPagina(pagina);
+        linhas = LerPagina(leitor, paginas, FTotalConhecido, pagina, inverter);
         return;
     }
     QVariantList primeira = chave;
     if (passos > 0) {
-        const TKVLinhas antes = Leitor().Ler(TSentido::Decrescente, &chave, false, passos, true);
+        const TKVLinhas antes = leitor.Ler(TSentido::Decrescente, &chave, false, passos, true);
         if (!antes.Valores.empty())
-            primeira = Leitor().Chave(antes.Estrutura, antes.Valores.back());
+            primeira = leitor.Chave(antes.Estrutura, antes.Valores.back());
     } else if (passos < 0) {
-        const TKVLinhas depois = Leitor().Ler(TSentido::Crescente, &chave, true, -passos + 1, true);
+        const TKVLinhas depois = leitor.Ler(TSentido::Crescente, &chave, true, -passos + 1, true);
         if (!depois.Valores.empty())
-            primeira = Leitor().Chave(depois.Estrutura, depois.Valores.back());
+            primeira = leitor.Chave(depois.Estrutura, depois.Valores.back());
     }
-    TKVLinhas linhas = Leitor().Ler(TSentido::Crescente, &primeira, true, limite);
-    FPaginacao.GoPage(pagina);
-    Mostrar(std::move(linhas), false);
+    linhas = leitor.Ler(TSentido::Crescente, &primeira, true, limite);
 }
 
-void TKVPaginaKeyset::Recarregar()
+bool TKVPaginaKeyset::Reler()
 {
-    Recarregar(Leitor().Contar());
+    if (FModelo.rowCount() == 0)
+        return IrParaPagina(FPaginacao.CurrentPage());
+    const QVariantList primeira = Leitor().Chave(FModelo, 0);
+    TKVLinhas linhas;
+    if (!Ler([&](const TKVLeitorKeyset& l) { linhas = l.Ler(TSentido::Crescente, &primeira, true, FPaginacao.Limit()); }))
+        return false;
+    if (linhas.Valores.empty() && FPaginacao.CurrentPage() > 1)
+        return IrParaPagina(FPaginacao.CurrentPage() - 1);
+    Mostrar(std::move(linhas), false);
+    return true;
 }
 
-void TKVPaginaKeyset::Recarregar(int total)
+bool TKVPaginaKeyset::Recarregar() { return RecarregarCom(std::nullopt); }
+
+bool TKVPaginaKeyset::Recarregar(int total) { return RecarregarCom(total); }
+
+bool TKVPaginaKeyset::RecarregarCom(std::optional<int> total)
 {
     const int pagina = FPaginacao.CurrentPage();
     const bool temLinhas = FModelo.rowCount() > 0;
     const QVariantList primeira = temLinhas ? Leitor().Chave(FModelo, 0) : QVariantList();
-    FPaginacao.SetTotalRecords(total);
-    const int p = FPaginacao.CurrentPage();   // clamped to the new pages
-    if (p == 1 || p == FPaginacao.TotalPages() || !temLinhas || p != pagina) {
-        IrParaPagina(p);
-        return;
-    }
-    MostrarPaginaPelaChave(p, primeira, Leitor().ContarAntes(primeira, total));
+    TKVPaginate paginas = FPaginacao;
+    TKVLinhas linhas;
+    bool inverter = false;
+    int p = 1;
+    if (!Ler([&](const TKVLeitorKeyset& l) {
+            const int n = total ? *total : l.Contar();
+            paginas.SetTotalRecords(n);
+            p = paginas.CurrentPage();   // clamped to the new pages
+            if (p == 1 || p == paginas.TotalPages() || !temLinhas || p != pagina)
+                linhas = LerPagina(l, paginas, true, p, inverter);
+            else
+                LerPaginaPelaChave(l, paginas, p, primeira, l.ContarAntes(primeira, n), linhas, inverter);
+        }))
+        return false;
+    FPaginacao = paginas;
+    FTotalConhecido = true;
+    FPaginacao.GoPage(p);
+    Mostrar(std::move(linhas), inverter);
+    return true;
 }
 
-int TKVPaginaKeyset::IrParaChave(const QVariantList& chave)
+int TKVPaginaKeyset::LinhaDaChave(const QVariantList& chave) const
 {
-    const int antes = Leitor().ContarAntes(chave, FPaginacao.TotalRecords());
-    const int pagina = std::min(antes / FPaginacao.Limit() + 1, FPaginacao.TotalPages());
-    MostrarPaginaPelaChave(pagina, chave, antes);
     for (int r = 0; r < FModelo.rowCount(); ++r)
         if (Leitor().Chave(FModelo, r) == chave)
             return r;
     return -1;
 }
 
+void TKVPaginaKeyset::LerChave(const TKVLeitorKeyset& leitor, const QVariantList& chave, TKVPaginate& paginas,
+                               int& pagina, TKVLinhas& linhas, bool& inverter) const
+{
+    const int antes = FTotalConhecido ? leitor.ContarAntes(chave, paginas.TotalRecords()) : leitor.ContarAntes(chave);
+    if (!FTotalConhecido)
+        paginas.SetTotalRecords(std::max(paginas.TotalRecords(), antes + 1));
+    pagina = std::min(antes / paginas.Limit() + 1, paginas.TotalPages());
+    LerPaginaPelaChave(leitor, paginas, pagina, chave, antes, linhas, inverter);
+}
+
+int TKVPaginaKeyset::MostrarChave(const std::function<std::optional<QVariantList>(const TKVLeitorKeyset&)>& achar)
+{
+    TKVPaginate paginas = FPaginacao;
+    TKVLinhas linhas;
+    bool inverter = false;
+    int pagina = 1;
+    std::optional<QVariantList> chave;
+    if (!Ler([&](const TKVLeitorKeyset& l) {
+            chave = achar(l);
+            if (chave)
+                LerChave(l, *chave, paginas, pagina, linhas, inverter);
+        })
+        || !chave)
+        return -1;
+    FPaginacao = paginas;
+    FPaginacao.GoPage(pagina);
+    Mostrar(std::move(linhas), inverter);
+    return LinhaDaChave(*chave);
+}
+
+int TKVPaginaKeyset::IrParaChave(const QVariantList& chave)
+{
+    return MostrarChave([&](const TKVLeitorKeyset&) { return std::optional<QVariantList>(chave); });
+}
+
 int TKVPaginaKeyset::IrParaRegistro(const QString& campo, const QVariant& valor)
 {
-    const std::optional<QVariantList> chave = Leitor().ChaveDe(campo, valor);
-    return chave ? IrParaChave(*chave) : -1;
+    return MostrarChave([&](const TKVLeitorKeyset& l) { return l.ChaveDe(campo, valor); });
 }
 
 int TKVPaginaKeyset::Localizar(const QString& campo, const QString& texto, const TKVOpcoesLocalizar& opcoes)
 {
-    if (!FLeitor)
+    // Only a column of the list may be searched; its kind comes from the rows held.
+    const int i = FModelo.Estrutura().indexOf(campo.trimmed());
+    if (!FLeitor || FModelo.Coluna(campo) < 0 || i < 0)
         return -1;
-    const std::optional<QVariantList> chave = FLeitor->Encontrar(FModelo, campo, texto, opcoes);
-    return chave ? IrParaChave(*chave) : -1;
+    const QMetaType tipo = FModelo.Estrutura().field(i).metaType();
+    return MostrarChave([&](const TKVLeitorKeyset& l) { return l.Encontrar(campo, tipo, texto, opcoes); });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -588,6 +588,7 @@ std::vector<TDBUpgradeStep> BuildSteps()
         KVGarantirChaves(c);
     });
     add("1.7.0.4", KVCriarIndices, KVIndicesAusentes);
+    add("1.7.0.5", KVOrdenarNomes);
     return s;
 }
 

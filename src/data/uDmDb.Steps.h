@@ -71,6 +71,11 @@ void KVProtegerSenhasGravadas(TDBUpgradeContext& c);
 void KVCriarIndices(TDBUpgradeContext& c);
 // The indexes KVCriarIndices makes that are missing (empty when all are there).
 QString KVIndicesAusentes(TDBUpgradeContext& c);
+// The person-name columns that lists and reports order by get the Brazilian order (letter case
+// and accents do not separate names), with their indexes made again on that order. Where the
+// engine cannot (no collation of that locale, a column of another type) the names keep the
+// order of their bytes and the log says why: the database still opens.
+void KVOrdenarNomes(TDBUpgradeContext& c);
 
 // The key this application stamps into DBINFO.APPKEY (its identity record in the shell carries
 // the same text).

@@ -1,6 +1,7 @@
 #include "Movimento.Entity.h"
 
 #include "GenericoValida.Interface.h"
+#include "KV.Data.Coluna.h"
 #include "KV.Dominio.Exclusao.h"
 #include "KV.Windows.Application.h"
 #include "uDmDb.h"
@@ -145,7 +146,7 @@ TKVConsulta ConsultaMovimento(bool comBase)
         c.Tabela = QStringLiteral("Movimento");
         c.Condicoes << QStringLiteral("id_operadora = :pid_operadora") << QStringLiteral("id_trimestre = :pid_trimestre")
                     << QStringLiteral("id_tipo_movimento = :pID_tipo_movimento");
-        c.Ordem << TKVChaveOrdem{QStringLiteral("nome"), true, true}
+        c.Ordem << TKVChaveOrdem{QStringLiteral("nome"), true, true, KVColuna::SemCaixa(c.Tabela, QStringLiteral("NOME"))}
                 << TKVChaveOrdem{QStringLiteral("MovimentoID"), false, false};
         return c;
     }
@@ -156,7 +157,7 @@ TKVConsulta ConsultaMovimento(bool comBase)
                + QStringLiteral(" T2 on T2.CCO = T1.CCO and T2.id_operadora = T1.id_operadora");
     c.Condicoes << QStringLiteral("T1.id_operadora = :pid_operadora") << QStringLiteral("T1.id_trimestre = :pid_trimestre")
                 << QStringLiteral("T1.id_tipo_movimento = :pID_tipo_movimento");
-    c.Ordem << TKVChaveOrdem{QStringLiteral("T2.nome"), true, true}
+    c.Ordem << TKVChaveOrdem{QStringLiteral("T2.nome"), true, true, KVColuna::SemCaixa(base, QStringLiteral("NOME"))}
             << TKVChaveOrdem{QStringLiteral("T1.MovimentoID"), false, false};
     for (const char* campo : {"MovimentoID", "id_operadora", "id_trimestre", "cco", "id_beneficiario_titular",
                               "processado", "TemErro"})

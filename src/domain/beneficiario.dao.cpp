@@ -1,5 +1,6 @@
 #include "beneficiario.dao.h"
 
+#include "Beneficiario.Exclusao.h"
 #include "KV.Data.h"
 #include "KV.Windows.Application.h"
 #include "beneficiario.filtro.dto.h"
@@ -36,4 +37,31 @@ int TBeneficiarioDAO::GetTotalBeneficiario() const
 int TBeneficiarioDAO::GetTotalBeneficiarioFiltro(TBeneficiarioFiltroDTO& BeneficiarioFiltroDTO) const
 {
     return Contar(GetNomeTabela(), BeneficiarioFiltroDTO.GetSQLWhere());
+}
+
+TBeneficiarioDAO::TContagens TBeneficiarioDAO::ConsultaContagens(TBeneficiarioFiltroDTO& BeneficiarioFiltroDTO) const
+{
+    const TKVCondicoes filtro = BeneficiarioFiltroDTO.GetSQLWhere();
+    TContagens c;
+    QString campos = QStringLiteral("SELECT COUNT(*) AS TOTAL");
+    // The filter's rows are counted in the same read as the register's, not in a second one.
+    if (!filtro.Vazia())
+        campos += QStringLiteral(", COUNT(IIF((") + filtro.Linhas.join(QStringLiteral(") AND ("))
+                  + QStringLiteral("), 1, NULL)) AS FILTRO");
+    c.SQL << campos << QStringLiteral("FROM ") + GetNomeTabela() + QStringLiteral(" WHERE id_operadora = :pID_Operadora");
+    c.Parametros = filtro.Parametros;
+    c.Parametros.insert(QStringLiteral("pID_Operadora"),
+                        TKVApplication::GetInstance()->GetVar(QStringLiteral("id_operadora")).toString());
+    return c;
+}
+
+bool TBeneficiarioDAO::TemCritica(int BeneficiarioID, const QString& erroID) const
+{
+    auto q = KVData::CreateQuery();
+    q->SQL() << QStringLiteral("SELECT FIRST 1 1 AS HA FROM ") + TExclusaoBeneficiario(FTipoBeneficiario).NomeTabelaErro()
+             << QStringLiteral("WHERE BeneficiarioID = :pID AND ErroID = :pErro");
+    q->SetParam(QStringLiteral("pID"), BeneficiarioID);
+    q->SetParam(QStringLiteral("pErro"), erroID);
+    q->Open();
+    return !q->Eof();
 }

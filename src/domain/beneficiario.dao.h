@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <QVariantMap>
 
 #include "Dominio.Types.h"
 
@@ -24,6 +26,18 @@ public:
     // Rows of the working operator (application variable, bound as text).
     int GetTotalBeneficiario() const;
     int GetTotalBeneficiarioFiltro(TBeneficiarioFiltroDTO& BeneficiarioFiltroDTO) const;
+
+    // The statement that counts, in one read of the register, the working operator's rows
+    // (column TOTAL) and the rows that pass the filter (column FILTRO, only when it sets any
+    // condition), with its bound values.
+    struct TContagens
+    {
+        QStringList SQL;
+        QVariantMap Parametros;
+    };
+    TContagens ConsultaContagens(TBeneficiarioFiltroDTO& BeneficiarioFiltroDTO) const;
+    // The beneficiary has that critique among those stored for its register.
+    bool TemCritica(int BeneficiarioID, const QString& erroID) const;
 
 private:
     TOrigemBeneficiario FTipoBeneficiario;

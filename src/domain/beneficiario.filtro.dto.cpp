@@ -37,9 +37,10 @@ TKVCondicoes TBeneficiarioFiltroDTO::GetSQLWhere()
     };
     contem(QStringLiteral("id_beneficiario LIKE %1"), QStringLiteral("pFCodigo"), CodigoBeneficiario);
     contem(QStringLiteral("cco LIKE %1"), QStringLiteral("pFCCO"), CCO);
-    // Upper case on both sides in the engine, which folds accented letters too.
-    contem(QStringLiteral("UPPER(nome) LIKE UPPER(%1)"), QStringLiteral("pFNome"), Nome);
-    contem(QStringLiteral("UPPER(nome_mae_beneficiario) LIKE UPPER(%1)"), QStringLiteral("pFNomeMae"), NomeMae);
+    // Upper case on both sides in the engine, which folds accented letters too; compared as
+    // characters (the names' own collation would match by the far slower rules of its locale).
+    contem(QStringLiteral("UPPER(nome COLLATE UTF8) LIKE UPPER(%1)"), QStringLiteral("pFNome"), Nome);
+    contem(QStringLiteral("UPPER(nome_mae_beneficiario COLLATE UTF8) LIKE UPPER(%1)"), QStringLiteral("pFNomeMae"), NomeMae);
     contem(QStringLiteral("cpf LIKE %1"), QStringLiteral("pFCPF"), CPF);
     contem(QStringLiteral("CNS LIKE %1"), QStringLiteral("pFCNS"), CNS);
     auto faixa = [&c](const QString& coluna, const QString& parametro, TDate inicial, TDate final) {

@@ -209,5 +209,6 @@ bool TImportaBeneficiario::Execute(const QString& nomeArquivo)
         FQtdImportados = 0;
         return false;
     }
+    KVData::AtualizarEstatisticas(QStringLiteral("Beneficiario"), FQtdImportados);
     return Concluir();
 }

@@ -90,6 +90,7 @@ bool TImportaMovimento::Importar(const std::function<bool()>& ler, const std::fu
         return Falhar(QString::number(FQtdRejeitados)
                       + QStringLiteral(" movimento(s) rejeitado(s). Pela opção \"Reportar os erros e não importar nenhum "
                                        "procedimento\", nenhum movimento foi importado."));
+    KVData::AtualizarEstatisticas(QStringLiteral("Movimento"), FQtdImportados);
     return Concluir();
 }
 

@@ -4,6 +4,7 @@
 #include <QVariant>
 #include <cmath>
 
+#include "KV.Data.Coluna.h"
 #include "KV.Data.Field.h"
 #include "KV.Data.h"
 #include "KV.System.Date.h"
@@ -31,7 +32,8 @@ TDOVRINPesquisa pesquisaBeneficiariosANS(const QString& titulo, const QString& s
     }
     // Homonyms keep a fixed order; the operator leads so that the name index serves the order.
     c.ColunasFixas << QStringLiteral("id_operadora");
-    c.Ordem << TKVChaveOrdem{QStringLiteral("nome"), true, true} << TKVChaveOrdem{QStringLiteral("BeneficiarioID"), false, false};
+    c.Ordem << TKVChaveOrdem{QStringLiteral("nome"), true, true, KVColuna::SemCaixa(c.Tabela, QStringLiteral("NOME"))}
+            << TKVChaveOrdem{QStringLiteral("BeneficiarioID"), false, false};
     p.SQL = c.SQL().join(QLatin1Char(' '));
     p.Parametros = c.Parametros;
     p.Colunas = QStringList{QStringLiteral("id_Beneficiario;Código Beneficiário"), QStringLiteral("cco;CCO"),

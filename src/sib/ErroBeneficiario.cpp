@@ -42,7 +42,9 @@ TKVConsulta TErroBeneficiario::ConsultaBeneficiarios(const QString& situacao, in
         c.Parametros.insert(QStringLiteral("pBeneficiarioID"), BeneficiarioID);
     }
     c.ColunasFixas << QStringLiteral("id_operadora");
-    c.Ordem << TKVChaveOrdem{QStringLiteral("nome"), true, true} << TKVChaveOrdem{QStringLiteral("BeneficiarioID"), false, false};
+    c.Ordem << TKVChaveOrdem{QStringLiteral("nome"), true, true,
+                             KVColuna::SemCaixa(FRegistro.TabelaBeneficiario, QStringLiteral("NOME"))}
+            << TKVChaveOrdem{QStringLiteral("BeneficiarioID"), false, false};
     return c;
 }
 

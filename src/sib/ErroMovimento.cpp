@@ -1,5 +1,6 @@
 #include "ErroMovimento.h"
 
+#include "KV.Data.Coluna.h"
 #include "KV.Data.h"
 #include "KV.Data.Field.h"
 #include "KV.System.Strings.h"
@@ -86,7 +87,8 @@ TKVConsulta consultaMovimentos(const QString& campos, const QString& tabela, con
     c.Parametros.insert(QStringLiteral("pID_Trimestre"), KVApp->GetVar(QStringLiteral("id_trimestre")).toString());
     c.ColunasFixas << QStringLiteral("T1.id_operadora") << QStringLiteral("T1.ID_trimestre");
     c.Ordem << TKVChaveOrdem{QStringLiteral("T1.id_tipo_movimento"), true, true}
-            << TKVChaveOrdem{QStringLiteral("T1.nome"), true, true} << TKVChaveOrdem{chave, false, false};
+            << TKVChaveOrdem{QStringLiteral("T1.nome"), true, true, KVColuna::SemCaixa(QStringLiteral("Movimento"), QStringLiteral("NOME"))}
+            << TKVChaveOrdem{chave, false, false};
     for (const char* campo : {"cco", "nome", "cpf", "id_beneficiario", "id_tipo_movimento", "MovimentoID"})
         c.Expressoes.insert(QString::fromLatin1(campo).toLower(), QStringLiteral("T1.") + QString::fromLatin1(campo));
     return c;

@@ -277,5 +277,6 @@ bool TImportaSIBConferencia::Execute(const QString& nomeArquivo)
     FExcluirPendente = false;
     FQtdBeneficiario += quantidade;
     terminar();
+    KVData::AtualizarEstatisticas(QStringLiteral("Beneficiario_ANS"), quantidade);
     return Concluir();
 }

@@ -29,6 +29,31 @@ TEST_F(KVColunaTest, WidthOfTextColumnsFromTheCatalogue)
     }
 }
 
+TEST_F(KVColunaTest, PersonNamesCompareWithoutRegardToCase)
+{
+    struct TCaso
+    {
+        const char* tabela;
+        const char* coluna;
+        bool semCaixa;
+    };
+    const TCaso casos[] = {
+        {"Beneficiario", "NOME", true},
+        {"beneficiario_ans", "nome", true},
+        {"Movimento", "NOME", true},
+        {"MovimentoErro", "NOME", true},
+        {"RPX_INCLUIDOS", "NOME_BENEFICIARIO", true},
+        {"Beneficiario", "NOME_MAE_BENEFICIARIO", false},
+        {"Beneficiario", "CCO", false},
+        {"Beneficiario", "BENEFICIARIOID", false},   // not text
+        {"NAO_EXISTE", "NOME", false},
+    };
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(std::string(c.tabela) + "." + c.coluna);
+        EXPECT_EQ(KVColuna::SemCaixa(QLatin1String(c.tabela), QLatin1String(c.coluna)), c.semCaixa);
+    }
+}
+
 TEST(KVColuna, AValueFitsByItsCharacters)
 {
     EXPECT_TRUE(KVColuna::Cabe(QStringLiteral("123456789012"), 12));

@@ -1,5 +1,9 @@
 #include "KV.PaginaKeyset.h"
 
+#include "KV.Data.Coluna.h"
+#include "KV.Data.Paralela.h"
+#include "KV.Data.h"
+
 #include "KVListaTestSupport.h"
 #include "KVWorkingDatabaseTest.h"
 
@@ -30,7 +34,8 @@ protected:
         c.Condicoes << QStringLiteral("id_operadora = :pOp") << condicoes;
         c.Parametros.insert(QStringLiteral("pOp"), kOperadora);
         c.ColunasFixas << QStringLiteral("id_operadora");
-        c.Ordem << TKVChaveOrdem{QStringLiteral("nome"), true, true}
+        c.Ordem << TKVChaveOrdem{QStringLiteral("nome"), true, true,
+                                 KVColuna::SemCaixa(QStringLiteral("Beneficiario"), QStringLiteral("NOME"))}
                 << TKVChaveOrdem{QStringLiteral("BeneficiarioID"), false, false};
         return c;
     }
@@ -109,6 +114,10 @@ TEST_F(PaginaKeysetTest, NullNamesAndHomonymsAcrossPageBoundariesAppearExactlyOn
         {"HomonimosNaFronteira", "IIF(:i BETWEEN 971 AND 1010, 'NOME 00990', 'NOME ' || LPAD(:i, 5, '0'))"},
         // Homonyms and NULLs together, every name on two pages.
         {"TudoJunto", "IIF(MOD(:i, 3) = 0, NULL, IIF(:i > 1500, 'ZE', 'ANA'))"},
+        // Spellings of one name that compare equal and sort apart, in turns across the pages.
+        {"GrafiasDeUmNome", "DECODE(MOD(:i, 5), 0, 'JOSÉ DA SILVA', 1, 'José da Silva', 2, 'jose da silva', 3, "
+                            "'JOSE DA SILVA', 'José Da Silva')"},
+        {"GrafiasEPrefixos", "DECODE(MOD(:i, 4), 0, 'Ana', 1, 'ANA', 2, 'ana ' || MOD(:i, 7), 'Ána')"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -170,13 +179,14 @@ TEST_F(PaginaKeysetTest, LocateIgnoringCaseFindsTheFirstSpellingInListOrder)
                {{"BENEFICIARIOID", ++id}, {"ID_OPERADORA", kOperadora}, {"NOME", QString::fromUtf8(n)}});
     TKVPaginaKeyset pagina(model, 2);   // two rows a page: most matches lie elsewhere
     pagina.Abrir(Consulta());
-    EXPECT_EQ(Ids(), (QList<int>{4, 2}));   // "ANA", "Ana Paula"
+    // Neither case nor accents separate names: spellings of one name follow their ids.
+    EXPECT_EQ(Ids(), (QList<int>{3, 4}));   // "ana", "ANA"
     pagina.Ultima();
     const struct
     {
         const char* texto;
         const char* nome;
-    } cases[] = {{"an", "ANA"}, {"ANA P", "Ana Paula"}, {"anaí", "anaí"}, {"b", "Beto"}, {"BI", "bia"}};
+    } cases[] = {{"an", "ana"}, {"ANA P", "Ana Paula"}, {"anaí", "anaí"}, {"ANAI", "anaí"}, {"b", "Beto"}, {"BI", "bia"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.texto);
         // The whole list (the page's own rows are not looked at first here).
@@ -277,5 +287,152 @@ TEST_F(PaginaKeysetTest, ContinuousListReadsOnOrRestartsAtTheMatch)
         lista.Topo();
         EXPECT_FALSE(lista.Reancorada());
         EXPECT_EQ(Ids(), todos.mid(0, 100));
+    }
+}
+
+TEST_F(PaginaKeysetTest, ShownBeforeItIsCountedThePagesStayExact)
+{
+    const struct
+    {
+        const char* name;
+        int linhas;
+    } cases[] = {{"TresPaginasEMeia", 2500}, {"DuasPaginasCheias", 2000}, {"MenosDeUmaPagina", 7}, {"Vazia", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Exec(QStringLiteral("delete from Beneficiario"));
+        if (c.linhas > 0)
+            kvlista::Preencher(QStringLiteral("Beneficiario"), c.linhas, kOperadora);
+        const QList<int> todos = Referencia();
+        TKVPaginaKeyset pagina(model);
+        ASSERT_TRUE(pagina.AbrirSemTotal(Consulta()));
+        EXPECT_EQ(Ids(), todos.mid(0, 1000));
+        // A page that is not full is the last one: then the total is known at once.
+        EXPECT_EQ(pagina.TotalConhecido(), c.linhas < 1000);
+        EXPECT_EQ(pagina.DescricaoPagina(), c.linhas < 1000 ? QStringLiteral("Página 1 de 1") : QStringLiteral("Página 1 de …"));
+        QList<int> frente = Ids();
+        while (pagina.Paginacao().HasNextPage()) {
+            const int p = pagina.Paginacao().CurrentPage();
+            pagina.Proxima();
+            if (pagina.Paginacao().CurrentPage() == p)
+                break;   // nothing past a full last page: the page stays
+            frente << Ids();
+        }
+        EXPECT_EQ(frente, todos);
+        // The end reached by reading tells the total.
+        EXPECT_TRUE(pagina.TotalConhecido());
+        EXPECT_EQ(pagina.Total(), c.linhas);
+        EXPECT_EQ(pagina.DescricaoPagina(), pagina.Paginacao().GetRecordSetDescription());
+    }
+}
+
+TEST_F(PaginaKeysetTest, TheCountArrivingLaterFixesThePagesAndTheLastPageCountsFirst)
+{
+    kvlista::Preencher(QStringLiteral("Beneficiario"), 2500, kOperadora);
+    const QList<int> todos = Referencia();
+    TKVPaginaKeyset pagina(model);
+    pagina.AbrirSemTotal(Consulta());
+    pagina.Proxima();
+    EXPECT_EQ(pagina.DescricaoPagina(), QStringLiteral("Página 2 de …"));
+    EXPECT_TRUE(pagina.DefinirTotal(2500));
+    EXPECT_EQ(pagina.DescricaoPagina(), QStringLiteral("Página 2 de 3"));
+    EXPECT_EQ(Ids(), todos.mid(1000, 1000));
+    // A count smaller than the page shown: its last page.
+    pagina.Ultima();
+    EXPECT_TRUE(pagina.DefinirTotal(1500));
+    EXPECT_EQ(pagina.DescricaoPagina(), QStringLiteral("Página 2 de 2"));
+    // Without a count the last page counts first; a located row gets its exact page too.
+    pagina.AbrirSemTotal(Consulta());
+    pagina.Ultima();
+    EXPECT_EQ(pagina.DescricaoPagina(), QStringLiteral("Página 3 de 3"));
+    EXPECT_EQ(Ids(), todos.mid(2000));
+    pagina.AbrirSemTotal(Consulta());
+    const int row = pagina.IrParaRegistro(QStringLiteral("BeneficiarioID"), todos.at(2100));
+    EXPECT_EQ(row, 100);
+    EXPECT_EQ(pagina.Paginacao().CurrentPage(), 3);
+    EXPECT_EQ(Ids(), todos.mid(2000));
+    EXPECT_TRUE(pagina.TotalConhecido());
+}
+
+TEST_F(PaginaKeysetTest, ReadingAgainAfterADeleteAndACancelledRead)
+{
+    kvlista::Preencher(QStringLiteral("Beneficiario"), 2500, kOperadora);
+    TKVPaginaKeyset pagina(model);
+    pagina.Abrir(Consulta());
+    pagina.Proxima();
+    const QList<int> antes = Ids();
+    // The page's first row goes: the page starts at its second, the total is the caller's.
+    Exec(QStringLiteral("delete from Beneficiario where BeneficiarioID = ?"), {antes.first()});
+    pagina.DefinirTotal(2499);
+    EXPECT_TRUE(pagina.Reler());
+    EXPECT_EQ(Ids(), Referencia().mid(1000, 1000));
+    EXPECT_EQ(Ids().first(), antes.at(1));
+    // An emptied last page gives the one before.
+    pagina.Ultima();
+    Exec(QStringLiteral("delete from Beneficiario where BeneficiarioID > 2000"));
+    EXPECT_TRUE(pagina.Reler());
+    EXPECT_EQ(pagina.Paginacao().CurrentPage(), 2);
+    EXPECT_EQ(Ids(), Referencia().mid(1000, 1000));
+    // A step whose reads were cancelled changes nothing.
+    const QList<int> mostrados = Ids();
+    int pedidas = 0;
+    pagina.SetExecutor([&](const TKVPaginaKeyset::TLeituras&) {
+        ++pedidas;
+        return false;
+    });
+    EXPECT_FALSE(pagina.Primeira());
+    EXPECT_FALSE(pagina.AbrirSemTotal(Consulta(QStringList{QStringLiteral("1 = 0")})));
+    EXPECT_EQ(pagina.Localizar(QStringLiteral("NOME"), QStringLiteral("NOME 00001"), {}), -1);
+    EXPECT_EQ(pedidas, 3);
+    EXPECT_EQ(Ids(), mostrados);
+    EXPECT_EQ(pagina.Paginacao().CurrentPage(), 2);
+    EXPECT_EQ(pagina.Consulta().Condicoes, Consulta().Condicoes);
+    // An executor that runs the reads elsewhere gets a connection for them.
+    TKVConnection* usada = nullptr;
+    pagina.SetExecutor([&](const TKVPaginaKeyset::TLeituras& leituras) {
+        usada = KVData::DefaultConnection();
+        leituras(usada);
+        return true;
+    });
+    EXPECT_TRUE(pagina.Primeira());
+    EXPECT_EQ(usada, KVData::DefaultConnection());
+    EXPECT_EQ(Ids(), Referencia().mid(0, 1000));
+}
+
+TEST_F(PaginaKeysetTest, OffTheWindowsThreadASortedListTakesTheSortOrTheIndexWhicheverEndsFirst)
+{
+    kvlista::Preencher(QStringLiteral("Beneficiario"), 2500, kOperadora);
+    TKVPaginaKeyset pagina(model);
+    // The reads of each step run in a job, as a window runs them.
+    pagina.SetExecutor([](const TKVPaginaKeyset::TLeituras& leituras) {
+        TKVTarefaBanco tarefa([&](TKVConnection& c) { leituras(&c); });
+        tarefa.Iniciar();
+        tarefa.Esperar();
+        if (!tarefa.Erro().isEmpty())
+            throw EKVDatabaseError(tarefa.Erro());
+        return true;
+    });
+    const struct
+    {
+        const char* name;
+        const char* texto;
+        const char* condicao;
+    } cases[] = {{"MuitasLinhas", "1", "nome like '%1%'"}, {"Poucas", "0234", "nome like '%0234%'"}, {"Nenhuma", "X", "1 = 0"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TKVConsulta filtrada = Consulta();
+        filtrada.Adicionar(KVFiltro::CondicoesContem({{QStringLiteral("nome"), 70, QString::fromLatin1(c.texto)}}, true));
+        ASSERT_TRUE(pagina.AbrirSemTotal(filtrada));
+        const QList<int> todos = Referencia(QString::fromLatin1(c.condicao));
+        QList<int> ids = Ids();
+        while (pagina.Paginacao().HasNextPage()) {
+            const int p = pagina.Paginacao().CurrentPage();
+            pagina.Proxima();
+            if (pagina.Paginacao().CurrentPage() == p)
+                break;
+            ids << Ids();
+        }
+        EXPECT_EQ(ids, todos);
+        pagina.Anterior();
+        EXPECT_EQ(Ids(), todos.mid(0, 1000));
     }
 }

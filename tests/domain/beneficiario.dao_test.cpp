@@ -2,6 +2,7 @@
 
 #include "Beneficiario.Entity.h"
 #include "DomainTestDatabase.h"
+#include "KV.Data.h"
 #include "beneficiario.dao.h"
 #include "beneficiario.filtro.dto.h"
 #include "dovrin.model.dao.h"
@@ -16,19 +17,19 @@ TEST(TBeneficiarioFiltroDTOTest, WhereLines)
     EXPECT_TRUE(f.GetSQLWhere().Vazia());
     f.Nome = QStringLiteral(" maria silva ");
     TKVCondicoes c = f.GetSQLWhere();
-    EXPECT_EQ(c.Linhas, QStringList{QStringLiteral("UPPER(nome) LIKE UPPER(:pFNome) ESCAPE '\\'")});
+    EXPECT_EQ(c.Linhas, QStringList{QStringLiteral("UPPER(nome COLLATE UTF8) LIKE UPPER(:pFNome) ESCAPE '\\'")});
     EXPECT_EQ(c.Parametros.value(QStringLiteral("pFNome")), QStringLiteral("%maria silva%"));
     EXPECT_TRUE(c.Contem);
     f.CPF = QStringLiteral("123");
     c = f.GetSQLWhere();
-    EXPECT_EQ(c.Linhas, (QStringList{QStringLiteral("UPPER(nome) LIKE UPPER(:pFNome) ESCAPE '\\'"),
+    EXPECT_EQ(c.Linhas, (QStringList{QStringLiteral("UPPER(nome COLLATE UTF8) LIKE UPPER(:pFNome) ESCAPE '\\'"),
                                      QStringLiteral("cpf LIKE :pFCPF ESCAPE '\\'")}));
     f.ClearValues();
     // The typed text is data: its quote, '%' and '_' stay plain characters.
     f.NomeMae = QStringLiteral("d'avila_%");
     f.Situacao = QStringLiteral("todos");
     c = f.GetSQLWhere();
-    EXPECT_EQ(c.Linhas, QStringList{QStringLiteral("UPPER(nome_mae_beneficiario) LIKE UPPER(:pFNomeMae) ESCAPE '\\'")});
+    EXPECT_EQ(c.Linhas, QStringList{QStringLiteral("UPPER(nome_mae_beneficiario COLLATE UTF8) LIKE UPPER(:pFNomeMae) ESCAPE '\\'")});
     EXPECT_EQ(c.Parametros.value(QStringLiteral("pFNomeMae")), QStringLiteral("%d'avila\\_\\%%"));
     f.ClearValues();
     f.Situacao = QStringLiteral("inativos");
@@ -108,6 +109,52 @@ TEST_F(BeneficiarioDAOTest, CountsOfBothRegisters)
     f.Situacao = QStringLiteral("Ativo");
     f.DataAdesaoInicial = KVDate::FromQDate(QDate(2020, 1, 1));
     EXPECT_EQ(ops.GetTotalBeneficiarioFiltro(f), 0);
+}
+
+TEST_F(BeneficiarioDAOTest, BothCountsInOneReadAndTheCritiqueLookUp)
+{
+    const char* nomes[] = {"MARIA DA SILVA", "JOSE", "Maria Souza", "Márcia"};
+    int id = 0;
+    for (const char* n : nomes)
+        Exec(QStringLiteral("insert into Beneficiario (BENEFICIARIOID, ID_OPERADORA, NOME, SITUACAO) values (?, ?, ?, ?)"),
+             {++id, QStringLiteral("005711"), QString::fromUtf8(n), id == 2 ? QStringLiteral("3") : QStringLiteral("1")});
+    Exec(QStringLiteral("insert into Beneficiario (BENEFICIARIOID, ID_OPERADORA, NOME) values (9, '300001', 'MARIA')"));
+    const TBeneficiarioDAO ops(obOPS);
+    auto contar = [](const TBeneficiarioDAO::TContagens& c) {
+        auto q = KVData::CreateQuery(c.SQL, false);
+        for (auto it = c.Parametros.cbegin(); it != c.Parametros.cend(); ++it)
+            q->SetParam(it.key(), it.value());
+        q->Open();
+        QVariantList r;
+        for (int i = 0; i < q->Fields().count(); ++i)
+            r << q->FieldByName(q->Fields().fieldName(i)).toInt();
+        return r;
+    };
+    TBeneficiarioFiltroDTO f;
+    EXPECT_EQ(contar(ops.ConsultaContagens(f)), (QVariantList{4}));   // no filter: the register alone
+    f.Nome = QStringLiteral("maria");
+    EXPECT_EQ(contar(ops.ConsultaContagens(f)), (QVariantList{4, 2}));
+    f.Situacao = QStringLiteral("Inativo");
+    EXPECT_EQ(contar(ops.ConsultaContagens(f)), (QVariantList{4, 0}));
+    // Upper case folds the accented letters, and an accent still tells letters apart.
+    f.ClearValues();
+    f.Nome = QString::fromUtf8("MÁRC");
+    EXPECT_EQ(contar(ops.ConsultaContagens(f)), (QVariantList{4, 1}));
+    f.Nome = QString::fromUtf8("márcia");
+    EXPECT_EQ(contar(ops.ConsultaContagens(f)), (QVariantList{4, 1}));
+    f.Nome = QStringLiteral("marcia");
+    EXPECT_EQ(contar(ops.ConsultaContagens(f)), (QVariantList{4, 0}));
+    f.ClearValues();
+    f.Nome = QStringLiteral("%') OR ('1'='1");
+    EXPECT_EQ(contar(ops.ConsultaContagens(f)), (QVariantList{4, 0}));
+    EXPECT_EQ(contar(TBeneficiarioDAO(obANS).ConsultaContagens(f)), (QVariantList{0, 0}));
+
+    Exec(QStringLiteral("insert into BeneficiarioErro (BeneficiarioErroID, BeneficiarioID, ErroID) values (1, 3, '9833')"));
+    Exec(QStringLiteral("insert into BeneficiarioANSErro (BeneficiarioANSErroID, BeneficiarioID, ErroID) values (1, 4, '9833')"));
+    EXPECT_TRUE(ops.TemCritica(3, QStringLiteral("9833")));
+    EXPECT_FALSE(ops.TemCritica(3, QStringLiteral("9803")));
+    EXPECT_FALSE(ops.TemCritica(4, QStringLiteral("9833")));
+    EXPECT_TRUE(TBeneficiarioDAO(obANS).TemCritica(4, QStringLiteral("9833")));
 }
 
 TEST_F(BeneficiarioDAOTest, CompetenceMarkerWrittenOnce)

@@ -73,6 +73,10 @@ TEST_F(ImportaBeneficiarioTest, ReplacesTheOperatorsRegister)
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Beneficiario where ID_OPERADORA = '999999'")).toInt(), 1);
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from BeneficiarioErro")).toInt(), 0);
     EXPECT_TRUE(Criticas().isEmpty());
+    // The register's indexes know the rows the run stored: three distinct names in all.
+    EXPECT_NEAR(Scalar(QStringLiteral("select rdb$statistics from rdb$indices where rdb$index_name = "
+                                      "'IDX_BENEFICIARIO_NOME'")).toDouble(),
+                1.0 / 3, 1e-6);   // stored as a float
 }
 
 TEST_F(ImportaBeneficiarioTest, AShortLineRejectsTheRunAndKeepsTheOldRegister)
@@ -89,6 +93,10 @@ TEST_F(ImportaBeneficiarioTest, AShortLineRejectsTheRunAndKeepsTheOldRegister)
     EXPECT_EQ(Criticas(), QStringList{"5|0000|A linha 5 deveria ter 34 campos, porém contém 33|Erro"});
     EXPECT_EQ(Scalar(QStringLiteral("select NOME from Beneficiario where ID_OPERADORA = ?"), {kOperadora}).toString(),
               QStringLiteral("ANTIGO"));
+    // Nothing was stored: the statistics are left as they were.
+    EXPECT_EQ(Scalar(QStringLiteral("select rdb$statistics from rdb$indices where rdb$index_name = "
+                                    "'IDX_BENEFICIARIO_NOME'")).toDouble(),
+              0.0);
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from BeneficiarioErro")).toInt(), 1);
 }
 

@@ -13,7 +13,10 @@
 #include "Frm.LocalizaBeneficiario.h"
 #include "Frm.RelBeneficiario.h"
 #include "Frm.ValidaCampoDivergenteParcial.h"
+#include "KV.Data.Coluna.h"
+#include "KV.Data.Paralela.h"
 #include "KV.Data.h"
+#include "KV.Espera.h"
 #include "KV.PaginaKeyset.h"
 #include "KV.System.Environment.h"
 #include "KV.System.Exceptions.h"
@@ -35,12 +38,15 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -49,12 +55,27 @@ const QString kCriticaSituacao = QStringLiteral("9833");
 
 QString Quantidade(int n) { return KVNumeric::Format(QStringLiteral("###,###,##0"), n); }
 
+// As wide as the widest page text the list can show ("Página p de N" up to the last page of the
+// largest register, and "Página p de …" while counting), so that the buttons beside it never move
+// under the mouse.
+int LarguraRotuloPagina(const QFontMetrics& fm, int linhasPorPagina)
+{
+    QChar larga = QLatin1Char('0');
+    for (char d = '1'; d <= '9'; ++d)
+        if (fm.horizontalAdvance(QLatin1Char(d)) > fm.horizontalAdvance(larga))
+            larga = QLatin1Char(d);
+    const qint64 paginas = (qint64(std::numeric_limits<int>::max()) + linhasPorPagina - 1) / linhasPorPagina;
+    const QString numero(QString::number(paginas).size(), larga);
+    const int largura = std::max(fm.horizontalAdvance(QStringLiteral("Página %1 de %1").arg(numero)),
+                                 fm.horizontalAdvance(QStringLiteral("Página %1 de …").arg(numero)));
+    return largura + fm.horizontalAdvance(QLatin1Char(' '));
+}
 
 } // namespace
 
-TBeneficiarioListView::TBeneficiarioListView(TOrigemBeneficiario origem, QWidget* parent)
+TBeneficiarioListView::TBeneficiarioListView(TOrigemBeneficiario origem, QWidget* parent, int linhasPorPagina)
     : TKVfrmForm(parent), FOrigem(origem == obANS ? obANS : obOPS), FModelo(new TKVTabelaModel(this)),
-      FPagina(std::make_unique<TKVPaginaKeyset>(*FModelo))
+      FPagina(std::make_unique<TKVPaginaKeyset>(*FModelo, std::max(1, linhasPorPagina)))
 {
     setObjectName(QStringLiteral("BeneficiarioListView"));
     setWindowTitle(Titulo());
@@ -78,6 +99,27 @@ TBeneficiarioListView::TBeneficiarioListView(TOrigemBeneficiario origem, QWidget
                             {{QStringLiteral("1"), {KVLista::Padrao(QStyle::SP_DialogApplyButton), QStringLiteral("Ativo")}},
                              {QStringLiteral("3"), {KVLista::Padrao(QStyle::SP_DialogCancelButton), QStringLiteral("Cancelado")}},
                              {QStringLiteral("0"), {KVLista::Padrao(QStyle::SP_MessageBoxQuestion), QString()}}});
+    FContagem = new TKVContagemParalela(this);
+    connect(FContagem, &TKVContagemParalela::Contada, this, &TBeneficiarioListView::ContagemChegou);
+    connect(FContagem, &TKVContagemParalela::Falhou, this, [this](const QString& mensagem) {
+        KVWindows::MessageBox(mensagem, Titulo(), KVMB::MB_ICONWARNING);
+    });
+    // Every read of the list runs off the window's thread, with the busy cursor; a long one
+    // shows the progress window, whose cancel stops it.
+    FPagina->SetExecutor([this](const TKVPaginaKeyset::TLeituras& leituras) {
+        const QPointer<TBeneficiarioListView> pagina(this);
+        FLendo = true;
+        struct TFim
+        {
+            QPointer<TBeneficiarioListView> p;
+            ~TFim()
+            {
+                if (p)
+                    p->FLendo = false;
+            }
+        } fim{pagina};
+        return KVEspera::Executar(Titulo(), [&](TKVConnection& conexao) { leituras(&conexao); });
+    });
     CriarAcoes();
     CriarTela();
     AtualizarAcoes();
@@ -159,6 +201,7 @@ void TBeneficiarioListView::CriarTela()
     linha->setContentsMargins(6, 3, 6, 3);
     FlblPagina = new QLabel(rodape);
     FlblPagina->setObjectName(QStringLiteral("lblPagina"));
+    FlblPagina->setFixedWidth(LarguraRotuloPagina(FlblPagina->fontMetrics(), FPagina->Paginacao().Limit()));
     linha->addWidget(FlblPagina);
     auto botao = [&](QToolButton*& b, const char* nome, const char* imagem, const char* dica,
                      void (TBeneficiarioListView::*comando)()) {
@@ -210,7 +253,7 @@ TKVConsulta TBeneficiarioListView::MontarConsulta() const
     c.Parametros.insert(QStringLiteral("pID_Operadora"), KVApp->GetVarText(QStringLiteral("id_operadora")));
     c.ColunasFixas << QStringLiteral("id_operadora");
     // Homonyms keep one order, so that none repeats or vanishes across a page boundary.
-    c.Ordem << TKVChaveOrdem{QStringLiteral("nome"), true, true}
+    c.Ordem << TKVChaveOrdem{QStringLiteral("nome"), true, true, FNomeSemCaixa}
             << TKVChaveOrdem{QStringLiteral("BeneficiarioID"), false, false};
     TBeneficiarioFiltroDTO filtro = FFiltro;
     c.Adicionar(filtro.GetSQLWhere());
@@ -223,26 +266,76 @@ TRptFonteDados TBeneficiarioListView::FonteDados() const
     return {c.SQL(), c.Parametros};
 }
 
-void TBeneficiarioListView::Contar()
+void TBeneficiarioListView::IniciarContagem()
 {
-    const TBeneficiarioDAO dao(FOrigem);
-    FQuantidadeTotal = dao.GetTotalBeneficiario();
     TBeneficiarioFiltroDTO filtro = FFiltro;
+    const TBeneficiarioDAO::TContagens c = TBeneficiarioDAO(FOrigem).ConsultaContagens(filtro);
+    FContado = false;
+    FContagemRecebida.clear();
+    FContagem->Iniciar(c.SQL, c.Parametros);
+}
+
+void TBeneficiarioListView::ContagemChegou(const QVariantList& valores)
+{
+    FContagemRecebida = valores;
+    // A page being read takes the count once it is shown.
+    if (!FLendo)
+        AplicarContagem();
+}
+
+void TBeneficiarioListView::AplicarContagem()
+{
+    if (FContagemRecebida.isEmpty())
+        return;
+    FQuantidadeTotal = FContagemRecebida.value(0).toInt();
     // Without a filter both counts are the same: the register is counted once.
-    FQuantidadeFiltro = filtro.GetSQLWhere().Vazia() ? FQuantidadeTotal : dao.GetTotalBeneficiarioFiltro(filtro);
+    FQuantidadeFiltro = FContagemRecebida.size() > 1 ? FContagemRecebida.value(1).toInt() : FQuantidadeTotal;
+    FContagemRecebida.clear();
+    FContado = true;
+    Tentar([this] { FPagina->DefinirTotal(FQuantidadeFiltro); });
+}
+
+bool TBeneficiarioListView::ContagemPendente() const { return FContagem->Pendente() || !FContagemRecebida.isEmpty(); }
+
+bool TBeneficiarioListView::EsperarContagem()
+{
+    if (FContagem->Pendente()) {
+        if (!KVEspera::Aguardar(Titulo(), [this] { return FContagem->Terminada(); }, [this] { FContagem->Cancelar(); }))
+            return false;
+        FContagem->Concluir();
+    }
+    AplicarContagem();
+    return FContado;
+}
+
+bool TBeneficiarioListView::AbrirLista(const TBeneficiarioFiltroDTO& filtro)
+{
+    const TBeneficiarioFiltroDTO anterior = FFiltro;
+    FFiltro = filtro;
+    // The page first, alone: a count running beside it would slow the rows the user waits for.
+    if (!FPagina->AbrirSemTotal(MontarConsulta())) {
+        // Cancelled: the list, its filter and its counts stay as they were.
+        FFiltro = anterior;
+        return false;
+    }
+    IniciarContagem();
+    return true;
 }
 
 void TBeneficiarioListView::Carregar()
 {
+    const TKVCursorEspera cursor;
     FPermiteAlterarBaseANS = FOrigem != obANS || TOpcaoDAL().PodeAlterarArquivoConferencia();
+    FNomeSemCaixa = KVColuna::SemCaixa(TBeneficiarioDAO(FOrigem).GetNomeTabela(), QStringLiteral("NOME"));
     QAction* editar = FAcoes[TAcao::Editar];
     FAcoes[TAcao::Novo]->setVisible(FPermiteAlterarBaseANS);
     FAcoes[TAcao::Excluir]->setVisible(FPermiteAlterarBaseANS);
     editar->setText(FPermiteAlterarBaseANS ? QStringLiteral("Editar") : QStringLiteral("Visualizar"));
     editar->setIcon(TLWIcones::Icone(FPermiteAlterarBaseANS ? QStringLiteral("KV_RECORDEDIT16")
                                                             : QStringLiteral("KV_ZOOM16")));
-    Contar();
-    FPagina->Abrir(MontarConsulta(), FQuantidadeFiltro);
+    AbrirLista(FFiltro);
+    if (!FLendo && !FContagemRecebida.isEmpty())
+        AplicarContagem();
     Mostrar();
 }
 
@@ -253,9 +346,11 @@ void TBeneficiarioListView::Mostrar()
     FbtnAnterior->setEnabled(p.HasPrevPage());
     FbtnProxima->setEnabled(p.HasNextPage());
     FbtnUltima->setEnabled(!p.IsLastPage());
-    FlblPagina->setText(p.GetRecordSetDescription());
+    FlblPagina->setText(FPagina->DescricaoPagina());
+    const QString pendente = QStringLiteral("…");
     FlblContadores->setText(QStringLiteral("Registros Filtrados %1 de um Total de %2")
-                                .arg(Quantidade(FQuantidadeFiltro), Quantidade(FQuantidadeTotal)));
+                                .arg(FContado ? Quantidade(FQuantidadeFiltro) : pendente,
+                                     FContado ? Quantidade(FQuantidadeTotal) : pendente));
     if (FModelo->rowCount() > 0 && !FGrade->currentIndex().isValid())
         Selecionar(0);
     AtualizarNavegador();
@@ -272,7 +367,8 @@ void TBeneficiarioListView::AtualizarNavegador()
 void TBeneficiarioListView::AtualizarAcoes()
 {
     const bool temLinhas = FModelo->rowCount() > 0;
-    const bool temRegistro = FQuantidadeTotal > 0;
+    // While the register is being counted, the rows shown say it is not empty.
+    const bool temRegistro = FContado ? FQuantidadeTotal > 0 : temLinhas || FPagina->Total() > 0;
     using A = TAcao;
     FAcoes[A::Novo]->setEnabled(FPermiteAlterarBaseANS);
     FAcoes[A::Importar]->setEnabled(true);
@@ -305,30 +401,34 @@ template <class F>
 void TBeneficiarioListView::Tentar(F&& comando)
 {
     try {
+        const TKVCursorEspera cursor;
         comando();
     } catch (const EKVException& e) {
         KVWindows::MessageBox(e.message(), Titulo(), KVMB::MB_ICONWARNING);
     } catch (const std::exception& e) {
         KVWindows::MessageBox(QString::fromUtf8(e.what()), Titulo(), KVMB::MB_ICONWARNING);
     }
+    // A count that arrived during the command's reads.
+    if (!FLendo && !FContagemRecebida.isEmpty())
+        AplicarContagem();
     Mostrar();
 }
 
 void TBeneficiarioListView::PrimeiraPagina() { Tentar([this] { FPagina->Primeira(); }); }
 void TBeneficiarioListView::PaginaAnterior() { Tentar([this] { FPagina->Anterior(); }); }
 void TBeneficiarioListView::ProximaPagina() { Tentar([this] { FPagina->Proxima(); }); }
-void TBeneficiarioListView::UltimaPagina() { Tentar([this] { FPagina->Ultima(); }); }
+
+void TBeneficiarioListView::UltimaPagina()
+{
+    // The last page is known by the count: it is waited for when it is still on its way.
+    if (ContagemPendente() && !EsperarContagem())
+        return;
+    Tentar([this] { FPagina->Ultima(); });
+}
 
 void TBeneficiarioListView::AplicarFiltro(const TBeneficiarioFiltroDTO& filtro)
 {
-    FFiltro = filtro;
-    Tentar([this] {
-        TBeneficiarioFiltroDTO f = FFiltro;
-        const TKVCondicoes condicoes = f.GetSQLWhere();
-        FQuantidadeFiltro = condicoes.Vazia() ? FQuantidadeTotal
-                                              : TBeneficiarioDAO(FOrigem).GetTotalBeneficiarioFiltro(f);
-        FPagina->Abrir(MontarConsulta(), FQuantidadeFiltro);
-    });
+    Tentar([&] { AbrirLista(filtro); });
 }
 
 void TBeneficiarioListView::MostrarFiltro()
@@ -370,8 +470,19 @@ void TBeneficiarioListView::Excluir()
     const int id = r.value(QStringLiteral("BENEFICIARIOID")).toInt();
     Tentar([&] {
         TExclusaoBeneficiario(FOrigem).ExcluirBeneficiario(id);
-        Contar();
-        FPagina->Recarregar(FQuantidadeFiltro);
+        // The row was one of the list's: the counts lose it, and the page is read again from
+        // its first row on (no row before it moved).
+        if (FContado) {
+            --FQuantidadeTotal;
+            --FQuantidadeFiltro;
+        } else {
+            IniciarContagem();
+        }
+        const int pagina = FPagina->Paginacao().CurrentPage();
+        if (FContado && !FPagina->DefinirTotal(FQuantidadeFiltro))
+            return;
+        if (FPagina->Paginacao().CurrentPage() == pagina)
+            FPagina->Reler();
     });
 }
 
@@ -384,15 +495,15 @@ void TBeneficiarioListView::AbrirEdicao(bool editar)
     if (!resultado)
         return;
     const int salvo = resultado->BeneficiarioID;
-    // A fresh count and a fresh read: the saved row is shown on its own page.
+    // A fresh count on its way and a fresh read: the saved row is shown on its own page.
     Tentar([&] {
-        Contar();
-        FPagina->Recarregar(FQuantidadeFiltro);
-        if (salvo > 0) {
-            const int row = FPagina->IrParaRegistro(QStringLiteral("BeneficiarioID"), salvo);
-            if (row >= 0)
-                Selecionar(row);
-        }
+        IniciarContagem();
+        FPagina->EsquecerTotal();
+        const int row = salvo > 0 ? FPagina->IrParaRegistro(QStringLiteral("BeneficiarioID"), salvo) : -1;
+        if (row >= 0)
+            Selecionar(row);
+        else
+            FPagina->Reler();
     });
 }
 
@@ -406,10 +517,7 @@ void TBeneficiarioListView::Importar()
                                            : KVExecutarModal<TfrmImportaBeneficiario>(this);
     if (!importou)
         return;
-    Tentar([this] {
-        Contar();
-        FPagina->Abrir(MontarConsulta(), FQuantidadeFiltro);
-    });
+    Tentar([this] { AbrirLista(FFiltro); });
 }
 
 void TBeneficiarioListView::Exportar() { TfrmExportaBeneficiario::Executar(this, FOrigem); }
@@ -419,17 +527,6 @@ void TBeneficiarioListView::Imprimir() { TFrmRelBeneficiario::Executar(this, Fon
 void TBeneficiarioListView::MostrarCriticas(int BeneficiarioID)
 {
     TfrmErroBeneficiario::Executar(this, {FOrigem, BeneficiarioID, QString()});
-}
-
-bool TBeneficiarioListView::TemCritica(int BeneficiarioID, const QString& erroID) const
-{
-    auto q = KVData::CreateQuery(QStringLiteral("select count(*) as QTD from ") + TExclusaoBeneficiario(FOrigem).NomeTabelaErro()
-                                     + QStringLiteral(" where BeneficiarioID = :pID and ErroID = :pErro"),
-                                 false);
-    q->SetParam(QStringLiteral("pID"), BeneficiarioID);
-    q->SetParam(QStringLiteral("pErro"), erroID);
-    q->Open();
-    return !q->Eof() && q->FieldAsInteger(QStringLiteral("QTD")) > 0;
 }
 
 void TBeneficiarioListView::ValidarBeneficiario()
@@ -449,7 +546,7 @@ void TBeneficiarioListView::ValidarBeneficiario()
         else
             MostrarCriticas(id);
         // The validation rewrites critique rows and marks: what the page shows is read again.
-        FPagina->Recarregar(FQuantidadeFiltro);
+        FPagina->Reler();
         Selecionar(FPagina->Modelo().IndexOf(QStringLiteral("BENEFICIARIOID"), id));
     });
 }
@@ -483,7 +580,7 @@ void TBeneficiarioListView::DivergenciaSituacao()
         if (validar.Resultado() == TKVResultadoProcesso::rpErro)
             KVWindows::MessageBox(validar.MensagemErro(), Titulo(), KVMB::MB_ICONWARNING);
         // A divergence is the critique stored for the beneficiary.
-        else if (TemCritica(id, kCriticaSituacao))
+        else if (TBeneficiarioDAO(FOrigem).TemCritica(id, kCriticaSituacao))
             MostrarCriticas(id);
         else if (validar.BeneficiarioEncontrado())
             KVWindows::MessageBox(QStringLiteral("O beneficiário não possui divergência de situação ")
@@ -492,7 +589,7 @@ void TBeneficiarioListView::DivergenciaSituacao()
                                       + QStringLiteral("CPF: ")
                                       + KVString::FormatMask(r.value(QStringLiteral("CPF")).toString(), TFormatMask::fmCPF),
                                   QStringLiteral("Comparação Concluída"), KVMB::MB_ICONINFORMATION);
-        FPagina->Recarregar(FQuantidadeFiltro);
+        FPagina->Reler();
         Selecionar(FPagina->Modelo().IndexOf(QStringLiteral("BENEFICIARIOID"), id));
     });
 }

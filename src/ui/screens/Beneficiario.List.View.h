@@ -3,6 +3,7 @@
 #include "Dominio.Types.h"
 #include "KV.Acoes.h"
 #include "KV.FrmForm.h"
+#include "KV.Paginate.h"
 #include "Rpt.Beneficiario.h"
 #include "beneficiario.filtro.dto.h"
 
@@ -15,14 +16,18 @@ class QPushButton;
 class QTableView;
 class QToolButton;
 class TKVConsulta;
+class TKVContagemParalela;
 class TKVPaginaKeyset;
 class TKVTabelaModel;
 
 // A page of the main window's content panel: one beneficiary register of the working operator
 // (origin 0: the operator's own, table Beneficiario; origin 1: the regulator's copy from the
-// conference file, table Beneficiario_ans), 1,000 rows a page in name order, read by keys so
-// that every page opens at once on a register of a million rows. Filter, locate, delete and
-// the row checks work here; the editor, import, export, print and the field comparison are
+// conference file, table Beneficiario_ans), 1,000 rows a page (unless told otherwise) in name
+// order, read by keys so that every page opens at once on a register of a million rows. The page shows its first rows
+// before the register is counted ("Página 1 de …"): the counts come from the background. Every
+// read runs off the window's thread with the busy cursor, and one that takes long shows the
+// progress window with its "Cancelar". Filter, locate, delete and the row checks work here; the
+// editor, import, export, print and the field comparison are
 // windows of their own.
 class TBeneficiarioListView : public TKVfrmForm
 {
@@ -43,11 +48,17 @@ public:
         Quantidade
     };
 
-    explicit TBeneficiarioListView(TOrigemBeneficiario origem = obOPS, QWidget* parent = nullptr);
+    explicit TBeneficiarioListView(TOrigemBeneficiario origem = obOPS, QWidget* parent = nullptr,
+                                   int linhasPorPagina = TKVPaginate::kLimitePadrao);
     ~TBeneficiarioListView() override;
 
-    // Counts the register and shows page 1; throws EKVDatabaseError.
+    // Shows page 1 and starts counting the register; throws EKVDatabaseError.
     void Carregar();
+    // The counts of the register and of the filter are still on their way.
+    bool ContagemPendente() const;
+    // Waits for them (the busy cursor, and the progress window when long); false when the user
+    // cancelled the wait (the counts are then left unknown).
+    bool EsperarContagem();
     // Registers this page and its dialogs by class name.
     static void Registrar();
 
@@ -94,7 +105,12 @@ private:
     void CriarAcoes();
     void CriarTela();
     TKVConsulta MontarConsulta() const;
-    void Contar();
+    // Page 1 of the list under that filter, the counts started; false when cancelled (the list
+    // and its filter stay as they were).
+    bool AbrirLista(const TBeneficiarioFiltroDTO& filtro);
+    void IniciarContagem();
+    void ContagemChegou(const QVariantList& valores);
+    void AplicarContagem();
     void Mostrar();
     void AtualizarAcoes();
     void AtualizarNavegador();
@@ -107,14 +123,21 @@ private:
     void AbrirEdicao(bool editar);
     // The critique list of the beneficiary.
     void MostrarCriticas(int BeneficiarioID);
-    bool TemCritica(int BeneficiarioID, const QString& erroID) const;
     QString Titulo() const;
 
     TOrigemBeneficiario FOrigem;
     TBeneficiarioFiltroDTO FFiltro;
     int FQuantidadeTotal = 0;
     int FQuantidadeFiltro = 0;
+    // The two counts are those of the list shown (not on their way).
+    bool FContado = false;
+    // A count that arrived while the page was reading, applied once the read is over.
+    QVariantList FContagemRecebida;
+    bool FLendo = false;
+    TKVContagemParalela* FContagem;
     bool FPermiteAlterarBaseANS = true;
+    // The register's names compare without regard to case and accents (its collation).
+    bool FNomeSemCaixa = false;
     TKVTabelaModel* FModelo;
     std::unique_ptr<TKVPaginaKeyset> FPagina;
     TKVAcoes<TAcao> FAcoes;

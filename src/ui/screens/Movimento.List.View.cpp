@@ -5,6 +5,7 @@
 #include "Frm.Lista.h"
 #include "Frm.MovimentoCCO.h"
 #include "Frm.MovimentoInclusaoRetificacao.h"
+#include "KV.Espera.h"
 #include "KV.FrmDBLocate.h"
 #include "KV.PaginaKeyset.h"
 #include "KV.System.Environment.h"
@@ -50,6 +51,11 @@ TMovimentoListView::TMovimentoListView(const QString& idTipoMovimento, QWidget* 
     campos.AddField(KVLista::Coluna("ID_BENEFICIARIO_TITULAR", "Código Beneficiário Titular", TKVFieldType::ftString, 14));
     campos.AddField(KVLista::Coluna("TEMERRO", "Status Validação", TKVFieldType::ftString, 8));
     FModelo->DefinirColunas(campos);
+    // The list's reads run off the window's thread with the busy cursor; a long one (a sort of a
+    // million movements) shows the progress window, whose cancel stops it.
+    FPagina->SetExecutor([this](const TKVPaginaKeyset::TLeituras& leituras) {
+        return KVEspera::Executar(windowTitle(), [&](TKVConnection& conexao) { leituras(&conexao); });
+    });
     FModelo->DefinirImagens(QStringLiteral("TEMERRO"),
                             {{QStringLiteral("N"), {KVLista::Padrao(QStyle::SP_DialogApplyButton), QStringLiteral("Sucesso")}},
                              {QStringLiteral("S"), {KVLista::Padrao(QStyle::SP_MessageBoxCritical), QStringLiteral("Erro")}},
@@ -129,6 +135,7 @@ void TMovimentoListView::CriarTela()
 template <class F>
 void TMovimentoListView::Tentar(F&& comando)
 {
+    const TKVCursorEspera cursor;
     KVTentar(windowTitle(), std::forward<F>(comando));
 }
 
@@ -136,6 +143,7 @@ void TMovimentoListView::Contar() { FQuantidade = TMovimentoDAL().GetQtdApontame
 
 void TMovimentoListView::Carregar()
 {
+    const TKVCursorEspera cursor;
     Contar();
     FPagina->Abrir(TMovimentoBLL::GetConsultaMovimento(FTipo), FQuantidade);
     Mostrar();

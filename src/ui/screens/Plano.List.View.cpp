@@ -3,6 +3,7 @@
 #include "Frm.Lista.h"
 
 #include "KV.Data.h"
+#include "KV.Espera.h"
 #include "KV.System.Environment.h"
 #include "KV.System.Strings.h"
 #include "KV.TabelaModel.h"
@@ -137,6 +138,7 @@ void TPlanoListView::CriarTela()
 
 void TPlanoListView::Carregar()
 {
+    const TKVCursorEspera cursor;
     // A fresh query per read: a reused one would show the rows as they were.
     auto qry = KVData::CreateQuery();
     qry->SQL() << QStringLiteral("select * from Plano where id_operadora = :pid_operadora order by tipo_plano, id_plano");

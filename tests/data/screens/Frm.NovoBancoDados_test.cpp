@@ -3,6 +3,7 @@
 #include "Frm.NovoBancoDados.h"
 #include "KV.Data.DBTemplate.h"
 #include "KV.Windows.h"
+#include "KVScreenTestSupport.h"
 #include "KVTestSupport.h"
 
 #include <QDir>
@@ -23,7 +24,13 @@ protected:
             return KVMB::IDOK;
         });
     }
-    void TearDown() override { KVWindows::SetMessageBoxHandler({}); }
+    void TearDown() override
+    {
+        KVWindows::SetMessageBoxHandler({});
+        // The forms close themselves for deletion: gone before the next test, which would
+        // otherwise find one as the active window and lose its own dialogs with it.
+        kvtest::FlushDeletes();
+    }
     std::vector<TKVMessageRequest> boxes;
 };
 

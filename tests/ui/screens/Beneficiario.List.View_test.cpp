@@ -15,12 +15,15 @@
 #include "Beneficiario.Filter.View.h"
 #include "KV.Data.h"
 #include "KV.DateEdit.h"
+#include "KV.Espera.h"
+#include "KV.FrmProgress.h"
 #include "KV.PaginaKeyset.h"
 #include "KVListaTestSupport.h"
 #include "KVScreenTestSupport.h"
 #include "KVWorkingDatabaseTest.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +31,7 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -41,10 +45,12 @@ protected:
         kvlista::GarantirIndices();
     }
 
+    // The page with its counts arrived.
     std::unique_ptr<TBeneficiarioListView> Abrir(TOrigemBeneficiario origem = obOPS)
     {
         auto page = std::make_unique<TBeneficiarioListView>(origem);
         page->Carregar();
+        EXPECT_TRUE(page->EsperarContagem());
         return page;
     }
 
@@ -109,6 +115,7 @@ TEST_F(BeneficiarioListViewTest, EmptyRegisterAndActionsEnabledByRows)
 
     kvlista::Preencher(QStringLiteral("Beneficiario"), 3, kOperadora);
     page->Carregar();
+    page->EsperarContagem();
     EXPECT_EQ(habilitadas(*page),
               (QStringList{"alNovo", "alEditar", "alExcluir", "alImportar", "alExportar", "alLocalizar", "alImprimir",
                            "alValidarBeneficiario", "alDivergenciaCampos", "alDivergenciaSituacao"}));
@@ -197,6 +204,7 @@ TEST_F(BeneficiarioListViewTest, FilterThroughThePopUp)
             filtro->btnAplicar()->click();
         });
         page->btnFiltro()->click();
+        page->EsperarContagem();
         EXPECT_EQ(page->QuantidadeFiltro(), c.linhas);
         EXPECT_EQ(page->Modelo()->rowCount(), c.linhas);
         EXPECT_EQ(page->lblContadores()->text(),
@@ -229,6 +237,7 @@ TEST_F(BeneficiarioListViewTest, FilterThroughThePopUp)
         filtro->btnAplicar()->click();
     });
     page->btnFiltro()->click();
+    page->EsperarContagem();
     EXPECT_EQ(page->QuantidadeFiltro(), 1202);
     EXPECT_EQ(page->lblPagina()->text(), QStringLiteral("Página 1 de 2"));
 }
@@ -339,6 +348,7 @@ TEST_F(BeneficiarioListViewTest, PrintGetsTheWholeFilteredListAndAnEditorsRowIsS
     TBeneficiarioFiltroDTO filtro;
     filtro.Nome = QStringLiteral("nome 01");
     page->AplicarFiltro(filtro);
+    page->EsperarContagem();
     ASSERT_EQ(page->QuantidadeFiltro(), 1000);
     page->PrimeiraPagina();
     TRptFonteDados fonte;
@@ -370,6 +380,7 @@ TEST_F(BeneficiarioListViewTest, PrintGetsTheWholeFilteredListAndAnEditorsRowIsS
         editor->btnOK()->click();
     });
     page->Acao(TBeneficiarioListView::TAcao::Novo)->trigger();
+    page->EsperarContagem();
     kvtest::FlushDeletes();
     EXPECT_EQ(editado, 0);
     EXPECT_EQ(Nome(*page), QStringLiteral("NOME 01999 NOVO"));
@@ -438,4 +449,133 @@ TEST_F(BeneficiarioListViewTest, ValidatingARowStoresItsCritiquesAndShowsThem)
     EXPECT_EQ(criticas, gravadas);
     EXPECT_TRUE(boxes.requests.isEmpty());
     EXPECT_EQ(page->Modelo()->rowCount(), 1);
+}
+
+TEST_F(BeneficiarioListViewTest, FirstRowsComeBeforeTheCount)
+{
+    kvlista::Preencher(QStringLiteral("Beneficiario"), 2500, kOperadora);
+    TBeneficiarioListView page(obOPS);
+    page.Carregar();
+    // The page, before anything was counted.
+    EXPECT_EQ(page.Modelo()->rowCount(), 1000);
+    EXPECT_TRUE(page.ContagemPendente());
+    EXPECT_EQ(page.lblPagina()->text(), QStringLiteral("Página 1 de …"));
+    EXPECT_EQ(page.lblContadores()->text(), QStringLiteral("Registros Filtrados … de um Total de …"));
+    EXPECT_EQ(Botoes(page), (QList<bool>{false, false, true, true}));
+    // The last page is known by the count: it waits for it.
+    page.UltimaPagina();
+    EXPECT_FALSE(page.ContagemPendente());
+    EXPECT_EQ(page.lblPagina()->text(), QStringLiteral("Página 3 de 3"));
+    EXPECT_EQ(page.lblContadores()->text(), QStringLiteral("Registros Filtrados 2.500 de um Total de 2.500"));
+    EXPECT_EQ(page.Modelo()->rowCount(), 500);
+    EXPECT_EQ(page.Modelo()->Valor(0, QStringLiteral("NOME")).toString(), QStringLiteral("NOME 02001"));
+    // A filter while a count is on its way: only the filter's counts arrive.
+    page.Carregar();
+    TBeneficiarioFiltroDTO filtro;
+    filtro.Nome = QStringLiteral("nome 02");
+    page.AplicarFiltro(filtro);
+    EXPECT_TRUE(page.EsperarContagem());
+    EXPECT_EQ(page.lblContadores()->text(), QStringLiteral("Registros Filtrados 501 de um Total de 2.500"));
+    EXPECT_EQ(page.lblPagina()->text(), QStringLiteral("Página 1 de 1"));
+    EXPECT_EQ(page.Modelo()->rowCount(), 501);
+}
+
+TEST_F(BeneficiarioListViewTest, AFilterCancelledInTheProgressWindowLeavesTheListAsItWas)
+{
+    kvlista::Preencher(QStringLiteral("Beneficiario"), 1500, kOperadora);
+    auto page = Abrir();
+    TBeneficiarioFiltroDTO filtro;
+    filtro.Nome = QStringLiteral("nome 01");
+    page->AplicarFiltro(filtro);
+    ASSERT_TRUE(page->EsperarContagem());
+    const QString contadores = page->lblContadores()->text();
+    ASSERT_EQ(contadores, QStringLiteral("Registros Filtrados 501 de um Total de 1.500"));
+    // The window shows at once, and the user cancels the next filter there.
+    KVEspera::SetAtrasoJanela(0);
+    kvtest::TMessageRecorder respostas(KVMB::IDYES);
+    QTimer cancelar;
+    QObject::connect(&cancelar, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<TKVFrmProgress*>(w); p && p->isVisible()) {
+                cancelar.stop();
+                p->btnCancel()->click();
+            }
+    });
+    cancelar.start(0);
+    TBeneficiarioFiltroDTO outro;
+    outro.Nome = QStringLiteral("nome 00");
+    page->AplicarFiltro(outro);
+    KVEspera::SetAtrasoJanela(2000);
+    ASSERT_EQ(respostas.requests.size(), 2);   // the question and the notice of the cancel
+    EXPECT_EQ(page->Filtro().Nome, QStringLiteral("nome 01"));
+    EXPECT_FALSE(page->ContagemPendente());
+    EXPECT_EQ(page->lblContadores()->text(), contadores);
+    EXPECT_EQ(page->Modelo()->Valor(0, QStringLiteral("NOME")).toString(), QStringLiteral("NOME 01000"));
+}
+
+TEST_F(BeneficiarioListViewTest, NamesInTheOrderOfABrazilianReader)
+{
+    const char* nomes[] = {"Zé Carlos", "Conceição Souza", "celia lima", "Célia Lima", "CELIA LIMA", "ANA", "Álvaro", "Ana"};
+    int id = 0;
+    for (const char* n : nomes)
+        Insert(QStringLiteral("Beneficiario"), {{"BENEFICIARIOID", ++id}, {"ID_OPERADORA", kOperadora}, {"NOME", QString::fromUtf8(n)}});
+    auto page = Abrir();
+    QStringList ordem;
+    for (int r = 0; r < page->Modelo()->rowCount(); ++r)
+        ordem << page->Modelo()->Valor(r, QStringLiteral("NOME")).toString();
+    // Accents and case do not separate names: the spellings of one name stand together, lower
+    // case and unaccented first.
+    EXPECT_EQ(ordem, (QStringList{QString::fromUtf8("Álvaro"), "Ana", "ANA", "celia lima", "CELIA LIMA",
+                                  QString::fromUtf8("Célia Lima"), QString::fromUtf8("Conceição Souza"),
+                                  QString::fromUtf8("Zé Carlos")}));
+    const struct
+    {
+        const char* texto;
+        const char* nome;
+    } casos[] = {{"CELIA", "celia lima"}, {"conceicao", "Conceição Souza"}, {"ze", "Zé Carlos"}, {"alv", "Álvaro"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto);
+        page->Grade()->setCurrentIndex(page->Modelo()->index(page->Modelo()->rowCount() - 1, 0));
+        TfrmLocalizaBeneficiario dlg(page->Grade(), page.get());
+        dlg.edtConteudo()->setText(QString::fromUtf8(c.texto));
+        ASSERT_TRUE(dlg.Localizar());
+        EXPECT_EQ(Nome(*page), QString::fromUtf8(c.nome));
+    }
+}
+
+// Repeated clicks at one spot hit one button: the pager's buttons stay where they are whatever
+// the page texts, from "Página 1 de 1" through "Página 1 de …" to "Página 1000 de 1000".
+TEST_F(BeneficiarioListViewTest, ThePagerButtonsStayWhereTheyAreWhateverThePageNumbers)
+{
+    TBeneficiarioListView page(obOPS, nullptr, 1);
+    page.resize(1366, 700);
+    page.show();
+    const auto posicoes = [&] {
+        QApplication::processEvents();
+        QList<int> x;
+        for (const QToolButton* b : {page.btnPrimeira(), page.btnAnterior(), page.btnProxima(), page.btnUltima()})
+            x << b->mapTo(&page, QPoint(0, 0)).x();
+        // The text is never cut.
+        EXPECT_LE(page.lblPagina()->sizeHint().width(), page.lblPagina()->width()) << page.lblPagina()->text().toStdString();
+        return x;
+    };
+    page.Carregar();
+    ASSERT_TRUE(page.EsperarContagem());
+    ASSERT_EQ(page.lblPagina()->text(), QStringLiteral("Página 1 de 1"));
+    const QList<int> vazia = posicoes();
+
+    kvlista::Preencher(QStringLiteral("Beneficiario"), 1000, kOperadora);
+    page.Carregar();
+    ASSERT_EQ(page.lblPagina()->text(), QStringLiteral("Página 1 de …"));
+    EXPECT_EQ(posicoes(), vazia);
+    ASSERT_TRUE(page.EsperarContagem());
+    ASSERT_EQ(page.lblPagina()->text(), QStringLiteral("Página 1 de 1000"));
+    EXPECT_EQ(posicoes(), vazia);
+    page.btnUltima()->click();
+    ASSERT_EQ(page.lblPagina()->text(), QStringLiteral("Página 1000 de 1000"));
+    EXPECT_EQ(page.Modelo()->Valor(0, QStringLiteral("NOME")).toString(), QStringLiteral("NOME 01000"));
+    EXPECT_EQ(posicoes(), vazia);
+    page.btnAnterior()->click();
+    ASSERT_EQ(page.lblPagina()->text(), QStringLiteral("Página 999 de 1000"));
+    EXPECT_EQ(posicoes(), vazia);
 }

@@ -2,6 +2,7 @@
 #include <QListWidget>
 #include "MainViewTestSupport.h"
 
+#include "Beneficiario.List.View.h"
 #include "Frm.ExcluiBeneficiario.h"
 #include "Frm.NovaCompetencia.h"
 #include "KV.Data.h"
@@ -161,9 +162,12 @@ TEST_F(MainViewTest, BeneficiaryPagesAndTheRegisterDelete)
     auto find = [tree](const QString& text) {
         return tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive).value(0);
     };
+    // The page shows its rows first and counts in the background: its counts once they arrived.
     auto contadores = [&view] {
-        auto* l = view.PaginaAtual() ? view.PaginaAtual()->findChild<QLabel*>("lblContadores") : nullptr;
-        return l ? l->text() : QString();
+        auto* pagina = qobject_cast<TBeneficiarioListView*>(view.PaginaAtual());
+        if (!pagina || !pagina->EsperarContagem())
+            return QString();
+        return pagina->lblContadores()->text();
     };
     tree->setCurrentItem(find("Beneficiários na ANS"));
     ASSERT_NE(view.PaginaAtual(), nullptr);
