@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "GenericoValida.Interface.h"
+#include "KV.Dominio.Lote.h"
 #include "KV.Entity.Pattern.h"
 #include "KV.System.Date.h"
 #include "KV.System.Exceptions.h"
@@ -24,11 +25,10 @@ int Contar(const QString& tabela, const TDate* dataCorte, const QString& situaca
 // first). True when the engine recorded nothing at all, so a warning alone gives false.
 bool CopiarAlertas(const IGenericoValida& engine, TKVAlertList& alertas);
 
-// Sets TemErro "S" on the rows whose key is in the list, in one transaction with one prepared
-// statement on the data module's script connection. A failing row shows "Erro ao tentar salvar
-// a lista." (KVDominioMensagem) and ends the run; the rows done before it stay committed.
-// False when something failed; an empty list does nothing.
-bool SalvarListaTemErro(const QString& tabela, const QStringList& lista);
+// Sets TemErro "S" on the rows whose key is in the list, all of them or none (KVGravarLote): a
+// failing row gives "Erro ao tentar salvar a lista." with the error and marks nothing. An empty
+// list does nothing.
+TKVGravacaoLote SalvarListaTemErro(const QString& tabela, const QStringList& lista);
 
 template <class M>
 void Esvaziar(M& model)
