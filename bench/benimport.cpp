@@ -10,12 +10,14 @@
 #include "GenericoValida.h"
 #include "ImportaBeneficiario.h"
 #include "KV.Data.Unidac.h"
+#include "KV.Patterns.h"
 #include "KV.Windows.Application.h"
 #include "kv_resources.h"
 #include "uDmDb.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSqlError>
@@ -74,6 +76,34 @@ TLinha Linha(long i)
     return l;
 }
 
+// The phases of a run as the window sees them: the replace notifies with no count yet, the
+// reading with the lines read so far; what follows the last notification of the reading is the
+// commit (and the garbage the engine collects on the way).
+class TFases : public IObserver
+{
+public:
+    void Update(TSubject* s) override
+    {
+        const qint64 agora = FRelogio.nsecsElapsed();
+        if (s->SubjectInfo().VarText.isEmpty() || s->SubjectInfo().VarText.startsWith(QLatin1Char('0')))
+            FFimSubstituicao = agora;
+        else if (s->SubjectInfo().Position < s->SubjectInfo().Max)
+            FFimLeitura = agora;
+    }
+    bool UserCanceled() const override { return false; }
+    void Iniciar() { FRelogio.start(); }
+    void Imprimir(double total) const
+    {
+        std::printf("  phases: replace %.1fs, read-check-store %.1fs, commit %.1fs\n", FFimSubstituicao / 1e9,
+                    (FFimLeitura - FFimSubstituicao) / 1e9, total - FFimLeitura / 1e9);
+    }
+
+private:
+    QElapsedTimer FRelogio;
+    qint64 FFimSubstituicao = 0;
+    qint64 FFimLeitura = 0;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -106,7 +136,11 @@ int main(int argc, char** argv)
                  .arg(kLinhas));
     });
     conn->Disconnect();
-    Gfix(ours, "sync");
+    // BENIMPORT_ASYNC=1 leaves both databases without synchronous writes, to see the processor's
+    // share alone (a profile); a database made by the program writes synchronously.
+    const bool assincrono = qEnvironmentVariableIntValue("BENIMPORT_ASYNC") == 1;
+    Gfix(ours, assincrono ? "async" : "sync");
+    Gfix(raw, assincrono ? "async" : "sync");
     std::printf("old register: %d beneficiaries, %d critiques in %.1fs\n", kLinhas, kLinhas / 10, preenchimento);
 
     QFile csv(dir.filePath(QStringLiteral("beneficiarios.csv")));
@@ -178,8 +212,11 @@ int main(int argc, char** argv)
     const auto importar = [&](bool regras) {
         int importados = 0, rejeitados = 0;
         bool resultado = false;
+        TFases fases;
         const double tempo = kvbench::timeIt([&] {
             TImportaBeneficiario p;
+            p.AddObserver(&fases);
+            fases.Iniciar();
             p.FImportarComErro = !regras;
             resultado = p.Execute(csv.fileName());
             importados = p.QtdImportados();
@@ -189,6 +226,7 @@ int main(int argc, char** argv)
         });
         std::printf("rules %s: lines %d, imported %d, rejected %d, result %d, %.1fs\n", regras ? "on" : "off", kLinhas,
                     importados, rejeitados, resultado ? 1 : 0, tempo);
+        fases.Imprimir(tempo);
         QSqlQuery q(TKVDBConnection::GetInstance()->GetConnection()->Database());
         q.exec(QStringLiteral("select first 5 ERROID, count(*), max(CONTEUDOCAMPO) from ImportaErro group by ERROID "
                               "order by 2 desc"));
@@ -197,8 +235,20 @@ int main(int argc, char** argv)
                         qPrintable(q.value(2).toString()));
         return tempo;
     };
-    const double semRegras = importar(false);
-    const double comRegras = importar(true);
+    const bool inverter = qEnvironmentVariableIntValue("BENIMPORT_INVERTER") == 1;
+    const double primeiro = importar(inverter);
+    if (qEnvironmentVariableIntValue("BENIMPORT_VARRER") == 1) {
+        const double v = kvbench::timeIt([] {
+            QSqlQuery q(TKVDBConnection::GetInstance()->GetConnection()->Database());
+            q.exec(QStringLiteral("select count(*) from Beneficiario"));
+            q.next();
+            std::printf("  rows %d\n", q.value(0).toInt());
+        });
+        std::printf("  full scan after the first run: %.1fs\n", v);
+    }
+    const double segundo = importar(!inverter);
+    const double semRegras = inverter ? segundo : primeiro;
+    const double comRegras = inverter ? primeiro : segundo;
     dmdb = nullptr;
     dm.reset();
     TKVDBConnection::GetInstance()->GetConnection()->Disconnect();
