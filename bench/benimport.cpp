@@ -4,6 +4,11 @@
 // First with the rules off ("importar com erros"), then with the regulator's rules on, which
 // replace the register the first run stored. The baseline is the raw insert loop on the engine's
 // client library writing the same rows into an empty register.
+//
+// The second run also pays for the garbage the first left (the old register's deleted rows,
+// collected by the engine as the replace walks over them), as every replace of a register that
+// an import stored does. BENIMPORT_LINHAS sets the number of lines; BENIMPORT_ASYNC=1 runs both
+// databases without synchronous writes, to see the processor's share alone.
 #include "BenchSupport.h"
 #include "RawInsert.h"
 
@@ -235,20 +240,8 @@ int main(int argc, char** argv)
                         qPrintable(q.value(2).toString()));
         return tempo;
     };
-    const bool inverter = qEnvironmentVariableIntValue("BENIMPORT_INVERTER") == 1;
-    const double primeiro = importar(inverter);
-    if (qEnvironmentVariableIntValue("BENIMPORT_VARRER") == 1) {
-        const double v = kvbench::timeIt([] {
-            QSqlQuery q(TKVDBConnection::GetInstance()->GetConnection()->Database());
-            q.exec(QStringLiteral("select count(*) from Beneficiario"));
-            q.next();
-            std::printf("  rows %d\n", q.value(0).toInt());
-        });
-        std::printf("  full scan after the first run: %.1fs\n", v);
-    }
-    const double segundo = importar(!inverter);
-    const double semRegras = inverter ? segundo : primeiro;
-    const double comRegras = inverter ? primeiro : segundo;
+    const double semRegras = importar(false);
+    const double comRegras = importar(true);
     dmdb = nullptr;
     dm.reset();
     TKVDBConnection::GetInstance()->GetConnection()->Disconnect();
