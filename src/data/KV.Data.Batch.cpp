@@ -587,3 +587,30 @@ void TKVBatchWriter::Execute()
         ThrowStatus(status);
     ++m_rows;
 }
+
+qint64 TKVBatchWriter::RowsChanged() const
+{
+    static const char items[] = {isc_info_sql_records};
+    char buffer[64] = {};
+    ISC_STATUS_ARRAY status{};
+    if (isc_dsql_sql_info(status, &d->stmt, sizeof items, items, sizeof buffer, buffer))
+        ThrowStatus(status);
+    if (buffer[0] != isc_info_sql_records)
+        return 0;
+    // The item's length, then counters of two-byte kind, two-byte length and value.
+    qint64 total = 0;
+    const char* p = buffer + 3;
+    const char* const fim = buffer + sizeof buffer;
+    while (p + 3 <= fim && *p != isc_info_end) {
+        const char item = *p++;
+        const short tamanho = static_cast<short>(isc_vax_integer(p, 2));
+        p += 2;
+        if (tamanho < 0 || p + tamanho > fim)
+            break;
+        const ISC_LONG valor = isc_vax_integer(p, tamanho);
+        p += tamanho;
+        if (item == isc_info_req_insert_count || item == isc_info_req_update_count || item == isc_info_req_delete_count)
+            total += valor;
+    }
+    return total;
+}

@@ -72,6 +72,8 @@ public:
 
     void Execute();
     qint64 RowsWritten() const { return m_rows; }
+    // Rows the last Execute inserted, updated or deleted (the engine's count).
+    qint64 RowsChanged() const;
 
 private:
     struct TImpl;

@@ -399,14 +399,14 @@ void ExigirIdentificadores(std::initializer_list<QString> nomes)
 } // namespace
 
 bool KVData::ExecutarPorFaixas(const TFaixasChave& faixas, const QStringList& comandos,
-                               const std::function<bool(qint64)>& aCadaLote, int tamanhoLote)
+                               const std::function<bool(qint64)>& aCadaLote, int tamanhoLote, TKVTransaction* lote)
 {
     if (tamanhoLote <= 0)
         tamanhoLote = kTamanhoLote;
     ExigirIdentificadores({faixas.Tabela, faixas.Chave});
     const auto limite = [&](bool primeira) {
         auto q = CreateQuery();
-        q->SQL() << QStringLiteral("select max(k) as ate, count(*) as qtd from (select first %1 %2 as k from %3 where (%4)")
+        q->SQL() << QStringLiteral("select min(k) as desde, max(k) as ate, count(*) as qtd from (select first %1 %2 as k from %3 where (%4)")
                         .arg(tamanhoLote)
                         .arg(faixas.Chave, faixas.Tabela, faixas.Condicao)
                  + (primeira ? QString() : QStringLiteral(" and %1 > :pFaixaDe").arg(faixas.Chave))
@@ -418,7 +418,16 @@ bool KVData::ExecutarPorFaixas(const TFaixasChave& faixas, const QStringList& co
     auto primeira = limite(true);
     auto seguinte = limite(false);
     std::vector<std::unique_ptr<TKVQuery>> passos;
+    std::vector<std::unique_ptr<TKVBatchWriter>> passosLote;
     for (const QString& sql : comandos) {
+        if (lote) {
+            auto w = std::make_unique<TKVBatchWriter>(*lote, sql);
+            for (auto it = faixas.Parametros.cbegin(); it != faixas.Parametros.cend(); ++it)
+                if (w->ParamIndex(it.key()) >= 0)
+                    w->SetValue(it.key(), it.value());
+            passosLote.push_back(std::move(w));
+            continue;
+        }
         auto q = CreateQuery();
         q->SQL() << sql;
         for (auto it = faixas.Parametros.cbegin(); it != faixas.Parametros.cend(); ++it)
@@ -433,15 +442,23 @@ bool KVData::ExecutarPorFaixas(const TFaixasChave& faixas, const QStringList& co
         q.Open();
         const qint64 qtd = q.FieldByName(QStringLiteral("qtd")).toLongLong();
         const QVariant ate = q.FieldByName(QStringLiteral("ate"));
+        const qint64 desde = q.FieldByName(QStringLiteral("desde")).toLongLong();
         q.Close();
         if (qtd == 0)   // an empty run still tells the caller once, as a chunk would
             return !de.isNull() || !aCadaLote || aCadaLote(feitas);
+        // The first range starts just below its first key.
+        const QVariant inicio = de.isNull() ? QVariant(desde - 1) : de;
         for (auto& passo : passos) {
-            // The first range starts below any key.
-            passo->SetParam(QStringLiteral("pFaixaDe"), de.isNull() ? QVariant(std::numeric_limits<qint64>::min()) : de);
+            passo->SetParam(QStringLiteral("pFaixaDe"), inicio);
             passo->SetParam(QStringLiteral("pFaixaAte"), ate);
             passo->ExecSQL();
             feitas += qMax(passo->RowsAffected(), 0);
+        }
+        for (auto& passo : passosLote) {
+            passo->SetValue(QStringLiteral("pFaixaDe"), inicio);
+            passo->SetValue(QStringLiteral("pFaixaAte"), ate);
+            passo->Execute();
+            feitas += passo->RowsChanged();
         }
         if (aCadaLote && !aCadaLote(feitas))
             return false;

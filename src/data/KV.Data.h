@@ -165,10 +165,12 @@ public:
     // the parameters. Unlike "ROWS n" chunks, a chunk never walks the rows done before it, so the
     // last chunk of a million rows costs what the first did. `aCadaLote` gets the rows the
     // commands changed so far; false stops with false (a cancel). Atomic only inside the caller's
-    // transaction.
+    // transaction. With `lote` (a batch transaction) the commands run in it, so they are undone
+    // with what else it writes; the ranges are still read on the default connection, from the
+    // rows as committed, which the commands never make it walk again.
     static bool ExecutarPorFaixas(const TFaixasChave& faixas, const QStringList& comandos,
                                   const std::function<bool(qint64 feitas)>& aCadaLote,
-                                  int tamanhoLote = kTamanhoLote);
+                                  int tamanhoLote = kTamanhoLote, TKVTransaction* lote = nullptr);
     // Every row of the table, range by range of its integer key.
     static bool ExcluirTodosPorFaixas(const QString& tabela, const QString& chave,
                                       const std::function<bool(qint64 feitas)>& aCadaLote);

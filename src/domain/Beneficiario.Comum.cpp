@@ -1,11 +1,8 @@
 #include "Beneficiario.Comum.h"
 
 #include "KV.Data.Batch.h"
-#include "KV.Data.Unidac.h"
-#include "KV.Dominio.Mensagem.h"
-#include "KV.System.Environment.h"
+#include "KV.Data.h"
 #include "KV.Windows.Application.h"
-#include "uDmDb.h"
 
 namespace KVBeneficiarioComum {
 
@@ -43,32 +40,12 @@ bool CopiarAlertas(const IGenericoValida& engine, TKVAlertList& alertas)
     return origem.Count() == 0;
 }
 
-bool SalvarListaTemErro(const QString& tabela, const QStringList& lista)
+TKVGravacaoLote SalvarListaTemErro(const QString& tabela, const QStringList& lista)
 {
-    if (lista.isEmpty())
-        return true;
-    TKVConnection* conn = dmdb && dmdb->ConnScript() && dmdb->ConnScript()->Connected()
-                              ? dmdb->ConnScript()
-                              : TKVDBConnection::GetInstance()->GetConnection();
-    TKVTransaction transacao(conn, TKVTransaction::TKind::Batch);
-    bool ok = true;
-    try {
-        // The keys are bound, never pasted into the statement.
-        TKVBatchWriter writer(transacao, QStringLiteral("update %1 set TemErro = 'S' where BeneficiarioID = :pBeneficiarioID")
-                                             .arg(tabela));
-        for (const QString& item : lista) {
-            writer.SetInteger(0, ParaInteiro(item));
-            writer.Execute();
-        }
-    } catch (const EKVException& e) {
-        ok = false;
-        KVDominioMensagem::Aviso(QStringLiteral("Erro ao tentar salvar a lista.") + KVEnvironment::NewLine(2) + e.className()
-                                     + KVEnvironment::NewLine() + e.message(),
-                                 QStringLiteral("Erro"));
-    }
-    // what ran before a failure is kept
-    transacao.Commit();
-    return ok;
+    // The keys are bound, never pasted into the statement.
+    return KVGravarLote(QStringLiteral("Erro ao tentar salvar a lista."),
+                        QStringLiteral("update %1 set TemErro = 'S' where BeneficiarioID = :pBeneficiarioID").arg(tabela),
+                        lista.size(), [&](TKVBatchWriter& writer, qsizetype i) { writer.SetInteger(0, ParaInteiro(lista.at(i))); });
 }
 
 int ParaInteiro(const QString& valor)

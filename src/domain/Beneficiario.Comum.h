@@ -2,8 +2,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 #include "GenericoValida.Interface.h"
+#include "KV.Dominio.Lote.h"
 #include "KV.Entity.Pattern.h"
 #include "KV.System.Date.h"
 #include "KV.System.Exceptions.h"
@@ -24,33 +26,49 @@ int Contar(const QString& tabela, const TDate* dataCorte, const QString& situaca
 // first). True when the engine recorded nothing at all, so a warning alone gives false.
 bool CopiarAlertas(const IGenericoValida& engine, TKVAlertList& alertas);
 
-// Sets TemErro "S" on the rows whose key is in the list, in one transaction with one prepared
-// statement on the data module's script connection. A failing row shows "Erro ao tentar salvar
-// a lista." (KVDominioMensagem) and ends the run; the rows done before it stay committed.
-// False when something failed; an empty list does nothing.
-bool SalvarListaTemErro(const QString& tabela, const QStringList& lista);
+// Sets TemErro "S" on the rows whose key is in the list, all of them or none (KVGravarLote): a
+// failing row gives "Erro ao tentar salvar a lista." with the error and marks nothing. An empty
+// list does nothing.
+TKVGravacaoLote SalvarListaTemErro(const QString& tabela, const QStringList& lista);
 
 template <class M>
 void Esvaziar(M& model)
 {
-    static const char* const kTextos[] = {
-        "ID_BENEFICIARIO", "NOME", "NOME_MAE_BENEFICIARIO", "ID_SEXO", "CPF", "RG", "RG_EMISSOR", "PIS_PASEP",
-        "TIPO_ENDERECO", "ENDERECO", "NUMERO_ENDERECO", "COMPLEMENTO_ENDERECO", "BAIRRO", "CEP",
-        "ID_BENEFICIARIO_TITULAR", "RESIDE_EXTERIOR", "RPS", "SCPA", "RPS_ORIGEM_PORTABILIDADE", "COBERTURA_PARCIAL",
-        "ITENS_EXCLUIDO_COBERTURA", "CNPJ_PLANO_COLETIVO", "CEI_PLANO_COLETIVO", "SITUACAO", "CNS", "CCO",
-        "DECLARACAO_NASCIDO_VIVO"};
-    static const char* const kDatas[] = {"DATA_NASCIMENTO", "DATA_ADESAO", "DATA_CANCELAMENTO", "DATA_REATIVACAO"};
-    static const char* const kInteiros[] = {"ID_MUNICIPIO", "ID_MUNICIPIO_RESIDENCIA", "ID_RELACAO_DEPENDENCIA",
-                                            "ID_MOTIVO_CANCELAMENTO", "BENEFICIARIOID"};
-    for (const char* nome : kTextos)
-        if (const TKVColuna<M>* c = KVEntityGenerico<M>::Coluna(QLatin1String(nome)); c && c->Texto)
-            (model.*(c->Texto)).clear();
-    for (const char* nome : kDatas)
-        if (const TKVColuna<M>* c = KVEntityGenerico<M>::Coluna(QLatin1String(nome)); c && c->Data)
-            model.*(c->Data) = 0;
-    for (const char* nome : kInteiros)
-        if (const TKVColuna<M>* c = KVEntityGenerico<M>::Coluna(QLatin1String(nome)); c && c->Inteiro)
-            model.*(c->Inteiro) = 0;
+    // The columns are found by name once: an import empties the model for every line.
+    struct TColunas
+    {
+        std::vector<QString M::*> Textos;
+        std::vector<TDate M::*> Datas;
+        std::vector<int M::*> Inteiros;
+    };
+    static const TColunas colunas = [] {
+        static const char* const kTextos[] = {
+            "ID_BENEFICIARIO", "NOME", "NOME_MAE_BENEFICIARIO", "ID_SEXO", "CPF", "RG", "RG_EMISSOR", "PIS_PASEP",
+            "TIPO_ENDERECO", "ENDERECO", "NUMERO_ENDERECO", "COMPLEMENTO_ENDERECO", "BAIRRO", "CEP",
+            "ID_BENEFICIARIO_TITULAR", "RESIDE_EXTERIOR", "RPS", "SCPA", "RPS_ORIGEM_PORTABILIDADE", "COBERTURA_PARCIAL",
+            "ITENS_EXCLUIDO_COBERTURA", "CNPJ_PLANO_COLETIVO", "CEI_PLANO_COLETIVO", "SITUACAO", "CNS", "CCO",
+            "DECLARACAO_NASCIDO_VIVO"};
+        static const char* const kDatas[] = {"DATA_NASCIMENTO", "DATA_ADESAO", "DATA_CANCELAMENTO", "DATA_REATIVACAO"};
+        static const char* const kInteiros[] = {"ID_MUNICIPIO", "ID_MUNICIPIO_RESIDENCIA", "ID_RELACAO_DEPENDENCIA",
+                                                "ID_MOTIVO_CANCELAMENTO", "BENEFICIARIOID"};
+        TColunas c;
+        for (const char* nome : kTextos)
+            if (const TKVColuna<M>* col = KVEntityGenerico<M>::Coluna(QLatin1String(nome)); col && col->Texto)
+                c.Textos.push_back(col->Texto);
+        for (const char* nome : kDatas)
+            if (const TKVColuna<M>* col = KVEntityGenerico<M>::Coluna(QLatin1String(nome)); col && col->Data)
+                c.Datas.push_back(col->Data);
+        for (const char* nome : kInteiros)
+            if (const TKVColuna<M>* col = KVEntityGenerico<M>::Coluna(QLatin1String(nome)); col && col->Inteiro)
+                c.Inteiros.push_back(col->Inteiro);
+        return c;
+    }();
+    for (QString M::*t : colunas.Textos)
+        (model.*t).clear();
+    for (TDate M::*d : colunas.Datas)
+        model.*d = 0;
+    for (int M::*i : colunas.Inteiros)
+        model.*i = 0;
 }
 
 enum class TConversao { Primeiros, Texto, Numero, DataXML, Situacao };

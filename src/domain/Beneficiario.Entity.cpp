@@ -51,7 +51,7 @@ int TBeneficiarioDAL::GetTotalBeneficiario(TDate data_corte, const QString& Situ
     return KVBeneficiarioComum::Contar(QStringLiteral("Beneficiario"), &data_corte, Situacao);
 }
 
-bool TBeneficiarioDAL::SalvarListaTemErro(const QStringList& ListaTemErro)
+TKVGravacaoLote TBeneficiarioDAL::SalvarListaTemErro(const QStringList& ListaTemErro)
 {
     return KVBeneficiarioComum::SalvarListaTemErro(QStringLiteral("Beneficiario"), ListaTemErro);
 }

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "Beneficiario.Base.Entity.h"
+#include "KV.Dominio.Lote.h"
 
 // The register's own queries. Every query runs on the default connection; operator and
 // registration numbers are bound as text.
@@ -24,9 +25,9 @@ public:
     // not empty; the second form only those who joined on or before data_corte.
     int GetTotalBeneficiario(const QString& Situacao);
     int GetTotalBeneficiario(TDate data_corte, const QString& Situacao);
-    // Sets TemErro "S" on the rows whose BENEFICIARIOID is in the list (one transaction on the
-    // script connection); a failure is shown and the rows done before it stay. False then.
-    bool SalvarListaTemErro(const QStringList& ListaTemErro);
+    // Sets TemErro "S" on the rows whose BENEFICIARIOID is in the list, all or none: a failure
+    // comes back with its message for the window to show, and marks nothing.
+    TKVGravacaoLote SalvarListaTemErro(const QStringList& ListaTemErro);
     // Every row of the working operator.
     void SetTemErro(bool TemErro);
     void SetTemErro(int BeneficiarioID, bool TemErro);

@@ -3,6 +3,8 @@
 #include <QString>
 #include <vector>
 
+#include "KV.Dominio.Lote.h"
+
 // The batch insert shared by the two critique tables of the registers.
 namespace KVBeneficiarioErroComum {
 
@@ -15,6 +17,7 @@ struct TLinha
     QString TipoAlerta;
 };
 
-bool SalvarLista(const QString& tabela, const QString& chave, const std::vector<TLinha>& linhas);
+// All of the rows or none (KVGravarLote), ConteudoCampo cut to 100 characters.
+TKVGravacaoLote SalvarLista(const QString& tabela, const QString& chave, const std::vector<TLinha>& linhas);
 
 } // namespace KVBeneficiarioErroComum

@@ -2,7 +2,7 @@
 
 #include "Beneficiario.Erro.Comum.h"
 
-bool TBeneficiarioANSErroDAL::SalvarLista(const std::vector<TBeneficiarioANSErroModel>& Lista)
+TKVGravacaoLote TBeneficiarioANSErroDAL::SalvarLista(const std::vector<TBeneficiarioANSErroModel>& Lista)
 {
     std::vector<KVBeneficiarioErroComum::TLinha> linhas;
     linhas.reserve(Lista.size());

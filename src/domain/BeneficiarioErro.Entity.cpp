@@ -2,7 +2,7 @@
 
 #include "Beneficiario.Erro.Comum.h"
 
-bool TBeneficiarioErroDAL::SalvarLista(const std::vector<TBeneficiarioErroModel>& Lista)
+TKVGravacaoLote TBeneficiarioErroDAL::SalvarLista(const std::vector<TBeneficiarioErroModel>& Lista)
 {
     std::vector<KVBeneficiarioErroComum::TLinha> linhas;
     linhas.reserve(Lista.size());

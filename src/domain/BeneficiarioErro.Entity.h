@@ -2,14 +2,15 @@
 
 #include <vector>
 
+#include "KV.Dominio.Lote.h"
+
 #include "BeneficiarioErro.Base.Entity.h"
 
 class TBeneficiarioErroDAL : public TBeneficiarioErroBaseDAL
 {
 public:
-    // Stores the critiques in one transaction with one prepared statement on the script
-    // connection, ConteudoCampo cut to 100 characters. A failing row shows "Erro ao tentar
-    // salvar a lista." and ends the run; the rows stored before it stay. False then; an empty
-    // list does nothing.
-    bool SalvarLista(const std::vector<TBeneficiarioErroModel>& Lista);
+    // Stores the critiques, all of them or none, ConteudoCampo cut to 100 characters: a failing
+    // row gives "Erro ao tentar salvar a lista." with the error, for the window to show, and
+    // stores nothing. An empty list does nothing.
+    TKVGravacaoLote SalvarLista(const std::vector<TBeneficiarioErroModel>& Lista);
 };

@@ -3,12 +3,8 @@
 #include "Beneficiario.Comum.h"
 #include "KV.Dominio.Exclusao.h"
 #include "KV.Data.Batch.h"
-#include "KV.Data.Unidac.h"
-#include "KV.Dominio.Mensagem.h"
 #include "KV.System.Boolean.h"
-#include "KV.System.Environment.h"
 #include "KV.Windows.Application.h"
-#include "uDmDb.h"
 
 namespace {
 
@@ -92,7 +88,7 @@ void TBeneficiario_ANSDAL::SetTemErro(bool TemErro)
     qry->ExecSQL();
 }
 
-bool TBeneficiario_ANSDAL::SalvarListaTemErro(const QStringList& ListaTemErro)
+TKVGravacaoLote TBeneficiario_ANSDAL::SalvarListaTemErro(const QStringList& ListaTemErro)
 {
     return KVBeneficiarioComum::SalvarListaTemErro(QStringLiteral("Beneficiario_ANS"), ListaTemErro);
 }
@@ -204,10 +200,8 @@ bool TBeneficiario_ANSDAL::IDBeneficiarioExists(const QString& IDBeneficiario, c
     return false;
 }
 
-bool TBeneficiario_ANSDAL::SalvarListaBeneficiario(const std::vector<TBeneficiario_ANSModel>& ListaBeneficiario)
+TKVGravacaoLote TBeneficiario_ANSDAL::SalvarListaBeneficiario(const std::vector<TBeneficiario_ANSModel>& ListaBeneficiario)
 {
-    if (ListaBeneficiario.empty())
-        return true;
     const TKVColunas<TBeneficiario_ANSModel>& colunas = TBeneficiario_ANSModel::Colunas();
     QStringList nomes;
     QStringList marcas;
@@ -215,34 +209,21 @@ bool TBeneficiario_ANSDAL::SalvarListaBeneficiario(const std::vector<TBeneficiar
         nomes << c.Name();
         marcas << QStringLiteral(":p") + c.Name();
     }
-    TKVConnection* conn = dmdb && dmdb->ConnScript() && dmdb->ConnScript()->Connected()
-                              ? dmdb->ConnScript()
-                              : TKVDBConnection::GetInstance()->GetConnection();
-    TKVTransaction transacao(conn, TKVTransaction::TKind::Batch);
-    try {
-        TKVBatchWriter writer(transacao, QStringLiteral("INSERT INTO Beneficiario_ANS (") + nomes.join(QStringLiteral(", "))
-                                             + QStringLiteral(") values (") + marcas.join(QStringLiteral(", ")) + QStringLiteral(")"));
-        for (const TBeneficiario_ANSModel& m : ListaBeneficiario) {
-            for (int i = 0; i < static_cast<int>(colunas.size()); ++i) {
-                const auto& c = colunas[static_cast<size_t>(i)];
-                if (c.Texto)
-                    writer.SetString(i, m.*(c.Texto));
-                else if (c.Inteiro)
-                    writer.SetInteger(i, m.*(c.Inteiro));
-                else
-                    writer.SetDate(i, m.*(c.Data));
-            }
-            writer.Execute();
-        }
-        transacao.Commit();
-    } catch (const EKVException& e) {
-        transacao.Rollback();
-        KVDominioMensagem::Aviso(QStringLiteral("Erro.") + KVEnvironment::NewLine(2) + e.className() + KVEnvironment::NewLine()
-                                     + e.message(),
-                                 QStringLiteral("Erro"));
-        return false;
-    }
-    return true;
+    return KVGravarLote(QStringLiteral("Erro."),
+                        QStringLiteral("INSERT INTO Beneficiario_ANS (") + nomes.join(QStringLiteral(", "))
+                            + QStringLiteral(") values (") + marcas.join(QStringLiteral(", ")) + QStringLiteral(")"),
+                        static_cast<qsizetype>(ListaBeneficiario.size()), [&](TKVBatchWriter& writer, qsizetype linha) {
+                            const TBeneficiario_ANSModel& m = ListaBeneficiario[static_cast<size_t>(linha)];
+                            for (int i = 0; i < static_cast<int>(colunas.size()); ++i) {
+                                const auto& c = colunas[static_cast<size_t>(i)];
+                                if (c.Texto)
+                                    writer.SetString(i, m.*(c.Texto));
+                                else if (c.Inteiro)
+                                    writer.SetInteger(i, m.*(c.Inteiro));
+                                else
+                                    writer.SetDate(i, m.*(c.Data));
+                            }
+                        });
 }
 
 bool TBeneficiario_ANSBLL::IsValid(const TBeneficiario_ANSModel& model, bool /*isInserting*/)

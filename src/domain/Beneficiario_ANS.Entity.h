@@ -7,6 +7,7 @@
 
 #include "Beneficiario_ANS.Base.Entity.h"
 #include "Dominio.Types.h"
+#include "KV.Dominio.Lote.h"
 
 // The queries of the regulator's copy. The working operator is the application variable
 // "id_operadora"; every operator, CCO and code is bound as text. A row is deleted with its
@@ -26,7 +27,8 @@ public:
     int GetTotalBeneficiario(TDate data_corte, const QString& Situacao);
     void SetTemErro(int BeneficiarioID, bool TemErro);
     void SetTemErro(bool TemErro);
-    bool SalvarListaTemErro(const QStringList& ListaTemErro);
+    // As the register's (TBeneficiarioDAL::SalvarListaTemErro): all or none.
+    TKVGravacaoLote SalvarListaTemErro(const QStringList& ListaTemErro);
     // An active beneficiary of the working operator with that CPF in that plan (RPS or SCPA).
     bool BeneficiarioAtivo(const QString& CPF, const QString& CodigoPlano);
     bool BeneficiarioAtivo(const QString& CPF, const QString& CodigoPlano, const QString& CNPJContratante);
@@ -43,9 +45,9 @@ public:
     // done so far; false cancels). False, with everything rolled back, when cancelled.
     bool DeleteAllOperadora(const QString& OperadoraID, const std::function<bool(qint64 feitas)>& aCadaLote = {});
     bool IDBeneficiarioExists(const QString& IDBeneficiario, const QString& CCO, TProcedimento TipoMovimento);
-    // Inserts the models in one transaction with one prepared statement on the script
-    // connection; a failure shows "Erro." with the error and rolls everything back. False then.
-    bool SalvarListaBeneficiario(const std::vector<TBeneficiario_ANSModel>& ListaBeneficiario);
+    // Inserts the models, all of them or none: a failure comes back as "Erro." with the error,
+    // for the window to show, and inserts nothing.
+    TKVGravacaoLote SalvarListaBeneficiario(const std::vector<TBeneficiario_ANSModel>& ListaBeneficiario);
 };
 
 class TBeneficiario_ANSBLL : public TBeneficiario_ANSBaseBLL

@@ -50,6 +50,19 @@ bool KVExcluirComCriticas(const TKVTabelaComCriticas& t, const QString& condicao
     return true;
 }
 
+bool KVExcluirComCriticas(TKVTransaction& lote, const TKVTabelaComCriticas& t, const QString& condicao,
+                          const QVariantMap& params, const std::function<bool(qint64)>& aCadaLote, int tamanhoLote)
+{
+    const QString faixa = QStringLiteral("%1 > :pFaixaDe and %1 <= :pFaixaAte").arg(t.Chave);
+    const QStringList comandos = {
+        QStringLiteral("delete from %1 where %1.%2 > :pFaixaDe and %1.%2 <= :pFaixaAte and %2 in (select %2 from %3 "
+                       "where %4 and (%5))")
+            .arg(t.TabelaCriticas, t.Chave, t.Tabela, faixa, condicao),
+        QStringLiteral("delete from %1 where %2 and (%3)").arg(t.Tabela, faixa, condicao),
+    };
+    return KVData::ExecutarPorFaixas({t.Tabela, t.Chave, condicao, params}, comandos, aCadaLote, tamanhoLote, &lote);
+}
+
 bool KVExcluirUmComCriticas(const TKVTabelaComCriticas& t, const QVariant& chave)
 {
     // One row needs no ranges; walking the critique table's key for it would read it all.

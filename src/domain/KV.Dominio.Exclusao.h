@@ -5,6 +5,8 @@
 #include <QVariantMap>
 #include <functional>
 
+class TKVTransaction;
+
 // A table whose rows carry critique rows in another table, and the column there that points to
 // the row: the operator's register, the regulator's copy and the movements.
 struct TKVTabelaComCriticas
@@ -29,6 +31,14 @@ struct TKVTabelaComCriticas
 // errors roll back and are thrown (EKVDatabaseError).
 bool KVExcluirComCriticas(const TKVTabelaComCriticas& tabela, const QString& condicao, const QVariantMap& params,
                           const std::function<bool(qint64 feitas)>& aCadaLote = {}, int tamanhoLote = 20000);
+
+// The same inside the caller's batch transaction (an import that replaces the rows with its own,
+// all or nothing): one walk over the ranges of the table's key, each range's critiques deleted
+// before its rows. Nothing is committed here; a false answer of aCadaLote stops with false and
+// leaves the rollback to the caller, as does an error (thrown).
+bool KVExcluirComCriticas(TKVTransaction& lote, const TKVTabelaComCriticas& tabela, const QString& condicao,
+                          const QVariantMap& params, const std::function<bool(qint64 feitas)>& aCadaLote = {},
+                          int tamanhoLote = 20000);
 
 // The three deletes of a register's data-access class: one row by its key, every row, and the
 // rows of one operator (in chunks with aCadaLote, as above).

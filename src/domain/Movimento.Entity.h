@@ -81,6 +81,7 @@ class TMovimento
 {
 public:
     TMovimentoModel& model() { return FModel; }
+    const TMovimentoModel& model() const { return FModel; }
     TMovimentoDAL& DAL() { return FDAL; }
     TMovimentoBLL& BLL() { return FBLL; }
 

@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 #include <QStringEncoder>
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -23,6 +24,86 @@ void AssignView(QString& target, QStringView text)
 }
 
 } // namespace
+
+void TKVValidadorUtf8::Alimentar(const char* dados, qsizetype tamanho)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(dados);
+    qsizetype i = 0;
+    while (FValido && i < tamanho) {
+        if (FFaltam > 0) {
+            const unsigned char c = p[i++];
+            if (c < FMinimo || c > FMaximo) {
+                FValido = false;
+                return;
+            }
+            FMinimo = 0x80;
+            FMaximo = 0xBF;
+            --FFaltam;
+            continue;
+        }
+        // Most of a register is ASCII: eight bytes at a time.
+        while (i + 8 <= tamanho) {
+            quint64 bloco;
+            std::memcpy(&bloco, p + i, sizeof bloco);
+            if (bloco & 0x8080808080808080ULL)
+                break;
+            i += 8;
+        }
+        if (i >= tamanho)
+            return;
+        const unsigned char c = p[i++];
+        if (c < 0x80)
+            continue;
+        FNaoAscii = true;
+        FMinimo = 0x80;
+        FMaximo = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            FFaltam = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            FFaltam = 2;
+            if (c == 0xE0)
+                FMinimo = 0xA0;   // shorter forms are overlong
+            else if (c == 0xED)
+                FMaximo = 0x9F;   // surrogates
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            FFaltam = 3;
+            if (c == 0xF0)
+                FMinimo = 0x90;
+            else if (c == 0xF4)
+                FMaximo = 0x8F;   // nothing above U+10FFFF
+        } else {
+            FValido = false;
+        }
+    }
+}
+
+bool TKVValidadorUtf8::Concluir()
+{
+    if (FFaltam > 0)
+        FValido = false;
+    return FValido;
+}
+
+TKVCodificacaoTexto KVDetectarCodificacao(QIODevice& dispositivo)
+{
+    TKVCodificacaoTexto resultado;
+    QByteArray pedaco = dispositivo.read(3);
+    if (pedaco == QByteArrayLiteral("\xEF\xBB\xBF")) {
+        resultado.Utf8 = resultado.Marca = true;
+        return resultado;
+    }
+    TKVValidadorUtf8 validador;
+    validador.Alimentar(pedaco.constData(), pedaco.size());
+    pedaco.resize(kChunk);
+    while (validador.Valido()) {
+        const qint64 lidos = dispositivo.read(pedaco.data(), kChunk);
+        if (lidos <= 0)
+            break;
+        validador.Alimentar(pedaco.constData(), lidos);
+    }
+    resultado.Utf8 = validador.Concluir() && validador.NaoAscii();
+    return resultado;
+}
 
 bool TTextField::ValidDate(const QString& dateStr, bool canEmpty)
 {
@@ -64,13 +145,10 @@ bool TKVTextFile::Open()
     FOpenErrorText.clear();
 
     FUtf8 = false;
-    if (info.exists()) {
+    if (info.exists() && Mode == TModeFile::tmfOpenRead) {
         QFile probe(FileName);
-        if (probe.open(QIODevice::ReadOnly)) {
-            const QByteArray head = probe.read(2);
-            FUtf8 = head.size() == 2 && static_cast<unsigned char>(head[0]) == 0xEF
-                    && static_cast<unsigned char>(head[1]) == 0xBB;
-        }
+        if (probe.open(QIODevice::ReadOnly))
+            FUtf8 = KVDetectarCodificacao(probe).Utf8;
     }
     FFile.setFileName(FileName);
     const QIODevice::OpenMode mode = Mode == TModeFile::tmfOpenRead ? QIODevice::ReadOnly
@@ -84,8 +162,8 @@ bool TKVTextFile::Open()
         return false;
     }
     if (FUtf8)
-        // The mark stays at the start of the first line, as the importers expect.
-        FDecoder = std::make_unique<QStringDecoder>(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        // The decoder skips the byte-order mark: it is no part of the first line.
+        FDecoder = std::make_unique<QStringDecoder>(QStringDecoder::Utf8);
     else {
         FDecoder = std::make_unique<QStringDecoder>("windows-1252");
         if (!FDecoder->isValid())
@@ -391,4 +469,59 @@ void TKVDelimitedTextFile::FillTextFieldDef(const TKVFieldList& FieldList, const
         def.TruncateIfExceedLength = field->TruncateIfExceedLength;
         FFieldDefs.Fields.append(def);
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// TKVLeitorCSV
+
+TKVLeitorCSV::TKVLeitorCSV(bool primeiraLinhaCabecalho, QChar delimitador)
+{
+    FArquivo.Delimiter = delimitador;
+    FArquivo.FirstLineIsHeader = primeiraLinhaCabecalho;
+    FArquivo.SkipBlankLines = true;
+    FArquivo.AutomaticFillFields = false;
+}
+
+bool TKVLeitorCSV::Abrir(const QString& nomeArquivo)
+{
+    FErroAbertura.clear();
+    FArquivo.FileName = nomeArquivo;
+    if (!QFileInfo::exists(nomeArquivo)) {
+        FErroAbertura = QStringLiteral("O arquivo não existe ") + nomeArquivo;
+        return false;
+    }
+    if (!FArquivo.Open()) {
+        FErroAbertura = FArquivo.OpenErrorText();
+        return false;
+    }
+    return true;
+}
+
+std::optional<TKVLinhaCSV> TKVLeitorCSV::Proxima()
+{
+    for (;;) {
+        QString texto = FArquivo.ReadLine();
+        if (texto.isEmpty() && FArquivo.Eof())
+            return std::nullopt;
+        // A mark left inside the text (files joined together) is no character of the line.
+        if (!texto.isEmpty() && (texto.front() == QChar(0xFEFF) || texto.front() == QChar(0xFFFE)))
+            texto.remove(0, 1);
+        texto = texto.trimmed();
+        // A line of delimiters and blanks alone (a spreadsheet's empty row) is a blank line.
+        const QChar delimitador = FArquivo.Delimiter;
+        if (std::all_of(texto.cbegin(), texto.cend(), [delimitador](QChar c) { return c == delimitador || c.unicode() <= 32; }))
+            continue;
+        TKVLinhaCSV linha;
+        linha.Numero = FArquivo.GetCurrentLineNumber();
+        linha.Texto = texto;
+        Separar(linha);
+        return linha;
+    }
+}
+
+void TKVLeitorCSV::Separar(TKVLinhaCSV& linha)
+{
+    FArquivo.SetLine(linha.Texto);
+    FArquivo.FillFields();
+    linha.Valores = FArquivo.values();
 }

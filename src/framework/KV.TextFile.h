@@ -6,10 +6,45 @@
 #include <QStringDecoder>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 #include "KV.Windows.AlertList.h"
 
+class QIODevice;
 class TKVFieldList;
+
+// Checks that bytes fed in pieces are valid UTF-8 (no overlong form, no surrogate, nothing above
+// U+10FFFF), a sequence may straddle two pieces. Stops looking once a byte is invalid.
+class TKVValidadorUtf8
+{
+public:
+    void Alimentar(const char* dados, qsizetype tamanho);
+    // True when every byte fed was valid and no sequence was left unfinished.
+    bool Concluir();
+    bool Valido() const { return FValido; }
+    // Some byte fed was not ASCII.
+    bool NaoAscii() const { return FNaoAscii; }
+
+private:
+    bool FValido = true;
+    bool FNaoAscii = false;
+    int FFaltam = 0;                 // continuation bytes the sequence under way still needs
+    unsigned char FMinimo = 0x80;    // bounds of the next continuation byte
+    unsigned char FMaximo = 0xBF;
+};
+
+// How the imports read a text file: UTF-8 when it starts with the byte-order mark, or when its
+// bytes are valid UTF-8 and hold at least one non-ASCII sequence; otherwise Windows-1252 (text of
+// ASCII alone reads the same either way).
+struct TKVCodificacaoTexto
+{
+    bool Utf8 = false;
+    bool Marca = false;   // it starts with the byte-order mark
+};
+// Decides it from the device's bytes from its position to the end, read in pieces: one
+// non-ASCII sequence, or one invalid byte, may come on the last line of a large file, so no
+// sample of its beginning can decide. Only what is read is kept, never the file.
+TKVCodificacaoTexto KVDetectarCodificacao(QIODevice& dispositivo);
 
 enum class TTextFieldType { ftString, ftDate, ftDecimal, ftInteger };
 
@@ -40,9 +75,10 @@ public:
     QList<TTextField> Fields;
 };
 
-// A text file read line by line through a large buffer: UTF-8 when it starts with a byte-order
-// mark (kept at the start of the first line), Windows-1252 otherwise; lines end in CR LF or LF.
-// Values of a line are checked against their definitions into the file's alert list.
+// A text file read line by line through a large buffer, in the encoding KVDetectarCodificacao
+// finds (the byte-order mark is not part of the text); lines end in CR LF or LF. Files written
+// through it are Windows-1252. Values of a line are checked against their definitions into the
+// file's alert list.
 class TKVTextFile
 {
 public:
@@ -134,4 +170,47 @@ private:
     QStringList FValues;
     int FFieldsCount = 0;
     TTextFieldDef FFieldDefs;
+};
+
+// One non-blank line of a delimited file.
+struct TKVLinhaCSV
+{
+    int Numero = 0;        // physical line number (a header and blank lines counted)
+    QString Texto;         // the line as read, trimmed, without a byte-order mark
+    QStringList Valores;   // its values, as the delimited file splits them
+};
+
+// The one reader of the imports' delimited files: the encoding detected, a declared header and
+// blank lines skipped, a byte-order mark left at the start of a line dropped, the values split by
+// TKVDelimitedTextFile::FillFields (a quoted value may hold the delimiter, "" inside quotes is
+// a quote, a line wholly between one pair of quotes is unwrapped). Needs no database.
+class TKVLeitorCSV
+{
+public:
+    explicit TKVLeitorCSV(bool primeiraLinhaCabecalho = false, QChar delimitador = QLatin1Char(';'));
+
+    // False with ErroAbertura() when the file does not exist or cannot be opened.
+    bool Abrir(const QString& nomeArquivo);
+    const QString& ErroAbertura() const { return FErroAbertura; }
+    // The next line; nullopt at the end of the file. Its values are split under the definitions
+    // the file holds then (they decide how many empty values at the end are kept).
+    std::optional<TKVLinhaCSV> Proxima();
+    // Splits the line again, after the definitions changed.
+    void Separar(TKVLinhaCSV& linha);
+    // Percentage of the file read.
+    int PercentualLido() const { return FArquivo.GetReadParcent(); }
+
+    // The delimited file underneath: its definitions and its check of values.
+    TKVDelimitedTextFile& Arquivo() { return FArquivo; }
+    const TKVDelimitedTextFile& Arquivo() const { return FArquivo; }
+
+private:
+    class TArquivo : public TKVDelimitedTextFile
+    {
+    public:
+        void SetLine(const QString& line) { FLine = line; }
+    };
+
+    TArquivo FArquivo;
+    QString FErroAbertura;
 };

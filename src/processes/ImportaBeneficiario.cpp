@@ -1,29 +1,22 @@
 #include "ImportaBeneficiario.h"
 
-#include <QFileInfo>
 #include <QSet>
+#include <optional>
 
 #include "Beneficiario.Entity.h"
 #include "GenericoValida.h"
 #include "ImportaErro.h"
-#include "KV.Data.Batch.h"
 #include "KV.Data.h"
 #include "KV.Dominio.Exclusao.h"
 #include "KV.Gravador.Modelo.h"
 #include "KV.System.Date.h"
-#include "KV.System.Environment.h"
 #include "KV.TextFile.h"
 #include "Processo.Comum.h"
 
 namespace {
 
+using M = TBeneficiarioModel;
 constexpr int kCampos = 34;
-
-class TLeitorBeneficiario : public TKVDelimitedTextFile
-{
-public:
-    void SetLine(const QString& line) { FLine = line; }
-};
 
 QSet<QString> Codigos(const QString& sql)
 {
@@ -36,6 +29,24 @@ QSet<QString> Codigos(const QString& sql)
 
 } // namespace
 
+// The state of one run, in the order it is built: the file, the working context, the rules,
+// the codes the register's foreign keys accept and the writer on the run's transaction.
+struct TImportaBeneficiario::TExecucao
+{
+    explicit TExecucao(bool cabecalho) : Leitor(cabecalho) {}
+
+    TKVLeitorCSV Leitor;
+    std::optional<TKVLinhaCSV> Linha;
+    TBeneficiario Beneficiario;
+    std::vector<const TKVColuna<M>*> Colunas;   // of the first 33 fields; the situation is derived
+    QString Operadora = KVProcesso::Variavel(QStringLiteral("id_operadora"));
+    std::unique_ptr<IGenericoValida> Motor;
+    QSet<QString> Sexos;
+    QSet<QString> Relacoes;
+    int ProximoID = 0;
+    std::unique_ptr<TKVGravadorModelo<M>> Gravador;
+};
+
 TImportaBeneficiario::TImportaBeneficiario(TFabricaMotor fabrica) : FFabrica(std::move(fabrica))
 {
     if (!FFabrica)
@@ -46,169 +57,147 @@ TImportaBeneficiario::~TImportaBeneficiario() = default;
 
 bool TImportaBeneficiario::Execute(const QString& nomeArquivo)
 {
-    using M = TBeneficiarioModel;
-    IniciarExecucao();
-    FQtdImportados = FQtdRejeitados = 0;
+    FLinhasCertas = 0;
+    FNotificarACada = FImportarComErro ? 300 : 100;
     FSubjectInfo.Max = 100;
-    FSubjectInfo.Position = 0;
-    FSubjectInfo.StartDateTime = QDateTime::currentDateTime();
-    NotifyObservers();
-    const int n = FImportarComErro ? 300 : 100;
+    return Importar(nomeArquivo);
+}
 
-    TLeitorBeneficiario leitor;
-    leitor.FileName = nomeArquivo;
-    leitor.Delimiter = QLatin1Char(';');
-    leitor.FirstLineIsHeader = FPrimeiraLinhaCabecalho;
-    leitor.SkipBlankLines = true;
-    leitor.AutomaticFillFields = false;
-    TBeneficiario beneficiario;
-    M& model = beneficiario.Model();
-    int numLinha = 0;
-    int linhasCertas = 0;
+std::unique_ptr<IKVRejeitados> TImportaBeneficiario::CriarRejeitados()
+{
+    return std::make_unique<TImportaErro>();
+}
 
-    const auto executar = [&]() -> bool {
-        const QString operadora = KVProcesso::Variavel(QStringLiteral("id_operadora"));
-        TImportaErro rejeitados;
-        if (!QFileInfo::exists(nomeArquivo))
-            return Falhar(QStringLiteral("O arquivo não existe ") + nomeArquivo);
-        if (!leitor.Open())
-            return Falhar(leitor.OpenErrorText());
-        const std::unique_ptr<IGenericoValida> motor = FImportarComErro ? nullptr : FFabrica();
-        if (!FImportarComErro && !motor)
+bool TImportaBeneficiario::Abrir(const QString& nomeArquivo)
+{
+    FExecucao = std::make_unique<TExecucao>(FPrimeiraLinhaCabecalho);
+    TExecucao& run = *FExecucao;
+    if (!run.Leitor.Abrir(nomeArquivo))
+        return Falhar(run.Leitor.ErroAbertura());
+    const QStringList layout = TBeneficiarioBLL::GetLayoutImportacao();
+    run.Leitor.Arquivo().FillTextFieldDef(run.Beneficiario.Model().GetFieldList(), layout);
+    for (int i = 0; i < kCampos - 1; ++i)
+        run.Colunas.push_back(KVEntityGenerico<M>::Coluna(layout.at(i)));
+    return true;
+}
+
+bool TImportaBeneficiario::Preparar(TKVTransaction& transacao)
+{
+    TExecucao& run = *FExecucao;
+    if (!FImportarComErro) {
+        run.Motor = FFabrica();
+        if (!run.Motor)
             return Falhar(TGenericoValidaFactory::MensagemSemMotor());
+    }
+    run.Sexos = Codigos(QStringLiteral("select ID_SEXO as codigo from TB_SEXO"));
+    run.Relacoes = Codigos(QStringLiteral("select ID_RELACAO_DEPENDENCIA as codigo from TB_RELACAO_DEPENDENCIA"));
+    run.ProximoID = KVData::GetNextId(QStringLiteral("Beneficiario"), QStringLiteral("BeneficiarioID"));
+    run.Gravador = std::make_unique<TKVGravadorModelo<M>>(transacao, QStringList{QStringLiteral("ID_RELACAO_DEPENDENCIA")});
+    return true;
+}
 
-        const QStringList layout = TBeneficiarioBLL::GetLayoutImportacao();
-        leitor.FillTextFieldDef(model.GetFieldList(), layout);
-        std::vector<const TKVColuna<M>*> colunas;
-        for (int i = 0; i < kCampos - 1; ++i)
-            colunas.push_back(KVEntityGenerico<M>::Coluna(layout.at(i)));
-        // Codes the register's foreign keys accept: a line naming another cannot be stored.
-        const QSet<QString> sexos = Codigos(QStringLiteral("select ID_SEXO as codigo from TB_SEXO"));
-        const QSet<QString> relacoes =
-            Codigos(QStringLiteral("select ID_RELACAO_DEPENDENCIA as codigo from TB_RELACAO_DEPENDENCIA"));
-        int beneficiarioID = KVData::GetNextId(QStringLiteral("Beneficiario"), QStringLiteral("BeneficiarioID"));
+bool TImportaBeneficiario::Substituir(TKVTransaction& transacao, const std::function<bool(qint64)>& aCadaLote)
+{
+    return KVExcluirComCriticas(transacao, TKVTabelaComCriticas::Beneficiario(), QStringLiteral("id_operadora = :pid_operadora"),
+                                {{QStringLiteral("pid_operadora"), FExecucao->Operadora}}, aCadaLote);
+}
 
-        const auto rejeitar = [&](const QString& linha, const QString& mensagem) {
-            rejeitados.SalvarErro(numLinha, linha, 0, model);
-            rejeitados.SalvarErroLancamento(mensagem, QStringLiteral("Erro"), 0, 0);
-            ++FQtdRejeitados;
-        };
-        const auto seguir = [this](qint64) {
-            NotifyObservers();
-            return !CancelamentoPedido();
-        };
+bool TImportaBeneficiario::LerRegistro()
+{
+    FExecucao->Linha = FExecucao->Leitor.Proxima();
+    return FExecucao->Linha.has_value();
+}
 
-        TKVTransaction transacao(nullptr, TKVTransaction::TKind::Batch);
-        // The old register goes in chunks, so that the window is notified while a large one is
-        // deleted.
-        if (!KVProcesso::ExcluirComCriticasEmLotes(transacao, TKVTabelaComCriticas::Beneficiario(),
-                                                   QStringLiteral("id_operadora = :pid_operadora"),
-                                                   {{QStringLiteral("pid_operadora"), operadora}}, seguir))
-            return Cancelar();
-
-        TKVGravadorModelo<M> gravador(transacao, {QStringLiteral("ID_RELACAO_DEPENDENCIA")});
-        int contador = 0;
-        while (true) {
-            FSubjectInfo.Position = leitor.GetReadParcent();
-            QString linha = leitor.ReadLine();
-            if (linha.isEmpty() && leitor.Eof())
-                break;
-            if (linha.trimmed().isEmpty())
-                continue;
-            numLinha = leitor.GetCurrentLineNumber();
-            if (++contador >= n) {
-                FSubjectInfo.VarText = KVFormatarContagem(linhasCertas);
-                NotifyObservers();
-                contador = 0;
-            }
-            if (CancelamentoPedido())
-                return Cancelar();
-            linha.remove(QLatin1Char('"'));
-            leitor.SetLine(linha);
-            leitor.FillFields();
-            const QStringList& valores = leitor.values();
-            beneficiario.BLL().clear(model);
-            model.NOME.clear();
-            if (valores.size() != kCampos) {
-                rejeitar(linha, QStringLiteral("A linha ") + QString::number(numLinha) + QStringLiteral(" deveria ter ")
-                                    + QString::number(kCampos) + QStringLiteral(" campos, porém contém ")
-                                    + QString::number(valores.size()));
-                continue;
-            }
-            ++linhasCertas;
-            for (int i = 0; i < kCampos - 1; ++i) {
-                const TKVColuna<M>* c = colunas[i];
-                const QString v = valores.at(i).trimmed();
-                if (c->Texto) {
-                    model.*(c->Texto) = c->Tamanho > 0 ? v.left(c->Tamanho) : v;
-                } else if (c->Inteiro) {
-                    const bool municipio = c->Inteiro == &M::ID_MUNICIPIO || c->Inteiro == &M::ID_MUNICIPIO_RESIDENCIA;
-                    model.*(c->Inteiro) = KVString::ToInteger(municipio ? v.left(6) : v);
-                } else {
-                    TDate d = 0;
-                    model.*(c->Data) = (!v.isEmpty() && KVDate::TryStrToDate(v, d)) ? d : 0;
-                }
-            }
-            if (model.ID_SEXO == QLatin1String("2"))
-                model.ID_SEXO = QStringLiteral("3");
-            model.ID_OPERADORA = operadora;
-            model.BENEFICIARIOID = beneficiarioID++;
-            model.TEMERRO = QStringLiteral("S");
-            model.SITUACAO = KVDate::Empty(model.DATA_CANCELAMENTO) ? QStringLiteral("1") : QStringLiteral("3");
-
-            if (!model.ID_SEXO.isEmpty() && !sexos.contains(model.ID_SEXO)) {
-                rejeitar(linha, QStringLiteral("A linha ") + QString::number(numLinha)
-                                    + QStringLiteral(" contém um sexo que não existe na tabela de sexos: ") + model.ID_SEXO);
-                continue;
-            }
-            if (model.ID_RELACAO_DEPENDENCIA != 0 && !relacoes.contains(QString::number(model.ID_RELACAO_DEPENDENCIA))) {
-                rejeitar(linha, QStringLiteral("A linha ") + QString::number(numLinha)
-                                    + QStringLiteral(" contém uma relação de dependência que não existe na tabela: ")
-                                    + QString::number(model.ID_RELACAO_DEPENDENCIA));
-                continue;
-            }
-            if (motor) {
-                motor->ValidarBeneficiarioOPS(model);
-                if (motor->GetAlertList().Count() > 0) {
-                    rejeitados.SalvarErro(numLinha, linha, 0, model);
-                    rejeitados.SalvarAlertas(motor->GetAlertList());
-                    ++FQtdRejeitados;
-                    continue;
-                }
-            }
-            gravador.Gravar(model);
-            ++FQtdImportados;
-        }
-        rejeitados.CommitUpdates();
-        // Under the rules the old register stays unless the new one is whole.
-        if (!FImportarComErro && FQtdRejeitados > 0)
-            return Falhar(QString::number(FQtdRejeitados)
-                          + QStringLiteral(" linha(s) rejeitada(s): nenhum beneficiário foi importado e o cadastro "
-                                           "anterior foi mantido."));
-        transacao.Commit();
-        return true;
+void TImportaBeneficiario::GravarRegistro()
+{
+    TExecucao& run = *FExecucao;
+    const TKVLinhaCSV& linha = *run.Linha;
+    M& model = run.Beneficiario.Model();
+    run.Beneficiario.BLL().clear(model);
+    model.NOME.clear();
+    const auto rejeitar = [&](const QString& critica) {
+        Rejeitar({linha.Numero, linha.Texto, model.ID_BENEFICIARIO, model.NOME, model.CCO, model.CPF, {}}, critica);
     };
+    const QString numero = QString::number(linha.Numero);
+    const QStringList& valores = linha.Valores;
+    if (valores.size() != kCampos) {
+        rejeitar(QStringLiteral("A linha ") + numero + QStringLiteral(" deveria ter ") + QString::number(kCampos)
+                 + QStringLiteral(" campos, porém contém ") + QString::number(valores.size()));
+        return;
+    }
+    ++FLinhasCertas;
+    for (int i = 0; i < kCampos - 1; ++i) {
+        const TKVColuna<M>* c = run.Colunas[i];
+        const QString v = valores.at(i).trimmed();
+        if (c->Texto) {
+            model.*(c->Texto) = c->Tamanho > 0 && v.size() > c->Tamanho ? v.left(c->Tamanho) : v;
+        } else if (c->Inteiro) {
+            const bool municipio = c->Inteiro == &M::ID_MUNICIPIO || c->Inteiro == &M::ID_MUNICIPIO_RESIDENCIA;
+            model.*(c->Inteiro) = KVString::ToInteger(municipio ? v.left(6) : v);
+        } else {
+            TDate d = 0;
+            model.*(c->Data) = (!v.isEmpty() && KVDate::TryStrToDate(v, d)) ? d : 0;
+        }
+    }
+    if (model.ID_SEXO == QLatin1String("2"))
+        model.ID_SEXO = QStringLiteral("3");
+    model.ID_OPERADORA = run.Operadora;
+    model.BENEFICIARIOID = run.ProximoID++;
+    model.TEMERRO = QStringLiteral("S");
+    model.SITUACAO = KVDate::Empty(model.DATA_CANCELAMENTO) ? QStringLiteral("1") : QStringLiteral("3");
 
-    bool sucesso = false;
-    try {
-        sucesso = executar();
-    } catch (const std::exception& e) {
-        FQtdImportados = 0;
-        const EKVException erro = KVProcesso::ErroInesperado(
-            QStringLiteral("Erro durante o processo de Importação."),
-            QStringLiteral("Linha: ") + KVFormatarContagem(numLinha) + QStringLiteral("\r\nNome: ") + model.NOME, e);
-        Falhar(erro.message());
-        throw erro;
+    if (!model.ID_SEXO.isEmpty() && !run.Sexos.contains(model.ID_SEXO)) {
+        rejeitar(QStringLiteral("A linha ") + numero + QStringLiteral(" contém um sexo que não existe na tabela de sexos: ")
+                 + model.ID_SEXO);
+        return;
     }
-    leitor.Close();
-    FSubjectInfo.VarText = KVFormatarContagem(linhasCertas);
-    FSubjectInfo.FinishDateTime = QDateTime::currentDateTime();
-    NotifyObservers();
-    KVEnvironment::GCCollector();
-    if (!sucesso) {
-        FQtdImportados = 0;
-        return false;
+    if (model.ID_RELACAO_DEPENDENCIA != 0 && !run.Relacoes.contains(QString::number(model.ID_RELACAO_DEPENDENCIA))) {
+        rejeitar(QStringLiteral("A linha ") + numero
+                 + QStringLiteral(" contém uma relação de dependência que não existe na tabela: ")
+                 + QString::number(model.ID_RELACAO_DEPENDENCIA));
+        return;
     }
-    KVData::AtualizarEstatisticas(QStringLiteral("Beneficiario"), FQtdImportados);
-    return Concluir();
+    if (run.Motor) {
+        run.Motor->ValidarBeneficiarioOPS(model);
+        if (run.Motor->GetAlertList().Count() > 0) {
+            Rejeitar({linha.Numero, linha.Texto, model.ID_BENEFICIARIO, model.NOME, model.CCO, model.CPF, {}},
+                     run.Motor->GetAlertList());
+            return;
+        }
+    }
+    run.Gravador->Gravar(model);
+    Importado();
+}
+
+void TImportaBeneficiario::Encerrar()
+{
+    FExecucao.reset();
+}
+
+QString TImportaBeneficiario::Recusa() const
+{
+    // Under the rules the old register stays unless the new one is whole.
+    if (FImportarComErro || QtdRejeitados() == 0)
+        return {};
+    return QString::number(QtdRejeitados())
+           + QStringLiteral(" linha(s) rejeitada(s): nenhum beneficiário foi importado e o cadastro anterior foi "
+                            "mantido.");
+}
+
+QString TImportaBeneficiario::Onde() const
+{
+    if (!FExecucao || !FExecucao->Linha)
+        return {};
+    return QStringLiteral("Linha: ") + KVFormatarContagem(FExecucao->Linha->Numero) + QStringLiteral("\r\nNome: ")
+           + FExecucao->Beneficiario.Model().NOME;
+}
+
+int TImportaBeneficiario::Posicao() const
+{
+    return FExecucao ? FExecucao->Leitor.PercentualLido() : FSubjectInfo.Max;
+}
+
+QString TImportaBeneficiario::TextoProgresso() const
+{
+    return KVFormatarContagem(FLinhasCertas);
 }

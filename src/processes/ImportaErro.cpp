@@ -70,6 +70,12 @@ void TImportaErro::SalvarErro(int numLinha, const QString& conteudoOriginal, int
                    id);
 }
 
+void TImportaErro::Guardar(const TKVRegistroRejeitado& r, const TKVAlertList& criticas)
+{
+    AdicionarLinha({0, r.Linha, r.Texto, r.IdBeneficiario, r.Nome, r.CCO, r.CPF, r.TipoMovimento}, 0);
+    SalvarAlertas(criticas);
+}
+
 void TImportaErro::AdicionarCritica(const QString& erroID, const QString& conteudo, const QString& tipoAlerta,
                                     int ImportaErroID, int ImportaID)
 {

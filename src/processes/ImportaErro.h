@@ -3,6 +3,8 @@
 #include <QString>
 #include <vector>
 
+#include "KV.Importacao.h"
+
 class TBeneficiarioModel;
 class TKVAlertList;
 class TMovimentoModel;
@@ -13,12 +15,12 @@ class TMovimentoModel;
 // only. Rows are kept in memory and written in groups (every 100th critique,
 // CommitUpdates, destruction), lines always before the critiques that refer to them, each
 // group in a transaction of its own: the store survives a run whose movements are rolled back.
-class TImportaErro
+class TImportaErro : public IKVRejeitados
 {
 public:
     TImportaErro();
     // Writes what is pending; a failure there is logged, never thrown.
-    ~TImportaErro();
+    ~TImportaErro() override;
     TImportaErro(const TImportaErro&) = delete;
     TImportaErro& operator=(const TImportaErro&) = delete;
 
@@ -39,6 +41,10 @@ public:
 
     // Writes the pending lines, then the pending critiques. Throws EKVDatabaseError.
     void CommitUpdates();
+
+    // The record with its critiques (SalvarAlertas), as an import's frame hands it over.
+    void Guardar(const TKVRegistroRejeitado& registro, const TKVAlertList& criticas) override;
+    void Gravar() override { CommitUpdates(); }
 
     int ImportaID() const { return FImportaID; }
     int LinhasGravadas() const { return FLinhasGravadas; }

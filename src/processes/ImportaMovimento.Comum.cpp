@@ -7,110 +7,88 @@
 #include "KV.Data.h"
 #include "KV.Dominio.Exclusao.h"
 #include "KV.Gravador.Modelo.h"
-#include "KV.System.Environment.h"
 #include "Movimento.Base.Entity.h"
 #include "OperadoraOpcao.Entity.h"
 #include "Processo.Comum.h"
 
-namespace {
-constexpr int kNotificarACada = 50;
-}
-
-// The state of one run, in the order it is built and the reverse order it is undone: the
-// writer goes before its transaction rolls back, the store last (it writes what is pending).
+// The state of one run: the working context, the rules, the prefill's look-up, the next id and
+// the writer on the run's transaction.
 struct TImportaMovimento::TExecucao
 {
+    explicit TExecucao(TKVTransaction& transacao) : Gravador(transacao) {}
+
     QString Operadora = KVProcesso::Variavel(QStringLiteral("id_operadora"));
     QString Trimestre = KVProcesso::Variavel(QStringLiteral("id_trimestre"));
-    TImportaErro Rejeitados;
     std::unique_ptr<IGenericoValida> Motor;
     std::unique_ptr<TKVQuery> Copia;   // the prefill's look-up, when the prefill applies
     int LarguraCCO = 0;
     int ProximoID = KVData::GetNextId(QStringLiteral("Movimento"), QStringLiteral("MovimentoID"));
-    int Contador = 0;
-    TKVTransaction Transacao{nullptr, TKVTransaction::TKind::Batch};
-    TKVGravadorModelo<TMovimentoModel> Gravador{Transacao};
+    TKVGravadorModelo<TMovimentoModel> Gravador;
 };
 
 TImportaMovimento::TImportaMovimento(TFabricaMotor fabrica) : FFabrica(std::move(fabrica))
 {
     if (!FFabrica)
         FFabrica = [] { return std::make_unique<TGenericoValida>(); };
+    FNotificarACada = 50;
 }
 
 TImportaMovimento::~TImportaMovimento() = default;
 
-bool TImportaMovimento::Importar(const std::function<bool()>& ler, const std::function<QString()>& onde)
+std::unique_ptr<IKVRejeitados> TImportaMovimento::CriarRejeitados()
 {
-    IniciarExecucao();
-    FQtdLidos = FQtdImportados = FQtdRejeitados = 0;
-    NotifyObservers();
-    const bool todosOuNenhum = !FImportarComErro && !FDesconsiderarComErro;
-    bool lido = false;
-    bool recusado = false;
-    try {
-        FExecucao = std::make_unique<TExecucao>();
-        TExecucao& run = *FExecucao;
-        if (!FImportarComErro) {
-            run.Motor = FFabrica();
-            const bool baseANS = FForcarBaseANS >= 0 ? FForcarBaseANS == 1 : TOperadoraOpcaoDAL().GetVerificarBaseANS();
-            if (baseANS) {
-                const QString tabela = KVProcesso::TabelaBaseANS();
-                run.LarguraCCO = KVColuna::Largura(tabela, QStringLiteral("CCO"));
-                run.Copia = KVData::CreateQuery();
-                run.Copia->SQL() << QStringLiteral("select * from ") + tabela
-                                        + QStringLiteral(" where id_operadora = :pid_operadora and cco = :pcco");
-                run.Copia->SetParam(QStringLiteral("pid_operadora"), run.Operadora);
-            }
-        }
-        // Without an engine no movement may pass unchecked.
-        lido = FImportarComErro || run.Motor ? ExcluirExistentes() && ler()
-                                             : Falhar(TGenericoValidaFactory::MensagemSemMotor());
-        run.Rejeitados.CommitUpdates();
-        recusado = lido && todosOuNenhum && FQtdRejeitados > 0;
-        if (lido && !recusado)
-            run.Transacao.Commit();
-    } catch (const std::exception& e) {
-        const QString local = FExecucao ? onde() : QString();
-        FExecucao.reset();   // rolls back; the store keeps what it found
-        FQtdImportados = 0;
-        const EKVException erro = KVProcesso::ErroInesperado(QStringLiteral("Erro durante o processo de Importação."), local, e);
-        Falhar(erro.message());
-        throw erro;
-    }
-    FExecucao.reset();
-    FSubjectInfo.Position = FSubjectInfo.Max;
-    NotifyObservers();
-    KVEnvironment::GCCollector();
-    if (!lido || recusado)
-        FQtdImportados = 0;
-    if (!lido)
-        return false;
-    if (recusado)
-        return Falhar(QString::number(FQtdRejeitados)
-                      + QStringLiteral(" movimento(s) rejeitado(s). Pela opção \"Reportar os erros e não importar nenhum "
-                                       "procedimento\", nenhum movimento foi importado."));
-    KVData::AtualizarEstatisticas(QStringLiteral("Movimento"), FQtdImportados);
-    return Concluir();
+    return std::make_unique<TImportaErro>();
 }
 
-bool TImportaMovimento::ExcluirExistentes()
+bool TImportaMovimento::Preparar(TKVTransaction& transacao)
+{
+    FExecucao = std::make_unique<TExecucao>(transacao);
+    TExecucao& run = *FExecucao;
+    if (FImportarComErro)
+        return true;
+    run.Motor = FFabrica();
+    // Without an engine no movement may pass unchecked.
+    if (!run.Motor)
+        return Falhar(TGenericoValidaFactory::MensagemSemMotor());
+    const bool baseANS = FForcarBaseANS >= 0 ? FForcarBaseANS == 1 : TOperadoraOpcaoDAL().GetVerificarBaseANS();
+    if (baseANS) {
+        const QString tabela = KVProcesso::TabelaBaseANS();
+        run.LarguraCCO = KVColuna::Largura(tabela, QStringLiteral("CCO"));
+        run.Copia = KVData::CreateQuery();
+        run.Copia->SQL() << QStringLiteral("select * from ") + tabela
+                                + QStringLiteral(" where id_operadora = :pid_operadora and cco = :pcco");
+        run.Copia->SetParam(QStringLiteral("pid_operadora"), run.Operadora);
+    }
+    return true;
+}
+
+bool TImportaMovimento::Substituir(TKVTransaction& transacao, const std::function<bool(qint64)>& aCadaLote)
 {
     if (!FExcluirExistentes)
         return true;
-    TExecucao& run = *FExecucao;
     FSubjectInfo.VarText = QStringLiteral("Excluindo os movimentos existentes...");
     NotifyObservers();
-    const bool excluiu = KVProcesso::ExcluirComCriticasEmLotes(
-        run.Transacao, TKVTabelaComCriticas::Movimento(),
+    const bool excluiu = KVExcluirComCriticas(
+        transacao, TKVTabelaComCriticas::Movimento(),
         QStringLiteral("id_operadora = :pid_operadora and id_trimestre = :pid_trimestre"),
-        {{QStringLiteral("pid_operadora"), run.Operadora}, {QStringLiteral("pid_trimestre"), run.Trimestre}},
-        [this](qint64) {
-            NotifyObservers();
-            return !CancelamentoPedido();
-        });
+        {{QStringLiteral("pid_operadora"), FExecucao->Operadora}, {QStringLiteral("pid_trimestre"), FExecucao->Trimestre}},
+        aCadaLote);
     FSubjectInfo.VarText.clear();
-    return excluiu || Cancelar();
+    return excluiu;
+}
+
+void TImportaMovimento::Encerrar()
+{
+    FExecucao.reset();
+}
+
+QString TImportaMovimento::Recusa() const
+{
+    if (FImportarComErro || FDesconsiderarComErro || QtdRejeitados() == 0)
+        return {};
+    return QString::number(QtdRejeitados())
+           + QStringLiteral(" movimento(s) rejeitado(s). Pela opção \"Reportar os erros e não importar nenhum "
+                            "procedimento\", nenhum movimento foi importado.");
 }
 
 int TImportaMovimento::ProximoID() const
@@ -127,17 +105,6 @@ void TImportaMovimento::Identificar(TMovimentoModel& m) const
 {
     m.ID_OPERADORA = FExecucao->Operadora;
     m.ID_TRIMESTRE = FExecucao->Trimestre;
-}
-
-bool TImportaMovimento::Seguir()
-{
-    ++FQtdLidos;
-    if (++FExecucao->Contador >= kNotificarACada) {
-        FExecucao->Contador = 0;
-        NotifyObservers();
-        KVEnvironment::GCCollector();
-    }
-    return !CancelamentoPedido();
 }
 
 bool TImportaMovimento::Preencher(TMovimentoModel& m, const QString& cco)
@@ -180,13 +147,11 @@ bool TImportaMovimento::Processar(int linha, const QString& texto, TMovimentoMod
         }
     }
     run.Gravador.Gravar(m);
-    ++FQtdImportados;
+    Importado();
     return true;
 }
 
 void TImportaMovimento::Rejeitar(int linha, const QString& texto, const TMovimentoModel& m, const TKVAlertList& alertas)
 {
-    FExecucao->Rejeitados.SalvarErro(linha, texto, m);
-    FExecucao->Rejeitados.SalvarAlertas(alertas);
-    ++FQtdRejeitados;
+    TKVImportacao::Rejeitar({linha, texto, m.ID_BENEFICIARIO, m.NOME, m.CCO, m.CPF, m.ID_TIPO_MOVIMENTO}, alertas);
 }

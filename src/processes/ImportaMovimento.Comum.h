@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "KV.Patterns.h"
+#include "KV.Importacao.h"
 
 class IGenericoValida;
 class TKVAlertList;
@@ -12,7 +12,7 @@ class TMovimentoModel;
 
 // What the two movement imports (CSV and SBX) share once a movement has been read from its
 // file: the error policy, the prefill from the regulator's copy, the critique rules, the
-// rejected-line store, the writing and the outcome of the run.
+// rejected-line store, the writing and the outcome of the run (the import frame, TKVImportacao).
 //
 // A run writes in one transaction (with the deletion of the competence's movements when
 // FExcluirExistentes is set) and commits only when it succeeds: under the default policy
@@ -22,7 +22,7 @@ class TMovimentoModel;
 // nothing of the run in Movimento. The rejected-line store (Importa, ImportaErro) is emptied when
 // a run starts and keeps what that run rejected, whatever its outcome: QtdRejeitados() > 0 tells
 // the window to show it.
-class TImportaMovimento : public TSubject
+class TImportaMovimento : public TKVImportacao
 {
 public:
     // Gives the rule engine of a run.
@@ -42,28 +42,25 @@ public:
     // run starts.
     void SetUtilizarBaseANS(bool value) { FForcarBaseANS = value ? 1 : 0; }
 
-    // Of the last run: movements read from the file, stored (0 unless it succeeded), rejected.
-    int QtdLidos() const { return FQtdLidos; }
-    int QtdImportados() const { return FQtdImportados; }
-    int QtdRejeitados() const { return FQtdRejeitados; }
-
 protected:
     // The regulator's critique rules when no factory is given.
     explicit TImportaMovimento(TFabricaMotor fabrica);
 
-    // The frame of a run (see the class comment): `ler` reads the file and hands each movement to
-    // the steps below; it returns false after ending the run itself with Falhar or Cancelar.
-    // `onde` tells, for the message of an unexpected error, where the reading stood.
-    bool Importar(const std::function<bool()>& ler, const std::function<QString()>& onde);
+    // The frame's steps that both files take alike.
+    std::unique_ptr<IKVRejeitados> CriarRejeitados() override;
+    bool Preparar(TKVTransaction& transacao) override;
+    bool Substituir(TKVTransaction& transacao, const std::function<bool(qint64)>& aCadaLote) override;
+    void Encerrar() override;
+    QString Recusa() const override;
+    QString TabelaGravada() const override { return QStringLiteral("Movimento"); }
 
-    // The steps, in the order of a movement's life. Each may be used only inside `ler`.
+    // The pieces of "check and store one record", in the order of a movement's life; they may be
+    // used only while a run is under way.
     // The id the next movement gets, and the same id taken.
     int ProximoID() const;
     int TomarID();
     // The working operator and competence into the model.
     void Identificar(TMovimentoModel& m) const;
-    // Counts one movement read and notifies every 50; false when the user asked to stop.
-    bool Seguir();
     // The register's data of the copy's row with this CCO into the model (its id, CCO, context
     // and kind kept), when the prefill applies and such a row exists. A CCO longer than the
     // column finds no row.
@@ -76,13 +73,8 @@ protected:
 
 private:
     struct TExecucao;
-    // The deletion of FExcluirExistentes; false after a cancel (ended with Cancelar).
-    bool ExcluirExistentes();
 
     TFabricaMotor FFabrica;
     std::unique_ptr<TExecucao> FExecucao;
     int FForcarBaseANS = -1;   // -1: the operator's option
-    int FQtdLidos = 0;
-    int FQtdImportados = 0;
-    int FQtdRejeitados = 0;
 };

@@ -20,22 +20,7 @@ int TipoDe(const QStringList& valores)
 
 } // namespace
 
-// The delimited reader whose current line can be replaced (a byte-order mark dropped).
-class TLeitorMovimentoCSV::TLeitor : public TKVDelimitedTextFile
-{
-public:
-    void SetLine(const QString& line) { FLine = line; }
-};
-
-TLeitorMovimentoCSV::TLeitorMovimentoCSV(bool primeiraLinhaCabecalho) : FLeitor(std::make_unique<TLeitor>())
-{
-    FLeitor->Delimiter = QLatin1Char(';');
-    FLeitor->FirstLineIsHeader = primeiraLinhaCabecalho;
-    FLeitor->SkipBlankLines = true;
-    FLeitor->AutomaticFillFields = false;
-}
-
-TLeitorMovimentoCSV::~TLeitorMovimentoCSV() = default;
+TLeitorMovimentoCSV::TLeitorMovimentoCSV(bool primeiraLinhaCabecalho) : FLeitor(primeiraLinhaCabecalho) {}
 
 const QStringList& TLeitorMovimentoCSV::Layout(int tipo)
 {
@@ -46,61 +31,30 @@ const QStringList& TLeitorMovimentoCSV::Layout(int tipo)
     return layouts[qBound(1, tipo, 5) - 1];
 }
 
-bool TLeitorMovimentoCSV::Abrir(const QString& nomeArquivo)
-{
-    FErroAbertura.clear();
-    FLeitor->FileName = nomeArquivo;
-    if (!QFileInfo::exists(nomeArquivo)) {
-        FErroAbertura = QStringLiteral("O arquivo não existe ") + nomeArquivo;
-        return false;
-    }
-    if (!FLeitor->Open()) {
-        FErroAbertura = FLeitor->OpenErrorText();
-        return false;
-    }
-    return true;
-}
-
-int TLeitorMovimentoCSV::PercentualLido() const
-{
-    return FLeitor->GetReadParcent();
-}
-
 void TLeitorMovimentoCSV::UsarLayout(int tipo)
 {
     if (tipo == FTipoLayout)
         return;
     TMovimentoModel modelo;
-    FLeitor->FillTextFieldDef(modelo.GetFieldList(), Layout(tipo));
+    FLeitor.Arquivo().FillTextFieldDef(modelo.GetFieldList(), Layout(tipo));
     FTipoLayout = tipo;
 }
 
 std::optional<TLinhaMovimentoCSV> TLeitorMovimentoCSV::Proxima()
 {
-    for (;;) {
-        QString texto = FLeitor->ReadLine();
-        if (texto.isEmpty() && FLeitor->Eof())
-            return std::nullopt;
-        if (!texto.isEmpty() && (texto.front() == QChar(0xFEFF) || texto.front() == QChar(0xFFFE)))
-            texto.remove(0, 1);
-        texto = texto.trimmed();
-        if (texto.isEmpty())
-            continue;
-        TLinhaMovimentoCSV linha;
-        linha.Numero = FLeitor->GetCurrentLineNumber();
-        linha.Texto = texto;
-        // The kind is the first value, so a wholly quoted line is read once unwrapped; the
-        // values are split again under the kind's own layout, which decides how many there are.
-        FLeitor->SetLine(texto);
-        FLeitor->FillFields();
-        linha.Tipo = TipoDe(FLeitor->values());
-        if (linha.Tipo > 0 && linha.Tipo != FTipoLayout) {
-            UsarLayout(linha.Tipo);
-            FLeitor->FillFields();
-        }
-        linha.Valores = FLeitor->values();
-        return linha;
+    std::optional<TKVLinhaCSV> lida = FLeitor.Proxima();
+    if (!lida)
+        return std::nullopt;
+    TLinhaMovimentoCSV linha;
+    static_cast<TKVLinhaCSV&>(linha) = std::move(*lida);
+    // The kind is the first value; the values are split again under the kind's own layout,
+    // which decides how many there are.
+    linha.Tipo = TipoDe(linha.Valores);
+    if (linha.Tipo > 0 && linha.Tipo != FTipoLayout) {
+        UsarLayout(linha.Tipo);
+        FLeitor.Separar(linha);
     }
+    return linha;
 }
 
 bool TLeitorMovimentoCSV::Checar(TLinhaMovimentoCSV& linha)
@@ -123,10 +77,11 @@ bool TLeitorMovimentoCSV::Checar(TLinhaMovimentoCSV& linha)
                           + QStringLiteral(" campos, porém contém ") + QString::number(encontrado));
         return false;
     }
+    TKVDelimitedTextFile& arquivo = FLeitor.Arquivo();
     TTextFieldDef definicoes;
-    definicoes.Fields = FLeitor->fieldDefs().Fields.mid(0, encontrado);
-    if (!FLeitor->Validate(linha.Valores, definicoes)) {
-        FAlertas.AddAlertList(&FLeitor->GetAlertList());
+    definicoes.Fields = arquivo.fieldDefs().Fields.mid(0, encontrado);
+    if (!arquivo.Validate(linha.Valores, definicoes)) {
+        FAlertas.AddAlertList(&arquivo.GetAlertList());
         return false;
     }
     // Kinds 2 to 5 name their beneficiary by the CCO: cut to its column, a longer one would name
@@ -144,48 +99,86 @@ bool TLeitorMovimentoCSV::Checar(TLinhaMovimentoCSV& linha)
     return true;
 }
 
+// The file of a run and the movement under way.
+struct TImportaMovimentoCSV::TLeitura
+{
+    explicit TLeitura(bool cabecalho) : Leitor(cabecalho) {}
+
+    TLeitorMovimentoCSV Leitor;
+    std::optional<TLinhaMovimentoCSV> Linha;
+    TMovimento Movimento;
+    int Numero = 0;
+};
+
 TImportaMovimentoCSV::TImportaMovimentoCSV(TFabricaMotor fabrica) : TImportaMovimento(std::move(fabrica)) {}
+
+TImportaMovimentoCSV::~TImportaMovimentoCSV() = default;
 
 bool TImportaMovimentoCSV::Executar(const QString& nomeArquivo)
 {
-    TLeitorMovimentoCSV leitor(FPrimeiraLinhaCabecalho);
-    TMovimento movimento;
-    TMovimentoModel& model = movimento.model();
-    int numero = 0;
-
-    const auto ler = [&]() -> bool {
-        if (!leitor.Abrir(nomeArquivo))
-            return Falhar(leitor.ErroAbertura());
-        while (std::optional<TLinhaMovimentoCSV> linha = leitor.Proxima()) {
-            numero = linha->Numero;
-            movimento.BLL().Clear(model);
-            model.MovimentoID = TomarID();   // a rejected line uses up its id too
-            if (linha->Tipo > 0)
-                model.ID_TIPO_MOVIMENTO = QString::number(linha->Tipo);
-            Identificar(model);
-            FSubjectInfo.Position = leitor.PercentualLido();
-            FSubjectInfo.VarText = KVFormatarContagem(numero);
-            if (!Seguir())
-                return Cancelar();
-            if (!leitor.Checar(*linha)) {
-                Rejeitar(numero, linha->Texto, model, leitor.Alertas());
-                continue;
-            }
-            // The register's data first: the line's own values overwrite it.
-            if (linha->Tipo >= 2)
-                Preencher(model, linha->Valores.at(1).trimmed());
-            KVEntityGenerico<TMovimentoModel>::AtribuirPorLayout(model, TLeitorMovimentoCSV::Layout(linha->Tipo),
-                                                                 linha->Valores);
-            model.ID_TIPO_MOVIMENTO = QString::number(linha->Tipo);
-            Processar(numero, linha->Texto, model);
-        }
-        return true;
-    };
-    const auto onde = [&] {
-        return QStringLiteral("Linha: ") + KVFormatarContagem(numero) + QStringLiteral("\r\nProcedimento: ")
-               + model.ID_TIPO_MOVIMENTO + QStringLiteral("\r\nNome: ") + model.NOME;
-    };
     FSubjectInfo.Max = 100;
-    FSubjectInfo.Position = 0;
-    return Importar(ler, onde);
+    return Importar(nomeArquivo);
+}
+
+bool TImportaMovimentoCSV::Abrir(const QString& nomeArquivo)
+{
+    FLeitura = std::make_unique<TLeitura>(FPrimeiraLinhaCabecalho);
+    return FLeitura->Leitor.Abrir(nomeArquivo) || Falhar(FLeitura->Leitor.ErroAbertura());
+}
+
+bool TImportaMovimentoCSV::LerRegistro()
+{
+    FLeitura->Linha = FLeitura->Leitor.Proxima();
+    if (!FLeitura->Linha)
+        return false;
+    FLeitura->Numero = FLeitura->Linha->Numero;
+    return true;
+}
+
+void TImportaMovimentoCSV::GravarRegistro()
+{
+    TLinhaMovimentoCSV& linha = *FLeitura->Linha;
+    TMovimento& movimento = FLeitura->Movimento;
+    TMovimentoModel& model = movimento.model();
+    movimento.BLL().Clear(model);
+    model.MovimentoID = TomarID();   // a rejected line uses up its id too
+    if (linha.Tipo > 0)
+        model.ID_TIPO_MOVIMENTO = QString::number(linha.Tipo);
+    Identificar(model);
+    TLeitorMovimentoCSV& leitor = FLeitura->Leitor;
+    if (!leitor.Checar(linha)) {
+        Rejeitar(linha.Numero, linha.Texto, model, leitor.Alertas());
+        return;
+    }
+    // The register's data first: the line's own values overwrite it.
+    if (linha.Tipo >= 2)
+        Preencher(model, linha.Valores.at(1).trimmed());
+    KVEntityGenerico<TMovimentoModel>::AtribuirPorLayout(model, TLeitorMovimentoCSV::Layout(linha.Tipo), linha.Valores);
+    model.ID_TIPO_MOVIMENTO = QString::number(linha.Tipo);
+    Processar(linha.Numero, linha.Texto, model);
+}
+
+void TImportaMovimentoCSV::Encerrar()
+{
+    FLeitura.reset();
+    TImportaMovimento::Encerrar();
+}
+
+QString TImportaMovimentoCSV::Onde() const
+{
+    if (!FLeitura)
+        return {};
+    const TMovimentoModel& model = FLeitura->Movimento.model();
+    return QStringLiteral("Linha: ") + KVFormatarContagem(FLeitura->Numero) + QStringLiteral("\r\nProcedimento: ")
+           + model.ID_TIPO_MOVIMENTO + QStringLiteral("\r\nNome: ") + model.NOME;
+}
+
+int TImportaMovimentoCSV::Posicao() const
+{
+    return FLeitura ? FLeitura->Leitor.PercentualLido() : FSubjectInfo.Max;
+}
+
+QString TImportaMovimentoCSV::TextoProgresso() const
+{
+    return KVFormatarContagem(FLeitura ? FLeitura->Numero : QtdLidos());
 }

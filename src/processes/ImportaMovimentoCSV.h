@@ -6,36 +6,31 @@
 #include <optional>
 
 #include "ImportaMovimento.Comum.h"
+#include "KV.TextFile.h"
 #include "KV.Windows.AlertList.h"
 
-// One non-blank line of a movement CSV file.
-struct TLinhaMovimentoCSV
+// One non-blank line of a movement CSV file, with the movement kind 1 to 5 of its first value
+// (0 when that is no kind).
+struct TLinhaMovimentoCSV : TKVLinhaCSV
 {
-    int Numero = 0;        // physical line number (a header and blank lines counted)
-    QString Texto;         // the line as read, trimmed, without a byte-order mark
-    QStringList Valores;   // its values, the outer quotes of a wholly quoted line removed
-    int Tipo = 0;          // the movement kind 1 to 5 of its first value; 0 when that is no kind
+    int Tipo = 0;
 };
 
 // Reads a movement CSV file: ';'-delimited, one movement per line, the kind first, one layout
-// per kind (TMovimentoBLL). A byte-order mark at the start of a line is dropped, blank lines and
-// a declared header are skipped, and a line wholly between one pair of double quotes is
-// unwrapped before its kind is read. Needs no database.
+// per kind (TMovimentoBLL), through the imports' one delimited reader (TKVLeitorCSV: encoding,
+// header, blank lines, quotes). Needs no database.
 class TLeitorMovimentoCSV
 {
 public:
     explicit TLeitorMovimentoCSV(bool primeiraLinhaCabecalho = false);
-    ~TLeitorMovimentoCSV();
-    TLeitorMovimentoCSV(const TLeitorMovimentoCSV&) = delete;
-    TLeitorMovimentoCSV& operator=(const TLeitorMovimentoCSV&) = delete;
 
     // False with ErroAbertura() when the file does not exist or cannot be opened.
-    bool Abrir(const QString& nomeArquivo);
-    const QString& ErroAbertura() const { return FErroAbertura; }
-    // The next line; nullopt at the end of the file.
+    bool Abrir(const QString& nomeArquivo) { return FLeitor.Abrir(nomeArquivo); }
+    const QString& ErroAbertura() const { return FLeitor.ErroAbertura(); }
+    // The next line, its values split under its kind's layout; nullopt at the end of the file.
     std::optional<TLinhaMovimentoCSV> Proxima();
-    // Percentage of the file's bytes read.
-    int PercentualLido() const;
+    // Percentage of the file read.
+    int PercentualLido() const { return FLeitor.PercentualLido(); }
 
     // The layout check of a line: a first value that is no kind, a number of values that is not
     // its layout's (kinds 1 to 3 may leave out their last value, the CAEPF) and values that fail
@@ -48,13 +43,11 @@ public:
     static const QStringList& Layout(int tipo);
 
 private:
-    class TLeitor;
     void UsarLayout(int tipo);
 
-    std::unique_ptr<TLeitor> FLeitor;
+    TKVLeitorCSV FLeitor;
     int FTipoLayout = 0;   // the kind whose layout the reader holds
     TKVAlertList FAlertas;
-    QString FErroAbertura;
 };
 
 // Reads a movement CSV file (TLeitorMovimentoCSV) into table Movimento for the working operator
@@ -65,6 +58,7 @@ class TImportaMovimentoCSV : public TImportaMovimento
 {
 public:
     explicit TImportaMovimentoCSV(TFabricaMotor fabrica = {});
+    ~TImportaMovimentoCSV() override;
 
     bool FPrimeiraLinhaCabecalho = false;
 
@@ -72,4 +66,17 @@ public:
     // opened, a line was rejected under the default policy or the user cancelled (MensagemErro()
     // says which, nothing of the run is stored). Throws EKVException on an unexpected error.
     bool Executar(const QString& nomeArquivo);
+
+protected:
+    bool Abrir(const QString& nomeArquivo) override;
+    bool LerRegistro() override;
+    void GravarRegistro() override;
+    void Encerrar() override;
+    QString Onde() const override;
+    int Posicao() const override;
+    QString TextoProgresso() const override;
+
+private:
+    struct TLeitura;
+    std::unique_ptr<TLeitura> FLeitura;
 };

@@ -8,6 +8,7 @@
 #include "KV.Gravador.Modelo.h"
 #include "KV.System.Date.h"
 #include "KV.Windows.AlertList.h"
+#include "KV.Importacao.Xml.h"
 #include "Movimento.Entity.h"
 #include "Processo.Comum.h"
 
@@ -69,13 +70,6 @@ const QHash<QString, TCampo>& Campos()
     return campos;
 }
 
-// The movement under way and the values of it that did not convert.
-struct TMovimentoLido
-{
-    TMovimento Movimento;
-    QStringList Falhas;
-};
-
 bool DataXML(const QString& v, TDate& data)
 {
     if (v.size() != 10 || v.at(4) != QLatin1Char('-') || v.at(7) != QLatin1Char('-'))
@@ -87,36 +81,73 @@ bool DataXML(const QString& v, TDate& data)
 
 } // namespace
 
+// The file of a run and the movement element read last.
+struct TImportaMovimentoXML::TLeitura
+{
+    explicit TLeitura(const QString& nomeArquivo)
+        : Leitor([](const QString& elemento) { return !TMovimentoBLL::GetIDMovimentoFromName(elemento).isEmpty(); },
+                 [nomeArquivo](const QXmlStreamReader& xml) {
+                     return KVProcesso::ErroRaiz(xml, nomeArquivo, QStringLiteral("um arquivo SIB (.sbx)"));
+                 })
+    {
+    }
+
+    TKVLeitorRegistrosXML Leitor;
+    std::optional<TKVRegistroXML> Registro;
+    TMovimento Movimento;
+};
+
 TImportaMovimentoXML::TImportaMovimentoXML(TFabricaMotor fabrica) : TImportaMovimento(std::move(fabrica)) {}
+
+TImportaMovimentoXML::~TImportaMovimentoXML() = default;
 
 bool TImportaMovimentoXML::Executar(const QString& NomeArquivo)
 {
-    QFile file(NomeArquivo);
-    QXmlStreamReader xml;
-    const QHash<QString, TCampo>& campos = Campos();
-    std::unique_ptr<TMovimentoLido> atual;
-    QString texto;
-    QString elementoTexto;
+    FSubjectInfo.Max = static_cast<int>(qMin<qint64>(QFileInfo(NomeArquivo).size(), INT_MAX));
+    return Importar(NomeArquivo);
+}
 
-    // A value of the movement under way, from an element's text or an attribute.
-    const auto aplicar = [&](const QString& nome, const QString& valorBruto) {
-        if (!atual)
-            return;   // header and epilogue add nothing
+bool TImportaMovimentoXML::Abrir(const QString& nomeArquivo)
+{
+    FLeitura = std::make_unique<TLeitura>(nomeArquivo);
+    return FLeitura->Leitor.Abrir(nomeArquivo) || Falhar(FLeitura->Leitor.Erro());
+}
+
+bool TImportaMovimentoXML::LerRegistro()
+{
+    FLeitura->Registro = FLeitura->Leitor.Proximo();
+    if (FLeitura->Registro)
+        return true;
+    if (!FLeitura->Leitor.Erro().isEmpty())
+        Falhar(FLeitura->Leitor.Erro() + kBreak + QStringLiteral("Nenhum movimento foi importado."));
+    return false;
+}
+
+// The values in file order: the register's data comes in when the CCO does, the elements after
+// it overwrite. A value that does not convert rejects its movement with a critique; a record
+// rejected or not stored keeps as its line the id it would have had.
+void TImportaMovimentoXML::GravarRegistro()
+{
+    const QHash<QString, TCampo>& campos = Campos();
+    const TKVRegistroXML& registro = *FLeitura->Registro;
+    TMovimento& movimento = FLeitura->Movimento;
+    TMovimentoModel& m = movimento.model();
+    movimento.BLL().Clear(m);
+    QStringList falhas;
+    for (const auto& [nome, valorBruto] : registro.Valores) {
         const auto it = campos.constFind(nome.trimmed().toLower());
         if (it == campos.cend())
-            return;
+            continue;
         const TCampo& c = it.value();
-        TMovimentoModel& m = atual->Movimento.model();
         const QString valor = valorBruto.trimmed();
         switch (c.Conv) {
         case TConv::Primeiros:
         case TConv::Texto:
             // The CCO names the beneficiary: cut to its column, a longer one would name another.
             if (c.Texto == &TMovimentoModel::CCO && valor.size() > c.Tamanho)
-                atual->Falhas << QStringLiteral("O elemento ") + nome + QStringLiteral(" contém ")
-                                     + QString::number(valor.size()) + QStringLiteral(" caracteres; o máximo é ")
-                                     + QString::number(c.Tamanho) + QStringLiteral(": \"") + valor.left(40)
-                                     + QLatin1Char('"');
+                falhas << QStringLiteral("O elemento ") + nome + QStringLiteral(" contém ") + QString::number(valor.size())
+                              + QStringLiteral(" caracteres; o máximo é ") + QString::number(c.Tamanho)
+                              + QStringLiteral(": \"") + valor.left(40) + QLatin1Char('"');
             m.*(c.Texto) = c.Tamanho > 0 ? valor.left(c.Tamanho) : valor;
             break;
         case TConv::Inteiro: {
@@ -125,8 +156,8 @@ bool TImportaMovimentoXML::Executar(const QString& NomeArquivo)
             if (ok)
                 m.*(c.Inteiro) = v;
             else
-                atual->Falhas << QStringLiteral("O elemento ") + nome + QStringLiteral(" deve conter um número: \"")
-                                     + valor.left(40) + QLatin1Char('"');
+                falhas << QStringLiteral("O elemento ") + nome + QStringLiteral(" deve conter um número: \"") + valor.left(40)
+                              + QLatin1Char('"');
             break;
         }
         case TConv::Data: {
@@ -134,95 +165,44 @@ bool TImportaMovimentoXML::Executar(const QString& NomeArquivo)
             if (DataXML(valor, d))
                 m.*(c.Data) = d;
             else
-                atual->Falhas << QStringLiteral("Data enviada não está no formato XML(yyyy-mm-dd) ") + valor.left(40)
-                                     + QStringLiteral(" (elemento ") + nome + QLatin1Char(')');
+                falhas << QStringLiteral("Data enviada não está no formato XML(yyyy-mm-dd) ") + valor.left(40)
+                              + QStringLiteral(" (elemento ") + nome + QLatin1Char(')');
             break;
         }
         }
-        // Elements after the CCO overwrite what the register's copy gave.
         if (c.Texto == &TMovimentoModel::CCO)
             Preencher(m, valor);
-    };
+    }
+    m.ID_TIPO_MOVIMENTO = TMovimentoBLL::GetIDMovimentoFromName(registro.Elemento);
+    m.MovimentoID = ProximoID();
+    Identificar(m);
+    if (!falhas.isEmpty()) {
+        TKVAlertList criticas;
+        for (const QString& f : std::as_const(falhas))
+            criticas.AddError(f);
+        Rejeitar(m.MovimentoID, QString(), m, criticas);
+    } else if (Processar(m.MovimentoID, QString(), m)) {
+        TomarID();
+    }
+}
 
-    // The movement whose element just ended: rejected with the values that did not convert,
-    // otherwise checked and stored. A rejected record's line is the id it would have had.
-    const auto terminar = [&](const QString& tipo) {
-        TMovimentoModel& m = atual->Movimento.model();
-        m.ID_TIPO_MOVIMENTO = tipo;
-        m.MovimentoID = ProximoID();
-        Identificar(m);
-        FSubjectInfo.VarText = KVFormatarContagem(QtdLidos() + 1);
-        if (!atual->Falhas.isEmpty()) {
-            TKVAlertList falhas;
-            for (const QString& f : std::as_const(atual->Falhas))
-                falhas.AddError(f);
-            Rejeitar(m.MovimentoID, QString(), m, falhas);
-        } else if (Processar(m.MovimentoID, QString(), m)) {
-            TomarID();
-        }
-        atual.reset();
-    };
+void TImportaMovimentoXML::Encerrar()
+{
+    FLeitura.reset();
+    TImportaMovimento::Encerrar();
+}
 
-    const auto ler = [&]() -> bool {
-        if (!file.exists())
-            return Falhar(QStringLiteral("O arquivo não existe ") + NomeArquivo);
-        if (!file.open(QIODevice::ReadOnly))
-            return Falhar(QStringLiteral("Não foi possível abrir o arquivo ") + NomeArquivo + kBreak + file.errorString());
-        xml.setDevice(&file);
-        bool raizLida = false;
-        while (!xml.atEnd()) {
-            const QXmlStreamReader::TokenType token = xml.readNext();
-            if (token == QXmlStreamReader::StartElement) {
-                const QString nome = xml.name().toString();
-                if (!raizLida) {
-                    raizLida = true;
-                    const QString erro = KVProcesso::ErroRaiz(xml, NomeArquivo, QStringLiteral("um arquivo SIB (.sbx)"));
-                    if (!erro.isEmpty())
-                        return Falhar(erro + kBreak + QStringLiteral("Nenhum movimento foi importado."));
-                    continue;
-                }
-                texto.clear();
-                elementoTexto = nome;
-                if (!TMovimentoBLL::GetIDMovimentoFromName(nome).isEmpty()) {
-                    atual = std::make_unique<TMovimentoLido>();
-                    atual->Movimento.BLL().Clear(atual->Movimento.model());
-                }
-                for (const QXmlStreamAttribute& a : xml.attributes())
-                    aplicar(a.name().toString(), a.value().toString());
-            } else if (token == QXmlStreamReader::Characters) {
-                if (!xml.isWhitespace())
-                    texto += xml.text();
-            } else if (token == QXmlStreamReader::EndElement) {
-                const QString nome = xml.name().toString();
-                FSubjectInfo.Position = static_cast<int>(qMin<qint64>(file.pos(), INT_MAX));
-                if (!texto.isEmpty() && nome == elementoTexto)
-                    aplicar(nome, texto);
-                texto.clear();
-                elementoTexto.clear();
-                const QString tipo = TMovimentoBLL::GetIDMovimentoFromName(nome);
-                if (tipo.isEmpty() || !atual)
-                    continue;
-                terminar(tipo);
-                if (!Seguir())
-                    return Cancelar();
-            }
-        }
-        if (xml.hasError())
-            return Falhar(QStringLiteral("O arquivo ") + NomeArquivo
-                          + QStringLiteral(" não é um XML válido (o arquivo pode estar incompleto).") + kBreak
-                          + QStringLiteral("Linha ") + QString::number(xml.lineNumber()) + QStringLiteral(", coluna ")
-                          + QString::number(xml.columnNumber()) + QStringLiteral(": ") + xml.errorString() + kBreak
-                          + QStringLiteral("Nenhum movimento foi importado."));
-        return true;
-    };
-    const auto onde = [&] {
-        QString local = QStringLiteral("Linha: ") + KVFormatarContagem(xml.lineNumber());
-        if (atual)
-            local += QStringLiteral("\r\nNome: ") + atual->Movimento.model().NOME;
-        return local;
-    };
+QString TImportaMovimentoXML::Onde() const
+{
+    if (!FLeitura)
+        return {};
+    QString local = QStringLiteral("Linha: ") + KVFormatarContagem(FLeitura->Leitor.Linha());
+    if (FLeitura->Registro)
+        local += QStringLiteral("\r\nNome: ") + FLeitura->Movimento.model().NOME;
+    return local;
+}
 
-    FSubjectInfo.Max = static_cast<int>(qMin<qint64>(QFileInfo(NomeArquivo).size(), INT_MAX));
-    FSubjectInfo.Position = 0;
-    return Importar(ler, onde);
+int TImportaMovimentoXML::Posicao() const
+{
+    return FLeitura ? static_cast<int>(qMin<qint64>(FLeitura->Leitor.Posicao(), INT_MAX)) : FSubjectInfo.Max;
 }

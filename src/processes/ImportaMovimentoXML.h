@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 
 #include "ImportaMovimento.Comum.h"
 
@@ -16,6 +17,7 @@ class TImportaMovimentoXML : public TImportaMovimento
 {
 public:
     explicit TImportaMovimentoXML(TFabricaMotor fabrica = {});
+    ~TImportaMovimentoXML() override;
 
     // "Reportar os erros e não importar nenhum procedimento": the policy whenever neither of the
     // two others is set; the wizard sets all three.
@@ -26,4 +28,16 @@ public:
     // cancelled (MensagemErro() says which, nothing of the run is stored). Throws EKVException on
     // an unexpected error.
     bool Executar(const QString& NomeArquivo);
+
+protected:
+    bool Abrir(const QString& nomeArquivo) override;
+    bool LerRegistro() override;
+    void GravarRegistro() override;
+    void Encerrar() override;
+    QString Onde() const override;
+    int Posicao() const override;
+
+private:
+    struct TLeitura;
+    std::unique_ptr<TLeitura> FLeitura;
 };

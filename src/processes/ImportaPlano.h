@@ -1,37 +1,46 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 
-#include "KV.Patterns.h"
+#include "KV.Importacao.h"
 
-class TKVAlertList;
-
-// Replaces the working operator's plans (table Plano) with the valid lines of a ";"-delimited
-// file: plan type, plan number, contract type. A line that fails the field check or the plan
-// rules, or repeats a plan of an earlier line, is left out and reported in AlertList(): one
-// alert per reason, its text starting "Linha n: ", Moviment the line number. The deletion of the
-// old plans and the new rows are one transaction: a cancel, a missing file or an error leaves
-// the old plans as they were.
-class TImportaPlano : public TSubject
+// Replaces the working operator's plans (table Plano) with the lines of a ";"-delimited file:
+// plan type, plan number, contract type, read by the imports' one delimited reader. The file is
+// taken whole or not at all (the import frame, TKVImportacao): a line that fails the field check
+// or the plan rules, or repeats a plan of an earlier line, is rejected and reported in
+// AlertList() (one alert per reason, its text starting "Linha n: ", Moviment the line number),
+// and the old plans stay. The deletion of the old plans and the new rows are one transaction: a
+// rejected line, a cancel, a missing file or an error leaves the old plans as they were.
+class TImportaPlano : public TKVImportacao
 {
 public:
+    TImportaPlano();
+    ~TImportaPlano() override;
+
     bool FPrimeiraLinhaCabecalho = false;
 
-    // True when the file was read to its end and the plans replaced, lines left out or not
-    // (QtdRejeitados()). False when the file is missing or cannot be opened, holds no valid
-    // plan (MensagemSemPlanos(); the old plans stay) or the user cancelled (MensagemErro() says
-    // which). Throws EKVException on an unexpected error.
+    // True when the file was read to its end, every line was a valid plan and the plans were
+    // replaced. False when the file is missing or cannot be opened, a line was rejected
+    // (QtdRejeitados(), AlertList()), the file holds no plan (MensagemSemPlanos()) or the user
+    // cancelled (MensagemErro() says which; the old plans stay). Throws EKVException on an
+    // unexpected error.
     bool Execute(const QString& NomeArquivo);
-
-    // Of the last run: plans stored (0 unless it succeeded), lines left out.
-    int QtdImportados() const { return FQtdImportados; }
-    int QtdRejeitados() const { return FQtdRejeitados; }
 
     static QString MensagemSemPlanos() { return QStringLiteral("Nenhum plano válido foi encontrado no arquivo."); }
 
-private:
-    void Rejeitar(int linha, const TKVAlertList& motivos);
+protected:
+    bool Abrir(const QString& nomeArquivo) override;
+    bool Preparar(TKVTransaction& transacao) override;
+    bool Substituir(TKVTransaction& transacao, const std::function<bool(qint64)>& aCadaLote) override;
+    bool LerRegistro() override;
+    void GravarRegistro() override;
+    void Encerrar() override;
+    QString Recusa() const override;
+    QString Onde() const override;
+    int Posicao() const override;
 
-    int FQtdImportados = 0;
-    int FQtdRejeitados = 0;
+private:
+    struct TExecucao;
+    std::unique_ptr<TExecucao> FExecucao;
 };

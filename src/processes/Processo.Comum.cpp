@@ -3,7 +3,7 @@
 #include <QXmlStreamReader>
 
 #include "KV.Data.h"
-#include "KV.Dominio.Exclusao.h"
+#include "KV.Importacao.h"
 #include "KV.Windows.Application.h"
 #include "SIB.XmlWriter.h"
 #include "uDmDb.h"
@@ -24,12 +24,7 @@ QString TabelaBaseANS()
 
 EKVException ErroInesperado(const QString& inicio, const QString& onde, const std::exception& e)
 {
-    const auto* kv = dynamic_cast<const EKVException*>(&e);
-    const QString classe = kv ? kv->className() : QStringLiteral("Exception");
-    const QString mensagem = kv ? kv->message() : QString::fromUtf8(e.what());
-    const QString quebra = QStringLiteral("\r\n");
-    return EKVException(inicio + quebra + quebra + (onde.isEmpty() ? QString() : onde + quebra) + classe + quebra
-                        + mensagem);
+    return KVErroInesperado(inicio, onde, e);
 }
 
 QString ErroRaiz(const QXmlStreamReader& xml, const QString& nomeArquivo, const QString& tipo)
@@ -73,23 +68,6 @@ qint64 Contar(const QString& sql, const TParametros& parametros)
         q->SetParam(nome, valor);
     q->Open();
     return q->Eof() ? 0 : q->FieldAsLargeInt(QStringLiteral("total"));
-}
-
-bool ExcluirComCriticasEmLotes(TKVTransaction& transacao, const TKVTabelaComCriticas& tabela, const QString& condicao,
-                               const TParametros& parametros, const std::function<bool(qint64)>& aCadaLote)
-{
-    QVariantList valores;
-    for (const auto& p : parametros)
-        valores << p.second;
-    const QString criticas = QStringLiteral("from ") + tabela.TabelaCriticas + QStringLiteral(" where ") + tabela.Chave
-                             + QStringLiteral(" in (select ") + tabela.Chave + QStringLiteral(" from ") + tabela.Tabela
-                             + QStringLiteral(" where ") + condicao + QLatin1Char(')');
-    const QString linhas = QStringLiteral("from ") + tabela.Tabela + QStringLiteral(" where ") + condicao;
-    // The critiques first: they refer to the rows.
-    return ExecutarEmLotes(transacao, QStringLiteral("delete ") + criticas, valores,
-                           Contar(QStringLiteral("select count(*) as total ") + criticas, parametros), aCadaLote)
-           && ExecutarEmLotes(transacao, QStringLiteral("delete ") + linhas, valores,
-                              Contar(QStringLiteral("select count(*) as total ") + linhas, parametros), aCadaLote);
 }
 
 } // namespace KVProcesso

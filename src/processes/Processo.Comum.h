@@ -12,7 +12,6 @@
 
 class QXmlStreamReader;
 class TKVTransaction;
-struct TKVTabelaComCriticas;
 
 // What the processes of this library share: the working context, the message of an unexpected
 // fault, and the check of an XML file's root element.
@@ -23,8 +22,7 @@ QString Variavel(const QString& nome);
 // The base table of the regulator's copy of the data module ("Beneficiario_ans" when none).
 QString TabelaBaseANS();
 
-// An unexpected fault of a run as the one error a window catches: the beginning, a blank line,
-// where it happened (when known), the class of the original error and its message.
+// An unexpected fault of a run as the one error a window catches (KVErroInesperado).
 EKVException ErroInesperado(const QString& inicio, const QString& onde, const std::exception& e);
 
 // The regulator's files (SIB and RPX) have the root "mensagemSIB", in no namespace or in the
@@ -45,12 +43,5 @@ using TParametros = QList<QPair<QString, QVariant>>;
 
 // The first column ("total") of a count with its named values bound.
 qint64 Contar(const QString& sql, const TParametros& parametros);
-
-// Deletes the table's rows that meet the condition (on its own columns, ":name" placeholders
-// bound from parametros in their order) and, before them, their critique rows, inside the batch
-// transaction and in chunks (ExecutarEmLotes), so a million rows are deleted with the window
-// notified in between and undone with the rest of the run. False when aCadaLote answered no.
-bool ExcluirComCriticasEmLotes(TKVTransaction& transacao, const TKVTabelaComCriticas& tabela, const QString& condicao,
-                               const TParametros& parametros, const std::function<bool(qint64 feitas)>& aCadaLote);
 
 } // namespace KVProcesso

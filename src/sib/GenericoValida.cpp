@@ -87,6 +87,9 @@ void TGenericoValida::ObterInformacoesAdicionais(const TGenericoValidaContexto& 
 void TGenericoValida::CarregarInformacoesAdicionais()
 {
     FContexto = TGenericoValidaContexto::Carregar();
+    // One day for the whole run: reading the clock costs a look at the time zone per record.
+    if (FContexto.Hoje == 0)
+        FContexto.Hoje = KVDate::DateOf(KVDate::CurrentDate());
     FBaseANS = std::make_shared<TBaseANSConsultaDB>(FContexto.IdOperadora);
     FSIBIN55.SetDataAtual(FContexto.Hoje);
     FJaCarregouInformacoesAdicionais = true;

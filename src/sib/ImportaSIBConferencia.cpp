@@ -1,22 +1,24 @@
 #include "ImportaSIBConferencia.h"
 
-#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QXmlStreamReader>
+#include <optional>
 
 #include "Beneficiario_ANS.Entity.h"
-#include "KV.Data.Batch.h"
-#include "KV.Data.h"
-#include "KV.Gravador.Modelo.h"
-#include "KV.System.Date.h"
-#include "KV.System.Environment.h"
-#include "KV.Windows.Application.h"
 #include "KV.Data.Coluna.h"
+#include "KV.Data.h"
+#include "KV.Dominio.Exclusao.h"
+#include "KV.Gravador.Modelo.h"
+#include "KV.Importacao.Xml.h"
+#include "KV.System.Date.h"
+#include "KV.Windows.Application.h"
 
 namespace {
 
 using M = TBeneficiario_ANSModel;
 const QString kBreak = QStringLiteral("\r\n");
+const QString kNada = kBreak + QStringLiteral("Nenhum beneficiário deste arquivo foi importado.");
 // The root element of the regulator's SIB messages, conference files included.
 const QString kRaiz = QStringLiteral("mensagemSIB");
 
@@ -151,10 +153,37 @@ void Aplicar(M& m, const QString& nome, const QString& valorBruto, const TLargur
 
 } // namespace
 
+// The state of one file's run: its reader, the writer on the run's transaction and the next id.
+struct TImportaSIBConferencia::TExecucao
+{
+    explicit TExecucao(const QString& nomeArquivo)
+        : Leitor([](const QString& elemento) { return elemento.compare(QLatin1String("beneficiario"), Qt::CaseInsensitive) == 0; },
+                 [nomeArquivo](const QXmlStreamReader& xml) {
+                     if (xml.name().compare(kRaiz, Qt::CaseInsensitive) == 0)
+                         return QString();
+                     return QStringLiteral("O arquivo ") + nomeArquivo
+                            + QStringLiteral(" não é um arquivo de conferência do SIB: o elemento raiz é \"")
+                            + xml.qualifiedName().toString() + QStringLiteral("\" e deveria ser \"") + kRaiz
+                            + QStringLiteral("\".");
+                 })
+    {
+    }
+
+    TKVLeitorRegistrosXML Leitor;
+    std::optional<TKVRegistroXML> Registro;
+    TBeneficiario_ANS Beneficiario;
+    TLarguras Larguras;
+    int ProximoID = 0;
+    std::unique_ptr<TKVGravadorModelo<M>> Gravador;
+};
+
 TImportaSIBConferencia::TImportaSIBConferencia()
     : FOperadora(KVApp->GetVar(QStringLiteral("id_operadora")).toString())
 {
+    FNotificarACada = 300;
 }
+
+TImportaSIBConferencia::~TImportaSIBConferencia() = default;
 
 void TImportaSIBConferencia::SetExcluirBeneficiario(bool value)
 {
@@ -164,119 +193,80 @@ void TImportaSIBConferencia::SetExcluirBeneficiario(bool value)
 
 bool TImportaSIBConferencia::Execute(const QString& nomeArquivo)
 {
-    IniciarExecucao();
     FNomeArquivo = nomeArquivo;
-    NotifyObservers();
-    const QString nada = kBreak + QStringLiteral("Nenhum beneficiário deste arquivo foi importado.");
-
-    QFile file(nomeArquivo);
-    if (!file.open(QIODevice::ReadOnly))
-        return Falhar(QStringLiteral("Não foi possível abrir o arquivo ") + nomeArquivo + kBreak + file.errorString());
-    FSubjectInfo.StartDateTime = QDateTime::currentDateTime();
-    FSubjectInfo.Max = static_cast<int>(qMin<qint64>(file.size(), INT_MAX));
-    FSubjectInfo.Position = 0;
-    const auto terminar = [this] {
-        FSubjectInfo.Position = FSubjectInfo.Max;
-        FSubjectInfo.VarText = KVFormatarContagem(FQtdBeneficiario);
-        FSubjectInfo.FinishDateTime = QDateTime::currentDateTime();
-        NotifyObservers();
-        KVEnvironment::GCCollector();
-    };
-
-    int quantidade = 0;
-    TKVTransaction transacao(nullptr, TKVTransaction::TKind::Batch);
-    // The outcome is set and the file's rows are gone before the window hears of the end.
-    const auto desfeito = [&](bool resultado) {
-        transacao.Rollback();
-        terminar();
-        return resultado;
-    };
-    try {
-        if (FExcluirPendente) {
-            TKVBatchWriter erros(transacao, QStringLiteral("delete from BeneficiarioANSErro where BeneficiarioID in "
-                                                           "(select BeneficiarioID from Beneficiario_ANS where "
-                                                           "id_operadora = ?)"));
-            erros.SetString(0, FOperadora);
-            erros.Execute();
-            TKVBatchWriter apagar(transacao, QStringLiteral("delete from Beneficiario_ANS where id_operadora = ?"));
-            apagar.SetString(0, FOperadora);
-            apagar.Execute();
-        }
-        int beneficiarioID = KVData::GetNextId(QStringLiteral("Beneficiario_ANS"), QStringLiteral("BeneficiarioID"));
-        TKVGravadorModelo<M> gravador(transacao);
-        const TLarguras larguras = LargurasComoLidas();
-        TBeneficiario_ANS beneficiario;
-        M& model = beneficiario.model();
-        bool raizVista = false;
-        bool dentro = false;
-        int desdeUltima = 0;
-        QString texto;
-        QString elementoTexto;
-        QXmlStreamReader xml(&file);
-        while (!xml.atEnd()) {
-            const QXmlStreamReader::TokenType token = xml.readNext();
-            if (token == QXmlStreamReader::StartElement) {
-                const QString nome = xml.name().toString();
-                // A movement file or any other XML would otherwise be read for "beneficiario"
-                // elements found anywhere in it.
-                if (!raizVista) {
-                    raizVista = true;
-                    if (nome.compare(kRaiz, Qt::CaseInsensitive) != 0)
-                        return desfeito(Falhar(QStringLiteral("O arquivo ") + nomeArquivo
-                                               + QStringLiteral(" não é um arquivo de conferência do SIB: o elemento "
-                                                                "raiz é \"")
-                                               + xml.qualifiedName().toString() + QStringLiteral("\" e deveria ser \"")
-                                               + kRaiz + QStringLiteral("\".") + nada));
-                }
-                texto.clear();
-                elementoTexto = nome;
-                if (nome.compare(QLatin1String("beneficiario"), Qt::CaseInsensitive) == 0) {
-                    beneficiario.BLL().clear(model);
-                    dentro = true;
-                }
-                if (dentro)
-                    for (const QXmlStreamAttribute& a : xml.attributes())
-                        Aplicar(model, a.name().toString(), a.value().toString(), larguras);
-            } else if (token == QXmlStreamReader::Characters) {
-                if (!xml.isWhitespace())
-                    texto += xml.text();
-            } else if (token == QXmlStreamReader::EndElement) {
-                const QString nome = xml.name().toString();
-                if (dentro && !texto.isEmpty() && nome == elementoTexto)
-                    Aplicar(model, nome, texto, larguras);
-                texto.clear();
-                elementoTexto.clear();
-                if (!dentro || nome.compare(QLatin1String("beneficiario"), Qt::CaseInsensitive) != 0)
-                    continue;
-                dentro = false;
-                model.ID_Operadora = FOperadora;
-                model.BeneficiarioID = beneficiarioID++;
-                model.TEMERRO = QStringLiteral("S");
-                gravador.Gravar(model);
-                ++quantidade;
-                if (++desdeUltima >= 300) {
-                    desdeUltima = 0;
-                    FSubjectInfo.Position = static_cast<int>(qMin<qint64>(file.pos(), INT_MAX));
-                    FSubjectInfo.VarText = KVFormatarContagem(FQtdBeneficiario + quantidade);
-                    NotifyObservers();
-                    if (CancelamentoPedido())
-                        return desfeito(Cancelar());
-                }
-            }
-        }
-        if (xml.hasError() || !raizVista)
-            return desfeito(Falhar(QStringLiteral("O arquivo ") + nomeArquivo
-                                   + QStringLiteral(" não é um XML válido (o arquivo pode estar incompleto).") + kBreak
-                                   + QStringLiteral("Linha ") + QString::number(xml.lineNumber())
-                                   + QStringLiteral(", coluna ") + QString::number(xml.columnNumber())
-                                   + QStringLiteral(": ") + xml.errorString() + nada));
-    } catch (const EConferenciaValor& e) {
-        return desfeito(Falhar(QStringLiteral("Erro ao importar o arquivo ") + nomeArquivo + kBreak + e.message() + nada));
-    }
-    transacao.Commit();
+    FSubjectInfo.Max = static_cast<int>(qMin<qint64>(QFileInfo(nomeArquivo).size(), INT_MAX));
+    if (!Importar(nomeArquivo))
+        return false;
     FExcluirPendente = false;
-    FQtdBeneficiario += quantidade;
-    terminar();
-    KVData::AtualizarEstatisticas(QStringLiteral("Beneficiario_ANS"), quantidade);
-    return Concluir();
+    FQtdBeneficiario += QtdImportados();
+    return true;
+}
+
+bool TImportaSIBConferencia::Abrir(const QString& nomeArquivo)
+{
+    FExecucao = std::make_unique<TExecucao>(nomeArquivo);
+    return FExecucao->Leitor.Abrir(nomeArquivo) || Falhar(FExecucao->Leitor.Erro() + kNada);
+}
+
+bool TImportaSIBConferencia::Preparar(TKVTransaction& transacao)
+{
+    TExecucao& run = *FExecucao;
+    run.Larguras = LargurasComoLidas();
+    run.ProximoID = KVData::GetNextId(QStringLiteral("Beneficiario_ANS"), QStringLiteral("BeneficiarioID"));
+    run.Gravador = std::make_unique<TKVGravadorModelo<M>>(transacao);
+    return true;
+}
+
+bool TImportaSIBConferencia::Substituir(TKVTransaction& transacao, const std::function<bool(qint64)>& aCadaLote)
+{
+    if (!FExcluirPendente)
+        return true;
+    return KVExcluirComCriticas(transacao, TKVTabelaComCriticas::BeneficiarioANS(),
+                                QStringLiteral("id_operadora = :pid_operadora"),
+                                {{QStringLiteral("pid_operadora"), FOperadora}}, aCadaLote);
+}
+
+bool TImportaSIBConferencia::LerRegistro()
+{
+    FExecucao->Registro = FExecucao->Leitor.Proximo();
+    if (FExecucao->Registro)
+        return true;
+    if (!FExecucao->Leitor.Erro().isEmpty())
+        Falhar(FExecucao->Leitor.Erro() + kNada);
+    return false;
+}
+
+void TImportaSIBConferencia::GravarRegistro()
+{
+    TExecucao& run = *FExecucao;
+    M& model = run.Beneficiario.model();
+    run.Beneficiario.BLL().clear(model);
+    try {
+        for (const auto& [nome, valor] : run.Registro->Valores)
+            Aplicar(model, nome, valor, run.Larguras);
+    } catch (const EConferenciaValor& e) {
+        // A value the copy cannot hold refuses the file.
+        Falhar(QStringLiteral("Erro ao importar o arquivo ") + FNomeArquivo + kBreak + e.message() + kNada);
+        return;
+    }
+    model.ID_Operadora = FOperadora;
+    model.BeneficiarioID = run.ProximoID++;
+    model.TEMERRO = QStringLiteral("S");
+    run.Gravador->Gravar(model);
+    Importado();
+}
+
+void TImportaSIBConferencia::Encerrar()
+{
+    FExecucao.reset();
+}
+
+int TImportaSIBConferencia::Posicao() const
+{
+    return FExecucao ? static_cast<int>(qMin<qint64>(FExecucao->Leitor.Posicao(), INT_MAX)) : FSubjectInfo.Max;
+}
+
+QString TImportaSIBConferencia::TextoProgresso() const
+{
+    return KVFormatarContagem(FQtdBeneficiario + QtdImportados());
 }

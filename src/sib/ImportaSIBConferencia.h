@@ -1,8 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 
-#include "KV.Patterns.h"
+#include "KV.Importacao.h"
 
 // Loads a conference file (".cnx", the regulator's copy of the operator's register) into table
 // Beneficiario_ANS for the working operator. The file is streamed in its declared encoding;
@@ -11,10 +12,11 @@
 // when ExcluirBeneficiario was set: a file that is not a conference file (its root element is
 // not "mensagemSIB"), is not well formed (a truncated download), has a value that does not
 // convert, a cancel or a database failure leave the old copy as it was.
-class TImportaSIBConferencia : public TSubject
+class TImportaSIBConferencia : public TKVImportacao
 {
 public:
     TImportaSIBConferencia();
+    ~TImportaSIBConferencia() override;
 
     // True: the operator's rows are deleted, in the transaction of the next file imported.
     void SetExcluirBeneficiario(bool value);
@@ -30,9 +32,23 @@ public:
     // Beneficiaries stored by this importer over all its files.
     int QtdBeneficiario() const { return FQtdBeneficiario; }
 
+protected:
+    bool Abrir(const QString& nomeArquivo) override;
+    bool Preparar(TKVTransaction& transacao) override;
+    bool Substituir(TKVTransaction& transacao, const std::function<bool(qint64)>& aCadaLote) override;
+    bool LerRegistro() override;
+    void GravarRegistro() override;
+    void Encerrar() override;
+    int Posicao() const override;
+    QString TabelaGravada() const override { return QStringLiteral("Beneficiario_ANS"); }
+    QString TextoProgresso() const override;
+
 private:
+    struct TExecucao;
+
     QString FOperadora;
     QString FNomeArquivo;
     bool FExcluirPendente = false;
     int FQtdBeneficiario = 0;
+    std::unique_ptr<TExecucao> FExecucao;
 };

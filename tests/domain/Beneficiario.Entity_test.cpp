@@ -157,11 +157,15 @@ TEST_F(BeneficiarioTest, SalvarListaTemErro)
     EXPECT_EQ(Column(QStringLiteral("select BENEFICIARIOID from Beneficiario where TEMERRO = 'S' order by 1")),
               (QVariantList{1, 3}));
 
-    // a key that is no number fails the third row: the first two stay marked
-    EXPECT_FALSE(dal.SalvarListaTemErro({QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("1 or 1=1")}));
-    ASSERT_EQ(mensagens.size(), 1);
-    EXPECT_TRUE(mensagens[0].startsWith(QStringLiteral("Erro|Erro ao tentar salvar a lista.\r\n\r\nEKVConvertError\r\n")));
-    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Beneficiario where TEMERRO = 'S'")).toInt(), 4);
+    // a key that is no number fails the third row: the list marks nothing, and the error comes
+    // back to the caller instead of a box from below the windows
+    const TKVGravacaoLote falha = dal.SalvarListaTemErro({QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("1 or 1=1")});
+    EXPECT_FALSE(falha);
+    EXPECT_TRUE(falha.Erro.startsWith(QStringLiteral("Erro ao tentar salvar a lista.\r\n\r\nEKVConvertError\r\n")))
+        << falha.Erro.toStdString();
+    EXPECT_TRUE(mensagens.isEmpty());
+    EXPECT_EQ(Column(QStringLiteral("select BENEFICIARIOID from Beneficiario where TEMERRO = 'S' order by 1")),
+              (QVariantList{1, 3}));
     KVDominioMensagem::SetHandler({});
 }
 

@@ -37,13 +37,17 @@ void Exercitar(DomainDatabaseTest* t, const QString& tabela, const QString& chav
     EXPECT_EQ(column(QStringLiteral("select ConteudoCampo from %1 order by %2").arg(tabela, chave)),
               (QVariantList{QString(100, 'x'), QStringLiteral("D'AVILA")}));
 
-    // the third of five fails (its key exists): the two before it stay
-    EXPECT_FALSE(dal.SalvarLista({Critica<M>(3, QStringLiteral("a")), Critica<M>(4, QStringLiteral("b")),
-                                  Critica<M>(1, QStringLiteral("c")), Critica<M>(5, QStringLiteral("d")),
-                                  Critica<M>(6, QStringLiteral("e"))}));
-    ASSERT_EQ(mensagens.size(), 1);
-    EXPECT_TRUE(mensagens[0].startsWith(QStringLiteral("Erro|Erro ao tentar salvar a lista.\r\n\r\nEKVDatabaseError\r\n")));
-    EXPECT_EQ(column(QStringLiteral("select %2 from %1 order by 1").arg(tabela, chave)), (QVariantList{1, 2, 3, 4}));
+    // the third of five fails (its key exists): none of the five is stored, and the error comes
+    // back to the caller instead of a box from below the windows
+    const TKVGravacaoLote falha = dal.SalvarLista({Critica<M>(3, QStringLiteral("a")), Critica<M>(4, QStringLiteral("b")),
+                                                   Critica<M>(1, QStringLiteral("c")), Critica<M>(5, QStringLiteral("d")),
+                                                   Critica<M>(6, QStringLiteral("e"))});
+    EXPECT_FALSE(falha);
+    EXPECT_TRUE(falha.Erro.startsWith(QStringLiteral("Erro ao tentar salvar a lista.\r\n\r\nEKVDatabaseError\r\n")))
+        << falha.Erro.toStdString();
+    EXPECT_TRUE(mensagens.isEmpty());
+    EXPECT_EQ(column(QStringLiteral("select %2 from %1 order by 1").arg(tabela, chave)), (QVariantList{1, 2}));
+    EXPECT_TRUE(dal.SalvarLista({Critica<M>(3, QStringLiteral("a")), Critica<M>(4, QStringLiteral("b"))}));
 
     M lido;
     ASSERT_TRUE(dal.Find(lido, 2));

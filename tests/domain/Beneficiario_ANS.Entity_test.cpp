@@ -110,11 +110,12 @@ TEST_F(BeneficiarioANSTest, SalvarListaBeneficiario)
                                              Novo(2, QStringLiteral("005711"), QStringLiteral("2")), vazio}));
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Beneficiario_ANS")).toInt(), 3);
     EXPECT_TRUE(Scalar(QStringLiteral("select DATA_ADESAO from Beneficiario_ANS where BENEFICIARIOID = 3")).isNull());
-    // a duplicate key rolls the whole list back
-    EXPECT_FALSE(dal.SalvarListaBeneficiario({Novo(4, QStringLiteral("005711"), QStringLiteral("4")),
-                                              Novo(1, QStringLiteral("005711"), QStringLiteral("1"))}));
-    ASSERT_EQ(mensagens.size(), 1);
-    EXPECT_TRUE(mensagens[0].startsWith(QStringLiteral("Erro.\r\n\r\nEKVDatabaseError\r\n")));
+    // a duplicate key rolls the whole list back; the error comes back to the caller
+    const TKVGravacaoLote falha = dal.SalvarListaBeneficiario({Novo(4, QStringLiteral("005711"), QStringLiteral("4")),
+                                                               Novo(1, QStringLiteral("005711"), QStringLiteral("1"))});
+    EXPECT_FALSE(falha);
+    EXPECT_TRUE(falha.Erro.startsWith(QStringLiteral("Erro.\r\n\r\nEKVDatabaseError\r\n"))) << falha.Erro.toStdString();
+    EXPECT_TRUE(mensagens.isEmpty());
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Beneficiario_ANS")).toInt(), 3);
     KVDominioMensagem::SetHandler({});
 }

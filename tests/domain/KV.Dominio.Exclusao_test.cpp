@@ -3,6 +3,7 @@
 #include "Beneficiario.Entity.h"
 #include "Beneficiario_ANS.Entity.h"
 #include "DomainTestDatabase.h"
+#include "KV.Data.Batch.h"
 #include "KV.Dominio.Exclusao.h"
 #include "Movimento.Entity.h"
 
@@ -120,6 +121,46 @@ TEST_P(ExclusaoTest, ARangeSparesTheRowsOutsideTheCondition)
     EXPECT_EQ(avisos, (QList<qint64>{3, 5, 8}));
     EXPECT_EQ(Linhas(), QVariantList{3});
     EXPECT_EQ(Criticas(), (QVariantList{3, 3}));
+}
+
+// Inside an import's batch transaction: one walk over the table's key, each range's critiques
+// before its rows; nothing is committed or undone here, the caller's transaction decides.
+TEST_P(ExclusaoTest, InTheCallersBatchTransactionTheCallerDecides)
+{
+    const TCasoExclusao& c = GetParam();
+    Exec(c.insercao(), {4, kOperadora});
+    Exec(QStringLiteral("insert into %1 (%1ID, %2, ERROID) values (40, 4, '0101')").arg(c.tabela.TabelaCriticas, c.tabela.Chave));
+    for (const bool confirmar : {false, true}) {
+        SCOPED_TRACE(confirmar ? "Commit" : "Rollback");
+        QList<qint64> avisos;
+        {
+            TKVTransaction lote(nullptr, TKVTransaction::TKind::Batch);
+            EXPECT_TRUE(KVExcluirComCriticas(lote, c.tabela, QStringLiteral("id_operadora = :p"), {{QStringLiteral("p"), kOperadora}},
+                                             [&](qint64 feitas) {
+                                                 avisos << feitas;
+                                                 return true;
+                                             },
+                                             1));
+            // read outside the transaction, the rows are still there, and nothing waits on it
+            EXPECT_EQ(Linhas(), (QVariantList{1, 2, 3, 4}));
+            if (confirmar)
+                lote.Commit();
+        }
+        // rows 1, 2 and 4 one range each, with their critiques; row 3 is another operator's
+        EXPECT_EQ(avisos, (QList<qint64>{3, 6, 8}));
+        EXPECT_EQ(Linhas(), confirmar ? QVariantList{3} : (QVariantList{1, 2, 3, 4}));
+        EXPECT_EQ(Criticas(), confirmar ? (QVariantList{3, 3}) : (QVariantList{1, 1, 2, 2, 3, 3, 4}));
+    }
+}
+
+TEST_P(ExclusaoTest, InTheCallersBatchTransactionACancelStops)
+{
+    const TCasoExclusao& c = GetParam();
+    TKVTransaction lote(nullptr, TKVTransaction::TKind::Batch);
+    int chamadas = 0;
+    EXPECT_FALSE(KVExcluirComCriticas(lote, c.tabela, QStringLiteral("id_operadora = :p"), {{QStringLiteral("p"), kOperadora}},
+                                      [&](qint64) { return ++chamadas < 1; }, 1));
+    EXPECT_EQ(chamadas, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dominio, ExclusaoTest, ::testing::ValuesIn(kCasos),

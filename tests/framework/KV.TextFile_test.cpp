@@ -87,11 +87,13 @@ const ReadCase kCases[] = {
        + kBreak + QStringLiteral("Informado: ABCDEFGHIJKL    considerado: ABCDEFGHIJ")}}},
     {"ShortLineRejected", "1;A\n2;B;;;\n", false, false, {V({"1", "A"}), V({"2", "B", "", "", ""})},
      {{QStringLiteral("O campo  QTD não foi informado: a linha tem 2 coluna(s), são esperadas 5.")}, {}}},
-    {"Windows1252", "1;JO\xc3\x83O\n", false, false, {V({"1", "JOÃ\u0192O"})},
-     {{QStringLiteral("O campo  QTD não foi informado: a linha tem 2 coluna(s), são esperadas 5.")}}},
-    {"Utf8WithBom", "\xef\xbb\xbf" "1;JOÃO;;;\n", false, false, {QStringList{QString(QChar(0xFEFF)) + QLatin1Char('1'), QStringLiteral("JOÃO"), {}, {}, {}}},
-     {{QStringLiteral("O campo  CODIGO deve conter apenas caracteres alfanuméricos.") + kBreak
-       + QStringLiteral("Informado: ") + QChar(0xFEFF) + QLatin1Char('1')}}},
+    // The same name in the three encodings an operator's system writes: the mark is no part of
+    // the first value.
+    {"Windows1252", "1;JO\xc3O;;;\n", false, false, {V({"1", "JOÃO", "", "", ""})}, {{}}},
+    {"Utf8WithoutBom", "1;JO\xc3\x83O;;;\n", false, false, {V({"1", "JOÃO", "", "", ""})}, {{}}},
+    {"Utf8WithBom", "\xef\xbb\xbf" "1;JO\xc3\x83O;;;\n", false, false, {V({"1", "JOÃO", "", "", ""})}, {{}}},
+    // Bytes that are valid UTF-8 and Windows-1252 alike are taken as UTF-8.
+    {"ValidUtf8IsUtf8", "1;\xc3\x83\xc2\xa9;;;\n", false, false, {V({"1", "Ã©", "", "", ""})}, {{}}},
 };
 
 class ReaderTest : public ::testing::TestWithParam<ReadCase>
@@ -217,4 +219,172 @@ TEST(TKVDelimitedTextFile, LinesAcrossReadChunks)
     }
     EXPECT_EQ(lines, count);
     EXPECT_TRUE(allGood);
+}
+
+namespace {
+
+struct Utf8Case
+{
+    const char* name;
+    QByteArray bytes;
+    bool valid;
+    bool nonAscii;
+};
+
+const Utf8Case kUtf8[] = {
+    {"Empty", "", true, false},
+    {"Ascii", "JOAO DA SILVA;123\r\n", true, false},
+    {"TwoBytes", "JO\xc3\x83O", true, true},
+    {"ThreeBytes", "\xe2\x82\xac 10", true, true},
+    {"FourBytes", "\xf0\x9f\x98\x80", true, true},
+    {"LoneContinuation", "A\x80", false, true},
+    {"Windows1252Accent", "JOS\xc9 ", false, true},
+    {"Overlong", "\xc0\xaf", false, true},
+    {"OverlongThree", "\xe0\x80\xaf", false, true},
+    {"Surrogate", "\xed\xa0\x80", false, true},
+    {"AboveTheLastCodePoint", "\xf4\x90\x80\x80", false, true},
+    {"Truncated", "ABC\xe2\x82", false, true},
+    {"InvalidAfterValid", "\xc3\xa9\xe9", false, true},
+};
+
+class Utf8Test : public ::testing::TestWithParam<Utf8Case>
+{
+};
+
+} // namespace
+
+// Fed whole or cut at any byte, the bytes give the same answer: a sequence may straddle two
+// pieces of a large file.
+TEST_P(Utf8Test, ValidatesInAnyPieces)
+{
+    const Utf8Case& c = GetParam();
+    for (qsizetype corte = 0; corte <= c.bytes.size(); ++corte) {
+        SCOPED_TRACE(corte);
+        TKVValidadorUtf8 v;
+        v.Alimentar(c.bytes.constData(), corte);
+        v.Alimentar(c.bytes.constData() + corte, c.bytes.size() - corte);
+        EXPECT_EQ(v.Concluir(), c.valid);
+        if (c.valid)
+            EXPECT_EQ(v.NaoAscii(), c.nonAscii);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(TKVValidadorUtf8, Utf8Test, ::testing::ValuesIn(kUtf8),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// What decides may come at the end of a file larger than any piece read at once.
+TEST(KVDetectarCodificacao, TheWholeFileDecides)
+{
+    const QByteArray ascii(3 * 1024 * 1024 + 17, 'A');
+    struct Caso
+    {
+        const char* name;
+        QByteArray bytes;
+        bool utf8;
+        bool marca;
+    } const casos[] = {
+        {"Empty", "", false, false},
+        {"AsciiOnly", ascii, false, false},
+        {"Bom", "\xef\xbb\xbf" + ascii, true, true},
+        {"BomWithInvalidBytesAfter", "\xef\xbb\xbf" "JOS\xc9", true, true},
+        {"LateUtf8", ascii + "JO\xc3\x83O", true, false},
+        {"LateWindows1252AfterUtf8", "JO\xc3\x83O" + ascii + "JOS\xc9", false, false},
+        {"UnfinishedAtTheEnd", ascii + "\xc3", false, false},
+    };
+    QTemporaryDir dir;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.name);
+        QFile f(WriteFile(dir, c.bytes));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const TKVCodificacaoTexto r = KVDetectarCodificacao(f);
+        EXPECT_EQ(r.Utf8, c.utf8);
+        EXPECT_EQ(r.Marca, c.marca);
+    }
+}
+
+// A Windows-1252 accent on the last line of a large file that is otherwise UTF-8: every line is
+// read as Windows-1252, none garbled halfway.
+TEST(TKVDelimitedTextFile, ALateWindows1252ByteDecidesForTheWholeFile)
+{
+    QTemporaryDir dir;
+    QByteArray bytes;
+    for (int i = 0; i < 100000; ++i)
+        bytes += "1;A\xc3\x83" + QByteArray::number(i) + "\r\n";
+    bytes += "2;JOS\xc9\r\n";
+    TKVDelimitedTextFile reader;
+    reader.FileName = WriteFile(dir, bytes);
+    ASSERT_TRUE(reader.Open());
+    EXPECT_EQ(reader.ReadLine(), QStringLiteral("1;AÃƒ0"));
+    QString last;
+    while (!reader.Eof())
+        last = reader.ReadLine();
+    EXPECT_EQ(last, QStringLiteral("2;JOSÉ"));
+}
+
+namespace {
+
+struct LinhaCase
+{
+    const char* name;
+    QByteArray bytes;
+    bool header;
+    QList<TKVLinhaCSV> lines;
+};
+
+TKVLinhaCSV L(int numero, const QString& texto, const QStringList& valores)
+{
+    return {numero, texto, valores};
+}
+
+const LinhaCase kLinhas[] = {
+    {"HeaderBlankAndDelimiterOnlyLinesAreSkipped",
+     "CODIGO;NOME\r\n1;ANA\r\n\r\n ; ;;\r\n  2;BIA  \r\n",
+     true,
+     {L(2, "1;ANA", {"1", "ANA"}), L(5, "2;BIA", {"2", "BIA"})}},
+    {"AQuotedValueHoldsTheDelimiterAndAQuote",
+     "1;\"D\"\"ÁVILA; JOSÉ\";X\n",
+     false,
+     {L(1, "1;\"D\"\"ÁVILA; JOSÉ\";X", {"1", "D\"ÁVILA; JOSÉ", "X"})}},
+    {"AWhollyQuotedLineIsUnwrapped", "\"1;ANA\"\n", false, {L(1, "\"1;ANA\"", {"1", "ANA"})}},
+    {"AMarkLeftOnALaterLineIsDropped",
+     "\xef\xbb\xbf" "1;ANA\n\xef\xbb\xbf" "2;BIA\n",
+     false,
+     {L(1, "1;ANA", {"1", "ANA"}), L(2, "2;BIA", {"2", "BIA"})}},
+    {"Windows1252", "1;CONCEI\xc7\xc3O\n", false, {L(1, "1;CONCEIÇÃO", {"1", "CONCEIÇÃO"})}},
+};
+
+class LeitorCSVTest : public ::testing::TestWithParam<LinhaCase>
+{
+};
+
+} // namespace
+
+TEST_P(LeitorCSVTest, LinesAsTheImportsReadThem)
+{
+    const LinhaCase& c = GetParam();
+    QTemporaryDir dir;
+    TKVLeitorCSV leitor(c.header);
+    ASSERT_TRUE(leitor.Abrir(WriteFile(dir, c.bytes)));
+    QList<TKVLinhaCSV> lidas;
+    while (std::optional<TKVLinhaCSV> l = leitor.Proxima())
+        lidas << *l;
+    ASSERT_EQ(lidas.size(), c.lines.size());
+    for (int i = 0; i < lidas.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(lidas[i].Numero, c.lines[i].Numero);
+        EXPECT_EQ(lidas[i].Texto, c.lines[i].Texto);
+        EXPECT_EQ(lidas[i].Valores, c.lines[i].Valores);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(TKVLeitorCSV, LeitorCSVTest, ::testing::ValuesIn(kLinhas),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TKVLeitorCSV, AMissingFileIsSaid)
+{
+    QTemporaryDir dir;
+    TKVLeitorCSV leitor;
+    const QString nome = QDir(dir.path()).filePath(QStringLiteral("nao.csv"));
+    EXPECT_FALSE(leitor.Abrir(nome));
+    EXPECT_EQ(leitor.ErroAbertura(), QStringLiteral("O arquivo não existe ") + nome);
 }

@@ -5,24 +5,10 @@
 
 namespace {
 
-// A line of the 34 fields of the beneficiary layout.
 QString Linha(const QString& codigo, const QString& nome, const QString& sexo = QStringLiteral("1"),
               const QString& nascimento = QStringLiteral("01/02/1980"), const QString& cancelamento = QString())
 {
-    QStringList f(34);
-    f[0] = QStringLiteral("1") + codigo.rightJustified(11, QLatin1Char('0'));
-    f[1] = QStringLiteral("12345678909");
-    f[5] = QLatin1Char('"') + nome + QLatin1Char('"');
-    f[6] = sexo;
-    f[7] = nascimento;
-    f[13] = QStringLiteral("3550308");
-    f[16] = QStringLiteral("1");
-    f[18] = codigo;
-    f[19] = QStringLiteral("1");
-    f[23] = cancelamento;
-    f[25] = QStringLiteral("123456789");
-    f[33] = QStringLiteral("1");
-    return f.join(QLatin1Char(';'));
+    return LinhaBeneficiarioCSV(codigo, nome, sexo, nascimento, cancelamento);
 }
 
 class ImportaBeneficiarioTest : public ImportaTestDatabase
@@ -61,6 +47,70 @@ protected:
         return r;
     }
 };
+
+// "Check and store one record": one line of a file, what the register gets from it or the
+// critique that rejects it.
+struct LinhaCase
+{
+    const char* name;
+    QString linha;
+    bool regras;
+    QStringList registro;   // the row stored (Registro()), when stored
+    QStringList criticas;   // the rejected line's critiques, when rejected
+};
+
+QString Campo(QString linha, int indice, const QString& valor)
+{
+    QStringList f = linha.split(QLatin1Char(';'));
+    f[indice] = valor;
+    return f.join(QLatin1Char(';'));
+}
+
+const LinhaCase kLinhas[] = {
+    {"Stored", Linha("A1", "ANA"), true, {"ANA|1|1980-02-01|1|355030|S|1000000000A1"}, {}},
+    {"SexTwoIsStoredAsThree", Linha("A1", "ANA", "2"), true, {"ANA|3|1980-02-01|1|355030|S|1000000000A1"}, {}},
+    {"ACancelledOneIsInactive", Linha("A1", "ANA", "1", "01/02/1980", "05/01/2024"), true,
+     {"ANA|1|1980-02-01|3|355030|S|1000000000A1"}, {}},
+    {"AnInvalidDateIsLeftEmpty", Linha("A1", "ANA", "1", "31/02/2020"), true, {"ANA|1||1|355030|S|1000000000A1"}, {}},
+    {"TextsAreCutToTheirColumn", Campo(Linha("A1", "ANA"), 0, QString(20, QLatin1Char('7'))), true,
+     {"ANA|1|1980-02-01|1|355030|S|777777777777"}, {}},
+    {"AQuotedNameHoldsTheDelimiter", Linha("A1", "ANA; \"BIA\""), true, {"ANA; \"BIA\"|1|1980-02-01|1|355030|S|1000000000A1"}, {}},
+    {"ThirtyThreeFields", Linha("A1", "ANA").section(QLatin1Char(';'), 0, 32), true, {},
+     {"1|0000|A linha 1 deveria ter 34 campos, porém contém 33|Erro"}},
+    {"ThirtyFiveFields", Linha("A1", "ANA") + ";X", true, {}, {"1|0000|A linha 1 deveria ter 34 campos, porém contém 35|Erro"}},
+    {"AnUnknownSex", Linha("A1", "ANA", "7"), false, {},
+     {"1|0000|A linha 1 contém um sexo que não existe na tabela de sexos: 7|Erro"}},
+    {"AnUnknownRelation", Campo(Linha("A1", "ANA"), 19, "99"), false, {},
+     {"1|0000|A linha 1 contém uma relação de dependência que não existe na tabela: 99|Erro"}},
+    {"TheRulesCritique", Linha("A1", "ERRO E AVISO"), true, {},
+     {"1|1234|ERRO E AVISO|Erro", "1|4321|ERRO E AVISO|Aviso"}},
+    {"NoRulesWhenImportingWithErrors", Linha("A1", "ERRO"), false, {"ERRO|1|1980-02-01|1|355030|S|1000000000A1"}, {}},
+};
+
+class ImportaBeneficiarioLinha : public ImportaBeneficiarioTest, public ::testing::WithParamInterface<LinhaCase>
+{
+};
+
+TEST_P(ImportaBeneficiarioLinha, ChecksAndStoresOneLine)
+{
+    const LinhaCase& c = GetParam();
+    TImportaBeneficiario p(Regras());
+    p.FImportarComErro = !c.regras;
+    const bool ok = p.Execute(Arquivo({c.linha}));
+    EXPECT_EQ(Criticas(), c.criticas);
+    EXPECT_EQ(p.QtdRejeitados(), c.criticas.isEmpty() ? 0 : 1);
+    // under the rules a rejected line keeps the old register; importing with errors replaces it
+    EXPECT_EQ(ok, c.criticas.isEmpty() || !c.regras);
+    if (c.regras && !c.criticas.isEmpty()) {
+        EXPECT_EQ(Column(QStringLiteral("select NOME from Beneficiario where ID_OPERADORA = ?"), {kOperadora}),
+                  QVariantList{"ANTIGO"});
+    } else {
+        EXPECT_EQ(Registro(), c.registro);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Linhas, ImportaBeneficiarioLinha, ::testing::ValuesIn(kLinhas),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ImportaBeneficiarioTest, ReplacesTheOperatorsRegister)
 {

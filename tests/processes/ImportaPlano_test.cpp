@@ -31,54 +31,77 @@ struct PlanoCase
     const char* name;
     QByteArray arquivo;
     bool cabecalho;
-    QStringList planos;
-    QStringList rejeitadas;   // the alerts of the lines left out
+    QStringList planos;       // the working operator's plans afterwards
+    QStringList rejeitadas;   // the alerts of the lines rejected
+    QString mensagem;         // why the file was refused; empty when it replaced the plans
 };
 
 class ImportaPlanoCasos : public ImportaPlanoTest, public ::testing::WithParamInterface<PlanoCase>
 {
 };
 
-TEST_P(ImportaPlanoCasos, ReplacesTheOperatorsPlans)
+// A file is taken whole or not at all: a rejected line keeps the old plans and is listed.
+TEST_P(ImportaPlanoCasos, ReplacesTheOperatorsPlansWithAWholeFile)
 {
     const PlanoCase& c = GetParam();
     TImportaPlano p;
     p.FPrimeiraLinhaCabecalho = c.cabecalho;
-    EXPECT_TRUE(p.Execute(EscreverArquivo(dir.path(), QStringLiteral("planos.csv"), c.arquivo))) << p.MensagemErro().toStdString();
+    EXPECT_EQ(p.Execute(EscreverArquivo(dir.path(), QStringLiteral("planos.csv"), c.arquivo)), c.mensagem.isEmpty())
+        << p.MensagemErro().toStdString();
+    EXPECT_EQ(p.MensagemErro(), c.mensagem);
     EXPECT_EQ(Planos(), c.planos);
     QStringList alertas;
     for (int i = 0; i < p.AlertList().Count(); ++i)
         alertas << p.AlertList().GetAlert(i).Moviment + QLatin1Char('|') + p.AlertList().GetAlert(i).Text;
     EXPECT_EQ(alertas, c.rejeitadas);
-    EXPECT_EQ(p.QtdImportados(), c.planos.size());
+    EXPECT_EQ(p.QtdRejeitados(), c.rejeitadas.size());
+    EXPECT_EQ(p.QtdImportados(), c.mensagem.isEmpty() ? c.planos.size() : 0);
     EXPECT_EQ(Planos(QStringLiteral("999999")), QStringList{"SCPA|OUTRO|"});
 }
 
+const QString kMantidos = QStringLiteral(" linha(s) rejeitada(s): nenhum plano foi importado e os planos anteriores foram mantidos.");
+
 const PlanoCase kPlanos[] = {
-    {"RpsAndScpa", "RPS;123456789;1\r\nSCPA;ABC;2\r\n\r\n", false, {"RPS|123456789|1", "SCPA|ABC|2"}, {}},
-    {"ShortRpsAndDuplicateLeftOut",
+    {"RpsAndScpa", "RPS;123456789;1\r\nSCPA;ABC;2\r\n\r\n", false, {"RPS|123456789|1", "SCPA|ABC|2"}, {}, {}},
+    {"Header", "Tipo_plano;ID_plano;id_tipo_contratacao\nSCPA;ABC;2\n", true, {"SCPA|ABC|2"}, {}, {}},
+    {"ShortRpsAndDuplicate",
      "RPS;12345;1\nSCPA;ABC;2\nSCPA;ABC;3\n",
      false,
-     {"SCPA|ABC|2"},
+     {"SCPA|VELHO|"},
      {"1|Linha 1: Número do Plano RPS deve conter 9 dígitos.\r\nContém: 5 digitos",
-      "3|Linha 3: O plano SCPA ABC já foi importado pela linha 2."}},
-    {"Header", "Tipo_plano;ID_plano;id_tipo_contratacao\nSCPA;ABC;2\n", true, {"SCPA|ABC|2"}, {}},
+      "3|Linha 3: O plano SCPA ABC já foi importado pela linha 2."},
+     "2" + kMantidos},
     {"ShortLine",
      "SCPA;ABC\nSCPA;DEF;1\n",
      false,
-     {"SCPA|DEF|1"},
-     {"1|Linha 1: O campo  ID_TIPO_CONTRATACAO não foi informado: a linha tem 2 coluna(s), são esperadas 3."}},
+     {"SCPA|VELHO|"},
+     {"1|Linha 1: O campo  ID_TIPO_CONTRATACAO não foi informado: a linha tem 2 coluna(s), são esperadas 3."},
+     "1" + kMantidos},
+    // A file of plans of another type of separator has no plan line at all.
+    {"WrongDelimiter",
+     "RPS,123456789,1\n",
+     false,
+     {"SCPA|VELHO|"},
+     {"1|Linha 1: O campo  ID_PLANO não foi informado: a linha tem 1 coluna(s), são esperadas 3."},
+     "1" + kMantidos},
+    {"Empty", "", false, {"SCPA|VELHO|"}, {}, TImportaPlano::MensagemSemPlanos()},
+    {"HeaderOnly", "Tipo_plano;ID_plano;id_tipo_contratacao\r\n", true, {"SCPA|VELHO|"}, {}, TImportaPlano::MensagemSemPlanos()},
 };
 INSTANTIATE_TEST_SUITE_P(Planos, ImportaPlanoCasos, ::testing::ValuesIn(kPlanos),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ImportaPlanoTest, ANonNumericContractTypeIsARejectedLine)
+// A contract type that is no number (the hostile file of a seeded plan): the seed plan stays
+// and the line is listed with its reason; the lines after it are still read for their reasons.
+TEST_F(ImportaPlanoTest, ANonNumericContractTypeKeepsTheOldPlans)
 {
+    Insert(QStringLiteral("Plano"), {{"ID_OPERADORA", kOperadora}, {"TIPO_PLANO", "SCPA"}, {"ID_PLANO", "EMP001"},
+                                     {"ID_TIPO_CONTRATACAO", 2}});
     TImportaPlano p;
-    EXPECT_TRUE(p.Execute(QStringLiteral(KV_TEST_DATA_DIR "/PlanoTipoContratacaoNaoNumerico.csv"))) << p.MensagemErro().toStdString();
-    // the lines after it are read too
-    EXPECT_EQ(Planos(), (QStringList{"SCPA|ABC|2", "SCPA|GHI|1"}));
+    EXPECT_FALSE(p.Execute(QStringLiteral(KV_TEST_DATA_DIR "/PlanoTipoContratacaoNaoNumerico.csv")));
+    EXPECT_EQ(p.Resultado(), TKVResultadoProcesso::rpErro);
+    EXPECT_EQ(Planos(), (QStringList{"SCPA|EMP001|2", "SCPA|VELHO|"}));
     EXPECT_EQ(p.QtdRejeitados(), 1);
+    EXPECT_EQ(p.QtdImportados(), 0);
     ASSERT_EQ(p.AlertList().Count(), 1);
     const TKVAlert& a = p.AlertList().GetAlert(0);
     EXPECT_EQ(a.Moviment, QStringLiteral("2"));
@@ -100,20 +123,6 @@ TEST_F(ImportaPlanoTest, AMissingFileOrACancelKeepsTheOldPlans)
     EXPECT_FALSE(p.Execute(EscreverArquivo(dir.path(), QStringLiteral("p.csv"), "SCPA;ABC;2\n")));
     EXPECT_TRUE(p.Cancelado());
     EXPECT_EQ(Planos(), QStringList{"SCPA|VELHO|"});
-}
-
-TEST_F(ImportaPlanoTest, AFileWithoutAValidPlanKeepsTheOldPlans)
-{
-    for (const QByteArray& conteudo : {QByteArray("RPS,123456789,1\nSCPA,ABC,2\n"), QByteArray("RPS;12345678;1\n"),
-                                       QByteArray("")}) {
-        SCOPED_TRACE(conteudo.constData());
-        TImportaPlano p;
-        EXPECT_FALSE(p.Execute(EscreverArquivo(dir.path(), QStringLiteral("ruim.csv"), conteudo)));
-        EXPECT_EQ(p.Resultado(), TKVResultadoProcesso::rpErro);
-        EXPECT_EQ(p.MensagemErro(), TImportaPlano::MensagemSemPlanos());
-        EXPECT_EQ(p.QtdImportados(), 0);
-        EXPECT_EQ(Planos(), QStringList{"SCPA|VELHO|"});
-    }
 }
 
 } // namespace

@@ -86,38 +86,31 @@ void TKVFrmPreview::Carregar()
 
 QList<QPair<int, QStringList>> TKVFrmPreview::LerCSV()
 {
+    // The imports' own reader: the rows shown are the records the import will read (encoding,
+    // header, blank lines and quoted values alike).
     QList<QPair<int, QStringList>> linhas;
-    TKVDelimitedTextFile arquivo;
-    arquivo.FileName = FNomeArquivo;
-    arquivo.Mode = TModeFile::tmfOpenRead;
-    arquivo.SkipBlankLines = true;
-    arquivo.FirstLineIsHeader = false;
-    arquivo.Delimiter = FDelimiter;
+    TKVLeitorCSV leitor(FPrimeiraLinhaCabecalho, FDelimiter);
     try {
-        if (!arquivo.Open()) {
-            KVWindows::MessageBox(arquivo.OpenErrorText(), arquivo.OpenErrorCaption(), KVMB::MB_ICONWARNING);
+        if (!leitor.Abrir(FNomeArquivo)) {
+            const QString titulo = leitor.Arquivo().OpenErrorCaption();
+            KVWindows::MessageBox(leitor.ErroAbertura(), titulo.isEmpty() ? QStringLiteral("Atenção") : titulo,
+                                  KVMB::MB_ICONWARNING);
             return linhas;
         }
         const int colunas = int(FLayout.split(QLatin1Char(';')).size());
-        while (!arquivo.Eof() && (FNumLinhaMostrar <= 0 || linhas.size() < FNumLinhaMostrar)) {
-            arquivo.ReadLine();
-            // Blank lines are skipped by the reader; an empty line here is the end of the file.
-            if (KVString::Empty(arquivo.Line()))
+        while (FNumLinhaMostrar <= 0 || linhas.size() < FNumLinhaMostrar) {
+            std::optional<TKVLinhaCSV> linha = leitor.Proxima();
+            if (!linha)
                 break;
-            const int numero = arquivo.GetCurrentLineNumber();
-            if (FPrimeiraLinhaCabecalho && numero == 1)
-                continue;
-            if (FValidarQtdColunaDiferente && numero == 2 && arquivo.values().size() + 1 != colunas) {
+            if (FValidarQtdColunaDiferente && linha->Numero == 2 && linha->Valores.size() + 1 != colunas) {
                 FHasError = true;
                 break;
             }
-            // Each line keeps its own values: a quoted delimiter stays inside its value.
-            linhas.append({numero, arquivo.values()});
+            linhas.append({linha->Numero, std::move(linha->Valores)});
         }
     } catch (const EKVException& e) {
         KVWindows::MessageBox(e.message(), QStringLiteral("Atenção"), KVMB::MB_ICONWARNING);
     }
-    arquivo.Close();
     return linhas;
 }
 

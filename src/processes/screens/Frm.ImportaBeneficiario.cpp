@@ -1,6 +1,7 @@
 #include "Frm.ImportaBeneficiario.h"
 
 #include "Frm.Processos.Comum.h"
+#include "KV.Gravador.Modelo.h"
 #include "KV.FrmPreview.h"
 #include "KV.Windows.h"
 
@@ -65,6 +66,14 @@ TfrmImportaBeneficiario::TfrmImportaBeneficiario(QWidget* parent, TImportaBenefi
     LayoutConcluir()->addStretch(1);
 }
 
+QString TfrmImportaBeneficiario::MensagemParcial(int importados, int rejeitados)
+{
+    return QStringLiteral("Importação dos Beneficiários concluída com linhas rejeitadas.\n\n")
+           + KVFormatarContagem(importados) + QStringLiteral(" beneficiário(s) importado(s)\n")
+           + KVFormatarContagem(rejeitados)
+           + QStringLiteral(" linha(s) rejeitada(s), que não foram importadas e são listadas a seguir.");
+}
+
 bool TfrmImportaBeneficiario::ValidarArquivo()
 {
     if (!Arquivo().isEmpty() && QFileInfo(Arquivo()).isFile())
@@ -85,7 +94,10 @@ void TfrmImportaBeneficiario::Concluir()
     const QString arquivo = Arquivo();
     const TKVExecucao r = ExecutarProcesso(processo, opcoes, [&] { return processo.Execute(arquivo); });
     const bool rejeitados = !r.Cancelado() && processo.QtdRejeitados() > 0;
-    if (r.Ok())
+    if (r.Ok() && rejeitados)
+        KVWindows::MessageBox(MensagemParcial(processo.QtdImportados(), processo.QtdRejeitados()),
+                              QStringLiteral("Importação Concluída"), KVMB::MB_ICONWARNING);
+    else if (r.Ok())
         KVWindows::MessageBox(MensagemSucesso(), QStringLiteral("Importação Concluída"), KVMB::MB_ICONINFORMATION);
     else if (r.Erro() && !r.Excecao && !rejeitados)
         KVWindows::MessageBox(r.Mensagem, QStringLiteral("Erro"), KVMB::MB_ICONERROR);

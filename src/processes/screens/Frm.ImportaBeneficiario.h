@@ -20,6 +20,8 @@ public:
     QLabel* lblExcluidos() const { return FlblExcluidos; }
 
     static QString MensagemSucesso() { return QStringLiteral("Importação dos Beneficiários concluído com sucesso"); }
+    // The end message of a run that stored the register and rejected lines (importing with errors).
+    static QString MensagemParcial(int importados, int rejeitados);
     static QString LayoutPreview();
 
 protected:

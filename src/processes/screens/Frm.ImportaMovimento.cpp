@@ -4,6 +4,7 @@
 #include "Frm.ValidaInformacoesXML.h"
 #include "ImportaMovimentoCSV.h"
 #include "ImportaMovimentoXML.h"
+#include "KV.Gravador.Modelo.h"
 #include "Processo.Comum.h"
 
 #include "KV.Windows.h"
@@ -157,6 +158,14 @@ TfrmImportaMovimento::TfrmImportaMovimento(QWidget* parent, TImportaMovimento::T
     FormatoAlterado();
 }
 
+QString TfrmImportaMovimento::MensagemParcial(int importados, int rejeitados)
+{
+    return QStringLiteral("Importação do movimento concluída com movimentos rejeitados.\n\n")
+           + KVFormatarContagem(importados) + QStringLiteral(" movimento(s) importado(s)\n")
+           + KVFormatarContagem(rejeitados)
+           + QStringLiteral(" movimento(s) rejeitado(s), que não foram importados e são listados a seguir.");
+}
+
 TFormatoMovimento TfrmImportaMovimento::Formato() const
 {
     return FrbSBX->isChecked() ? TFormatoMovimento::SBX : TFormatoMovimento::CSV;
@@ -256,7 +265,11 @@ void TfrmImportaMovimento::Concluir()
     };
     if (r.Ok()) {
         btnCancelar()->setText(QStringLiteral("Concluir"));
-        KVWindows::MessageBox(MensagemSucesso(), QStringLiteral("Importação Concluída"), KVMB::MB_ICONINFORMATION);
+        if (rejeitados)
+            KVWindows::MessageBox(MensagemParcial(processo->QtdImportados(), processo->QtdRejeitados()),
+                                  QStringLiteral("Importação Concluída"), KVMB::MB_ICONWARNING);
+        else
+            KVWindows::MessageBox(MensagemSucesso(), QStringLiteral("Importação Concluída"), KVMB::MB_ICONINFORMATION);
         mostrarRejeitados();
         accept();
         return;

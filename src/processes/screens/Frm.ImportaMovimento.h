@@ -38,6 +38,9 @@ public:
     QLabel* lblExcluidos() const { return FlblExcluidos; }
 
     static QString MensagemSucesso() { return QStringLiteral("Importação do movimento concluída com sucesso"); }
+    // The end message of a run that stored movements and rejected others (the policies that keep
+    // the correct ones).
+    static QString MensagemParcial(int importados, int rejeitados);
 
 protected:
     bool PodeAvancar(int pagina) override;

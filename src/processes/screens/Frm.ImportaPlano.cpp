@@ -68,13 +68,13 @@ void TfrmImportaPlano::Concluir()
     const QString arquivo = Arquivo();
     const TKVExecucao r = ExecutarProcesso(processo, opcoes, [&] { return processo.Execute(arquivo); });
     if (!r.Ok()) {
+        // The old plans stay; the lines that kept the file out, each with its reasons.
+        if (!r.Cancelado() && processo.QtdRejeitados() > 0)
+            KVWindows::AlertBox(&processo.AlertList());
         FicarNaPagina();
         return;
     }
     KVWindows::MessageBox(MensagemSucesso(processo.QtdImportados()), QStringLiteral("Importação Concluída"),
                           KVMB::MB_ICONINFORMATION);
-    // The lines left out, each with its reasons.
-    if (processo.QtdRejeitados() > 0)
-        KVWindows::AlertBox(&processo.AlertList());
     accept();
 }

@@ -2,8 +2,9 @@
 
 #include "Frm.ImportaCSV.h"
 
-// "Importar Planos": replaces the operator's plans with the valid lines of a CSV file, through
-// the preview of its first lines. A file without one valid plan changes nothing and says so.
+// "Importar Planos": replaces the operator's plans with the lines of a CSV file, through the
+// preview of its first lines. A file with a rejected line, or without a plan, changes nothing
+// and says so, with the rejected lines and their reasons.
 class TfrmImportaPlano : public TfrmImportaCSV
 {
     Q_OBJECT

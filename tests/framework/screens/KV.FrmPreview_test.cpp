@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 namespace {
@@ -41,6 +42,8 @@ const TPreviewCaso kCasos[] = {
     // The rows keep the numbers of their lines in the file, blank lines (the last ones too) left out.
     {"BlankLinesGiveNoRow", "1;A;2\n\n1;B;3\n\n\n", false, 10, {"1", "3"}, 4, false},
     {"QuotedDelimiterStaysInItsValue", "1;\"A;B\";2\n", false, 10, {"1"}, 4, false},
+    // A spreadsheet's empty row is no record of the import, so no row of the preview either.
+    {"DelimiterOnlyLineGivesNoRow", "1;A;2\n;;\n 1;B;3 \n", false, 10, {"1", "3"}, 4, false},
 };
 
 class FrmPreviewCasos : public ::testing::TestWithParam<TPreviewCaso>
@@ -101,6 +104,48 @@ TEST(FrmPreview, QuotedValueIsShownWhole)
     preview.Carregar();
     ASSERT_EQ(preview.Modelo()->rowCount(), 1);
     EXPECT_EQ(preview.Modelo()->item(0, 2)->text(), QStringLiteral("A;B"));
+}
+
+// The preview reads a file as the import will: UTF-8 with or without its mark and Windows-1252
+// show the same accented values (a UTF-8 file read as Windows-1252 would show "JOSÃ‰").
+TEST(FrmPreview, EveryEncodingShowsTheSameValues)
+{
+    const QString texto = QStringLiteral("Tipo;Plano;Contratação\r\nSCPA;AÇÃO-1;1\r\nSCPA;JOSÉ Ú;2\r\n");
+    QStringEncoder cp1252("windows-1252");
+    const struct
+    {
+        const char* nome;
+        QByteArray bytes;
+    } codificacoes[] = {
+        {"Utf8", texto.toUtf8()},
+        {"Utf8ComMarca", "\xEF\xBB\xBF" + texto.toUtf8()},
+        {"Windows1252", cp1252(texto)},
+    };
+    for (const auto& c : codificacoes) {
+        SCOPED_TRACE(c.nome);
+        QTemporaryDir dir;
+        const QString arquivo = dir.filePath(QStringLiteral("planos.csv"));
+        ASSERT_TRUE(kvtest::writeFile(arquivo, c.bytes));
+        kvtest::TMessageRecorder caixas;
+        TKVFrmPreview preview;
+        preview.SetTipoArquivo(tpArqCSV);
+        preview.SetLayout(kLayout);
+        preview.SetNomeArquivo(arquivo);
+        preview.SetPrimeiraLinhaCabecalho(true);
+        preview.Carregar();
+        const QStandardItemModel* m = preview.Modelo();
+        ASSERT_EQ(m->rowCount(), 2);
+        QStringList linhas;
+        for (int r = 0; r < m->rowCount(); ++r) {
+            QStringList valores;
+            for (int col = 0; col < m->columnCount(); ++col)
+                valores << m->item(r, col)->text();
+            linhas << valores.join(QLatin1Char('|'));
+        }
+        EXPECT_EQ(linhas, (QStringList{"2|SCPA|AÇÃO-1|1", "3|SCPA|JOSÉ Ú|2"}));
+        EXPECT_FALSE(preview.HasError());
+        EXPECT_TRUE(caixas.requests.isEmpty());
+    }
 }
 
 TEST(FrmPreview, LoadedBeforeShowingIsNotReadAgainAndTheBoxReloads)

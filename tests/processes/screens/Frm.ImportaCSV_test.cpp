@@ -23,19 +23,7 @@ namespace {
 
 QString Linha(const QString& codigo, const QString& nome)
 {
-    QStringList f(34);
-    f[0] = QStringLiteral("1") + codigo.rightJustified(11, QLatin1Char('0'));
-    f[1] = QStringLiteral("12345678909");
-    f[5] = QLatin1Char('"') + nome + QLatin1Char('"');
-    f[6] = QStringLiteral("1");
-    f[7] = QStringLiteral("01/02/1980");
-    f[13] = QStringLiteral("3550308");
-    f[16] = QStringLiteral("1");
-    f[18] = codigo;
-    f[19] = QStringLiteral("1");
-    f[25] = QStringLiteral("123456789");
-    f[33] = QStringLiteral("1");
-    return f.join(QLatin1Char(';'));
+    return LinhaBeneficiarioCSV(codigo, nome);
 }
 
 class FrmImportaCSVTest : public ImportaTestDatabase
@@ -165,7 +153,7 @@ TEST_F(FrmImportaCSVTest, ABeneficiaryFileGoneAfterThePreviewGivesAMessageAndThe
     EXPECT_NE(caixas.requests.last().text, TfrmImportaBeneficiario::MensagemSucesso());
 }
 
-TEST_F(FrmImportaCSVTest, PlansAreReplacedAndAFileWithoutAValidPlanChangesNothing)
+TEST_F(FrmImportaCSVTest, PlansAreReplacedOnlyByAWholeFile)
 {
     struct Caso
     {
@@ -175,20 +163,28 @@ TEST_F(FrmImportaCSVTest, PlansAreReplacedAndAFileWithoutAValidPlanChangesNothin
         bool aceito;
         QStringList planos;
         QString caixa;
+        QStringList rejeitadas;   // the alert list shown after the box
     };
+    const QString mantidos = QStringLiteral(" linha(s) rejeitada(s): nenhum plano foi importado e os planos anteriores "
+                                            "foram mantidos.");
     const Caso casos[] = {
         {"valido", "RPS;123456789;1\r\nSCPA;ABC;2\r\n", false, true, {"RPS123456789", "SCPAABC"},
-         TfrmImportaPlano::MensagemSucesso(2)},
+         TfrmImportaPlano::MensagemSucesso(2), {}},
         {"cabecalho", "Tipo;Plano;Contratacao\r\nSCPA;ABC;2\r\n", true, true, {"SCPAABC"},
-         TfrmImportaPlano::MensagemSucesso(1)},
-        {"semPlano", "RPS,123456789,1\r\nRPS;12345678;1\r\n", false, false, {"SCPAVELHO"},
-         TImportaPlano::MensagemSemPlanos()},
+         TfrmImportaPlano::MensagemSucesso(1), {}},
+        {"semPlano", "RPS,123456789,1\r\nRPS;12345678;1\r\n", false, false, {"SCPAVELHO"}, "2" + mantidos,
+         {"Linha 1: O campo  ID_PLANO não foi informado: a linha tem 1 coluna(s), são esperadas 3.",
+          "Linha 2: Número do Plano RPS deve conter 9 dígitos.\r\nContém: 8 digitos"}},
+        // A bad contract type among good lines: the old plans stay and the line is listed.
+        {"tipoContratacaoInvalido", "SCPA;ABC;2\r\nSCPA;DEF;X\r\n", false, false, {"SCPAVELHO"}, "1" + mantidos,
+         {"Linha 2: O campo  ID_TIPO_CONTRATACAO deve conter somente números de 0 a 9.\r\nValor informado: X"}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         Exec(QStringLiteral("delete from Plano"));
         Insert(QStringLiteral("Plano"), {{"ID_OPERADORA", kOperadora}, {"TIPO_PLANO", "SCPA"}, {"ID_PLANO", "VELHO"}});
         TMessageRecorder caixas;
+        kvtest::TAlertRecorder alertas;
         const QString arquivo = EscreverArquivo(dir.path(), QString::fromLatin1(c.nome) + ".csv", c.conteudo);
         auto* w = Abrir(new TfrmImportaPlano(nullptr));
         AteArquivo(w, arquivo);
@@ -201,8 +197,41 @@ TEST_F(FrmImportaCSVTest, PlansAreReplacedAndAFileWithoutAValidPlanChangesNothin
         EXPECT_EQ(Planos(), c.planos);
         ASSERT_EQ(caixas.requests.size(), 1);
         EXPECT_EQ(caixas.requests[0].text, c.caixa);
+        EXPECT_EQ(alertas.textos, c.rejeitadas);
+        if (!c.aceito)
+            EXPECT_FALSE(w->btnConcluir()->isEnabled());
         delete janela.data();
     }
+}
+
+// Importing with errors, a run that stores the register but rejects a line ends with how many
+// were imported and how many rejected, never "concluído com sucesso", then lists the line.
+TEST_F(FrmImportaCSVTest, ImportingBeneficiariesWithErrorsSaysHowManyWereRejected)
+{
+    TMessageRecorder caixas;
+    TRejeitadosVistos rejeitados;
+    QString curta = Linha(QStringLiteral("C3"), QStringLiteral("CAIO"));
+    curta.chop(2);   // 33 fields
+    const QString arquivo = EscreverArquivo(dir.path(), QStringLiteral("ben.csv"),
+                                            (Linha(QStringLiteral("A1"), QStringLiteral("ANA")) + "\r\n"
+                                             + Linha(QStringLiteral("B2"), QStringLiteral("BIA")) + "\r\n" + curta + "\r\n")
+                                                .toUtf8());
+    auto* w = Abrir(new TfrmImportaBeneficiario(nullptr, Regras()));
+    AteArquivo(w, arquivo);
+    w->chkImportarComErro()->setChecked(true);
+    w->btnProximo()->click();
+    w->btnProximo()->click();
+    w->btnConcluir()->click();
+
+    EXPECT_EQ(w->result(), QDialog::Accepted);
+    EXPECT_EQ(Beneficiarios(), (QStringList{"ANA", "BIA"}));
+    ASSERT_EQ(caixas.requests.size(), 1);
+    EXPECT_EQ(caixas.requests[0].text, TfrmImportaBeneficiario::MensagemParcial(2, 1));
+    EXPECT_EQ(caixas.requests[0].text, QStringLiteral("Importação dos Beneficiários concluída com linhas rejeitadas.\n\n"
+                                                      "2 beneficiário(s) importado(s)\n1 linha(s) rejeitada(s), que não "
+                                                      "foram importadas e são listadas a seguir."));
+    ASSERT_EQ(rejeitados.aberturas.size(), 1);
+    EXPECT_EQ(rejeitados.aberturas[0].Entidade, etBeneficiario);
 }
 
 TEST_F(FrmImportaCSVTest, ThePlanFilePageRefusesAnEmptyOrMissingName)

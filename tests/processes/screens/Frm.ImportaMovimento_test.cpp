@@ -109,6 +109,7 @@ struct TCasoPolitica
     bool aceito;
     QStringList nomes;     // Movimento afterwards
     bool listaRejeitados;
+    QString caixa;         // the end message; none when refused (the list says it)
 };
 
 const QString kSucesso = QStringLiteral("Importação do movimento concluída com sucesso");
@@ -119,11 +120,14 @@ class FrmImportaMovimentoPoliticas : public FrmImportaMovimentoTest, public ::te
 
 const TCasoPolitica kPoliticas[] = {
     // The default policy refuses the file: the old movements stay, the rejected line is listed.
-    {"Reportar", &TfrmImportaMovimento::rbNaoImportar, false, false, {"ANTIGO", "ANTIGO"}, true},
-    {"Desconsiderar", &TfrmImportaMovimento::rbDesconsiderarComErro, false, true, {"ANA", "CAIO"}, true},
+    {"Reportar", &TfrmImportaMovimento::rbNaoImportar, false, false, {"ANTIGO", "ANTIGO"}, true, {}},
+    // Movements stored and one rejected: the end message says how many of each, never success.
+    {"Desconsiderar", &TfrmImportaMovimento::rbDesconsiderarComErro, false, true, {"ANA", "CAIO"}, true,
+     QStringLiteral("Importação do movimento concluída com movimentos rejeitados.\n\n2 movimento(s) importado(s)\n"
+                    "1 movimento(s) rejeitado(s), que não foram importados e são listados a seguir.")},
     {"DesconsiderarMantendo", &TfrmImportaMovimento::rbDesconsiderarComErro, true, true,
-     {"ANTIGO", "ANTIGO", "ANA", "CAIO"}, true},
-    {"ImportarComErro", &TfrmImportaMovimento::rbImportarComErro, false, true, {"ANA", "ERRO BIA", "CAIO"}, false},
+     {"ANTIGO", "ANTIGO", "ANA", "CAIO"}, true, TfrmImportaMovimento::MensagemParcial(2, 1)},
+    {"ImportarComErro", &TfrmImportaMovimento::rbImportarComErro, false, true, {"ANA", "ERRO BIA", "CAIO"}, false, kSucesso},
 };
 
 } // namespace
@@ -142,7 +146,7 @@ TEST_P(FrmImportaMovimentoPoliticas, EveryPolicyStoresWhatItSaysAndListsTheRejec
 
     EXPECT_EQ(Nomes(), c.nomes);
     EXPECT_EQ(w->result() == QDialog::Accepted, c.aceito);
-    EXPECT_EQ(Textos(caixas), c.aceito ? QStringList{kSucesso} : QStringList{});
+    EXPECT_EQ(Textos(caixas), c.caixa.isEmpty() ? QStringList{} : QStringList{c.caixa});
     ASSERT_EQ(rejeitados.aberturas.size(), c.listaRejeitados ? 1 : 0);
     if (c.listaRejeitados) {
         EXPECT_EQ(rejeitados.aberturas[0].Entidade, etMovimento);

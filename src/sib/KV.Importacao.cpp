@@ -1,0 +1,142 @@
+#include "KV.Importacao.h"
+
+#include "KV.Data.Batch.h"
+#include "KV.Data.h"
+#include "KV.Gravador.Modelo.h"
+#include "KV.System.Environment.h"
+#include "KV.Windows.AlertList.h"
+
+EKVException KVErroInesperado(const QString& inicio, const QString& onde, const std::exception& e)
+{
+    const auto* kv = dynamic_cast<const EKVException*>(&e);
+    const QString classe = kv ? kv->className() : QStringLiteral("Exception");
+    const QString mensagem = kv ? kv->message() : QString::fromUtf8(e.what());
+    const QString quebra = QStringLiteral("\r\n");
+    return EKVException(inicio + quebra + quebra + (onde.isEmpty() ? QString() : onde + quebra) + classe + quebra
+                        + mensagem);
+}
+
+TKVImportacao::TKVImportacao() = default;
+
+TKVImportacao::~TKVImportacao() = default;
+
+bool TKVImportacao::Substituir(TKVTransaction&, const std::function<bool(qint64)>&)
+{
+    return true;
+}
+
+QString TKVImportacao::TextoProgresso() const
+{
+    return KVFormatarContagem(FQtdLidos);
+}
+
+void TKVImportacao::Notificar()
+{
+    FSubjectInfo.Position = Posicao();
+    FSubjectInfo.VarText = TextoProgresso();
+    NotifyObservers();
+}
+
+bool TKVImportacao::Importar(const QString& nomeArquivo)
+{
+    IniciarExecucao();
+    FQtdLidos = FQtdImportados = FQtdRejeitados = 0;
+    FSubjectInfo.Position = 0;
+    FSubjectInfo.VarText.clear();
+    FSubjectInfo.StartDateTime = QDateTime::currentDateTime();
+    NotifyObservers();
+    // Undone in reverse order: the writers before their transaction rolls back, the store of
+    // rejected records last (it writes what it holds in transactions of its own).
+    const auto encerrar = [this] {
+        Encerrar();
+        FTransacao.reset();
+    };
+    bool lido = false;
+    QString recusa;
+    try {
+        FRejeitados = CriarRejeitados();
+        if (Abrir(nomeArquivo)) {
+            FTransacao = std::make_unique<TKVTransaction>(nullptr, TKVTransaction::TKind::Batch);
+            const auto aCadaLote = [this](qint64) {
+                NotifyObservers();
+                return !CancelamentoPedido();
+            };
+            lido = Preparar(*FTransacao) && (Substituir(*FTransacao, aCadaLote) || Cancelar()) && Percorrer();
+            if (lido) {
+                Descarregar();
+                recusa = Recusa();
+            }
+        }
+        if (FRejeitados)
+            FRejeitados->Gravar();
+        if (lido && recusa.isEmpty())
+            FTransacao->Commit();
+    } catch (const std::exception& e) {
+        const QString local = Onde();
+        encerrar();
+        FRejeitados.reset();   // writes what it holds; a failure there is its own to log
+        FQtdImportados = 0;
+        const EKVException erro = KVErroInesperado(FInicioErro, local, e);
+        Falhar(erro.message());
+        throw erro;
+    }
+    encerrar();
+    FRejeitados.reset();
+    if (!lido || !recusa.isEmpty())
+        FQtdImportados = 0;
+    FSubjectInfo.Position = FSubjectInfo.Max;
+    FSubjectInfo.VarText = TextoProgresso();
+    FSubjectInfo.FinishDateTime = QDateTime::currentDateTime();
+    NotifyObservers();
+    KVEnvironment::GCCollector();
+    if (!lido)
+        return false;   // Falhar or Cancelar said why
+    if (!recusa.isEmpty())
+        return Falhar(recusa);
+    if (!TabelaGravada().isEmpty())
+        KVData::AtualizarEstatisticas(TabelaGravada(), FQtdImportados);
+    return Concluir();
+}
+
+bool TKVImportacao::Percorrer()
+{
+    int contador = 0;
+    while (LerRegistro()) {
+        ++FQtdLidos;
+        GravarRegistro();
+        // A record may refuse the whole file; the step has said why.
+        if (Resultado() == TKVResultadoProcesso::rpErro)
+            return false;
+        if (++contador >= FNotificarACada) {
+            contador = 0;
+            Notificar();
+        }
+        if (CancelamentoPedido())
+            return Cancelar();
+    }
+    // A reading that stopped short has said why.
+    return Resultado() != TKVResultadoProcesso::rpErro;
+}
+
+void TKVImportacao::Rejeitar(const TKVRegistroRejeitado& registro, const TKVAlertList& criticas)
+{
+    ++FQtdRejeitados;
+    if (FRejeitados) {
+        FRejeitados->Guardar(registro, criticas);
+        return;
+    }
+    const QString linha = QString::number(registro.Linha);
+    for (int i = 0; i < criticas.Count(); ++i) {
+        TKVAlert alerta = criticas.GetAlert(i);
+        alerta.Text = QStringLiteral("Linha ") + linha + QStringLiteral(": ") + alerta.Text;
+        alerta.Moviment = linha;
+        FAlertList.AddAlert(alerta);
+    }
+}
+
+void TKVImportacao::Rejeitar(const TKVRegistroRejeitado& registro, const QString& critica)
+{
+    TKVAlertList criticas;
+    criticas.AddError(critica);
+    Rejeitar(registro, criticas);
+}

@@ -1,0 +1,136 @@
+// What the three text imports (movements, beneficiaries, plans) must do alike: read the same
+// file the same in every encoding an operator's system writes, and read quoted values the same.
+#include <QStringEncoder>
+#include <functional>
+
+#include "ImportaBeneficiario.h"
+#include "ImportaMovimentoCSV.h"
+#include "ImportaPlano.h"
+#include "ImportaTestDatabase.h"
+
+namespace {
+
+const QString kNome = QStringLiteral("JOSÉ D'ÁVILA DA CONCEIÇÃO");
+
+// Each import's run on a file: empty when it committed, otherwise why not.
+QString ImportarMovimento(const QString& arquivo)
+{
+    TImportaMovimentoCSV p(Regras());
+    return p.Executar(arquivo) ? QString() : QStringLiteral("falhou: ") + p.MensagemErro();
+}
+
+QString ImportarBeneficiario(const QString& arquivo)
+{
+    TImportaBeneficiario p(Regras());
+    return p.Execute(arquivo) ? QString() : QStringLiteral("falhou: ") + p.MensagemErro();
+}
+
+QString ImportarPlano(const QString& arquivo)
+{
+    TImportaPlano p;
+    return p.Execute(arquivo) ? QString() : QStringLiteral("falhou: ") + p.MensagemErro();
+}
+
+const char* const kMovimentos = "select NOME || '|' || NOME_MAE_BENEFICIARIO from Movimento order by MOVIMENTOID";
+const char* const kBeneficiarios = "select NOME from Beneficiario order by BENEFICIARIOID";
+const char* const kPlanos = "select TIPO_PLANO || '|' || ID_PLANO from Plano order by ID_PLANO";
+
+struct TImportacaoTexto
+{
+    const char* name;
+    QString texto;                                     // the file, as text
+    std::function<QString(const QString& arquivo)> importar;
+    const char* armazenado;                            // what the run stored, one row a line
+    QStringList esperado;
+};
+
+// A movement whose name is written between quotes, holding the delimiter and a doubled quote.
+QString MovimentoEntreAspas()
+{
+    QStringList campos = LinhaInclusaoCSV(QStringLiteral("B1"), QStringLiteral("X")).split(QLatin1Char(';'));
+    campos[2] = QStringLiteral("\"D\"\"ÁVILA; JOSÉ\"");
+    return campos.join(QLatin1Char(';')) + QStringLiteral("\r\n");
+}
+
+const TImportacaoTexto kCodificacoes[] = {
+    {"Movimento", LinhaInclusaoCSV(QStringLiteral("B1"), kNome) + "\r\n", ImportarMovimento, kMovimentos,
+     {kNome + "|MAE DE " + kNome}},
+    {"Beneficiario", LinhaBeneficiarioCSV(QStringLiteral("A1"), kNome) + "\r\n" + LinhaBeneficiarioCSV("B2", "MÁRIO ÍTALO") + "\r\n",
+     ImportarBeneficiario, kBeneficiarios, {kNome, "MÁRIO ÍTALO"}},
+    {"Plano", QStringLiteral("SCPA;AÇÃO-1;1\r\nSCPA;ÓTICA Ú;2\r\n"), ImportarPlano, kPlanos, {"SCPA|AÇÃO-1", "SCPA|ÓTICA Ú"}},
+};
+
+// A value between double quotes may hold the delimiter, and a doubled quote inside is one quote
+// mark: one field, stored as written, by every import.
+const TImportacaoTexto kAspas[] = {
+    {"Movimento", MovimentoEntreAspas(), ImportarMovimento, "select NOME from Movimento", {"D\"ÁVILA; JOSÉ"}},
+    {"Beneficiario",
+     LinhaBeneficiarioCSV(QStringLiteral("A1"), QStringLiteral("D\"ÁVILA; JOSÉ'); DELETE FROM Plano; --")) + "\r\n",
+     ImportarBeneficiario, kBeneficiarios, {"D\"ÁVILA; JOSÉ'); DELETE FROM Plano; --"}},
+    {"Plano", QStringLiteral("SCPA;\"A;B\"\"C\";1\r\n\"SCPA\";\"D\";\"2\"\r\n"), ImportarPlano, kPlanos,
+     {"SCPA|A;B\"C", "SCPA|D"}},
+};
+
+class ImportacaoTextoTest : public ImportaTestDatabase, public ::testing::WithParamInterface<TImportacaoTexto>
+{
+protected:
+    // Empties what any of the imports stores, runs this one on the bytes and gives its rows.
+    QStringList Importar(const TImportacaoTexto& c, const QByteArray& bytes)
+    {
+        Exec(QStringLiteral("delete from Movimento"));
+        Exec(QStringLiteral("delete from Beneficiario"));
+        Exec(QStringLiteral("delete from Plano"));
+        EXPECT_EQ(c.importar(EscreverArquivo(dir.path(), QStringLiteral("arquivo.csv"), bytes)), QString());
+        QStringList linhas;
+        for (const QVariant& v : Column(QString::fromLatin1(c.armazenado)))
+            linhas << v.toString();
+        return linhas;
+    }
+};
+
+class ImportacaoCodificacaoTest : public ImportacaoTextoTest
+{
+};
+
+class ImportacaoAspasTest : public ImportacaoTextoTest
+{
+};
+
+} // namespace
+
+// UTF-8 without a byte-order mark, with one, and Windows-1252, with the accents on the first
+// line or only after the first megabyte (blank lines before them, which every import skips):
+// the same rows, accents intact.
+TEST_P(ImportacaoCodificacaoTest, EveryEncodingStoresTheSameRows)
+{
+    const TImportacaoTexto& c = GetParam();
+    QStringEncoder cp1252("windows-1252");
+    const QByteArray brancas = QByteArray("\r\n").repeated(600000);
+    const struct
+    {
+        const char* nome;
+        QByteArray bytes;
+    } codificacoes[] = {
+        {"Utf8", c.texto.toUtf8()},
+        {"Utf8ComMarca", "\xEF\xBB\xBF" + c.texto.toUtf8()},
+        {"Windows1252", cp1252(c.texto)},
+        {"Utf8Tardio", brancas + c.texto.toUtf8()},
+        {"Windows1252Tardio", brancas + cp1252(c.texto)},
+    };
+    for (const auto& cod : codificacoes) {
+        SCOPED_TRACE(cod.nome);
+        EXPECT_EQ(Importar(c, cod.bytes), c.esperado);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Importacao, ImportacaoCodificacaoTest, ::testing::ValuesIn(kCodificacoes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(ImportacaoAspasTest, QuotedValuesAreReadAlikeByEveryImport)
+{
+    const TImportacaoTexto& c = GetParam();
+    EXPECT_EQ(Importar(c, c.texto.toUtf8()), c.esperado);
+}
+
+INSTANTIATE_TEST_SUITE_P(Importacao, ImportacaoAspasTest, ::testing::ValuesIn(kAspas),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -1,0 +1,219 @@
+// The import frame's contract, on an import of plans made of a list of records: a record
+// "X..." is rejected, "QUEBRA" cannot be read on (the file refuses itself), "FALHA" raises a
+// database error; the others are plan numbers stored for the working operator.
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <memory>
+
+#include "KV.Data.Batch.h"
+#include "KV.Data.Unidac.h"
+#include "KV.Importacao.h"
+#include "KV.System.Exceptions.h"
+#include "KV.Windows.AlertList.h"
+#include "SIBDatabaseTest.h"
+
+namespace {
+
+class TImportaTeste : public TKVImportacao
+{
+public:
+    TImportaTeste(QStringList registros, bool tudoOuNada) : FRegistros(std::move(registros)), FTudoOuNada(tudoOuNada)
+    {
+        FNotificarACada = 2;
+        FInicioErro = QStringLiteral("Erro no teste.");
+    }
+    bool Executar(const QString& nome)
+    {
+        FSubjectInfo.Max = static_cast<int>(FRegistros.size());
+        return Importar(nome);
+    }
+    QStringList Passos;
+
+protected:
+    bool Abrir(const QString& nome) override
+    {
+        Passos << QStringLiteral("Abrir");
+        FLido = -1;
+        return nome == QLatin1String("existe") || Falhar(QStringLiteral("O arquivo não existe ") + nome);
+    }
+    bool Preparar(TKVTransaction& t) override
+    {
+        Passos << QStringLiteral("Preparar");
+        FGravar = std::make_unique<TKVBatchWriter>(t, QStringLiteral("insert into Plano (ID_OPERADORA, TIPO_PLANO, ID_PLANO) "
+                                                                     "values ('005711', 'SCPA', ?)"));
+        return true;
+    }
+    bool Substituir(TKVTransaction& t, const std::function<bool(qint64)>& aCadaLote) override
+    {
+        Passos << QStringLiteral("Substituir");
+        TKVBatchWriter apagar(t, QStringLiteral("delete from Plano where ID_OPERADORA = '005711'"));
+        apagar.Execute();
+        return aCadaLote(1);
+    }
+    bool LerRegistro() override
+    {
+        if (++FLido >= FRegistros.size())
+            return false;
+        if (FRegistros.at(FLido) == QLatin1String("QUEBRA"))
+            return Falhar(QStringLiteral("O arquivo está incompleto."));
+        return true;
+    }
+    void GravarRegistro() override
+    {
+        const QString r = FRegistros.at(FLido);
+        if (r == QLatin1String("FALHA"))
+            throw EKVDatabaseError(QStringLiteral("Falha simulada"));
+        if (r.startsWith(QLatin1Char('X'))) {
+            Rejeitar({int(FLido) + 1, r, {}, {}, {}, {}, {}}, QStringLiteral("Registro inválido: ") + r);
+            return;
+        }
+        FGravar->SetString(0, r);
+        FGravar->Execute();
+        Importado();
+    }
+    void Encerrar() override
+    {
+        Passos << QStringLiteral("Encerrar");
+        FGravar.reset();
+    }
+    QString Recusa() const override
+    {
+        return FTudoOuNada && QtdRejeitados() > 0 ? QStringLiteral("Recusado.") : QString();
+    }
+    QString Onde() const override { return QStringLiteral("Registro: ") + QString::number(FLido + 1); }
+    int Posicao() const override { return int(FLido) + 1; }
+
+private:
+    QStringList FRegistros;
+    bool FTudoOuNada;
+    qsizetype FLido = -1;
+    std::unique_ptr<TKVBatchWriter> FGravar;
+};
+
+class TContaNotificacoes : public IObserver
+{
+public:
+    explicit TContaNotificacoes(int cancelarNa = 0) : FCancelarNa(cancelarNa) {}
+    void Update(TSubject* s) override
+    {
+        ++Vezes;
+        Textos << s->SubjectInfo().VarText;
+    }
+    bool UserCanceled() const override { return FCancelarNa > 0 && Vezes >= FCancelarNa; }
+    int Vezes = 0;
+    QStringList Textos;
+
+private:
+    int FCancelarNa;
+};
+
+struct TCasoFrame
+{
+    const char* name;
+    QStringList registros;
+    bool tudoOuNada;
+    int cancelarNa;   // notification after which the window asks to stop (0: never)
+    TKVResultadoProcesso resultado;
+    QString mensagem;
+    QStringList planos;        // the working operator's plans afterwards
+    QStringList rejeitados;    // the run's alerts
+    int importados;
+};
+
+const TCasoFrame kCasos[] = {
+    {"AllStored", {"A", "B", "C"}, true, 0, TKVResultadoProcesso::rpSucesso, {}, {"A", "B", "C"}, {}, 3},
+    {"EmptyFileReplacesWithNothing", {}, true, 0, TKVResultadoProcesso::rpSucesso, {}, {}, {}, 0},
+    {"ARejectionRefusesAllOrNothing", {"A", "X1", "C"}, true, 0, TKVResultadoProcesso::rpErro, "Recusado.",
+     {"VELHO"}, {"2|Linha 2: Registro inválido: X1"}, 0},
+    {"ARejectionKeepsTheOthersOtherwise", {"A", "X1", "C"}, false, 0, TKVResultadoProcesso::rpSucesso, {},
+     {"A", "C"}, {"2|Linha 2: Registro inválido: X1"}, 2},
+    {"AFileThatStopsShortStoresNothing", {"A", "B", "QUEBRA", "C"}, false, 0, TKVResultadoProcesso::rpErro,
+     "O arquivo está incompleto.", {"VELHO"}, {}, 0},
+    // the start, the replace, then the notification after the second record
+    {"ACancelUndoesEverything", {"A", "B", "C", "D"}, false, 3, TKVResultadoProcesso::rpCancelado,
+     TSubject::MensagemCancelado(), {"VELHO"}, {}, 0},
+    {"ACancelDuringTheReplace", {"A"}, false, 2, TKVResultadoProcesso::rpCancelado, TSubject::MensagemCancelado(),
+     {"VELHO"}, {}, 0},
+};
+
+class ImportacaoFrameTest : public SIBDatabaseTest, public ::testing::WithParamInterface<TCasoFrame>
+{
+protected:
+    void SetUp() override
+    {
+        SIBDatabaseTest::SetUp();
+        Insert(QStringLiteral("Plano"), {{"ID_OPERADORA", kOperadora}, {"TIPO_PLANO", "SCPA"}, {"ID_PLANO", "VELHO"}});
+    }
+    QStringList Planos()
+    {
+        QStringList r;
+        for (const QVariant& v : Column(QStringLiteral("select ID_PLANO from Plano where ID_OPERADORA = ? order by 1"), {kOperadora}))
+            r << v.toString();
+        return r;
+    }
+};
+
+} // namespace
+
+TEST_P(ImportacaoFrameTest, CommitsOnlyAWholeRun)
+{
+    const TCasoFrame& c = GetParam();
+    TImportaTeste p(c.registros, c.tudoOuNada);
+    TContaNotificacoes janela(c.cancelarNa);
+    p.AddObserver(&janela);
+    EXPECT_EQ(p.Executar(QStringLiteral("existe")), c.resultado == TKVResultadoProcesso::rpSucesso);
+    EXPECT_EQ(p.Resultado(), c.resultado);
+    EXPECT_EQ(p.MensagemErro(), c.mensagem);
+    EXPECT_EQ(Planos(), c.planos);
+    QStringList alertas;
+    for (int i = 0; i < p.AlertList().Count(); ++i)
+        alertas << p.AlertList().GetAlert(i).Moviment + QLatin1Char('|') + p.AlertList().GetAlert(i).Text;
+    EXPECT_EQ(alertas, c.rejeitados);
+    EXPECT_EQ(p.QtdImportados(), c.importados);
+    // the run's writer always goes before its transaction
+    EXPECT_EQ(p.Passos.last(), QStringLiteral("Encerrar"));
+    // the window hears of the end with the position at its end
+    EXPECT_EQ(p.SubjectInfo().Position, p.SubjectInfo().Max);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frame, ImportacaoFrameTest, ::testing::ValuesIn(kCasos),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SIBDatabaseTest, TheImportFrameNotifiesEveryNRecordsAndAtTheEnds)
+{
+    Insert(QStringLiteral("Plano"), {{"ID_OPERADORA", kOperadora}, {"TIPO_PLANO", "SCPA"}, {"ID_PLANO", "VELHO"}});
+    TImportaTeste p({"A", "B", "C", "D", "E"}, true);
+    TContaNotificacoes janela;
+    p.AddObserver(&janela);
+    ASSERT_TRUE(p.Executar(QStringLiteral("existe")));
+    // start, replace, records 2 and 4, end
+    EXPECT_EQ(janela.Textos, (QStringList{"", "", "2", "4", "5"}));
+}
+
+TEST_F(SIBDatabaseTest, TheImportFrameFailsAFileItCannotOpenWithoutTouchingTheData)
+{
+    Insert(QStringLiteral("Plano"), {{"ID_OPERADORA", kOperadora}, {"TIPO_PLANO", "SCPA"}, {"ID_PLANO", "VELHO"}});
+    TImportaTeste p({"A"}, true);
+    EXPECT_FALSE(p.Executar(QStringLiteral("nao.csv")));
+    EXPECT_EQ(p.MensagemErro(), QStringLiteral("O arquivo não existe nao.csv"));
+    EXPECT_EQ(p.Passos, (QStringList{"Abrir", "Encerrar"}));
+    EXPECT_EQ(Scalar(QStringLiteral("select ID_PLANO from Plano")).toString(), QStringLiteral("VELHO"));
+}
+
+TEST_F(SIBDatabaseTest, AnUnexpectedErrorRollsTheRunBackAndSaysWhere)
+{
+    Insert(QStringLiteral("Plano"), {{"ID_OPERADORA", kOperadora}, {"TIPO_PLANO", "SCPA"}, {"ID_PLANO", "VELHO"}});
+    TImportaTeste p({"A", "FALHA"}, false);
+    try {
+        p.Executar(QStringLiteral("existe"));
+        ADD_FAILURE() << "no exception";
+    } catch (const EKVException& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Erro no teste.\r\n\r\nRegistro: 2\r\nEKVDatabaseError\r\nFalha simulada"));
+        EXPECT_EQ(p.MensagemErro(), e.message());
+    }
+    EXPECT_EQ(p.Resultado(), TKVResultadoProcesso::rpErro);
+    EXPECT_EQ(p.QtdImportados(), 0);
+    EXPECT_EQ(p.Passos.last(), QStringLiteral("Encerrar"));
+    EXPECT_EQ(Scalar(QStringLiteral("select ID_PLANO from Plano")).toString(), QStringLiteral("VELHO"));
+}
