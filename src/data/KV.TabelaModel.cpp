@@ -172,6 +172,19 @@ QVariant TKVTabelaModel::Valor(int row, const QString& campo) const
     return i < 0 ? QVariant() : FLinhas[static_cast<size_t>(row)].value(i);
 }
 
+void TKVTabelaModel::DefinirValor(int row, const QString& campo, const QVariant& valor)
+{
+    const int i = FEstrutura.indexOf(campo.trimmed());
+    if (row < 0 || row >= rowCount() || i < 0)
+        return;
+    QList<QVariant>& valores = FLinhas[static_cast<size_t>(row)];
+    if (i >= valores.size())
+        return;
+    valores[i] = valor;
+    if (columnCount() > 0)
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
 int TKVTabelaModel::IndexOf(const QString& campo, const QVariant& valor) const
 {
     const int i = FEstrutura.indexOf(campo.trimmed());

@@ -62,6 +62,9 @@ public:
 
     QSqlRecord Record(int row) const;
     QVariant Valor(int row, const QString& campo) const;
+    // Replaces a value held for display (nothing is written anywhere); ignored for a row or a
+    // field the rows lack.
+    void DefinirValor(int row, const QString& campo, const QVariant& valor);
     // The first row whose field equals the value (compared as text), -1 when none.
     int IndexOf(const QString& campo, const QVariant& valor) const;
     const QSqlRecord& Estrutura() const { return FEstrutura; }

@@ -65,12 +65,20 @@ bool KVExcluirComCriticas(TKVTransaction& lote, const TKVTabelaComCriticas& t, c
 
 bool KVExcluirUmComCriticas(const TKVTabelaComCriticas& t, const QVariant& chave)
 {
-    // One row needs no ranges; walking the critique table's key for it would read it all.
+    return KVExcluirVariosComCriticas(t, {chave});
+}
+
+bool KVExcluirVariosComCriticas(const TKVTabelaComCriticas& t, const QVariantList& chaves)
+{
+    // A few chosen rows need no ranges; walking the critique table's key for them would read it
+    // all. Each statement is prepared once and run per key.
     TKVTransaction transacao;
     for (const QString& tabela : {t.TabelaCriticas, t.Tabela}) {
         auto q = KVData::CreateQuery(QStringLiteral("delete from %1 where %2 = :pChave").arg(tabela, t.Chave), false);
-        q->SetParam(QStringLiteral("pChave"), chave);
-        q->ExecSQL();
+        for (const QVariant& chave : chaves) {
+            q->SetParam(QStringLiteral("pChave"), chave);
+            q->ExecSQL();
+        }
     }
     transacao.Commit();
     return true;

@@ -43,6 +43,9 @@ bool KVExcluirComCriticas(TKVTransaction& lote, const TKVTabelaComCriticas& tabe
 // The three deletes of a register's data-access class: one row by its key, every row, and the
 // rows of one operator (in chunks with aCadaLote, as above).
 bool KVExcluirUmComCriticas(const TKVTabelaComCriticas& tabela, const QVariant& chave);
+// Rows chosen by their keys, with their critiques, all in one transaction: any failure rolls
+// every one of them back and is thrown (EKVDatabaseError).
+bool KVExcluirVariosComCriticas(const TKVTabelaComCriticas& tabela, const QVariantList& chaves);
 bool KVExcluirTodosComCriticas(const TKVTabelaComCriticas& tabela);
 bool KVExcluirOperadoraComCriticas(const TKVTabelaComCriticas& tabela, const QString& operadora,
                                    const std::function<bool(qint64 feitas)>& aCadaLote = {});

@@ -2,9 +2,9 @@
 
 #include "GenericoValida.Interface.h"
 #include "KV.Data.Coluna.h"
+#include "KV.Data.h"
 #include "KV.Dominio.Exclusao.h"
 #include "KV.Windows.Application.h"
-#include "uDmDb.h"
 
 namespace {
 
@@ -87,6 +87,43 @@ bool TMovimentoDAL::ExcluirMovimentoTipos(const QStringList& tipos, const std::f
                                 params, aCadaLote);
 }
 
+bool TMovimentoDAL::ExcluirMovimentos(const QVariantList& ids)
+{
+    return KVExcluirVariosComCriticas(TKVTabelaComCriticas::Movimento(), ids);
+}
+
+QHash<QString, TMovimentoDadosCopia> TMovimentoDAL::DadosDaCopia(const QStringList& ccos)
+{
+    QHash<QString, TMovimentoDadosCopia> dados;
+    QStringList distintos;
+    for (const QString& cco : ccos) {
+        const QString c = cco.trimmed();
+        if (!c.isEmpty() && !distintos.contains(c))
+            distintos << c;
+    }
+    for (qsizetype inicio = 0; inicio < distintos.size(); inicio += kMaxCCOPorLeitura) {
+        const QStringList parte = distintos.mid(inicio, kMaxCCOPorLeitura);
+        QStringList marcas;
+        for (qsizetype i = 0; i < parte.size(); ++i)
+            marcas << QStringLiteral(":pCCO%1").arg(i);
+        auto q = KVData::CreateQuery(QStringLiteral("select CCO, ID_BENEFICIARIO, NOME, CPF from Beneficiario_ANS "
+                                                    "where ID_OPERADORA = :pid_operadora and CCO in (%1) "
+                                                    "order by BeneficiarioID")
+                                         .arg(marcas.join(QStringLiteral(", "))),
+                                     false);
+        q->SetParam(QStringLiteral("pid_operadora"), Var("id_operadora"));
+        for (qsizetype i = 0; i < parte.size(); ++i)
+            q->SetParam(QStringLiteral("pCCO%1").arg(i), parte.at(i));
+        for (q->Open(); !q->Eof(); q->Next()) {
+            const QString cco = q->FieldAsString(QStringLiteral("CCO")).trimmed();
+            if (!dados.contains(cco))
+                dados.insert(cco, {q->FieldAsString(QStringLiteral("ID_BENEFICIARIO")), q->FieldAsString(QStringLiteral("NOME")),
+                                   q->FieldAsString(QStringLiteral("CPF"))});
+        }
+    }
+    return dados;
+}
+
 bool TMovimentoBLL::IsValid(const TMovimentoModel& model, bool /*isInserting*/)
 {
     const std::unique_ptr<IGenericoValida> engine = TGenericoValidaFactory::Criar();
@@ -135,35 +172,16 @@ std::optional<TMovimentoGerar> TMovimentoBLL::GetEnumFromMovimentoID(const QStri
 
 namespace {
 
-// Kinds 1 and 2 carry the beneficiary's data; kinds 3 to 5 only the CCO, whose name, code and
-// CPF come from the working base table.
-TKVConsulta ConsultaMovimento(bool comBase)
+TKVConsulta ConsultaMovimento()
 {
     TKVConsulta c;
-    if (!comBase) {
-        c.Campos = QStringLiteral("MovimentoID, id_operadora, id_trimestre, id_beneficiario, cco, nome, cpf, "
-                                  "id_beneficiario_titular, processado, TemErro");
-        c.Tabela = QStringLiteral("Movimento");
-        c.Condicoes << QStringLiteral("id_operadora = :pid_operadora") << QStringLiteral("id_trimestre = :pid_trimestre")
-                    << QStringLiteral("id_tipo_movimento = :pID_tipo_movimento");
-        c.Ordem << TKVChaveOrdem{QStringLiteral("nome"), true, true, KVColuna::SemCaixa(c.Tabela, QStringLiteral("NOME"))}
-                << TKVChaveOrdem{QStringLiteral("MovimentoID"), false, false};
-        return c;
-    }
-    const QString base = dmdb ? dmdb->NomeTabelaBase() : QStringLiteral("Beneficiario_ans");
-    c.Campos = QStringLiteral("T1.MovimentoID, T1.id_operadora, T1.id_trimestre, T1.cco, T1.id_beneficiario_titular, "
-                              "T1.processado, T2.id_beneficiario, T2.nome, T2.cpf, T1.TemErro");
-    c.Tabela = QStringLiteral("Movimento T1 left join ") + base
-               + QStringLiteral(" T2 on T2.CCO = T1.CCO and T2.id_operadora = T1.id_operadora");
-    c.Condicoes << QStringLiteral("T1.id_operadora = :pid_operadora") << QStringLiteral("T1.id_trimestre = :pid_trimestre")
-                << QStringLiteral("T1.id_tipo_movimento = :pID_tipo_movimento");
-    c.Ordem << TKVChaveOrdem{QStringLiteral("T2.nome"), true, true, KVColuna::SemCaixa(base, QStringLiteral("NOME"))}
-            << TKVChaveOrdem{QStringLiteral("T1.MovimentoID"), false, false};
-    for (const char* campo : {"MovimentoID", "id_operadora", "id_trimestre", "cco", "id_beneficiario_titular",
-                              "processado", "TemErro"})
-        c.Expressoes.insert(QString::fromLatin1(campo).toLower(), QStringLiteral("T1.") + QLatin1String(campo));
-    for (const char* campo : {"id_beneficiario", "nome", "cpf"})
-        c.Expressoes.insert(QString::fromLatin1(campo), QStringLiteral("T2.") + QLatin1String(campo));
+    c.Campos = QStringLiteral("MovimentoID, id_operadora, id_trimestre, id_beneficiario, cco, nome, cpf, "
+                              "id_beneficiario_titular, processado, TemErro");
+    c.Tabela = QStringLiteral("Movimento");
+    c.Condicoes << QStringLiteral("id_operadora = :pid_operadora") << QStringLiteral("id_trimestre = :pid_trimestre")
+                << QStringLiteral("id_tipo_movimento = :pID_tipo_movimento");
+    c.Ordem << TKVChaveOrdem{QStringLiteral("nome"), true, true, KVColuna::SemCaixa(c.Tabela, QStringLiteral("NOME"))}
+            << TKVChaveOrdem{QStringLiteral("MovimentoID"), false, false};
     return c;
 }
 
@@ -171,21 +189,27 @@ TKVConsulta ConsultaMovimento(bool comBase)
 
 void TMovimentoBLL::GetSQLInclusaoRetificacao(QStringList& slSQL)
 {
-    slSQL << ConsultaMovimento(false).SQL();
+    slSQL << ConsultaMovimento().SQL();
 }
 
 void TMovimentoBLL::GetSQLCancelamentoReativacaoMudancaContratual(QStringList& slSQL)
 {
-    slSQL << ConsultaMovimento(true).SQL();
+    slSQL << ConsultaMovimento().SQL();
 }
 
 TKVConsulta TMovimentoBLL::GetConsultaMovimento(const QString& idTipoMovimento)
 {
-    TKVConsulta c = ConsultaMovimento(idTipoMovimento != QLatin1String("1") && idTipoMovimento != QLatin1String("2"));
+    TKVConsulta c = ConsultaMovimento();
     c.Parametros.insert(QStringLiteral("pid_operadora"), Var("id_operadora"));
     c.Parametros.insert(QStringLiteral("pid_trimestre"), Var("id_trimestre"));
     c.Parametros.insert(QStringLiteral("pID_tipo_movimento"), idTipoMovimento);
     return c;
+}
+
+bool TMovimentoBLL::SoCCO(const QString& idTipoMovimento)
+{
+    return idTipoMovimento == QLatin1String("3") || idTipoMovimento == QLatin1String("4")
+           || idTipoMovimento == QLatin1String("5");
 }
 
 QStringList TMovimentoBLL::GetLayoutImportacaoInclusao()

@@ -1,13 +1,24 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <functional>
 #include <optional>
 
 #include "Dominio.Types.h"
 #include "KV.Consulta.h"
 #include "Movimento.Base.Entity.h"
+
+// What the regulator's copy says of the beneficiary of a CCO: shown beside the movements that
+// carry only the CCO (kinds 3 to 5).
+struct TMovimentoDadosCopia
+{
+    QString ID_Beneficiario;
+    QString Nome;
+    QString CPF;
+};
 
 // The movements' own queries, always for the working operator and competence (application
 // variables, bound as text). A movement is deleted with its critique rows (MovimentoErro), in
@@ -27,6 +38,16 @@ public:
     // The movements of those kinds ("1" to "5") of the working operator and competence, with
     // their critiques, in one transaction (chunks and cancel as above). No kind deletes nothing.
     bool ExcluirMovimentoTipos(const QStringList& tipos, const std::function<bool(qint64 feitas)>& aCadaLote = {});
+    // These movements (by MovimentoID) with their critiques, all or none: one transaction,
+    // rolled back and thrown (EKVDatabaseError) on any failure.
+    bool ExcluirMovimentos(const QVariantList& ids);
+    // The working operator's rows of the regulator's copy for these CCOs, read in one statement
+    // (for up to kMaxCCOPorLeitura distinct CCOs, a page of a movement list); a CCO held twice
+    // there gives its first row by id, as the period report prints it. CCOs the copy lacks are
+    // absent. Database errors are thrown.
+    static QHash<QString, TMovimentoDadosCopia> DadosDaCopia(const QStringList& ccos);
+    // Firebird takes at most 1,500 values in an IN list.
+    static constexpr int kMaxCCOPorLeitura = 1000;
 };
 
 // The movements' rules: the critique rules through the rule engine, the reset of a model for
@@ -57,16 +78,17 @@ public:
     static std::optional<TMovimentoGerar> GetEnumFromMovimentoID(const QString& MovimentoID);
 
     // The list query of the movement page (parameters pid_operadora, pid_trimestre,
-    // pID_tipo_movimento), appended line by line: kinds 1 and 2 from the movement rows, kinds 3
-    // to 5 with name, code and CPF from the regulator's copy (a left join: a CCO missing there
-    // still lists, with those columns empty).
+    // pID_tipo_movimento), appended line by line, from the movement rows alone. Kinds 3 to 5
+    // carry only the CCO: their page shows the copy's name, code and CPF read a page at a time
+    // (TMovimentoDAL::DadosDaCopia), so the list walks the movements' own index and a CCO the
+    // copy holds twice never repeats a movement.
     static void GetSQLInclusaoRetificacao(QStringList& slSQL);
     static void GetSQLCancelamentoReativacaoMudancaContratual(QStringList& slSQL);
     // The same list for one kind as a keyed list (order name, then MovimentoID, so that the
-    // order is total), with the working operator and competence and the kind bound. Kinds 3 to
-    // 5 join the regulator's copy of the movement's own operator: a CCO that two operators
-    // hold still lists its movement once.
+    // order is total), with the working operator and competence and the kind bound.
     static TKVConsulta GetConsultaMovimento(const QString& idTipoMovimento);
+    // Kinds 3 to 5: the movement names its beneficiary only by the CCO.
+    static bool SoCCO(const QString& idTipoMovimento);
 
     static QStringList GetLayoutImportacaoInclusao();        // 30 names
     static QStringList GetLayoutImportacaoAlteracao();       // 34 names

@@ -163,36 +163,60 @@ TEST_F(MovimentoTest, ListQueriesByKind)
                         + qry->FieldAsString(QStringLiteral("id_beneficiario")) + '|' + qry->FieldAsString(QStringLiteral("cpf"));
         return rows;
     };
-    QStringList tipo3 = run(QStringLiteral("3"));
-    tipo3.sort();
-    EXPECT_EQ(tipo3, (QStringList{QStringLiteral("1|ANA ANS|B-1|12345678909"), QStringLiteral("2|||")}));
-    EXPECT_EQ(run(QStringLiteral("4")), QStringList{QStringLiteral("3|ANA ANS|B-1|12345678909")});
+    // Kinds 3 to 5 list from the movement rows alone: the page shows the copy's data.
+    EXPECT_EQ(run(QStringLiteral("3")), (QStringList{QStringLiteral("1|||"), QStringLiteral("2|||")}));
+    EXPECT_EQ(run(QStringLiteral("4")), QStringList{QStringLiteral("3|||")});
     EXPECT_EQ(run(QStringLiteral("1")), (QStringList{QStringLiteral("5|BIA||"), QStringLiteral("4|ZECA||")}));
 }
 
-TEST_F(MovimentoTest, KindsThreeToFiveListACcoOfTwoOperatorsOnce)
+TEST_F(MovimentoTest, TheCopysDataOfAPageOfCcos)
 {
-    // The same CCO in the copies of two operators: the movement joins its own operator's row.
-    Exec(QStringLiteral("INSERT INTO Beneficiario_ANS (BENEFICIARIOID, ID_OPERADORA, ID_BENEFICIARIO, NOME, CPF, CCO) "
-                        "VALUES (1, '005711', 'B-1', 'ANA ANS', '12345678909', '000000000001')"));
-    Exec(QStringLiteral("INSERT INTO Beneficiario_ANS (BENEFICIARIOID, ID_OPERADORA, ID_BENEFICIARIO, NOME, CPF, CCO) "
-                        "VALUES (2, '300001', 'X-9', 'OUTRA OPERADORA', '98765432100', '000000000001')"));
-    Add(1, QStringLiteral("4"), QStringLiteral("005711"), QStringLiteral("202401"), QStringLiteral("000000000001"));
-    Add(2, QStringLiteral("4"), QStringLiteral("005711"), QStringLiteral("202401"), QStringLiteral("000000000002"));
-    Add(3, QStringLiteral("4"), QStringLiteral("005711"), QStringLiteral("202402"), QStringLiteral("000000000001"));
-    const TKVConsulta c = TMovimentoBLL::GetConsultaMovimento(QStringLiteral("4"));
-    auto qry = KVData::CreateQuery(c.SQL(), false);
-    for (auto it = c.Parametros.cbegin(); it != c.Parametros.cend(); ++it)
-        qry->SetParam(it.key(), it.value());
-    qry->Open();
-    QStringList rows;
-    for (; !qry->Eof(); qry->Next())
-        rows << qry->FieldAsString(QStringLiteral("MovimentoID")) + '|' + qry->FieldAsString(QStringLiteral("nome")) + '|'
-                    + qry->FieldAsString(QStringLiteral("id_beneficiario"));
-    // A CCO missing from the copy lists with empty name and code (NULL names first).
-    EXPECT_EQ(rows, (QStringList{QStringLiteral("2||"), QStringLiteral("1|ANA ANS|B-1")}));
-    EXPECT_EQ(c.Expressao(QStringLiteral("NOME")), QStringLiteral("T2.nome"));
-    EXPECT_EQ(c.Expressao(QStringLiteral("movimentoid")), QStringLiteral("T1.MovimentoID"));
+    const auto copia = [this](int id, const char* operadora, const char* codigo, const char* nome, const char* cco) {
+        Exec(QStringLiteral("INSERT INTO Beneficiario_ANS (BENEFICIARIOID, ID_OPERADORA, ID_BENEFICIARIO, NOME, CPF, CCO) "
+                            "VALUES (?, ?, ?, ?, ?, ?)"),
+             {id, operadora, codigo, nome, QStringLiteral("%1").arg(id, 11, 10, QLatin1Char('0')), cco});
+    };
+    // The working operator's first row by id wins; another operator's row never shows.
+    copia(2, "300001", "X-9", "OUTRA OPERADORA", "000000000001");
+    copia(3, "005711", "B-3", "ANA ANS", "000000000001");
+    copia(5, "005711", "B-5", "ANA REPETIDA", "000000000001");
+    copia(4, "005711", "B-4", "BIA ANS", "000000000004");
+    copia(6, "300001", "X-6", "SO DA OUTRA", "000000000006");
+    QStringList ccos{QStringLiteral("000000000001"), QStringLiteral(" 000000000004 "), QStringLiteral("000000000099"),
+                     QStringLiteral("000000000006"), QStringLiteral("000000000001"), QString()};
+    // More distinct CCOs than one IN list takes: the read is split, nothing is lost.
+    for (int i = 0; i < TMovimentoDAL::kMaxCCOPorLeitura; ++i)
+        ccos << QStringLiteral("9%1").arg(i, 11, 10, QLatin1Char('0'));
+    ccos << QStringLiteral("000000000004");
+    const QHash<QString, TMovimentoDadosCopia> dados = TMovimentoDAL::DadosDaCopia(ccos);
+    QStringList lidos;
+    for (auto it = dados.cbegin(); it != dados.cend(); ++it)
+        lidos << it.key() + '|' + it->ID_Beneficiario + '|' + it->Nome + '|' + it->CPF;
+    lidos.sort();
+    EXPECT_EQ(lidos, (QStringList{QStringLiteral("000000000001|B-3|ANA ANS|00000000003"),
+                                  QStringLiteral("000000000004|B-4|BIA ANS|00000000004")}));
+    EXPECT_TRUE(TMovimentoDAL::DadosDaCopia({}).isEmpty());
+}
+
+TEST_F(MovimentoTest, ChosenMovementsGoWithTheirCritiquesAllOrNone)
+{
+    for (int id = 1; id <= 5; ++id) {
+        Add(id, QStringLiteral("4"));
+        Exec(QStringLiteral("INSERT INTO MovimentoErro (MovimentoErroID, MovimentoID, ErroID, TipoAlerta) "
+                            "VALUES (?, ?, '0101', 'Erro')"),
+             {id, id});
+    }
+    TMovimentoDAL dal;
+    ASSERT_TRUE(dal.ExcluirMovimentos({1, 3}));
+    EXPECT_EQ(Column(QStringLiteral("select MovimentoID from Movimento order by 1")), (QVariantList{2, 4, 5}));
+    EXPECT_EQ(Column(QStringLiteral("select MovimentoID from MovimentoErro order by 1")), (QVariantList{2, 4, 5}));
+    // The engine refuses the last of three: the first two stay too, critiques included.
+    Exec(QStringLiteral("CREATE EXCEPTION E_TESTE_MOVIMENTO 'movimento preso'"));
+    Exec(QStringLiteral("CREATE TRIGGER T_TESTE_MOVIMENTO FOR Movimento BEFORE DELETE AS BEGIN "
+                        "IF (OLD.MovimentoID = 5) THEN EXCEPTION E_TESTE_MOVIMENTO; END"));
+    EXPECT_THROW(dal.ExcluirMovimentos({2, 4, 5}), EKVDatabaseError);
+    EXPECT_EQ(Column(QStringLiteral("select MovimentoID from Movimento order by 1")), (QVariantList{2, 4, 5}));
+    EXPECT_EQ(Column(QStringLiteral("select MovimentoID from MovimentoErro order by 1")), (QVariantList{2, 4, 5}));
 }
 
 TEST_F(MovimentoTest, DeletingChosenKindsKeepsOtherPairsAndTheirCritiques)

@@ -13,6 +13,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 const QString kCabecalho = QStringLiteral("Pré-Visualização (%NUM% primeiras linhas do arquivo a ser importado)");
 constexpr int kLarguraLinha = 30;
@@ -150,6 +152,11 @@ void TKVFrmPreview::Montar(const QStringList& colunas, const QList<QPair<int, QS
         if (cabecalhos.at(c) == TextoErroColuna())
             FModelo->horizontalHeaderItem(c)->setForeground(Qt::red);
     }
+    // A title or a value wider than its column's default widens it: none is shown cut.
+    const QHeaderView* cabecalho = FcxGridView->horizontalHeader();
+    for (int c = 0; c < cabecalhos.size(); ++c)
+        FcxGridView->setColumnWidth(c, std::max({FcxGridView->columnWidth(c), cabecalho->sectionSizeHint(c),
+                                                 static_cast<QAbstractItemView*>(FcxGridView)->sizeHintForColumn(c)}));
     FcxGridView->setUpdatesEnabled(true);
     FlblLayoutIncorreto->setVisible(FHasError);
 }

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <QDesktopServices>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -622,6 +623,67 @@ void KVWindows::SetListGridLayout(QTableView* grid)
     grid->setSortingEnabled(false);
     grid->horizontalHeader()->setSectionsMovable(false);
     grid->horizontalHeader()->setStretchLastSection(true);
+}
+
+namespace {
+// Gives a grid's elastic column the width its viewport has left whenever that changes.
+class TKVColunaElastica : public QObject
+{
+public:
+    explicit TKVColunaElastica(QTableView* grid) : QObject(grid), FGrid(grid) { grid->viewport()->installEventFilter(this); }
+    void Definir(int coluna, int minimo)
+    {
+        FColuna = coluna;
+        FMinimo = minimo;
+        Ajustar();
+    }
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override
+    {
+        if (evento->type() == QEvent::Resize)
+            Ajustar();
+        return QObject::eventFilter(objeto, evento);
+    }
+
+private:
+    void Ajustar()
+    {
+        QHeaderView* h = FGrid->horizontalHeader();
+        if (FColuna < 0 || FColuna >= h->count())
+            return;
+        int outras = 0;
+        for (int c = 0; c < h->count(); ++c)
+            if (c != FColuna && !h->isSectionHidden(c))
+                outras += h->sectionSize(c);
+        h->resizeSection(FColuna, std::max(FMinimo, FGrid->viewport()->width() - outras));
+    }
+
+    QTableView* FGrid;
+    int FColuna = -1;
+    int FMinimo = 0;
+};
+} // namespace
+
+void KVWindows::AjustarColunas(QTableView* grid, int colunaElastica)
+{
+    if (!grid || !grid->model())
+        return;
+    QHeaderView* h = grid->horizontalHeader();
+    h->setStretchLastSection(false);
+    for (int c = 0; c < h->count(); ++c)
+        if (c != colunaElastica && !grid->isColumnHidden(c))
+            grid->resizeColumnToContents(c);
+    if (colunaElastica < 0 || colunaElastica >= h->count())
+        return;
+    TKVColunaElastica* elastica = nullptr;
+    for (QObject* filho : grid->children())
+        if ((elastica = dynamic_cast<TKVColunaElastica*>(filho)))
+            break;
+    if (!elastica)
+        elastica = new TKVColunaElastica(grid);
+    // Its title always shows whole; a longer text is cut at the width left.
+    elastica->Definir(colunaElastica, h->sectionSizeHint(colunaElastica));
 }
 
 void KVWindows::SetDefaultBarManagerConfigure(QToolBar* bar)

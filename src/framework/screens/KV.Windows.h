@@ -223,6 +223,10 @@ public:
     // the tallest label ("|" starts a line; 20 pixels a line). With clear, every column is
     // shown again first.
     static void ConfGridFromFieldList(QTableView* grid, const TKVFieldList& fieldList, bool clear = true);
+    // Every shown column as wide as its title and the rows held ask (call it again after a
+    // reload). An elastic column, when given, is as wide as its title asks and takes whatever
+    // width the view has left, now and at every resize; the last column no longer stretches.
+    static void AjustarColunas(QTableView* grid, int colunaElastica = -1);
     // A toolbar that takes the whole row and cannot be moved, floated, closed or customised.
     static void SetDefaultBarManagerConfigure(QToolBar* bar);
     // Read-only tree with whole-row selection, no border, the selection kept when unfocused.

@@ -171,7 +171,13 @@ TfrmRetornoANSRejeitado::TfrmRetornoANSRejeitado(QWidget* parent)
     detalhe->addRow(QStringLiteral("Conteúdo Enviado:"), FedtConteudo);
     detalhe->addRow(QStringLiteral("Erro Reportado: "), FmmErro);
     gl->addLayout(detalhe, 1);
-    Corpo()->addWidget(grupo);
+    // The records' list takes three quarters of the height it is given, the error detail the
+    // rest: a message of four lines, the record's errors scrolling.
+    FmmErro->setMaximumHeight(FmmErro->fontMetrics().lineSpacing() * 4 + 12);
+    FgrdErros->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    Corpo()->addWidget(grupo, 1);
+    Corpo()->setStretchFactor(Grade(), 3);
+    resize(860, 640);
     connect(Grade()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { RegistroMudou(); });
     connect(FgrdErros->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { ErroMudou(); });
 }
@@ -289,6 +295,8 @@ int TfrmRetornoANSErro::Ler()
         soma += l.Percentual;
     }
     FModelo->Recarregar();
+    // The message takes the width the code, count and percentage leave.
+    KVWindows::AjustarColunas(Grade(), 1);
     FlblSomaQuantidade->setText(KVFormatarContagem(FTotalErro));
     FlblSomaPercentual->setText(TKVMemTableModel::Formatar(soma, {QStringLiteral("percentual"), QString(), QStringLiteral("##0.00")}));
     return FTabela.RowCount();

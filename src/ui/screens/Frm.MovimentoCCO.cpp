@@ -21,6 +21,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // The beneficiary's data a CCO brings from the copy.
@@ -243,6 +245,9 @@ void TfrmMovimentoCCO::MostrarMotivo()
         return;
     }
     Tentar([&] { FlblMotivo->setText(TTB_Motivo_CancelamentoDAL().GetDescricaoMotivoCancelamento(id)); });
+    // The whole reason shows: the box widens for a longer one (the form with it) and keeps
+    // that width, so the form does not jump back and forth as codes are typed.
+    FlblMotivo->setMinimumWidth(std::max(FlblMotivo->minimumWidth(), FlblMotivo->sizeHint().width()));
 }
 
 void TfrmMovimentoCCO::Pesquisar(QLineEdit* edit, TPesquisa pesquisa)

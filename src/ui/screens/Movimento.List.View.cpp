@@ -35,6 +35,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 TMovimentoListView::TMovimentoListView(const QString& idTipoMovimento, QWidget* parent)
     : TKVfrmForm(parent), FTipo(idTipoMovimento), FModelo(new TKVTabelaModel(this)),
       FPagina(std::make_unique<TKVPaginaKeyset>(*FModelo, kLinhasPorPagina))
@@ -63,6 +65,28 @@ TMovimentoListView::TMovimentoListView(const QString& idTipoMovimento, QWidget* 
     CriarAcoes();
     CriarTela();
     AtualizarAcoes();
+    // Every page read (first, next, a locate, a reload) resets the model.
+    if (TMovimentoBLL::SoCCO(FTipo))
+        connect(FModelo, &QAbstractItemModel::modelReset, this, [this] { Tentar([this] { MostrarDadosDaCopia(); }); });
+}
+
+void TMovimentoListView::MostrarDadosDaCopia()
+{
+    QStringList ccos;
+    for (int row = 0; row < FModelo->rowCount(); ++row)
+        ccos << FModelo->Valor(row, QStringLiteral("CCO")).toString();
+    if (ccos.isEmpty())
+        return;
+    const QHash<QString, TMovimentoDadosCopia> copia = TMovimentoDAL::DadosDaCopia(ccos);
+    for (int row = 0; row < FModelo->rowCount(); ++row) {
+        const auto it = copia.constFind(ccos.at(row).trimmed());
+        // A CCO the copy lacks keeps what the movement itself holds, as the period report does.
+        if (it == copia.constEnd())
+            continue;
+        FModelo->DefinirValor(row, QStringLiteral("ID_BENEFICIARIO"), it->ID_Beneficiario);
+        FModelo->DefinirValor(row, QStringLiteral("NOME"), it->Nome);
+        FModelo->DefinirValor(row, QStringLiteral("CPF"), it->CPF);
+    }
 }
 
 TMovimentoListView::~TMovimentoListView() = default;
@@ -232,24 +256,59 @@ void TMovimentoListView::Editar()
         AbrirEdicao(true);
 }
 
+QList<int> TMovimentoListView::LinhasSelecionadas() const
+{
+    QList<int> linhas;
+    for (const QModelIndex& i : FGrade->selectionModel()->selectedIndexes())
+        if (!linhas.contains(i.row()))
+            linhas << i.row();
+    if (linhas.isEmpty() && FGrade->currentIndex().isValid())
+        linhas << FGrade->currentIndex().row();
+    std::sort(linhas.begin(), linhas.end());
+    return linhas;
+}
+
+QString TMovimentoListView::PerguntaExcluir(const QList<int>& linhas) const
+{
+    if (linhas.size() > 1)
+        return QStringLiteral("Deseja excluir os %1 movimentos selecionados?").arg(linhas.size());
+    const QSqlRecord r = FModelo->Record(linhas.first());
+    const QString nl = KVEnvironment::NewLine();
+    const QString codigo = r.value(QStringLiteral("ID_BENEFICIARIO")).toString();
+    const QString nome = r.value(QStringLiteral("NOME")).toString();
+    const QString cpf = r.value(QStringLiteral("CPF")).toString();
+    if (!TMovimentoBLL::SoCCO(FTipo))
+        return QStringLiteral("Deseja excluir :") + nl + QStringLiteral("Código Beneficiário: ") + codigo + nl
+               + QStringLiteral("Nome:") + nome + nl + QStringLiteral("CPF: ")
+               + KVString::FormatMask(cpf, TFormatMask::fmCPF);
+    // These movements carry only the CCO; the copy's data go with it when the copy has them.
+    QString pergunta = QStringLiteral("Deseja excluir :") + nl + QStringLiteral("CCO: ")
+                       + r.value(QStringLiteral("CCO")).toString().trimmed();
+    if (!codigo.trimmed().isEmpty())
+        pergunta += nl + QStringLiteral("Código Beneficiário: ") + codigo;
+    if (!nome.trimmed().isEmpty())
+        pergunta += nl + QStringLiteral("Nome:") + nome;
+    if (!cpf.trimmed().isEmpty())
+        pergunta += nl + QStringLiteral("CPF: ") + KVString::FormatMask(cpf, TFormatMask::fmCPF);
+    return pergunta;
+}
+
 void TMovimentoListView::Excluir()
 {
-    const QSqlRecord r = RegistroAtual();
-    if (r.isEmpty())
+    const QList<int> linhas = LinhasSelecionadas();
+    if (linhas.isEmpty())
         return;
-    const QString nl = KVEnvironment::NewLine();
-    const QString pergunta = QStringLiteral("Deseja excluir :") + nl + QStringLiteral("Código Beneficiário: ")
-                             + r.value(QStringLiteral("ID_BENEFICIARIO")).toString() + nl + QStringLiteral("Nome:")
-                             + r.value(QStringLiteral("NOME")).toString() + nl + QStringLiteral("CPF: ")
-                             + KVString::FormatMask(r.value(QStringLiteral("CPF")).toString(), TFormatMask::fmCPF);
-    if (KVWindows::MessageBox(pergunta, QStringLiteral("Atenção"), KVMB::MB_ICONQUESTION | KVMB::MB_YESNO) != KVMB::IDYES)
+    if (KVWindows::MessageBox(PerguntaExcluir(linhas), QStringLiteral("Atenção"), KVMB::MB_ICONQUESTION | KVMB::MB_YESNO)
+        != KVMB::IDYES)
         return;
-    const int row = FGrade->currentIndex().row();
-    const int id = r.value(QStringLiteral("MOVIMENTOID")).toInt();
-    Tentar([&] { TMovimentoDAL().Delete(id); });
-    // The row after the deleted one, or the new last.
-    const int seguinte = row + 1 < FModelo->rowCount() ? FModelo->Record(row + 1).value(QStringLiteral("MOVIMENTOID")).toInt()
-                                                       : (row > 0 ? FModelo->Record(row - 1).value(QStringLiteral("MOVIMENTOID")).toInt() : 0);
+    QVariantList ids;
+    for (const int row : linhas)
+        ids << FModelo->Valor(row, QStringLiteral("MOVIMENTOID"));
+    const auto id = [this](int row) { return FModelo->Valor(row, QStringLiteral("MOVIMENTOID")).toInt(); };
+    // The row after the last deleted one, or else the one before the first.
+    const int seguinte = linhas.last() + 1 < FModelo->rowCount() ? id(linhas.last() + 1)
+                                                                 : (linhas.first() > 0 ? id(linhas.first() - 1) : 0);
+    Tentar([&] { TMovimentoDAL().ExcluirMovimentos(ids); });
     Recarregar(seguinte);
 }
 

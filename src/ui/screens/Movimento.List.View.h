@@ -44,6 +44,8 @@ public:
     QAction* Acao(TAcao acao) const { return FAcoes[acao]; }
     QLabel* lblQuantidade() const { return FlblQuantidade; }
     void Selecionar(int row);
+    // The model rows selected, in order; the current row when none is.
+    QList<int> LinhasSelecionadas() const;
 
     void Novo();
     void Editar();
@@ -61,6 +63,9 @@ private:
     // Reads the list again (fresh), recounts and selects the movement.
     void Recarregar(int MovimentoID);
     QSqlRecord RegistroAtual() const;
+    // Kinds 3 to 5 carry only the CCO: the page's rows show the copy's code, name and CPF.
+    void MostrarDadosDaCopia();
+    QString PerguntaExcluir(const QList<int>& linhas) const;
     template <class F>
     void Tentar(F&& comando);
 

@@ -5,6 +5,7 @@
 #include "KVTestSupport.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -82,7 +83,12 @@ TEST_P(FrmPreviewCasos, RowsAndLayoutCheck)
     }
     if (m->rowCount() > 0) {
         EXPECT_EQ(m->horizontalHeaderItem(1)->text(), QStringLiteral("Tipo Plano"));
-        EXPECT_EQ(preview.cxGridView()->columnWidth(0), 30);
+        // The default widths (30 for the line, 90 for a value) widen to a title that needs more:
+        // "Linha" does, "Tipo Plano" does not.
+        const QHeaderView* h = preview.cxGridView()->horizontalHeader();
+        EXPECT_GT(h->sectionSizeHint(0), 30);
+        EXPECT_EQ(preview.cxGridView()->columnWidth(0), h->sectionSizeHint(0));
+        EXPECT_LT(h->sectionSizeHint(1), 90);
         EXPECT_EQ(preview.cxGridView()->columnWidth(1), 90);
         EXPECT_TRUE(m->item(0, 3)->textAlignment() & Qt::AlignRight);
         EXPECT_FALSE(m->item(0, 2)->textAlignment() & Qt::AlignRight);

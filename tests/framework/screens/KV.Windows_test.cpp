@@ -22,6 +22,9 @@
 #include <QPointer>
 #include <QTableView>
 #include <QHeaderView>
+#include <QStandardItemModel>
+#include <QStyle>
+#include <QCoreApplication>
 #include <QVBoxLayout>
 
 namespace {
@@ -333,6 +336,41 @@ TEST(KVWindows, ADialogForANewFileSaysWhatItDoes)
     EXPECT_TRUE(saveMode);
     EXPECT_FALSE(asksOverwrite);
     EXPECT_EQ(acceptText.remove(QLatin1Char('&')), QStringLiteral("Criar"));
+}
+
+// Columns as wide as their titles and values; the elastic one takes the width left, never less
+// than its title, at every size of the view; a hidden column keeps out of the sum.
+TEST(KVWindowsAjustarColunas, TitlesAndValuesFitAndTheElasticColumnTakesTheRest)
+{
+    QStandardItemModel modelo(0, 5);
+    modelo.setHorizontalHeaderLabels({QStringLiteral("Erro"), QStringLiteral("Mensagem de Erro"),
+                                      QStringLiteral("Quantidade"), QStringLiteral("%"), QStringLiteral("Oculta")});
+    modelo.appendRow({new QStandardItem(QStringLiteral("1201")), new QStandardItem(QStringLiteral("Nome inválido")),
+                      new QStandardItem(QStringLiteral("1.234.567")), new QStandardItem(QStringLiteral("100,00")),
+                      new QStandardItem(QStringLiteral("x"))});
+    QTableView grade;
+    grade.setModel(&modelo);
+    KVWindows::SetListGridLayout(&grade);
+    grade.setColumnHidden(4, true);
+    grade.show();
+    KVWindows::AjustarColunas(&grade, 1);
+    const QHeaderView* h = grade.horizontalHeader();
+    const int margem = 2 * grade.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+    for (const int largura : {900, 500, 120}) {
+        SCOPED_TRACE(largura);
+        grade.resize(largura, 200);
+        QCoreApplication::processEvents();
+        int soma = 0;
+        for (int c = 0; c < 4; ++c) {
+            const QString titulo = modelo.horizontalHeaderItem(c)->text();
+            EXPECT_GE(h->sectionSize(c), h->fontMetrics().horizontalAdvance(titulo) + margem) << titulo.toStdString();
+            EXPECT_GE(h->sectionSize(c), grade.fontMetrics().horizontalAdvance(modelo.item(0, c)->text()));
+            soma += h->sectionSize(c);
+        }
+        EXPECT_FALSE(h->stretchLastSection());
+        // Too narrow a view scrolls instead of cutting a title.
+        EXPECT_EQ(soma, std::max(grade.viewport()->width(), soma - h->sectionSize(1) + h->sectionSizeHint(1)));
+    }
 }
 
 TEST(KVWindows, AProgramStartsWithItsArgumentsAsTheyStandAndAFailureIsTold)

@@ -12,6 +12,9 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QHeaderView>
+#include <QStyle>
+#include <QTableView>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -249,4 +252,46 @@ TEST_F(FrmImportaCSVTest, ThePlanFilePageRefusesAnEmptyOrMissingName)
     EXPECT_EQ(caixas.requests[0].caption, QStringLiteral("Informe o nome"));
     EXPECT_EQ(caixas.requests[1].text, QStringLiteral("O arquivo informado não existe.\n\nInformado: ") + faltando);
     EXPECT_EQ(caixas.requests[1].caption, QStringLiteral("Arquivo Inválido"));
+}
+
+namespace {
+
+// Each preview column shows its whole title: the header section is at least as wide as the
+// title's text plus the header's margins on both sides.
+void TitulosInteiros(TKVFrmPreview* preview)
+{
+    auto* grade = preview->findChild<QTableView*>(QStringLiteral("cxGridView"));
+    ASSERT_NE(grade, nullptr);
+    const QHeaderView* h = grade->horizontalHeader();
+    const int margem = 2 * grade->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+    ASSERT_GT(h->count(), 0);
+    for (int c = 0; c < h->count(); ++c) {
+        const QString titulo = grade->model()->headerData(c, Qt::Horizontal).toString();
+        SCOPED_TRACE(titulo.toStdString());
+        EXPECT_GE(h->sectionSize(c), h->fontMetrics().horizontalAdvance(titulo) + margem);
+    }
+}
+
+} // namespace
+
+TEST_F(FrmImportaCSVTest, ThePreviewsShowTheirWholeColumnTitles)
+{
+    TMessageRecorder caixas;
+    {
+        const QString arquivo = EscreverArquivo(dir.path(), QStringLiteral("planos.csv"), "RPS;123456789;1\r\n");
+        auto* w = Abrir(new TfrmImportaPlano(nullptr));
+        AteArquivo(w, arquivo);
+        w->btnProximo()->click();
+        ASSERT_EQ(w->PaginaAtual(), w->IndiceDe(QStringLiteral("pgPreview")));
+        TitulosInteiros(w->Preview());
+    }
+    {
+        const QString arquivo = EscreverArquivo(dir.path(), QStringLiteral("ben.csv"),
+                                                (Linha(QStringLiteral("A1"), QStringLiteral("ANA SILVA")) + "\r\n").toUtf8());
+        auto* w = Abrir(new TfrmImportaBeneficiario(nullptr, Regras()));
+        AteArquivo(w, arquivo);
+        w->btnProximo()->click();
+        ASSERT_EQ(w->PaginaAtual(), w->IndiceDe(QStringLiteral("pgPreeview")));
+        TitulosInteiros(w->Preview());
+    }
 }

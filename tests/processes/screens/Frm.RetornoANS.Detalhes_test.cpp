@@ -7,9 +7,12 @@
 #include "KVScreenTestSupport.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QHeaderView>
 #include <QPlainTextEdit>
+#include <QStyle>
 #include <QTableView>
 
 namespace {
@@ -109,4 +112,66 @@ TEST_F(FrmRetornoANSDetalhesTest, TheIncludedListCountsItsRecords)
     EXPECT_EQ(w.Modelo()->rowCount(), 1);
     EXPECT_EQ(w.lblTotal()->text(), QStringLiteral("Total de Registros: 1"));
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Incluídos - Protocolo: P1"));
+}
+
+namespace {
+
+int Margens(const QTableView* grade)
+{
+    return 2 * grade->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, grade->horizontalHeader());
+}
+
+} // namespace
+
+// The summary's columns show their whole titles and figures; the message takes the width the
+// others leave, at the window's size and after the user widens it.
+TEST_F(FrmRetornoANSDetalhesTest, TheErrorSummaryGivesTheMessageTheWidthLeft)
+{
+    Exec(QStringLiteral("insert into RPX_CONSOLIDADO_ERRO (ID_OPERADORA, ID_TRIMESTRE, ID_PROTOCOLO, CODIGO_ERRO, "
+                        "MENSAGEM_ERRO, QUANTIDADE_OCORRENCIA_ERRO) values ('005711', '202401', 'P1', 1201, "
+                        "'Nome do beneficiário inválido ou não informado', 123456)"));
+    ResumoErro(1202, 1);
+    TfrmRetornoANSErro w;
+    w.SetProtocolo(QStringLiteral("P1"));
+    w.show();
+    QTableView* grade = w.Grade();
+    const QHeaderView* h = grade->horizontalHeader();
+    ASSERT_EQ(h->count(), 4);
+    for (const int largura : {760, 1200}) {
+        SCOPED_TRACE(largura);
+        w.resize(largura, 480);
+        QCoreApplication::processEvents();
+        int soma = 0;
+        for (int c = 0; c < h->count(); ++c) {
+            const QString titulo = grade->model()->headerData(c, Qt::Horizontal).toString();
+            SCOPED_TRACE(titulo.toStdString());
+            EXPECT_GE(h->sectionSize(c), h->fontMetrics().horizontalAdvance(titulo) + Margens(grade));
+            soma += h->sectionSize(c);
+        }
+        // The figures fit their columns.
+        EXPECT_GE(h->sectionSize(2), grade->fontMetrics().horizontalAdvance(QStringLiteral("123.456")));
+        // "%" is as narrow as its figures allow; the message has the rest of the view.
+        EXPECT_LT(h->sectionSize(3), 100);
+        EXPECT_EQ(soma, grade->viewport()->width());
+        EXPECT_GT(h->sectionSize(1), largura / 2);
+    }
+}
+
+// At the clerk's 1366 x 768 screen the rejected records' list shows many rows, above an error
+// detail that takes only the height it needs.
+TEST_F(FrmRetornoANSDetalhesTest, TheRejectedListTakesTheHeightItIsGiven)
+{
+    for (int i = 1; i <= 40; ++i)
+        Rejeitado(i, QStringLiteral("NOME %1").arg(i));
+    Erro(1, 10, QStringLiteral("X"), 1201, QStringLiteral("Nome inválido"));
+    TfrmRetornoANSRejeitado w;
+    w.SetProtocolo(QStringLiteral("P1"));
+    w.show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(QRect(0, 0, 1366, 768).contains(w.frameGeometry())) << w.frameGeometry().height();
+    QTableView* grade = w.Grade();
+    const int linhas = grade->viewport()->height() / grade->verticalHeader()->defaultSectionSize();
+    EXPECT_GE(linhas, 12) << grade->viewport()->height();
+    // The error detail still shows its rows and its message.
+    EXPECT_GE(w.mmErro()->height(), w.mmErro()->fontMetrics().lineSpacing() * 3);
 }

@@ -10,10 +10,12 @@
 #include "Movimento.CopiaANS.h"
 #include "OperadoraOpcao.Entity.h"
 
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -227,4 +229,36 @@ TEST_F(CancelamentoCopiaTest, TheCopyIsReadForTheWorkingOperatorOnly)
     EXPECT_FALSE(TMovimentoCopiaANS::Verificar());
     TOperadoraOpcaoDAL().SetVerificarBaseANS(true);
     EXPECT_TRUE(TMovimentoCopiaANS::Verificar());
+}
+
+// Every reason, typed by its code into the shown form, shows its whole description, with the
+// copy's panel shown beside it or not.
+TEST_F(CancelamentoCopiaTest, TheCancellationReasonShowsWhole)
+{
+    for (const bool comCopia : {false, true}) {
+        SCOPED_TRACE(comCopia);
+        TOperadoraOpcaoDAL().SetVerificarBaseANS(comCopia);
+        TfrmMovimentoCancelamento form;
+        form.Abrir(0);
+        form.show();
+        DigitarCCO(form, kCCO);
+        // 0 is the table's stand-in for a missing reason: the form shows nothing for it.
+        const QList<QVariant> codigos = Column(
+            QStringLiteral("select ID_MOTIVO_CANCELAMENTO from TB_MOTIVO_CANCELAMENTO where ID_MOTIVO_CANCELAMENTO > 0 order by 1"));
+        ASSERT_GE(codigos.size(), 9);
+        for (const QVariant& codigo : codigos) {
+            const QString descricao =
+                Scalar(QStringLiteral("select DESCRICAO from TB_MOTIVO_CANCELAMENTO where ID_MOTIVO_CANCELAMENTO = ?"), {codigo})
+                    .toString();
+            SCOPED_TRACE(descricao.toStdString());
+            QLineEdit* motivo = form.CamposCancelamento().ID_MOTIVO_CANCELAMENTO;
+            motivo->selectAll();
+            QTest::keyClicks(motivo, codigo.toString());
+            QCoreApplication::processEvents();
+            QLabel* rotulo = form.lblMotivo();
+            EXPECT_EQ(rotulo->text(), descricao);
+            EXPECT_GE(rotulo->contentsRect().width() - 2 * rotulo->margin(), rotulo->fontMetrics().horizontalAdvance(descricao));
+            EXPECT_TRUE(QRect(0, 0, 1366, 768).contains(form.frameGeometry()));
+        }
+    }
 }

@@ -17,7 +17,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QHeaderView>
 #include <QTableView>
+#include <QTest>
 
 namespace {
 
@@ -173,9 +175,9 @@ TEST_F(MovimentoTelasTest, PageListsCountsAndDeletesWithCritiques)
     EXPECT_EQ(page.lblQuantidade()->text(), QStringLiteral("2"));
     ASSERT_EQ(page.Modelo()->rowCount(), 2);
     // A CCO missing from the copy lists with empty name and code.
-    EXPECT_EQ(page.Modelo()->Valor(0, QStringLiteral("NOME")).toString(), QString());
-    EXPECT_EQ(page.Modelo()->Valor(1, QStringLiteral("NOME")).toString(), QStringLiteral("ANA ANS"));
-    page.Selecionar(1);
+    EXPECT_EQ(page.Modelo()->Valor(0, QStringLiteral("NOME")).toString(), QStringLiteral("ANA ANS"));
+    EXPECT_EQ(page.Modelo()->Valor(1, QStringLiteral("NOME")).toString(), QString());
+    page.Selecionar(0);
     page.Acao(TMovimentoListView::TAcao::Excluir)->trigger();
     ASSERT_FALSE(mensagens.requests.isEmpty());
     EXPECT_EQ(mensagens.requests.last().caption, QStringLiteral("Atenção"));
@@ -306,4 +308,121 @@ TEST_F(MovimentoTelasTest, EachKindsPageOpensItsOwnFormForANewMovement)
     }
     EXPECT_EQ(vistos, esperado);
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Movimento")).toInt(), 0);
+}
+
+namespace {
+
+// A click on a row of the page's grid, with the modifiers of a multiple choice.
+void ClicarLinha(TMovimentoListView& page, int row, Qt::KeyboardModifiers teclas = Qt::NoModifier)
+{
+    QTableView* grade = page.Grade();
+    const QRect r = grade->visualRect(page.Modelo()->index(row, 1));
+    QTest::mouseClick(grade->viewport(), Qt::LeftButton, teclas, r.center());
+}
+
+} // namespace
+
+TEST_F(MovimentoTelasTest, ExcluirDeletesEverySelectedRowAfterOneQuestion)
+{
+    for (int i = 1; i <= 5; ++i) {
+        InsertMovimento(i, QStringLiteral("1"), {{"NOME", QStringLiteral("NOME %1").arg(i)}});
+        Critica(i, i);
+    }
+    TMovimentoListView page(QStringLiteral("1"));
+    page.resize(1000, 600);
+    page.show();
+    page.Carregar();
+    ClicarLinha(page, 0);
+    ClicarLinha(page, 2, Qt::ControlModifier);
+    ClicarLinha(page, 3, Qt::ControlModifier);
+    ASSERT_EQ(page.LinhasSelecionadas(), (QList<int>{0, 2, 3}));
+    // "Não" deletes nothing.
+    mensagens.Queue({KVMB::IDNO});
+    page.Acao(TMovimentoListView::TAcao::Excluir)->trigger();
+    ASSERT_EQ(mensagens.requests.size(), 1);
+    EXPECT_EQ(mensagens.requests.last().text, QStringLiteral("Deseja excluir os 3 movimentos selecionados?"));
+    EXPECT_EQ(mensagens.requests.last().caption, QStringLiteral("Atenção"));
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Movimento")).toInt(), 5);
+
+    page.Acao(TMovimentoListView::TAcao::Excluir)->trigger();
+    ASSERT_EQ(mensagens.requests.size(), 2);
+    EXPECT_EQ(mensagens.requests.last().text, QStringLiteral("Deseja excluir os 3 movimentos selecionados?"));
+    EXPECT_EQ(Column(QStringLiteral("select MovimentoID from Movimento order by 1")), (QVariantList{2, 5}));
+    EXPECT_EQ(Column(QStringLiteral("select MovimentoID from MovimentoErro order by 1")), (QVariantList{2, 5}));
+    EXPECT_EQ(page.Quantidade(), 2);
+    EXPECT_EQ(page.Modelo()->rowCount(), 2);
+    // The row after the last one deleted is the current one.
+    EXPECT_EQ(page.MovimentoIDAtual(), 5);
+}
+
+TEST_F(MovimentoTelasTest, ARefusedDeleteOfSeveralRowsLeavesThemAll)
+{
+    for (int i = 1; i <= 3; ++i)
+        InsertMovimento(i, QStringLiteral("1"), {{"NOME", QStringLiteral("NOME %1").arg(i)}});
+    Exec(QStringLiteral("CREATE EXCEPTION E_TESTE_LISTA 'movimento preso'"));
+    Exec(QStringLiteral("CREATE TRIGGER T_TESTE_LISTA FOR Movimento BEFORE DELETE AS BEGIN "
+                        "IF (OLD.MovimentoID = 3) THEN EXCEPTION E_TESTE_LISTA; END"));
+    TMovimentoListView page(QStringLiteral("1"));
+    page.resize(1000, 600);
+    page.show();
+    page.Carregar();
+    ClicarLinha(page, 0);
+    ClicarLinha(page, 2, Qt::ShiftModifier);
+    ASSERT_EQ(page.LinhasSelecionadas(), (QList<int>{0, 1, 2}));
+    page.Acao(TMovimentoListView::TAcao::Excluir)->trigger();
+    ASSERT_EQ(mensagens.requests.size(), 2);
+    EXPECT_EQ(mensagens.requests.first().text, QStringLiteral("Deseja excluir os 3 movimentos selecionados?"));
+    // The engine's refusal is shown, and nothing is half-deleted.
+    EXPECT_TRUE(mensagens.requests.last().text.contains(QStringLiteral("movimento preso")))
+        << mensagens.requests.last().text.toStdString();
+    EXPECT_EQ(Column(QStringLiteral("select MovimentoID from Movimento order by 1")), (QVariantList{1, 2, 3}));
+    EXPECT_EQ(page.Modelo()->rowCount(), 3);
+}
+
+// Kinds 3 to 5 carry only the CCO: their pages show the regulator's copy's code, name and CPF,
+// and the delete question names the CCO, with the name when the copy has it.
+TEST_F(MovimentoTelasTest, KindsThreeToFiveShowTheCopysDataAndNameTheCcoOnDelete)
+{
+    AnsCco(1, kOperadora, QStringLiteral("000000000001"), QStringLiteral("ANA ANS"));
+    AnsCco(2, QStringLiteral("300001"), QStringLiteral("000000000002"), QStringLiteral("DE OUTRA OPERADORA"));
+    const QString nl = QStringLiteral("\r\n");
+    int id = 0;
+    for (const char* tipo : {"3", "4", "5"}) {
+        SCOPED_TRACE(tipo);
+        Exec(QStringLiteral("delete from Movimento"));
+        const int comCopia = ++id;
+        const int semCopia = ++id;
+        InsertMovimento(comCopia, QString::fromLatin1(tipo), {{"CCO", "000000000001"}});
+        InsertMovimento(semCopia, QString::fromLatin1(tipo), {{"CCO", "000000000002"}});
+        TMovimentoListView page(QString::fromLatin1(tipo));
+        page.resize(1000, 600);
+        page.show();
+        page.Carregar();
+        ASSERT_EQ(page.Modelo()->rowCount(), 2);
+        const auto celula = [&](int row, const char* campo) {
+            return page.Modelo()->index(row, page.Modelo()->Coluna(QString::fromLatin1(campo))).data().toString();
+        };
+        EXPECT_EQ(celula(0, "NOME"), QStringLiteral("ANA ANS"));
+        EXPECT_EQ(celula(0, "CPF"), QStringLiteral("123.456.789-09"));
+        EXPECT_EQ(celula(0, "ID_BENEFICIARIO"), QStringLiteral("B-1"));
+        EXPECT_EQ(celula(0, "CCO"), QStringLiteral("000000000001"));
+        // Another operator's copy is not this movement's beneficiary.
+        EXPECT_EQ(celula(1, "NOME"), QString());
+        EXPECT_EQ(celula(1, "CCO"), QStringLiteral("000000000002"));
+
+        mensagens.Queue({KVMB::IDNO, KVMB::IDNO});
+        ClicarLinha(page, 0);
+        page.Acao(TMovimentoListView::TAcao::Excluir)->trigger();
+        EXPECT_EQ(mensagens.requests.last().text, QStringLiteral("Deseja excluir :") + nl + QStringLiteral("CCO: 000000000001")
+                                                      + nl + QStringLiteral("Código Beneficiário: B-1") + nl
+                                                      + QStringLiteral("Nome:ANA ANS") + nl + QStringLiteral("CPF: 123.456.789-09"));
+        ClicarLinha(page, 1);
+        page.Acao(TMovimentoListView::TAcao::Excluir)->trigger();
+        EXPECT_EQ(mensagens.requests.last().text, QStringLiteral("Deseja excluir :") + nl + QStringLiteral("CCO: 000000000002"));
+        ClicarLinha(page, 1);
+        page.Acao(TMovimentoListView::TAcao::Excluir)->trigger();
+        EXPECT_EQ(Column(QStringLiteral("select MovimentoID from Movimento")), (QVariantList{comCopia}));
+        // The next page read shows the copy's data again.
+        EXPECT_EQ(celula(0, "NOME"), QStringLiteral("ANA ANS"));
+    }
 }
