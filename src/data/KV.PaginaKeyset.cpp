@@ -333,11 +333,6 @@ int TKVPaginaKeyset::MostrarChave(const std::function<std::optional<QVariantList
     return LinhaDaChave(*chave);
 }
 
-int TKVPaginaKeyset::IrParaChave(const QVariantList& chave)
-{
-    return MostrarChave([&](const TKVLeitorKeyset&) { return std::optional<QVariantList>(chave); });
-}
-
 int TKVPaginaKeyset::IrParaRegistro(const QString& campo, const QVariant& valor)
 {
     return MostrarChave([&](const TKVLeitorKeyset& l) { return l.ChaveDe(campo, valor); });

@@ -71,9 +71,6 @@ public:
     // The total shown is no longer the list's (rows were added or changed): it is unknown until
     // DefinirTotal.
     void EsquecerTotal() { FTotalConhecido = false; }
-    // Shows the page holding the row with these key values; its model row, or -1 when the
-    // list holds no such row (or the reads were cancelled).
-    int IrParaChave(const QVariantList& chave);
     // Shows the page holding the list's row whose field equals the value (a saved id); its
     // model row, or -1 when the row is not in the list.
     int IrParaRegistro(const QString& campo, const QVariant& valor);

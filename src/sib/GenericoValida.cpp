@@ -30,7 +30,6 @@ bool TGenericoValida::ValidarBeneficiarioANS(const TBeneficiario_ANSModel& model
 
 bool TGenericoValida::ValidarMovimento(const TMovimentoModel& model) { return ExecutarRegras(RegistroDe(model)); }
 
-bool TGenericoValida::ValidarRegistro(const TGenericoModel& registro) { return ExecutarRegras(registro); }
 
 bool TGenericoValida::ValidRazaoSocial(const QString& razaoSocial, bool requerido, QString& erro)
 {

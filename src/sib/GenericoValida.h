@@ -29,9 +29,6 @@ public:
     bool ValidarBeneficiarioOPS(const TBeneficiarioModel& model) override;
     bool ValidarBeneficiarioANS(const TBeneficiario_ANSModel& model) override;
     bool ValidarMovimento(const TMovimentoModel& model) override;
-    // Runs the rules on a record already in the generic shape (its derived facts are worked out
-    // again here).
-    bool ValidarRegistro(const TGenericoModel& registro);
 
     const TKVAlertList& GetAlertList() const override { return FAlertList; }
     void ClearAlertList() { FAlertList.Clear(); }

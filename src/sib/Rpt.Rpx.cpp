@@ -48,7 +48,6 @@ void Titulo(TKVReportSection& secao, const QString& titulo)
 
 QString TRptRpx::Percentual3(double valor) { return KVNumeric::Format(kPercentual3, valor); }
 
-QString TRptRpx::Percentual2(double valor) { return KVNumeric::Format(kPercentual2, valor); }
 
 QString TRptRpx::Quantidade(double valor) { return KVNumeric::Format(kQuantidade, valor); }
 

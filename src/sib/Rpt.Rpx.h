@@ -31,7 +31,6 @@ public:
 
     // Percentages as printed: "95,000" (three decimals) and "75,00" (two).
     static QString Percentual3(double valor);
-    static QString Percentual2(double valor);
     // A count in thousands: "1.234".
     static QString Quantidade(double valor);
 };

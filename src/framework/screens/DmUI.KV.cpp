@@ -118,14 +118,6 @@ QColor TdmUIKV::gridBackground() const
     return Qt::white;
 }
 
-QStringList TdmUIKV::SkinNames()
-{
-    QStringList names;
-    for (const TSkin& skin : kSkins)
-        names << QString::fromLatin1(skin.name);
-    return names;
-}
-
 void TdmUIKV::SetSkin(const QString& skinName)
 {
     const TSkin* chosen = &kSkins[kDefaultSkin];

@@ -22,8 +22,6 @@ public:
     // to the whole application; an unknown name gives the default skin "Office2010Blue".
     void SetSkin(const QString& skinName);
     const QString& SkinName() const { return FSkinName; }
-    // The skin names this controller knows, as stored in the options.
-    static QStringList SkinNames();
 
     // Shared picture lists of 16, 32 and 48 pixels, filled by the windows that use them
     // (through TKVResourceManager), kept for the whole run.

@@ -142,28 +142,6 @@ int TKVfrmWizard::IndiceDe(const QString& nome) const
     return -1;
 }
 
-void TKVfrmWizard::SetCabecalho(int pagina, const QString& titulo, const QString& descricao)
-{
-    if (pagina < 0 || pagina >= FPaginas.size())
-        return;
-    FPaginas[pagina].Titulo = titulo;
-    FPaginas[pagina].Descricao = descricao;
-    if (pagina == FAtual) {
-        FlblTitulo->setText(titulo);
-        FlblDescricao->setText(descricao);
-    }
-}
-
-QString TKVfrmWizard::Titulo(int pagina) const
-{
-    return pagina >= 0 && pagina < FPaginas.size() ? FPaginas.at(pagina).Titulo : QString();
-}
-
-QString TKVfrmWizard::Descricao(int pagina) const
-{
-    return pagina >= 0 && pagina < FPaginas.size() ? FPaginas.at(pagina).Descricao : QString();
-}
-
 void TKVfrmWizard::SetPaginaVisivel(int pagina, bool visivel)
 {
     if (pagina < 0 || pagina >= FPaginas.size())
@@ -180,13 +158,6 @@ bool TKVfrmWizard::PaginaVisivel(int pagina) const
 QWidget* TKVfrmWizard::PainelProgresso(int pagina) const
 {
     return pagina >= 0 && pagina < FPaginas.size() ? FPaginas.at(pagina).Painel : nullptr;
-}
-
-void TKVfrmWizard::Reiniciar()
-{
-    FCaminho.clear();
-    if (!FPaginas.isEmpty())
-        Mostrar(0);
 }
 
 bool TKVfrmWizard::Avancar()
@@ -272,12 +243,6 @@ TKVExecucao TKVfrmWizard::ExecutarProcesso(TSubject& processo, TKVOpcoesExecucao
 {
     opcoes.Painel = PainelProgresso(FAtual);
     return ComBotoesDesabilitados([&] { return KVExecutarProcesso(processo, opcoes, executar); });
-}
-
-TKVExecucao TKVfrmWizard::ExecutarTarefa(TKVWorkerTask& tarefa, TKVOpcoesExecucao opcoes)
-{
-    opcoes.Painel = PainelProgresso(FAtual);
-    return ComBotoesDesabilitados([&] { return KVExecutarTarefa(tarefa, opcoes); });
 }
 
 bool TKVfrmWizard::PodeAvancar(int) { return true; }

@@ -46,9 +46,6 @@ public:
     // The client area of page i (null out of range); the page of that name (-1 when none).
     QWidget* Pagina(int pagina) const;
     int IndiceDe(const QString& nome) const;
-    void SetCabecalho(int pagina, const QString& titulo, const QString& descricao);
-    QString Titulo(int pagina) const;
-    QString Descricao(int pagina) const;
     // A hidden page is passed over on the way forward (and never shown by "&Próximo >").
     void SetPaginaVisivel(int pagina, bool visivel);
     bool PaginaVisivel(int pagina) const;
@@ -57,8 +54,6 @@ public:
 
     // The page shown; the first page, entered at the first showing, until the user moves.
     int PaginaAtual() const { return FAtual; }
-    // Shows the first page (again), forgetting the way back.
-    void Reiniciar();
     // Goes forward as "&Próximo >" does (its checks included); false when it stayed.
     bool Avancar();
     // Goes back as "< &Voltar" does; false when there is no page to go back to.
@@ -75,7 +70,6 @@ public:
     // current page's panel and the four buttons disabled for the run; afterwards they are as
     // they were before it, on every path.
     TKVExecucao ExecutarProcesso(TSubject& processo, TKVOpcoesExecucao opcoes, const std::function<bool()>& executar);
-    TKVExecucao ExecutarTarefa(TKVWorkerTask& tarefa, TKVOpcoesExecucao opcoes);
 
     QFrame* PHeader() const { return FPHeader; }
     QLabel* lblTitulo() const { return FlblTitulo; }

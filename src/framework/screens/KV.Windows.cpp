@@ -132,7 +132,6 @@ int KVWindows::MessageBox(const QString& text, const QString& caption, int flags
 
 void KVWindows::SetMessageBoxHandler(MessageBoxHandler handler) { handlerSlot() = std::move(handler); }
 
-const KVWindows::MessageBoxHandler& KVWindows::GetMessageBoxHandler() { return handlerSlot(); }
 
 void KVWindows::SetDefaultFormatDate()
 {

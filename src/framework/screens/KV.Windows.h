@@ -94,7 +94,6 @@ public:
     static int MessageBox(const QString& text, const QString& caption, int flags, const QString& details);
     using MessageBoxHandler = std::function<int(const TKVMessageRequest&)>;
     static void SetMessageBoxHandler(MessageBoxHandler handler);
-    static const MessageBoxHandler& GetMessageBoxHandler();
 
     // A warning box captioned "Atenção" when caption is blank; always 0.
     static int AlertBox(const QString& text, const QString& caption = QString());

@@ -294,7 +294,6 @@ void TfrmGenericErro::FocoMudou()
     FlblQtdAviso->setText(QString::number(avisos));
 }
 
-void TfrmGenericErro::RecarregarDescricao() { FocoMudou(); }
 
 void TfrmGenericErro::AbaMudou(int aba)
 {

@@ -94,8 +94,6 @@ protected:
     void DefinirCodigos(const TKVFieldList& campos);
     void AbrirMovimentos(const TKVConsulta& consulta);
     void DefinirColunasMovimentos(const TKVFieldList& campos);
-    // Reads the description of the focused row again (the list too, when asked).
-    void RecarregarDescricao();
     // Runs a read; a failure is shown in a box and the window stays usable. False then.
     bool Tentar(const std::function<void()>& acao);
     // The description table, for the descendants' readers.
