@@ -65,6 +65,19 @@ bool TMovimentoDAL::ExcluirTodoMovimento(const std::function<bool(qint64)>& aCad
                                 aCadaLote);
 }
 
+TKVItensCombo TMovimentoDAL::TiposMovimento()
+{
+    auto q = KVData::CreateQuery(QStringLiteral("Select ID_Tipo_Movimento, Descricao from TB_Tipo_movimento "
+                                                "order by ID_Tipo_Movimento"),
+                                 false);
+    q->Open();
+    TKVItensCombo tipos;
+    for (; !q->Eof(); q->Next())
+        tipos.append({q->FieldAsString(QStringLiteral("Descricao")),
+                      q->FieldAsString(QStringLiteral("ID_Tipo_Movimento")).trimmed()});
+    return tipos;
+}
+
 bool TMovimentoDAL::ExcluirMovimentoTipos(const QStringList& tipos, const std::function<bool(qint64)>& aCadaLote)
 {
     if (tipos.isEmpty())

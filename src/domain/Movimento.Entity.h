@@ -7,6 +7,7 @@
 
 #include "Dominio.Types.h"
 #include "KV.Consulta.h"
+#include "KV.ItemCombo.h"
 #include "Movimento.Base.Entity.h"
 
 // The movements' own queries, always for the working operator and competence (application
@@ -27,6 +28,9 @@ public:
     // The movements of those kinds ("1" to "5") of the working operator and competence, with
     // their critiques, in one transaction (chunks and cancel as above). No kind deletes nothing.
     bool ExcluirMovimentoTipos(const QStringList& tipos, const std::function<bool(qint64 feitas)>& aCadaLote = {});
+    // The movement kinds of table TB_Tipo_movimento in code order: the description, and the
+    // code as text without blanks. Throws EKVDatabaseError.
+    static TKVItensCombo TiposMovimento();
 };
 
 // The movements' rules: the critique rules through the rule engine, the reset of a model for

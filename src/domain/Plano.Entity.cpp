@@ -12,6 +12,15 @@ QString OperadoraAtual()
 
 } // namespace
 
+TKVLinhas TPlanoDAL::ListarDaOperadora()
+{
+    auto qry = KVData::CreateQuery();
+    qry->SQL() << QStringLiteral("select * from Plano where id_operadora = :pid_operadora order by tipo_plano, id_plano");
+    qry->SetParam(QStringLiteral("pid_operadora"), OperadoraAtual());
+    qry->Open();
+    return TKVLinhas::Ler(*qry);
+}
+
 bool TPlanoDAL::PlanoExists(const QString& tipoPlano, int planoID)
 {
     auto qry = KVData::CreateQuery();

@@ -3,11 +3,15 @@
 #include <QString>
 #include <QStringList>
 
+#include "KV.TabelaModel.h"
 #include "Plano.Base.Entity.h"
 
 class TPlanoDAL : public TPlanoBaseDAL
 {
 public:
+    // Every column of the working operator's plans, by type and number, copied out of a fresh
+    // query (the plan page's list). Throws EKVDatabaseError.
+    TKVLinhas ListarDaOperadora();
     // A plan of the working operator with that type and number. The number is bound as text:
     // ID_PLANO is a text column.
     bool PlanoExists(const QString& tipoPlano, int planoID);

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
 #include "KV.Patterns.h"
+#include "KV.TabelaModel.h"
 
 // Deletes one imported return (protocol) of the working operator and competence: the rows of the
 // five record tables in chunks, then the protocol row, in one transaction, so a return of a
@@ -37,4 +39,33 @@ public:
     static QList<TLinhaResumoErroRPX> Ler(const QString& protocolo);
     // qtd as a percentage of total; 0 when the total is 0 (a return whose counts are all empty).
     static double Percentual(int qtd, int total);
+};
+
+// One field error of a record the regulator rejected.
+struct TErroRejeitadoRPX
+{
+    int Campo = 0;
+    QString Descricao;
+    QString Valor;
+    int Codigo = 0;
+    QString Mensagem;
+};
+
+// The reads of the return screens: each of the working operator and competence (application
+// variables, bound as text) and, but for the protocol list, of one protocol. Each gives the rows
+// copied out of its query; none writes. Throws EKVDatabaseError.
+class TConsultaRetornoRPX
+{
+public:
+    // Every column of RPX_PROTOCOLO, by protocol.
+    static TKVLinhas Protocolos();
+    // Every column of the protocol's processing totals, by movement kind.
+    static TKVLinhas Consolidado(const QString& protocolo);
+    // ID_BENEFICIARIO, CCO and NOME_BENEFICIARIO of the included records, by name and code.
+    static TKVLinhas Incluidos(const QString& protocolo);
+    // ID, DESCRICAO_MOVIMENTO, ID_BENEFICIARIO, CCO and NOME of the rejected records, by ID.
+    static TKVLinhas Rejeitados(const QString& protocolo);
+    // The field errors of every rejected record of the protocol by the record's ID, read at
+    // once, so that a move through the rejected list reads nothing.
+    static QHash<int, QList<TErroRejeitadoRPX>> ErrosRejeitados(const QString& protocolo);
 };

@@ -47,6 +47,13 @@ void TErroMovimento::CarregarTodosErros(TKVQuery& qry)
     qry.Open();
 }
 
+TKVLinhas TErroMovimento::LerTodosErros()
+{
+    auto qry = KVData::CreateQuery();
+    CarregarTodosErros(*qry);
+    return TKVLinhas::Ler(*qry);
+}
+
 void TErroMovimento::CarregarMovimentoComErro(TKVQuery& qry, const QString& ErroID)
 {
     const QStringList filtro{QStringLiteral(" inner join MovimentoErro T2 on T1.MovimentoID = T2.MovimentoID"),

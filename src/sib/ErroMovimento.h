@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "KV.Consulta.h"
+#include "KV.TabelaModel.h"
 
 class TKVQuery;
 class TKVMemTable;
@@ -25,6 +26,8 @@ public:
     void CarregarMovimentoErro(TKVQuery& qry, int MovimentoID = -1);
     // The distinct critique codes with their message and alert type.
     void CarregarTodosErros(TKVQuery& qry);
+    // The same rows copied out (one per code and alert type: a few hundred at most).
+    TKVLinhas LerTodosErros();
     // The movements with a critique of that code, ordered by kind and name.
     void CarregarMovimentoComErro(TKVQuery& qry, const QString& ErroID);
 

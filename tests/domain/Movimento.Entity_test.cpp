@@ -215,6 +215,23 @@ TEST_F(MovimentoTest, DeletingChosenKindsKeepsOtherPairsAndTheirCritiques)
     EXPECT_EQ(Column(QStringLiteral("select MovimentoID from MovimentoErro order by 1")), (QVariantList{3, 4, 5}));
 }
 
+// The kinds offered by the deletion of the competence's movements: every row of the code table,
+// in code order, the code without the blanks a database may pad it with.
+TEST_F(MovimentoTest, TheKindsOfMovementInCodeOrder)
+{
+    const auto lista = [] {
+        QStringList out;
+        for (const TKVItemCombo& t : TMovimentoDAL::TiposMovimento())
+            out << t.Valor.toString() + QLatin1Char('|') + t.Descricao;
+        return out;
+    };
+    EXPECT_EQ(lista(), (QStringList{"1|Inclusão", "2|Retificação", "3|Mudança Contratual", "4|Cancelamento", "5|Reativação"}));
+    Exec(QStringLiteral("update TB_TIPO_MOVIMENTO set DESCRICAO = 'Reativar' where ID_TIPO_MOVIMENTO = '5'"));
+    EXPECT_EQ(lista().last(), QStringLiteral("5|Reativar"));
+    ApagarTabela(QStringLiteral("TB_TIPO_MOVIMENTO"));
+    EXPECT_THROW(TMovimentoDAL::TiposMovimento(), EKVDatabaseError);
+}
+
 namespace {
 
 struct LayoutCase

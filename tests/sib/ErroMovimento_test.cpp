@@ -91,6 +91,17 @@ TEST_F(ErroMovimentoTest, CodesAndTheMovementsOfACode)
     for (; !q->Eof(); q->Next())
         codigos << q->FieldAsString(QStringLiteral("erroID")) + QLatin1Char('/') + q->FieldAsString(QStringLiteral("tipoAlerta"));
     EXPECT_EQ(codigos, (QStringList{"0101/Erro", "0102/Aviso", "0201/aviso "}));
+    // The rows copied out for the codes list are the same, in the same order.
+    const TKVLinhas linhas = e.LerTodosErros();
+    const int erroID = linhas.Estrutura.indexOf(QStringLiteral("ERROID"));
+    const int tipoAlerta = linhas.Estrutura.indexOf(QStringLiteral("TIPOALERTA"));
+    const int msgErro = linhas.Estrutura.indexOf(QStringLiteral("MSGERRO"));
+    ASSERT_GE(msgErro, 0);
+    QStringList copiados;
+    for (const auto& l : linhas.Valores)
+        copiados << l.value(erroID).toString() + QLatin1Char('/') + l.value(tipoAlerta).toString();
+    EXPECT_EQ(copiados, codigos);
+    EXPECT_EQ(linhas.Valores.front().value(msgErro).toString(), QStringLiteral("Nome de beneficiário é obrigatório"));
 
     e.CarregarMovimentoComErro(*q, QStringLiteral("0102"));
     EXPECT_EQ(e.MovimentoComErro, 2);

@@ -3,6 +3,7 @@
 #include "Frm.RelatoriosRpx.h"
 #include "KV.Data.Field.h"
 #include "KV.FrmForm.h"
+#include "RetornoANS.h"
 
 #include <QHash>
 #include <QList>
@@ -100,14 +101,6 @@ protected:
     bool FormKeyDown(QKeyEvent* event) override;
 
 private:
-    struct TErro
-    {
-        int Campo = 0;
-        QString Descricao;
-        QString Valor;
-        int Codigo = 0;
-        QString Mensagem;
-    };
     void RegistroMudou();
     void ErroMudou();
 
@@ -119,7 +112,7 @@ private:
     QLineEdit* FedtConteudo;
     QPlainTextEdit* FmmErro;
     // The protocol's errors by rejected record, read once.
-    QHash<int, QList<TErro>> FErrosPorID;
+    QHash<int, QList<TErroRejeitadoRPX>> FErrosPorID;
 };
 
 // "Resumo de Erros": each error code with its occurrences and their share, and the totals.

@@ -13,7 +13,7 @@ class TKVTabelaModel;
 // "Arquivos de Resultados": the returns (protocols) imported for the working operator and
 // competence, with the consolidated result of the focused one, and the commands over them:
 // import, CCO export, delete, print, linking and the three detail lists. Embedded by the main
-// window; everything but "Importar" needs a protocol.
+// window, which reads it (Carregar) before showing it; everything but "Importar" needs a protocol.
 class TfrmRetornoANS : public TKVfrmForm
 {
     Q_OBJECT
@@ -34,7 +34,10 @@ public:
     explicit TfrmRetornoANS(QWidget* parent = nullptr);
     ~TfrmRetornoANS() override;
 
-    // Reads the protocols again, keeping the focused one when it is still there.
+    // The page, read; null, with the failure shown, when it cannot be read.
+    static TfrmRetornoANS* Criar(QWidget* dono);
+    // Reads the protocols (again), keeping the focused one when it is still there; throws
+    // EKVDatabaseError.
     void Carregar();
     // The protocol focused; empty when there is none.
     QString ProtocoloAtual() const;

@@ -1,6 +1,5 @@
 #include "Frm.ErroMovimento.h"
 
-#include "KV.Data.h"
 #include "KV.Impressao.h"
 #include "KV.TabelaModel.h"
 
@@ -49,9 +48,7 @@ void TfrmErroMovimento::CarregarDescricao(int linha, int& qtdErro, int& qtdAviso
 void TfrmErroMovimento::CarregarCodigos()
 {
     // One row per code and alert type: a few hundred at most, read at once.
-    auto qry = KVData::CreateQuery();
-    FErroMovimento.CarregarTodosErros(*qry);
-    ModeloCodigos()->Carregar(TKVLinhas::Ler(*qry));
+    ModeloCodigos()->Carregar(FErroMovimento.LerTodosErros());
     int avisos = 0;
     int erros = 0;
     FErroMovimento.GetQtdErroEAvisoErroMovimento(avisos, erros);

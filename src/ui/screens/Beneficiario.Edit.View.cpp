@@ -102,6 +102,7 @@ void TBeneficiarioEditView::Abrir(int BeneficiarioID)
     FTipo_Entidade = QStringLiteral("Beneficiario");
     FAction = BeneficiarioID > 0 ? QStringLiteral("Editar") : QStringLiteral("Incluir");
     FBeneficiarioID = BeneficiarioID > 0 ? BeneficiarioID : 0;
+    CarregarListas();
     FEdicao->Abrir(*this, FBeneficiarioID);
     const bool somenteLeitura = FOrigem == obANS && !TOpcaoDAL().PodeAlterarArquivoConferencia();
     SetSomenteLeitura(somenteLeitura);

@@ -3,6 +3,7 @@
 #include "Beneficiario.Edit.View.h"
 #include "Beneficiario.Exclusao.h"
 #include "Beneficiario.Filter.View.h"
+#include "ErroBeneficiario.h"
 #include "BeneficiarioValidaSituacaoDivergente.h"
 #include "Frm.ErroBeneficiario.h"
 #include "Frm.ExcluiBeneficiario.h"
@@ -13,7 +14,6 @@
 #include "Frm.LocalizaBeneficiario.h"
 #include "Frm.RelBeneficiario.h"
 #include "Frm.ValidaCampoDivergenteParcial.h"
-#include "KV.Data.h"
 #include "KV.PaginaKeyset.h"
 #include "KV.System.Environment.h"
 #include "KV.System.Exceptions.h"
@@ -421,17 +421,6 @@ void TBeneficiarioListView::MostrarCriticas(int BeneficiarioID)
     TfrmErroBeneficiario::Executar(this, {FOrigem, BeneficiarioID, QString()});
 }
 
-bool TBeneficiarioListView::TemCritica(int BeneficiarioID, const QString& erroID) const
-{
-    auto q = KVData::CreateQuery(QStringLiteral("select count(*) as QTD from ") + TExclusaoBeneficiario(FOrigem).NomeTabelaErro()
-                                     + QStringLiteral(" where BeneficiarioID = :pID and ErroID = :pErro"),
-                                 false);
-    q->SetParam(QStringLiteral("pID"), BeneficiarioID);
-    q->SetParam(QStringLiteral("pErro"), erroID);
-    q->Open();
-    return !q->Eof() && q->FieldAsInteger(QStringLiteral("QTD")) > 0;
-}
-
 void TBeneficiarioListView::ValidarBeneficiario()
 {
     const QSqlRecord r = RegistroAtual();
@@ -483,7 +472,7 @@ void TBeneficiarioListView::DivergenciaSituacao()
         if (validar.Resultado() == TKVResultadoProcesso::rpErro)
             KVWindows::MessageBox(validar.MensagemErro(), Titulo(), KVMB::MB_ICONWARNING);
         // A divergence is the critique stored for the beneficiary.
-        else if (TemCritica(id, kCriticaSituacao))
+        else if (TErroBeneficiario(FOrigem).TemCritica(id, kCriticaSituacao))
             MostrarCriticas(id);
         else if (validar.BeneficiarioEncontrado())
             KVWindows::MessageBox(QStringLiteral("O beneficiário não possui divergência de situação ")

@@ -107,7 +107,6 @@ private:
     void AbrirEdicao(bool editar);
     // The critique list of the beneficiary.
     void MostrarCriticas(int BeneficiarioID);
-    bool TemCritica(int BeneficiarioID, const QString& erroID) const;
     QString Titulo() const;
 
     TOrigemBeneficiario FOrigem;

@@ -32,6 +32,7 @@ void TfrmMovimentoInclusaoRetificacao::Abrir(int MovimentoID)
     FInserir = MovimentoID <= 0;
     FAction = FInserir ? QStringLiteral("Incluir") : QStringLiteral("Editar");
     FMovimentoID = FInserir ? 0 : MovimentoID;
+    CarregarListas();
     FModel = TMovimentoModel();
     if (FInserir) {
         KVAplicarPadroesOpcao(FModel);

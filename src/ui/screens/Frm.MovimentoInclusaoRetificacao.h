@@ -20,7 +20,7 @@ public:
     static std::optional<TResultadoMovimento> Executar(QWidget* dono, const TPedidoMovimento& pedido);
 
     void SetTipoMovimento(const QString& idTipoMovimento);
-    // Shows the movement (id > 0) or a new one; throws EKVDatabaseError.
+    // Fills the lists and shows the movement (id > 0) or a new one; throws EKVDatabaseError.
     void Abrir(int MovimentoID);
     int GetMovimentoID() const { return FMovimentoID; }
     const TKVBinder<TMovimentoModel>& Binder() const { return FBinder; }

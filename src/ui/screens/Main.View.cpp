@@ -575,7 +575,9 @@ void TMainView::MostrarFormularioNo(QTreeWidgetItem* node)
     }
     case TMainPagina::ArquivoResultado:
         try {
-            page = new TfrmRetornoANS(nullptr);
+            auto retorno = std::make_unique<TfrmRetornoANS>(nullptr);
+            retorno->Carregar();
+            page = retorno.release();
         } catch (const std::exception& e) {
             page = new TfrmPaginaSimples(text, messageOf(e), nullptr);
         }
