@@ -2,15 +2,17 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
+#include "Dominio.ParTrabalho.h"
 #include "Opcao.Base.Entity.h"
 
 class TKVProxyServerStruct;
 
 class TKVConnection;
 
-// The settings queries. The working operator and competence are the application variables
-// "id_operadora" and "id_trimestre", bound as text. The three password columns hold the stored
+// The settings queries. The working operator and competence are the pair given (the selection's
+// when none is), bound as text. The three password columns hold the stored
 // form of ProtegerSenha; every save through this class writes them protected.
 //
 // The table holds one settings row in practice, marked OpcaoID 1, whose operator and competence
@@ -19,6 +21,11 @@ class TKVConnection;
 class TOpcaoDAL : public TOpcaoBaseDAL
 {
 public:
+    // On the selection's pair, read when a statement needs it.
+    TOpcaoDAL() = default;
+    explicit TOpcaoDAL(TParTrabalho par);
+    TParTrabalho Par() const;
+
     bool Insert(const TOpcaoModel& model) override;
     bool Update(const TOpcaoModel& model) override;
     // Writes the model into its pair's row, which becomes the settings row: when the pair has no
@@ -65,6 +72,9 @@ public:
     static QString LerSenha(const QString& armazenado);
     // The model with its clear-text password columns turned into the stored form.
     static TOpcaoModel ComSenhasProtegidas(const TOpcaoModel& model);
+
+private:
+    std::optional<TParTrabalho> FPar;
 };
 
 class TOpcaoBLL : public TOpcaoBaseBLL

@@ -290,3 +290,23 @@ TEST_F(OpcaoTest, WritingChosenColumnsLeavesEverythingElseAsStored)
                   QStringLiteral("/a/"));
     }
 }
+
+// A settings DAL given its pair reads and writes that pair's row whatever the selection holds;
+// one made without reads the selection when a statement runs.
+TEST_F(OpcaoTest, ADalGivenAPairKeepsToItWhateverTheSelection)
+{
+    TOpcaoDAL::GravarUltimaOperadoraTrimestre(QStringLiteral("005711"), QStringLiteral("202401"));
+    Exec(QStringLiteral("update Opcao set SEQUENCIAL = 4, IN55TIPOALERTA = 'A'"));
+    TOpcaoDAL dado(TParTrabalho{QStringLiteral("005711"), QStringLiteral("202401")});
+    TOpcaoDAL selecao;
+    SetWorking(QStringLiteral("300001"), QStringLiteral("202402"));
+    EXPECT_EQ(dado.GetSequencial(), 4);
+    EXPECT_EQ(dado.GetIN55TipoAlerta(), QStringLiteral("A"));
+    EXPECT_EQ(selecao.GetSequencial(), 0);
+    EXPECT_EQ(selecao.Par(), (TParTrabalho{QStringLiteral("300001"), QStringLiteral("202402")}));
+    TOpcaoDAL(TParTrabalho{QStringLiteral("005711"), QStringLiteral("202401")}).UpdateSequencial(9);
+    EXPECT_EQ(Rows(QStringLiteral("select ID_OPERADORA, ID_TRIMESTRE, SEQUENCIAL from Opcao")),
+              QStringList{QStringLiteral("005711|202401|9")});
+    SetWorking(QStringLiteral("005711"), QStringLiteral("202401"));
+    EXPECT_EQ(selecao.GetSequencial(), 9);
+}
