@@ -4,15 +4,19 @@
 #include <QStringList>
 #include <functional>
 
+#include "Dominio.ParTrabalho.h"
 #include "Beneficiario.Base.Entity.h"
 
 // The register's own queries. Every query runs on the default connection; operator and
 // registration numbers are bound as text.
 //
 // A beneficiary is deleted with its critique rows (BeneficiarioErro), in one transaction.
-class TBeneficiarioDAL : public TBeneficiarioBaseDAL
+class TBeneficiarioDAL : public TBeneficiarioBaseDAL, public TComParTrabalho
 {
 public:
+    // Without a pair: the selection's, read when a statement needs it.
+    TBeneficiarioDAL() = default;
+    explicit TBeneficiarioDAL(TParTrabalho par) : TComParTrabalho(std::move(par)) {}
     bool Delete(const QVariant& key) override;
     bool DeleteAll() override;
     // The operator's whole register with its critiques, in chunks with aCadaLote between them

@@ -7,11 +7,6 @@
 
 namespace {
 
-QString Var(const char* nome)
-{
-    return TKVApplication::GetInstance()->GetVar(QLatin1String(nome)).toString();
-}
-
 QStringList Nomes(std::initializer_list<const char*> nomes)
 {
     QStringList l;
@@ -27,8 +22,8 @@ int TMovimentoDAL::GetQtdApontamento()
     auto qry = KVData::CreateQuery();
     qry->SQL() << QStringLiteral("Select Count(MovimentoID) as qtdMovimento from Movimento where id_operadora = "
                                  ":pID_Operadora and id_trimestre = :pID_trimestre");
-    qry->SetParam(QStringLiteral("pID_Operadora"), Var("ID_Operadora"));
-    qry->SetParam(QStringLiteral("pID_trimestre"), Var("ID_Trimestre"));
+    qry->SetParam(QStringLiteral("pID_Operadora"), Par().Operadora);
+    qry->SetParam(QStringLiteral("pID_trimestre"), Par().Competencia);
     qry->Open();
     return qry->Eof() ? 0 : qry->FieldAsInteger(QStringLiteral("qtdMovimento"));
 }
@@ -39,8 +34,8 @@ int TMovimentoDAL::GetQtdApontamentoPorMovimento(const QString& idTipoMovimento)
     qry->SQL() << QStringLiteral("select count(id_tipo_movimento) as quantidade from movimento")
                << QStringLiteral("where (id_operadora = :pid_operadora)") << QStringLiteral("and (id_trimestre = :pid_trimestre)")
                << QStringLiteral("and (id_tipo_movimento = :pid_tipo_movimento)");
-    qry->SetParam(QStringLiteral("pid_operadora"), Var("id_operadora"));
-    qry->SetParam(QStringLiteral("pid_trimestre"), Var("id_trimestre"));
+    qry->SetParam(QStringLiteral("pid_operadora"), Par().Operadora);
+    qry->SetParam(QStringLiteral("pid_trimestre"), Par().Competencia);
     qry->SetParam(QStringLiteral("pid_tipo_movimento"), idTipoMovimento);
     qry->Open();
     return qry->Eof() ? 0 : qry->FieldAsInteger(QStringLiteral("quantidade"));
@@ -60,8 +55,8 @@ bool TMovimentoDAL::ExcluirTodoMovimento(const std::function<bool(qint64)>& aCad
 {
     return KVExcluirComCriticas(TKVTabelaComCriticas::Movimento(),
                                 QStringLiteral("id_operadora = :pid_operadora and id_trimestre = :pid_trimestre"),
-                                {{QStringLiteral("pid_operadora"), Var("id_operadora")},
-                                 {QStringLiteral("pid_trimestre"), Var("id_trimestre")}},
+                                {{QStringLiteral("pid_operadora"), Par().Operadora},
+                                 {QStringLiteral("pid_trimestre"), Par().Competencia}},
                                 aCadaLote);
 }
 
@@ -84,8 +79,8 @@ bool TMovimentoDAL::ExcluirMovimentoTipos(const QStringList& tipos, const std::f
         return true;
     // One placeholder per kind, the kinds one parenthesised group: every row deleted is of the
     // working operator and competence, however many kinds are asked for.
-    QVariantMap params{{QStringLiteral("pid_operadora"), Var("id_operadora")},
-                       {QStringLiteral("pid_trimestre"), Var("id_trimestre")}};
+    QVariantMap params{{QStringLiteral("pid_operadora"), Par().Operadora},
+                       {QStringLiteral("pid_trimestre"), Par().Competencia}};
     QStringList marcas;
     for (int i = 0; i < tipos.size(); ++i) {
         const QString nome = QStringLiteral("pTipo%1").arg(i);
@@ -191,11 +186,11 @@ void TMovimentoBLL::GetSQLCancelamentoReativacaoMudancaContratual(QStringList& s
     slSQL << ConsultaMovimento(true).SQL();
 }
 
-TKVConsulta TMovimentoBLL::GetConsultaMovimento(const QString& idTipoMovimento)
+TKVConsulta TMovimentoBLL::GetConsultaMovimento(const TParTrabalho& par, const QString& idTipoMovimento)
 {
     TKVConsulta c = ConsultaMovimento(idTipoMovimento != QLatin1String("1") && idTipoMovimento != QLatin1String("2"));
-    c.Parametros.insert(QStringLiteral("pid_operadora"), Var("id_operadora"));
-    c.Parametros.insert(QStringLiteral("pid_trimestre"), Var("id_trimestre"));
+    c.Parametros.insert(QStringLiteral("pid_operadora"), par.Operadora);
+    c.Parametros.insert(QStringLiteral("pid_trimestre"), par.Competencia);
     c.Parametros.insert(QStringLiteral("pID_tipo_movimento"), idTipoMovimento);
     return c;
 }

@@ -5,17 +5,21 @@
 #include <functional>
 #include <optional>
 
+#include "Dominio.ParTrabalho.h"
 #include "Dominio.Types.h"
 #include "KV.Consulta.h"
 #include "KV.ItemCombo.h"
 #include "Movimento.Base.Entity.h"
 
-// The movements' own queries, always for the working operator and competence (application
-// variables, bound as text). A movement is deleted with its critique rows (MovimentoErro), in
+// The movements' own queries, always for the pair's operator and competence (Par(), bound
+// as text). A movement is deleted with its critique rows (MovimentoErro), in
 // one transaction.
-class TMovimentoDAL : public TMovimentoBaseDAL
+class TMovimentoDAL : public TMovimentoBaseDAL, public TComParTrabalho
 {
 public:
+    // Without a pair: the selection's, read when a statement needs it.
+    TMovimentoDAL() = default;
+    explicit TMovimentoDAL(TParTrabalho par) : TComParTrabalho(std::move(par)) {}
     bool Delete(const QVariant& key) override;
     bool DeleteAll() override;
     int GetQtdApontamento();
@@ -70,7 +74,7 @@ public:
     // order is total), with the working operator and competence and the kind bound. Kinds 3 to
     // 5 join the regulator's copy of the movement's own operator: a CCO that two operators
     // hold still lists its movement once.
-    static TKVConsulta GetConsultaMovimento(const QString& idTipoMovimento);
+    static TKVConsulta GetConsultaMovimento(const TParTrabalho& par, const QString& idTipoMovimento);
 
     static QStringList GetLayoutImportacaoInclusao();        // 30 names
     static QStringList GetLayoutImportacaoAlteracao();       // 34 names

@@ -50,13 +50,6 @@ void Gravar(const TParTrabalho& par, const QString& coluna, const QString& valor
 
 } // namespace
 
-TOpcaoDAL::TOpcaoDAL(TParTrabalho par) : FPar(std::move(par)) {}
-
-TParTrabalho TOpcaoDAL::Par() const
-{
-    return FPar ? *FPar : TParTrabalho::DaSelecao();
-}
-
 TOpcaoModel TOpcaoDAL::ComSenhasProtegidas(const TOpcaoModel& model)
 {
     TOpcaoModel m = model;

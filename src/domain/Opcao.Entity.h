@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <optional>
 
 #include "Dominio.ParTrabalho.h"
 #include "Opcao.Base.Entity.h"
@@ -18,13 +17,11 @@ class TKVConnection;
 // The table holds one settings row in practice, marked OpcaoID 1, whose operator and competence
 // are the working pair (the selection dialog moves it there). Rows are addressed by the pair;
 // no operation here adds a row to a table that has one.
-class TOpcaoDAL : public TOpcaoBaseDAL
+class TOpcaoDAL : public TOpcaoBaseDAL, public TComParTrabalho
 {
 public:
-    // On the selection's pair, read when a statement needs it.
     TOpcaoDAL() = default;
-    explicit TOpcaoDAL(TParTrabalho par);
-    TParTrabalho Par() const;
+    explicit TOpcaoDAL(TParTrabalho par) : TComParTrabalho(std::move(par)) {}
 
     bool Insert(const TOpcaoModel& model) override;
     bool Update(const TOpcaoModel& model) override;
@@ -72,9 +69,6 @@ public:
     static QString LerSenha(const QString& armazenado);
     // The model with its clear-text password columns turned into the stored form.
     static TOpcaoModel ComSenhasProtegidas(const TOpcaoModel& model);
-
-private:
-    std::optional<TParTrabalho> FPar;
 };
 
 class TOpcaoBLL : public TOpcaoBaseBLL

@@ -180,7 +180,7 @@ TEST_F(MovimentoTest, KindsThreeToFiveListACcoOfTwoOperatorsOnce)
     Add(1, QStringLiteral("4"), QStringLiteral("005711"), QStringLiteral("202401"), QStringLiteral("000000000001"));
     Add(2, QStringLiteral("4"), QStringLiteral("005711"), QStringLiteral("202401"), QStringLiteral("000000000002"));
     Add(3, QStringLiteral("4"), QStringLiteral("005711"), QStringLiteral("202402"), QStringLiteral("000000000001"));
-    const TKVConsulta c = TMovimentoBLL::GetConsultaMovimento(QStringLiteral("4"));
+    const TKVConsulta c = TMovimentoBLL::GetConsultaMovimento({QStringLiteral("005711"), QStringLiteral("202401")}, QStringLiteral("4"));
     auto qry = KVData::CreateQuery(c.SQL(), false);
     for (auto it = c.Parametros.cbegin(); it != c.Parametros.cend(); ++it)
         qry->SetParam(it.key(), it.value());

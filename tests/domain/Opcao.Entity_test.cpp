@@ -227,11 +227,11 @@ TEST_F(OpcaoTest, NoPathAddsASecondRow)
 {
     Exec(QStringLiteral("insert into Opcao (ID_OPERADORA, ID_TRIMESTRE, OpcaoID, TEMA) values ('005711', '202401', 1, 'Claro')"));
     const struct { const char* name; std::function<void()> run; const char* pair; } cases[] = {
-        {"SetUltimoArquivoRPX", [] { SetWorking(QStringLiteral("300001"), QStringLiteral("202401"));
-                                     TOpcaoDAL().SetUltimoArquivoRPX(QStringLiteral("/tmp/r.rpx")); },
+        {"SetUltimoArquivoRPX", [] { TOpcaoDAL(TParTrabalho{QStringLiteral("300001"), QStringLiteral("202401")})
+                                         .SetUltimoArquivoRPX(QStringLiteral("/tmp/r.rpx")); },
          "300001/202401"},
-        {"SetPermiteAlterarBaseANS", [] { SetWorking(QStringLiteral("300002"), QStringLiteral("202402"));
-                                          TOpcaoDAL().SetPermiteAlterarBaseANS(QStringLiteral("S")); },
+        {"SetPermiteAlterarBaseANS", [] { TOpcaoDAL(TParTrabalho{QStringLiteral("300002"), QStringLiteral("202402")})
+                                              .SetPermiteAlterarBaseANS(QStringLiteral("S")); },
          "300002/202402"},
         {"InsertOrUpdate", [] { TOpcao o;
                                 o.Model().ID_Operadora = QStringLiteral("300003");

@@ -48,8 +48,8 @@ TEST_F(PlanoTest, InsertFindCountDelete)
     ASSERT_TRUE(p.DAL().Find(lido, QVariantList{QStringLiteral("005711"), QStringLiteral("SCPA"), QStringLiteral("77")}));
     EXPECT_EQ(lido.ID_TIPO_CONTRATACAO, 2);
     EXPECT_TRUE(p.BLL().PlanoExists(QStringLiteral("RPS"), QStringLiteral("123456789")));
-    SetWorking(QStringLiteral("300001"), QStringLiteral("202401"));
-    EXPECT_FALSE(p.BLL().PlanoExists(QStringLiteral("RPS"), QStringLiteral("123456789")));
+    EXPECT_FALSE(TPlanoBLL(TParTrabalho{QStringLiteral("300001"), QStringLiteral("202401")})
+                     .PlanoExists(QStringLiteral("RPS"), QStringLiteral("123456789")));
     ASSERT_TRUE(p.DAL().DeleteAll());
     EXPECT_TRUE(p.DAL().IsEmpty());
 }
@@ -146,8 +146,9 @@ TEST_F(PlanoTest, TheOperatorsPlansAreListedByTypeAndNumber)
          {std::tuple{"005711", "SCPA", "B2"}, std::tuple{"005711", "RPS", "223456789"}, std::tuple{"300001", "RPS", "000000001"},
           std::tuple{"005711", "SCPA", "A1"}, std::tuple{"005711", "RPS", "123456789"}})
         ASSERT_TRUE(dal.Insert(Modelo(QString::fromLatin1(operadora), QString::fromLatin1(tipo), QString::fromLatin1(numero))));
-    const auto planos = [&dal] {
-        const TKVLinhas linhas = dal.ListarDaOperadora();
+    const auto planos = [](const char* de) {
+        const TKVLinhas linhas = TPlanoDAL(TParTrabalho{QString::fromLatin1(de), QStringLiteral("202401")})
+                                     .ListarDaOperadora();
         const int operadora = linhas.Estrutura.indexOf(QStringLiteral("ID_OPERADORA"));
         const int tipo = linhas.Estrutura.indexOf(QStringLiteral("TIPO_PLANO"));
         const int numero = linhas.Estrutura.indexOf(QStringLiteral("ID_PLANO"));
@@ -159,9 +160,11 @@ TEST_F(PlanoTest, TheOperatorsPlansAreListedByTypeAndNumber)
                        + l.value(numero).toString();
         return out;
     };
-    EXPECT_EQ(planos(), (QStringList{"005711|RPS|123456789", "005711|RPS|223456789", "005711|SCPA|A1", "005711|SCPA|B2"}));
-    ASSERT_TRUE(dal.Insert(Modelo(QStringLiteral("005711"), QStringLiteral("RPS"), QStringLiteral("000000002"))));
-    EXPECT_EQ(planos().first(), QStringLiteral("005711|RPS|000000002"));
+    // The selection is another operator's: the DAL keeps to the pair it was given.
     SetWorking(QStringLiteral("300001"), QStringLiteral("202401"));
-    EXPECT_EQ(planos(), QStringList{"300001|RPS|000000001"});
+    EXPECT_EQ(planos("005711"), (QStringList{"005711|RPS|123456789", "005711|RPS|223456789", "005711|SCPA|A1", "005711|SCPA|B2"}));
+    ASSERT_TRUE(dal.Insert(Modelo(QStringLiteral("005711"), QStringLiteral("RPS"), QStringLiteral("000000002"))));
+    EXPECT_EQ(planos("005711").first(), QStringLiteral("005711|RPS|000000002"));
+    EXPECT_EQ(planos("300001"), QStringList{"300001|RPS|000000001"});
+    EXPECT_TRUE(planos("300009").isEmpty());
 }

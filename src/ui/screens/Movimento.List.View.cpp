@@ -132,12 +132,14 @@ void TMovimentoListView::Tentar(F&& comando)
     KVTentar(windowTitle(), std::forward<F>(comando));
 }
 
-void TMovimentoListView::Contar() { FQuantidade = TMovimentoDAL().GetQtdApontamentoPorMovimento(FTipo); }
+void TMovimentoListView::Contar() { FQuantidade = TMovimentoDAL(FPar).GetQtdApontamentoPorMovimento(FTipo); }
 
 void TMovimentoListView::Carregar()
 {
+    // The page shows one pair from its first read to the next load.
+    FPar = TParTrabalho::DaSelecao();
     Contar();
-    FPagina->Abrir(TMovimentoBLL::GetConsultaMovimento(FTipo), FQuantidade);
+    FPagina->Abrir(TMovimentoBLL::GetConsultaMovimento(FPar, FTipo), FQuantidade);
     Mostrar();
     if (FModelo->rowCount() > 0)
         Selecionar(0);
