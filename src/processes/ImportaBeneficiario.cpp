@@ -67,7 +67,7 @@ bool TImportaBeneficiario::Execute(const QString& nomeArquivo)
     int linhasCertas = 0;
 
     const auto executar = [&]() -> bool {
-        const QString operadora = KVProcesso::Variavel(QStringLiteral("id_operadora"));
+        const QString operadora = Par().Operadora;
         TImportaErro rejeitados;
         if (!QFileInfo::exists(nomeArquivo))
             return Falhar(QStringLiteral("O arquivo não existe ") + nomeArquivo);

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "Dominio.ParTrabalho.h"
 #include "KV.Patterns.h"
 
 class IGenericoValida;
@@ -15,7 +16,7 @@ class IGenericoValida;
 // (lines without 34 fields, codes the register cannot hold). A rejection under the rules, a
 // cancel, a missing file or an unexpected error leave the old register as it was. The rejected
 // lines and their critiques go to the rejected-line store, emptied when the run starts.
-class TImportaBeneficiario : public TSubject
+class TImportaBeneficiario : public TSubject, public TComParTrabalho
 {
 public:
     // Gives the rule engine of a run; the regulator's critique rules when none is given.

@@ -20,8 +20,10 @@ constexpr int kNotificarACada = 50;
 // writer goes before its transaction rolls back, the store last (it writes what is pending).
 struct TImportaMovimento::TExecucao
 {
-    QString Operadora = KVProcesso::Variavel(QStringLiteral("id_operadora"));
-    QString Trimestre = KVProcesso::Variavel(QStringLiteral("id_trimestre"));
+    explicit TExecucao(const TParTrabalho& par) : Operadora(par.Operadora), Trimestre(par.Competencia) {}
+
+    QString Operadora;
+    QString Trimestre;
     TImportaErro Rejeitados;
     std::unique_ptr<IGenericoValida> Motor;
     std::unique_ptr<TKVQuery> Copia;   // the prefill's look-up, when the prefill applies
@@ -49,7 +51,7 @@ bool TImportaMovimento::Importar(const std::function<bool()>& ler, const std::fu
     bool lido = false;
     bool recusado = false;
     try {
-        FExecucao = std::make_unique<TExecucao>();
+        FExecucao = std::make_unique<TExecucao>(Par());
         TExecucao& run = *FExecucao;
         if (!FImportarComErro) {
             run.Motor = FFabrica();

@@ -52,7 +52,7 @@ bool TImportaPlano::Execute(const QString& NomeArquivo)
     int lidas = 0;
     int numLinha = 0;
     try {
-        const QString operadora = KVProcesso::Variavel(QStringLiteral("id_operadora"));
+        const QString operadora = Par().Operadora;
         TKVTransaction transacao(nullptr, TKVTransaction::TKind::Batch);
         {
             TKVBatchWriter apagar(transacao, QStringLiteral("delete from plano where id_operadora = ?"));

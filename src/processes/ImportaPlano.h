@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "Dominio.ParTrabalho.h"
 #include "KV.Patterns.h"
 
 class TKVAlertList;
@@ -12,9 +13,12 @@ class TKVAlertList;
 // alert per reason, its text starting "Linha n: ", Moviment the line number. The deletion of the
 // old plans and the new rows are one transaction: a cancel, a missing file or an error leaves
 // the old plans as they were.
-class TImportaPlano : public TSubject
+class TImportaPlano : public TSubject, public TComParTrabalho
 {
 public:
+    // Without a pair: the selection's, read when the run starts.
+    TImportaPlano() = default;
+    explicit TImportaPlano(TParTrabalho par) : TComParTrabalho(std::move(par)) {}
     bool FPrimeiraLinhaCabecalho = false;
 
     // True when the file was read to its end and the plans replaced, lines left out or not

@@ -16,13 +16,13 @@ QString Condicao()
     return kDoPar + QStringLiteral(" and id_protocolo = :pid_protocolo");
 }
 
-// The statement opened with the working pair bound and, when protocolo is not null, the protocol.
-std::unique_ptr<TKVQuery> Abrir(const QString& sql, const QString& protocolo = QString())
+// The statement opened with the pair bound and, when protocolo is not null, the protocol.
+std::unique_ptr<TKVQuery> Abrir(const QString& sql, const TParTrabalho& par, const QString& protocolo = QString())
 {
     auto q = KVData::CreateQuery();
     q->SQL() << sql;
-    q->SetParam(QStringLiteral("pid_operadora"), KVProcesso::Variavel(QStringLiteral("id_operadora")));
-    q->SetParam(QStringLiteral("pid_trimestre"), KVProcesso::Variavel(QStringLiteral("id_trimestre")));
+    q->SetParam(QStringLiteral("pid_operadora"), par.Operadora);
+    q->SetParam(QStringLiteral("pid_trimestre"), par.Competencia);
     if (!protocolo.isNull())
         q->SetParam(QStringLiteral("pid_protocolo"), protocolo);
     q->Open();
@@ -30,12 +30,12 @@ std::unique_ptr<TKVQuery> Abrir(const QString& sql, const QString& protocolo = Q
 }
 
 // The statement of one protocol's rows of a table.
-std::unique_ptr<TKVQuery> AbrirDoProtocolo(const QString& campos, const QString& tabela, const QString& protocolo,
-                                           const QString& ordem = QString())
+std::unique_ptr<TKVQuery> AbrirDoProtocolo(const QString& campos, const QString& tabela, const TParTrabalho& par,
+                                           const QString& protocolo, const QString& ordem = QString())
 {
     return Abrir(QStringLiteral("select ") + campos + QStringLiteral(" from ") + tabela + QStringLiteral(" where ")
                      + Condicao() + (ordem.isEmpty() ? QString() : QStringLiteral(" order by ") + ordem),
-                 protocolo);
+                 par, protocolo);
 }
 
 } // namespace
@@ -51,9 +51,10 @@ const QStringList& TExcluiProtocoloRPX::TabelasDoProtocolo()
 bool TExcluiProtocoloRPX::Executar(const QString& protocolo)
 {
     IniciarExecucao();
+    const TParTrabalho par = Par();
     const KVProcesso::TParametros parametros = {
-        {QStringLiteral("pid_operadora"), KVProcesso::Variavel(QStringLiteral("id_operadora"))},
-        {QStringLiteral("pid_trimestre"), KVProcesso::Variavel(QStringLiteral("id_trimestre"))},
+        {QStringLiteral("pid_operadora"), par.Operadora},
+        {QStringLiteral("pid_trimestre"), par.Competencia},
         {QStringLiteral("pid_protocolo"), protocolo}};
     QVariantList valores;
     for (const auto& p : parametros)
@@ -106,9 +107,9 @@ double TResumoErroRPX::Percentual(int qtd, int total)
     return total == 0 ? 0.0 : double(qtd) * 100.0 / double(total);
 }
 
-QList<TLinhaResumoErroRPX> TResumoErroRPX::Ler(const QString& protocolo)
+QList<TLinhaResumoErroRPX> TResumoErroRPX::Ler(const TParTrabalho& par, const QString& protocolo)
 {
-    auto q = AbrirDoProtocolo(QStringLiteral("*"), QStringLiteral("RPX_Consolidado_Erro"), protocolo);
+    auto q = AbrirDoProtocolo(QStringLiteral("*"), QStringLiteral("RPX_Consolidado_Erro"), par, protocolo);
     QList<TLinhaResumoErroRPX> linhas;
     int total = 0;
     for (; !q->Eof(); q->Next()) {
@@ -124,37 +125,37 @@ QList<TLinhaResumoErroRPX> TResumoErroRPX::Ler(const QString& protocolo)
     return linhas;
 }
 
-TKVLinhas TConsultaRetornoRPX::Protocolos()
+TKVLinhas TConsultaRetornoRPX::Protocolos() const
 {
-    auto q = Abrir(QStringLiteral("select * from RPX_Protocolo where ") + kDoPar + QStringLiteral(" order by id_protocolo"));
+    auto q = Abrir(QStringLiteral("select * from RPX_Protocolo where ") + kDoPar + QStringLiteral(" order by id_protocolo"), FPar);
     return TKVLinhas::Ler(*q);
 }
 
-TKVLinhas TConsultaRetornoRPX::Consolidado(const QString& protocolo)
+TKVLinhas TConsultaRetornoRPX::Consolidado(const QString& protocolo) const
 {
-    auto q = AbrirDoProtocolo(QStringLiteral("*"), QStringLiteral("RPX_Consolidado_Processamento"), protocolo,
+    auto q = AbrirDoProtocolo(QStringLiteral("*"), QStringLiteral("RPX_Consolidado_Processamento"), FPar, protocolo,
                               QStringLiteral("id_tipo_movimento"));
     return TKVLinhas::Ler(*q);
 }
 
-TKVLinhas TConsultaRetornoRPX::Incluidos(const QString& protocolo)
+TKVLinhas TConsultaRetornoRPX::Incluidos(const QString& protocolo) const
 {
     auto q = AbrirDoProtocolo(QStringLiteral("ID_BENEFICIARIO, CCO, NOME_BENEFICIARIO"), QStringLiteral("RPX_INCLUIDOS"),
-                              protocolo, QStringLiteral("NOME_BENEFICIARIO, ID_BENEFICIARIO"));
+                              FPar, protocolo, QStringLiteral("NOME_BENEFICIARIO, ID_BENEFICIARIO"));
     return TKVLinhas::Ler(*q);
 }
 
-TKVLinhas TConsultaRetornoRPX::Rejeitados(const QString& protocolo)
+TKVLinhas TConsultaRetornoRPX::Rejeitados(const QString& protocolo) const
 {
     auto q = AbrirDoProtocolo(QStringLiteral("ID, DESCRICAO_MOVIMENTO, ID_BENEFICIARIO, CCO, NOME"),
-                              QStringLiteral("RPX_REJEITADOS"), protocolo, QStringLiteral("ID"));
+                              QStringLiteral("RPX_REJEITADOS"), FPar, protocolo, QStringLiteral("ID"));
     return TKVLinhas::Ler(*q);
 }
 
-QHash<int, QList<TErroRejeitadoRPX>> TConsultaRetornoRPX::ErrosRejeitados(const QString& protocolo)
+QHash<int, QList<TErroRejeitadoRPX>> TConsultaRetornoRPX::ErrosRejeitados(const QString& protocolo) const
 {
     auto q = AbrirDoProtocolo(QStringLiteral("ID, CODIGO_CAMPO, DESCRICAO_CAMPO, VALOR_CAMPO, CODIGO_ERRO, MENSAGEM_ERRO"),
-                              QStringLiteral("RPX_REJEITADOS_ERRO"), protocolo);
+                              QStringLiteral("RPX_REJEITADOS_ERRO"), FPar, protocolo);
     QHash<int, QList<TErroRejeitadoRPX>> porID;
     for (; !q->Eof(); q->Next()) {
         TErroRejeitadoRPX erro;

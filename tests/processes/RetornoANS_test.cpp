@@ -51,6 +51,8 @@ protected:
         return out;
     }
 
+    static TConsultaRetornoRPX Consulta() { return TConsultaRetornoRPX({kOperadora, kTrimestre}); }
+
     static inline const QString kOutra = QStringLiteral("202402");
 };
 
@@ -58,15 +60,16 @@ protected:
 
 TEST_F(ConsultaRetornoRPXTest, TheProtocolsOfTheWorkingPairByProtocol)
 {
-    const TKVLinhas linhas = TConsultaRetornoRPX::Protocolos();
+    // The reads keep to the pair they are given, whatever the selection.
+    SetWorking(QStringLiteral("300001"), kOutra);
+    const TKVLinhas linhas = Consulta().Protocolos();
     EXPECT_EQ(Valores(linhas, {"ID_PROTOCOLO", "ID_TRIMESTRE", "NOME_ARQUIVO"}),
               (QStringList{"P1|202401|arquivo-P1.rpx", "P2|202401|arquivo-P2.rpx"}));
     // Every column, for the page's hidden ones and its date and time.
     EXPECT_EQ(linhas.Estrutura.count(), 6);
-    SetWorking(kOperadora, kOutra);
-    EXPECT_EQ(Valores(TConsultaRetornoRPX::Protocolos(), {"ID_PROTOCOLO", "ID_TRIMESTRE"}), QStringList{"P1|202402"});
-    SetWorking(QStringLiteral("300001"), kTrimestre);
-    EXPECT_EQ(TConsultaRetornoRPX::Protocolos().Count(), 0);
+    EXPECT_EQ(Valores(TConsultaRetornoRPX({kOperadora, kOutra}).Protocolos(), {"ID_PROTOCOLO", "ID_TRIMESTRE"}),
+              QStringList{"P1|202402"});
+    EXPECT_EQ(TConsultaRetornoRPX({QStringLiteral("300001"), kTrimestre}).Protocolos().Count(), 0);
 }
 
 TEST_F(ConsultaRetornoRPXTest, TheTotalsOfOneProtocolByMovementKind)
@@ -81,11 +84,11 @@ TEST_F(ConsultaRetornoRPXTest, TheTotalsOfOneProtocolByMovementKind)
           {{"ID_TIPO_MOVIMENTO", 2}, {"DESCRICAO_MOVIMENTO", "Outro protocolo"}});
     Linha("RPX_CONSOLIDADO_PROCESSAMENTO", kOutra, "P1",
           {{"ID_TIPO_MOVIMENTO", 3}, {"DESCRICAO_MOVIMENTO", "Outra competência"}});
-    const TKVLinhas linhas = TConsultaRetornoRPX::Consolidado(QStringLiteral("P1"));
+    const TKVLinhas linhas = Consulta().Consolidado(QStringLiteral("P1"));
     EXPECT_EQ(Valores(linhas, {"DESCRICAO_MOVIMENTO", "QUANTIDADE_REGISTROS"}),
               (QStringList{"Inclusão|2", "Cancelamento|1", "Total|3"}));
     EXPECT_GE(linhas.Estrutura.indexOf(QStringLiteral("PERCENTUAL_ACERTO")), 0);
-    EXPECT_EQ(TConsultaRetornoRPX::Consolidado(QStringLiteral("P3")).Count(), 0);
+    EXPECT_EQ(Consulta().Consolidado(QStringLiteral("P3")).Count(), 0);
 }
 
 TEST_F(ConsultaRetornoRPXTest, TheIncludedRecordsByNameAndCode)
@@ -95,7 +98,7 @@ TEST_F(ConsultaRetornoRPXTest, TheIncludedRecordsByNameAndCode)
     Linha("RPX_INCLUIDOS", kTrimestre, "P1", {{"ID_BENEFICIARIO", "B1"}, {"CCO", "000000000001"}, {"NOME_BENEFICIARIO", "BIA"}});
     Linha("RPX_INCLUIDOS", kTrimestre, "P2", {{"ID_BENEFICIARIO", "B5"}, {"NOME_BENEFICIARIO", "AAA"}});
     Linha("RPX_INCLUIDOS", kOutra, "P1", {{"ID_BENEFICIARIO", "B6"}, {"NOME_BENEFICIARIO", "AAA"}});
-    const TKVLinhas linhas = TConsultaRetornoRPX::Incluidos(QStringLiteral("P1"));
+    const TKVLinhas linhas = Consulta().Incluidos(QStringLiteral("P1"));
     EXPECT_EQ(linhas.Estrutura.count(), 3);
     EXPECT_EQ(Valores(linhas, {"ID_BENEFICIARIO", "CCO", "NOME_BENEFICIARIO"}),
               (QStringList{"B9|000000000009|ANA", "B1|000000000001|BIA", "B2|000000000002|BIA"}));
@@ -107,7 +110,7 @@ TEST_F(ConsultaRetornoRPXTest, TheRejectedRecordsByIdWithTheirFieldErrorsReadOnc
     Linha("RPX_REJEITADOS", kTrimestre, "P1", {{"ID", 3}, {"ID_BENEFICIARIO", "B3"}, {"NOME", "ANA"}, {"CCO", "000000000003"}});
     Linha("RPX_REJEITADOS", kTrimestre, "P2", {{"ID", 1}, {"NOME", "OUTRO PROTOCOLO"}});
     Linha("RPX_REJEITADOS", kOutra, "P1", {{"ID", 2}, {"NOME", "OUTRA COMPETENCIA"}});
-    EXPECT_EQ(Valores(TConsultaRetornoRPX::Rejeitados(QStringLiteral("P1")),
+    EXPECT_EQ(Valores(Consulta().Rejeitados(QStringLiteral("P1")),
                       {"ID", "DESCRICAO_MOVIMENTO", "ID_BENEFICIARIO", "CCO", "NOME"}),
               (QStringList{"3||B3|000000000003|ANA", "7|Inclusão|B7||ZECA"}));
 
@@ -122,7 +125,7 @@ TEST_F(ConsultaRetornoRPXTest, TheRejectedRecordsByIdWithTheirFieldErrorsReadOnc
     erro(kTrimestre, "P1", 7, 12, 1203);
     erro(kTrimestre, "P2", 7, 13, 1204);
     erro(kOutra, "P1", 7, 14, 1205);
-    const QHash<int, QList<TErroRejeitadoRPX>> erros = TConsultaRetornoRPX::ErrosRejeitados(QStringLiteral("P1"));
+    const QHash<int, QList<TErroRejeitadoRPX>> erros = Consulta().ErrosRejeitados(QStringLiteral("P1"));
     ASSERT_EQ(erros.size(), 2);
     QStringList doSete;
     for (const TErroRejeitadoRPX& e : erros.value(7))
@@ -131,13 +134,13 @@ TEST_F(ConsultaRetornoRPXTest, TheRejectedRecordsByIdWithTheirFieldErrorsReadOnc
     EXPECT_EQ(doSete, (QStringList{"10|Campo 10|valor 10|1201|Erro 1201", "12|Campo 12|valor 12|1203|Erro 1203"}));
     ASSERT_EQ(erros.value(3).size(), 1);
     EXPECT_EQ(erros.value(3).first().Codigo, 1202);
-    EXPECT_TRUE(TConsultaRetornoRPX::ErrosRejeitados(QStringLiteral("P3")).isEmpty());
+    EXPECT_TRUE(Consulta().ErrosRejeitados(QStringLiteral("P3")).isEmpty());
 }
 
 TEST_F(ConsultaRetornoRPXTest, AReturnTableThatCannotBeReadThrows)
 {
     ApagarTabela(QStringLiteral("RPX_INCLUIDOS"));
-    EXPECT_THROW(TConsultaRetornoRPX::Incluidos(QStringLiteral("P1")), EKVDatabaseError);
+    EXPECT_THROW(Consulta().Incluidos(QStringLiteral("P1")), EKVDatabaseError);
     // The other lists do not depend on it.
-    EXPECT_EQ(TConsultaRetornoRPX::Protocolos().Count(), 2);
+    EXPECT_EQ(Consulta().Protocolos().Count(), 2);
 }

@@ -106,7 +106,7 @@ TfrmRetornoANSIncluidos::TfrmRetornoANSIncluidos(QWidget* parent)
 
 int TfrmRetornoANSIncluidos::Ler()
 {
-    FModelo->Carregar(TConsultaRetornoRPX::Incluidos(Protocolo()));
+    FModelo->Carregar(TConsultaRetornoRPX(Par()).Incluidos(Protocolo()));
     return FModelo->rowCount();
 }
 
@@ -168,8 +168,8 @@ TfrmRetornoANSRejeitado::~TfrmRetornoANSRejeitado() = default;
 
 int TfrmRetornoANSRejeitado::Ler()
 {
-    FErrosPorID = TConsultaRetornoRPX::ErrosRejeitados(Protocolo());
-    FModelo->Carregar(TConsultaRetornoRPX::Rejeitados(Protocolo()));
+    FErrosPorID = TConsultaRetornoRPX(Par()).ErrosRejeitados(Protocolo());
+    FModelo->Carregar(TConsultaRetornoRPX(Par()).Rejeitados(Protocolo()));
     RegistroMudou();
     return FModelo->rowCount();
 }
@@ -250,7 +250,7 @@ int TfrmRetornoANSErro::Ler()
     FTabela.ClearRows();
     FTotalErro = 0;
     double soma = 0;
-    for (const TLinhaResumoErroRPX& l : TResumoErroRPX::Ler(Protocolo())) {
+    for (const TLinhaResumoErroRPX& l : TResumoErroRPX::Ler(Par(), Protocolo())) {
         const int r = FTabela.Append();
         FTabela.SetValue(r, 0, l.CodigoErro);
         FTabela.SetValue(r, 1, l.MsgErro);

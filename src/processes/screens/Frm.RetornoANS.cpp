@@ -167,7 +167,8 @@ QString TfrmRetornoANS::ProtocoloAtual() const
 void TfrmRetornoANS::Carregar()
 {
     const QString antes = ProtocoloAtual();
-    FModeloProtocolo->Carregar(TConsultaRetornoRPX::Protocolos());
+    FPar = TParTrabalho::DaSelecao();
+    FModeloProtocolo->Carregar(TConsultaRetornoRPX(FPar).Protocolos());
     int linha = antes.isEmpty() ? -1 : FModeloProtocolo->IndexOf(QStringLiteral("ID_PROTOCOLO"), antes);
     if (linha < 0 && FModeloProtocolo->rowCount() > 0)
         linha = 0;
@@ -182,7 +183,7 @@ void TfrmRetornoANS::ProtocoloMudou()
     if (protocolo.isEmpty()) {
         FModeloConsolidado->Limpar();
     } else {
-        FModeloConsolidado->Carregar(TConsultaRetornoRPX::Consolidado(protocolo));
+        FModeloConsolidado->Carregar(TConsultaRetornoRPX(FPar).Consolidado(protocolo));
     }
     HabilitarAcoes();
 }
@@ -235,7 +236,7 @@ void TfrmRetornoANS::Excluir()
                               KVMB::MB_YESNO | KVMB::MB_ICONQUESTION)
         != KVMB::IDYES)
         return;
-    TExcluiProtocoloRPX processo;
+    TExcluiProtocoloRPX processo(FPar);
     TKVOpcoesExecucao opcoes;
     opcoes.Titulo = QStringLiteral("Excluindo Protocolo");
     opcoes.Texto = QStringLiteral("Registros Excluídos:");
@@ -262,13 +263,13 @@ void TfrmRetornoANS::Visualizar(TfrmRelatoriosRpx::TSecao secao)
         return;
     switch (secao) {
     case TfrmRelatoriosRpx::TSecao::Incluidos:
-        TfrmRetornoANSDetalhe::Executar<TfrmRetornoANSIncluidos>(this, ProtocoloAtual());
+        TfrmRetornoANSDetalhe::Executar<TfrmRetornoANSIncluidos>(this, FPar, ProtocoloAtual());
         break;
     case TfrmRelatoriosRpx::TSecao::Rejeitados:
-        TfrmRetornoANSDetalhe::Executar<TfrmRetornoANSRejeitado>(this, ProtocoloAtual());
+        TfrmRetornoANSDetalhe::Executar<TfrmRetornoANSRejeitado>(this, FPar, ProtocoloAtual());
         break;
     case TfrmRelatoriosRpx::TSecao::Erros:
-        TfrmRetornoANSDetalhe::Executar<TfrmRetornoANSErro>(this, ProtocoloAtual());
+        TfrmRetornoANSDetalhe::Executar<TfrmRetornoANSErro>(this, FPar, ProtocoloAtual());
         break;
     }
 }

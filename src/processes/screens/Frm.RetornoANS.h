@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Dominio.ParTrabalho.h"
 #include "Frm.RelatoriosRpx.h"
 #include "KV.Acoes.h"
 #include "KV.FrmForm.h"
@@ -63,6 +64,8 @@ public:
     static QString PerguntaExcluir(const QString& protocolo, const QString& data, const QString& arquivo);
 
 private:
+    // The pair of the protocols shown, read by Carregar; the commands and the lists work on it.
+    TParTrabalho FPar;
     void Montar();
     void ProtocoloMudou();
     void HabilitarAcoes();
