@@ -99,7 +99,7 @@ TDesfechoGeracaoXML TGeracaoXML::Executar(const TPedidoGeracaoXML& pedido, const
     }
 
     if (!pedido.EnviarSemValidar) {
-        TValidaMovimento validacao(FabricaMotor);
+        TValidaMovimento validacao(pedido.Par, FabricaMotor);
         TResumoMovimento::MarcarTipos(validacao, pedido.Tipos);
         TCaptura captura;
         executor(validacao, TEtapaGeracaoXML::egValidacao, captura.Proteger([&] { return validacao.Validar(); }));
