@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "Dominio.ParTrabalho.h"
 #include "KV.Consulta.h"
 #include "KV.TabelaModel.h"
 
@@ -9,12 +10,16 @@ class TKVQuery;
 class TKVMemTable;
 
 // The read side of the movement critiques (table MovimentoErro, written by the latest movement
-// validation) for the critique list and its reports. Every query is limited to the working
-// operator and competence (application variables "id_operadora" and "id_trimestre", bound as
-// text). A movement is listed when it has critique rows, warnings only included. Writes nothing.
-class TErroMovimento
+// validation) for the critique list and its reports. Every query is limited to the pair's
+// operator and competence (Par(), bound as text). A movement is listed when it has critique
+// rows, warnings only included. Writes nothing.
+class TErroMovimento : public TComParTrabalho
 {
 public:
+    // Without a pair: the selection's, read when a statement is made.
+    TErroMovimento() = default;
+    explicit TErroMovimento(TParTrabalho par) : TComParTrabalho(std::move(par)) {}
+
     // Counters of CarregarErrosPorMovimento (they add up over calls).
     int QtdErro = 0;
     int QtdAviso = 0;
@@ -35,8 +40,8 @@ public:
     // critique lists of a whole competence may hold a million rows). Fields MovimentoID, cco, nome,
     // cpf, id_beneficiario, id_tipo_movimento and Procedimento (the kind's name); ordered by kind,
     // name and a unique key.
-    static TKVConsulta ConsultaMovimentoErro(int MovimentoID = -1);
-    static TKVConsulta ConsultaMovimentoComErro(const QString& ErroID);
+    TKVConsulta ConsultaMovimentoErro(int MovimentoID = -1) const;
+    TKVConsulta ConsultaMovimentoComErro(const QString& ErroID) const;
     // The kind's name of an id_tipo_movimento ("1" "Inclusão" ... "5" "Reativação"), as a SQL
     // expression over the column given.
     static QString ExpressaoProcedimento(const QString& coluna);

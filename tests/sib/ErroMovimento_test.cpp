@@ -101,6 +101,9 @@ TEST_F(ErroMovimentoTest, CodesAndTheMovementsOfACode)
     for (const auto& l : linhas.Valores)
         copiados << l.value(erroID).toString() + QLatin1Char('/') + l.value(tipoAlerta).toString();
     EXPECT_EQ(copiados, codigos);
+    // Given another pair, the reads keep to it whatever the selection.
+    EXPECT_EQ(TErroMovimento(TParTrabalho{QStringLiteral("300001"), kTrimestre}).LerTodosErros().Count(), 0);
+    EXPECT_EQ(TErroMovimento(TParTrabalho{kOperadora, kTrimestre}).LerTodosErros().Count(), linhas.Count());
     EXPECT_EQ(linhas.Valores.front().value(msgErro).toString(), QStringLiteral("Nome de beneficiário é obrigatório"));
 
     e.CarregarMovimentoComErro(*q, QStringLiteral("0102"));
@@ -130,16 +133,16 @@ QVariantList lerLista(const TKVConsulta& consulta, const QString& campo)
 
 TEST_F(ErroMovimentoTest, ListStatementsReadByKeys)
 {
-    EXPECT_EQ(lerLista(TErroMovimento::ConsultaMovimentoErro(), QStringLiteral("MOVIMENTOID")), (QVariantList{5, 2, 1}));
-    EXPECT_EQ(lerLista(TErroMovimento::ConsultaMovimentoErro(), QStringLiteral("PROCEDIMENTO")),
+    EXPECT_EQ(lerLista(TErroMovimento().ConsultaMovimentoErro(), QStringLiteral("MOVIMENTOID")), (QVariantList{5, 2, 1}));
+    EXPECT_EQ(lerLista(TErroMovimento().ConsultaMovimentoErro(), QStringLiteral("PROCEDIMENTO")),
               (QVariantList{"Inclusão", "Inclusão", "Retificação"}));
-    EXPECT_EQ(lerLista(TErroMovimento::ConsultaMovimentoErro(2), QStringLiteral("NOME")), (QVariantList{"BIA"}));
-    EXPECT_TRUE(lerLista(TErroMovimento::ConsultaMovimentoErro(3), QStringLiteral("NOME")).isEmpty());
-    EXPECT_EQ(TKVLeitorKeyset(TErroMovimento::ConsultaMovimentoErro()).Contar(), 3);
+    EXPECT_EQ(lerLista(TErroMovimento().ConsultaMovimentoErro(2), QStringLiteral("NOME")), (QVariantList{"BIA"}));
+    EXPECT_TRUE(lerLista(TErroMovimento().ConsultaMovimentoErro(3), QStringLiteral("NOME")).isEmpty());
+    EXPECT_EQ(TKVLeitorKeyset(TErroMovimento().ConsultaMovimentoErro()).Contar(), 3);
     // By code: one row per critique of the code in the working competence.
-    EXPECT_EQ(lerLista(TErroMovimento::ConsultaMovimentoComErro(QStringLiteral("0102")), QStringLiteral("NOME")),
+    EXPECT_EQ(lerLista(TErroMovimento().ConsultaMovimentoComErro(QStringLiteral("0102")), QStringLiteral("NOME")),
               (QVariantList{"BIA", "ZECA"}));
-    EXPECT_EQ(TKVLeitorKeyset(TErroMovimento::ConsultaMovimentoComErro(QStringLiteral("0101"))).Contar(), 2);
+    EXPECT_EQ(TKVLeitorKeyset(TErroMovimento().ConsultaMovimentoComErro(QStringLiteral("0101"))).Contar(), 2);
 }
 
 TEST_F(ErroMovimentoTest, CritiqueWithAnUnknownCodeIsShownByItsContent)

@@ -31,7 +31,7 @@ void TfrmErroMovimento::CarregarLista()
     TKVFieldList campos;
     ColunasMovimento(campos, true);
     DefinirColunasLista(campos);
-    AbrirLista(TErroMovimento::ConsultaMovimentoErro(FMovimentoID));
+    AbrirLista(FErroMovimento.ConsultaMovimentoErro(FMovimentoID));
 }
 
 void TfrmErroMovimento::CarregarDescricao(int linha, int& qtdErro, int& qtdAviso)
@@ -57,7 +57,7 @@ void TfrmErroMovimento::CarregarCodigos()
 
 void TfrmErroMovimento::CarregarMovimentosDoCodigo(int linha)
 {
-    AbrirMovimentos(TErroMovimento::ConsultaMovimentoComErro(ModeloCodigos()->Valor(linha, QStringLiteral("erroid")).toString()));
+    AbrirMovimentos(FErroMovimento.ConsultaMovimentoComErro(ModeloCodigos()->Valor(linha, QStringLiteral("erroid")).toString()));
 }
 
 void TfrmErroMovimento::Imprimir(bool abaCodigos)
