@@ -5,15 +5,6 @@
 #include "KV.System.Boolean.h"
 #include "KV.Windows.Application.h"
 
-namespace {
-
-QString OperadoraAtual()
-{
-    return TKVApplication::GetInstance()->GetVar(QStringLiteral("id_operadora")).toString();
-}
-
-} // namespace
-
 bool TBeneficiarioDAL::Delete(const QVariant& key)
 {
     return KVExcluirUmComCriticas(TKVTabelaComCriticas::Beneficiario(), key);
@@ -61,7 +52,7 @@ void TBeneficiarioDAL::SetTemErro(bool TemErro)
     auto qry = KVData::CreateQuery();
     qry->SQL() << QStringLiteral("update Beneficiario set TemErro = :pTemErro where id_operadora = :pId_operadora");
     qry->SetParam(QStringLiteral("pTemErro"), KVBoolean::ToString(TemErro));
-    qry->SetParam(QStringLiteral("pId_operadora"), OperadoraAtual());
+    qry->SetParam(QStringLiteral("pId_operadora"), Par().Operadora);
     qry->ExecSQL();
 }
 

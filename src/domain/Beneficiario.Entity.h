@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <functional>
 
+#include "Dominio.ParTrabalho.h"
 #include "Beneficiario.Base.Entity.h"
 #include "KV.Dominio.Lote.h"
 
@@ -11,9 +12,12 @@
 // registration numbers are bound as text.
 //
 // A beneficiary is deleted with its critique rows (BeneficiarioErro), in one transaction.
-class TBeneficiarioDAL : public TBeneficiarioBaseDAL
+class TBeneficiarioDAL : public TBeneficiarioBaseDAL, public TComParTrabalho
 {
 public:
+    // Without a pair: the selection's, read when a statement needs it.
+    TBeneficiarioDAL() = default;
+    explicit TBeneficiarioDAL(TParTrabalho par) : TComParTrabalho(std::move(par)) {}
     bool Delete(const QVariant& key) override;
     bool DeleteAll() override;
     // The operator's whole register with its critiques, in chunks with aCadaLote between them

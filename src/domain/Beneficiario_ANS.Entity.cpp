@@ -8,11 +8,6 @@
 
 namespace {
 
-QString OperadoraAtual()
-{
-    return TKVApplication::GetInstance()->GetVar(QStringLiteral("id_operadora")).toString();
-}
-
 std::unique_ptr<TKVQuery> Abrir(const QStringList& sql, std::initializer_list<std::pair<const char*, QVariant>> params)
 {
     auto qry = KVData::CreateQuery();
@@ -57,7 +52,7 @@ bool TBeneficiario_ANSDAL::FindByID(TBeneficiario_ANSModel& BeneficiarioModel, c
     return Carregar(BeneficiarioModel,
                     {QStringLiteral("Select * from Beneficiario_ANS where ID_operadora = :pID_operadora and "
                                     "id_beneficiario = :pID_beneficiario")},
-                    {{"pID_operadora", OperadoraAtual()}, {"pID_beneficiario", id_beneficiario}});
+                    {{"pID_operadora", Par().Operadora}, {"pID_beneficiario", id_beneficiario}});
 }
 
 int TBeneficiario_ANSDAL::GetTotalBeneficiario(const QString& Situacao)
@@ -84,7 +79,7 @@ void TBeneficiario_ANSDAL::SetTemErro(bool TemErro)
     auto qry = KVData::CreateQuery();
     qry->SQL() << QStringLiteral("update Beneficiario_ANS set TemErro = :pTemErro where id_operadora = :pId_operadora");
     qry->SetParam(QStringLiteral("pTemErro"), KVBoolean::ToString(TemErro));
-    qry->SetParam(QStringLiteral("pId_operadora"), OperadoraAtual());
+    qry->SetParam(QStringLiteral("pId_operadora"), Par().Operadora);
     qry->ExecSQL();
 }
 
@@ -97,7 +92,7 @@ bool TBeneficiario_ANSDAL::BeneficiarioAtivo(const QString& CPF, const QString& 
 {
     return Achou({QStringLiteral("Select BeneficiarioID from Beneficiario_ANS where ID_Operadora = :pid_operadora and CPF = :pCPF "),
                   QStringLiteral(" and (RPS = :pCodigoPlano or SCPA = :pCodigoPlano) "), QStringLiteral(" and Situacao = :pSituacao")},
-                 {{"pid_operadora", OperadoraAtual()}, {"pCPF", CPF}, {"pCodigoPlano", CodigoPlano}, {"pSituacao", QStringLiteral("1")}});
+                 {{"pid_operadora", Par().Operadora}, {"pCPF", CPF}, {"pCodigoPlano", CodigoPlano}, {"pSituacao", QStringLiteral("1")}});
 }
 
 bool TBeneficiario_ANSDAL::BeneficiarioAtivo(const QString& CPF, const QString& CodigoPlano, const QString& CNPJContratante)
@@ -106,7 +101,7 @@ bool TBeneficiario_ANSDAL::BeneficiarioAtivo(const QString& CPF, const QString& 
                                      "and CPF = :pCPF "),
                       QStringLiteral(" and (RPS = :pCodigoPlano or SCPA = :pCodigoPlano) and CNPJ_PLANO_COLETIVO = :pCNPJ_PLANO_COLETIVO "),
                       QStringLiteral(" and Situacao = :pSituacao")},
-                     {{"pId_operadora", OperadoraAtual()}, {"pCPF", CPF}, {"pCodigoPlano", CodigoPlano},
+                     {{"pId_operadora", Par().Operadora}, {"pCPF", CPF}, {"pCodigoPlano", CodigoPlano},
                       {"pCNPJ_PLANO_COLETIVO", CNPJContratante}, {"pSituacao", QStringLiteral("1")}});
     return !qry->Eof() && qry->FieldAsInteger(QStringLiteral("qtd")) > 0;
 }
@@ -115,14 +110,14 @@ bool TBeneficiario_ANSDAL::IDBeneficiarioPertenceOperadora(const QString& Codigo
 {
     return Achou({QStringLiteral("Select BeneficiarioID from Beneficiario_ANS where id_operadora = :pID_operadora and "
                                  "ID_Beneficiario = :pID_Beneficiario")},
-                 {{"pID_operadora", OperadoraAtual()}, {"pID_Beneficiario", CodigoBeneficiario.trimmed()}});
+                 {{"pID_operadora", Par().Operadora}, {"pID_Beneficiario", CodigoBeneficiario.trimmed()}});
 }
 
 bool TBeneficiario_ANSDAL::ExistsIDBeneficiario(const QString& id_beneficiario)
 {
     return Achou({QStringLiteral("Select * from Beneficiario_ANS where ID_operadora = :pID_operadora and "
                                  "id_beneficiario = :pID_beneficiario")},
-                 {{"pID_operadora", OperadoraAtual()}, {"pID_beneficiario", id_beneficiario}});
+                 {{"pID_operadora", Par().Operadora}, {"pID_beneficiario", id_beneficiario}});
 }
 
 bool TBeneficiario_ANSDAL::PlanoExists(const QString& CCO, const QString& TipoPlano, int PlanoID)
@@ -137,13 +132,13 @@ bool TBeneficiario_ANSDAL::PlanoExists(const QString& CCO, const QString& TipoPl
         return false;
     return Achou({QStringLiteral(" Select BeneficiarioID from Beneficiario_ANS where id_operadora = :pID_operadora and CCO = :pCCO"),
                   QStringLiteral(" and ") + coluna + QStringLiteral(" = :pPlano")},
-                 {{"pID_operadora", OperadoraAtual()}, {"pCCO", CCO}, {"pPlano", QString::number(PlanoID)}});
+                 {{"pID_operadora", Par().Operadora}, {"pCCO", CCO}, {"pPlano", QString::number(PlanoID)}});
 }
 
 bool TBeneficiario_ANSDAL::PlanoRPSeSCPAVazio(const QString& CCO)
 {
     auto qry = Abrir({QStringLiteral("Select SCPA, RPS from Beneficiario_ANS where CCO = :pCCO and id_operadora = :pID_operadora")},
-                     {{"pCCO", CCO}, {"pID_operadora", OperadoraAtual()}});
+                     {{"pCCO", CCO}, {"pID_operadora", Par().Operadora}});
     if (qry->Eof())
         return true;
     return KVString::Empty(qry->FieldAsString(QStringLiteral("RPS"))) && KVString::Empty(qry->FieldAsString(QStringLiteral("SCPA")));
@@ -167,7 +162,7 @@ bool TBeneficiario_ANSDAL::BeneficiarioIDPertenceTitular(const QString& CodigoBe
     return Achou({QStringLiteral(" Select BeneficiarioID from Beneficiario_ANS where id_operadora = :pID_operadora and "
                                  "ID_Beneficiario = :pID_Beneficiario"),
                   QStringLiteral(" and ID_relacao_dependencia <> :pID_relacao_dependencia")},
-                 {{"pID_operadora", OperadoraAtual()}, {"pID_Beneficiario", CodigoBeneficiario.trimmed()},
+                 {{"pID_operadora", Par().Operadora}, {"pID_Beneficiario", CodigoBeneficiario.trimmed()},
                   {"pID_relacao_dependencia", 1}});
 }
 
@@ -190,7 +185,7 @@ bool TBeneficiario_ANSDAL::IDBeneficiarioExists(const QString& IDBeneficiario, c
 {
     auto qry = Abrir({QStringLiteral("Select CCO from Beneficiario_ANS where id_operadora = :pid_operadora and "
                                      "id_beneficiario = :pid_beneficiario ")},
-                     {{"pid_operadora", OperadoraAtual()}, {"pid_beneficiario", IDBeneficiario}});
+                     {{"pid_operadora", Par().Operadora}, {"pid_beneficiario", IDBeneficiario}});
     if (qry->Eof())
         return false;
     if (TipoMovimento == ptInclusao)

@@ -5,16 +5,19 @@
 #include <functional>
 #include <vector>
 
+#include "Dominio.ParTrabalho.h"
 #include "Beneficiario_ANS.Base.Entity.h"
 #include "Dominio.Types.h"
 #include "KV.Dominio.Lote.h"
 
-// The queries of the regulator's copy. The working operator is the application variable
-// "id_operadora"; every operator, CCO and code is bound as text. A row is deleted with its
+// The queries of the regulator's copy. The operator is the pair's (Par()); every operator, CCO and code is bound as text. A row is deleted with its
 // critique rows (BeneficiarioANSErro), in one transaction.
-class TBeneficiario_ANSDAL : public TBeneficiario_ANSBaseDAL
+class TBeneficiario_ANSDAL : public TBeneficiario_ANSBaseDAL, public TComParTrabalho
 {
 public:
+    // Without a pair: the selection's, read when a statement needs it.
+    TBeneficiario_ANSDAL() = default;
+    explicit TBeneficiario_ANSDAL(TParTrabalho par) : TComParTrabalho(std::move(par)) {}
     bool Delete(const QVariant& key) override;
     bool DeleteAll() override;
     // Of that operator only; the first row found goes into the model.

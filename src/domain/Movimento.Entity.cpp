@@ -8,11 +8,6 @@
 
 namespace {
 
-QString Var(const char* nome)
-{
-    return TKVApplication::GetInstance()->GetVar(QLatin1String(nome)).toString();
-}
-
 QStringList Nomes(std::initializer_list<const char*> nomes)
 {
     QStringList l;
@@ -28,8 +23,8 @@ int TMovimentoDAL::GetQtdApontamento()
     auto qry = KVData::CreateQuery();
     qry->SQL() << QStringLiteral("Select Count(MovimentoID) as qtdMovimento from Movimento where id_operadora = "
                                  ":pID_Operadora and id_trimestre = :pID_trimestre");
-    qry->SetParam(QStringLiteral("pID_Operadora"), Var("ID_Operadora"));
-    qry->SetParam(QStringLiteral("pID_trimestre"), Var("ID_Trimestre"));
+    qry->SetParam(QStringLiteral("pID_Operadora"), Par().Operadora);
+    qry->SetParam(QStringLiteral("pID_trimestre"), Par().Competencia);
     qry->Open();
     return qry->Eof() ? 0 : qry->FieldAsInteger(QStringLiteral("qtdMovimento"));
 }
@@ -40,8 +35,8 @@ int TMovimentoDAL::GetQtdApontamentoPorMovimento(const QString& idTipoMovimento)
     qry->SQL() << QStringLiteral("select count(id_tipo_movimento) as quantidade from movimento")
                << QStringLiteral("where (id_operadora = :pid_operadora)") << QStringLiteral("and (id_trimestre = :pid_trimestre)")
                << QStringLiteral("and (id_tipo_movimento = :pid_tipo_movimento)");
-    qry->SetParam(QStringLiteral("pid_operadora"), Var("id_operadora"));
-    qry->SetParam(QStringLiteral("pid_trimestre"), Var("id_trimestre"));
+    qry->SetParam(QStringLiteral("pid_operadora"), Par().Operadora);
+    qry->SetParam(QStringLiteral("pid_trimestre"), Par().Competencia);
     qry->SetParam(QStringLiteral("pid_tipo_movimento"), idTipoMovimento);
     qry->Open();
     return qry->Eof() ? 0 : qry->FieldAsInteger(QStringLiteral("quantidade"));
@@ -61,9 +56,22 @@ bool TMovimentoDAL::ExcluirTodoMovimento(const std::function<bool(qint64)>& aCad
 {
     return KVExcluirComCriticas(TKVTabelaComCriticas::Movimento(),
                                 QStringLiteral("id_operadora = :pid_operadora and id_trimestre = :pid_trimestre"),
-                                {{QStringLiteral("pid_operadora"), Var("id_operadora")},
-                                 {QStringLiteral("pid_trimestre"), Var("id_trimestre")}},
+                                {{QStringLiteral("pid_operadora"), Par().Operadora},
+                                 {QStringLiteral("pid_trimestre"), Par().Competencia}},
                                 aCadaLote);
+}
+
+TKVItensCombo TMovimentoDAL::TiposMovimento()
+{
+    auto q = KVData::CreateQuery(QStringLiteral("Select ID_Tipo_Movimento, Descricao from TB_Tipo_movimento "
+                                                "order by ID_Tipo_Movimento"),
+                                 false);
+    q->Open();
+    TKVItensCombo tipos;
+    for (; !q->Eof(); q->Next())
+        tipos.append({q->FieldAsString(QStringLiteral("Descricao")),
+                      q->FieldAsString(QStringLiteral("ID_Tipo_Movimento")).trimmed()});
+    return tipos;
 }
 
 bool TMovimentoDAL::ExcluirMovimentoTipos(const QStringList& tipos, const std::function<bool(qint64)>& aCadaLote)
@@ -72,8 +80,8 @@ bool TMovimentoDAL::ExcluirMovimentoTipos(const QStringList& tipos, const std::f
         return true;
     // One placeholder per kind, the kinds one parenthesised group: every row deleted is of the
     // working operator and competence, however many kinds are asked for.
-    QVariantMap params{{QStringLiteral("pid_operadora"), Var("id_operadora")},
-                       {QStringLiteral("pid_trimestre"), Var("id_trimestre")}};
+    QVariantMap params{{QStringLiteral("pid_operadora"), Par().Operadora},
+                       {QStringLiteral("pid_trimestre"), Par().Competencia}};
     QStringList marcas;
     for (int i = 0; i < tipos.size(); ++i) {
         const QString nome = QStringLiteral("pTipo%1").arg(i);
@@ -92,7 +100,7 @@ bool TMovimentoDAL::ExcluirMovimentos(const QVariantList& ids)
     return KVExcluirVariosComCriticas(TKVTabelaComCriticas::Movimento(), ids);
 }
 
-QHash<QString, TMovimentoDadosCopia> TMovimentoDAL::DadosDaCopia(const QStringList& ccos)
+QHash<QString, TMovimentoDadosCopia> TMovimentoDAL::DadosDaCopia(const QStringList& ccos) const
 {
     QHash<QString, TMovimentoDadosCopia> dados;
     QStringList distintos;
@@ -111,7 +119,7 @@ QHash<QString, TMovimentoDadosCopia> TMovimentoDAL::DadosDaCopia(const QStringLi
                                                     "order by BeneficiarioID")
                                          .arg(marcas.join(QStringLiteral(", "))),
                                      false);
-        q->SetParam(QStringLiteral("pid_operadora"), Var("id_operadora"));
+        q->SetParam(QStringLiteral("pid_operadora"), Par().Operadora);
         for (qsizetype i = 0; i < parte.size(); ++i)
             q->SetParam(QStringLiteral("pCCO%1").arg(i), parte.at(i));
         for (q->Open(); !q->Eof(); q->Next()) {
@@ -197,11 +205,11 @@ void TMovimentoBLL::GetSQLCancelamentoReativacaoMudancaContratual(QStringList& s
     slSQL << ConsultaMovimento().SQL();
 }
 
-TKVConsulta TMovimentoBLL::GetConsultaMovimento(const QString& idTipoMovimento)
+TKVConsulta TMovimentoBLL::GetConsultaMovimento(const TParTrabalho& par, const QString& idTipoMovimento)
 {
     TKVConsulta c = ConsultaMovimento();
-    c.Parametros.insert(QStringLiteral("pid_operadora"), Var("id_operadora"));
-    c.Parametros.insert(QStringLiteral("pid_trimestre"), Var("id_trimestre"));
+    c.Parametros.insert(QStringLiteral("pid_operadora"), par.Operadora);
+    c.Parametros.insert(QStringLiteral("pid_trimestre"), par.Competencia);
     c.Parametros.insert(QStringLiteral("pID_tipo_movimento"), idTipoMovimento);
     return c;
 }

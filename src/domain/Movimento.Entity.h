@@ -7,8 +7,10 @@
 #include <functional>
 #include <optional>
 
+#include "Dominio.ParTrabalho.h"
 #include "Dominio.Types.h"
 #include "KV.Consulta.h"
+#include "KV.ItemCombo.h"
 #include "Movimento.Base.Entity.h"
 
 // What the regulator's copy says of the beneficiary of a CCO: shown beside the movements that
@@ -20,12 +22,15 @@ struct TMovimentoDadosCopia
     QString CPF;
 };
 
-// The movements' own queries, always for the working operator and competence (application
-// variables, bound as text). A movement is deleted with its critique rows (MovimentoErro), in
+// The movements' own queries, always for the pair's operator and competence (Par(), bound
+// as text). A movement is deleted with its critique rows (MovimentoErro), in
 // one transaction.
-class TMovimentoDAL : public TMovimentoBaseDAL
+class TMovimentoDAL : public TMovimentoBaseDAL, public TComParTrabalho
 {
 public:
+    // Without a pair: the selection's, read when a statement needs it.
+    TMovimentoDAL() = default;
+    explicit TMovimentoDAL(TParTrabalho par) : TComParTrabalho(std::move(par)) {}
     bool Delete(const QVariant& key) override;
     bool DeleteAll() override;
     int GetQtdApontamento();
@@ -41,13 +46,16 @@ public:
     // These movements (by MovimentoID) with their critiques, all or none: one transaction,
     // rolled back and thrown (EKVDatabaseError) on any failure.
     bool ExcluirMovimentos(const QVariantList& ids);
-    // The working operator's rows of the regulator's copy for these CCOs, read in one statement
+    // The pair's operator's rows of the regulator's copy for these CCOs, read in one statement
     // (for up to kMaxCCOPorLeitura distinct CCOs, a page of a movement list); a CCO held twice
     // there gives its first row by id, as the period report prints it. CCOs the copy lacks are
     // absent. Database errors are thrown.
-    static QHash<QString, TMovimentoDadosCopia> DadosDaCopia(const QStringList& ccos);
+    QHash<QString, TMovimentoDadosCopia> DadosDaCopia(const QStringList& ccos) const;
     // Firebird takes at most 1,500 values in an IN list.
     static constexpr int kMaxCCOPorLeitura = 1000;
+    // The movement kinds of table TB_Tipo_movimento in code order: the description, and the
+    // code as text without blanks. Throws EKVDatabaseError.
+    static TKVItensCombo TiposMovimento();
 };
 
 // The movements' rules: the critique rules through the rule engine, the reset of a model for
@@ -85,8 +93,8 @@ public:
     static void GetSQLInclusaoRetificacao(QStringList& slSQL);
     static void GetSQLCancelamentoReativacaoMudancaContratual(QStringList& slSQL);
     // The same list for one kind as a keyed list (order name, then MovimentoID, so that the
-    // order is total), with the working operator and competence and the kind bound.
-    static TKVConsulta GetConsultaMovimento(const QString& idTipoMovimento);
+    // order is total), with the pair's operator and competence and the kind bound.
+    static TKVConsulta GetConsultaMovimento(const TParTrabalho& par, const QString& idTipoMovimento);
     // Kinds 3 to 5: the movement names its beneficiary only by the CCO.
     static bool SoCCO(const QString& idTipoMovimento);
 

@@ -8,18 +8,13 @@
 
 namespace {
 
-QString Var(const char* nome)
-{
-    return TKVApplication::GetInstance()->GetVar(QLatin1String(nome)).toString();
-}
-
-std::unique_ptr<TKVQuery> Abrir(const QString& sql, bool comTrimestre)
+std::unique_ptr<TKVQuery> Abrir(const QString& sql, const TParTrabalho& par, bool comTrimestre)
 {
     auto qry = KVData::CreateQuery();
     qry->SQL() << sql;
-    qry->SetParam(QStringLiteral("pID_Operadora"), Var("id_operadora"));
+    qry->SetParam(QStringLiteral("pID_Operadora"), par.Operadora);
     if (comTrimestre)
-        qry->SetParam(QStringLiteral("pID_Trimestre"), Var("id_trimestre"));
+        qry->SetParam(QStringLiteral("pID_Trimestre"), par.Competencia);
     qry->Open();
     return qry;
 }
@@ -45,12 +40,12 @@ QVariant Escalar(const QString& sql, std::initializer_list<std::pair<const char*
 }
 
 // Sets one column of the working pair's row, which is made the settings row first.
-void Gravar(const QString& coluna, const QString& valor)
+void Gravar(const TParTrabalho& par, const QString& coluna, const QString& valor)
 {
-    TOpcaoDAL::GravarUltimaOperadoraTrimestre(Var("id_operadora"), Var("id_trimestre"));
+    TOpcaoDAL::GravarUltimaOperadoraTrimestre(par.Operadora, par.Competencia);
     Executar({QStringLiteral("update Opcao set %1 = :pValor where Id_Operadora = :pId_Operadora "
                              "and Id_Trimestre = :pId_Trimestre").arg(coluna)},
-             {{"pValor", valor}, {"pId_Operadora", Var("id_operadora")}, {"pId_Trimestre", Var("id_trimestre")}});
+             {{"pValor", valor}, {"pId_Operadora", par.Operadora}, {"pId_Trimestre", par.Competencia}});
 }
 
 } // namespace
@@ -188,8 +183,7 @@ bool TOpcaoDAL::Find(const QString& id_operadora, const QString& ID_trimestre, T
 
 int TOpcaoDAL::GetSequencial()
 {
-    auto qry = Abrir(QStringLiteral("Select sequencial from opcao where id_operadora = :pID_operadora  and id_trimestre = :pID_trimestre"),
-                     true);
+    auto qry = Abrir(QStringLiteral("Select sequencial from opcao where id_operadora = :pID_operadora  and id_trimestre = :pID_trimestre"), Par(), true);
     return qry->Eof() ? 0 : qry->FieldAsInteger(QStringLiteral("sequencial"));
 }
 
@@ -197,14 +191,14 @@ void TOpcaoDAL::UpdateSequencial(int Sequencial)
 {
     Executar({QStringLiteral("Update Opcao set  sequencial = :pSequencial where id_operadora = :pID_operadora "),
               QStringLiteral(" and id_trimestre = :pID_trimestre")},
-             {{"pSequencial", Sequencial}, {"pID_operadora", Var("id_operadora")}, {"pID_trimestre", Var("id_trimestre")}});
+             {{"pSequencial", Sequencial}, {"pID_operadora", Par().Operadora}, {"pID_trimestre", Par().Competencia}});
 }
 
 void TOpcaoDAL::UpdataPastaXML(const QString& PastaXML)
 {
     Executar({QStringLiteral("Update Opcao set  Pasta_XML = :pPasta_XML where id_operadora = :pID_operadora "),
               QStringLiteral(" and id_trimestre = :pID_trimestre")},
-             {{"pPasta_XML", PastaXML}, {"pID_operadora", Var("id_operadora")}, {"pID_trimestre", Var("id_trimestre")}});
+             {{"pPasta_XML", PastaXML}, {"pID_operadora", Par().Operadora}, {"pID_trimestre", Par().Competencia}});
 }
 
 void TOpcaoDAL::UpdateValidaXMLGeracao(bool validar)
@@ -212,8 +206,8 @@ void TOpcaoDAL::UpdateValidaXMLGeracao(bool validar)
     Executar({QStringLiteral("Update Opcao set ValidaXMLGeracao = :pValida where id_operadora = :pID_operadora "),
               QStringLiteral(" and id_trimestre = :pID_trimestre")},
              {{"pValida", validar ? QStringLiteral("S") : QStringLiteral("N")},
-              {"pID_operadora", Var("id_operadora")},
-              {"pID_trimestre", Var("id_trimestre")}});
+              {"pID_operadora", Par().Operadora},
+              {"pID_trimestre", Par().Competencia}});
 }
 
 void TOpcaoDAL::AtualizaUltimoFormatoImportadoMov(const TOpcaoModel& OpcaoModel)
@@ -252,37 +246,36 @@ void TOpcaoDAL::ConfigurarProxy(TKVProxyServerStruct& Proxy)
 
 QString TOpcaoDAL::GetUltimoArquivoRPX()
 {
-    auto qry = Abrir(QStringLiteral("select ULTIMO_ARQUIVO_RPX from opcao where Id_Operadora = :pId_Operadora"), false);
+    auto qry = Abrir(QStringLiteral("select ULTIMO_ARQUIVO_RPX from opcao where Id_Operadora = :pId_Operadora"), Par(), false);
     return qry->Eof() ? QString() : qry->FieldAsString(QStringLiteral("ULTIMO_ARQUIVO_RPX"));
 }
 
 void TOpcaoDAL::SetUltimoArquivoRPX(const QString& fileName)
 {
-    Gravar(QStringLiteral("ULTIMO_ARQUIVO_RPX"), fileName);
+    Gravar(Par(), QStringLiteral("ULTIMO_ARQUIVO_RPX"), fileName);
 }
 
 bool TOpcaoDAL::ValidarCodigoPlano()
 {
     auto qry = Abrir(QStringLiteral("Select NAO_VALIDAR_CODIGO_PLANO from Opcao where id_operadora = :pID_Operadora and "
-                                    "id_trimestre = :piD_trimestre"),
-                     true);
+                                    "id_trimestre = :piD_trimestre"), Par(), true);
     return qry->Eof() || !KVString::ToBoolean(qry->FieldAsString(QStringLiteral("NAO_VALIDAR_CODIGO_PLANO")));
 }
 
 bool TOpcaoDAL::PodeAlterarArquivoConferencia()
 {
-    auto qry = Abrir(QStringLiteral("Select PermiteAlterarBaseANS from Opcao where id_operadora = :pID_Operadora "), false);
+    auto qry = Abrir(QStringLiteral("Select PermiteAlterarBaseANS from Opcao where id_operadora = :pID_Operadora "), Par(), false);
     return qry->Eof() || KVString::ToBoolean(qry->FieldAsString(QStringLiteral("PermiteAlterarBaseANS")));
 }
 
 void TOpcaoDAL::SetPermiteAlterarBaseANS(const QString& PermiteAlterarBaseANS)
 {
-    Gravar(QStringLiteral("PermiteAlterarBaseANS"), PermiteAlterarBaseANS);
+    Gravar(Par(), QStringLiteral("PermiteAlterarBaseANS"), PermiteAlterarBaseANS);
 }
 
 QString TOpcaoDAL::GetIN55TipoAlerta()
 {
-    auto qry = Abrir(QStringLiteral("Select IN55TipoAlerta from Opcao where id_operadora = :pID_Operadora "), false);
+    auto qry = Abrir(QStringLiteral("Select IN55TipoAlerta from Opcao where id_operadora = :pID_Operadora "), Par(), false);
     return qry->Eof() ? QString() : qry->FieldAsString(QStringLiteral("IN55TipoAlerta"));
 }
 

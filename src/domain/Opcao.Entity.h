@@ -3,22 +3,26 @@
 #include <QString>
 #include <QStringList>
 
+#include "Dominio.ParTrabalho.h"
 #include "Opcao.Base.Entity.h"
 
 class TKVProxyServerStruct;
 
 class TKVConnection;
 
-// The settings queries. The working operator and competence are the application variables
-// "id_operadora" and "id_trimestre", bound as text. The three password columns hold the stored
+// The settings queries. The working operator and competence are the pair given (the selection's
+// when none is), bound as text. The three password columns hold the stored
 // form of ProtegerSenha; every save through this class writes them protected.
 //
 // The table holds one settings row in practice, marked OpcaoID 1, whose operator and competence
 // are the working pair (the selection dialog moves it there). Rows are addressed by the pair;
 // no operation here adds a row to a table that has one.
-class TOpcaoDAL : public TOpcaoBaseDAL
+class TOpcaoDAL : public TOpcaoBaseDAL, public TComParTrabalho
 {
 public:
+    TOpcaoDAL() = default;
+    explicit TOpcaoDAL(TParTrabalho par) : TComParTrabalho(std::move(par)) {}
+
     bool Insert(const TOpcaoModel& model) override;
     bool Update(const TOpcaoModel& model) override;
     // Writes the model into its pair's row, which becomes the settings row: when the pair has no

@@ -3,27 +3,18 @@
 #include "KV.System.Boolean.h"
 #include "KV.Windows.Application.h"
 
-namespace {
-
-QString OperadoraAtual()
-{
-    return TKVApplication::GetInstance()->GetVar(QStringLiteral("id_operadora")).toString();
-}
-
-} // namespace
-
 bool TOperadoraOpcaoDAL::GetVerificarBaseANS()
 {
     auto qry = KVData::CreateQuery();
     qry->SQL() << QStringLiteral("Select VerificarBaseANS from OperadoraOpcao where OperadoraID = :pOperadoraID");
-    qry->SetParam(QStringLiteral("pOperadoraID"), OperadoraAtual());
+    qry->SetParam(QStringLiteral("pOperadoraID"), Par().Operadora);
     qry->Open();
     return !qry->Eof() && KVString::ToBoolean(qry->FieldAsString(QStringLiteral("VerificarBaseANS")));
 }
 
 void TOperadoraOpcaoDAL::SetVerificarBaseANS(bool VerificarBaseANS)
 {
-    const QString operadora = OperadoraAtual();
+    const QString operadora = Par().Operadora;
     bool existe = false;
     {
         auto qry = KVData::CreateQuery();

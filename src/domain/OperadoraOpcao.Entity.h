@@ -1,12 +1,16 @@
 #pragma once
 
+#include "Dominio.ParTrabalho.h"
 #include "OPERADORAOPCAO.Base.Entity.h"
 
-// The per-operator flag "check the movements against the regulator's copy", for the working
-// operator (application variable "id_operadora", bound as text).
-class TOperadoraOpcaoDAL : public TOPERADORAOPCAOBaseDAL
+// The per-operator flag "check the movements against the regulator's copy", for the pair's
+// operator (Par(), bound as text).
+class TOperadoraOpcaoDAL : public TOPERADORAOPCAOBaseDAL, public TComParTrabalho
 {
 public:
+    // Without a pair: the selection's, read when a statement needs it.
+    TOperadoraOpcaoDAL() = default;
+    explicit TOperadoraOpcaoDAL(TParTrabalho par) : TComParTrabalho(std::move(par)) {}
     // "S" is true; false when the operator has no row.
     bool GetVerificarBaseANS();
     // Writes "S" or "N", adding the operator's row when missing.

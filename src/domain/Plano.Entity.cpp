@@ -3,21 +3,21 @@
 #include "KV.System.Environment.h"
 #include "KV.Windows.Application.h"
 
-namespace {
-
-QString OperadoraAtual()
+TKVLinhas TPlanoDAL::ListarDaOperadora()
 {
-    return TKVApplication::GetInstance()->GetVar(QStringLiteral("id_operadora")).toString();
+    auto qry = KVData::CreateQuery();
+    qry->SQL() << QStringLiteral("select * from Plano where id_operadora = :pid_operadora order by tipo_plano, id_plano");
+    qry->SetParam(QStringLiteral("pid_operadora"), Par().Operadora);
+    qry->Open();
+    return TKVLinhas::Ler(*qry);
 }
-
-} // namespace
 
 bool TPlanoDAL::PlanoExists(const QString& tipoPlano, int planoID)
 {
     auto qry = KVData::CreateQuery();
     qry->SQL() << QStringLiteral("Select ID_plano from Plano where id_operadora = :pID_operadora and ID_Plano = :pID_Plano "
                                  "and tipo_plano = :pTipo_Plano");
-    qry->SetParam(QStringLiteral("pID_operadora"), OperadoraAtual());
+    qry->SetParam(QStringLiteral("pID_operadora"), Par().Operadora);
     qry->SetParam(QStringLiteral("pID_Plano"), QString::number(planoID));
     qry->SetParam(QStringLiteral("pTipo_Plano"), tipoPlano);
     qry->Open();
@@ -78,7 +78,7 @@ bool TPlanoBLL::PlanoExists(const QString& tipo_plano, const QString& id_plano)
     auto qry = KVData::CreateQuery();
     qry->SQL() << QStringLiteral("select * from plano where id_operadora = :pid_operadora and")
                << QStringLiteral(" tipo_plano = :ptipo_plano and id_plano = :pid_plano");
-    qry->SetParam(QStringLiteral("pid_operadora"), OperadoraAtual());
+    qry->SetParam(QStringLiteral("pid_operadora"), Par().Operadora);
     qry->SetParam(QStringLiteral("ptipo_plano"), tipo_plano);
     qry->SetParam(QStringLiteral("pid_plano"), id_plano);
     qry->Open();

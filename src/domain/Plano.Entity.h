@@ -3,11 +3,19 @@
 #include <QString>
 #include <QStringList>
 
+#include "Dominio.ParTrabalho.h"
+#include "KV.TabelaModel.h"
 #include "Plano.Base.Entity.h"
 
-class TPlanoDAL : public TPlanoBaseDAL
+class TPlanoDAL : public TPlanoBaseDAL, public TComParTrabalho
 {
 public:
+    // Without a pair: the selection's, read when a statement needs it.
+    TPlanoDAL() = default;
+    explicit TPlanoDAL(TParTrabalho par) : TComParTrabalho(std::move(par)) {}
+    // Every column of the working operator's plans, by type and number, copied out of a fresh
+    // query (the plan page's list). Throws EKVDatabaseError.
+    TKVLinhas ListarDaOperadora();
     // A plan of the working operator with that type and number. The number is bound as text:
     // ID_PLANO is a text column.
     bool PlanoExists(const QString& tipoPlano, int planoID);
@@ -21,16 +29,19 @@ public:
 };
 
 // The plans' rules: the generated checks, the nine-digit RPS number and the duplicate test.
-class TPlanoBLL : public TPlanoBaseBLL
+class TPlanoBLL : public TPlanoBaseBLL, public TComParTrabalho
 {
 public:
+    // Without a pair: the selection's, read when a statement needs it.
+    TPlanoBLL() = default;
+    explicit TPlanoBLL(TParTrabalho par) : TComParTrabalho(std::move(par)) {}
     void GetDefaultValues(TPlanoModel& model) override { TPlanoBaseBLL::GetDefaultValues(model); }
     bool IsValid(const TPlanoModel& model) { return IsValid(model, false); }
     bool IsValid(const TPlanoModel& model, bool isInserting) override;
     // A stored plan changed: as a change, with the duplicate test as well when its type or
     // number differs from the original's (the new key may belong to another plan).
     bool IsValid(const TPlanoModel& model, const TPlanoModel& original);
-    // The working operator already has a plan of that type and number.
+    // The pair's operator already has a plan of that type and number.
     bool PlanoExists(const QString& tipo_plano, const QString& id_plano);
     void Clear(TPlanoModel& model);
     // The 3 column names of the plan CSV file, in file order.

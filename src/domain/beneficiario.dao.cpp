@@ -1,6 +1,5 @@
 #include "beneficiario.dao.h"
 
-#include "Beneficiario.Exclusao.h"
 #include "KV.Data.h"
 #include "KV.Windows.Application.h"
 #include "beneficiario.filtro.dto.h"
@@ -55,13 +54,3 @@ TBeneficiarioDAO::TContagens TBeneficiarioDAO::ConsultaContagens(TBeneficiarioFi
     return c;
 }
 
-bool TBeneficiarioDAO::TemCritica(int BeneficiarioID, const QString& erroID) const
-{
-    auto q = KVData::CreateQuery();
-    q->SQL() << QStringLiteral("SELECT FIRST 1 1 AS HA FROM ") + TExclusaoBeneficiario(FTipoBeneficiario).NomeTabelaErro()
-             << QStringLiteral("WHERE BeneficiarioID = :pID AND ErroID = :pErro");
-    q->SetParam(QStringLiteral("pID"), BeneficiarioID);
-    q->SetParam(QStringLiteral("pErro"), erroID);
-    q->Open();
-    return !q->Eof();
-}

@@ -36,8 +36,6 @@ public:
         QVariantMap Parametros;
     };
     TContagens ConsultaContagens(TBeneficiarioFiltroDTO& BeneficiarioFiltroDTO) const;
-    // The beneficiary has that critique among those stored for its register.
-    bool TemCritica(int BeneficiarioID, const QString& erroID) const;
 
 private:
     TOrigemBeneficiario FTipoBeneficiario;

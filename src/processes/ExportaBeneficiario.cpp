@@ -115,7 +115,7 @@ bool TExportaBeneficiario::Execute(const QString& NomeArquivo)
         filtro += QStringLiteral(" and situacao = '3'");
 
     try {
-        const QString operadora = KVProcesso::Variavel(QStringLiteral("id_operadora"));
+        const QString operadora = Par().Operadora;
         {
             auto count = KVData::CreateQuery();
             count->SQL() << QStringLiteral("select count(id_beneficiario) as total from ") + tabela << filtro;

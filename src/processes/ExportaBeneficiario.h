@@ -2,14 +2,18 @@
 
 #include <QString>
 
+#include "Dominio.ParTrabalho.h"
 #include "KV.Patterns.h"
 
 // Writes the working operator's beneficiaries, of its own register or of the regulator's copy,
 // to a ';'-separated text file with a caption line, for spreadsheets or the operator's
 // management system: Windows-1252, CR LF, no quoting, dates dd/MM/yyyy, ordered by name.
-class TExportaBeneficiario : public TSubject
+class TExportaBeneficiario : public TSubject, public TComParTrabalho
 {
 public:
+    // Without a pair: the selection's, read when the run starts.
+    TExportaBeneficiario() = default;
+    explicit TExportaBeneficiario(TParTrabalho par) : TComParTrabalho(std::move(par)) {}
     // True when every row was written and the file replaced. False when the file could not be
     // created or written, or the user cancelled (MensagemErro() says which); an existing file is
     // then left as it was. Throws EKVException on an unexpected error (the database).

@@ -37,7 +37,7 @@ bool TExportaCCORPX::Execute(const QString& nomeArquivo)
     if (!out.Open())
         return Falhar(QStringLiteral("Não foi possível criar o arquivo \"%1\": %2").arg(nome, out.ErrorString()));
     try {
-        const QString operadora = KVProcesso::Variavel(QStringLiteral("id_operadora"));
+        const QString operadora = Par().Operadora;
         {
             auto count = KVData::CreateQuery();
             count->SQL() << QStringLiteral("select Count(*) as qtd from rpx_incluidos where id_operadora = :pid_operadora");

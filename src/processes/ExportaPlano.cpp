@@ -22,7 +22,7 @@ bool TExportaPlano::Executar(const QString& nomeArquivo)
                       + out.ErrorString() + QStringLiteral("\r\n\r\nVerifique se o arquivo já não está aberto."));
 
     try {
-        const QString operadora = KVProcesso::Variavel(QStringLiteral("id_operadora"));
+        const QString operadora = Par().Operadora;
         {
             auto count = KVData::CreateQuery();
             count->SQL() << QStringLiteral("select count(*) as total from Plano where id_operadora = :pID_operadora");

@@ -523,6 +523,7 @@ struct TImportaArquivoRPX::TRun
 };
 
 TImportaArquivoRPX::TImportaArquivoRPX() = default;
+TImportaArquivoRPX::TImportaArquivoRPX(TParTrabalho par) : TComParTrabalho(std::move(par)) {}
 TImportaArquivoRPX::~TImportaArquivoRPX() = default;
 
 bool TImportaArquivoRPX::Executar(const QString& NomeArquivo)
@@ -534,8 +535,8 @@ bool TImportaArquivoRPX::Executar(const QString& NomeArquivo)
 
     std::optional<TRun> run;
     try {
-        FOperadoraID = KVProcesso::Variavel(QStringLiteral("id_operadora"));
-        FTrimestreID = KVProcesso::Variavel(QStringLiteral("id_trimestre"));
+        FOperadoraID = Par().Operadora;
+        FTrimestreID = Par().Competencia;
         run.emplace(*this);
         run->file.setFileName(NomeArquivo);
         if (NomeArquivo.isEmpty() || !run->file.open(QIODevice::ReadOnly))

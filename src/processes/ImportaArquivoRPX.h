@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "Dominio.ParTrabalho.h"
 #include "KV.Patterns.h"
 
 // The header of a regulator's return file, as read.
@@ -28,10 +29,12 @@ public:
 // whole. Everything is written in one transaction: a failed check, a cancel, a file of another
 // kind, a malformed or truncated file or any error leaves the tables as they were, so the same
 // protocol can be imported again later.
-class TImportaArquivoRPX : public TSubject
+class TImportaArquivoRPX : public TSubject, public TComParTrabalho
 {
 public:
+    // Without a pair: the selection's, read when the run starts.
     TImportaArquivoRPX();
+    explicit TImportaArquivoRPX(TParTrabalho par);
     ~TImportaArquivoRPX() override;
 
     // True when the file was read to its end and stored. False when the file cannot be opened,

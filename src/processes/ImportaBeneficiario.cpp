@@ -33,13 +33,13 @@ QSet<QString> Codigos(const QString& sql)
 // the codes the register's foreign keys accept and the writer on the run's transaction.
 struct TImportaBeneficiario::TExecucao
 {
-    explicit TExecucao(bool cabecalho) : Leitor(cabecalho) {}
+    TExecucao(bool cabecalho, QString operadora) : Leitor(cabecalho), Operadora(std::move(operadora)) {}
 
     TKVLeitorCSV Leitor;
     std::optional<TKVLinhaCSV> Linha;
     TBeneficiario Beneficiario;
     std::vector<const TKVColuna<M>*> Colunas;   // of the first 33 fields; the situation is derived
-    QString Operadora = KVProcesso::Variavel(QStringLiteral("id_operadora"));
+    QString Operadora;
     std::unique_ptr<IGenericoValida> Motor;
     QSet<QString> Sexos;
     QSet<QString> Relacoes;
@@ -70,7 +70,7 @@ std::unique_ptr<IKVRejeitados> TImportaBeneficiario::CriarRejeitados()
 
 bool TImportaBeneficiario::Abrir(const QString& nomeArquivo)
 {
-    FExecucao = std::make_unique<TExecucao>(FPrimeiraLinhaCabecalho);
+    FExecucao = std::make_unique<TExecucao>(FPrimeiraLinhaCabecalho, Par().Operadora);
     TExecucao& run = *FExecucao;
     if (!run.Leitor.Abrir(nomeArquivo))
         return Falhar(run.Leitor.ErroAbertura());

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "Dominio.ParTrabalho.h"
 #include "KV.Importacao.h"
 
 class IGenericoValida;
@@ -16,7 +17,7 @@ class IGenericoValida;
 // rejected (lines without 34 fields, codes the register cannot hold). A rejection under the
 // rules, a cancel, a missing file or an unexpected error leave the old register as it was. The
 // rejected lines and their critiques go to the rejected-line store, emptied when the run starts.
-class TImportaBeneficiario : public TKVImportacao
+class TImportaBeneficiario : public TKVImportacao, public TComParTrabalho
 {
 public:
     // Gives the rule engine of a run; the regulator's critique rules when none is given.

@@ -15,10 +15,13 @@
 // the writer on the run's transaction.
 struct TImportaMovimento::TExecucao
 {
-    explicit TExecucao(TKVTransaction& transacao) : Gravador(transacao) {}
+    TExecucao(TKVTransaction& transacao, const TParTrabalho& par)
+        : Operadora(par.Operadora), Trimestre(par.Competencia), Gravador(transacao)
+    {
+    }
 
-    QString Operadora = KVProcesso::Variavel(QStringLiteral("id_operadora"));
-    QString Trimestre = KVProcesso::Variavel(QStringLiteral("id_trimestre"));
+    QString Operadora;
+    QString Trimestre;
     std::unique_ptr<IGenericoValida> Motor;
     std::unique_ptr<TKVQuery> Copia;   // the prefill's look-up, when the prefill applies
     int LarguraCCO = 0;
@@ -42,7 +45,7 @@ std::unique_ptr<IKVRejeitados> TImportaMovimento::CriarRejeitados()
 
 bool TImportaMovimento::Preparar(TKVTransaction& transacao)
 {
-    FExecucao = std::make_unique<TExecucao>(transacao);
+    FExecucao = std::make_unique<TExecucao>(transacao, Par());
     TExecucao& run = *FExecucao;
     if (FImportarComErro)
         return true;

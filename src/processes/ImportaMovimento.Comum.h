@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "Dominio.ParTrabalho.h"
 #include "KV.Importacao.h"
 
 class IGenericoValida;
@@ -22,7 +23,7 @@ class TMovimentoModel;
 // nothing of the run in Movimento. The rejected-line store (Importa, ImportaErro) is emptied when
 // a run starts and keeps what that run rejected, whatever its outcome: QtdRejeitados() > 0 tells
 // the window to show it.
-class TImportaMovimento : public TKVImportacao
+class TImportaMovimento : public TKVImportacao, public TComParTrabalho
 {
 public:
     // Gives the rule engine of a run.

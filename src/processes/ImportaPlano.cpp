@@ -14,17 +14,22 @@
 // the plans stored so far (type and number to the line that stored it).
 struct TImportaPlano::TExecucao
 {
-    explicit TExecucao(bool cabecalho) : Leitor(cabecalho) {}
+    TExecucao(bool cabecalho, QString operadora) : Leitor(cabecalho), Operadora(std::move(operadora)) {}
 
     TKVLeitorCSV Leitor;
     std::optional<TKVLinhaCSV> Linha;
     TPlano Plano;
-    QString Operadora = KVProcesso::Variavel(QStringLiteral("id_operadora"));
+    QString Operadora;
     std::unique_ptr<TKVBatchWriter> Inserir;
     QHash<QString, int> Gravados;
 };
 
 TImportaPlano::TImportaPlano()
+{
+    FInicioErro = QStringLiteral("Ocorreu um erro durante a importação do arquivo.");
+}
+
+TImportaPlano::TImportaPlano(TParTrabalho par) : TComParTrabalho(std::move(par))
 {
     FInicioErro = QStringLiteral("Ocorreu um erro durante a importação do arquivo.");
 }
@@ -39,7 +44,7 @@ bool TImportaPlano::Execute(const QString& NomeArquivo)
 
 bool TImportaPlano::Abrir(const QString& nomeArquivo)
 {
-    FExecucao = std::make_unique<TExecucao>(FPrimeiraLinhaCabecalho);
+    FExecucao = std::make_unique<TExecucao>(FPrimeiraLinhaCabecalho, Par().Operadora);
     TExecucao& run = *FExecucao;
     if (!run.Leitor.Abrir(nomeArquivo))
         return Falhar(run.Leitor.ErroAbertura());

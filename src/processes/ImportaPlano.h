@@ -3,6 +3,7 @@
 #include <QString>
 #include <memory>
 
+#include "Dominio.ParTrabalho.h"
 #include "KV.Importacao.h"
 
 // Replaces the working operator's plans (table Plano) with the lines of a ";"-delimited file:
@@ -12,10 +13,12 @@
 // AlertList() (one alert per reason, its text starting "Linha n: ", Moviment the line number),
 // and the old plans stay. The deletion of the old plans and the new rows are one transaction: a
 // rejected line, a cancel, a missing file or an error leaves the old plans as they were.
-class TImportaPlano : public TKVImportacao
+class TImportaPlano : public TKVImportacao, public TComParTrabalho
 {
 public:
+    // Without a pair: the selection's, read when the run starts.
     TImportaPlano();
+    explicit TImportaPlano(TParTrabalho par);
     ~TImportaPlano() override;
 
     bool FPrimeiraLinhaCabecalho = false;

@@ -10,11 +10,6 @@
 
 namespace KVProcesso {
 
-QString Variavel(const QString& nome)
-{
-    return TKVApplication::GetInstance()->GetVar(nome).toString();
-}
-
 QString TabelaBaseANS()
 {
     if (dmdb && !dmdb->NomeTabelaBase().isEmpty())

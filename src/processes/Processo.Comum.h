@@ -13,12 +13,10 @@
 class QXmlStreamReader;
 class TKVTransaction;
 
-// What the processes of this library share: the working context, the message of an unexpected
-// fault, and the check of an XML file's root element.
+// What the processes of this library share: the regulator's copy's table, the message of an
+// unexpected fault, and the check of an XML file's root element.
 namespace KVProcesso {
 
-// The application variable as text ("id_operadora", "id_trimestre").
-QString Variavel(const QString& nome);
 // The base table of the regulator's copy of the data module ("Beneficiario_ans" when none).
 QString TabelaBaseANS();
 

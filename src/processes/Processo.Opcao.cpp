@@ -40,40 +40,39 @@ bool PodeGuardar(const QString& caminho)
     return !caminho.trimmed().isEmpty() && caminho.size() <= kTamanhoCaminho;
 }
 
-TUltimoMovimento LerUltimoMovimento()
+TUltimoMovimento LerUltimoMovimento(const TParTrabalho& par)
 {
     TUltimoMovimento u;
     TOpcaoModel m;
-    if (TOpcaoDAL().Find(KVProcesso::Variavel(QStringLiteral("id_operadora")),
-                         KVProcesso::Variavel(QStringLiteral("id_trimestre")), m)) {
+    if (TOpcaoDAL(par).Find(par.Operadora, par.Competencia, m)) {
         u.Arquivo = m.ULTIMO_ARQUIVO_MOVIMENTO;
         u.Formato = FormatoDoTexto(m.ULTIMO_FORMATO_IMPORTADO);
     }
     return u;
 }
 
-bool GravarUltimoMovimento(TFormatoMovimento formato, const QString& arquivo)
+bool GravarUltimoMovimento(const TParTrabalho& par, TFormatoMovimento formato, const QString& arquivo)
 {
     TOpcaoModel m;
-    m.ID_Operadora = KVProcesso::Variavel(QStringLiteral("id_operadora"));
-    m.ID_Trimestre = KVProcesso::Variavel(QStringLiteral("id_trimestre"));
+    m.ID_Operadora = par.Operadora;
+    m.ID_Trimestre = par.Competencia;
     m.ULTIMO_FORMATO_IMPORTADO = TextoDoFormato(formato);
     m.ULTIMO_ARQUIVO_MOVIMENTO = arquivo.trimmed();
-    const bool formatoGravado = Guardar("formato", [&] { TOpcaoDAL().AtualizaUltimoFormatoImportadoMov(m); });
+    const bool formatoGravado = Guardar("formato", [&] { TOpcaoDAL(par).AtualizaUltimoFormatoImportadoMov(m); });
     if (!PodeGuardar(m.ULTIMO_ARQUIVO_MOVIMENTO))
         return false;
-    return Guardar("arquivo de movimento", [&] { TOpcaoDAL().AtualizaUltimoArquivoMovimento(m); }) && formatoGravado;
+    return Guardar("arquivo de movimento", [&] { TOpcaoDAL(par).AtualizaUltimoArquivoMovimento(m); }) && formatoGravado;
 }
 
-QString LerUltimoArquivoRPX()
+QString LerUltimoArquivoRPX(const TParTrabalho& par)
 {
-    return TOpcaoDAL().GetUltimoArquivoRPX();
+    return TOpcaoDAL(par).GetUltimoArquivoRPX();
 }
 
-bool GravarUltimoArquivoRPX(const QString& arquivo)
+bool GravarUltimoArquivoRPX(const TParTrabalho& par, const QString& arquivo)
 {
     const QString nome = arquivo.trimmed();
-    return PodeGuardar(nome) && Guardar("arquivo RPX", [&] { TOpcaoDAL().SetUltimoArquivoRPX(nome); });
+    return PodeGuardar(nome) && Guardar("arquivo RPX", [&] { TOpcaoDAL(par).SetUltimoArquivoRPX(nome); });
 }
 
 } // namespace KVProcessoOpcao

@@ -2,8 +2,10 @@
 
 #include <QString>
 
+#include "Dominio.ParTrabalho.h"
+
 // The settings the import windows remember (the last file, the last movement format), written
-// with targeted updates of the working pair's settings row. A name that is blank or longer than
+// with targeted updates of the pair's settings row. A name that is blank or longer than
 // its column is never stored (the remembered one stays), and a failed store is logged and never
 // thrown: the outcome of the run is what the user must read.
 namespace KVProcessoOpcao {
@@ -20,17 +22,17 @@ QString TextoDoFormato(TFormatoMovimento formato);
 // A path that may be stored: not blank and no longer than the column.
 bool PodeGuardar(const QString& caminho);
 
-// The working pair's last movement file and format; empty texts when there is no row.
+// The pair's last movement file and format; empty texts when there is no row.
 struct TUltimoMovimento
 {
     QString Arquivo;
     TFormatoMovimento Formato = TFormatoMovimento::CSV;
 };
-TUltimoMovimento LerUltimoMovimento();
+TUltimoMovimento LerUltimoMovimento(const TParTrabalho& par);
 // True when both were stored.
-bool GravarUltimoMovimento(TFormatoMovimento formato, const QString& arquivo);
+bool GravarUltimoMovimento(const TParTrabalho& par, TFormatoMovimento formato, const QString& arquivo);
 
-QString LerUltimoArquivoRPX();
-bool GravarUltimoArquivoRPX(const QString& arquivo);
+QString LerUltimoArquivoRPX(const TParTrabalho& par);
+bool GravarUltimoArquivoRPX(const TParTrabalho& par, const QString& arquivo);
 
 } // namespace KVProcessoOpcao

@@ -9,10 +9,33 @@
 
 namespace {
 
+const QString kDoPar = QStringLiteral("id_operadora = :pid_operadora and id_trimestre = :pid_trimestre");
+
 QString Condicao()
 {
-    return QStringLiteral("id_operadora = :pid_operadora and id_trimestre = :pid_trimestre and id_protocolo = "
-                          ":pid_protocolo");
+    return kDoPar + QStringLiteral(" and id_protocolo = :pid_protocolo");
+}
+
+// The statement opened with the pair bound and, when protocolo is not null, the protocol.
+std::unique_ptr<TKVQuery> Abrir(const QString& sql, const TParTrabalho& par, const QString& protocolo = QString())
+{
+    auto q = KVData::CreateQuery();
+    q->SQL() << sql;
+    q->SetParam(QStringLiteral("pid_operadora"), par.Operadora);
+    q->SetParam(QStringLiteral("pid_trimestre"), par.Competencia);
+    if (!protocolo.isNull())
+        q->SetParam(QStringLiteral("pid_protocolo"), protocolo);
+    q->Open();
+    return q;
+}
+
+// The statement of one protocol's rows of a table.
+std::unique_ptr<TKVQuery> AbrirDoProtocolo(const QString& campos, const QString& tabela, const TParTrabalho& par,
+                                           const QString& protocolo, const QString& ordem = QString())
+{
+    return Abrir(QStringLiteral("select ") + campos + QStringLiteral(" from ") + tabela + QStringLiteral(" where ")
+                     + Condicao() + (ordem.isEmpty() ? QString() : QStringLiteral(" order by ") + ordem),
+                 par, protocolo);
 }
 
 } // namespace
@@ -28,9 +51,10 @@ const QStringList& TExcluiProtocoloRPX::TabelasDoProtocolo()
 bool TExcluiProtocoloRPX::Executar(const QString& protocolo)
 {
     IniciarExecucao();
+    const TParTrabalho par = Par();
     const KVProcesso::TParametros parametros = {
-        {QStringLiteral("pid_operadora"), KVProcesso::Variavel(QStringLiteral("id_operadora"))},
-        {QStringLiteral("pid_trimestre"), KVProcesso::Variavel(QStringLiteral("id_trimestre"))},
+        {QStringLiteral("pid_operadora"), par.Operadora},
+        {QStringLiteral("pid_trimestre"), par.Competencia},
         {QStringLiteral("pid_protocolo"), protocolo}};
     QVariantList valores;
     for (const auto& p : parametros)
@@ -83,15 +107,9 @@ double TResumoErroRPX::Percentual(int qtd, int total)
     return total == 0 ? 0.0 : double(qtd) * 100.0 / double(total);
 }
 
-QList<TLinhaResumoErroRPX> TResumoErroRPX::Ler(const QString& protocolo)
+QList<TLinhaResumoErroRPX> TResumoErroRPX::Ler(const TParTrabalho& par, const QString& protocolo)
 {
-    auto q = KVData::CreateQuery();
-    q->SQL() << QStringLiteral("select * from RPX_Consolidado_Erro")
-             << QStringLiteral("where ") + Condicao();
-    q->SetParam(QStringLiteral("pid_operadora"), KVProcesso::Variavel(QStringLiteral("id_operadora")));
-    q->SetParam(QStringLiteral("pid_trimestre"), KVProcesso::Variavel(QStringLiteral("id_trimestre")));
-    q->SetParam(QStringLiteral("pid_protocolo"), protocolo);
-    q->Open();
+    auto q = AbrirDoProtocolo(QStringLiteral("*"), QStringLiteral("RPX_Consolidado_Erro"), par, protocolo);
     QList<TLinhaResumoErroRPX> linhas;
     int total = 0;
     for (; !q->Eof(); q->Next()) {
@@ -105,4 +123,48 @@ QList<TLinhaResumoErroRPX> TResumoErroRPX::Ler(const QString& protocolo)
     for (TLinhaResumoErroRPX& l : linhas)
         l.Percentual = Percentual(l.QtdErro, total);
     return linhas;
+}
+
+TKVLinhas TConsultaRetornoRPX::Protocolos() const
+{
+    auto q = Abrir(QStringLiteral("select * from RPX_Protocolo where ") + kDoPar + QStringLiteral(" order by id_protocolo"), FPar);
+    return TKVLinhas::Ler(*q);
+}
+
+TKVLinhas TConsultaRetornoRPX::Consolidado(const QString& protocolo) const
+{
+    auto q = AbrirDoProtocolo(QStringLiteral("*"), QStringLiteral("RPX_Consolidado_Processamento"), FPar, protocolo,
+                              QStringLiteral("id_tipo_movimento"));
+    return TKVLinhas::Ler(*q);
+}
+
+TKVLinhas TConsultaRetornoRPX::Incluidos(const QString& protocolo) const
+{
+    auto q = AbrirDoProtocolo(QStringLiteral("ID_BENEFICIARIO, CCO, NOME_BENEFICIARIO"), QStringLiteral("RPX_INCLUIDOS"),
+                              FPar, protocolo, QStringLiteral("NOME_BENEFICIARIO, ID_BENEFICIARIO"));
+    return TKVLinhas::Ler(*q);
+}
+
+TKVLinhas TConsultaRetornoRPX::Rejeitados(const QString& protocolo) const
+{
+    auto q = AbrirDoProtocolo(QStringLiteral("ID, DESCRICAO_MOVIMENTO, ID_BENEFICIARIO, CCO, NOME"),
+                              QStringLiteral("RPX_REJEITADOS"), FPar, protocolo, QStringLiteral("ID"));
+    return TKVLinhas::Ler(*q);
+}
+
+QHash<int, QList<TErroRejeitadoRPX>> TConsultaRetornoRPX::ErrosRejeitados(const QString& protocolo) const
+{
+    auto q = AbrirDoProtocolo(QStringLiteral("ID, CODIGO_CAMPO, DESCRICAO_CAMPO, VALOR_CAMPO, CODIGO_ERRO, MENSAGEM_ERRO"),
+                              QStringLiteral("RPX_REJEITADOS_ERRO"), FPar, protocolo);
+    QHash<int, QList<TErroRejeitadoRPX>> porID;
+    for (; !q->Eof(); q->Next()) {
+        TErroRejeitadoRPX erro;
+        erro.Campo = q->FieldAsInteger(QStringLiteral("CODIGO_CAMPO"));
+        erro.Descricao = q->FieldAsString(QStringLiteral("DESCRICAO_CAMPO"));
+        erro.Valor = q->FieldAsString(QStringLiteral("VALOR_CAMPO"));
+        erro.Codigo = q->FieldAsInteger(QStringLiteral("CODIGO_ERRO"));
+        erro.Mensagem = q->FieldAsString(QStringLiteral("MENSAGEM_ERRO"));
+        porID[q->FieldAsInteger(QStringLiteral("ID"))] << erro;
+    }
+    return porID;
 }

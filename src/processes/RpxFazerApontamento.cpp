@@ -83,8 +83,8 @@ bool TRpxFazerApontamento::Executar(const std::function<bool()>& tarefa)
     IniciarExecucao();
     FQtdAlterados = 0;
     try {
-        FID_Operadora = KVProcesso::Variavel(QStringLiteral("id_operadora"));
-        FID_Trimestre = KVProcesso::Variavel(QStringLiteral("id_trimestre"));
+        FID_Operadora = Par().Operadora;
+        FID_Trimestre = Par().Competencia;
         IniciarFase(ContarIncluidos());
         if (!tarefa()) {
             FQtdAlterados = 0;

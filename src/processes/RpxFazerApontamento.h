@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 
+#include "Dominio.ParTrabalho.h"
 #include "KV.Patterns.h"
 
 // Records the consequences of the imported returns of the working operator and competence in
@@ -15,9 +16,12 @@
 // Position = walked), then the writing (Max = rows to write, Position = written); VarText reads
 // "500 de 1.234" after every 500 of either, not for the rest; observers are notified at the
 // start of each phase, then every 500.
-class TRpxFazerApontamento : public TSubject
+class TRpxFazerApontamento : public TSubject, public TComParTrabalho
 {
 public:
+    // Without a pair: the selection's, read when the run starts.
+    TRpxFazerApontamento() = default;
+    explicit TRpxFazerApontamento(TParTrabalho par) : TComParTrabalho(std::move(par)) {}
     // Copies each included record's CCO to the first register row (lowest BeneficiarioID) whose
     // ID_Beneficiario equals its code exactly (case and blanks count). True when done and
     // committed; false when the user cancelled (nothing changed). Throws EKVException, after

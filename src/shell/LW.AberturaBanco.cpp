@@ -1,5 +1,6 @@
 #include "LW.AberturaBanco.h"
 
+#include "Dominio.ParTrabalho.h"
 #include "KV.Backup.h"
 #include "KV.Data.h"
 #include "KV.IO.Motivo.h"
@@ -25,7 +26,6 @@ const char* const kBr = "\r\n";
 const char* const kAbrirAutomatico = "O formulário para selecionar a Operadora/Competência será aberto automaticamente.";
 const char* const kTituloAbrir = "Erro ao tentar abrir o banco de dados";
 
-QString var(const char* name) { return TKVApplication::GetInstance()->GetVar(QString::fromLatin1(name)).toString(); }
 void setVar(const char* name, const QString& value)
 {
     TKVApplication::GetInstance()->SetVar(QString::fromLatin1(name), value);
@@ -76,7 +76,7 @@ bool TLWAberturaBanco::Conectar()
 {
     FAviso = {};
     bool moved = false;
-    const QString name = RenomearExtensaoLegada(var("nome_banco_dados"), &moved);
+    const QString name = RenomearExtensaoLegada(TKVApplication::GetInstance()->GetVarText(QStringLiteral("nome_banco_dados")), &moved);
     if (moved) {
         setVar("nome_banco_dados", name);
         try {
@@ -143,7 +143,7 @@ bool TLWAberturaBanco::CriarNovoBanco(const QString& destino, const TCriarArquiv
 {
     FAviso = {};
     const QString anterior = TKVApplication::GetInstance()->HasVar(QStringLiteral("nome_banco_dados"))
-                                 ? var("nome_banco_dados")
+                                 ? TKVApplication::GetInstance()->GetVarText(QStringLiteral("nome_banco_dados"))
                                  : QString();
     const bool estavaAberto = Conectado();
     const QString br = QLatin1String(kBr);
@@ -219,7 +219,7 @@ bool TLWAberturaBanco::ConcluirRestauracao(const QString& anterior)
         return true;
     TLWAviso motivo = FAviso;
     Desconectar();
-    const QString database = var("nome_banco_dados");
+    const QString database = TKVApplication::GetInstance()->GetVarText(QStringLiteral("nome_banco_dados"));
     const QString br = QLatin1String(kBr);
     if (TKVBackup::DesfazerRestauracao(database, anterior)) {
         motivo.Texto += br + br + QStringLiteral("O backup não foi restaurado; o banco de dados \"") + database
@@ -243,8 +243,9 @@ TLWAberturaBanco::TRestauracao TLWAberturaBanco::RestaurarCompetencia()
             Falhou(MensagemSemOperadora(), productName());
             return TRestauracao::Selecionar;
         }
-        if (!operadoras.OperadoraExists(var("id_operadora"), var("id_trimestre"))) {
-            Falhou(MensagemCompetenciaNaoEncontrada(var("id_operadora"), var("id_trimestre")), productName());
+        const TParTrabalho par = TParTrabalho::DaSelecao();
+        if (!operadoras.OperadoraExists(par.Operadora, par.Competencia)) {
+            Falhou(MensagemCompetenciaNaoEncontrada(par.Operadora, par.Competencia), productName());
             return TRestauracao::Selecionar;
         }
         return TRestauracao::Pronta;
@@ -272,7 +273,8 @@ bool TLWAberturaBanco::CarregarOperadora(TOperadoraModel& operadora)
 bool TLWAberturaBanco::CompetenciaExiste() const
 {
     try {
-        return TOperadoraDAL().OperadoraExists(var("id_operadora"), var("id_trimestre"));
+        const TParTrabalho par = TParTrabalho::DaSelecao();
+        return TOperadoraDAL().OperadoraExists(par.Operadora, par.Competencia);
     } catch (const std::exception&) {
         return false;
     }
@@ -282,12 +284,13 @@ bool TLWAberturaBanco::AtivarCompetencia(TOperadoraModel& operadora)
 {
     FAviso = {};
     try {
+        const TParTrabalho par = TParTrabalho::DaSelecao();
         if (!CarregarOperadora(operadora)) {
-            Falhou(MensagemCompetenciaNaoEncontrada(var("id_operadora"), var("id_trimestre")), productName());
+            Falhou(MensagemCompetenciaNaoEncontrada(par.Operadora, par.Competencia), productName());
             return false;
         }
         TModelDAO().RecalcularTotaisCorrecao();
-        TLWLib::UpdateBackupConfigDadosDefault(KVData::DefaultConnection(), var("ID_Operadora"));
+        TLWLib::UpdateBackupConfigDadosDefault(KVData::DefaultConnection(), par.Operadora);
         return true;
     } catch (const std::exception& e) {
         FAviso = avisoDe(e, QStringLiteral("Não foi possível abrir a Competência da operadora."), productName());

@@ -1,5 +1,6 @@
 #include "LW.SelOperadoraCompetencia.h"
 
+#include "Dominio.ParTrabalho.h"
 #include "KV.Data.h"
 #include "KV.System.Strings.h"
 #include "KV.Windows.Application.h"
@@ -17,10 +18,6 @@ QString quoted(const QString& value)
     return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
 }
 
-QString varText(const QString& name)
-{
-    return KVApp && KVApp->HasVar(name) ? KVApp->GetVar(name).toString() : QString();
-}
 } // namespace
 
 TLWTBOperadoraInfo::TLWTBOperadoraInfo(TLWAppKey appKey)
@@ -210,6 +207,7 @@ bool TLWSelOperadoraCompetencia::Excluir(const TLWOperadoraCompetenciaRow& row, 
     stmt->SetParam(QStringLiteral("pOperadoraID"), row.OperadoraID);
     stmt->SetParam(QStringLiteral("pTrimestreID"), row.Trimestre);
     stmt->ExecSQL();
-    return varText(QStringLiteral("ID_Operadora")) == row.OperadoraID
-           && varText(QStringLiteral("id_trimestre")) == row.Trimestre;
+    // Before the first selection there is no pair in force, so none is the one deleted.
+    const bool selecionado = KVApp && KVApp->HasVar(QStringLiteral("id_operadora")) && KVApp->HasVar(QStringLiteral("id_trimestre"));
+    return selecionado && TParTrabalho::DaSelecao() == TParTrabalho{row.OperadoraID, row.Trimestre};
 }

@@ -80,3 +80,14 @@ void TErroBeneficiario::CarregarErros(int BeneficiarioID, TKVMemTable& target, i
             ++QtdAviso;
     }
 }
+
+bool TErroBeneficiario::TemCritica(int BeneficiarioID, const QString& erroID) const
+{
+    auto q = KVData::CreateQuery(QStringLiteral("select count(*) as QTD from ") + FRegistro.TabelaErro
+                                     + QStringLiteral(" where BeneficiarioID = :pID and ErroID = :pErro"),
+                                 false);
+    q->SetParam(QStringLiteral("pID"), BeneficiarioID);
+    q->SetParam(QStringLiteral("pErro"), erroID);
+    q->Open();
+    return !q->Eof() && q->FieldAsInteger(QStringLiteral("QTD")) > 0;
+}

@@ -29,6 +29,8 @@ public:
     // code missing from the catalogue shows its content alone. Counts the "Erro" and "Aviso"
     // critiques. Throws EKVDatabaseError.
     void CarregarErros(int BeneficiarioID, TKVMemTable& target, int& QtdErro, int& QtdAviso) const;
+    // Whether the beneficiary has a critique of that code. Throws EKVDatabaseError.
+    bool TemCritica(int BeneficiarioID, const QString& erroID) const;
 
 private:
     TSIBRegistro FRegistro;

@@ -8,13 +8,13 @@
 
 namespace {
 
-void reiniciar(TKVQuery& qry, const QStringList& sql)
+void reiniciar(TKVQuery& qry, const QStringList& sql, const TParTrabalho& par)
 {
     qry.Close();
     qry.ClearParams();
     qry.SQL() = sql;
-    qry.SetParam(QStringLiteral("pID_operadora"), KVApp->GetVar(QStringLiteral("id_operadora")).toString());
-    qry.SetParam(QStringLiteral("pID_Trimestre"), KVApp->GetVar(QStringLiteral("id_trimestre")).toString());
+    qry.SetParam(QStringLiteral("pID_operadora"), par.Operadora);
+    qry.SetParam(QStringLiteral("pID_Trimestre"), par.Competencia);
 }
 
 
@@ -31,7 +31,7 @@ void TErroMovimento::CarregarMovimentoErro(TKVQuery& qry, int MovimentoID)
     if (MovimentoID != -1)
         sql << QStringLiteral(" and T1.MovimentoID = :pMovimentoID");
     sql << QStringLiteral(" order by T1.id_tipo_movimento, T2.nome, T1.MovimentoID");
-    reiniciar(qry, sql);
+    reiniciar(qry, sql, Par());
     if (MovimentoID != -1)
         qry.SetParam(QStringLiteral("pMovimentoID"), MovimentoID);
     qry.Open();
@@ -44,8 +44,15 @@ void TErroMovimento::CarregarTodosErros(TKVQuery& qry)
                     QStringLiteral(" left join Erro T3 on T2.ErroID = T3.ErroID"),
                     QStringLiteral(" where T1.id_operadora = :pID_operadora and"),
                     QStringLiteral(" T1.ID_trimestre = :pID_Trimestre"),
-                    QStringLiteral(" order by t2.erroID, t2.tipoAlerta")});
+                    QStringLiteral(" order by t2.erroID, t2.tipoAlerta")}, Par());
     qry.Open();
+}
+
+TKVLinhas TErroMovimento::LerTodosErros()
+{
+    auto qry = KVData::CreateQuery();
+    CarregarTodosErros(*qry);
+    return TKVLinhas::Ler(*qry);
 }
 
 void TErroMovimento::CarregarMovimentoComErro(TKVQuery& qry, const QString& ErroID)
@@ -55,14 +62,14 @@ void TErroMovimento::CarregarMovimentoComErro(TKVQuery& qry, const QString& Erro
                              QStringLiteral(" and T2.ErroID = :pErroID")};
     {
         auto contar = KVData::CreateQuery();
-        reiniciar(*contar, QStringList{QStringLiteral(" select count(*) as qtd from Movimento T1")} + filtro);
+        reiniciar(*contar, QStringList{QStringLiteral(" select count(*) as qtd from Movimento T1")} + filtro, Par());
         contar->SetParam(QStringLiteral("pErroID"), ErroID);
         contar->Open();
         MovimentoComErro = contar->FieldAsInteger(QStringLiteral("qtd"));
     }
     reiniciar(qry, QStringList{QStringLiteral(" select T1.cco, T2.nome, T2.cpf, T2.id_beneficiario,"),
                                QStringLiteral(" T1.id_tipo_movimento from Movimento T1")} +
-                       filtro + QStringList{QStringLiteral(" order by T1.id_tipo_movimento, T2.nome, T1.MovimentoID")});
+                       filtro + QStringList{QStringLiteral(" order by T1.id_tipo_movimento, T2.nome, T1.MovimentoID")}, Par());
     qry.SetParam(QStringLiteral("pErroID"), ErroID);
     qry.Open();
 }
@@ -76,15 +83,15 @@ QString TErroMovimento::ExpressaoProcedimento(const QString& coluna)
 
 namespace {
 // The working pair's movements, with the list's order and the fields the locate dialog searches.
-TKVConsulta consultaMovimentos(const QString& campos, const QString& tabela, const QString& chave)
+TKVConsulta consultaMovimentos(const QString& campos, const QString& tabela, const QString& chave, const TParTrabalho& par)
 {
     TKVConsulta c;
     c.Campos = campos + QStringLiteral(", ") + TErroMovimento::ExpressaoProcedimento(QStringLiteral("T1.id_tipo_movimento"))
                + QStringLiteral(" as Procedimento");
     c.Tabela = tabela;
     c.Condicoes << QStringLiteral("T1.id_operadora = :pID_operadora") << QStringLiteral("T1.ID_trimestre = :pID_Trimestre");
-    c.Parametros.insert(QStringLiteral("pID_operadora"), KVApp->GetVar(QStringLiteral("id_operadora")).toString());
-    c.Parametros.insert(QStringLiteral("pID_Trimestre"), KVApp->GetVar(QStringLiteral("id_trimestre")).toString());
+    c.Parametros.insert(QStringLiteral("pID_operadora"), par.Operadora);
+    c.Parametros.insert(QStringLiteral("pID_Trimestre"), par.Competencia);
     c.ColunasFixas << QStringLiteral("T1.id_operadora") << QStringLiteral("T1.ID_trimestre");
     c.Ordem << TKVChaveOrdem{QStringLiteral("T1.id_tipo_movimento"), true, true}
             << TKVChaveOrdem{QStringLiteral("T1.nome"), true, true, KVColuna::SemCaixa(QStringLiteral("Movimento"), QStringLiteral("NOME"))}
@@ -95,12 +102,12 @@ TKVConsulta consultaMovimentos(const QString& campos, const QString& tabela, con
 }
 } // namespace
 
-TKVConsulta TErroMovimento::ConsultaMovimentoErro(int MovimentoID)
+TKVConsulta TErroMovimento::ConsultaMovimentoErro(int MovimentoID) const
 {
     // Listed by its critique rows (warnings only too); the movement's own name and codes.
     TKVConsulta c = consultaMovimentos(
         QStringLiteral("T1.MovimentoID, T1.cco, T1.nome, T1.cpf, T1.id_beneficiario, T1.id_tipo_movimento"),
-        QStringLiteral("Movimento T1"), QStringLiteral("T1.MovimentoID"));
+        QStringLiteral("Movimento T1"), QStringLiteral("T1.MovimentoID"), Par());
     c.Condicoes << QStringLiteral("exists (select 1 from MovimentoErro T2 where T2.MovimentoID = T1.MovimentoID)");
     if (MovimentoID != -1) {
         c.Condicoes << QStringLiteral("T1.MovimentoID = :pMovimentoID");
@@ -109,13 +116,13 @@ TKVConsulta TErroMovimento::ConsultaMovimentoErro(int MovimentoID)
     return c;
 }
 
-TKVConsulta TErroMovimento::ConsultaMovimentoComErro(const QString& ErroID)
+TKVConsulta TErroMovimento::ConsultaMovimentoComErro(const QString& ErroID) const
 {
     // One row per critique of the code, as the list by code always showed.
     TKVConsulta c = consultaMovimentos(QStringLiteral("T2.MovimentoErroID, T1.MovimentoID, T1.cco, T1.nome, T1.cpf, "
                                                       "T1.id_beneficiario, T1.id_tipo_movimento"),
                                        QStringLiteral("Movimento T1 inner join MovimentoErro T2 on T1.MovimentoID = T2.MovimentoID"),
-                                       QStringLiteral("T2.MovimentoErroID"));
+                                       QStringLiteral("T2.MovimentoErroID"), Par());
     c.Condicoes << QStringLiteral("T2.ErroID = :pErroID");
     c.Parametros.insert(QStringLiteral("pErroID"), ErroID);
     return c;
@@ -127,7 +134,7 @@ void TErroMovimento::CarregarCriticasPorMovimento(TKVQuery& qry)
                     QStringLiteral(" T2.TipoAlerta, T2.ErroID, T2.ConteudoCampo"),
                     QStringLiteral(" from Movimento T1 inner join MovimentoErro T2 on T1.MovimentoID = T2.MovimentoID"),
                     QStringLiteral(" where T1.id_operadora = :pID_operadora and T1.ID_trimestre = :pID_Trimestre"),
-                    QStringLiteral(" order by T1.id_tipo_movimento, T2.nome, T1.MovimentoID, T2.erroid, T2.MovimentoErroID")});
+                    QStringLiteral(" order by T1.id_tipo_movimento, T2.nome, T1.MovimentoID, T2.erroid, T2.MovimentoErroID")}, Par());
 }
 
 void TErroMovimento::CarregarMovimentosPorErro(TKVQuery& qry)
@@ -136,7 +143,7 @@ void TErroMovimento::CarregarMovimentosPorErro(TKVQuery& qry)
                     QStringLiteral(" T1.id_tipo_movimento"),
                     QStringLiteral(" from Movimento T1 inner join MovimentoErro T2 on T1.MovimentoID = T2.MovimentoID"),
                     QStringLiteral(" where T1.id_operadora = :pID_operadora and T1.ID_trimestre = :pID_Trimestre"),
-                    QStringLiteral(" order by T2.erroid, T1.id_tipo_movimento, T2.nome, T1.MovimentoID")});
+                    QStringLiteral(" order by T2.erroid, T1.id_tipo_movimento, T2.nome, T1.MovimentoID")}, Par());
 }
 
 void TErroMovimento::CarregarErrosPorMovimento(int MovimentoID, TKVMemTable& target)
@@ -151,8 +158,8 @@ void TErroMovimento::CarregarErrosPorMovimento(int MovimentoID, TKVMemTable& tar
                     QStringLiteral(" and t3.ID_trimestre = :pID_Trimestre order by t1.MovimentoErroID")},
         false);
     qry->SetParam(QStringLiteral("pMovimentoID"), MovimentoID);
-    qry->SetParam(QStringLiteral("pID_operadora"), KVApp->GetVar(QStringLiteral("id_operadora")).toString());
-    qry->SetParam(QStringLiteral("pID_Trimestre"), KVApp->GetVar(QStringLiteral("id_trimestre")).toString());
+    qry->SetParam(QStringLiteral("pID_operadora"), Par().Operadora);
+    qry->SetParam(QStringLiteral("pID_Trimestre"), Par().Competencia);
     qry->Open();
     const int cErro = target.IndexOfOrAdd(QStringLiteral("ErroID"), 4);
     const int cTipo = target.IndexOfOrAdd(QStringLiteral("TipoAlerta"), 5);
@@ -179,7 +186,8 @@ void TErroMovimento::CarregarErrosPorMovimento(int MovimentoID, TKVMemTable& tar
 
 void TErroMovimento::GetQtdErroEAvisoErroMovimento(int& QtdAviso, int& QtdErro)
 {
-    const auto contar = [](const QString& tipo) {
+    const TParTrabalho par = Par();
+    const auto contar = [&par](const QString& tipo) {
         auto qry = KVData::CreateQuery(
             QStringList{QStringLiteral("select count(distinct t1.erroid) as qtd from MovimentoErro t1"),
                         QStringLiteral(" inner join Movimento t2 on t1.MovimentoID = t2.MovimentoID"),
@@ -187,8 +195,8 @@ void TErroMovimento::GetQtdErroEAvisoErroMovimento(int& QtdAviso, int& QtdErro)
                         QStringLiteral(" and t2.ID_trimestre = :pID_Trimestre")},
             false);
         qry->SetParam(QStringLiteral("pTipoAlerta"), tipo);
-        qry->SetParam(QStringLiteral("pID_operadora"), KVApp->GetVar(QStringLiteral("id_operadora")).toString());
-        qry->SetParam(QStringLiteral("pID_Trimestre"), KVApp->GetVar(QStringLiteral("id_trimestre")).toString());
+        qry->SetParam(QStringLiteral("pID_operadora"), par.Operadora);
+        qry->SetParam(QStringLiteral("pID_Trimestre"), par.Competencia);
         qry->Open();
         return qry->FieldAsInteger(QStringLiteral("qtd"));
     };

@@ -2,18 +2,24 @@
 
 #include <QString>
 
+#include "Dominio.ParTrabalho.h"
 #include "KV.Consulta.h"
+#include "KV.TabelaModel.h"
 
 class TKVQuery;
 class TKVMemTable;
 
 // The read side of the movement critiques (table MovimentoErro, written by the latest movement
-// validation) for the critique list and its reports. Every query is limited to the working
-// operator and competence (application variables "id_operadora" and "id_trimestre", bound as
-// text). A movement is listed when it has critique rows, warnings only included. Writes nothing.
-class TErroMovimento
+// validation) for the critique list and its reports. Every query is limited to the pair's
+// operator and competence (Par(), bound as text). A movement is listed when it has critique
+// rows, warnings only included. Writes nothing.
+class TErroMovimento : public TComParTrabalho
 {
 public:
+    // Without a pair: the selection's, read when a statement is made.
+    TErroMovimento() = default;
+    explicit TErroMovimento(TParTrabalho par) : TComParTrabalho(std::move(par)) {}
+
     // Counters of CarregarErrosPorMovimento (they add up over calls).
     int QtdErro = 0;
     int QtdAviso = 0;
@@ -25,6 +31,8 @@ public:
     void CarregarMovimentoErro(TKVQuery& qry, int MovimentoID = -1);
     // The distinct critique codes with their message and alert type.
     void CarregarTodosErros(TKVQuery& qry);
+    // The same rows copied out (one per code and alert type: a few hundred at most).
+    TKVLinhas LerTodosErros();
     // The movements with a critique of that code, ordered by kind and name.
     void CarregarMovimentoComErro(TKVQuery& qry, const QString& ErroID);
 
@@ -32,8 +40,8 @@ public:
     // critique lists of a whole competence may hold a million rows). Fields MovimentoID, cco, nome,
     // cpf, id_beneficiario, id_tipo_movimento and Procedimento (the kind's name); ordered by kind,
     // name and a unique key.
-    static TKVConsulta ConsultaMovimentoErro(int MovimentoID = -1);
-    static TKVConsulta ConsultaMovimentoComErro(const QString& ErroID);
+    TKVConsulta ConsultaMovimentoErro(int MovimentoID = -1) const;
+    TKVConsulta ConsultaMovimentoComErro(const QString& ErroID) const;
     // The kind's name of an id_tipo_movimento ("1" "Inclusão" ... "5" "Reativação"), as a SQL
     // expression over the column given.
     static QString ExpressaoProcedimento(const QString& coluna);

@@ -99,10 +99,10 @@ TDesfechoGeracaoXML TGeracaoXML::Executar(const TPedidoGeracaoXML& pedido, const
     }
     // The user's folder and schema choice hold from the attempt on, whatever becomes of it: a
     // run blocked by critiques is tried again with them once the movements are corrected.
-    FAvisoOpcoes = SalvarOpcoes(pedido.Pasta, ValidarEstrutura);
+    FAvisoOpcoes = SalvarOpcoes(pedido.Par, pedido.Pasta, ValidarEstrutura);
 
     if (!pedido.EnviarSemValidar) {
-        TValidaMovimento validacao(FabricaMotor);
+        TValidaMovimento validacao(pedido.Par, FabricaMotor);
         TResumoMovimento::MarcarTipos(validacao, pedido.Tipos);
         TCaptura captura;
         executor(validacao, TEtapaGeracaoXML::egValidacao, captura.Proteger([&] { return validacao.Validar(); }));
@@ -139,15 +139,14 @@ void TGeracaoXML::Gerar(const TPedidoGeracaoXML& pedido, const TExecutor& execut
     if (PrepararGerador)
         PrepararGerador(gerador);
     const std::function<bool()> chamada = captura.Proteger([&] {
-        DefinirProximoSequencial(pedido.Sequencial);
-        return gerador.Executar(pedido.Pasta, KVApp->GetVarText(QStringLiteral("id_operadora")),
-                                KVApp->GetVarText(QStringLiteral("id_trimestre")));
+        DefinirProximoSequencial(pedido.Par, pedido.Sequencial);
+        return gerador.Executar(pedido.Pasta, pedido.Par);
     });
     executor(gerador, TEtapaGeracaoXML::egGeracao, chamada);
     FArquivos = gerador.ListaArquivoGerado;
     // The field follows the store on every path: files saved before a failure keep their numbers.
     try {
-        FProximoSequencial = ProximoSequencialArmazenado();
+        FProximoSequencial = ProximoSequencialArmazenado(pedido.Par);
     } catch (const std::exception&) {
         // The store cannot be read now: the field keeps what it showed.
     }
@@ -177,21 +176,21 @@ bool TGeracaoXML::ExistemErros()
     return !q->Eof();
 }
 
-int TGeracaoXML::ProximoSequencialArmazenado()
+int TGeracaoXML::ProximoSequencialArmazenado(const TParTrabalho& par)
 {
-    return TOpcaoDAL().GetSequencial() + 1;
+    return TOpcaoDAL(par).GetSequencial() + 1;
 }
 
-void TGeracaoXML::DefinirProximoSequencial(int sequencial)
+void TGeracaoXML::DefinirProximoSequencial(const TParTrabalho& par, int sequencial)
 {
-    if (sequencial != ProximoSequencialArmazenado())
-        TSIBSequencialOpcao().UpdateSequencial(sequencial - 1);
+    if (sequencial != ProximoSequencialArmazenado(par))
+        TSIBSequencialOpcao(par).UpdateSequencial(sequencial - 1);
 }
 
-QString TGeracaoXML::SalvarOpcoes(const QString& pasta, bool validarEstrutura)
+QString TGeracaoXML::SalvarOpcoes(const TParTrabalho& par, const QString& pasta, bool validarEstrutura)
 {
     try {
-        TOpcaoDAL dal;
+        TOpcaoDAL dal(par);
         dal.UpdateValidaXMLGeracao(validarEstrutura);
         if (!KVColuna::Cabe(pasta, KVColuna::Largura(QStringLiteral("Opcao"), QStringLiteral("PASTA_XML"))))
             return QStringLiteral("O nome da pasta é longo demais para ser guardado nas opções; ela deverá ser "

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+#include "Dominio.ParTrabalho.h"
 #include "SIB.XmlWriter.h"
 #include "ResumoMovimento.h"
 #include "ValidaMovimento.h"
@@ -14,6 +15,7 @@ class TGerarXML;
 // What the user asked of the generation window.
 struct TPedidoGeracaoXML
 {
+    TParTrabalho Par;                 // the operator and competence the files are of
     QString Pasta;
     TArrayOfMovimento Tipos;          // the kinds ticked
     qint64 QuantidadeMarcada = 0;     // movements of the kinds ticked
@@ -91,13 +93,13 @@ public:
 
     // The latest validation left a critique of type "Erro" (whatever its code).
     static bool ExistemErros();
-    // The stored number of the working pair plus one: the next file's.
-    static int ProximoSequencialArmazenado();
-    // Makes the next file carry that number (stores its predecessor when it differs).
-    static void DefinirProximoSequencial(int sequencial);
-    // Stores the folder and the schema-check choice in the working pair's row; the warning to
-    // show when they could not be stored (a folder longer than its column is not stored).
-    static QString SalvarOpcoes(const QString& pasta, bool validarEstrutura);
+    // The stored number of the pair plus one: the next file's.
+    static int ProximoSequencialArmazenado(const TParTrabalho& par);
+    // Makes the pair's next file carry that number (stores its predecessor when it differs).
+    static void DefinirProximoSequencial(const TParTrabalho& par, int sequencial);
+    // Stores the folder and the schema-check choice in the pair's row; the warning to show when
+    // they could not be stored (a folder longer than its column is not stored).
+    static QString SalvarOpcoes(const TParTrabalho& par, const QString& pasta, bool validarEstrutura);
     // The schema the files are checked against: a local file named by the INI option XSD, else
     // the address of the regulator's published schema (fetched into the cache by the check,
     // which falls back on EsquemaCarregado() when it cannot be had).

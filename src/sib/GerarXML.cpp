@@ -257,34 +257,33 @@ std::optional<TSIBMovimentoXml> TSIBMovimentoFonteQuery::Proximo()
 
 int TSIBSequencialOpcao::GetSequencial()
 {
-    return TOpcaoDAL().GetSequencial();
+    return TOpcaoDAL(FPar).GetSequencial();
 }
 
 void TSIBSequencialOpcao::UpdateSequencial(int sequencial)
 {
-    TOpcaoDAL dal;
+    TOpcaoDAL dal(FPar);
     dal.UpdateSequencial(sequencial);
     if (dal.GetSequencial() == sequencial)
         return;
     // The working pair has no settings row: without one the number would be lost and the next
     // file would carry it again. The settings row moves to the pair (an empty table gets it), so
     // the table never gains a second row.
-    TOpcaoDAL::GravarUltimaOperadoraTrimestre(KVApp->GetVarText(QStringLiteral("id_operadora")),
-                                              KVApp->GetVarText(QStringLiteral("id_trimestre")));
+    TOpcaoDAL::GravarUltimaOperadoraTrimestre(FPar.Operadora, FPar.Competencia);
     dal.UpdateSequencial(sequencial);
 }
 
 TGerarXML::TGerarXML() = default;
 TGerarXML::~TGerarXML() = default;
 
-QString TGerarXML::MotivoNaoEnvio()
+QString TGerarXML::MotivoNaoEnvio(const TParTrabalho& par)
 {
     auto query = KVData::CreateQuery(QStringList{QStringLiteral("select * from operadora where id_operadora = "
                                                                 ":pid_operadora and"),
                                                  QStringLiteral("id_trimestre = :pid_trimestre")},
                                      false);
-    query->SetParam(QStringLiteral("pid_operadora"), KVApp->GetVar(QStringLiteral("id_operadora")).toString());
-    query->SetParam(QStringLiteral("pid_trimestre"), KVApp->GetVar(QStringLiteral("id_trimestre")).toString());
+    query->SetParam(QStringLiteral("pid_operadora"), par.Operadora);
+    query->SetParam(QStringLiteral("pid_trimestre"), par.Competencia);
     query->Open();
     if (query->Eof())
         return QString();
@@ -294,30 +293,26 @@ QString TGerarXML::MotivoNaoEnvio()
         KVString::Equals(query->FieldAsString(QStringLiteral("Inexistencia_atualizacao")), s));
 }
 
-bool TGerarXML::Executar(const QString& Pasta, const QString& OperadoraID, const QString& TrimestreID)
+bool TGerarXML::Executar(const QString& Pasta, const TParTrabalho& par)
 {
     IniciarExecucao();
     FSubjectInfo.Position = 0;
     NotifyObservers();
-    if (OperadoraID != KVApp->GetVar(QStringLiteral("id_operadora")).toString()
-        || TrimestreID != KVApp->GetVar(QStringLiteral("id_trimestre")).toString())
-        return Falhar(QStringLiteral("A operadora %1 e a competência %2 não são as de trabalho.")
-                          .arg(OperadoraID, TrimestreID));
 
     const TSIBXmlWriter::Relogio relogio =
         m_relogio ? m_relogio : TSIBXmlWriter::Relogio([] { return QDateTime::currentDateTime(); });
-    TSIBMovimentoFonteQuery fonte(Conn, OperadoraID, TrimestreID, MovimentoGerar, InexistenciaBeneficiarioAtiva,
+    TSIBMovimentoFonteQuery fonte(Conn, par.Operadora, par.Competencia, MovimentoGerar, InexistenciaBeneficiarioAtiva,
                                   KVDate::FromQDate(relogio().date()));
     FSubjectInfo.Max = static_cast<int>(fonte.Quantidade());
 
     TSIBXmlWriter::Cabecalho cabecalho;
-    cabecalho.OperadoraID = OperadoraID;
+    cabecalho.OperadoraID = par.Operadora;
     cabecalho.VersaoAplicativo = m_versao ? *m_versao : (KVApp ? KVApp->ProductVersion() : QString());
     cabecalho.ValidarXML = ValidarXML;
     if (fonte.Quantidade() == 0)
-        cabecalho.MotivoNaoEnvio = MotivoNaoEnvio();
+        cabecalho.MotivoNaoEnvio = MotivoNaoEnvio(par);
 
-    TSIBSequencialOpcao sequencial;
+    TSIBSequencialOpcao sequencial(par);
     TSIBXmlWriter writer(cabecalho, sequencial, relogio);
     writer.SetQtdMaximaPorArquivo(qtdMaximaPorArquivo);
     const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "Dominio.ParTrabalho.h"
 #include "KV.Patterns.h"
 #include "KV.Xml.h"
 #include "SIB.IN55.h"
@@ -47,14 +48,18 @@ private:
     TKVXMLEscape m_escape;
 };
 
-// The stored sequence of the working operator and competence (TOpcaoDAL). A competence without
-// its settings row gets one when the first file is stored, so the next file never repeats the
+// The stored sequence of one operator and competence (TOpcaoDAL). A competence without its
+// settings row gets one when the first file is stored, so the next file never repeats the
 // number.
 class TSIBSequencialOpcao : public TSIBSequencial
 {
 public:
+    explicit TSIBSequencialOpcao(TParTrabalho par) : FPar(std::move(par)) {}
     int GetSequencial() override;
     void UpdateSequencial(int sequencial) override;
+
+private:
+    TParTrabalho FPar;
 };
 
 // Writes the SIB submission files of one operator and competence from table Movimento: the
@@ -80,15 +85,14 @@ public:
     // The version written in the header; the application's product version by default.
     void SetVersaoAplicativo(const QString& versao) { m_versao = versao; }
 
-    // Writes into Pasta (an existing folder) for the working operator and competence, which
-    // OperadoraID and TrimestreID must be: the sequence numbers are kept by the working ones.
-    // True when every file is written; false with MensagemErro() otherwise.
-    bool Executar(const QString& Pasta, const QString& OperadoraID, const QString& TrimestreID);
+    // Writes into Pasta (an existing folder) the movements of the pair, whose settings row keeps
+    // the sequence numbers. True when every file is written; false with MensagemErro() otherwise.
+    bool Executar(const QString& Pasta, const TParTrabalho& par);
     void GetArquivosGerado(QStringList& lista) const { lista.append(ListaArquivoGerado); }
 
-    // The reason code of a competence without movement, from its Operadora row read with the
-    // same test as TDOVRINLib::MarcouSemMovimento: "62", "61" or empty.
-    static QString MotivoNaoEnvio();
+    // The reason code of a competence without movement, from the pair's Operadora row read with
+    // the same test as TDOVRINLib::MarcouSemMovimento: "62", "61" or empty.
+    static QString MotivoNaoEnvio(const TParTrabalho& par);
 
 private:
     TSIBXmlWriter::Relogio m_relogio;

@@ -47,12 +47,21 @@ QString formatar(int n)
     return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(n);
 }
 
+// The critique rule engine when no factory is given.
+TValidaMovimento::TFabricaMotor ComMotorPadrao(TValidaMovimento::TFabricaMotor fabrica)
+{
+    if (!fabrica)
+        return [] { return std::make_unique<TGenericoValida>(); };
+    return fabrica;
+}
+
 } // namespace
 
-TValidaMovimento::TValidaMovimento(TFabricaMotor fabrica) : FFabrica(std::move(fabrica))
+TValidaMovimento::TValidaMovimento(TFabricaMotor fabrica) : FFabrica(ComMotorPadrao(std::move(fabrica))) {}
+
+TValidaMovimento::TValidaMovimento(TParTrabalho par, TFabricaMotor fabrica)
+    : TComParTrabalho(std::move(par)), FFabrica(ComMotorPadrao(std::move(fabrica)))
 {
-    if (!FFabrica)
-        FFabrica = [] { return std::make_unique<TGenericoValida>(); };
 }
 
 TValidaMovimento::~TValidaMovimento() = default;
@@ -92,15 +101,16 @@ bool TValidaMovimento::Validar()
     FSubjectInfo.Max = 0;
     FQtdValidado = 0;
     NotifyObservers();
-    const QString operadora = KVApp->GetVar(QStringLiteral("id_operadora")).toString();
-    const QString trimestre = KVApp->GetVar(QStringLiteral("id_trimestre")).toString();
+    const TParTrabalho par = Par();
+    const QString& operadora = par.Operadora;
+    const QString& trimestre = par.Competencia;
 
     TKVTransaction transacao;
     FInserir.reset();
     FMarcar.reset();
     if (!LimparCriticas(operadora, trimestre))
         return Cancelar();
-    FUtilizarBaseANS = TOperadoraOpcaoDAL().GetVerificarBaseANS();
+    FUtilizarBaseANS = TOperadoraOpcaoDAL(par).GetVerificarBaseANS();
 
     const struct { bool marcado; const char* codigo; } tipos[] = {
         {Inclusao, "1"}, {Retificacao, "2"}, {MudancaContratual, "3"}, {Cancelamento, "4"}, {Reativacao, "5"},
@@ -262,8 +272,9 @@ bool TValidaMovimento::Validar(int MovimentoID)
 {
     IniciarExecucao();
     FOcorreuErro = false;
-    const QString operadora = KVApp->GetVar(QStringLiteral("id_operadora")).toString();
-    const QString trimestre = KVApp->GetVar(QStringLiteral("id_trimestre")).toString();
+    const TParTrabalho par = Par();
+    const QString& operadora = par.Operadora;
+    const QString& trimestre = par.Competencia;
     auto qry = KVData::CreateQuery(QStringList{QStringLiteral("select * from movimento where MovimentoID = :pMovimentoID"),
                                                QStringLiteral(" and id_operadora = :pid_operadora and id_trimestre = "
                                                               ":pid_trimestre")},

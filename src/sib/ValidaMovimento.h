@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "Dominio.ParTrabalho.h"
 #include "GenericoValida.Interface.h"
 #include "KV.Patterns.h"
 
@@ -21,12 +22,14 @@ class TMovimentoModel;
 // their operator) and TemErro = "S" on the movements with an error. The run is one transaction:
 // a cancel or a failure leaves the critiques and marks of the previous validation as they were.
 // GUI thread.
-class TValidaMovimento : public TSubject
+class TValidaMovimento : public TSubject, public TComParTrabalho
 {
 public:
     // Where the engines come from (one per kind pass); the critique rule engine by default.
     using TFabricaMotor = std::function<std::unique_ptr<IGenericoValida>()>;
+    // Without a pair: the selection's, read when a run starts.
     explicit TValidaMovimento(TFabricaMotor fabrica = {});
+    TValidaMovimento(TParTrabalho par, TFabricaMotor fabrica);
     ~TValidaMovimento() override;
 
     // Movements between two progress notifications (the critiques gathered are written then).

@@ -17,13 +17,26 @@ QString tipoAlerta(const TKVAlert& a)
     return a.AlertType == TAlertType::atError ? QStringLiteral("Erro") : QStringLiteral("Aviso");
 }
 
+// The critique rule engine when no factory is given.
+TValidarBeneficiario::TFabricaMotor comMotorPadrao(TValidarBeneficiario::TFabricaMotor fabrica)
+{
+    if (!fabrica)
+        return [] { return std::make_unique<TGenericoValida>(); };
+    return fabrica;
+}
+
 } // namespace
 
 TValidarBeneficiario::TValidarBeneficiario(TOrigemBeneficiario OrigemBeneficiario, TFabricaMotor fabrica)
-    : FRegistro(TSIBRegistro::De(OrigemBeneficiario).value_or(*TSIBRegistro::De(obOPS))), FFabrica(std::move(fabrica))
+    : FRegistro(TSIBRegistro::De(OrigemBeneficiario).value_or(*TSIBRegistro::De(obOPS))),
+      FFabrica(comMotorPadrao(std::move(fabrica)))
 {
-    if (!FFabrica)
-        FFabrica = [] { return std::make_unique<TGenericoValida>(); };
+}
+
+TValidarBeneficiario::TValidarBeneficiario(TParTrabalho par, TOrigemBeneficiario OrigemBeneficiario, TFabricaMotor fabrica)
+    : TComParTrabalho(std::move(par)), FRegistro(TSIBRegistro::De(OrigemBeneficiario).value_or(*TSIBRegistro::De(obOPS))),
+      FFabrica(comMotorPadrao(std::move(fabrica)))
+{
 }
 
 TValidarBeneficiario::~TValidarBeneficiario() = default;
@@ -45,9 +58,10 @@ bool TValidarBeneficiario::ValidarTodos()
     FSubjectInfo.Position = 0;
     FSubjectInfo.Max = 0;
     NotifyObservers();
-    const QString operadora = KVApp->GetVar(QStringLiteral("id_operadora")).toString();
-    FSubjectInfo.Max = FRegistro.Origem == obANS ? TBeneficiario_ANSDAL().GetTotalBeneficiario(Situacao)
-                                                 : TBeneficiarioDAL().GetTotalBeneficiario(Situacao);
+    const TParTrabalho par = Par();
+    const QString& operadora = par.Operadora;
+    FSubjectInfo.Max = FRegistro.Origem == obANS ? TBeneficiario_ANSDAL(par).GetTotalBeneficiario(Situacao)
+                                                 : TBeneficiarioDAL(par).GetTotalBeneficiario(Situacao);
 
     TKVTransaction transacao;
     {
@@ -132,7 +146,7 @@ void TValidarBeneficiario::Marcar(int primeiro, int ultimo, const QList<int>& co
                                           "between :pPrimeiro and :pUltimo");
     if (!Situacao.isEmpty())
         limpos->SQL() << QStringLiteral(" and Situacao = :pSituacao");
-    limpos->SetParam(QStringLiteral("pID_operadora"), KVApp->GetVar(QStringLiteral("id_operadora")).toString());
+    limpos->SetParam(QStringLiteral("pID_operadora"), Par().Operadora);
     limpos->SetParam(QStringLiteral("pPrimeiro"), primeiro);
     limpos->SetParam(QStringLiteral("pUltimo"), ultimo);
     if (!Situacao.isEmpty())
@@ -146,7 +160,7 @@ bool TValidarBeneficiario::ValidarBeneficiario(int BeneficiarioID)
 {
     IniciarExecucao();
     FOcorreuErro = false;
-    const QString operadora = KVApp->GetVar(QStringLiteral("id_operadora")).toString();
+    const QString operadora = Par().Operadora;
     std::unique_ptr<IGenericoValida> motor = FFabrica();
     bool encontrado = false;
     bool limpo = true;

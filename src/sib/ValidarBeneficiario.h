@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "Dominio.ParTrabalho.h"
 #include "Dominio.Types.h"
 #include "GenericoValida.Interface.h"
 #include "KV.Patterns.h"
@@ -15,12 +16,14 @@
 // The alerts become critique rows and TemErro is "S" for a beneficiary with any alert, "N"
 // otherwise. Each run is one transaction: a cancel or a failure leaves the register and its
 // critiques as they were. GUI thread.
-class TValidarBeneficiario : public TSubject
+class TValidarBeneficiario : public TSubject, public TComParTrabalho
 {
 public:
     using TFabricaMotor = std::function<std::unique_ptr<IGenericoValida>()>;
 
+    // Without a pair: the selection's operator, read when a run starts.
     explicit TValidarBeneficiario(TOrigemBeneficiario OrigemBeneficiario, TFabricaMotor fabrica = {});
+    TValidarBeneficiario(TParTrabalho par, TOrigemBeneficiario OrigemBeneficiario, TFabricaMotor fabrica = {});
     ~TValidarBeneficiario() override;
 
     // Beneficiaries between two progress notifications.

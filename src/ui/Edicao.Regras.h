@@ -87,15 +87,14 @@ int KVGravarRegistro(DAL& dal, M& model, int M::*id, const QString& campoId, boo
     return model.*id;
 }
 
-// Gives a new record the defaults of the options row of the working operator and competence
-// (only those columns; the model's other columns stay as they are). False, with nothing set,
-// when the pair has no options row.
+// Gives a new record the defaults of the options row of the pair (only those columns; the
+// model's other columns stay as they are). False, with nothing set, when the pair has no options
+// row.
 template <class M>
-bool KVAplicarPadroesOpcao(M& model, const QStringList& colunas = KVEdicaoRegras::ColunasPadrao())
+bool KVAplicarPadroesOpcao(const TParTrabalho& par, M& model, const QStringList& colunas = KVEdicaoRegras::ColunasPadrao())
 {
     TOpcaoModel opcao;
-    if (!TOpcaoDAL().Find(KVApp->GetVarText(QStringLiteral("id_operadora")),
-                          KVApp->GetVarText(QStringLiteral("id_trimestre")), opcao))
+    if (!TOpcaoDAL(par).Find(par.Operadora, par.Competencia, opcao))
         return false;
     for (const QString& c : colunas)
         KVEntityGenerico<M>::Atribuir(model, c, KVEntityGenerico<TOpcaoModel>::Valor(opcao, c));

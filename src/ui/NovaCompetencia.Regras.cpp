@@ -7,7 +7,6 @@
 #include "LW.Competencia.h"
 
 namespace {
-QString varText(const QString& name) { return TKVApplication::GetInstance()->GetVar(name).toString(); }
 
 void lerLinha(const TKVQuery& qry, TOperadoraModel& model)
 {
@@ -57,13 +56,13 @@ bool TNovaCompetenciaRegras::CarregarUltimaCompetencia(const QString& idOperador
     return found;
 }
 
-bool TNovaCompetenciaRegras::CarregarAtual(TOperadoraModel& model)
+bool TNovaCompetenciaRegras::CarregarAtual(const TParTrabalho& par, TOperadoraModel& model)
 {
     auto qry = KVData::CreateQuery(QStringLiteral("select * from operadora where id_operadora = :pid_operadora and "
                                                   "id_trimestre = :pid_trimestre"),
                                    false);
-    qry->SetParam(QStringLiteral("pid_operadora"), varText(QStringLiteral("id_operadora")));
-    qry->SetParam(QStringLiteral("pid_trimestre"), varText(QStringLiteral("id_trimestre")));
+    qry->SetParam(QStringLiteral("pid_operadora"), par.Operadora);
+    qry->SetParam(QStringLiteral("pid_trimestre"), par.Competencia);
     qry->Open();
     if (qry->Eof())
         return false;
@@ -93,15 +92,16 @@ QString TNovaCompetenciaRegras::PerguntaCritica(const QString& caption)
            + QStringLiteral("Todos os Procedimentos apontados serão excluídos. Confirma ?");
 }
 
-void TNovaCompetenciaRegras::Gravar(const TOperadoraModel& model, bool inserindo, bool excluirMovimentos)
+void TNovaCompetenciaRegras::Gravar(const TParTrabalho& par, const TOperadoraModel& model, bool inserindo,
+                                    bool excluirMovimentos)
 {
     TKVTransaction transacao(KVData::DefaultConnection(), TKVTransaction::TKind::Sql);
     if (excluirMovimentos) {
         auto del = KVData::CreateQuery(QStringLiteral("delete from movimento where id_operadora = :pid_operadora and "
                                                       "id_trimestre = :pid_trimestre"),
                                        false);
-        del->SetParam(QStringLiteral("pid_operadora"), varText(QStringLiteral("id_operadora")));
-        del->SetParam(QStringLiteral("pid_trimestre"), varText(QStringLiteral("id_trimestre")));
+        del->SetParam(QStringLiteral("pid_operadora"), par.Operadora);
+        del->SetParam(QStringLiteral("pid_trimestre"), par.Competencia);
         del->ExecSQL();
     }
     const QString sql =

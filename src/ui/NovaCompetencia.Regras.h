@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "Dominio.ParTrabalho.h"
 #include "Operadora.Base.Entity.h"
 
 // The rules of the new / edit operator-and-competence dialog apart from its widgets.
@@ -22,8 +23,8 @@ public:
     // The latest competence's row of an operator into model (name, CNPJ and the two marks);
     // false when the operator has no row.
     static bool CarregarUltimaCompetencia(const QString& idOperadora, TOperadoraModel& model);
-    // The working pair's row (application variables); false when there is none.
-    static bool CarregarAtual(TOperadoraModel& model);
+    // The pair's row; false when there is none.
+    static bool CarregarAtual(const TParTrabalho& par, TOperadoraModel& model);
 
     // The caption of the mark that newly became true, the atualização one when both did;
     // empty when none did (no question then).
@@ -31,8 +32,8 @@ public:
                                 const QString& captionAtualizacao, const QString& captionBeneficiario);
     static QString PerguntaCritica(const QString& caption);
 
-    // Stores the row: the movements of the working pair are deleted first when asked, and
-    // both happen in one transaction (nothing is kept when either fails). Throws
+    // Stores the row: the movements of the pair (the one being edited) are deleted first when
+    // asked, and both happen in one transaction (nothing is kept when either fails). Throws
     // EKVDatabaseError with the engine's text.
-    static void Gravar(const TOperadoraModel& model, bool inserindo, bool excluirMovimentos);
+    static void Gravar(const TParTrabalho& par, const TOperadoraModel& model, bool inserindo, bool excluirMovimentos);
 };

@@ -177,3 +177,18 @@ void KVUpgradedDatabaseTest::InsertMovimento(int id, const QString& tipo, QVaria
         colunas.insert(QStringLiteral("ID_TRIMESTRE"), kTrimestre);
     Insert(QStringLiteral("Movimento"), colunas);
 }
+
+void KVUpgradedDatabaseTest::ApagarTabela(const QString& tabela)
+{
+    const QStringList chaves = Rows(QStringLiteral("select trim(f.rdb$relation_name), trim(f.rdb$constraint_name) "
+                                                   "from rdb$relation_constraints f "
+                                                   "join rdb$ref_constraints r on r.rdb$constraint_name = f.rdb$constraint_name "
+                                                   "join rdb$relation_constraints p on p.rdb$constraint_name = r.rdb$const_name_uq "
+                                                   "where p.rdb$relation_name = ?"),
+                                    {tabela.toUpper()});
+    for (const QString& chave : chaves) {
+        const QStringList partes = chave.split(QLatin1Char('|'));
+        Exec(QStringLiteral("alter table %1 drop constraint %2").arg(partes.at(0), partes.at(1)));
+    }
+    Exec(QStringLiteral("drop table ") + tabela);
+}

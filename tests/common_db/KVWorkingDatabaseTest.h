@@ -44,6 +44,9 @@ protected:
     // A movement of the working operator and competence with its id, kind and further columns.
     void InsertMovimento(int id, const QString& tipo, QVariantMap colunas = {});
     static void SetWorking(const QString& operadora, const QString& trimestre);
+    // Drops a table with the foreign keys that point at it: a read of it then fails as it does
+    // on a damaged or foreign database.
+    void ApagarTabela(const QString& tabela);
 
     static inline const QString kOperadora = QStringLiteral("005711");
     static inline const QString kTrimestre = QStringLiteral("202401");

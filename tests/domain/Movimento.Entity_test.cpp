@@ -188,14 +188,14 @@ TEST_F(MovimentoTest, TheCopysDataOfAPageOfCcos)
     for (int i = 0; i < TMovimentoDAL::kMaxCCOPorLeitura; ++i)
         ccos << QStringLiteral("9%1").arg(i, 11, 10, QLatin1Char('0'));
     ccos << QStringLiteral("000000000004");
-    const QHash<QString, TMovimentoDadosCopia> dados = TMovimentoDAL::DadosDaCopia(ccos);
+    const QHash<QString, TMovimentoDadosCopia> dados = TMovimentoDAL().DadosDaCopia(ccos);
     QStringList lidos;
     for (auto it = dados.cbegin(); it != dados.cend(); ++it)
         lidos << it.key() + '|' + it->ID_Beneficiario + '|' + it->Nome + '|' + it->CPF;
     lidos.sort();
     EXPECT_EQ(lidos, (QStringList{QStringLiteral("000000000001|B-3|ANA ANS|00000000003"),
                                   QStringLiteral("000000000004|B-4|BIA ANS|00000000004")}));
-    EXPECT_TRUE(TMovimentoDAL::DadosDaCopia({}).isEmpty());
+    EXPECT_TRUE(TMovimentoDAL().DadosDaCopia({}).isEmpty());
 }
 
 TEST_F(MovimentoTest, ChosenMovementsGoWithTheirCritiquesAllOrNone)
@@ -237,6 +237,23 @@ TEST_F(MovimentoTest, DeletingChosenKindsKeepsOtherPairsAndTheirCritiques)
     ASSERT_TRUE(dal.ExcluirMovimentoTipos({QStringLiteral("1"), QStringLiteral("3")}));
     EXPECT_EQ(Column(QStringLiteral("select MovimentoID from Movimento order by 1")), (QVariantList{3, 4, 5}));
     EXPECT_EQ(Column(QStringLiteral("select MovimentoID from MovimentoErro order by 1")), (QVariantList{3, 4, 5}));
+}
+
+// The kinds offered by the deletion of the competence's movements: every row of the code table,
+// in code order, the code without the blanks a database may pad it with.
+TEST_F(MovimentoTest, TheKindsOfMovementInCodeOrder)
+{
+    const auto lista = [] {
+        QStringList out;
+        for (const TKVItemCombo& t : TMovimentoDAL::TiposMovimento())
+            out << t.Valor.toString() + QLatin1Char('|') + t.Descricao;
+        return out;
+    };
+    EXPECT_EQ(lista(), (QStringList{"1|Inclusão", "2|Retificação", "3|Mudança Contratual", "4|Cancelamento", "5|Reativação"}));
+    Exec(QStringLiteral("update TB_TIPO_MOVIMENTO set DESCRICAO = 'Reativar' where ID_TIPO_MOVIMENTO = '5'"));
+    EXPECT_EQ(lista().last(), QStringLiteral("5|Reativar"));
+    ApagarTabela(QStringLiteral("TB_TIPO_MOVIMENTO"));
+    EXPECT_THROW(TMovimentoDAL::TiposMovimento(), EKVDatabaseError);
 }
 
 namespace {

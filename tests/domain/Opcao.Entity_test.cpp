@@ -227,11 +227,11 @@ TEST_F(OpcaoTest, NoPathAddsASecondRow)
 {
     Exec(QStringLiteral("insert into Opcao (ID_OPERADORA, ID_TRIMESTRE, OpcaoID, TEMA) values ('005711', '202401', 1, 'Claro')"));
     const struct { const char* name; std::function<void()> run; const char* pair; } cases[] = {
-        {"SetUltimoArquivoRPX", [] { SetWorking(QStringLiteral("300001"), QStringLiteral("202401"));
-                                     TOpcaoDAL().SetUltimoArquivoRPX(QStringLiteral("/tmp/r.rpx")); },
+        {"SetUltimoArquivoRPX", [] { TOpcaoDAL(TParTrabalho{QStringLiteral("300001"), QStringLiteral("202401")})
+                                         .SetUltimoArquivoRPX(QStringLiteral("/tmp/r.rpx")); },
          "300001/202401"},
-        {"SetPermiteAlterarBaseANS", [] { SetWorking(QStringLiteral("300002"), QStringLiteral("202402"));
-                                          TOpcaoDAL().SetPermiteAlterarBaseANS(QStringLiteral("S")); },
+        {"SetPermiteAlterarBaseANS", [] { TOpcaoDAL(TParTrabalho{QStringLiteral("300002"), QStringLiteral("202402")})
+                                              .SetPermiteAlterarBaseANS(QStringLiteral("S")); },
          "300002/202402"},
         {"InsertOrUpdate", [] { TOpcao o;
                                 o.Model().ID_Operadora = QStringLiteral("300003");
@@ -289,4 +289,24 @@ TEST_F(OpcaoTest, WritingChosenColumnsLeavesEverythingElseAsStored)
         EXPECT_EQ(Scalar(QStringLiteral("select PASTA_XML from Opcao where ID_TRIMESTRE = '202401'")).toString(),
                   QStringLiteral("/a/"));
     }
+}
+
+// A settings DAL given its pair reads and writes that pair's row whatever the selection holds;
+// one made without reads the selection when a statement runs.
+TEST_F(OpcaoTest, ADalGivenAPairKeepsToItWhateverTheSelection)
+{
+    TOpcaoDAL::GravarUltimaOperadoraTrimestre(QStringLiteral("005711"), QStringLiteral("202401"));
+    Exec(QStringLiteral("update Opcao set SEQUENCIAL = 4, IN55TIPOALERTA = 'A'"));
+    TOpcaoDAL dado(TParTrabalho{QStringLiteral("005711"), QStringLiteral("202401")});
+    TOpcaoDAL selecao;
+    SetWorking(QStringLiteral("300001"), QStringLiteral("202402"));
+    EXPECT_EQ(dado.GetSequencial(), 4);
+    EXPECT_EQ(dado.GetIN55TipoAlerta(), QStringLiteral("A"));
+    EXPECT_EQ(selecao.GetSequencial(), 0);
+    EXPECT_EQ(selecao.Par(), (TParTrabalho{QStringLiteral("300001"), QStringLiteral("202402")}));
+    TOpcaoDAL(TParTrabalho{QStringLiteral("005711"), QStringLiteral("202401")}).UpdateSequencial(9);
+    EXPECT_EQ(Rows(QStringLiteral("select ID_OPERADORA, ID_TRIMESTRE, SEQUENCIAL from Opcao")),
+              QStringList{QStringLiteral("005711|202401|9")});
+    SetWorking(QStringLiteral("005711"), QStringLiteral("202401"));
+    EXPECT_EQ(selecao.GetSequencial(), 9);
 }

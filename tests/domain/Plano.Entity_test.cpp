@@ -3,6 +3,8 @@
 #include "DomainTestDatabase.h"
 #include "Plano.Entity.h"
 
+#include <tuple>
+
 namespace {
 
 class PlanoTest : public DomainDatabaseTest
@@ -46,8 +48,8 @@ TEST_F(PlanoTest, InsertFindCountDelete)
     ASSERT_TRUE(p.DAL().Find(lido, QVariantList{QStringLiteral("005711"), QStringLiteral("SCPA"), QStringLiteral("77")}));
     EXPECT_EQ(lido.ID_TIPO_CONTRATACAO, 2);
     EXPECT_TRUE(p.BLL().PlanoExists(QStringLiteral("RPS"), QStringLiteral("123456789")));
-    SetWorking(QStringLiteral("300001"), QStringLiteral("202401"));
-    EXPECT_FALSE(p.BLL().PlanoExists(QStringLiteral("RPS"), QStringLiteral("123456789")));
+    EXPECT_FALSE(TPlanoBLL(TParTrabalho{QStringLiteral("300001"), QStringLiteral("202401")})
+                     .PlanoExists(QStringLiteral("RPS"), QStringLiteral("123456789")));
     ASSERT_TRUE(p.DAL().DeleteAll());
     EXPECT_TRUE(p.DAL().IsEmpty());
 }
@@ -133,4 +135,36 @@ TEST_F(PlanoTest, AKeyChangeRewritesTheOnePlanReadAndIsChecked)
     EXPECT_TRUE(dal.Delete(novo));
     EXPECT_FALSE(dal.Delete(novo));
     EXPECT_EQ(dal.RecordCount(), 3);
+}
+
+// The plan page's list: the working operator's plans only, by type and then number, each read
+// from the database as it is now.
+TEST_F(PlanoTest, TheOperatorsPlansAreListedByTypeAndNumber)
+{
+    TPlanoDAL dal;
+    for (const auto& [operadora, tipo, numero] :
+         {std::tuple{"005711", "SCPA", "B2"}, std::tuple{"005711", "RPS", "223456789"}, std::tuple{"300001", "RPS", "000000001"},
+          std::tuple{"005711", "SCPA", "A1"}, std::tuple{"005711", "RPS", "123456789"}})
+        ASSERT_TRUE(dal.Insert(Modelo(QString::fromLatin1(operadora), QString::fromLatin1(tipo), QString::fromLatin1(numero))));
+    const auto planos = [](const char* de) {
+        const TKVLinhas linhas = TPlanoDAL(TParTrabalho{QString::fromLatin1(de), QStringLiteral("202401")})
+                                     .ListarDaOperadora();
+        const int operadora = linhas.Estrutura.indexOf(QStringLiteral("ID_OPERADORA"));
+        const int tipo = linhas.Estrutura.indexOf(QStringLiteral("TIPO_PLANO"));
+        const int numero = linhas.Estrutura.indexOf(QStringLiteral("ID_PLANO"));
+        // Every column of the table comes with the rows.
+        EXPECT_GE(linhas.Estrutura.indexOf(QStringLiteral("ID_TIPO_CONTRATACAO")), 0);
+        QStringList out;
+        for (const auto& l : linhas.Valores)
+            out << l.value(operadora).toString() + QLatin1Char('|') + l.value(tipo).toString().trimmed() + QLatin1Char('|')
+                       + l.value(numero).toString();
+        return out;
+    };
+    // The selection is another operator's: the DAL keeps to the pair it was given.
+    SetWorking(QStringLiteral("300001"), QStringLiteral("202401"));
+    EXPECT_EQ(planos("005711"), (QStringList{"005711|RPS|123456789", "005711|RPS|223456789", "005711|SCPA|A1", "005711|SCPA|B2"}));
+    ASSERT_TRUE(dal.Insert(Modelo(QStringLiteral("005711"), QStringLiteral("RPS"), QStringLiteral("000000002"))));
+    EXPECT_EQ(planos("005711").first(), QStringLiteral("005711|RPS|000000002"));
+    EXPECT_EQ(planos("300001"), QStringList{"300001|RPS|000000001"});
+    EXPECT_TRUE(planos("300009").isEmpty());
 }

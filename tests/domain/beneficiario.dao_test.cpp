@@ -148,13 +148,6 @@ TEST_F(BeneficiarioDAOTest, BothCountsInOneReadAndTheCritiqueLookUp)
     f.Nome = QStringLiteral("%') OR ('1'='1");
     EXPECT_EQ(contar(ops.ConsultaContagens(f)), (QVariantList{4, 0}));
     EXPECT_EQ(contar(TBeneficiarioDAO(obANS).ConsultaContagens(f)), (QVariantList{0, 0}));
-
-    Exec(QStringLiteral("insert into BeneficiarioErro (BeneficiarioErroID, BeneficiarioID, ErroID) values (1, 3, '9833')"));
-    Exec(QStringLiteral("insert into BeneficiarioANSErro (BeneficiarioANSErroID, BeneficiarioID, ErroID) values (1, 4, '9833')"));
-    EXPECT_TRUE(ops.TemCritica(3, QStringLiteral("9833")));
-    EXPECT_FALSE(ops.TemCritica(3, QStringLiteral("9803")));
-    EXPECT_FALSE(ops.TemCritica(4, QStringLiteral("9833")));
-    EXPECT_TRUE(TBeneficiarioDAO(obANS).TemCritica(4, QStringLiteral("9833")));
 }
 
 TEST_F(BeneficiarioDAOTest, CompetenceMarkerWrittenOnce)

@@ -163,10 +163,9 @@ TEST_F(ImportaArquivoRPXTest, DuplicateProtocolIsRefusedOnlyInTheSameCompetence)
         EXPECT_EQ(Total(), antes);
     }
     AddOperadora(QStringLiteral("005711"), QStringLiteral("202402"));
-    SetWorking(QStringLiteral("005711"), QStringLiteral("202402"));
-    TImportaArquivoRPX imp;
+    TImportaArquivoRPX imp(TParTrabalho{QStringLiteral("005711"), QStringLiteral("202402")});
     EXPECT_TRUE(imp.Executar(file));
-    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from RPX_PROTOCOLO")).toInt(), 2);
+    EXPECT_EQ(Rows(QStringLiteral("select ID_TRIMESTRE from RPX_PROTOCOLO order by 1")), (QStringList{"202401", "202402"}));
 }
 
 TEST_F(ImportaArquivoRPXTest, FailuresStoreNothingAndDoNotBlockAReimport)

@@ -8,29 +8,40 @@ using namespace KVProcessoOpcao;
 
 namespace {
 
-using ProcessoOpcaoTest = ImportaTestDatabase;
+class ProcessoOpcaoTest : public ImportaTestDatabase
+{
+protected:
+    const TParTrabalho par{kOperadora, kTrimestre};
+};
 
 } // namespace
 
 TEST_F(ProcessoOpcaoTest, ABlankOrOverlongNameNeverReplacesTheRememberedFile)
 {
-    ASSERT_TRUE(GravarUltimoMovimento(TFormatoMovimento::SBX, QStringLiteral("/dados/mov.sbx")));
-    ASSERT_TRUE(GravarUltimoArquivoRPX(QStringLiteral("/dados/ret.rpx")));
+    ASSERT_TRUE(GravarUltimoMovimento(par, TFormatoMovimento::SBX, QStringLiteral("/dados/mov.sbx")));
+    ASSERT_TRUE(GravarUltimoArquivoRPX(par, QStringLiteral("/dados/ret.rpx")));
     for (const QString& ruim : {QString(), QStringLiteral("   "), QStringLiteral("/") + QString(300, QLatin1Char('x'))}) {
         SCOPED_TRACE(ruim.size());
-        EXPECT_FALSE(GravarUltimoMovimento(TFormatoMovimento::CSV, ruim));
-        EXPECT_FALSE(GravarUltimoArquivoRPX(ruim));
-        const TUltimoMovimento u = LerUltimoMovimento();
+        EXPECT_FALSE(GravarUltimoMovimento(par, TFormatoMovimento::CSV, ruim));
+        EXPECT_FALSE(GravarUltimoArquivoRPX(par, ruim));
+        const TUltimoMovimento u = LerUltimoMovimento(par);
         EXPECT_EQ(u.Arquivo, QStringLiteral("/dados/mov.sbx"));
-        EXPECT_EQ(LerUltimoArquivoRPX(), QStringLiteral("/dados/ret.rpx"));
+        EXPECT_EQ(LerUltimoArquivoRPX(par), QStringLiteral("/dados/ret.rpx"));
     }
-    // Another pair's row is not touched by the working pair's settings.
+    // Another pair's row is not touched by this pair's settings, and is the one read and written
+    // when it is the pair given.
     Insert(QStringLiteral("Opcao"), {{"ID_OPERADORA", "999999"}, {"ID_TRIMESTRE", kTrimestre},
                                      {"ULTIMO_ARQUIVO_MOVIMENTO", "/outra.csv"}});
-    EXPECT_TRUE(GravarUltimoMovimento(TFormatoMovimento::CSV, QString(255, QLatin1Char('y'))));
-    EXPECT_EQ(LerUltimoMovimento().Arquivo, QString(255, QLatin1Char('y')));
+    EXPECT_TRUE(GravarUltimoMovimento(par, TFormatoMovimento::CSV, QString(255, QLatin1Char('y'))));
+    EXPECT_EQ(LerUltimoMovimento(par).Arquivo, QString(255, QLatin1Char('y')));
     EXPECT_EQ(Scalar(QStringLiteral("select ULTIMO_ARQUIVO_MOVIMENTO from Opcao where ID_OPERADORA = '999999'")),
               QVariant(QStringLiteral("/outra.csv")));
+    const TParTrabalho outro{QStringLiteral("999999"), kTrimestre};
+    EXPECT_EQ(LerUltimoMovimento(outro).Arquivo, QStringLiteral("/outra.csv"));
+    EXPECT_TRUE(GravarUltimoMovimento(outro, TFormatoMovimento::SBX, QStringLiteral("/outra.sbx")));
+    EXPECT_EQ(LerUltimoMovimento(outro).Formato, TFormatoMovimento::SBX);
+    EXPECT_EQ(LerUltimoMovimento(par).Arquivo, QString(255, QLatin1Char('y')));
+    EXPECT_EQ(LerUltimoMovimento(par).Formato, TFormatoMovimento::CSV);
 }
 
 TEST(ProcessoOpcao, OnlyTheSbxTextReadsAsSbx)

@@ -131,10 +131,11 @@ TEST_F(RemessaMensalTest, TheMovementsOfACSVFileComeBackFromTheirSIBFileAsTheyLe
 
     // (2) and (3) The generation's road: the validation of the kinds ticked, then the writer.
     TPedidoGeracaoXML pedido;
+    pedido.Par = {kOperadora, kTrimestre};
     pedido.Pasta = QDir(dir.path()).filePath(QStringLiteral("sbx"));
     pedido.Tipos = {tmgInclusao, tmgRetificacao, tmgCancelamento};
     pedido.QuantidadeMarcada = 3;
-    pedido.Sequencial = TGeracaoXML::ProximoSequencialArmazenado();
+    pedido.Sequencial = TGeracaoXML::ProximoSequencialArmazenado(pedido.Par);
     QList<TEtapaGeracaoXML> etapas;
     const auto executor = [&](TSubject& processo, TEtapaGeracaoXML etapa, const std::function<bool()>& executar) {
         etapas << etapa;

@@ -61,3 +61,23 @@ TEST_F(ErroBeneficiarioTest, CritiquesOfOneBeneficiary)
     EXPECT_EQ(t.RowCount(), 0);
     EXPECT_EQ(erros + avisos, 0);
 }
+
+// The check behind the situation comparison: a critique of that code of that beneficiary in that
+// register, and no other.
+TEST_F(ErroBeneficiarioTest, WhetherABeneficiaryHasACritiqueOfACode)
+{
+    CriticaBeneficiario(4, 6, "0301", "", "Erro", obANS);
+    struct Caso
+    {
+        TOrigemBeneficiario origem;
+        int beneficiario;
+        const char* erro;
+        bool tem;
+    };
+    for (const Caso& c : {Caso{obOPS, 1, "0101", true}, Caso{obOPS, 1, "0201", true}, Caso{obOPS, 1, "0301", false},
+                          Caso{obOPS, 2, "0101", false}, Caso{obOPS, 6, "0301", false}, Caso{obANS, 6, "0301", true},
+                          Caso{obANS, 1, "0101", false}, Caso{obOPS, 1, "0101' or '1'='1", false}}) {
+        SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(int(c.origem)).arg(c.beneficiario).arg(c.erro).toStdString());
+        EXPECT_EQ(TErroBeneficiario(c.origem).TemCritica(c.beneficiario, QString::fromLatin1(c.erro)), c.tem);
+    }
+}

@@ -91,6 +91,20 @@ TEST_F(ErroMovimentoTest, CodesAndTheMovementsOfACode)
     for (; !q->Eof(); q->Next())
         codigos << q->FieldAsString(QStringLiteral("erroID")) + QLatin1Char('/') + q->FieldAsString(QStringLiteral("tipoAlerta"));
     EXPECT_EQ(codigos, (QStringList{"0101/Erro", "0102/Aviso", "0201/aviso "}));
+    // The rows copied out for the codes list are the same, in the same order.
+    const TKVLinhas linhas = e.LerTodosErros();
+    const int erroID = linhas.Estrutura.indexOf(QStringLiteral("ERROID"));
+    const int tipoAlerta = linhas.Estrutura.indexOf(QStringLiteral("TIPOALERTA"));
+    const int msgErro = linhas.Estrutura.indexOf(QStringLiteral("MSGERRO"));
+    ASSERT_GE(msgErro, 0);
+    QStringList copiados;
+    for (const auto& l : linhas.Valores)
+        copiados << l.value(erroID).toString() + QLatin1Char('/') + l.value(tipoAlerta).toString();
+    EXPECT_EQ(copiados, codigos);
+    // Given another pair, the reads keep to it whatever the selection.
+    EXPECT_EQ(TErroMovimento(TParTrabalho{QStringLiteral("300001"), kTrimestre}).LerTodosErros().Count(), 0);
+    EXPECT_EQ(TErroMovimento(TParTrabalho{kOperadora, kTrimestre}).LerTodosErros().Count(), linhas.Count());
+    EXPECT_EQ(linhas.Valores.front().value(msgErro).toString(), QStringLiteral("Nome de beneficiário é obrigatório"));
 
     e.CarregarMovimentoComErro(*q, QStringLiteral("0102"));
     EXPECT_EQ(e.MovimentoComErro, 2);
@@ -119,16 +133,16 @@ QVariantList lerLista(const TKVConsulta& consulta, const QString& campo)
 
 TEST_F(ErroMovimentoTest, ListStatementsReadByKeys)
 {
-    EXPECT_EQ(lerLista(TErroMovimento::ConsultaMovimentoErro(), QStringLiteral("MOVIMENTOID")), (QVariantList{5, 2, 1}));
-    EXPECT_EQ(lerLista(TErroMovimento::ConsultaMovimentoErro(), QStringLiteral("PROCEDIMENTO")),
+    EXPECT_EQ(lerLista(TErroMovimento().ConsultaMovimentoErro(), QStringLiteral("MOVIMENTOID")), (QVariantList{5, 2, 1}));
+    EXPECT_EQ(lerLista(TErroMovimento().ConsultaMovimentoErro(), QStringLiteral("PROCEDIMENTO")),
               (QVariantList{"Inclusão", "Inclusão", "Retificação"}));
-    EXPECT_EQ(lerLista(TErroMovimento::ConsultaMovimentoErro(2), QStringLiteral("NOME")), (QVariantList{"BIA"}));
-    EXPECT_TRUE(lerLista(TErroMovimento::ConsultaMovimentoErro(3), QStringLiteral("NOME")).isEmpty());
-    EXPECT_EQ(TKVLeitorKeyset(TErroMovimento::ConsultaMovimentoErro()).Contar(), 3);
+    EXPECT_EQ(lerLista(TErroMovimento().ConsultaMovimentoErro(2), QStringLiteral("NOME")), (QVariantList{"BIA"}));
+    EXPECT_TRUE(lerLista(TErroMovimento().ConsultaMovimentoErro(3), QStringLiteral("NOME")).isEmpty());
+    EXPECT_EQ(TKVLeitorKeyset(TErroMovimento().ConsultaMovimentoErro()).Contar(), 3);
     // By code: one row per critique of the code in the working competence.
-    EXPECT_EQ(lerLista(TErroMovimento::ConsultaMovimentoComErro(QStringLiteral("0102")), QStringLiteral("NOME")),
+    EXPECT_EQ(lerLista(TErroMovimento().ConsultaMovimentoComErro(QStringLiteral("0102")), QStringLiteral("NOME")),
               (QVariantList{"BIA", "ZECA"}));
-    EXPECT_EQ(TKVLeitorKeyset(TErroMovimento::ConsultaMovimentoComErro(QStringLiteral("0101"))).Contar(), 2);
+    EXPECT_EQ(TKVLeitorKeyset(TErroMovimento().ConsultaMovimentoComErro(QStringLiteral("0101"))).Contar(), 2);
 }
 
 TEST_F(ErroMovimentoTest, CritiqueWithAnUnknownCodeIsShownByItsContent)

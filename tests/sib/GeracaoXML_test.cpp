@@ -54,6 +54,7 @@ protected:
     TPedidoGeracaoXML pedido(int sequencial)
     {
         TPedidoGeracaoXML p;
+        p.Par = {kOperadora, kTrimestre};
         p.Pasta = pasta.path();
         p.Tipos = {tmgReativacao};
         p.QuantidadeMarcada = 5;
@@ -84,7 +85,7 @@ TEST_F(GeracaoXMLTest, SplitRunsTakeConsecutiveNumbersAndTheNextRunGoesOn)
     Exec(QStringLiteral("update Opcao set SEQUENCIAL = 10"));
     reativacoes(5);
     motor([](const TMovimentoModel&, TKVAlertList&) {});
-    ASSERT_EQ(geracao.Executar(pedido(TGeracaoXML::ProximoSequencialArmazenado()), direto.executor()),
+    ASSERT_EQ(geracao.Executar(pedido(TGeracaoXML::ProximoSequencialArmazenado({kOperadora, kTrimestre})), direto.executor()),
               TDesfechoGeracaoXML::dgGerado);
     EXPECT_EQ(sequencias(), (QStringList{"11", "12", "13"}));
     EXPECT_EQ(Scalar(QStringLiteral("select SEQUENCIAL from Opcao")).toInt(), 13);
@@ -183,7 +184,7 @@ TEST_F(GeracaoXMLTest, AWriteFailureKeepsTheNumbersOfTheFilesAlreadySaved)
     EXPECT_TRUE(geracao.MensagemFalha().contains(geracao.Arquivos().first()));
     EXPECT_EQ(sequencias(), QStringList{QStringLiteral("11")});
     EXPECT_EQ(geracao.ProximoSequencial(), 12);
-    EXPECT_EQ(TGeracaoXML::ProximoSequencialArmazenado(), 12);
+    EXPECT_EQ(TGeracaoXML::ProximoSequencialArmazenado({kOperadora, kTrimestre}), 12);
 }
 
 TEST_F(GeracaoXMLTest, KindsAreToldByTheirCodeAndCountedInOneRead)

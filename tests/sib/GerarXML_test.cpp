@@ -41,6 +41,8 @@ public:
 class GerarXMLTest : public SIBDatabaseTest
 {
 protected:
+    static inline const TParTrabalho kPar{kOperadora, kTrimestre};
+
     std::unique_ptr<TGerarXML> gerador(TArrayOfMovimento tipos = {tmgInclusao, tmgRetificacao, tmgMudancaContratual,
                                                                    tmgCancelamento, tmgReativacao})
     {
@@ -104,7 +106,7 @@ TEST_F(GerarXMLTest, GoldenFileFromTheDatabaseWithItsHash)
     auto g = gerador();
     TObservadorProgresso obs;
     g->AddObserver(&obs);
-    ASSERT_TRUE(g->Executar(pasta.path(), kOperadora, kTrimestre));
+    ASSERT_TRUE(g->Executar(pasta.path(), kPar));
 
     ASSERT_EQ(g->ListaArquivoGerado.size(), 1);
     const QString arquivo = g->ListaArquivoGerado.first();
@@ -138,7 +140,7 @@ TEST_F(GerarXMLTest, ValueRulesOfTheStoredColumns)
     competenciaCompleta();
     QTemporaryDir pasta;
     auto g = gerador();
-    ASSERT_TRUE(g->Executar(pasta.path(), kOperadora, kTrimestre));
+    ASSERT_TRUE(g->Executar(pasta.path(), kPar));
     const QByteArray xml = lerArquivo(g->ListaArquivoGerado.value(0));
     // Entity decoded, trimmed, escaped again by the writer.
     EXPECT_TRUE(xml.contains("<nome>JO\xC3" "O DA SILVA &amp; FILHOS</nome>"));
@@ -164,7 +166,7 @@ TEST_F(GerarXMLTest, TheValidationWarnsOfWhatTheFileGetsInsteadOfACharacter)
                      {"ENDERECO", QStringLiteral("RUA 李 ")}, {"BAIRRO", QStringLiteral("CENTRO €")}});
     QTemporaryDir pasta;
     auto g = gerador({tmgInclusao});
-    ASSERT_TRUE(g->Executar(pasta.path(), kOperadora, kTrimestre));
+    ASSERT_TRUE(g->Executar(pasta.path(), kPar));
     const QByteArray xml = lerArquivo(g->ListaArquivoGerado.value(0));
     EXPECT_TRUE(xml.contains("<nome>?UKASZ DEDEK</nome>")) << xml.toStdString();
     EXPECT_TRUE(xml.contains("<logradouro>RUA ?</logradouro>"));
@@ -185,7 +187,7 @@ TEST_F(GerarXMLTest, OnlyTheChosenKinds)
     auto g = gerador({tmgCancelamento, tmgReativacao});
     TObservadorProgresso obs;
     g->AddObserver(&obs);
-    ASSERT_TRUE(g->Executar(pasta.path(), kOperadora, kTrimestre));
+    ASSERT_TRUE(g->Executar(pasta.path(), kPar));
     const QByteArray xml = lerArquivo(g->ListaArquivoGerado.value(0));
     EXPECT_EQ(obs.max, 3);
     EXPECT_FALSE(xml.contains("<inclusao>"));
@@ -208,7 +210,7 @@ TEST_F(GerarXMLTest, ReasonForNotSendingUsesTheSameTestAsTheMark)
         QTemporaryDir pasta;
         auto g = gerador();
         g->InexistenciaBeneficiarioAtiva = true;
-        ASSERT_TRUE(g->Executar(pasta.path(), kOperadora, kTrimestre));
+        ASSERT_TRUE(g->Executar(pasta.path(), kPar));
         const QByteArray xml = lerArquivo(g->ListaArquivoGerado.value(0));
         EXPECT_TRUE(xml.contains(QByteArray("<naoEnvioBeneficiarios><motivoNaoEnvioBeneficiarios>") + c.motivo +
                                  "</motivoNaoEnvioBeneficiarios></naoEnvioBeneficiarios>"))
@@ -230,7 +232,7 @@ TEST_F(GerarXMLTest, SplitFilesTakeConsecutiveNumbersNeverReused)
         QTemporaryDir pasta;
         auto g = gerador();
         g->qtdMaximaPorArquivo = 2;
-        ASSERT_TRUE(g->Executar(pasta.path(), kOperadora, kTrimestre));
+        ASSERT_TRUE(g->Executar(pasta.path(), kPar));
         ASSERT_EQ(g->ListaArquivoGerado.size(), 3);
         for (const QString& f : g->ListaArquivoGerado)
             sequencias << sequencialDo(f);
@@ -251,7 +253,7 @@ TEST_F(GerarXMLTest, ANumberStoredWithoutThePairsRowMovesTheSettingsRowThere)
     // The settings row belongs to another competence: the number goes into it, now the
     // working pair's, and the table keeps its one row.
     Exec(QStringLiteral("update Opcao set ID_TRIMESTRE = '202312', SEQUENCIAL = 40"));
-    TSIBSequencialOpcao sequencial;
+    TSIBSequencialOpcao sequencial(kPar);
     EXPECT_EQ(sequencial.GetSequencial(), 0);
     sequencial.UpdateSequencial(41);
     EXPECT_EQ(sequencial.GetSequencial(), 41);
@@ -259,22 +261,48 @@ TEST_F(GerarXMLTest, ANumberStoredWithoutThePairsRowMovesTheSettingsRowThere)
               QStringList{QStringLiteral("005711|202401|41|1")});
 }
 
-TEST_F(GerarXMLTest, RefusesAnOperatorThatIsNotTheWorkingOne)
+// The run is of the pair it is given, whatever the selection holds meanwhile: its movements,
+// its name and its sequence number.
+TEST_F(GerarXMLTest, WritesThePairItIsGivenWhateverTheSelection)
 {
+    competenciaCompleta();
+    Exec(QStringLiteral("update Opcao set SEQUENCIAL = 6"));
+    SetWorking(QStringLiteral("005712"), kTrimestre);
     QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
     auto g = gerador();
-    EXPECT_FALSE(g->Executar(pasta.path(), QStringLiteral("005712"), kTrimestre));
-    EXPECT_EQ(g->Resultado(), TKVResultadoProcesso::rpErro);
-    EXPECT_EQ(g->MensagemErro(), QStringLiteral("A operadora 005712 e a competência 202401 não são as de trabalho."));
-    EXPECT_TRUE(g->ListaArquivoGerado.isEmpty());
-    EXPECT_TRUE(QDir(pasta.path()).isEmpty());
+    ASSERT_TRUE(g->Executar(pasta.path(), kPar)) << g->MensagemErro().toStdString();
+    ASSERT_EQ(g->ListaArquivoGerado.size(), 1);
+    EXPECT_TRUE(QFileInfo(g->ListaArquivoGerado.first()).fileName().startsWith(kOperadora));
+    QFile f(g->ListaArquivoGerado.first());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString xml = QString::fromLatin1(f.readAll());
+    EXPECT_TRUE(xml.contains(QStringLiteral("PEDRO DA SILVA")));
+    EXPECT_FALSE(xml.contains(QStringLiteral("OUTRA OPERADORA")));
+    EXPECT_FALSE(xml.contains(QStringLiteral("OUTRA COMPETENCIA")));
+    EXPECT_EQ(Rows(QStringLiteral("select ID_OPERADORA, ID_TRIMESTRE, SEQUENCIAL from Opcao")),
+              QStringList{QStringLiteral("005711|202401|7")});
+
+    // The other operator's competence has no movement: its file declares so, numbered 1 in
+    // the settings row, which moves to it.
+    Insert(QStringLiteral("Operadora"), {{"ID_OPERADORA", "005713"}, {"ID_TRIMESTRE", kTrimestre},
+                                         {"INEXISTENCIA_BENEFICIARIO", "S"}});
+    SetWorking(kOperadora, kTrimestre);
+    QTemporaryDir outra;
+    auto vazio = gerador();
+    vazio->InexistenciaBeneficiarioAtiva = true;
+    ASSERT_TRUE(vazio->Executar(outra.path(), {QStringLiteral("005713"), kTrimestre})) << vazio->MensagemErro().toStdString();
+    ASSERT_EQ(vazio->ListaArquivoGerado.size(), 1);
+    EXPECT_TRUE(QFileInfo(vazio->ListaArquivoGerado.first()).fileName().startsWith(QStringLiteral("005713")));
+    EXPECT_EQ(Rows(QStringLiteral("select ID_OPERADORA, ID_TRIMESTRE, SEQUENCIAL from Opcao")),
+              QStringList{QStringLiteral("005713|202401|1")});
 }
 
 TEST_F(GerarXMLTest, AFolderThatCannotBeWrittenLeavesTheSequence)
 {
     InsertMovimento(1, QStringLiteral("5"), {{"CCO", "000000000001"}});
     auto g = gerador();
-    EXPECT_FALSE(g->Executar(QStringLiteral("/nonexistent/pasta"), kOperadora, kTrimestre));
+    EXPECT_FALSE(g->Executar(QStringLiteral("/nonexistent/pasta"), kPar));
     EXPECT_TRUE(g->MensagemErro().startsWith(QStringLiteral("Não foi possível criar o arquivo /nonexistent/pasta/")))
         << g->MensagemErro().toStdString();
     EXPECT_TRUE(g->ListaArquivoGerado.isEmpty());

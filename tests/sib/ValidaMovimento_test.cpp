@@ -241,8 +241,7 @@ TEST_F(ValidaMovimentoTest, AnotherOperatorsRunDeletesTheFirstOnesCritiques)
     run.Validar();
     ASSERT_EQ(Scalar(QStringLiteral("select count(*) from MovimentoErro")).toInt(), 2);
     Insert(QStringLiteral("Operadora"), {{"ID_OPERADORA", "005712"}, {"ID_TRIMESTRE", kTrimestre}});
-    SetWorking(QStringLiteral("005712"), kTrimestre);
-    TValidaMovimento outra(fabrica());
+    TValidaMovimento outra(TParTrabalho{QStringLiteral("005712"), kTrimestre}, fabrica());
     outra.Inclusao = true;
     EXPECT_TRUE(outra.Validar());
     EXPECT_FALSE(outra.OcorreuErro());

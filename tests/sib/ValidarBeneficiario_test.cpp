@@ -204,3 +204,19 @@ TEST_F(ValidarBeneficiarioTest, ClearingManyCritiquesNotifiesBetweenChunks)
     EXPECT_TRUE(run.ValidarTodos());
     EXPECT_EQ(obs.linhas, (QList<int>{25000, 5000, 0, 0}));
 }
+
+// A run given its pair validates that operator's register, whatever the selection holds.
+TEST_F(ValidarBeneficiarioTest, ARunGivenItsPairKeepsToItsOperator)
+{
+    beneficiarios(QStringLiteral("Beneficiario"), 10);
+    SetWorking(QStringLiteral("300001"), kTrimestre);
+    TValidarBeneficiario outro(obOPS, fabrica());
+    EXPECT_TRUE(outro.ValidarTodos());
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from BeneficiarioErro")).toInt(), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Beneficiario where TemErro = 'S'")).toInt(), 0);
+    TValidarBeneficiario run(TParTrabalho{kOperadora, kTrimestre}, obOPS, fabrica());
+    EXPECT_TRUE(run.ValidarTodos());
+    EXPECT_EQ(run.SubjectInfo().VarText, QStringLiteral("10"));
+    EXPECT_EQ(Column(QStringLiteral("select BeneficiarioID from Beneficiario where TemErro = 'S' order by 1")),
+              comFinal(10, {0, 5}));
+}

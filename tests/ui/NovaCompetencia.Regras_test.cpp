@@ -83,14 +83,35 @@ TEST_F(NovaCompetenciaGravar, AFailedWriteKeepsTheMovements)
     model.CNPJ = QStringLiteral("11222333000181");
     model.INEXISTENCIA_BENEFICIARIO = QStringLiteral("S");
     model.INEXISTENCIA_ATUALIZACAO = QStringLiteral("N");
-    EXPECT_THROW(TNovaCompetenciaRegras::Gravar(model, false, true), EKVException);
+    EXPECT_THROW(TNovaCompetenciaRegras::Gravar({kOperadora, kTrimestre}, model, false, true), EKVException);
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from movimento")).toInt(), 2);
 
     model.NOME = QStringLiteral("Operadora Sem Movimento");
-    ASSERT_NO_THROW(TNovaCompetenciaRegras::Gravar(model, false, true));
+    ASSERT_NO_THROW(TNovaCompetenciaRegras::Gravar({kOperadora, kTrimestre}, model, false, true));
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from movimento")).toInt(), 0);
     EXPECT_EQ(Scalar(QStringLiteral("select nome from operadora where id_operadora = ? and id_trimestre = ?"),
                      {kOperadora, kTrimestre})
                   .toString(),
               QStringLiteral("Operadora Sem Movimento"));
+}
+
+// The row read and the movements deleted are the pair's given, whatever the selection holds.
+TEST_F(NovaCompetenciaGravar, ThePairGivenIsTheOneReadAndCleared)
+{
+    InsertMovimento(1, QStringLiteral("1"));
+    SetWorking(QStringLiteral("300001"), QStringLiteral("202402"));
+    TOperadoraModel model;
+    ASSERT_TRUE(TNovaCompetenciaRegras::CarregarAtual({kOperadora, kTrimestre}, model));
+    EXPECT_EQ(model.ID_OPERADORA, kOperadora);
+    EXPECT_EQ(model.ID_TRIMESTRE, kTrimestre);
+    TOperadoraModel nenhum;
+    EXPECT_FALSE(TNovaCompetenciaRegras::CarregarAtual({QStringLiteral("300001"), QStringLiteral("202402")}, nenhum));
+
+    model.NOME = QStringLiteral("Operadora");
+    model.INEXISTENCIA_BENEFICIARIO = QStringLiteral("S");
+    model.INEXISTENCIA_ATUALIZACAO = QStringLiteral("N");
+    ASSERT_NO_THROW(TNovaCompetenciaRegras::Gravar({QStringLiteral("300001"), QStringLiteral("202402")}, model, false, true));
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from movimento")).toInt(), 1);
+    ASSERT_NO_THROW(TNovaCompetenciaRegras::Gravar({kOperadora, kTrimestre}, model, false, true));
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from movimento")).toInt(), 0);
 }

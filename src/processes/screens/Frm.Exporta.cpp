@@ -58,7 +58,7 @@ TfrmExportaBeneficiario::TfrmExportaBeneficiario(TOrigemBeneficiario origem, QWi
         KVTelaProcesso::EscolherParaSalvar(FedtArquivo, kFiltroCsv, KVExportacao::ComExtensaoCsv);
     });
     FedtArquivo->setText(QDir(KVExportacao::PastaPadrao())
-                             .filePath(QStringLiteral("beneficiarios-") + KVProcesso::Variavel(QStringLiteral("id_operadora"))
+                             .filePath(QStringLiteral("beneficiarios-") + FPar.Operadora
                                        + QStringLiteral(".csv")));
     auto* grupo = new QGroupBox(QStringLiteral("Situação"), ClientArea());
     grupo->setObjectName(QStringLiteral("grpSituacao"));
@@ -99,7 +99,7 @@ void TfrmExportaBeneficiario::btnOKClick()
                               QStringLiteral("Erro"), KVMB::MB_ICONERROR);
         return;
     }
-    TExportaBeneficiario processo;
+    TExportaBeneficiario processo(FPar);
     // Every flag from its own radio: the engine's "all" would win over the others.
     processo.SetTodos(FrbTodos->isChecked());
     processo.SetAtivos(FrbAtivos->isChecked());
@@ -149,7 +149,7 @@ void TfrmExportaPlano::btnOKClick()
                               QStringLiteral("Erro"), KVMB::MB_ICONERROR);
         return;
     }
-    TExportaPlano processo;
+    TExportaPlano processo(FPar);
     TKVOpcoesExecucao opcoes;
     opcoes.Titulo = QStringLiteral("Exportando Planos");
     opcoes.Texto = QStringLiteral("Planos Exportados:");
@@ -208,7 +208,7 @@ void TfrmExportaRPXCCO::btnOKClick()
     }
     // A relative name is written where the user can find it, and the message says where.
     const QString arquivo = KVExportacao::Absoluto(nome);
-    TExportaCCORPX processo;
+    TExportaCCORPX processo(FPar);
     TKVOpcoesExecucao opcoes;
     opcoes.Titulo = QStringLiteral("Exportando RPX");
     opcoes.Texto = QStringLiteral("RPX Exportados:");

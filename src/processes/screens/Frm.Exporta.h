@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Dominio.ParTrabalho.h"
 #include "Dominio.Types.h"
 #include "KV.FrmDialogWH.h"
 
@@ -29,6 +30,8 @@ public slots:
     void btnOKClick() override;
 
 private:
+    // The working pair, read when the window is made; its reads and runs are of this pair.
+    const TParTrabalho FPar = TParTrabalho::DaSelecao();
     TOrigemBeneficiario FOrigem = obOPS;
     QLineEdit* FedtArquivo = nullptr;
     QRadioButton* FrbTodos = nullptr;
@@ -49,6 +52,8 @@ public slots:
     void btnOKClick() override;
 
 private:
+    // The working pair, read when the window is made; its reads and runs are of this pair.
+    const TParTrabalho FPar = TParTrabalho::DaSelecao();
     QLineEdit* FedtNomeArquivo = nullptr;
 };
 
@@ -70,5 +75,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The working pair, read when the window is made; its reads and runs are of this pair.
+    const TParTrabalho FPar = TParTrabalho::DaSelecao();
     QLineEdit* FedtNomeArquivo = nullptr;
 };

@@ -102,7 +102,7 @@ void TfrmImportaArqConferencia::PaginaMostrada(int pagina)
         FLista->setObjectName(QStringLiteral("ListaArquivos"));
         FLayoutLista->addWidget(FLista);
         FPastaListada = Pasta();
-        const TCabecalhoConferencia referencia(KVProcesso::Variavel(QStringLiteral("id_operadora")));
+        const TCabecalhoConferencia referencia(FPar.Operadora);
         FLista->ValidFiles(&referencia, [](const QString& arquivo) -> std::unique_ptr<TKVReflectable> {
             return TCabecalhoSIB::Ler(arquivo);
         });
@@ -119,7 +119,7 @@ void TfrmImportaArqConferencia::PaginaMostrada(int pagina)
 void TfrmImportaArqConferencia::Concluir()
 {
     const QStringList arquivos = FslSelected;
-    const QString operadora = KVProcesso::Variavel(QStringLiteral("id_operadora"));
+    const QString operadora = FPar.Operadora;
     // Every file is the operator's before anything is deleted or read.
     const TCabecalhoConferencia referencia(operadora);
     for (const QString& arquivo : arquivos) {

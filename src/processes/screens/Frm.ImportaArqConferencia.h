@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Dominio.ParTrabalho.h"
 #include "KV.FrmWizard.h"
 
 #include <QStringList>
@@ -35,6 +36,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The working pair, read when the window is made; its reads and runs are of this pair.
+    const TParTrabalho FPar = TParTrabalho::DaSelecao();
     QString Pasta() const;
 
     QStringList FslSelected;

@@ -37,7 +37,7 @@ TfrmImportaArquivoRPX::TfrmImportaArquivoRPX(QWidget* parent) : TKVfrmDialogWH(p
                                                    QStringLiteral("edtNomeArquivo"), [this] { Procurar(); });
     l->addStretch(1);
     try {
-        FedtNomeArquivo->setText(KVProcessoOpcao::LerUltimoArquivoRPX());
+        FedtNomeArquivo->setText(KVProcessoOpcao::LerUltimoArquivoRPX(FPar));
     } catch (const std::exception& e) {
         qWarning() << "Importar Arquivo de Resultado: opções" << e.what();
     }
@@ -62,7 +62,7 @@ void TfrmImportaArquivoRPX::btnOKClick()
         FedtNomeArquivo->setFocus();
         return;
     }
-    TImportaArquivoRPX processo;
+    TImportaArquivoRPX processo(FPar);
     TKVOpcoesExecucao opcoes;
     opcoes.Titulo = QStringLiteral("Importando Arquivo RPX");
     // The reasons are shown below, once the progress window is gone.
@@ -75,7 +75,7 @@ void TfrmImportaArquivoRPX::btnOKClick()
             KVWindows::MessageBox(r.Mensagem, QStringLiteral("Erro"), KVMB::MB_ICONERROR);
     }
     // Remembered whatever the outcome, so the user can correct it; a failed store is only logged.
-    KVProcessoOpcao::GravarUltimoArquivoRPX(nome);
+    KVProcessoOpcao::GravarUltimoArquivoRPX(FPar, nome);
     if (!r.Ok())
         return;
     KVWindows::MessageBox(MensagemSucesso(), QStringLiteral("Importação Concluída"), KVMB::MB_ICONINFORMATION);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Dominio.ParTrabalho.h"
 #include "KV.FrmDialogWH.h"
 
 class QLineEdit;
@@ -22,6 +23,8 @@ public slots:
     void btnOKClick() override;
 
 private:
+    // The working pair, read when the window is made; its reads and runs are of this pair.
+    const TParTrabalho FPar = TParTrabalho::DaSelecao();
     void Procurar();
 
     QLineEdit* FedtNomeArquivo = nullptr;

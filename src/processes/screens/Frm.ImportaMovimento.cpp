@@ -149,7 +149,7 @@ TfrmImportaMovimento::TfrmImportaMovimento(QWidget* parent, TImportaMovimento::T
     // The last file and format of the working pair; a settings row that cannot be read only
     // leaves the defaults.
     try {
-        const KVProcessoOpcao::TUltimoMovimento ultimo = KVProcessoOpcao::LerUltimoMovimento();
+        const KVProcessoOpcao::TUltimoMovimento ultimo = KVProcessoOpcao::LerUltimoMovimento(FPar);
         FedtNomeArquivo->setText(ultimo.Arquivo);
         (ultimo.Formato == TFormatoMovimento::SBX ? FrbSBX : FrbCSV)->setChecked(true);
     } catch (const std::exception& e) {
@@ -218,7 +218,7 @@ bool TfrmImportaMovimento::PodeAvancar(int pagina)
 void TfrmImportaMovimento::PaginaMostrada(int pagina)
 {
     if (pagina == FpgValidaXML) {
-        FValidaXML->Carregar(Arquivo(), KVProcesso::Variavel(QStringLiteral("id_operadora")));
+        FValidaXML->Carregar(Arquivo(), FPar.Operadora);
         btnProximo()->setEnabled(FValidaXML->ArquivoValido());
     } else if (pagina == FpagConcluir) {
         FlblExcluidos->setVisible(!FchkNaoExcluir->isChecked());
@@ -230,7 +230,7 @@ void TfrmImportaMovimento::Concluir()
     const TFormatoMovimento formato = Formato();
     const QString arquivo = Arquivo();
     // A setting that cannot be stored never stops the import.
-    KVProcessoOpcao::GravarUltimoMovimento(formato, arquivo);
+    KVProcessoOpcao::GravarUltimoMovimento(FPar, formato, arquivo);
 
     std::unique_ptr<TImportaMovimento> processo;
     std::function<bool()> executar;

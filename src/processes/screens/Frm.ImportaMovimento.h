@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Dominio.ParTrabalho.h"
 #include "ImportaMovimento.Comum.h"
 #include "KV.FrmWizard.h"
 #include "Processo.Opcao.h"
@@ -48,6 +49,8 @@ protected:
     void Concluir() override;
 
 private:
+    // The working pair, read when the window is made; its reads and runs are of this pair.
+    const TParTrabalho FPar = TParTrabalho::DaSelecao();
     void FormatoAlterado();
     void Procurar();
     QString Arquivo() const;

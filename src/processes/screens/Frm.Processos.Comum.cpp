@@ -3,9 +3,7 @@
 #include "DOVRIN.Lib.h"
 #include "Exporta.Comum.h"
 #include "Frm.ImportaErro.h"
-#include "KV.Data.h"
 #include "KV.ScreenImages.h"
-#include "Processo.Comum.h"
 #include "KV.Windows.h"
 
 #include <QDir>
@@ -65,18 +63,6 @@ TKVField Coluna(const char* nome, const char* titulo, int largura, const QString
     f.ColumnWidth = largura;
     f.Mask = mascara;
     return f;
-}
-
-std::unique_ptr<TKVQuery> ConsultaRetorno(const QString& sql, const QString& protocolo)
-{
-    auto q = KVData::CreateQuery();
-    q->SQL() << sql;
-    q->SetParam(QStringLiteral("pid_operadora"), KVProcesso::Variavel(QStringLiteral("id_operadora")));
-    q->SetParam(QStringLiteral("pid_trimestre"), KVProcesso::Variavel(QStringLiteral("id_trimestre")));
-    if (!protocolo.isNull())
-        q->SetParam(QStringLiteral("pid_protocolo"), protocolo);
-    q->Open();
-    return q;
 }
 
 QString PastaInicial(const QString& caminho)

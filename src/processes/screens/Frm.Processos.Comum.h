@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <functional>
-#include <memory>
 
 #include "Dominio.Types.h"
 #include "KV.Data.Field.h"
@@ -13,7 +12,6 @@ class QLineEdit;
 class QToolButton;
 class QVBoxLayout;
 class QWidget;
-class TKVQuery;
 
 // What the import, export and return windows share.
 namespace KVTelaProcesso {
@@ -29,9 +27,6 @@ QVBoxLayout* LayoutPagina(QWidget* pagina);
 // A list column: field, header, width in characters, mask and type.
 TKVField Coluna(const char* nome, const char* titulo, int largura, const QString& mascara = {},
                 TKVFieldType tipo = TKVFieldType::ftString);
-// A query of the working operator's and competence's return rows, opened: the condition binds
-// :pid_operadora, :pid_trimestre and, when protocolo is not null, :pid_protocolo.
-std::unique_ptr<TKVQuery> ConsultaRetorno(const QString& sql, const QString& protocolo = QString());
 // The folder a file dialog starts in: the path's own folder when it exists, else the home folder.
 QString PastaInicial(const QString& caminho);
 // The save dialog over the edit's name (its folder, else the default export folder): the name

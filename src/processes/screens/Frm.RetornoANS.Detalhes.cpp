@@ -1,7 +1,6 @@
 #include "Frm.RetornoANS.Detalhes.h"
 
 #include "Frm.Processos.Comum.h"
-#include "KV.Data.h"
 #include "KV.ExecutarProcesso.h"
 #include "KV.FrmDBLocate.h"
 #include "KV.Gravador.Modelo.h"
@@ -9,7 +8,6 @@
 #include "KV.ScreenImages.h"
 #include "KV.TabelaModel.h"
 #include "KV.Windows.h"
-#include "Processo.Comum.h"
 #include "RetornoANS.h"
 
 #include <QAction>
@@ -26,13 +24,6 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
-
-namespace {
-
-const QString kDoProtocolo = QStringLiteral(
-    " where id_operadora = :pid_operadora and id_trimestre = :pid_trimestre and id_protocolo = :pid_protocolo");
-
-} // namespace
 
 // The frame.
 
@@ -115,10 +106,7 @@ TfrmRetornoANSIncluidos::TfrmRetornoANSIncluidos(QWidget* parent)
 
 int TfrmRetornoANSIncluidos::Ler()
 {
-    auto q = KVTelaProcesso::ConsultaRetorno(QStringLiteral("select ID_BENEFICIARIO, CCO, NOME_BENEFICIARIO from RPX_INCLUIDOS") + kDoProtocolo
-                          + QStringLiteral(" order by NOME_BENEFICIARIO, ID_BENEFICIARIO"),
-                      Protocolo());
-    FModelo->Carregar(TKVLinhas::Ler(*q));
+    FModelo->Carregar(TConsultaRetornoRPX(Par()).Incluidos(Protocolo()));
     return FModelo->rowCount();
 }
 
@@ -186,25 +174,8 @@ TfrmRetornoANSRejeitado::~TfrmRetornoANSRejeitado() = default;
 
 int TfrmRetornoANSRejeitado::Ler()
 {
-    // The protocol's errors once, by record: a move in the list reads nothing.
-    FErrosPorID.clear();
-    auto e = KVTelaProcesso::ConsultaRetorno(QStringLiteral("select ID, CODIGO_CAMPO, DESCRICAO_CAMPO, VALOR_CAMPO, CODIGO_ERRO, MENSAGEM_ERRO "
-                                     "from RPX_REJEITADOS_ERRO")
-                          + kDoProtocolo,
-                      Protocolo());
-    for (; !e->Eof(); e->Next()) {
-        TErro erro;
-        erro.Campo = e->FieldAsInteger(QStringLiteral("CODIGO_CAMPO"));
-        erro.Descricao = e->FieldAsString(QStringLiteral("DESCRICAO_CAMPO"));
-        erro.Valor = e->FieldAsString(QStringLiteral("VALOR_CAMPO"));
-        erro.Codigo = e->FieldAsInteger(QStringLiteral("CODIGO_ERRO"));
-        erro.Mensagem = e->FieldAsString(QStringLiteral("MENSAGEM_ERRO"));
-        FErrosPorID[e->FieldAsInteger(QStringLiteral("ID"))] << erro;
-    }
-    auto q = KVTelaProcesso::ConsultaRetorno(QStringLiteral("select ID, DESCRICAO_MOVIMENTO, ID_BENEFICIARIO, CCO, NOME from RPX_REJEITADOS")
-                          + kDoProtocolo + QStringLiteral(" order by ID"),
-                      Protocolo());
-    FModelo->Carregar(TKVLinhas::Ler(*q));
+    FErrosPorID = TConsultaRetornoRPX(Par()).ErrosRejeitados(Protocolo());
+    FModelo->Carregar(TConsultaRetornoRPX(Par()).Rejeitados(Protocolo()));
     RegistroMudou();
     return FModelo->rowCount();
 }
@@ -213,9 +184,9 @@ void TfrmRetornoANSRejeitado::RegistroMudou()
 {
     FErros.ClearRows();
     const QModelIndex i = Grade()->currentIndex();
-    const QList<TErro> erros =
-        i.isValid() ? FErrosPorID.value(FModelo->Valor(i.row(), QStringLiteral("ID")).toInt()) : QList<TErro>();
-    for (const TErro& erro : erros) {
+    const QList<TErroRejeitadoRPX> erros =
+        i.isValid() ? FErrosPorID.value(FModelo->Valor(i.row(), QStringLiteral("ID")).toInt()) : QList<TErroRejeitadoRPX>();
+    for (const TErroRejeitadoRPX& erro : erros) {
         const int r = FErros.Append();
         FErros.SetValue(r, 0, erro.Campo);
         FErros.SetValue(r, 1, erro.Descricao);
@@ -230,8 +201,8 @@ void TfrmRetornoANSRejeitado::ErroMudou()
 {
     const QModelIndex r = Grade()->currentIndex();
     const QModelIndex e = FgrdErros->currentIndex();
-    const QList<TErro> erros =
-        r.isValid() ? FErrosPorID.value(FModelo->Valor(r.row(), QStringLiteral("ID")).toInt()) : QList<TErro>();
+    const QList<TErroRejeitadoRPX> erros =
+        r.isValid() ? FErrosPorID.value(FModelo->Valor(r.row(), QStringLiteral("ID")).toInt()) : QList<TErroRejeitadoRPX>();
     const bool tem = e.isValid() && e.row() < erros.size();
     FedtCodigoErro->setText(tem ? QString::number(erros.at(e.row()).Codigo) : QString());
     FedtConteudo->setText(tem ? erros.at(e.row()).Valor : QString());
@@ -285,7 +256,7 @@ int TfrmRetornoANSErro::Ler()
     FTabela.ClearRows();
     FTotalErro = 0;
     double soma = 0;
-    for (const TLinhaResumoErroRPX& l : TResumoErroRPX::Ler(Protocolo())) {
+    for (const TLinhaResumoErroRPX& l : TResumoErroRPX::Ler(Par(), Protocolo())) {
         const int r = FTabela.Append();
         FTabela.SetValue(r, 0, l.CodigoErro);
         FTabela.SetValue(r, 1, l.MsgErro);

@@ -3,6 +3,7 @@
 #include "Frm.RelatoriosRpx.h"
 #include "KV.Data.Field.h"
 #include "KV.FrmForm.h"
+#include "RetornoANS.h"
 
 #include <QHash>
 #include <QList>
@@ -27,18 +28,24 @@ class TfrmRetornoANSDetalhe : public TKVfrmForm
 public:
     TfrmRetornoANSDetalhe(const QString& titulo, TfrmRelatoriosRpx::TSecao secao, QWidget* parent);
 
-    // The list of kind T (one of the three below) of that protocol, modally.
+    // The list of kind T (one of the three below) of that protocol of the pair, modally.
     template <class T>
-    static void Executar(QWidget* dono, const QString& protocolo)
+    static void Executar(QWidget* dono, const TParTrabalho& par, const QString& protocolo)
     {
         static_assert(std::is_base_of_v<TfrmRetornoANSDetalhe, T>);
         auto* lista = new T(dono);
-        lista->SetProtocolo(protocolo);
+        lista->SetProtocolo(protocolo, par);
         lista->exec();
     }
 
     QString Protocolo() const { return FProtocolo; }
-    void SetProtocolo(const QString& protocolo) { FProtocolo = protocolo; }
+    const TParTrabalho& Par() const { return FPar; }
+    // The protocol of the pair (the selection's when none is given) whose rows the list shows.
+    void SetProtocolo(const QString& protocolo, TParTrabalho par = TParTrabalho::DaSelecao())
+    {
+        FProtocolo = protocolo;
+        FPar = std::move(par);
+    }
     // Reads the protocol's rows (done when first shown).
     void Carregar();
 
@@ -58,6 +65,7 @@ private:
     QString FTitulo;
     TfrmRelatoriosRpx::TSecao FSecao;
     QString FProtocolo;
+    TParTrabalho FPar;
     bool FCarregado = false;
     QTableView* FGrade = nullptr;
     QLabel* FlblTotal = nullptr;
@@ -100,14 +108,6 @@ protected:
     bool FormKeyDown(QKeyEvent* event) override;
 
 private:
-    struct TErro
-    {
-        int Campo = 0;
-        QString Descricao;
-        QString Valor;
-        int Codigo = 0;
-        QString Mensagem;
-    };
     void RegistroMudou();
     void ErroMudou();
 
@@ -119,7 +119,7 @@ private:
     QLineEdit* FedtConteudo;
     QPlainTextEdit* FmmErro;
     // The protocol's errors by rejected record, read once.
-    QHash<int, QList<TErro>> FErrosPorID;
+    QHash<int, QList<TErroRejeitadoRPX>> FErrosPorID;
 };
 
 // "Resumo de Erros": each error code with its occurrences and their share, and the totals.

@@ -5,12 +5,10 @@
 #include "Frm.Processos.Comum.h"
 #include "Frm.RetornoANS.Detalhes.h"
 #include "Frm.RpxFazerApontamento.h"
-#include "KV.Data.h"
 #include "KV.ExecutarProcesso.h"
 #include "KV.ScreenImages.h"
 #include "KV.TabelaModel.h"
 #include "KV.Windows.h"
-#include "Processo.Comum.h"
 #include "RetornoANS.h"
 
 #include <QAction>
@@ -24,6 +22,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace {
 
@@ -51,10 +50,23 @@ TfrmRetornoANS::TfrmRetornoANS(QWidget* parent) : TKVfrmForm(parent)
     setObjectName(QStringLiteral("frmRetornoANS"));
     setWindowTitle(QStringLiteral("Arquivos de Resultados"));
     Montar();
-    Carregar();
+    // Read by Carregar, which the opener calls: a failing read is the opener's to show.
+    HabilitarAcoes();
 }
 
 TfrmRetornoANS::~TfrmRetornoANS() = default;
+
+TfrmRetornoANS* TfrmRetornoANS::Criar(QWidget* dono)
+{
+    auto pagina = std::make_unique<TfrmRetornoANS>(dono);
+    try {
+        pagina->Carregar();
+    } catch (const std::exception& e) {
+        KVWindows::MessageBox(QString::fromUtf8(e.what()), pagina->windowTitle(), KVMB::MB_ICONWARNING);
+        return nullptr;
+    }
+    return pagina.release();
+}
 
 void TfrmRetornoANS::Montar()
 {
@@ -155,9 +167,8 @@ QString TfrmRetornoANS::ProtocoloAtual() const
 void TfrmRetornoANS::Carregar()
 {
     const QString antes = ProtocoloAtual();
-    auto q = KVTelaProcesso::ConsultaRetorno(QStringLiteral("select * from RPX_Protocolo where id_operadora = :pid_operadora and "
-                                     "id_trimestre = :pid_trimestre order by id_protocolo"));
-    FModeloProtocolo->Carregar(TKVLinhas::Ler(*q));
+    FPar = TParTrabalho::DaSelecao();
+    FModeloProtocolo->Carregar(TConsultaRetornoRPX(FPar).Protocolos());
     int linha = antes.isEmpty() ? -1 : FModeloProtocolo->IndexOf(QStringLiteral("ID_PROTOCOLO"), antes);
     if (linha < 0 && FModeloProtocolo->rowCount() > 0)
         linha = 0;
@@ -172,11 +183,7 @@ void TfrmRetornoANS::ProtocoloMudou()
     if (protocolo.isEmpty()) {
         FModeloConsolidado->Limpar();
     } else {
-        auto q = KVTelaProcesso::ConsultaRetorno(QStringLiteral("select * from RPX_Consolidado_Processamento where id_operadora = "
-                                         ":pid_operadora and id_trimestre = :pid_trimestre and id_protocolo = "
-                                         ":pid_protocolo order by id_tipo_movimento"),
-                          protocolo);
-        FModeloConsolidado->Carregar(TKVLinhas::Ler(*q));
+        FModeloConsolidado->Carregar(TConsultaRetornoRPX(FPar).Consolidado(protocolo));
     }
     HabilitarAcoes();
 }
@@ -229,7 +236,7 @@ void TfrmRetornoANS::Excluir()
                               KVMB::MB_YESNO | KVMB::MB_ICONQUESTION)
         != KVMB::IDYES)
         return;
-    TExcluiProtocoloRPX processo;
+    TExcluiProtocoloRPX processo(FPar);
     TKVOpcoesExecucao opcoes;
     opcoes.Titulo = QStringLiteral("Excluindo Protocolo");
     opcoes.Texto = QStringLiteral("Registros Excluídos:");
@@ -256,13 +263,13 @@ void TfrmRetornoANS::Visualizar(TfrmRelatoriosRpx::TSecao secao)
         return;
     switch (secao) {
     case TfrmRelatoriosRpx::TSecao::Incluidos:
-        TfrmRetornoANSDetalhe::Executar<TfrmRetornoANSIncluidos>(this, ProtocoloAtual());
+        TfrmRetornoANSDetalhe::Executar<TfrmRetornoANSIncluidos>(this, FPar, ProtocoloAtual());
         break;
     case TfrmRelatoriosRpx::TSecao::Rejeitados:
-        TfrmRetornoANSDetalhe::Executar<TfrmRetornoANSRejeitado>(this, ProtocoloAtual());
+        TfrmRetornoANSDetalhe::Executar<TfrmRetornoANSRejeitado>(this, FPar, ProtocoloAtual());
         break;
     case TfrmRelatoriosRpx::TSecao::Erros:
-        TfrmRetornoANSDetalhe::Executar<TfrmRetornoANSErro>(this, ProtocoloAtual());
+        TfrmRetornoANSDetalhe::Executar<TfrmRetornoANSErro>(this, FPar, ProtocoloAtual());
         break;
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Dominio.ParTrabalho.h"
 #include "Frm.RelatoriosRpx.h"
 #include "KV.Acoes.h"
 #include "KV.FrmForm.h"
@@ -13,7 +14,7 @@ class TKVTabelaModel;
 // "Arquivos de Resultados": the returns (protocols) imported for the working operator and
 // competence, with the consolidated result of the focused one, and the commands over them:
 // import, CCO export, delete, print, linking and the three detail lists. Embedded by the main
-// window; everything but "Importar" needs a protocol.
+// window, which reads it (Carregar) before showing it; everything but "Importar" needs a protocol.
 class TfrmRetornoANS : public TKVfrmForm
 {
     Q_OBJECT
@@ -34,7 +35,10 @@ public:
     explicit TfrmRetornoANS(QWidget* parent = nullptr);
     ~TfrmRetornoANS() override;
 
-    // Reads the protocols again, keeping the focused one when it is still there.
+    // The page, read; null, with the failure shown, when it cannot be read.
+    static TfrmRetornoANS* Criar(QWidget* dono);
+    // Reads the protocols (again), keeping the focused one when it is still there; throws
+    // EKVDatabaseError.
     void Carregar();
     // The protocol focused; empty when there is none.
     QString ProtocoloAtual() const;
@@ -60,6 +64,8 @@ public:
     static QString PerguntaExcluir(const QString& protocolo, const QString& data, const QString& arquivo);
 
 private:
+    // The pair of the protocols shown, read by Carregar; the commands and the lists work on it.
+    TParTrabalho FPar;
     void Montar();
     void ProtocoloMudou();
     void HabilitarAcoes();

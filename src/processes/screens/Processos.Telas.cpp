@@ -29,7 +29,7 @@ void TProcessosTelas::Registrar()
     TKVClassRegistry::RegisterClass(QStringLiteral("TfrmImportaArquivoRPX"),
                                     [](QWidget* owner) { return new TfrmImportaArquivoRPX(owner); });
     TKVClassRegistry::RegisterClass(QStringLiteral("TfrmRetornoANS"),
-                                    [](QWidget* owner) { return new TfrmRetornoANS(owner); });
+                                    [](QWidget* owner) -> QWidget* { return TfrmRetornoANS::Criar(owner); });
     TKVClassRegistry::RegisterClass(QStringLiteral("TfrmRetornoANSIncluidos"),
                                     [](QWidget* owner) { return new TfrmRetornoANSIncluidos(owner); });
     TKVClassRegistry::RegisterClass(QStringLiteral("TfrmRetornoANSRejeitado"),

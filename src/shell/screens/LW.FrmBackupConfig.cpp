@@ -99,14 +99,7 @@ TLWFrmBackupConfig::TLWFrmBackupConfig(QWidget* parent, const QString& appKey)
     layout->addWidget(ultimo);
     layout->addStretch(1);
 
-    try {
-        const TLWBackupLib lib(FAppKey);
-        FOperadoraID = lib.GetOperadoraID();
-        FConfig = lib.Carregar();
-        TLWBackupLib::RecalcularPrevista(FConfig);
-    } catch (const std::exception& e) {
-        KVWindows::MessageBox(QString::fromUtf8(e.what()), QStringLiteral("Configurações do Backup"), KVMB::MB_ICONWARNING);
-    }
+    // Nothing is read here: Carregar, before the dialog is shown, reads the operator's row.
     Mostrar();
 
     connect(FchkBackupAutomatico, &QCheckBox::toggled, this, [this](bool ligado) {
@@ -131,6 +124,17 @@ TLWFrmBackupConfig::TLWFrmBackupConfig(QWidget* parent, const QString& appKey)
             FedtPasta->setText(TLWBackupLib::NormalizarPasta(escolhida));
     });
     resize(470, 260);
+}
+
+void TLWFrmBackupConfig::Carregar()
+{
+    const TLWBackupLib lib(FAppKey);
+    const QString operadora = lib.GetOperadoraID();
+    TLWBackupConfig config = lib.Carregar();
+    TLWBackupLib::RecalcularPrevista(config);
+    FOperadoraID = operadora;
+    FConfig = config;
+    Mostrar();
 }
 
 void TLWFrmBackupConfig::Mostrar()

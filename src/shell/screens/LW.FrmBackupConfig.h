@@ -11,12 +11,16 @@ class QToolButton;
 
 // "Configurações do Backup": the operator's schedule (on or off, every how many days, from
 // which base date) and default folder, with the last backup made shown read-only. The row is
-// read and written through TLWBackupLib; nothing is written on "Cancelar".
+// read (Carregar, before the dialog is shown) and written through TLWBackupLib; nothing is
+// written on "Cancelar".
 class TLWFrmBackupConfig : public TKVfrmDialog
 {
     Q_OBJECT
 public:
     explicit TLWFrmBackupConfig(QWidget* parent = nullptr, const QString& appKey = QString());
+
+    // Reads the operator's row into the controls; throws EKVException.
+    void Carregar();
 
     QString FAppKey;
     QString FOperadoraID;

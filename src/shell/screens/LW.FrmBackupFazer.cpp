@@ -9,14 +9,6 @@
 #include <QFileInfo>
 #include <QLineEdit>
 
-namespace {
-QString var(const QString& name)
-{
-    TKVApplication* app = TKVApplication::GetInstance();
-    return app->HasVar(name) ? app->GetVar(name).toString() : QString();
-}
-} // namespace
-
 TLWFrmBackupFazer::TLWFrmBackupFazer(QWidget* parent, const QString& appKey)
     : TLWFrmBackupAssistente(parent, appKey,
                              {QStringLiteral("Fazer Backup"), QStringLiteral("KV_BACKUP32"), QStringLiteral("Fazer Backup"),
@@ -70,7 +62,7 @@ bool TLWFrmBackupFazer::ValidarPagina(int index)
 void TLWFrmBackupFazer::Concluir()
 {
     const QString alvo = edtPasta()->text().trimmed();
-    const QString origem = var(QStringLiteral("nome_banco_dados"));
+    const QString origem = TKVApplication::GetInstance()->VarTextOrEmpty(QStringLiteral("nome_banco_dados"));
     TKVConnection* conn = KVData::DefaultConnection();
     const bool conectado = conn && conn->Connected();
     TKVBackup backup(origem, alvo, FAppKey);

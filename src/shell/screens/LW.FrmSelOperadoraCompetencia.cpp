@@ -1,5 +1,6 @@
 #include "LW.FrmSelOperadoraCompetencia.h"
 
+#include "Dominio.ParTrabalho.h"
 #include "KV.System.Strings.h"
 #include "KV.Windows.Application.h"
 #include "KV.Windows.h"
@@ -20,10 +21,6 @@
 #include <QShowEvent>
 #include <QTableWidget>
 #include <QVBoxLayout>
-
-namespace {
-QString varText(const QString& name) { return TKVApplication::GetInstance()->GetVar(name).toString(); }
-} // namespace
 
 TLWFrmSelOperadoraCompetencia::TLWFrmSelOperadoraCompetencia(QWidget* parent)
     : TKVfrmDialogWH(parent), FRegras(TLWLib::GetAppkey(QString())), FGrid(new QTableWidget(ClientArea())),
@@ -146,11 +143,13 @@ void TLWFrmSelOperadoraCompetencia::FormShow()
     FbtnNovo->setText(FRegras.CaptionBotaoNovo());
     FRegras.Carregar();
 
+    // The pair in force when the dialog loads: the one it shows as current.
+    const TParTrabalho atual = TParTrabalho::DaSelecao();
     FcbxOperadora->clear();
     for (const TLWComboItem& item : FRegras.OperadoraItems())
         FcbxOperadora->addItem(item.Description, item.Value);
     FcbxOperadora->setCurrentIndex(
-        TLWSelOperadoraCompetencia::IndexOfValue(FRegras.OperadoraItems(), varText(QStringLiteral("id_operadora"))));
+        TLWSelOperadoraCompetencia::IndexOfValue(FRegras.OperadoraItems(), atual.Operadora));
     FcbxTrimestre->clear();
     for (const TLWComboItem& item : FRegras.TrimestreItems())
         FcbxTrimestre->addItem(item.Description, item.Value);
@@ -158,7 +157,7 @@ void TLWFrmSelOperadoraCompetencia::FormShow()
 
     AplicarFiltro();
     // The working pair is the current row when the filter shows it.
-    const int pair = FRegras.IndexOfPair(varText(QStringLiteral("id_operadora")), varText(QStringLiteral("id_trimestre")));
+    const int pair = FRegras.IndexOfPair(atual.Operadora, atual.Competencia);
     const int shownAt = FShown.indexOf(pair);
     if (shownAt >= 0)
         FGrid->setCurrentCell(shownAt, 0);

@@ -79,5 +79,13 @@ int TUI::MostrarBackupConfirma(QWidget* parent)
 int TUI::MostrarBackupConfig(QWidget* parent)
 {
     auto* dialog = new TLWFrmBackupConfig(parent, appKey());
+    try {
+        dialog->Carregar();
+    } catch (const std::exception& e) {
+        // Settings that could not be read are never shown, so blank ones cannot be saved over them.
+        KVWindows::MessageBox(QString::fromUtf8(e.what()), dialog->windowTitle(), KVMB::MB_ICONWARNING);
+        dialog->deleteLater();
+        return kCancel;
+    }
     return resultado(dialog->exec());
 }

@@ -36,6 +36,6 @@ public:
     static int MostrarRestaurarBackup(QWidget* parent = nullptr, const TConfirmarRestauracao& confirmar = {});
     // The automatic-backup question.
     static int MostrarBackupConfirma(QWidget* parent = nullptr);
-    // The backup settings.
+    // The backup settings, read first: a failure is shown and nothing opens (kCancel).
     static int MostrarBackupConfig(QWidget* parent = nullptr);
 };

@@ -1,6 +1,5 @@
 #include "Frm.ErroMovimento.h"
 
-#include "KV.Data.h"
 #include "KV.Impressao.h"
 #include "KV.TabelaModel.h"
 
@@ -32,7 +31,7 @@ void TfrmErroMovimento::CarregarLista()
     TKVFieldList campos;
     ColunasMovimento(campos, true);
     DefinirColunasLista(campos);
-    AbrirLista(TErroMovimento::ConsultaMovimentoErro(FMovimentoID));
+    AbrirLista(FErroMovimento.ConsultaMovimentoErro(FMovimentoID));
 }
 
 void TfrmErroMovimento::CarregarDescricao(int linha, int& qtdErro, int& qtdAviso)
@@ -49,9 +48,7 @@ void TfrmErroMovimento::CarregarDescricao(int linha, int& qtdErro, int& qtdAviso
 void TfrmErroMovimento::CarregarCodigos()
 {
     // One row per code and alert type: a few hundred at most, read at once.
-    auto qry = KVData::CreateQuery();
-    FErroMovimento.CarregarTodosErros(*qry);
-    ModeloCodigos()->Carregar(TKVLinhas::Ler(*qry));
+    ModeloCodigos()->Carregar(FErroMovimento.LerTodosErros());
     int avisos = 0;
     int erros = 0;
     FErroMovimento.GetQtdErroEAvisoErroMovimento(avisos, erros);
@@ -60,7 +57,7 @@ void TfrmErroMovimento::CarregarCodigos()
 
 void TfrmErroMovimento::CarregarMovimentosDoCodigo(int linha)
 {
-    AbrirMovimentos(TErroMovimento::ConsultaMovimentoComErro(ModeloCodigos()->Valor(linha, QStringLiteral("erroid")).toString()));
+    AbrirMovimentos(FErroMovimento.ConsultaMovimentoComErro(ModeloCodigos()->Valor(linha, QStringLiteral("erroid")).toString()));
 }
 
 void TfrmErroMovimento::Imprimir(bool abaCodigos)

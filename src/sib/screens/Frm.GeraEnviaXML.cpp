@@ -114,12 +114,12 @@ void TfrmGeraEnviaXML::showEvent(QShowEvent* event)
 void TfrmGeraEnviaXML::Carregar()
 {
     KVTentar(windowTitle(), [this] {
+        FPar = TParTrabalho::DaSelecao();
         FSemMovimento = TDOVRINLib::MarcouSemMovimento();
         FTipos->setVisible(!FSemMovimento);
         FlblSemMovimento->setVisible(FSemMovimento);
         TOpcaoModel opcao;
-        if (TOpcaoDAL().Find(KVApp->GetVarText(QStringLiteral("id_operadora")),
-                             KVApp->GetVarText(QStringLiteral("id_trimestre")), opcao)) {
+        if (TOpcaoDAL(FPar).Find(FPar.Operadora, FPar.Competencia, opcao)) {
             FdbePasta->setText(NormalizarPasta(opcao.PASTA_XML));
             FExecutavelSIBClient = opcao.EXECUTAVEL_SIBCLIENTE.trimmed();
             FEnviarSemValidar = KVString::ToBoolean(opcao.ENVIAR_XML_SEM_VALIDAR);
@@ -134,7 +134,7 @@ void TfrmGeraEnviaXML::Carregar()
 
 void TfrmGeraEnviaXML::RecarregarSequencial()
 {
-    KVTentar(windowTitle(), [this] { FedtSequencial->setValue(TGeracaoXML::ProximoSequencialArmazenado()); });
+    KVTentar(windowTitle(), [this] { FedtSequencial->setValue(TGeracaoXML::ProximoSequencialArmazenado(FPar)); });
 }
 
 void TfrmGeraEnviaXML::btnOKClick()
@@ -149,6 +149,7 @@ void TfrmGeraEnviaXML::btnOKClick()
 void TfrmGeraEnviaXML::Gerar()
 {
     TPedidoGeracaoXML pedido;
+    pedido.Par = FPar;
     pedido.Pasta = FdbePasta->text();
     pedido.SemMovimento = FSemMovimento;
     pedido.EnviarSemValidar = FEnviarSemValidar;

@@ -51,6 +51,8 @@ private:
     void CarregarSIBClient();
 
     TGeracaoXML FGeracao;
+    // Read when the window loads: the files, the number and the settings are of this pair.
+    TParTrabalho FPar;
     QStringList FArquivos;
     QString FExecutavelSIBClient;
     bool FEnviarSemValidar = false;

@@ -31,9 +31,10 @@ public:
     void Abrir(TfrmGenericForm& form, int id) override
     {
         FInserir = id <= 0;
+        FPar = TParTrabalho::DaSelecao();
         FModel = M();
         if (FInserir) {
-            KVAplicarPadroesOpcao(FModel);
+            KVAplicarPadroesOpcao(FPar, FModel);
             KVEntityGenerico<M>::Atribuir(FModel, QStringLiteral("SITUACAO"), QStringLiteral("1"));
         } else if (!DAL().Find(FModel, id)) {
             throw EKVDatabaseError(QStringLiteral("O beneficiário não foi encontrado."));
@@ -48,8 +49,7 @@ public:
     {
         M model = FModel;
         FBinder.Gravar(model);
-        KVEntityGenerico<M>::Atribuir(model, QStringLiteral("ID_OPERADORA"),
-                                      KVApp->GetVarText(QStringLiteral("id_operadora")));
+        KVEntityGenerico<M>::Atribuir(model, QStringLiteral("ID_OPERADORA"), FPar.Operadora);
         if (!KVGravarComCriticas<BLL, DAL>(model, FId, QStringLiteral("BeneficiarioID"), FInserir,
                                            TKVRegraGravacao::ContinuarComErros, &KVEdicaoRegras::TemErroBeneficiario))
             return false;
@@ -69,6 +69,8 @@ public:
 
 private:
     int M::*FId;
+    // Read when the record is opened: it is saved under this pair's operator.
+    TParTrabalho FPar;
     M FModel;
     TKVBinder<M> FBinder;
     TfrmGenericForm* FForm = nullptr;
@@ -102,6 +104,7 @@ void TBeneficiarioEditView::Abrir(int BeneficiarioID)
     FTipo_Entidade = QStringLiteral("Beneficiario");
     FAction = BeneficiarioID > 0 ? QStringLiteral("Editar") : QStringLiteral("Incluir");
     FBeneficiarioID = BeneficiarioID > 0 ? BeneficiarioID : 0;
+    CarregarListas();
     FEdicao->Abrir(*this, FBeneficiarioID);
     const bool somenteLeitura = FOrigem == obANS && !TOpcaoDAL().PodeAlterarArquivoConferencia();
     SetSomenteLeitura(somenteLeitura);

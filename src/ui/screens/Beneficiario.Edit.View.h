@@ -25,7 +25,8 @@ public:
 
     void SetOrigemBeneficiario(TOrigemBeneficiario origem);
     TOrigemBeneficiario Origem() const { return FOrigem; }
-    // Shows the record (id > 0: "Editar") or a new one; throws EKVDatabaseError.
+    // Fills the lists and shows the record (id > 0: "Editar") or a new one; throws
+    // EKVDatabaseError.
     void Abrir(int BeneficiarioID);
     int GetBeneficiarioID() const { return FBeneficiarioID; }
 

@@ -3,6 +3,7 @@
 #include "Beneficiario.Edit.View.h"
 #include "Beneficiario.Exclusao.h"
 #include "Beneficiario.Filter.View.h"
+#include "ErroBeneficiario.h"
 #include "BeneficiarioValidaSituacaoDivergente.h"
 #include "Frm.ErroBeneficiario.h"
 #include "Frm.ExcluiBeneficiario.h"
@@ -580,7 +581,7 @@ void TBeneficiarioListView::DivergenciaSituacao()
         if (validar.Resultado() == TKVResultadoProcesso::rpErro)
             KVWindows::MessageBox(validar.MensagemErro(), Titulo(), KVMB::MB_ICONWARNING);
         // A divergence is the critique stored for the beneficiary.
-        else if (TBeneficiarioDAO(FOrigem).TemCritica(id, kCriticaSituacao))
+        else if (TErroBeneficiario(FOrigem).TemCritica(id, kCriticaSituacao))
             MostrarCriticas(id);
         else if (validar.BeneficiarioEncontrado())
             KVWindows::MessageBox(QStringLiteral("O beneficiário não possui divergência de situação ")

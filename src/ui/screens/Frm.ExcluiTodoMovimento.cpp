@@ -1,6 +1,6 @@
 #include "Frm.ExcluiTodoMovimento.h"
 
-#include "KV.Data.h"
+#include "Frm.GenericForm.h"
 #include "KV.System.Environment.h"
 #include "KV.System.Exceptions.h"
 #include "KV.Windows.Application.h"
@@ -23,38 +23,46 @@ TfrmExcluiTodoMovimento::TfrmExcluiTodoMovimento(QWidget* parent) : TKVfrmDialog
     auto* layout = new QVBoxLayout(ClientArea());
     auto* grupo = new QGroupBox(QStringLiteral("Tipos de Movimento"), ClientArea());
     grupo->setObjectName(QStringLiteral("cbgTipoMovimento"));
-    auto* linhas = new QVBoxLayout(grupo);
-    try {
-        auto q = KVData::CreateQuery(QStringLiteral("Select ID_Tipo_Movimento, Descricao from TB_Tipo_movimento "
-                                                    "order by ID_Tipo_Movimento"),
-                                     false);
-        q->Open();
-        for (; !q->Eof(); q->Next()) {
-            auto* c = new QCheckBox(q->FieldAsString(QStringLiteral("Descricao")), grupo);
-            c->setProperty("TipoMovimento", q->FieldAsString(QStringLiteral("ID_Tipo_Movimento")).trimmed());
-            c->setChecked(true);
-            linhas->addWidget(c);
-            FTipos << c;
-        }
-    } catch (const std::exception& e) {
-        KVWindows::MessageBox(QString::fromUtf8(e.what()), windowTitle(), KVMB::MB_ICONWARNING);
-    }
+    FLinhas = new QVBoxLayout(grupo);
     FchkTodos = new QCheckBox(QStringLiteral("(Todos)"), grupo);
     FchkTodos->setObjectName(QStringLiteral("chkTodos"));
     FchkTodos->setChecked(true);
-    linhas->addWidget(FchkTodos);
+    FLinhas->addWidget(FchkTodos);
     layout->addWidget(grupo);
     connect(FchkTodos, &QCheckBox::clicked, this, [this](bool marcado) {
         for (QCheckBox* c : std::as_const(FTipos))
             c->setChecked(marcado);
     });
-    for (QCheckBox* c : std::as_const(FTipos))
+    SetHeaderHeight(64);
+    resize(520, 360);
+}
+
+void TfrmExcluiTodoMovimento::Carregar()
+{
+    const TKVItensCombo tipos = TMovimentoDAL::TiposMovimento();
+    qDeleteAll(FTipos);
+    FTipos.clear();
+    auto* grupo = FchkTodos->parentWidget();
+    for (const TKVItemCombo& tipo : tipos) {
+        auto* c = new QCheckBox(tipo.Descricao, grupo);
+        c->setProperty("TipoMovimento", tipo.Valor.toString());
+        c->setChecked(true);
+        FLinhas->insertWidget(FLinhas->indexOf(FchkTodos), c);
+        FTipos << c;
         connect(c, &QCheckBox::toggled, this, [this] {
             const QSignalBlocker bloqueio(FchkTodos);
             FchkTodos->setChecked(TiposMarcados().size() == FTipos.size());
         });
-    SetHeaderHeight(64);
-    resize(520, 360);
+    }
+    FchkTodos->setChecked(true);
+    FCarregado = true;
+}
+
+int TfrmExcluiTodoMovimento::exec()
+{
+    if (!FCarregado && !KVAbrirJanela(this, [this] { Carregar(); }))
+        return QDialog::Rejected;
+    return TKVfrmDialogWH::exec();
 }
 
 QStringList TfrmExcluiTodoMovimento::TiposMarcados() const

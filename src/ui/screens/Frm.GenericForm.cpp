@@ -98,13 +98,6 @@ TfrmGenericForm::TfrmGenericForm(QWidget* parent) : TKVfrmDialog(parent)
                                           {"47", "47 - Fraude (Art. 13 da lei 9.656/98)"},
                                           {"48", "48 - Por portabilidade de carência"}}),
                                    true);
-    try {
-        TKVItensCombo relacao;
-        TTB_RELACAO_DEPENDENCIADAL().CarregarComboBox(relacao);
-        KVBinderWidget::PreencherCombo(c.ID_RELACAO_DEPENDENCIA, relacao);
-    } catch (const std::exception&) {
-        // Without the table the list stays empty; a stored value still shows as it is.
-    }
     // A portability code is a number: a blank is refused as it is typed.
     c.RPS_ORIGEM_PORTABILIDADE->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\S*")), this));
     MostrarCampo(c.REPAD, false);
@@ -148,6 +141,13 @@ TfrmGenericForm::TfrmGenericForm(QWidget* parent) : TKVfrmDialog(parent)
     connect(c.RESIDE_EXTERIOR, &QComboBox::activated, this, [this] { ResideExteriorEscolhido(); });
     connect(c.ID_RELACAO_DEPENDENCIA, &QComboBox::activated, this, [this] { RelacaoEscolhida(); });
     resize(1140, 600);
+}
+
+void TfrmGenericForm::CarregarListas()
+{
+    TKVItensCombo relacao;
+    TTB_RELACAO_DEPENDENCIADAL().CarregarComboBox(relacao);
+    KVBinderWidget::PreencherCombo(FCampos.ID_RELACAO_DEPENDENCIA, relacao);
 }
 
 QLineEdit* TfrmGenericForm::Texto(const char* coluna, const char* rotulo)

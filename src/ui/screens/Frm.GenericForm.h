@@ -70,6 +70,11 @@ public:
 
     explicit TfrmGenericForm(QWidget* parent = nullptr);
 
+    // Fills the lists whose items are read from the database (the dependency relations);
+    // throws EKVDatabaseError. Each editor calls it when it opens its record, before the form
+    // is shown, so that a failing read keeps the form from opening.
+    void CarregarListas();
+
     // "Beneficiario" or "Movimento"; "Incluir" or "Editar".
     QString FTipo_Entidade = QStringLiteral("Beneficiario");
     QString FAction = QStringLiteral("Incluir");

@@ -147,6 +147,7 @@ void TfrmMovimentoCCO::Abrir(int MovimentoID)
     FAction = inserir ? QStringLiteral("Incluir") : QStringLiteral("Editar");
     FId = inserir ? 0 : MovimentoID;
     FMovimentoID = FId;
+    FPar = TParTrabalho::DaSelecao();
     FModel = TMovimentoModel();
     FTrazidos.clear();
     // Read at each opening: the options may have changed since the form was made.
@@ -157,10 +158,10 @@ void TfrmMovimentoCCO::Abrir(int MovimentoID)
     }
     if (inserir) {
         if (FTipo == QLatin1String("3"))
-            KVAplicarPadroesOpcao(FModel, {QStringLiteral("ID_RELACAO_DEPENDENCIA"), QStringLiteral("COBERTURA_PARCIAL"),
+            KVAplicarPadroesOpcao(FPar, FModel, {QStringLiteral("ID_RELACAO_DEPENDENCIA"), QStringLiteral("COBERTURA_PARCIAL"),
                                            QStringLiteral("ITENS_EXCLUIDO_COBERTURA")});
         FModel.ID_TIPO_MOVIMENTO = FTipo;
-    } else if (!TMovimentoDAL().Find(FModel, MovimentoID)) {
+    } else if (!TMovimentoDAL(FPar).Find(FModel, MovimentoID)) {
         throw EKVDatabaseError(QStringLiteral("O movimento não foi encontrado."));
     }
     FBinder.Carregar(FModel);
@@ -313,7 +314,7 @@ void TfrmMovimentoCCO::btnOKClick()
         for (auto it = FTrazidos.cbegin(); it != FTrazidos.cend(); ++it)
             KVEntityGenerico<TMovimentoModel>::Atribuir(model, it.key(), it.value());
         model.ID_TIPO_MOVIMENTO = FTipo;
-        salvo = KVGravarMovimento(model, FTipo, FId <= 0, TKVRegraGravacao::ErrosImpedem);
+        salvo = KVGravarMovimento(FPar, model, FTipo, FId <= 0, TKVRegraGravacao::ErrosImpedem);
         if (salvo) {
             FModel = model;
             FId = model.MovimentoID;

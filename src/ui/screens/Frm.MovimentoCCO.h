@@ -107,6 +107,8 @@ private:
     QPushButton* FbtnOK = nullptr;
     QPushButton* FbtnCancel = nullptr;
     QPushButton* FbtnProximo = nullptr;
+    // Read by Abrir: the movement is of this pair.
+    TParTrabalho FPar;
     TMovimentoModel FModel;
     TKVBinder<TMovimentoModel> FBinder;
     // What the copy gave for a CCO the user typed: written into the movement at the save.

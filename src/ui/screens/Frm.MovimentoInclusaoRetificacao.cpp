@@ -32,11 +32,13 @@ void TfrmMovimentoInclusaoRetificacao::Abrir(int MovimentoID)
     FInserir = MovimentoID <= 0;
     FAction = FInserir ? QStringLiteral("Incluir") : QStringLiteral("Editar");
     FMovimentoID = FInserir ? 0 : MovimentoID;
+    CarregarListas();
+    FPar = TParTrabalho::DaSelecao();
     FModel = TMovimentoModel();
     if (FInserir) {
-        KVAplicarPadroesOpcao(FModel);
+        KVAplicarPadroesOpcao(FPar, FModel);
         FModel.ID_TIPO_MOVIMENTO = FID_Tipo_movimento;
-    } else if (!TMovimentoDAL().Find(FModel, MovimentoID)) {
+    } else if (!TMovimentoDAL(FPar).Find(FModel, MovimentoID)) {
         throw EKVDatabaseError(QStringLiteral("O movimento não foi encontrado."));
     }
     FBinder.Carregar(FModel);
@@ -70,7 +72,7 @@ void TfrmMovimentoInclusaoRetificacao::btnOKClick()
     Tentar([&] {
         TMovimentoModel model = FModel;
         FBinder.Gravar(model);
-        salvo = KVGravarMovimento(model, FID_Tipo_movimento, FInserir, TKVRegraGravacao::ContinuarComErros);
+        salvo = KVGravarMovimento(FPar, model, FID_Tipo_movimento, FInserir, TKVRegraGravacao::ContinuarComErros);
         if (salvo) {
             FModel = model;
             FInserir = false;
@@ -94,10 +96,11 @@ void TfrmMovimentoInclusaoRetificacao::BeneficiarioEscolhido(const QString& idBe
     });
 }
 
-bool KVGravarMovimento(TMovimentoModel& model, const QString& idTipoMovimento, bool inserir, TKVRegraGravacao regra)
+bool KVGravarMovimento(const TParTrabalho& par, TMovimentoModel& model, const QString& idTipoMovimento, bool inserir,
+                       TKVRegraGravacao regra)
 {
-    model.ID_OPERADORA = KVApp->GetVarText(QStringLiteral("id_operadora"));
-    model.ID_TRIMESTRE = KVApp->GetVarText(QStringLiteral("id_trimestre"));
+    model.ID_OPERADORA = par.Operadora;
+    model.ID_TRIMESTRE = par.Competencia;
     if (model.ID_TIPO_MOVIMENTO.isEmpty())
         model.ID_TIPO_MOVIMENTO = idTipoMovimento;
     return KVGravarComCriticas<TMovimentoBLL, TMovimentoDAL>(model, &TMovimentoModel::MovimentoID,

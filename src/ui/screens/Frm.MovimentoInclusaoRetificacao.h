@@ -20,7 +20,7 @@ public:
     static std::optional<TResultadoMovimento> Executar(QWidget* dono, const TPedidoMovimento& pedido);
 
     void SetTipoMovimento(const QString& idTipoMovimento);
-    // Shows the movement (id > 0) or a new one; throws EKVDatabaseError.
+    // Fills the lists and shows the movement (id > 0) or a new one; throws EKVDatabaseError.
     void Abrir(int MovimentoID);
     int GetMovimentoID() const { return FMovimentoID; }
     const TKVBinder<TMovimentoModel>& Binder() const { return FBinder; }
@@ -36,6 +36,8 @@ protected:
 
 private:
     QString FID_Tipo_movimento;
+    // Read by Abrir: the movement is of this pair.
+    TParTrabalho FPar;
     TMovimentoModel FModel;
     TKVBinder<TMovimentoModel> FBinder;
     int FMovimentoID = 0;
@@ -45,4 +47,5 @@ private:
 
 // Saves a movement of the working operator and competence (of that kind when it has none yet)
 // by the rules of its form; a new one draws its id at the insert. False when nothing was saved.
-bool KVGravarMovimento(TMovimentoModel& model, const QString& idTipoMovimento, bool inserir, TKVRegraGravacao regra);
+bool KVGravarMovimento(const TParTrabalho& par, TMovimentoModel& model, const QString& idTipoMovimento, bool inserir,
+                       TKVRegraGravacao regra);

@@ -32,8 +32,6 @@ namespace {
 const char* const kCaptionAtualizacao = "Inexistência de Atualização cadastral na Competência";
 const char* const kCaptionBeneficiario = "Inexistência de beneficiários na Competência";
 
-QString varText(const QString& name) { return TKVApplication::GetInstance()->GetVar(name).toString(); }
-
 // The wait cursor while the application server is asked.
 struct TBusyCursor
 {
@@ -156,13 +154,13 @@ void TfrmNovaCompetencia::FormShow()
 {
     QString competencia;
     FAntes = TOperadoraModel();
-    if (FAction == acEdit && TNovaCompetenciaRegras::CarregarAtual(FAntes)) {
+    if (FAction == acEdit && TNovaCompetenciaRegras::CarregarAtual(FPar, FAntes)) {
         ParaTela(FAntes);
         competencia = FAntes.ID_TRIMESTRE;
     } else {
         FAction = acInsert;
         TOperadoraModel novo;
-        novo.ID_OPERADORA = varText(QStringLiteral("id_operadora"));
+        novo.ID_OPERADORA = FPar.Operadora;
         novo.INEXISTENCIA_BENEFICIARIO = QStringLiteral("N");
         novo.INEXISTENCIA_ATUALIZACAO = QStringLiteral("N");
         FAntes = novo;
@@ -298,7 +296,7 @@ void TfrmNovaCompetencia::btnOKClick()
     if (model.INEXISTENCIA_ATUALIZACAO == QStringLiteral("S"))
         model.INEXISTENCIA_BENEFICIARIO = QStringLiteral("N");
     try {
-        TNovaCompetenciaRegras::Gravar(model, inserindo, excluirMovimentos);
+        TNovaCompetenciaRegras::Gravar(FPar, model, inserindo, excluirMovimentos);
     } catch (const EKVException& e) {
         KVWindows::MessageBox(e.message(), QStringLiteral("Erro ao gravar"), KVMB::MB_ICONWARNING);
         return;

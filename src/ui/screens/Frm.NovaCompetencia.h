@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KV.FrmDialog.h"
+#include "Dominio.ParTrabalho.h"
 #include "Operadora.Base.Entity.h"
 
 class QCheckBox;
@@ -45,6 +46,9 @@ private:
     void ParaTela(const TOperadoraModel& model);
     TOperadoraModel DaTela() const;
 
+    // The working pair, read when the dialog is made: the one edited, or whose operator a new
+    // competence starts from.
+    const TParTrabalho FPar = TParTrabalho::DaSelecao();
     TOperadoraModel FAntes;
     bool FShownOnce = false;
     QLineEdit* FdbeId_Operadora;

@@ -11,6 +11,7 @@
 #include "Opcao.Edicao.h"
 #include "Opcao.Entity.h"
 #include "OperadoraOpcao.Entity.h"
+#include "TB_RELACAO_DEPENDENCIA.Entity.h"
 
 #include <memory>
 
@@ -26,6 +27,9 @@ void TfrmOpcao::Carregar()
 {
     const TOpcaoModel opcao = TOpcaoEdicao::Carregar();
     const bool verificar = TOperadoraOpcaoDAL().GetVerificarBaseANS();
+    TKVItensCombo relacoes;
+    TTB_RELACAO_DEPENDENCIADAL().CarregarComboBox(relacoes);
+    FRelacoes = relacoes;
     FPastaImportacao = KVApp->VarTextOrEmpty(QStringLiteral("PastaImportacao"));
     DefinirOpcao(opcao, verificar);
     MostrarPagina(QStringLiteral("Geral"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KV.ItemCombo.h"
 #include "LW.FrmOpcao.h"
 
 // The program's options dialog: the family's dialog with the pages "Geral", "Importação" and
@@ -13,8 +14,10 @@ class TfrmOpcao : public TLWFrmOpcao
 public:
     explicit TfrmOpcao(QWidget* parent = nullptr);
 
-    // Reads the rows and shows the page "Geral". Throws EKVDatabaseError.
+    // Reads the rows and the dependency relations the page "Dados Padrão" offers, and shows the
+    // page "Geral". Throws EKVDatabaseError.
     void Carregar();
+    const TKVItensCombo& Relacoes() const { return FRelacoes; }
     // The dialog, its rows read (a failure is shown and nothing opens), modally; true when it
     // closed with OK.
     static bool Executar(QWidget* dono);
@@ -37,4 +40,5 @@ private:
     static TfrmOpcao* Criar(QWidget* dono);
 
     QString FPastaImportacao;
+    TKVItensCombo FRelacoes;
 };

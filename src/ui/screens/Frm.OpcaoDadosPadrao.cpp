@@ -1,10 +1,10 @@
 #include "Frm.OpcaoDadosPadrao.h"
 
 #include "DOVRIN.Lib.h"
+#include "Frm.Opcao.h"
 #include "KV.Windows.h"
 #include "LW.Icones.h"
 #include "TB_Municipio.Entity.h"
-#include "TB_RELACAO_DEPENDENCIA.Entity.h"
 #include "TB_Sexo.Entity.h"
 
 #include <QComboBox>
@@ -33,16 +33,10 @@ TKVItensCombo Sexos()
     return itens;
 }
 
-TKVItensCombo Relacoes()
-{
-    TKVItensCombo itens;
-    TTB_RELACAO_DEPENDENCIADAL().CarregarComboBox(itens);
-    return itens;
-}
 
 } // namespace
 
-TFrmOpcaoDadosPadrao::TFrmOpcaoDadosPadrao(TLWFrmOpcao& dialogo, QWidget* parent)
+TFrmOpcaoDadosPadrao::TFrmOpcaoDadosPadrao(TfrmOpcao& dialogo, QWidget* parent)
     : TLWFrmOpcaoPagina(dialogo, parent), FcbSexo(Lista(this, "cbSexo", Sexos(), false)),
       FcbResideExterior(Lista(this, "cbResideExterior",
                               {{QStringLiteral("Brasil"), QStringLiteral("0")}, {QStringLiteral("Exterior"), QStringLiteral("1")}},
@@ -50,7 +44,7 @@ TFrmOpcaoDadosPadrao::TFrmOpcaoDadosPadrao(TLWFrmOpcao& dialogo, QWidget* parent
       FcbTipoEndereco(Lista(this, "cbTipoEndereco",
                             {{QStringLiteral("Comercial"), QStringLiteral("1")}, {QStringLiteral("Residencial"), QStringLiteral("2")}},
                             true)),
-      FcbRelacaoDependencia(Lista(this, "cbRelacaoDependencia", Relacoes(), false)),
+      FcbRelacaoDependencia(Lista(this, "cbRelacaoDependencia", dialogo.Relacoes(), false)),
       FcbCoberturaParcial(Lista(this, "cbCoberturaParcial",
                                 {{QStringLiteral("0 - Não possui cobertura parcial temporária"), QStringLiteral("0")},
                                  {QStringLiteral("1 - Possui cobertura parcial temporária"), QStringLiteral("1")}},
@@ -101,8 +95,14 @@ TFrmOpcaoDadosPadrao::TFrmOpcaoDadosPadrao(TLWFrmOpcao& dialogo, QWidget* parent
     Ligar(QStringLiteral("Cobertura_Parcial"), FcbCoberturaParcial);
     Ligar(QStringLiteral("Itens_Excluido_Cobertura"), FcbItensExcluidos);
     Ligar(QStringLiteral("ID_Municipio"), FedtMunicipio);
-    if (Opcao().ID_Municipio != 0)
-        FedtDescricaoMunicipio->setText(TTB_MunicipioDAL().GetDescricaoComUF(Opcao().ID_Municipio));
+    if (Opcao().ID_Municipio != 0) {
+        // Only a name beside the code: one that cannot be read shows as an unknown code does.
+        try {
+            FedtDescricaoMunicipio->setText(TTB_MunicipioDAL().GetDescricaoComUF(Opcao().ID_Municipio));
+        } catch (const std::exception&) {
+            FedtDescricaoMunicipio->setText(QStringLiteral("?"));
+        }
+    }
     // Checked when the field is left, not per keystroke: a code is typed a digit at a time.
     connect(FedtMunicipio, &QLineEdit::editingFinished, this, [this] { ConferirMunicipio(); });
     connect(FbtnMunicipio, &QToolButton::clicked, this, [this] { PesquisarMunicipio(); });

@@ -5,14 +5,16 @@
 class QComboBox;
 class QLineEdit;
 class QToolButton;
+class TfrmOpcao;
 
 // Page "Dados Padrão": the values a new beneficiary or movement starts with. An unknown
-// municipality code is dropped when the field is left or after a search.
+// municipality code is dropped when the field is left or after a search. The dependency
+// relations are the ones the dialog read when it was opened.
 class TFrmOpcaoDadosPadrao : public TLWFrmOpcaoPagina
 {
     Q_OBJECT
 public:
-    TFrmOpcaoDadosPadrao(TLWFrmOpcao& dialogo, QWidget* parent);
+    TFrmOpcaoDadosPadrao(TfrmOpcao& dialogo, QWidget* parent);
 
     static QStringList Colunas();
 

@@ -64,7 +64,7 @@ void TfrmOperadoraView::Refresh()
 {
     FGrid->setRowCount(0);
     TOperadoraModel model;
-    if (!TNovaCompetenciaRegras::CarregarAtual(model))
+    if (!TNovaCompetenciaRegras::CarregarAtual(TParTrabalho::DaSelecao(), model))
         return;
     FGrid->setRowCount(1);
     FGrid->setItem(0, 0, new QTableWidgetItem(KVString::FormatMask(model.ID_OPERADORA, TFormatMask::fmRegistroANS)));

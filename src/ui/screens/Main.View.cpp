@@ -55,7 +55,6 @@
 TMainView* MainView = nullptr;
 
 namespace {
-QString varText(const char* name) { return TKVApplication::GetInstance()->GetVar(QString::fromLatin1(name)).toString(); }
 void setVar(const char* name, const QString& value) { TKVApplication::GetInstance()->SetVar(QString::fromLatin1(name), value); }
 QString productName() { return KVApp ? KVApp->ProductName() : QString(); }
 
@@ -256,7 +255,7 @@ void TMainView::Iniciar()
     FIniciado = true;
     HabilitarAcoes(false, false);
     DesconectarBancoDados();
-    QString name = varText("nome_banco_dados");
+    QString name = TKVApplication::GetInstance()->GetVarText(QStringLiteral("nome_banco_dados"));
     if (FPrimeiroAcesso && !QFileInfo::exists(name)) {
         // The first run on this machine makes the default database from the template.
         if (CriarBancoDados(name)) {
@@ -266,7 +265,7 @@ void TMainView::Iniciar()
             } catch (const EKVException& e) {
                 KVWindows::MessageBox(e.message(), productName(), KVMB::MB_ICONWARNING);
             }
-            name = varText("nome_banco_dados");
+            name = TKVApplication::GetInstance()->GetVarText(QStringLiteral("nome_banco_dados"));
         }
     }
     if (!FBancoValido) {
@@ -433,8 +432,7 @@ bool TMainView::AtivarCompetencia()
 
 bool TMainView::SelecionarOperadoraCompetencia()
 {
-    const QString operadora = varText("id_operadora");
-    const QString trimestre = varText("id_trimestre");
+    const TParTrabalho antes = TParTrabalho::DaSelecao();
     const TLWFormFactory novo = [](QWidget* parent) -> QDialog* {
         auto* form = new TfrmNovaCompetencia(parent);
         form->FAction = TfrmNovaCompetencia::acInsert;
@@ -447,7 +445,7 @@ bool TMainView::SelecionarOperadoraCompetencia()
         return true;
     // Enter in the list makes a pair the working one even when the dialog is then cancelled:
     // that pair is in force and is shown.
-    const bool mudou = operadora != varText("id_operadora") || trimestre != varText("id_trimestre");
+    const bool mudou = antes != TParTrabalho::DaSelecao();
     return mudou && Abertura().CompetenciaExiste();
 }
 
@@ -472,7 +470,7 @@ void TMainView::CarregarMenu()
 {
     TLWTreeView::Clear(FTreeView);
     const QSignalBlocker block(FTreeView);
-    TDOVRINMenu menu(varText("id_trimestre"));
+    TDOVRINMenu menu(TParTrabalho::DaSelecao().Competencia);
     menu.CarregarTreeView(FTreeView, false, QString());
 }
 
@@ -575,7 +573,9 @@ void TMainView::MostrarFormularioNo(QTreeWidgetItem* node)
     }
     case TMainPagina::ArquivoResultado:
         try {
-            page = new TfrmRetornoANS(nullptr);
+            auto retorno = std::make_unique<TfrmRetornoANS>(nullptr);
+            retorno->Carregar();
+            page = retorno.release();
         } catch (const std::exception& e) {
             page = new TfrmPaginaSimples(text, messageOf(e), nullptr);
         }

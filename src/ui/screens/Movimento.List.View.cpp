@@ -77,7 +77,7 @@ void TMovimentoListView::MostrarDadosDaCopia()
         ccos << FModelo->Valor(row, QStringLiteral("CCO")).toString();
     if (ccos.isEmpty())
         return;
-    const QHash<QString, TMovimentoDadosCopia> copia = TMovimentoDAL::DadosDaCopia(ccos);
+    const QHash<QString, TMovimentoDadosCopia> copia = TMovimentoDAL(FPar).DadosDaCopia(ccos);
     for (int row = 0; row < FModelo->rowCount(); ++row) {
         const auto it = copia.constFind(ccos.at(row).trimmed());
         // A CCO the copy lacks keeps what the movement itself holds, as the period report does.
@@ -163,13 +163,15 @@ void TMovimentoListView::Tentar(F&& comando)
     KVTentar(windowTitle(), std::forward<F>(comando));
 }
 
-void TMovimentoListView::Contar() { FQuantidade = TMovimentoDAL().GetQtdApontamentoPorMovimento(FTipo); }
+void TMovimentoListView::Contar() { FQuantidade = TMovimentoDAL(FPar).GetQtdApontamentoPorMovimento(FTipo); }
 
 void TMovimentoListView::Carregar()
 {
     const TKVCursorEspera cursor;
+    // The page shows one pair from its first read to the next load.
+    FPar = TParTrabalho::DaSelecao();
     Contar();
-    FPagina->Abrir(TMovimentoBLL::GetConsultaMovimento(FTipo), FQuantidade);
+    FPagina->Abrir(TMovimentoBLL::GetConsultaMovimento(FPar, FTipo), FQuantidade);
     Mostrar();
     if (FModelo->rowCount() > 0)
         Selecionar(0);

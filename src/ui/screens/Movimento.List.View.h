@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Dominio.ParTrabalho.h"
 #include "KV.Acoes.h"
 #include "KV.FrmForm.h"
 
@@ -70,6 +71,8 @@ private:
     void Tentar(F&& comando);
 
     QString FTipo;
+    // Read by Carregar: the count and the list are of this pair.
+    TParTrabalho FPar;
     int FQuantidade = 0;
     TKVTabelaModel* FModelo;
     std::unique_ptr<TKVPaginaKeyset> FPagina;

@@ -2,7 +2,6 @@
 
 #include "Frm.Lista.h"
 
-#include "KV.Data.h"
 #include "KV.Espera.h"
 #include "KV.System.Environment.h"
 #include "KV.System.Strings.h"
@@ -139,12 +138,7 @@ void TPlanoListView::CriarTela()
 void TPlanoListView::Carregar()
 {
     const TKVCursorEspera cursor;
-    // A fresh query per read: a reused one would show the rows as they were.
-    auto qry = KVData::CreateQuery();
-    qry->SQL() << QStringLiteral("select * from Plano where id_operadora = :pid_operadora order by tipo_plano, id_plano");
-    qry->SetParam(QStringLiteral("pid_operadora"), KVApp->GetVarText(QStringLiteral("id_operadora")));
-    qry->Open();
-    FModelo->Carregar(TKVLinhas::Ler(*qry));
+    FModelo->Carregar(TPlanoDAL().ListarDaOperadora());
     if (FModelo->rowCount() > 0)
         Selecionar(0);
     AtualizarAcoes();

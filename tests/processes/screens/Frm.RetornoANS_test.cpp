@@ -150,6 +150,7 @@ TEST_F(FrmRetornoANSTest, DeletingAProtocolTakesEveryRecordOfItAndOnlyIt)
     SetWorking(kOperadora, kTrimestre);
 
     TfrmRetornoANS pagina;
+    pagina.Carregar();
     ASSERT_EQ(pagina.ModeloProtocolo()->rowCount(), 1);
     caixas.requests.clear();
     pagina.Acao(TfrmRetornoANS::TAcao::Excluir)->trigger();

@@ -1,5 +1,6 @@
 #include "KV.Windows.Application.h"
 #include "KV.Windows.h"
+#include "KVScreenTestSupport.h"
 #include "KVTestJanelas.h"
 #include "KVWorkingDatabaseTest.h"
 #include "LW.FrmBackupConfig.h"
@@ -211,6 +212,7 @@ TEST_F(FrmBackupConfirmaTest, TheSettingsSwitchOffWithoutTheDateCheck)
     linha("S", 7, hoje().addDays(-3), hoje().addDays(4));
     TLWFrmBackupConfig d;
     d.setAttribute(Qt::WA_DeleteOnClose, false);
+    d.Carregar();
     d.show();
     EXPECT_EQ(d.windowTitle(), "Configurações do Backup");
     EXPECT_TRUE(d.chkBackupAutomatico()->isChecked());
@@ -241,6 +243,7 @@ TEST_F(FrmBackupConfirmaTest, TheSettingsRefuseAPastDueDateAndAMissingFolder)
     linha("S", 5, hoje().addDays(-10), hoje().addDays(-5));
     TLWFrmBackupConfig d;
     d.setAttribute(Qt::WA_DeleteOnClose, false);
+    d.Carregar();
     d.show();
     d.btnOK()->click();
     ASSERT_EQ(caixas.size(), 1);
@@ -263,6 +266,20 @@ TEST_F(FrmBackupConfirmaTest, TheSettingsRefuseAPastDueDateAndAMissingFolder)
     EXPECT_EQ(campo("DataStart").toDate(), hoje());
     EXPECT_EQ(campo("DataPrevista").toDate(), hoje().addDays(5));
     EXPECT_EQ(campo("BackupAutomatico").toString(), "S");
+}
+
+// The settings are read before the dialog shows: when they cannot be, the reason is said and the
+// dialog never opens, so blank settings cannot be saved over the stored ones.
+TEST_F(FrmBackupConfirmaTest, SettingsThatCannotBeReadAreNeverShown)
+{
+    ApagarTabela("BackupConfig");
+    kvtest::TJanelasVistas<TLWFrmBackupConfig> abertos;
+    EXPECT_EQ(TUI::MostrarBackupConfig(nullptr), TUI::kCancel);
+    ASSERT_EQ(caixas.size(), 1);
+    EXPECT_EQ(caixas.first().caption, "Configurações do Backup");
+    EXPECT_TRUE(caixas.first().text.contains("BACKUPCONFIG", Qt::CaseInsensitive)) << caixas.first().text.toStdString();
+    kvtest::FlushDeletes();
+    EXPECT_EQ(abertos.Vistas(), 0);
 }
 
 } // namespace

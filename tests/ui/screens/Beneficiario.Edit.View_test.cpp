@@ -7,6 +7,7 @@
 #include "KV.Windows.AlertList.h"
 #include "EdicaoTestSupport.h"
 #include "KVScreenTestSupport.h"
+#include "KVTestJanelas.h"
 #include "KVWorkingDatabaseTest.h"
 
 #include <QComboBox>
@@ -320,4 +321,28 @@ TEST_F(BeneficiarioEditViewTest, TheInstalledEditionOpensThisEditor)
     ASSERT_TRUE(resultado.has_value());
     EXPECT_EQ(resultado->BeneficiarioID, 9);
     EXPECT_EQ(origem, obANS);
+}
+
+// The lists are read when the record is opened, before the editor shows: a list that cannot be
+// read is said in a box and the editor never opens, by its entry point or by a bare run.
+TEST_F(BeneficiarioEditViewTest, AListThatCannotBeReadKeepsTheEditorClosed)
+{
+    InserirCompleto(QStringLiteral("Beneficiario"), 5, QStringLiteral("0"));
+    ApagarTabela(QStringLiteral("TB_RELACAO_DEPENDENCIA"));
+    kvtest::TJanelasVistas<TBeneficiarioEditView> abertas;
+    for (const int id : {5, 0}) {
+        SCOPED_TRACE(id);
+        mensagens.requests.clear();
+        EXPECT_FALSE(TBeneficiarioEditView::Executar(nullptr, {id, obOPS}).has_value());
+        ASSERT_EQ(mensagens.requests.size(), 1);
+        EXPECT_EQ(mensagens.requests[0].caption, QStringLiteral("Beneficiário"));
+        EXPECT_TRUE(mensagens.requests[0].text.contains(QStringLiteral("TB_RELACAO_DEPENDENCIA"), Qt::CaseInsensitive))
+            << mensagens.requests[0].text.toStdString();
+    }
+    mensagens.requests.clear();
+    auto* solto = new TBeneficiarioEditView(obOPS);
+    EXPECT_EQ(solto->exec(), QDialog::Rejected);
+    EXPECT_EQ(mensagens.requests.size(), 1);
+    kvtest::FlushDeletes();
+    EXPECT_EQ(abertas.Vistas(), 0);
 }

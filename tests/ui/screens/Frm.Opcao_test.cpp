@@ -6,6 +6,7 @@
 #include "KV.Windows.AlertList.h"
 #include "KV.Windows.Application.h"
 #include "KVScreenTestSupport.h"
+#include "KVTestJanelas.h"
 #include "KVTestSupport.h"
 #include "KVWorkingDatabaseTest.h"
 #include "LW.FrmOpcaoProxy.h"
@@ -295,6 +296,47 @@ TEST_F(FrmOpcaoTest, TheProgramPickerTakesOnlyAnExecutableFile)
     KVWindows::SetFileDialogHandler({});
     EXPECT_EQ(geral->edtExecutavel()->text(), programa);
     EXPECT_EQ(dlg->Opcao().EXECUTAVEL_SIBCLIENTE, programa);
+}
+
+// The dependency relations are read with the rows when the dialog opens: a failure is said
+// and the dialog never shows; once open, making the page again reads nothing that can fail.
+TEST_F(FrmOpcaoTest, TheRelationsAreReadWhenTheDialogOpens)
+{
+    Exec(QStringLiteral("update Opcao set ID_MUNICIPIO = 355030"));
+    Abrir();
+    QStringList esperadas;
+    for (const QVariant& v : Column(QStringLiteral("select DESCRICAO from TB_RELACAO_DEPENDENCIA "
+                                                   "where ID_RELACAO_DEPENDENCIA <> 0")))
+        esperadas << v.toString();
+    ASSERT_FALSE(esperadas.isEmpty());
+    const auto relacoes = [this] {
+        QStringList l;
+        QComboBox* combo = Pagina<TFrmOpcaoDadosPadrao>("Dados Padrão")->cbRelacaoDependencia();
+        for (int i = 0; i < combo->count(); ++i)
+            if (!combo->itemText(i).isEmpty())
+                l << combo->itemText(i);
+        return l;
+    };
+    EXPECT_EQ(relacoes(), esperadas);
+    ApagarTabela(QStringLiteral("TB_RELACAO_DEPENDENCIA"));
+    ApagarTabela(QStringLiteral("TB_MUNICIPIO"));
+    Pagina<TFrmOpcaoGeral>("Geral");
+    EXPECT_EQ(relacoes(), esperadas);
+    // The municipality's name is only a help beside the code: unknown, it shows as an unknown code.
+    auto* dados = Pagina<TFrmOpcaoDadosPadrao>("Dados Padrão");
+    EXPECT_EQ(dados->edtMunicipio()->text(), QStringLiteral("355030"));
+    EXPECT_EQ(dados->edtDescricaoMunicipio()->text(), QStringLiteral("?"));
+    delete dlg.data();
+
+    kvtest::TMessageRecorder caixas;
+    kvtest::TJanelasVistas<TfrmOpcao> abertos;
+    EXPECT_FALSE(TfrmOpcao::Executar(nullptr));
+    ASSERT_EQ(caixas.requests.size(), 1);
+    EXPECT_EQ(caixas.requests[0].caption, QStringLiteral("Opções"));
+    EXPECT_TRUE(caixas.requests[0].text.contains(QStringLiteral("TB_RELACAO_DEPENDENCIA"), Qt::CaseInsensitive))
+        << caixas.requests[0].text.toStdString();
+    kvtest::FlushDeletes();
+    EXPECT_EQ(abertos.Vistas(), 0);
 }
 
 } // namespace

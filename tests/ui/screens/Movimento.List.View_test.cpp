@@ -234,6 +234,8 @@ TEST_F(MovimentoTelasTest, DeletingChosenKindsOfTheCompetence)
         Critica(i, i);
     {
         TfrmExcluiTodoMovimento form;
+        EXPECT_TRUE(form.Tipos().isEmpty()) << "read before it is shown, not when it is made";
+        form.Carregar();
         ASSERT_EQ(form.Tipos().size(), 5);
         form.chkTodos()->click();
         EXPECT_TRUE(form.TiposMarcados().isEmpty());
@@ -244,6 +246,7 @@ TEST_F(MovimentoTelasTest, DeletingChosenKindsOfTheCompetence)
         EXPECT_EQ(form.TiposMarcados().size(), 5);
     }
     TfrmExcluiTodoMovimento form;
+    form.Carregar();
     for (QCheckBox* c : form.Tipos())
         c->setChecked(c->property("TipoMovimento").toString() == QLatin1String("1")
                       || c->property("TipoMovimento").toString() == QLatin1String("3"));
@@ -425,4 +428,39 @@ TEST_F(MovimentoTelasTest, KindsThreeToFiveShowTheCopysDataAndNameTheCcoOnDelete
         // The next page read shows the copy's data again.
         EXPECT_EQ(celula(0, "NOME"), QStringLiteral("ANA ANS"));
     }
+}
+
+// What the forms and the deletion dialog read is read before they show: a table that cannot be
+// read is said in a box and nothing opens.
+TEST_F(MovimentoTelasTest, AListThatCannotBeReadKeepsTheFormsAndTheDeletionClosed)
+{
+    InsertMovimento(3, QStringLiteral("2"), {{"NOME", "ANA"}});
+    ApagarTabela(QStringLiteral("TB_RELACAO_DEPENDENCIA"));
+    ApagarTabela(QStringLiteral("TB_TIPO_MOVIMENTO"));
+    kvtest::TJanelasVistas<TfrmMovimentoInclusaoRetificacao> formularios;
+    kvtest::TJanelasVistas<TfrmExcluiTodoMovimento> exclusoes;
+    struct Caso
+    {
+        TPedidoMovimento pedido;
+        const char* titulo;
+    };
+    for (const Caso& c : {Caso{{0, QStringLiteral("1")}, "Inclusão"}, Caso{{3, QStringLiteral("2")}, "Retificação"}}) {
+        SCOPED_TRACE(c.titulo);
+        mensagens.requests.clear();
+        EXPECT_FALSE(TfrmMovimentoInclusaoRetificacao::Executar(nullptr, c.pedido).has_value());
+        ASSERT_EQ(mensagens.requests.size(), 1);
+        EXPECT_EQ(mensagens.requests[0].caption, QString::fromUtf8(c.titulo));
+        EXPECT_TRUE(mensagens.requests[0].text.contains(QStringLiteral("TB_RELACAO_DEPENDENCIA"), Qt::CaseInsensitive))
+            << mensagens.requests[0].text.toStdString();
+    }
+    mensagens.requests.clear();
+    EXPECT_FALSE(KVExecutarModal<TfrmExcluiTodoMovimento>(nullptr));
+    ASSERT_EQ(mensagens.requests.size(), 1);
+    EXPECT_EQ(mensagens.requests[0].caption, QStringLiteral("Excluir o Movimento"));
+    EXPECT_TRUE(mensagens.requests[0].text.contains(QStringLiteral("TB_TIPO_MOVIMENTO"), Qt::CaseInsensitive))
+        << mensagens.requests[0].text.toStdString();
+    kvtest::FlushDeletes();
+    EXPECT_EQ(formularios.Vistas(), 0);
+    EXPECT_EQ(exclusoes.Vistas(), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Movimento")).toInt(), 1);
 }
