@@ -67,8 +67,9 @@ std::unique_ptr<TKVReportDefinition> TrptDemonstrativoPeriodo::CriarDefinicao() 
              // The printed name orders the lines (column 12), the movement's id breaks ties.
              << (FClassificacao == 0 ? QStringLiteral(" ORDER BY Movimento.id_tipo_movimento, 12, Movimento.MovimentoID")
                                      : QStringLiteral(" ORDER BY 12, Movimento.MovimentoID"));
-    q->SetParam(QStringLiteral("pid_operadora"), KVApp->GetVarText(QStringLiteral("id_operadora")));
-    q->SetParam(QStringLiteral("pid_trimestre"), KVApp->GetVarText(QStringLiteral("id_trimestre")));
+    const TParTrabalho par = Par();
+    q->SetParam(QStringLiteral("pid_operadora"), par.Operadora);
+    q->SetParam(QStringLiteral("pid_trimestre"), par.Competencia);
     TKVReportSection& lista = def->AddSection(std::make_unique<TKVQuerySource>(std::move(q)));
     RptColunas(lista, {{"Tipo\nProcedimento", "nome_Movimento", 26},
                        {"Código Beneficiario", "ID_Beneficiario", 32},

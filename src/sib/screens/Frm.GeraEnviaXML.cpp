@@ -127,7 +127,7 @@ void TfrmGeraEnviaXML::Carregar()
         }
         RecarregarSequencial();
         if (!FSemMovimento)
-            FTipos->Carregar();
+            FTipos->Carregar(FPar);
     });
     FdbePasta->setFocus();
 }
