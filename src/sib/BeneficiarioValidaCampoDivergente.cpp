@@ -83,6 +83,13 @@ TBeneficiarioValidaCampoDivergente::TBeneficiarioValidaCampoDivergente(int Benef
 {
 }
 
+TBeneficiarioValidaCampoDivergente::TBeneficiarioValidaCampoDivergente(TParTrabalho par) : TComParTrabalho(std::move(par)) {}
+
+TBeneficiarioValidaCampoDivergente::TBeneficiarioValidaCampoDivergente(TParTrabalho par, int BeneficiarioID)
+    : TComParTrabalho(std::move(par)), FBeneficiarioID(BeneficiarioID), FParcial(true)
+{
+}
+
 bool TBeneficiarioValidaCampoDivergente::Executar()
 {
     IniciarExecucao();
@@ -94,7 +101,7 @@ bool TBeneficiarioValidaCampoDivergente::Executar()
         return Falhar(QStringLiteral("Não foi infomado a origem do beneficiário (OPS ou ANS)"));
     const bool ops = OrigemBeneficiario == obOPS;
     const QString chave = CampoChave.trimmed() == QLatin1String("0") ? QStringLiteral("CCO") : QStringLiteral("ID_Beneficiario");
-    const QString operadora = KVApp->GetVar(QStringLiteral("id_operadora")).toString();
+    const QString operadora = Par().Operadora;
 
     QString filtro;
     QVariantList valores{operadora};

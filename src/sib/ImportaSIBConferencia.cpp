@@ -177,8 +177,12 @@ struct TImportaSIBConferencia::TExecucao
     std::unique_ptr<TKVGravadorModelo<M>> Gravador;
 };
 
-TImportaSIBConferencia::TImportaSIBConferencia()
-    : FOperadora(KVApp->GetVar(QStringLiteral("id_operadora")).toString())
+TImportaSIBConferencia::TImportaSIBConferencia() : FOperadora(Par().Operadora)
+{
+    FNotificarACada = 300;
+}
+
+TImportaSIBConferencia::TImportaSIBConferencia(TParTrabalho par) : TComParTrabalho(std::move(par)), FOperadora(Par().Operadora)
 {
     FNotificarACada = 300;
 }
