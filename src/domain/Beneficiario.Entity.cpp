@@ -3,7 +3,6 @@
 #include "Beneficiario.Comum.h"
 #include "KV.Dominio.Exclusao.h"
 #include "KV.System.Boolean.h"
-#include "KV.Windows.Application.h"
 
 bool TBeneficiarioDAL::Delete(const QVariant& key)
 {

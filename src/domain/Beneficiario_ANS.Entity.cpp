@@ -4,7 +4,6 @@
 #include "KV.Dominio.Exclusao.h"
 #include "KV.Data.Batch.h"
 #include "KV.System.Boolean.h"
-#include "KV.Windows.Application.h"
 
 namespace {
 

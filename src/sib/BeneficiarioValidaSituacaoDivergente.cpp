@@ -6,7 +6,6 @@
 #include "KV.Data.h"
 #include "KV.Gravador.Modelo.h"
 #include "KV.System.Environment.h"
-#include "KV.Windows.Application.h"
 #include "SIB.Registro.h"
 
 namespace {

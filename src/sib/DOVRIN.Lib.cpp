@@ -10,7 +10,6 @@
 #include "KV.System.Date.h"
 #include "KV.System.Exceptions.h"
 #include "KV.System.Strings.h"
-#include "KV.Windows.Application.h"
 #include "LW.URLMethod.h"
 #include "Movimento.Base.Entity.h"
 #include "uDmDb.h"

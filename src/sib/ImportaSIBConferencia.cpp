@@ -12,7 +12,6 @@
 #include "KV.Gravador.Modelo.h"
 #include "KV.Importacao.Xml.h"
 #include "KV.System.Date.h"
-#include "KV.Windows.Application.h"
 
 namespace {
 

@@ -4,7 +4,6 @@
 #include "KV.Report.Definition.h"
 #include "KV.Report.Source.Query.h"
 #include "KV.System.Exceptions.h"
-#include "KV.Windows.Application.h"
 #include "Rpt.Beneficiario.h"
 #include "Rpt.Cabecalho.h"
 #include "Rpt.Colunas.h"

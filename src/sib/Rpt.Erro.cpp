@@ -5,7 +5,6 @@
 #include "KV.Report.Definition.h"
 #include "KV.Report.Source.Query.h"
 #include "KV.System.Strings.h"
-#include "KV.Windows.Application.h"
 #include "Rpt.Beneficiario.h"
 #include "Rpt.Cabecalho.h"
 #include "Rpt.Colunas.h"

@@ -3,7 +3,6 @@
 #include "KV.Data.h"
 #include "KV.Report.Definition.h"
 #include "KV.Report.Source.Query.h"
-#include "KV.Windows.Application.h"
 #include "Rpt.Cabecalho.h"
 #include "Rpt.Colunas.h"
 #include "uDmDb.h"

@@ -6,7 +6,6 @@
 #include "GenericoValida.h"
 #include "KV.Data.h"
 #include "KV.Windows.AlertList.h"
-#include "KV.Windows.Application.h"
 #include "Movimento.Entity.h"
 #include "OperadoraOpcao.Entity.h"
 #include "SIB.Caracteres.h"

@@ -8,7 +8,6 @@
 #include "GenericoValida.h"
 #include "KV.Data.h"
 #include "KV.Windows.AlertList.h"
-#include "KV.Windows.Application.h"
 
 namespace {
 

@@ -4,7 +4,6 @@
 #include "Edicao.Regras.h"
 #include "KV.System.Date.h"
 #include "KV.System.Strings.h"
-#include "KV.Windows.Application.h"
 #include "OperadoraOpcao.Entity.h"
 
 const QList<TCopiaCampo>& TMovimentoCopiaANS::Campos()

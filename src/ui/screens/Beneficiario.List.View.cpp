@@ -24,7 +24,6 @@
 #include "KV.System.Numeric.h"
 #include "KV.System.Strings.h"
 #include "KV.View.Router.h"
-#include "KV.Windows.Application.h"
 #include "KV.Windows.h"
 #include "KV.Windows.AlertList.h"
 #include "LW.Icones.h"

@@ -5,7 +5,6 @@
 #include "KV.System.Environment.h"
 #include "KV.System.Exceptions.h"
 #include "KV.System.Strings.h"
-#include "KV.Windows.Application.h"
 #include "KV.Windows.h"
 
 #include <QPushButton>

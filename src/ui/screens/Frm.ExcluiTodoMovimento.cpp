@@ -3,7 +3,6 @@
 #include "Frm.GenericForm.h"
 #include "KV.System.Environment.h"
 #include "KV.System.Exceptions.h"
-#include "KV.Windows.Application.h"
 #include "KV.Windows.h"
 #include "LW.Competencia.h"
 #include "Movimento.Entity.h"

@@ -5,7 +5,6 @@
 #include "Frm.MovimentoInclusaoRetificacao.h"
 #include "KV.DateEdit.h"
 #include "KV.System.Strings.h"
-#include "KV.Windows.Application.h"
 #include "LW.Icones.h"
 #include "Movimento.CopiaANS.h"
 #include "Movimento.Entity.h"
