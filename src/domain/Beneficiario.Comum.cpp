@@ -2,15 +2,14 @@
 
 #include "KV.Data.Batch.h"
 #include "KV.Data.h"
-#include "KV.Windows.Application.h"
 
 namespace KVBeneficiarioComum {
 
-int Contar(const QString& tabela, const TDate* dataCorte, const QString& situacao)
+int Contar(const QString& tabela, const QString& operadora, const TDate* dataCorte, const QString& situacao)
 {
     auto qry = KVData::CreateQuery();
     qry->SQL() << QStringLiteral("select count(id_beneficiario) as qtd from %1 where ID_operadora = :pID_operadora").arg(tabela);
-    qry->SetParam(QStringLiteral("pID_operadora"), TKVApplication::GetInstance()->GetVar(QStringLiteral("id_operadora")).toString());
+    qry->SetParam(QStringLiteral("pID_operadora"), operadora);
     if (dataCorte) {
         qry->SQL() << QStringLiteral(" and Data_adesao <= :pData_Corte");
         qry->SetParamDate(QStringLiteral("pData_Corte"), *dataCorte);

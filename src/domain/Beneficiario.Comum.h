@@ -17,10 +17,10 @@
 // in different case, so the columns are found by name.
 namespace KVBeneficiarioComum {
 
-// Rows of the working operator in the register's table that have an ID_BENEFICIARIO; only those
-// who joined on or before dataCorte when it is given, and only of that situation when it is not
+// Rows of the operator in the register's table that have an ID_BENEFICIARIO; only those who
+// joined on or before dataCorte when it is given, and only of that situation when it is not
 // empty.
-int Contar(const QString& tabela, const TDate* dataCorte, const QString& situacao);
+int Contar(const QString& tabela, const QString& operadora, const TDate* dataCorte, const QString& situacao);
 
 // Copies every alert of the engine's list into the rules class's list (it is not emptied
 // first). True when the engine recorded nothing at all, so a warning alone gives false.

@@ -3,7 +3,6 @@
 #include "Beneficiario.Comum.h"
 #include "KV.Dominio.Exclusao.h"
 #include "KV.System.Boolean.h"
-#include "KV.Windows.Application.h"
 
 bool TBeneficiarioDAL::Delete(const QVariant& key)
 {
@@ -34,12 +33,12 @@ bool TBeneficiarioDAL::FindCCO(TBeneficiarioModel& Model, const QString& CCO)
 
 int TBeneficiarioDAL::GetTotalBeneficiario(const QString& Situacao)
 {
-    return KVBeneficiarioComum::Contar(QStringLiteral("Beneficiario"), nullptr, Situacao);
+    return KVBeneficiarioComum::Contar(QStringLiteral("Beneficiario"), Par().Operadora, nullptr, Situacao);
 }
 
 int TBeneficiarioDAL::GetTotalBeneficiario(TDate data_corte, const QString& Situacao)
 {
-    return KVBeneficiarioComum::Contar(QStringLiteral("Beneficiario"), &data_corte, Situacao);
+    return KVBeneficiarioComum::Contar(QStringLiteral("Beneficiario"), Par().Operadora, &data_corte, Situacao);
 }
 
 TKVGravacaoLote TBeneficiarioDAL::SalvarListaTemErro(const QStringList& ListaTemErro)

@@ -4,7 +4,6 @@
 #include "KV.Dominio.Exclusao.h"
 #include "KV.Data.Batch.h"
 #include "KV.System.Boolean.h"
-#include "KV.Windows.Application.h"
 
 namespace {
 
@@ -57,12 +56,12 @@ bool TBeneficiario_ANSDAL::FindByID(TBeneficiario_ANSModel& BeneficiarioModel, c
 
 int TBeneficiario_ANSDAL::GetTotalBeneficiario(const QString& Situacao)
 {
-    return KVBeneficiarioComum::Contar(QStringLiteral("Beneficiario_ANS"), nullptr, Situacao);
+    return KVBeneficiarioComum::Contar(QStringLiteral("Beneficiario_ANS"), Par().Operadora, nullptr, Situacao);
 }
 
 int TBeneficiario_ANSDAL::GetTotalBeneficiario(TDate data_corte, const QString& Situacao)
 {
-    return KVBeneficiarioComum::Contar(QStringLiteral("Beneficiario_ANS"), &data_corte, Situacao);
+    return KVBeneficiarioComum::Contar(QStringLiteral("Beneficiario_ANS"), Par().Operadora, &data_corte, Situacao);
 }
 
 void TBeneficiario_ANSDAL::SetTemErro(int BeneficiarioID, bool TemErro)

@@ -1,7 +1,6 @@
 #include "Operadora.Entity.h"
 
 #include "GenericoValida.Interface.h"
-#include "KV.Windows.Application.h"
 #include "RegistroANS.h"
 
 namespace {
@@ -43,11 +42,11 @@ bool TOperadoraDAL::TabelaVazia()
 
 bool TOperadoraDAL::CarregarOperadora(TOperadoraModel& Model)
 {
-    TKVApplication* app = TKVApplication::GetInstance();
+    const TParTrabalho par = Par();
     auto qry = KVData::CreateQuery();
     qry->SQL() << QStringLiteral("select * from operadora where id_operadora = :pid_operadora and id_trimestre = :pid_trimestre");
-    qry->SetParam(QStringLiteral("pid_operadora"), app->GetVar(QStringLiteral("id_operadora")).toString());
-    qry->SetParam(QStringLiteral("pid_trimestre"), app->GetVar(QStringLiteral("id_trimestre")).toString());
+    qry->SetParam(QStringLiteral("pid_operadora"), par.Operadora);
+    qry->SetParam(QStringLiteral("pid_trimestre"), par.Competencia);
     qry->Open();
     if (qry->Eof())
         return false;

@@ -2,12 +2,16 @@
 
 #include <QString>
 
+#include "Dominio.ParTrabalho.h"
 #include "Operadora.Base.Entity.h"
 
 // Operators per competence; operator numbers, competences and CNPJs are bound as text.
-class TOperadoraDAL : public TOperadoraBaseDAL
+class TOperadoraDAL : public TOperadoraBaseDAL, public TComParTrabalho
 {
 public:
+    // Without a pair: the selection's, read when a statement needs it.
+    TOperadoraDAL() = default;
+    explicit TOperadoraDAL(TParTrabalho par) : TComParTrabalho(std::move(par)) {}
     bool ExisteOperadoraCompetencia(const QString& id_operadora, const QString& id_trimestre);
     bool ExisteCNPJCompetencia(const QString& cnpj, const QString& id_trimestre);
     bool OperadoraExists(const QString& id_operadora, const QString& id_trimestre);

@@ -1,12 +1,11 @@
 #include "beneficiario.dao.h"
 
 #include "KV.Data.h"
-#include "KV.Windows.Application.h"
 #include "beneficiario.filtro.dto.h"
 
 namespace {
 
-int Contar(const QString& tabela, const TKVCondicoes& filtro)
+int Contar(const QString& tabela, const QString& operadora, const TKVCondicoes& filtro)
 {
     auto qry = KVData::CreateQuery();
     qry->SQL() << QStringLiteral("SELECT COUNT(BENEFICIARIOID) AS qtd")
@@ -15,8 +14,7 @@ int Contar(const QString& tabela, const TKVCondicoes& filtro)
         qry->SQL() << QStringLiteral("AND ") + linha;
     for (auto it = filtro.Parametros.cbegin(); it != filtro.Parametros.cend(); ++it)
         qry->SetParam(it.key(), it.value());
-    qry->SetParam(QStringLiteral("pID_Operadora"),
-                  TKVApplication::GetInstance()->GetVar(QStringLiteral("id_operadora")).toString());
+    qry->SetParam(QStringLiteral("pID_Operadora"), operadora);
     qry->Open();
     return qry->Eof() ? 0 : qry->FieldAsInteger(QStringLiteral("qtd"));
 }
@@ -30,12 +28,12 @@ QString TBeneficiarioDAO::GetNomeTabela() const
 
 int TBeneficiarioDAO::GetTotalBeneficiario() const
 {
-    return Contar(GetNomeTabela(), {});
+    return Contar(GetNomeTabela(), Par().Operadora, {});
 }
 
 int TBeneficiarioDAO::GetTotalBeneficiarioFiltro(TBeneficiarioFiltroDTO& BeneficiarioFiltroDTO) const
 {
-    return Contar(GetNomeTabela(), BeneficiarioFiltroDTO.GetSQLWhere());
+    return Contar(GetNomeTabela(), Par().Operadora, BeneficiarioFiltroDTO.GetSQLWhere());
 }
 
 TBeneficiarioDAO::TContagens TBeneficiarioDAO::ConsultaContagens(TBeneficiarioFiltroDTO& BeneficiarioFiltroDTO) const
@@ -49,8 +47,7 @@ TBeneficiarioDAO::TContagens TBeneficiarioDAO::ConsultaContagens(TBeneficiarioFi
                   + QStringLiteral("), 1, NULL)) AS FILTRO");
     c.SQL << campos << QStringLiteral("FROM ") + GetNomeTabela() + QStringLiteral(" WHERE id_operadora = :pID_Operadora");
     c.Parametros = filtro.Parametros;
-    c.Parametros.insert(QStringLiteral("pID_Operadora"),
-                        TKVApplication::GetInstance()->GetVar(QStringLiteral("id_operadora")).toString());
+    c.Parametros.insert(QStringLiteral("pID_Operadora"), Par().Operadora);
     return c;
 }
 

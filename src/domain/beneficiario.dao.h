@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include "Dominio.ParTrabalho.h"
 #include "Dominio.Types.h"
 
 class TBeneficiarioFiltroDTO;
@@ -16,14 +17,17 @@ public:
 };
 
 // The counts the beneficiary list pages by, on the register chosen by the origin.
-class TBeneficiarioDAO : public IDAO
+class TBeneficiarioDAO : public IDAO, public TComParTrabalho
 {
 public:
+    // Without a pair: the selection's operator, read when a count runs.
     explicit TBeneficiarioDAO(TOrigemBeneficiario OrigemBeneficiario) : FTipoBeneficiario(OrigemBeneficiario) {}
+    TBeneficiarioDAO(TParTrabalho par, TOrigemBeneficiario OrigemBeneficiario)
+        : TComParTrabalho(std::move(par)), FTipoBeneficiario(OrigemBeneficiario) {}
 
     // "Beneficiario_ans" for the regulator's copy, else "Beneficiario".
     QString GetNomeTabela() const;
-    // Rows of the working operator (application variable, bound as text).
+    // Rows of the working operator (bound as text).
     int GetTotalBeneficiario() const;
     int GetTotalBeneficiarioFiltro(TBeneficiarioFiltroDTO& BeneficiarioFiltroDTO) const;
 

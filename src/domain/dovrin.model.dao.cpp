@@ -1,13 +1,12 @@
 #include "dovrin.model.dao.h"
 
 #include "KV.Data.h"
-#include "KV.Windows.Application.h"
 
 void TModelDAO::RecalcularTotaisCorrecao()
 {
-    TKVApplication* app = TKVApplication::GetInstance();
-    const QString trimestre = app->GetVar(QStringLiteral("id_trimestre")).toString();
-    const QString operadora = app->GetVar(QStringLiteral("id_operadora")).toString();
+    const TParTrabalho par = Par();
+    const QString& trimestre = par.Competencia;
+    const QString& operadora = par.Operadora;
 
     QByteArray conteudo;
     bool existe = false;

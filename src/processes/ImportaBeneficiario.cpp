@@ -53,6 +53,13 @@ TImportaBeneficiario::TImportaBeneficiario(TFabricaMotor fabrica) : FFabrica(std
         FFabrica = [] { return std::make_unique<TGenericoValida>(); };
 }
 
+TImportaBeneficiario::TImportaBeneficiario(TParTrabalho par, TFabricaMotor fabrica)
+    : TComParTrabalho(par), FFabrica(std::move(fabrica))
+{
+    if (!FFabrica)
+        FFabrica = [par] { return std::make_unique<TGenericoValida>(par); };
+}
+
 TImportaBeneficiario::~TImportaBeneficiario() = default;
 
 bool TImportaBeneficiario::Execute(const QString& nomeArquivo)

@@ -36,6 +36,14 @@ TImportaMovimento::TImportaMovimento(TFabricaMotor fabrica) : FFabrica(std::move
     FNotificarACada = 50;
 }
 
+TImportaMovimento::TImportaMovimento(TParTrabalho par, TFabricaMotor fabrica)
+    : TComParTrabalho(par), FFabrica(std::move(fabrica))
+{
+    if (!FFabrica)
+        FFabrica = [par] { return std::make_unique<TGenericoValida>(par); };
+    FNotificarACada = 50;
+}
+
 TImportaMovimento::~TImportaMovimento() = default;
 
 std::unique_ptr<IKVRejeitados> TImportaMovimento::CriarRejeitados()

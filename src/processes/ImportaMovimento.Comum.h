@@ -44,8 +44,10 @@ public:
     void SetUtilizarBaseANS(bool value) { FForcarBaseANS = value ? 1 : 0; }
 
 protected:
-    // The regulator's critique rules when no factory is given.
+    // The regulator's critique rules when no factory is given. Without a pair: the selection's,
+    // read when a run starts.
     explicit TImportaMovimento(TFabricaMotor fabrica);
+    TImportaMovimento(TParTrabalho par, TFabricaMotor fabrica);
 
     // The frame's steps that both files take alike.
     std::unique_ptr<IKVRejeitados> CriarRejeitados() override;

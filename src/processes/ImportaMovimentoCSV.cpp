@@ -112,6 +112,11 @@ struct TImportaMovimentoCSV::TLeitura
 
 TImportaMovimentoCSV::TImportaMovimentoCSV(TFabricaMotor fabrica) : TImportaMovimento(std::move(fabrica)) {}
 
+TImportaMovimentoCSV::TImportaMovimentoCSV(TParTrabalho par, TFabricaMotor fabrica)
+    : TImportaMovimento(std::move(par), std::move(fabrica))
+{
+}
+
 TImportaMovimentoCSV::~TImportaMovimentoCSV() = default;
 
 bool TImportaMovimentoCSV::Executar(const QString& nomeArquivo)

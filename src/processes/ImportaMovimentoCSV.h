@@ -58,6 +58,7 @@ class TImportaMovimentoCSV : public TImportaMovimento
 {
 public:
     explicit TImportaMovimentoCSV(TFabricaMotor fabrica = {});
+    explicit TImportaMovimentoCSV(TParTrabalho par, TFabricaMotor fabrica = {});
     ~TImportaMovimentoCSV() override;
 
     bool FPrimeiraLinhaCabecalho = false;

@@ -99,6 +99,11 @@ struct TImportaMovimentoXML::TLeitura
 
 TImportaMovimentoXML::TImportaMovimentoXML(TFabricaMotor fabrica) : TImportaMovimento(std::move(fabrica)) {}
 
+TImportaMovimentoXML::TImportaMovimentoXML(TParTrabalho par, TFabricaMotor fabrica)
+    : TImportaMovimento(std::move(par), std::move(fabrica))
+{
+}
+
 TImportaMovimentoXML::~TImportaMovimentoXML() = default;
 
 bool TImportaMovimentoXML::Executar(const QString& NomeArquivo)

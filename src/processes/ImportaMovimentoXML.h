@@ -17,6 +17,7 @@ class TImportaMovimentoXML : public TImportaMovimento
 {
 public:
     explicit TImportaMovimentoXML(TFabricaMotor fabrica = {});
+    explicit TImportaMovimentoXML(TParTrabalho par, TFabricaMotor fabrica = {});
     ~TImportaMovimentoXML() override;
 
     // "Reportar os erros e não importar nenhum procedimento": the policy whenever neither of the

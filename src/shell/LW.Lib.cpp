@@ -98,8 +98,9 @@ QString TLWLib::GetCNPJ() { return QStringLiteral("03589068000146"); }
 
 void TLWLib::GetOPCPProjetoAtual(TOPCP& opcp)
 {
-    opcp.FOperadoraID = TKVApplication::GetInstance()->GetVar(QStringLiteral("ID_Operadora")).toString();
-    opcp.FCompetencia = TKVApplication::GetInstance()->GetVar(QStringLiteral("ID_trimestre")).toString();
+    const TParTrabalho par = TParTrabalho::DaSelecao();
+    opcp.FOperadoraID = par.Operadora;
+    opcp.FCompetencia = par.Competencia;
     opcp.FRazaoSocial = TKVApplication::GetInstance()->GetVar(QStringLiteral("nome_operadora")).toString();
     opcp.FCNPJ = TKVApplication::GetInstance()->GetVar(QStringLiteral("cnpj_operadora")).toString();
 }
@@ -142,10 +143,10 @@ std::optional<QList<TLWFiltroGridCondicao>> TLWLib::CondicoesFiltroGrid(const QS
     return result;
 }
 
-void TLWLib::AtribuiOperadoraTrimestre(TKVQuery& qry)
+void TLWLib::AtribuiOperadoraTrimestre(TKVQuery& qry, const TParTrabalho& par)
 {
-    qry.SetParam(QStringLiteral("pid_operadora"), TKVApplication::GetInstance()->GetVar(QStringLiteral("id_operadora")).toString());
-    qry.SetParam(QStringLiteral("pid_trimestre"), TKVApplication::GetInstance()->GetVar(QStringLiteral("id_trimestre")).toString());
+    qry.SetParam(QStringLiteral("pid_operadora"), par.Operadora);
+    qry.SetParam(QStringLiteral("pid_trimestre"), par.Competencia);
 }
 
 qint64 TLWLib::GetSYSSequence(const QString& tabela, const QString& fieldName)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Dominio.ParTrabalho.h"
 #include "LW.AppInfo.h"
 
 #include <QDate>
@@ -68,9 +69,10 @@ public:
     // no LIKE (the filter is then left alone).
     static std::optional<QList<TLWFiltroGridCondicao>> CondicoesFiltroGrid(const QString& filterText);
 
-    // Binds pid_operadora and pid_trimestre to the working operator and competence, as text
-    // (codes such as 005711 must not be compared as numbers).
-    static void AtribuiOperadoraTrimestre(TKVQuery& qry);
+    // Binds pid_operadora and pid_trimestre to the pair's operator and competence (the
+    // selection's when none is given), as text (codes such as 005711 must not be compared as
+    // numbers).
+    static void AtribuiOperadoraTrimestre(TKVQuery& qry, const TParTrabalho& par = TParTrabalho::DaSelecao());
     // One above the column's largest value on the default connection (1 for an empty table);
     // an empty fieldName stands for tabela + "ID". Names that are not plain identifiers throw.
     static qint64 GetSYSSequence(const QString& tabela, const QString& fieldName = QString());

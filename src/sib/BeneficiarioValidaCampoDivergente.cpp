@@ -8,7 +8,6 @@
 #include "KV.Data.h"
 #include "KV.Gravador.Modelo.h"
 #include "KV.System.Environment.h"
-#include "KV.Windows.Application.h"
 #include "SIB.Registro.h"
 
 namespace {
@@ -83,6 +82,13 @@ TBeneficiarioValidaCampoDivergente::TBeneficiarioValidaCampoDivergente(int Benef
 {
 }
 
+TBeneficiarioValidaCampoDivergente::TBeneficiarioValidaCampoDivergente(TParTrabalho par) : TComParTrabalho(std::move(par)) {}
+
+TBeneficiarioValidaCampoDivergente::TBeneficiarioValidaCampoDivergente(TParTrabalho par, int BeneficiarioID)
+    : TComParTrabalho(std::move(par)), FBeneficiarioID(BeneficiarioID), FParcial(true)
+{
+}
+
 bool TBeneficiarioValidaCampoDivergente::Executar()
 {
     IniciarExecucao();
@@ -94,7 +100,7 @@ bool TBeneficiarioValidaCampoDivergente::Executar()
         return Falhar(QStringLiteral("Não foi infomado a origem do beneficiário (OPS ou ANS)"));
     const bool ops = OrigemBeneficiario == obOPS;
     const QString chave = CampoChave.trimmed() == QLatin1String("0") ? QStringLiteral("CCO") : QStringLiteral("ID_Beneficiario");
-    const QString operadora = KVApp->GetVar(QStringLiteral("id_operadora")).toString();
+    const QString operadora = Par().Operadora;
 
     QString filtro;
     QVariantList valores{operadora};

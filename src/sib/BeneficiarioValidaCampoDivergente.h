@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "Dominio.ParTrabalho.h"
 #include "Dominio.Types.h"
 #include "KV.Patterns.h"
 #include "SIB.Types.h"
@@ -14,13 +15,16 @@
 // compared, in a partial run). Both registers are read once, ordered by the key, and walked
 // together. The run is one transaction: a cancel or a failure leaves the error table and the
 // marks as they were.
-class TBeneficiarioValidaCampoDivergente : public TSubject
+class TBeneficiarioValidaCampoDivergente : public TSubject, public TComParTrabalho
 {
 public:
     // Every beneficiary of the working operator in the source.
     TBeneficiarioValidaCampoDivergente();
     // That beneficiary only.
     explicit TBeneficiarioValidaCampoDivergente(int BeneficiarioID);
+    // The same on that pair (the two above: the selection's operator, read when a run starts).
+    explicit TBeneficiarioValidaCampoDivergente(TParTrabalho par);
+    TBeneficiarioValidaCampoDivergente(TParTrabalho par, int BeneficiarioID);
 
     TOrigemBeneficiario OrigemBeneficiario = obDesconhecido;
     TSituacaoBeneficiario SituacaoBeneficiario = sbTodos;

@@ -6,7 +6,6 @@
 #include "KV.Data.h"
 #include "KV.Gravador.Modelo.h"
 #include "KV.System.Environment.h"
-#include "KV.Windows.Application.h"
 #include "SIB.Registro.h"
 
 namespace {
@@ -29,6 +28,17 @@ TBeneficiarioValidaSituacaoDivergente::TBeneficiarioValidaSituacaoDivergente(TOr
 {
 }
 
+TBeneficiarioValidaSituacaoDivergente::TBeneficiarioValidaSituacaoDivergente(TParTrabalho par, TOrigemBeneficiario origem)
+    : TComParTrabalho(std::move(par)), FOrigem(origem)
+{
+}
+
+TBeneficiarioValidaSituacaoDivergente::TBeneficiarioValidaSituacaoDivergente(TParTrabalho par, TOrigemBeneficiario origem,
+                                                                             int BeneficiarioID)
+    : TComParTrabalho(std::move(par)), FOrigem(origem), FBeneficiarioID(BeneficiarioID), FParcial(true)
+{
+}
+
 bool TBeneficiarioValidaSituacaoDivergente::Validar()
 {
     IniciarExecucao();
@@ -41,7 +51,7 @@ bool TBeneficiarioValidaSituacaoDivergente::Validar()
         return Falhar(QStringLiteral("Não foi infomado a origem do beneficiário (OPS ou ANS)"));
     const bool ops = FOrigem == obOPS;
     const QString chave = campoChave == ccID_Beneficiario ? QStringLiteral("ID_Beneficiario") : QStringLiteral("CCO");
-    const QString operadora = KVApp->GetVar(QStringLiteral("id_operadora")).toString();
+    const QString operadora = Par().Operadora;
     const QString rotuloFonte = ops ? QStringLiteral("Operadora") : QStringLiteral("Arquivo de Conferência");
     const QString rotuloOutro = ops ? QStringLiteral("Arquivo de Conferência") : QStringLiteral("Operadora");
 

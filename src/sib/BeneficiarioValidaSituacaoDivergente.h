@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Dominio.ParTrabalho.h"
 #include "Dominio.Types.h"
 #include "KV.Patterns.h"
 #include "SIB.Types.h"
@@ -10,11 +11,14 @@
 // of the operator start unmarked and the divergent ones get TemErro "S". Both registers are
 // read once, ordered by the key, and walked together. The run is one transaction: a cancel or a
 // failure leaves the error table and the marks as they were.
-class TBeneficiarioValidaSituacaoDivergente : public TSubject
+class TBeneficiarioValidaSituacaoDivergente : public TSubject, public TComParTrabalho
 {
 public:
+    // Without a pair: the selection's operator, read when a run starts.
     explicit TBeneficiarioValidaSituacaoDivergente(TOrigemBeneficiario origem);
     TBeneficiarioValidaSituacaoDivergente(TOrigemBeneficiario origem, int BeneficiarioID);
+    TBeneficiarioValidaSituacaoDivergente(TParTrabalho par, TOrigemBeneficiario origem);
+    TBeneficiarioValidaSituacaoDivergente(TParTrabalho par, TOrigemBeneficiario origem, int BeneficiarioID);
 
     TCampoChave campoChave = ccCCO;
 

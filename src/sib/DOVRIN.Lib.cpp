@@ -10,14 +10,13 @@
 #include "KV.System.Date.h"
 #include "KV.System.Exceptions.h"
 #include "KV.System.Strings.h"
-#include "KV.Windows.Application.h"
 #include "LW.URLMethod.h"
 #include "Movimento.Base.Entity.h"
 #include "uDmDb.h"
 
 namespace {
 
-TDOVRINPesquisa pesquisaBeneficiariosANS(const QString& titulo, const QString& situacao)
+TDOVRINPesquisa pesquisaBeneficiariosANS(const QString& titulo, const QString& situacao, const TParTrabalho& par)
 {
     TDOVRINPesquisa p;
     p.Titulo = titulo;
@@ -25,7 +24,7 @@ TDOVRINPesquisa pesquisaBeneficiariosANS(const QString& titulo, const QString& s
     c.Campos = QStringLiteral("cco, id_beneficiario, nome, BeneficiarioID");
     c.Tabela = QStringLiteral("Beneficiario_ANS");
     c.Condicoes << QStringLiteral("id_operadora = :pid_operadora");
-    c.Parametros.insert(QStringLiteral("pid_operadora"), KVApp->GetVar(QStringLiteral("id_operadora")).toString());
+    c.Parametros.insert(QStringLiteral("pid_operadora"), par.Operadora);
     if (!situacao.isEmpty()) {
         c.Condicoes << QStringLiteral("situacao = :psituacao");
         c.Parametros.insert(QStringLiteral("psituacao"), situacao);
@@ -44,9 +43,9 @@ TDOVRINPesquisa pesquisaBeneficiariosANS(const QString& titulo, const QString& s
 
 } // namespace
 
-TDate TDOVRINLib::DataInicioCompetencia()
+TDate TDOVRINLib::DataInicioCompetencia(const TParTrabalho& par)
 {
-    const QString competencia = KVApp->GetVar(QStringLiteral("id_trimestre")).toString();
+    const QString& competencia = par.Competencia;
     const QString texto = QStringLiteral("01/") + competencia.mid(4, 2) + QLatin1Char('/') + competencia.left(4);
     TDate data = 0;
     if (competencia.size() != 6 || !KVString::IsNumeric(competencia) || !KVDate::TryStrToDate(texto, data))
@@ -54,18 +53,18 @@ TDate TDOVRINLib::DataInicioCompetencia()
     return data;
 }
 
-TDate TDOVRINLib::DataFinalCompetencia() { return KVDate::LastDayOfMonth(DataInicioCompetencia()); }
+TDate TDOVRINLib::DataFinalCompetencia(const TParTrabalho& par) { return KVDate::LastDayOfMonth(DataInicioCompetencia(par)); }
 
 QString TDOVRINLib::GetURL(int URL) { return TURLMethod().GetURL(URL); }
 
-bool TDOVRINLib::MarcouSemMovimento()
+bool TDOVRINLib::MarcouSemMovimento(const TParTrabalho& par)
 {
     auto query = KVData::CreateQuery(QStringLiteral("select * from operadora where id_operadora = :pid_operadora "
                                                     "and id_trimestre = :pid_trimestre"),
                                      false);
     // Codes are bound as text: the columns are VARCHAR and "005711" must not become 5711.
-    query->SetParam(QStringLiteral("pid_operadora"), KVApp->GetVar(QStringLiteral("id_operadora")).toString());
-    query->SetParam(QStringLiteral("pid_trimestre"), KVApp->GetVar(QStringLiteral("id_trimestre")).toString());
+    query->SetParam(QStringLiteral("pid_operadora"), par.Operadora);
+    query->SetParam(QStringLiteral("pid_trimestre"), par.Competencia);
     query->Open();
     if (query->Eof())
         return false;
@@ -103,28 +102,28 @@ TDOVRINPesquisa TDOVRINLib::PesquisaMotivoCancelamento()
     return p;
 }
 
-TDOVRINPesquisa TDOVRINLib::PesquisaBeneficiarios()
+TDOVRINPesquisa TDOVRINLib::PesquisaBeneficiarios(const TParTrabalho& par)
 {
-    return pesquisaBeneficiariosANS(QStringLiteral("Beneficiários ANS"), QString());
+    return pesquisaBeneficiariosANS(QStringLiteral("Beneficiários ANS"), QString(), par);
 }
 
-TDOVRINPesquisa TDOVRINLib::PesquisaBeneficiariosAtivos()
+TDOVRINPesquisa TDOVRINLib::PesquisaBeneficiariosAtivos(const TParTrabalho& par)
 {
-    return pesquisaBeneficiariosANS(QStringLiteral("Beneficiários Ativos"), QStringLiteral("1"));
+    return pesquisaBeneficiariosANS(QStringLiteral("Beneficiários Ativos"), QStringLiteral("1"), par);
 }
 
-TDOVRINPesquisa TDOVRINLib::PesquisaBeneficiariosInativos()
+TDOVRINPesquisa TDOVRINLib::PesquisaBeneficiariosInativos(const TParTrabalho& par)
 {
-    return pesquisaBeneficiariosANS(QStringLiteral("Beneficiários Inativos"), QStringLiteral("3"));
+    return pesquisaBeneficiariosANS(QStringLiteral("Beneficiários Inativos"), QStringLiteral("3"), par);
 }
 
-TDOVRINPesquisa TDOVRINLib::PesquisaTipoPlano(const QString& tipoPlano)
+TDOVRINPesquisa TDOVRINLib::PesquisaTipoPlano(const QString& tipoPlano, const TParTrabalho& par)
 {
     TDOVRINPesquisa p;
     p.Titulo = QStringLiteral("Tipo de Plano");
     p.SQL = QStringLiteral("SELECT tipo_plano, id_plano FROM plano "
                            "where id_operadora = :pid_operadora and tipo_plano = :ptipo_plano order by id_plano");
-    p.Parametros.insert(QStringLiteral("pid_operadora"), KVApp->GetVar(QStringLiteral("id_operadora")).toString());
+    p.Parametros.insert(QStringLiteral("pid_operadora"), par.Operadora);
     p.Parametros.insert(QStringLiteral("ptipo_plano"), tipoPlano);
     p.Colunas = QStringList{QStringLiteral("tipo_plano;Tipo do Plano"), QStringLiteral("id_plano;Código")};
     p.CampoPesquisa = QStringLiteral("id_plano");

@@ -6,6 +6,7 @@
 #include <QVariantMap>
 #include <optional>
 
+#include "Dominio.ParTrabalho.h"
 #include "KV.Pesquisa.h"
 #include "KV.System.Types.h"
 
@@ -37,32 +38,32 @@ struct TDOVRINPesquisa
 
 // The application's small shared services: the working competence's first and last day, whether
 // it was declared without movement, display masks of identifier columns, ages, municipality codes
-// and the clearing of the rejected-line store. No state of its own; it reads the application
-// variables "id_operadora" and "id_trimestre".
+// and the clearing of the rejected-line store. No state of its own: what depends on the working
+// pair takes it (the selection's when the caller gives none).
 class TDOVRINLib
 {
 public:
     TDOVRINLib() = delete;
 
-    // First day of the working competence ("id_trimestre", year then month). Throws EKVException
-    // when the variable is missing or does not make a date.
-    static TDate DataInicioCompetencia();
-    static TDate DataFinalCompetencia();
+    // First day of the pair's competence (year then month). Throws EKVException when the
+    // selection is missing or the competence does not make a date.
+    static TDate DataInicioCompetencia(const TParTrabalho& par = TParTrabalho::DaSelecao());
+    static TDate DataFinalCompetencia(const TParTrabalho& par = TParTrabalho::DaSelecao());
 
-    // The working operator declared the working competence without beneficiaries or without
-    // updates ("S" in either column of its Operadora row). No row: false. Runs on the default
-    // connection; throws EKVDatabaseError on a database failure.
-    static bool MarcouSemMovimento();
+    // The pair's operator declared its competence without beneficiaries or without updates ("S"
+    // in either column of its Operadora row). No row: false. Runs on the default connection;
+    // throws EKVDatabaseError on a database failure.
+    static bool MarcouSemMovimento(const TParTrabalho& par = TParTrabalho::DaSelecao());
     static QString GetMsgInexistenciaBeneficiario();
 
     // The look-ups of the entry forms and editors. Those over the regulator's copy and the plans
-    // list the working operator's rows only.
+    // list the pair's operator's rows only.
     static TDOVRINPesquisa PesquisaMunicipio();
     static TDOVRINPesquisa PesquisaMotivoCancelamento();
-    static TDOVRINPesquisa PesquisaBeneficiarios();
-    static TDOVRINPesquisa PesquisaBeneficiariosAtivos();
-    static TDOVRINPesquisa PesquisaBeneficiariosInativos();
-    static TDOVRINPesquisa PesquisaTipoPlano(const QString& tipoPlano);
+    static TDOVRINPesquisa PesquisaBeneficiarios(const TParTrabalho& par = TParTrabalho::DaSelecao());
+    static TDOVRINPesquisa PesquisaBeneficiariosAtivos(const TParTrabalho& par = TParTrabalho::DaSelecao());
+    static TDOVRINPesquisa PesquisaBeneficiariosInativos(const TParTrabalho& par = TParTrabalho::DaSelecao());
+    static TDOVRINPesquisa PesquisaTipoPlano(const QString& tipoPlano, const TParTrabalho& par = TParTrabalho::DaSelecao());
     // A look-up as the look-up window takes it.
     static TKVPesquisa ComoPesquisa(const TDOVRINPesquisa& pesquisa);
     // The look-up window over each look-up: the chosen row, or nothing.
@@ -72,18 +73,22 @@ public:
     {
         return PesquisaShowView(PesquisaMotivoCancelamento());
     }
-    static std::optional<QSqlRecord> PesquisaBeneficiariosShowView() { return PesquisaShowView(PesquisaBeneficiarios()); }
-    static std::optional<QSqlRecord> PesquisaBeneficiariosAtivosShowView()
+    static std::optional<QSqlRecord> PesquisaBeneficiariosShowView(const TParTrabalho& par = TParTrabalho::DaSelecao())
     {
-        return PesquisaShowView(PesquisaBeneficiariosAtivos());
+        return PesquisaShowView(PesquisaBeneficiarios(par));
     }
-    static std::optional<QSqlRecord> PesquisaBeneficiariosInativosShowView()
+    static std::optional<QSqlRecord> PesquisaBeneficiariosAtivosShowView(const TParTrabalho& par = TParTrabalho::DaSelecao())
     {
-        return PesquisaShowView(PesquisaBeneficiariosInativos());
+        return PesquisaShowView(PesquisaBeneficiariosAtivos(par));
     }
-    static std::optional<QSqlRecord> PesquisaTipoPlanoShowView(const QString& tipoPlano)
+    static std::optional<QSqlRecord> PesquisaBeneficiariosInativosShowView(const TParTrabalho& par = TParTrabalho::DaSelecao())
     {
-        return PesquisaShowView(PesquisaTipoPlano(tipoPlano));
+        return PesquisaShowView(PesquisaBeneficiariosInativos(par));
+    }
+    static std::optional<QSqlRecord> PesquisaTipoPlanoShowView(const QString& tipoPlano,
+                                                               const TParTrabalho& par = TParTrabalho::DaSelecao())
+    {
+        return PesquisaShowView(PesquisaTipoPlano(tipoPlano, par));
     }
 
     // The display mask of an identifier column by its name (any case); empty when it has none.

@@ -5,7 +5,6 @@
 #include "KV.Data.h"
 #include "KV.System.Exceptions.h"
 #include "KV.System.Strings.h"
-#include "KV.Windows.Application.h"
 
 namespace {
 TSIBRegistro registroDe(TOrigemBeneficiario origem)
@@ -20,13 +19,18 @@ TSIBRegistro registroDe(TOrigemBeneficiario origem)
 
 TErroBeneficiario::TErroBeneficiario(TOrigemBeneficiario origem) : FRegistro(registroDe(origem)) {}
 
+TErroBeneficiario::TErroBeneficiario(TParTrabalho par, TOrigemBeneficiario origem)
+    : TComParTrabalho(std::move(par)), FRegistro(registroDe(origem))
+{
+}
+
 TKVConsulta TErroBeneficiario::ConsultaBeneficiarios(const QString& situacao, int BeneficiarioID) const
 {
     TKVConsulta c;
     c.Campos = QStringLiteral("BeneficiarioID, cco, nome, cpf, id_beneficiario");
     c.Tabela = FRegistro.TabelaBeneficiario;
     c.Condicoes << QStringLiteral("id_operadora = :pID_operadora") << QStringLiteral("TemErro = :pTemErro");
-    c.Parametros.insert(QStringLiteral("pID_operadora"), KVApp->GetVar(QStringLiteral("id_operadora")).toString());
+    c.Parametros.insert(QStringLiteral("pID_operadora"), Par().Operadora);
     c.Parametros.insert(QStringLiteral("pTemErro"), QStringLiteral("S"));
     const QString sit = situacao.trimmed();
     if (!sit.isEmpty()) {

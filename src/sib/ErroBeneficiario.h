@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "Dominio.ParTrabalho.h"
 #include "Dominio.Types.h"
 #include "KV.Consulta.h"
 #include "SIB.Registro.h"
@@ -9,13 +10,14 @@
 class TKVMemTable;
 
 // The read side of the critiques of one register (the operator's own or the regulator's copy)
-// of the working operator ("id_operadora", bound as text), for the beneficiary critique list.
-// Writes nothing.
-class TErroBeneficiario
+// of the working operator (bound as text), for the beneficiary critique list. Writes nothing.
+class TErroBeneficiario : public TComParTrabalho
 {
 public:
-    // obOPS or obANS; anything else throws EKVException.
+    // obOPS or obANS; anything else throws EKVException. Without a pair: the selection's
+    // operator, read when a statement needs it.
     explicit TErroBeneficiario(TOrigemBeneficiario origem);
+    TErroBeneficiario(TParTrabalho par, TOrigemBeneficiario origem);
 
     const TSIBRegistro& Registro() const { return FRegistro; }
 

@@ -4,7 +4,6 @@
 #include "KV.Data.h"
 #include "KV.System.Exceptions.h"
 #include "KV.System.Strings.h"
-#include "KV.Windows.Application.h"
 #include "KV.Data.Coluna.h"
 
 namespace {
@@ -35,11 +34,11 @@ TIN55TipoAlerta TGenericoValidaContexto::IN55TipoAlertaDe(const QString& opcao)
     return taErro;
 }
 
-TGenericoValidaContexto TGenericoValidaContexto::Carregar()
+TGenericoValidaContexto TGenericoValidaContexto::Carregar(const TParTrabalho& par)
 {
     TGenericoValidaContexto c;
-    c.IdOperadora = KVApp->GetVar(QStringLiteral("id_operadora")).toString();
-    const QString trimestre = KVApp->GetVar(QStringLiteral("id_trimestre")).toString();
+    c.IdOperadora = par.Operadora;
+    const QString& trimestre = par.Competencia;
 
     auto q = KVData::CreateQuery(QStringLiteral("select tipo_plano, id_plano, id_tipo_contratacao from plano where "
                                                 "id_operadora = :pid_operadora order by tipo_plano, id_plano"),
@@ -58,7 +57,7 @@ TGenericoValidaContexto TGenericoValidaContexto::Carregar()
         c.Erros.insert(q->FieldAsString(QStringLiteral("ErroID")),
                        {q->FieldAsString(QStringLiteral("Campo")), q->FieldAsString(QStringLiteral("MSGErro"))});
 
-    c.DataFinalCompetencia = TDOVRINLib::DataFinalCompetencia();
+    c.DataFinalCompetencia = TDOVRINLib::DataFinalCompetencia(par);
 
     q = KVData::CreateQuery(
         QStringLiteral("select VerificarBaseANS from OperadoraOpcao where OperadoraID = :pOperadoraID"), false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Dominio.ParTrabalho.h"
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -43,9 +44,9 @@ struct TGenericoValidaContexto
     // "A" warnings, "N" nothing, anything else (the empty text too) errors.
     static TIN55TipoAlerta IN55TipoAlertaDe(const QString& opcao);
 
-    // Reads everything from the default connection for the working operator and competence
-    // (application variables "id_operadora" and "id_trimestre"). Throws on a database failure.
-    static TGenericoValidaContexto Carregar();
+    // Reads everything from the default connection for the pair's operator and competence (the
+    // selection's when none is given). Throws on a database failure.
+    static TGenericoValidaContexto Carregar(const TParTrabalho& par = TParTrabalho::DaSelecao());
 };
 
 enum class TBuscaCCO {

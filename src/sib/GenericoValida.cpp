@@ -8,6 +8,8 @@
 
 TGenericoValida::TGenericoValida() = default;
 
+TGenericoValida::TGenericoValida(TParTrabalho par) : TComParTrabalho(std::move(par)) {}
+
 TGenericoValida::TGenericoValida(TGenericoValidaContexto contexto, std::shared_ptr<IBaseANSConsulta> baseANS)
     : FContexto(std::move(contexto)), FBaseANS(std::move(baseANS)), FJaCarregouInformacoesAdicionais(true)
 {
@@ -85,7 +87,7 @@ void TGenericoValida::ObterInformacoesAdicionais(const TGenericoValidaContexto& 
 
 void TGenericoValida::CarregarInformacoesAdicionais()
 {
-    FContexto = TGenericoValidaContexto::Carregar();
+    FContexto = TGenericoValidaContexto::Carregar(Par());
     // One day for the whole run: reading the clock costs a look at the time zone per record.
     if (FContexto.Hoje == 0)
         FContexto.Hoje = KVDate::DateOf(KVDate::CurrentDate());

@@ -15,11 +15,13 @@ class TBeneficiarioModel;
 // alert carrying the four-digit critique code. One engine serves a whole run: what it reads
 // from the database (plans, municipalities, catalogue, options) is read at its first validation
 // and kept, so later changes of the options take effect with the next engine. GUI thread only.
-class TGenericoValida final : public IGenericoValida
+class TGenericoValida final : public IGenericoValida, public TComParTrabalho
 {
 public:
-    // Reads the working operator's data from the default connection at the first validation.
+    // Reads the working operator's data from the default connection at the first validation
+    // (the selection's, read then, when no pair is given).
     TGenericoValida();
+    explicit TGenericoValida(TParTrabalho par);
     // Runs on what it is given; reads nothing from the database.
     TGenericoValida(TGenericoValidaContexto contexto, std::shared_ptr<IBaseANSConsulta> baseANS);
     ~TGenericoValida() override;

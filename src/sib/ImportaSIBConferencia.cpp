@@ -12,7 +12,6 @@
 #include "KV.Gravador.Modelo.h"
 #include "KV.Importacao.Xml.h"
 #include "KV.System.Date.h"
-#include "KV.Windows.Application.h"
 
 namespace {
 
@@ -177,8 +176,12 @@ struct TImportaSIBConferencia::TExecucao
     std::unique_ptr<TKVGravadorModelo<M>> Gravador;
 };
 
-TImportaSIBConferencia::TImportaSIBConferencia()
-    : FOperadora(KVApp->GetVar(QStringLiteral("id_operadora")).toString())
+TImportaSIBConferencia::TImportaSIBConferencia() : FOperadora(Par().Operadora)
+{
+    FNotificarACada = 300;
+}
+
+TImportaSIBConferencia::TImportaSIBConferencia(TParTrabalho par) : TComParTrabalho(std::move(par)), FOperadora(Par().Operadora)
 {
     FNotificarACada = 300;
 }

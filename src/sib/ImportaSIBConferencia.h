@@ -3,6 +3,7 @@
 #include <QString>
 #include <memory>
 
+#include "Dominio.ParTrabalho.h"
 #include "KV.Importacao.h"
 
 // Loads a conference file (".cnx", the regulator's copy of the operator's register) into table
@@ -12,10 +13,12 @@
 // when ExcluirBeneficiario was set: a file that is not a conference file (its root element is
 // not "mensagemSIB"), is not well formed (a truncated download), has a value that does not
 // convert, a cancel or a database failure leave the old copy as it was.
-class TImportaSIBConferencia : public TKVImportacao
+class TImportaSIBConferencia : public TKVImportacao, public TComParTrabalho
 {
 public:
+    // Without a pair: the selection's operator, read here.
     TImportaSIBConferencia();
+    explicit TImportaSIBConferencia(TParTrabalho par);
     ~TImportaSIBConferencia() override;
 
     // True: the operator's rows are deleted, in the transaction of the next file imported.

@@ -4,7 +4,6 @@
 #include "KV.Data.h"
 #include "KV.Mascara.h"
 #include "KV.System.Exceptions.h"
-#include "KV.Windows.Application.h"
 #include "SIB.Registro.h"
 
 #include <QHash>
@@ -41,8 +40,9 @@ QHash<QString, QString> catalogo()
 }
 } // namespace
 
-void TResumoErros::Carregar(TKVMemTable& tabela, TEntidade entidade, TOrigemBeneficiario origem)
+void TResumoErros::Carregar(TKVMemTable& tabela, TEntidade entidade, TOrigemBeneficiario origem) const
 {
+    const TParTrabalho par = Par();
     const TTabelas t = tabelasDe(entidade, origem);
     tabela.Clear();
     tabela.AddField(QStringLiteral("ErroID"), QMetaType(QMetaType::QString), 5);
@@ -63,9 +63,9 @@ void TResumoErros::Carregar(TKVMemTable& tabela, TEntidade entidade, TOrigemBene
                     entidade == etMovimento ? QStringLiteral(" and T2.ID_TRIMESTRE = :pID_TRIMESTRE") : QString(),
                     QStringLiteral(" group by T1.ErroID, T1.TipoAlerta order by T1.ErroID, T1.TipoAlerta")},
         false);
-    q->SetParam(QStringLiteral("pID_OPERADORA"), KVApp->GetVar(QStringLiteral("id_operadora")).toString());
+    q->SetParam(QStringLiteral("pID_OPERADORA"), par.Operadora);
     if (entidade == etMovimento)
-        q->SetParam(QStringLiteral("pID_TRIMESTRE"), KVApp->GetVar(QStringLiteral("id_trimestre")).toString());
+        q->SetParam(QStringLiteral("pID_TRIMESTRE"), par.Competencia);
     q->Open();
     struct TLinha
     {

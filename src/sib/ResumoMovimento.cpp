@@ -1,13 +1,13 @@
 #include "ResumoMovimento.h"
 
 #include "KV.Data.h"
-#include "KV.Windows.Application.h"
 #include "ValidaMovimento.h"
 
 #include <algorithm>
 
-QList<TResumoTipoMovimento> TResumoMovimento::Listar()
+QList<TResumoTipoMovimento> TResumoMovimento::Listar() const
 {
+    const TParTrabalho par = Par();
     // The conditions on the movement stay in the join: a kind without movements still shows.
     auto q = KVData::CreateQuery(QStringList{QStringLiteral("select t.id_tipo_movimento, t.descricao, count(m.MovimentoID) "
                                                             "as quantidade"),
@@ -17,8 +17,8 @@ QList<TResumoTipoMovimento> TResumoMovimento::Listar()
                                                             ":pID_Trimestre"),
                                              QStringLiteral("group by 1, 2 order by 1")},
                                  false);
-    q->SetParam(QStringLiteral("pID_Operadora"), KVApp->GetVarText(QStringLiteral("id_operadora")));
-    q->SetParam(QStringLiteral("pID_Trimestre"), KVApp->GetVarText(QStringLiteral("id_trimestre")));
+    q->SetParam(QStringLiteral("pID_Operadora"), par.Operadora);
+    q->SetParam(QStringLiteral("pID_Trimestre"), par.Competencia);
     q->Open();
     QList<TResumoTipoMovimento> lista;
     for (; !q->Eof(); q->Next())
@@ -27,7 +27,7 @@ QList<TResumoTipoMovimento> TResumoMovimento::Listar()
     return lista;
 }
 
-void TResumoMovimento::GetListaMovimento(QStringList& lista)
+void TResumoMovimento::GetListaMovimento(QStringList& lista) const
 {
     for (const TResumoTipoMovimento& t : Listar())
         lista << QString::number(t.Id) + QLatin1Char(';') + t.Descricao + QLatin1Char(';') + QString::number(t.Quantidade);

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "Dominio.ParTrabalho.h"
 #include "SIB.XmlWriter.h"
 
 class TValidaMovimento;
@@ -16,15 +17,18 @@ struct TResumoTipoMovimento
     int Quantidade = 0;
 };
 
-// The movement kinds with their counts in the working operator and competence (application
-// variables "id_operadora" and "id_trimestre", bound as text): one grouped read, which walks the
-// (operator, competence, kind) index once per kind.
-class TResumoMovimento
+// The movement kinds with their counts in the working operator and competence (bound as text):
+// one grouped read, which walks the (operator, competence, kind) index once per kind.
+class TResumoMovimento : public TComParTrabalho
 {
 public:
-    static QList<TResumoTipoMovimento> Listar();
+    // Without a pair: the selection's, read when the counts are read.
+    TResumoMovimento() = default;
+    explicit TResumoMovimento(TParTrabalho par) : TComParTrabalho(std::move(par)) {}
+
+    QList<TResumoTipoMovimento> Listar() const;
     // The same as the lines "id;descricao;qtd", in kind order.
-    static void GetListaMovimento(QStringList& lista);
+    void GetListaMovimento(QStringList& lista) const;
 
     // The kinds of those codes that the file and the validation know (1 to 5; others are
     // passed over), ascending and without repetition. Kinds are told by their code, never by

@@ -4,7 +4,6 @@
 #include "KV.Report.Definition.h"
 #include "KV.Report.Source.Query.h"
 #include "KV.System.Exceptions.h"
-#include "KV.Windows.Application.h"
 #include "Rpt.Beneficiario.h"
 #include "Rpt.Cabecalho.h"
 #include "Rpt.Colunas.h"
@@ -67,8 +66,9 @@ std::unique_ptr<TKVReportDefinition> TrptDemonstrativoPeriodo::CriarDefinicao() 
              // The printed name orders the lines (column 12), the movement's id breaks ties.
              << (FClassificacao == 0 ? QStringLiteral(" ORDER BY Movimento.id_tipo_movimento, 12, Movimento.MovimentoID")
                                      : QStringLiteral(" ORDER BY 12, Movimento.MovimentoID"));
-    q->SetParam(QStringLiteral("pid_operadora"), KVApp->GetVarText(QStringLiteral("id_operadora")));
-    q->SetParam(QStringLiteral("pid_trimestre"), KVApp->GetVarText(QStringLiteral("id_trimestre")));
+    const TParTrabalho par = Par();
+    q->SetParam(QStringLiteral("pid_operadora"), par.Operadora);
+    q->SetParam(QStringLiteral("pid_trimestre"), par.Competencia);
     TKVReportSection& lista = def->AddSection(std::make_unique<TKVQuerySource>(std::move(q)));
     RptColunas(lista, {{"Tipo\nProcedimento", "nome_Movimento", 26},
                        {"Código Beneficiario", "ID_Beneficiario", 32},

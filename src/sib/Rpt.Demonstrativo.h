@@ -2,15 +2,21 @@
 
 #include <memory>
 
+#include "Dominio.ParTrabalho.h"
+
 class TKVReportDefinition;
 
 // "Relatório Demonstrativo Período": the movements of the working operator and competence of
 // the kinds chosen, one line each with the beneficiary and its dates, A4 landscape. Name and
 // CPF follow each line's own kind: inclusions and rectifications print the movement's, the
 // other kinds the regulator's copy found by CCO (the movement's own when the copy lacks it).
-class TrptDemonstrativoPeriodo
+class TrptDemonstrativoPeriodo : public TComParTrabalho
 {
 public:
+    // Without a pair: the selection's, read when the report is built.
+    TrptDemonstrativoPeriodo() = default;
+    explicit TrptDemonstrativoPeriodo(TParTrabalho par) : TComParTrabalho(std::move(par)) {}
+
     bool FInclusao = false;
     bool FRetificacao = false;
     bool FMudancaContratual = false;

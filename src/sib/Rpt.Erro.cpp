@@ -5,7 +5,6 @@
 #include "KV.Report.Definition.h"
 #include "KV.Report.Source.Query.h"
 #include "KV.System.Strings.h"
-#include "KV.Windows.Application.h"
 #include "Rpt.Beneficiario.h"
 #include "Rpt.Cabecalho.h"
 #include "Rpt.Colunas.h"
@@ -106,6 +105,11 @@ TRptErroBase::TRptErroBase() : FDefinicao(std::make_unique<TKVReportDefinition>(
 TRptErroBase::~TRptErroBase() = default;
 
 TrptErroBeneficiario::TrptErroBeneficiario(const QString& nomeTabelaBeneficiario)
+    : TrptErroBeneficiario(TParTrabalho::DaSelecao(), nomeTabelaBeneficiario)
+{
+}
+
+TrptErroBeneficiario::TrptErroBeneficiario(const TParTrabalho& par, const QString& nomeTabelaBeneficiario)
 {
     // The table names come from this closed pair, never from the caller's text.
     const bool ops = nomeTabelaBeneficiario.compare(QLatin1String("Beneficiario"), Qt::CaseInsensitive) == 0;
@@ -121,7 +125,7 @@ TrptErroBeneficiario::TrptErroBeneficiario(const QString& nomeTabelaBeneficiario
                        QStringLiteral(" from %1 t1 inner join %2 t2 on t1.BeneficiarioID = t2.BeneficiarioID").arg(cadastro, criticas),
                        QStringLiteral(" where t1.id_operadora = :pID_operadora"),
                        QStringLiteral(" order by t1.nome, t1.BeneficiarioID, t2.%1ID").arg(criticas)});
-    q->SetParam(QStringLiteral("pID_operadora"), KVApp->GetVarText(QStringLiteral("id_operadora")));
+    q->SetParam(QStringLiteral("pID_operadora"), par.Operadora);
     TKVReportSection& secao = def.AddSection(std::make_unique<TKVQuerySource>(std::move(q)));
     TKVReportGroup& grupo = secao.AddGroup({QStringLiteral("BeneficiarioID")});
     CabecalhoPessoa(grupo.Header);
@@ -136,7 +140,9 @@ TrptErroBeneficiario::TrptErroBeneficiario(const QString& nomeTabelaBeneficiario
     };
 }
 
-TrptErroMovimento::TrptErroMovimento(TAgrupamento agrupamento)
+TrptErroMovimento::TrptErroMovimento(TAgrupamento agrupamento) : TrptErroMovimento(TParTrabalho::DaSelecao(), agrupamento) {}
+
+TrptErroMovimento::TrptErroMovimento(const TParTrabalho& par, TAgrupamento agrupamento)
 {
     FCatalogo = std::make_shared<TRptCatalogoErro>();
     ComContaEmail = true;
@@ -145,7 +151,7 @@ TrptErroMovimento::TrptErroMovimento(TAgrupamento agrupamento)
     AddCabecalhoPadrao(def, QStringLiteral("Erros de Validação do Movimento"));
     TRptCatalogoErro::AddImagens(def);
     auto q = KVData::CreateQuery();
-    TErroMovimento consulta;
+    TErroMovimento consulta(par);
     if (agrupamento == agMovimento) {
         consulta.CarregarCriticasPorMovimento(*q);
         TKVReportSection& secao = def.AddSection(std::make_unique<TKVQuerySource>(std::move(q)));

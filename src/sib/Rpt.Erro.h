@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Dominio.ParTrabalho.h"
 #include "Dominio.Types.h"
 
 #include <QHash>
@@ -65,7 +66,9 @@ protected:
 class TrptErroBeneficiario : public TRptErroBase
 {
 public:
+    // Without a pair: the selection's operator.
     explicit TrptErroBeneficiario(const QString& nomeTabelaBeneficiario);
+    TrptErroBeneficiario(const TParTrabalho& par, const QString& nomeTabelaBeneficiario);
 };
 
 // "Erros de Validação do Movimento" of the working operator and competence: by movement (a
@@ -74,7 +77,9 @@ class TrptErroMovimento : public TRptErroBase
 {
 public:
     enum TAgrupamento { agMovimento, agErro };
+    // Without a pair: the selection's.
     explicit TrptErroMovimento(TAgrupamento agrupamento = agMovimento);
+    TrptErroMovimento(const TParTrabalho& par, TAgrupamento agrupamento);
 };
 
 // "Erros de Importação - Beneficiários" or "... - Movimento": a block per line read by the

@@ -3,7 +3,6 @@
 #include "KV.Data.h"
 #include "KV.Report.Definition.h"
 #include "KV.Report.Source.Query.h"
-#include "KV.Windows.Application.h"
 #include "Rpt.Cabecalho.h"
 #include "Rpt.Colunas.h"
 #include "uDmDb.h"
@@ -20,7 +19,7 @@ std::unique_ptr<TKVReportDefinition> TRptPlano::CriarDefinicao() const
         q->SetParam(QStringLiteral("pTipoPlano"), FTipoPlano.trimmed());
     }
     q->SQL() << QStringLiteral(" order by tipo_plano, id_plano");
-    q->SetParam(QStringLiteral("pid_operadora"), KVApp->GetVarText(QStringLiteral("id_operadora")));
+    q->SetParam(QStringLiteral("pid_operadora"), Par().Operadora);
     TKVReportSection& lista = def->AddSection(std::make_unique<TKVQuerySource>(std::move(q)));
     RptColunas(lista, {{"Tipo", "tipo_plano", 30}, {"Número/Registro Plano", "id_plano", 60},
                        {"Tipo Contratação", "lblTipoContratacao", 100}});

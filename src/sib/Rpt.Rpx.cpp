@@ -9,7 +9,6 @@
 #include "KV.System.Date.h"
 #include "KV.System.Numeric.h"
 #include "KV.System.Strings.h"
-#include "KV.Windows.Application.h"
 #include "Rpt.Cabecalho.h"
 #include "Rpt.Colunas.h"
 
@@ -21,19 +20,19 @@ const QString kPercentual2 = QStringLiteral("###,###,##0.00");
 const QString kFiltro = QStringLiteral(" where id_operadora = :pid_operadora and id_trimestre = :pid_trimestre"
                                        " and id_protocolo = :pId_Protocolo");
 
-std::unique_ptr<TKVQuery> Consulta(const QString& protocolo, const QStringList& sql)
+std::unique_ptr<TKVQuery> Consulta(const TParTrabalho& par, const QString& protocolo, const QStringList& sql)
 {
     auto q = KVData::CreateQuery();
     q->SQL() = sql;
-    q->SetParam(QStringLiteral("pid_operadora"), KVApp->GetVarText(QStringLiteral("id_operadora")));
-    q->SetParam(QStringLiteral("pid_trimestre"), KVApp->GetVarText(QStringLiteral("id_trimestre")));
+    q->SetParam(QStringLiteral("pid_operadora"), par.Operadora);
+    q->SetParam(QStringLiteral("pid_trimestre"), par.Competencia);
     q->SetParam(QStringLiteral("pId_Protocolo"), protocolo);
     return q;
 }
 
-bool TemLinhas(const QString& protocolo, const QString& tabela)
+bool TemLinhas(const TParTrabalho& par, const QString& protocolo, const QString& tabela)
 {
-    auto q = Consulta(protocolo, {QStringLiteral("select first 1 1 as x from ") + tabela + kFiltro});
+    auto q = Consulta(par, protocolo, {QStringLiteral("select first 1 1 as x from ") + tabela + kFiltro});
     q->Open();
     return !q->Eof();
 }
@@ -53,7 +52,7 @@ QString TRptRpx::Quantidade(double valor) { return KVNumeric::Format(kQuantidade
 
 QString TRptRpx::TextoProtocolo() const
 {
-    auto q = Consulta(FId_Protocolo, {QStringLiteral("Select id_protocolo, nome_arquivo, data, hora from RPX_Protocolo") + kFiltro});
+    auto q = Consulta(Par(), FId_Protocolo, {QStringLiteral("Select id_protocolo, nome_arquivo, data, hora from RPX_Protocolo") + kFiltro});
     q->Open();
     if (q->Eof())
         return QString();
@@ -66,21 +65,22 @@ QString TRptRpx::TextoProtocolo() const
 
 std::unique_ptr<TKVReportDefinition> TRptRpx::CriarDefinicao()
 {
+    const TParTrabalho par = Par();
     const QString& p = FId_Protocolo;
     if (FImprimirConsolidado)
-        FImprimirConsolidado = TemLinhas(p, QStringLiteral("RPX_Consolidado_Processamento"));
+        FImprimirConsolidado = TemLinhas(par, p, QStringLiteral("RPX_Consolidado_Processamento"));
     if (FImprimirRejeitado)
-        FImprimirRejeitado = TemLinhas(p, QStringLiteral("RPX_Rejeitados"));
+        FImprimirRejeitado = TemLinhas(par, p, QStringLiteral("RPX_Rejeitados"));
     if (FImprimirIncluido)
-        FImprimirIncluido = TemLinhas(p, QStringLiteral("RPX_Incluidos"));
+        FImprimirIncluido = TemLinhas(par, p, QStringLiteral("RPX_Incluidos"));
     if (FImprimirResumo)
-        FImprimirResumo = TemLinhas(p, QStringLiteral("RPX_Consolidado_Erro"));
+        FImprimirResumo = TemLinhas(par, p, QStringLiteral("RPX_Consolidado_Erro"));
 
     auto def = std::make_unique<TKVReportDefinition>();
     const TCabecalhoRelatorio cabecalho;
     AddCabecalhoPadrao(*def, cabecalho, QStringLiteral("Relatório Arquivo RPX - Retorno ANS"),
-                       KVDate::ToString(TDOVRINLib::DataInicioCompetencia()) + QStringLiteral(" a ")
-                           + KVDate::ToString(TDOVRINLib::DataFinalCompetencia()));
+                       KVDate::ToString(TDOVRINLib::DataInicioCompetencia(par)) + QStringLiteral(" a ")
+                           + KVDate::ToString(TDOVRINLib::DataFinalCompetencia(par)));
     def->SetVariable(QStringLiteral("varProtocolo"), TextoProtocolo());
     TKVReportBand& topo = def->PageHeader;
     topo.AddField(0, topo.Height, def->Page.BodyWidthMm(), kLinha, QStringLiteral("varProtocolo")).SetBold();
@@ -95,7 +95,7 @@ std::unique_ptr<TKVReportDefinition> TRptRpx::CriarDefinicao()
     double acerto = 0;
     bool achouTotal = false;
     if (FImprimirConsolidado) {
-        auto q = Consulta(p, {QStringLiteral("select descricao_movimento, quantidade_registros, quantidade_processados,"),
+        auto q = Consulta(par, p, {QStringLiteral("select descricao_movimento, quantidade_registros, quantidade_processados,"),
                               QStringLiteral(" quantidade_rejeitados, percentual_acerto from RPX_Consolidado_Processamento") + kFiltro,
                               QStringLiteral(" order by RDB$DB_KEY")});
         q->Open();
@@ -159,9 +159,9 @@ std::unique_ptr<TKVReportDefinition> TRptRpx::CriarDefinicao()
 
     {
         // The records and their errors walked together by ID (the errors in stored order).
-        auto rejeitados = Consulta(p, {QStringLiteral("select ID, DESCRICAO_MOVIMENTO, id_beneficiario, CCO, Nome from RPX_Rejeitados") + kFiltro,
+        auto rejeitados = Consulta(par, p, {QStringLiteral("select ID, DESCRICAO_MOVIMENTO, id_beneficiario, CCO, Nome from RPX_Rejeitados") + kFiltro,
                                        QStringLiteral(" order by ID")});
-        auto erros = Consulta(p, {QStringLiteral("select ID, codigo_campo, descricao_campo, valor_campo, codigo_erro, mensagem_erro"),
+        auto erros = Consulta(par, p, {QStringLiteral("select ID, codigo_campo, descricao_campo, valor_campo, codigo_erro, mensagem_erro"),
                                   QStringLiteral(" from RPX_Rejeitados_Erro") + kFiltro, QStringLiteral(" order by ID, RDB$DB_KEY")});
         TKVReportSection& s = def->AddSection(std::make_unique<TKVMergeSource>(
             std::make_unique<TKVQuerySource>(std::move(rejeitados)), QStringList{QStringLiteral("ID")},
@@ -195,7 +195,7 @@ std::unique_ptr<TKVReportDefinition> TRptRpx::CriarDefinicao()
     }
 
     {
-        auto q = Consulta(p, {QStringLiteral("select ID_Beneficiario, CCO, Nome_Beneficiario from RPX_Incluidos") + kFiltro,
+        auto q = Consulta(par, p, {QStringLiteral("select ID_Beneficiario, CCO, Nome_Beneficiario from RPX_Incluidos") + kFiltro,
                               QStringLiteral(" order by RDB$DB_KEY")});
         TKVReportSection& s = def->AddSection(std::make_unique<TKVQuerySource>(std::move(q)));
         s.Visible = FImprimirIncluido;
@@ -206,12 +206,12 @@ std::unique_ptr<TKVReportDefinition> TRptRpx::CriarDefinicao()
     }
 
     if (FImprimirResumo) {
-        auto q = Consulta(p, {QStringLiteral("select sum(quantidade_ocorrencia_erro) as qtd from RPX_Consolidado_Erro") + kFiltro});
+        auto q = Consulta(par, p, {QStringLiteral("select sum(quantidade_ocorrencia_erro) as qtd from RPX_Consolidado_Erro") + kFiltro});
         q->Open();
         FtotalErro = q->FieldAsInteger(QStringLiteral("qtd"));
     }
     {
-        auto q = Consulta(p, {QStringLiteral("select Codigo_Erro, Mensagem_Erro, Quantidade_Ocorrencia_Erro from RPX_Consolidado_Erro") + kFiltro,
+        auto q = Consulta(par, p, {QStringLiteral("select Codigo_Erro, Mensagem_Erro, Quantidade_Ocorrencia_Erro from RPX_Consolidado_Erro") + kFiltro,
                               QStringLiteral(" order by RDB$DB_KEY")});
         TKVReportSection& s = def->AddSection(std::make_unique<TKVQuerySource>(std::move(q)));
         s.Visible = FImprimirResumo;

@@ -3,15 +3,21 @@
 #include <QString>
 #include <memory>
 
+#include "Dominio.ParTrabalho.h"
+
 class TKVReportDefinition;
 
 // "Relatório Arquivo RPX - Retorno ANS" of one protocol of the working operator and
 // competence: the sections chosen among the consolidated totals, the rejected records with
 // their field errors, the included records and the error summary. A section without rows
 // is left out (its flag cleared); each section after a printed one starts a new page.
-class TRptRpx
+class TRptRpx : public TComParTrabalho
 {
 public:
+    // Without a pair: the selection's, read when the report is built.
+    TRptRpx() = default;
+    explicit TRptRpx(TParTrabalho par) : TComParTrabalho(std::move(par)) {}
+
     QString FId_Protocolo;
     bool FImprimirConsolidado = false;
     bool FImprimirRejeitado = false;

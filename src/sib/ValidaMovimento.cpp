@@ -6,7 +6,6 @@
 #include "GenericoValida.h"
 #include "KV.Data.h"
 #include "KV.Windows.AlertList.h"
-#include "KV.Windows.Application.h"
 #include "Movimento.Entity.h"
 #include "OperadoraOpcao.Entity.h"
 #include "SIB.Caracteres.h"
@@ -55,12 +54,20 @@ TValidaMovimento::TFabricaMotor ComMotorPadrao(TValidaMovimento::TFabricaMotor f
     return fabrica;
 }
 
+// The same, the engine working on the run's pair.
+TValidaMovimento::TFabricaMotor ComMotorPadrao(TValidaMovimento::TFabricaMotor fabrica, const TParTrabalho& par)
+{
+    if (!fabrica)
+        return [par] { return std::make_unique<TGenericoValida>(par); };
+    return fabrica;
+}
+
 } // namespace
 
 TValidaMovimento::TValidaMovimento(TFabricaMotor fabrica) : FFabrica(ComMotorPadrao(std::move(fabrica))) {}
 
 TValidaMovimento::TValidaMovimento(TParTrabalho par, TFabricaMotor fabrica)
-    : TComParTrabalho(std::move(par)), FFabrica(ComMotorPadrao(std::move(fabrica)))
+    : TComParTrabalho(par), FFabrica(ComMotorPadrao(std::move(fabrica), par))
 {
 }
 

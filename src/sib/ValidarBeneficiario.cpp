@@ -8,7 +8,6 @@
 #include "GenericoValida.h"
 #include "KV.Data.h"
 #include "KV.Windows.AlertList.h"
-#include "KV.Windows.Application.h"
 
 namespace {
 
@@ -25,6 +24,14 @@ TValidarBeneficiario::TFabricaMotor comMotorPadrao(TValidarBeneficiario::TFabric
     return fabrica;
 }
 
+// The same, the engine working on the run's pair.
+TValidarBeneficiario::TFabricaMotor comMotorPadrao(TValidarBeneficiario::TFabricaMotor fabrica, const TParTrabalho& par)
+{
+    if (!fabrica)
+        return [par] { return std::make_unique<TGenericoValida>(par); };
+    return fabrica;
+}
+
 } // namespace
 
 TValidarBeneficiario::TValidarBeneficiario(TOrigemBeneficiario OrigemBeneficiario, TFabricaMotor fabrica)
@@ -34,8 +41,8 @@ TValidarBeneficiario::TValidarBeneficiario(TOrigemBeneficiario OrigemBeneficiari
 }
 
 TValidarBeneficiario::TValidarBeneficiario(TParTrabalho par, TOrigemBeneficiario OrigemBeneficiario, TFabricaMotor fabrica)
-    : TComParTrabalho(std::move(par)), FRegistro(TSIBRegistro::De(OrigemBeneficiario).value_or(*TSIBRegistro::De(obOPS))),
-      FFabrica(comMotorPadrao(std::move(fabrica)))
+    : TComParTrabalho(par), FRegistro(TSIBRegistro::De(OrigemBeneficiario).value_or(*TSIBRegistro::De(obOPS))),
+      FFabrica(comMotorPadrao(std::move(fabrica), par))
 {
 }
 

@@ -4,7 +4,6 @@
 #include "Edicao.Regras.h"
 #include "KV.System.Date.h"
 #include "KV.System.Strings.h"
-#include "KV.Windows.Application.h"
 #include "OperadoraOpcao.Entity.h"
 
 const QList<TCopiaCampo>& TMovimentoCopiaANS::Campos()
@@ -26,13 +25,13 @@ const QList<TCopiaCampo>& TMovimentoCopiaANS::Campos()
     return campos;
 }
 
-bool TMovimentoCopiaANS::Verificar() { return TOperadoraOpcaoDAL().GetVerificarBaseANS(); }
+bool TMovimentoCopiaANS::Verificar(const TParTrabalho& par) { return TOperadoraOpcaoDAL(par).GetVerificarBaseANS(); }
 
-std::optional<TBeneficiario_ANSModel> TMovimentoCopiaANS::Buscar(const QString& cco)
+std::optional<TBeneficiario_ANSModel> TMovimentoCopiaANS::Buscar(const QString& cco, const TParTrabalho& par)
 {
     const QString c = cco.trimmed();
     TBeneficiario_ANSModel linha;
-    if (c.isEmpty() || !TBeneficiario_ANSDAL().FindCCO(linha, c, KVApp->GetVarText(QStringLiteral("id_operadora"))))
+    if (c.isEmpty() || !TBeneficiario_ANSDAL(par).FindCCO(linha, c, par.Operadora))
         return std::nullopt;
     return linha;
 }

@@ -1,18 +1,17 @@
 #include "Opcao.Edicao.h"
 
 #include "KV.System.Strings.h"
-#include "KV.Windows.Application.h"
 #include "Opcao.Entity.h"
 
 #include <QDir>
 #include <QStandardPaths>
 
-TOpcaoModel TOpcaoEdicao::Carregar()
+TOpcaoModel TOpcaoEdicao::Carregar(const TParTrabalho& par)
 {
-    const QString operadora = KVApp->GetVarText(QStringLiteral("id_operadora"));
-    const QString trimestre = KVApp->GetVarText(QStringLiteral("id_trimestre"));
+    const QString& operadora = par.Operadora;
+    const QString& trimestre = par.Competencia;
     TOpcaoModel opcao;
-    if (!TOpcaoDAL().Find(operadora, trimestre, opcao)) {
+    if (!TOpcaoDAL(par).Find(operadora, trimestre, opcao)) {
         opcao = TOpcaoModel();
         opcao.ID_Operadora = operadora;
         opcao.ID_Trimestre = trimestre;

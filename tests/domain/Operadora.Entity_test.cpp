@@ -86,9 +86,12 @@ TEST_F(OperadoraTest, GenericOperationsAndQueries)
     ASSERT_TRUE(dal.CarregarOperadora(m));
     EXPECT_EQ(m.ID_TRIMESTRE, QStringLiteral("202401"));
     EXPECT_EQ(m.NOME, QStringLiteral("OPERADORA TESTE"));
-    SetWorking(QStringLiteral("005711"), QStringLiteral("209912"));
+    // A DAL given its pair reads that competence, whatever the selection holds.
+    TOperadoraModel segunda;
+    ASSERT_TRUE(TOperadoraDAL(TParTrabalho{QStringLiteral("005711"), QStringLiteral("202402")}).CarregarOperadora(segunda));
+    EXPECT_EQ(segunda.ID_TRIMESTRE, QStringLiteral("202402"));
     TOperadoraModel nada;
-    EXPECT_FALSE(dal.CarregarOperadora(nada));
+    EXPECT_FALSE(TOperadoraDAL(TParTrabalho{QStringLiteral("005711"), QStringLiteral("209912")}).CarregarOperadora(nada));
     EXPECT_TRUE(nada.NOME.isEmpty());
     ASSERT_TRUE(dal.Find(m, QVariantList{QStringLiteral("005711"), QStringLiteral("202402")}));
     EXPECT_EQ(m.ID_TRIMESTRE, QStringLiteral("202402"));

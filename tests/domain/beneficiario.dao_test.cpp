@@ -109,6 +109,12 @@ TEST_F(BeneficiarioDAOTest, CountsOfBothRegisters)
     f.Situacao = QStringLiteral("Ativo");
     f.DataAdesaoInicial = KVDate::FromQDate(QDate(2020, 1, 1));
     EXPECT_EQ(ops.GetTotalBeneficiarioFiltro(f), 0);
+    // Given its pair, the DAO counts that operator's rows, whatever the selection holds.
+    const TBeneficiarioDAO outra(TParTrabalho{QStringLiteral("300001"), QStringLiteral("202401")}, obOPS);
+    EXPECT_EQ(outra.GetTotalBeneficiario(), 1);
+    f.ClearValues();
+    f.Nome = QStringLiteral("jose");
+    EXPECT_EQ(outra.GetTotalBeneficiarioFiltro(f), 1);
 }
 
 TEST_F(BeneficiarioDAOTest, BothCountsInOneReadAndTheCritiqueLookUp)
@@ -159,4 +165,8 @@ TEST_F(BeneficiarioDAOTest, CompetenceMarkerWrittenOnce)
     const QVariantList rows = Column(QStringLiteral("select CONTEUDO_XML from ENVIO where SEQUENCIAL = 99999"));
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows.first().toByteArray(), QByteArray("202401 "));
+    // Given its pair, the marker is that competence's.
+    TModelDAO(TParTrabalho{QStringLiteral("005711"), QStringLiteral("202402")}).RecalcularTotaisCorrecao();
+    EXPECT_EQ(Column(QStringLiteral("select CONTEUDO_XML from ENVIO where SEQUENCIAL = 99999 and ID_TRIMESTRE = '202402'")),
+              (QVariantList{QByteArray("202402 ")}));
 }

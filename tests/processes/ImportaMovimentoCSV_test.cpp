@@ -198,6 +198,19 @@ TEST_F(ImportaMovimentoCSVTest, PrefillComesFromTheWorkingOperatorsCopyOnly)
               QStringLiteral("DO REGISTRO|COD9|005711|-|41"));
 }
 
+// Given its pair, the run stores the movements under that pair and prefills from its copy.
+TEST_F(ImportaMovimentoCSVTest, AnImportGivenItsPairWorksOnThatPair)
+{
+    Insert(QStringLiteral("Operadora"), {{"ID_OPERADORA", "999999"}, {"ID_TRIMESTRE", kTrimestre}});
+    Insert(QStringLiteral("Beneficiario_ANS"), {{"BENEFICIARIOID", 1}, {"ID_OPERADORA", "999999"}, {"CCO", "333333333333"},
+                                                {"NOME", "DE OUTRA"}, {"ID_BENEFICIARIO", "COD1"}});
+    TImportaMovimentoCSV p(TParTrabalho{QStringLiteral("999999"), kTrimestre}, Regras());
+    p.SetUtilizarBaseANS(true);
+    EXPECT_TRUE(p.Executar(Arquivo({QStringLiteral("4;333333333333;10/01/2024;41")})));
+    EXPECT_EQ(Scalar(QStringLiteral("select NOME || '|' || ID_OPERADORA || '|' || ID_TRIMESTRE from Movimento")).toString(),
+              QStringLiteral("DE OUTRA|999999|") + kTrimestre);
+}
+
 TEST_F(ImportaMovimentoCSVTest, ACCOLongerThanItsColumnRejectsTheLine)
 {
     // The first twelve digits are another beneficiary's CCO: cut, the line would name him.

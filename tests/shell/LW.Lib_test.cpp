@@ -236,12 +236,10 @@ protected:
 
 TEST_F(LWLibDatabaseTest, AtribuiOperadoraTrimestreBindsAsText)
 {
-    TKVApplication::GetInstance()->SetVar("ID_Operadora", "005711");
-    TKVApplication::GetInstance()->SetVar("id_trimestre", "202305");
     auto qry = KVData::CreateQuery();
     qry->SQL() << "select nome from operadora where id_operadora = :pid_operadora and "
                << "id_trimestre = :PID_TRIMESTRE";
-    TLWLib::AtribuiOperadoraTrimestre(*qry);
+    TLWLib::AtribuiOperadoraTrimestre(*qry, TParTrabalho{QStringLiteral("005711"), QStringLiteral("202305")});
     qry->Open();
     ASSERT_FALSE(qry->Eof());
     EXPECT_EQ(qry->FieldAsString("NOME"), "Zero Cinco");

@@ -21,6 +21,13 @@ TEST_F(ComparacaoTest, FieldsOfTheOperatorsRegister)
     EXPECT_EQ(c.TotalBeneficiarioNaoEncontrado(), 1);
     EXPECT_EQ(Column(QStringLiteral("select BENEFICIARIOID from Beneficiario where TEMERRO = 'S' order by 1")),
               (QVariantList{1, 3}));
+
+    // Given another operator's pair, the run counts that operator's register (empty here).
+    TBeneficiarioValidaCampoDivergente outra(TParTrabalho{QStringLiteral("999999"), kTrimestre});
+    outra.OrigemBeneficiario = obOPS;
+    EXPECT_TRUE(outra.Executar());
+    EXPECT_FALSE(outra.HasError());
+    EXPECT_EQ(outra.TotalBeneficiario(), 0);
 }
 
 TEST_F(ComparacaoTest, FieldsOfTheRegulatorsCopyKeepTheOperatorFirst)

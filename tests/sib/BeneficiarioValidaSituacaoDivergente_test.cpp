@@ -14,6 +14,15 @@ TEST_F(ComparacaoTest, SituationOfTheOperatorsRegister)
     EXPECT_EQ(Column(QStringLiteral("select BENEFICIARIOID || TEMERRO from Beneficiario order by 1")),
               (QVariantList{"1N", "2N", "3S", "4N"}));
 
+    // Given another operator's pair, the run compares that operator's rows: it has none in the
+    // register, so no critique is found and the selection's marks stay.
+    TBeneficiarioValidaSituacaoDivergente outra(TParTrabalho{QStringLiteral("999999"), kTrimestre}, obOPS);
+    EXPECT_TRUE(outra.Validar());
+    EXPECT_FALSE(outra.HasError());
+    EXPECT_TRUE(Criticas(QStringLiteral("BeneficiarioErro")).isEmpty());
+    EXPECT_EQ(Column(QStringLiteral("select BENEFICIARIOID || TEMERRO from Beneficiario order by 1")),
+              (QVariantList{"1N", "2N", "3S", "4N"}));
+
     // The missing counterpart is the window's to tell, as a warning of the run.
     TBeneficiarioValidaSituacaoDivergente parcial(obANS, 15);
     EXPECT_TRUE(parcial.Validar());

@@ -141,15 +141,18 @@ TEST(TDOVRINLib, Competencia)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.competencia);
-        app->SetVar(QStringLiteral("id_trimestre"), QString::fromLatin1(c.competencia));
-        EXPECT_EQ(TDOVRINLib::DataInicioCompetencia(), c.inicio);
-        EXPECT_EQ(TDOVRINLib::DataFinalCompetencia(), c.fim);
+        const TParTrabalho par{QStringLiteral("005711"), QString::fromLatin1(c.competencia)};
+        EXPECT_EQ(TDOVRINLib::DataInicioCompetencia(par), c.inicio);
+        EXPECT_EQ(TDOVRINLib::DataFinalCompetencia(par), c.fim);
     }
+    // Without a pair, the selection's competence.
+    app->SetVar(QStringLiteral("id_operadora"), QStringLiteral("005711"));
+    app->SetVar(QStringLiteral("id_trimestre"), QStringLiteral("202402"));
+    EXPECT_EQ(TDOVRINLib::DataFinalCompetencia(), d(2024, 2, 29));
     for (const char* bad : {"202413", "2024", "abcdef", ""}) {
         SCOPED_TRACE(bad);
-        app->SetVar(QStringLiteral("id_trimestre"), QString::fromLatin1(bad));
         try {
-            TDOVRINLib::DataFinalCompetencia();
+            TDOVRINLib::DataFinalCompetencia(TParTrabalho{QStringLiteral("005711"), QString::fromLatin1(bad)});
             ADD_FAILURE() << "no exception";
         } catch (const EKVException& e) {
             EXPECT_EQ(e.message(), QStringLiteral("'%1' não é uma competência válida.").arg(QLatin1String(bad)));
@@ -190,6 +193,9 @@ TEST_F(TDOVRINLibDb, MarcouSemMovimento)
         addOperadora(QStringLiteral("005711"), QStringLiteral("202402"), c.semBeneficiario, c.semAtualizacao);
         EXPECT_EQ(TDOVRINLib::MarcouSemMovimento(), c.marcou);
     }
+    // Given a pair, that pair's row answers.
+    EXPECT_TRUE(TDOVRINLib::MarcouSemMovimento(TParTrabalho{QStringLiteral("005711"), QStringLiteral("202401")}));
+    EXPECT_FALSE(TDOVRINLib::MarcouSemMovimento(TParTrabalho{QStringLiteral("005711"), QStringLiteral("209912")}));
 }
 
 TEST_F(TDOVRINLibDb, LimparTabelaErros)
@@ -279,6 +285,10 @@ TEST_F(TDOVRINLibDb, PesquisasDeBeneficiariosEPlanos)
     EXPECT_EQ(rowsOf(planos), (QStringList{QStringLiteral("SCPA|P1"), QStringLiteral("SCPA|P2")}));
     // The plan type travels bound: a quote in it is data, not SQL.
     EXPECT_EQ(rowsOf(TDOVRINLib::PesquisaTipoPlano(QStringLiteral("SCPA' or '1'='1"))), QStringList());
+    // Given a pair, the look-ups list that operator's rows.
+    const TParTrabalho outra{QStringLiteral("5711"), QStringLiteral("202402")};
+    EXPECT_EQ(rowsOf(TDOVRINLib::PesquisaBeneficiarios(outra)), QStringList{QStringLiteral("X1|000000000009|OUTRA OPERADORA")});
+    EXPECT_EQ(rowsOf(TDOVRINLib::PesquisaTipoPlano(QStringLiteral("SCPA"), outra)), QStringList{QStringLiteral("SCPA|P0")});
 }
 
 TEST_F(TDOVRINLibDb, PesquisasDeTabelas)

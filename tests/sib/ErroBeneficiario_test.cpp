@@ -41,6 +41,9 @@ TEST_F(ErroBeneficiarioTest, ListsTheOperatorsBeneficiariesWithCritiquesByName)
     EXPECT_TRUE(ids(ops.ConsultaBeneficiarios(QStringLiteral("1' or '1'='1"))).isEmpty());
     EXPECT_EQ(ids(TErroBeneficiario(obANS).ConsultaBeneficiarios()), (QVariantList{6}));
     EXPECT_THROW(TErroBeneficiario{obDesconhecido}, EKVException);
+    // Given its pair, that operator's list.
+    EXPECT_EQ(ids(TErroBeneficiario(TParTrabalho{QStringLiteral("009999"), kTrimestre}, obOPS).ConsultaBeneficiarios()),
+              (QVariantList{5}));
 }
 
 TEST_F(ErroBeneficiarioTest, CritiquesOfOneBeneficiary)

@@ -264,6 +264,13 @@ TEST_F(GenericoValidaDb, LoadsTheWorkingOperatorsPlansTheMunicipalitiesTheCatalo
     EXPECT_TRUE(c.VerificarBaseANS);
     EXPECT_TRUE(c.VerificarCodigoPlano);
     EXPECT_EQ(c.IN55TipoAlerta, taAviso);
+    // Given a pair, that operator's plans and that competence's last day.
+    const TGenericoValidaContexto outra = TGenericoValidaContexto::Carregar(TParTrabalho{QStringLiteral("999999"), QStringLiteral("202402")});
+    EXPECT_EQ(outra.IdOperadora, QStringLiteral("999999"));
+    EXPECT_EQ(outra.Planos.keys(),
+              QList<QString>{TGenericoValidaContexto::ChavePlano(QStringLiteral("RPS"), QStringLiteral("987654321"))});
+    EXPECT_EQ(outra.DataFinalCompetencia, d(2024, 2, 29));
+    EXPECT_FALSE(outra.VerificarBaseANS);
 }
 
 TEST_F(GenericoValidaDb, WithoutOptionRowsPlanCodesAreCheckedTheCopyIsNotAndTheLevelIsError)

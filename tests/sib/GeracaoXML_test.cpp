@@ -194,7 +194,7 @@ TEST_F(GeracaoXMLTest, KindsAreToldByTheirCodeAndCountedInOneRead)
     InsertMovimento(2, QStringLiteral("1"));
     InsertMovimento(3, QStringLiteral("4"));
     QStringList linhas;
-    TResumoMovimento::GetListaMovimento(linhas);
+    TResumoMovimento(TParTrabalho{kOperadora, kTrimestre}).GetListaMovimento(linhas);
     ASSERT_EQ(linhas.size(), 5);
     EXPECT_EQ(linhas[0], QStringLiteral("1;Inclusao;2"));
     EXPECT_TRUE(linhas[3].startsWith(QStringLiteral("4;"))) << linhas[3].toStdString();

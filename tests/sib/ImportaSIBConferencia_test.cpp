@@ -61,6 +61,18 @@ TEST_F(ImportaSIBConferenciaTest, AttributesAndElementsWithEitherLineBreak)
     }
 }
 
+// Given its pair, the import replaces that operator's copy and leaves the selection's alone.
+TEST_F(ImportaSIBConferenciaTest, AnImportGivenItsPairStoresThatOperatorsCopy)
+{
+    const QStringList propria = Copia();
+    TImportaSIBConferencia p(TParTrabalho{QStringLiteral("999999"), kTrimestre});
+    p.SetExcluirBeneficiario(true);
+    EXPECT_TRUE(p.Execute(Cnx(kDois))) << p.MensagemErro().toStdString();
+    EXPECT_EQ(Copia(QStringLiteral("999999")).size(), 2);
+    EXPECT_FALSE(Copia(QStringLiteral("999999")).contains(QStringLiteral("000000000002|DE OUTRA|||||S")));
+    EXPECT_EQ(Copia(), propria);
+}
+
 TEST_F(ImportaSIBConferenciaTest, ReimportWithoutClearingAppends)
 {
     TImportaSIBConferencia p;

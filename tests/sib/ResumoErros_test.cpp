@@ -35,11 +35,14 @@ TEST_F(ResumoErrosTest, SharesOfEachCodeAndTheTotal)
     InsertMovimento(3, QStringLiteral("1"), {{"NOME", "C"}, {"ID_TRIMESTRE", "202402"}});
     CriticaMovimento(5, 3, "0201", "", "Erro");
     TKVMemTable t;
-    TResumoErros::Carregar(t, etMovimento, obOPS);
+    TResumoErros(TParTrabalho{kOperadora, kTrimestre}).Carregar(t, etMovimento, obOPS);
     EXPECT_EQ(linhas(t), (QStringList{"01.01|Nome de beneficiário é obrigatório|3|75.00|Erro",
                                       "02.01|Data de nascimento é obrigatória|1|25.00|Erro", "|Total|4|100.00|"}));
     EXPECT_FALSE(TResumoErros::LinhaTotal(t, 0));
     EXPECT_TRUE(TResumoErros::LinhaTotal(t, 2));
+    // Given the other competence, the summary is that competence's.
+    TResumoErros(TParTrabalho{kOperadora, QStringLiteral("202402")}).Carregar(t, etMovimento, obOPS);
+    EXPECT_EQ(linhas(t), (QStringList{"02.01|Data de nascimento é obrigatória|1|100.00|Erro", "|Total|1|100.00|"}));
 }
 
 TEST_F(ResumoErrosTest, CodeAsErrorAndAsWarningAddsUpToTheTotal)
@@ -57,11 +60,11 @@ TEST_F(ResumoErrosTest, CodeAsErrorAndAsWarningAddsUpToTheTotal)
     Beneficiario(4, "D", "1", "S", obANS, "009999");
     CriticaBeneficiario(6, 4, "0201", "", "Erro", obANS);
     TKVMemTable t;
-    TResumoErros::Carregar(t, etBeneficiario, obANS);
+    TResumoErros(TParTrabalho{kOperadora, kTrimestre}).Carregar(t, etBeneficiario, obANS);
     EXPECT_EQ(linhas(t), (QStringList{"01.01|Nome de beneficiário é obrigatório|2|50.00|Aviso",
                                       "01.01|Nome de beneficiário é obrigatório|1|25.00|Erro",
                                       "02.01|Data de nascimento é obrigatória|1|25.00|Aviso", "|Total|4|100.00|"}));
     // Nothing criticised: an empty summary.
-    TResumoErros::Carregar(t, etMovimento, obOPS);
+    TResumoErros(TParTrabalho{kOperadora, kTrimestre}).Carregar(t, etMovimento, obOPS);
     EXPECT_EQ(t.RowCount(), 0);
 }

@@ -81,6 +81,11 @@ TEST_F(RptErro, BeneficiaryCritiquesOneBlockPerBeneficiaryWithItsLines)
                            QStringLiteral("Erro | Descrição"), QStringLiteral("0000 | Texto livre")}));
     EXPECT_EQ(Imagens(p, 0), (QStringList{TRptCatalogoErro::kImagemErro, TRptCatalogoErro::kImagemAviso,
                                           TRptCatalogoErro::kImagemErro, TRptCatalogoErro::kImagemAviso}));
+    // Given its pair, the report is that operator's.
+    const TrptErroBeneficiario outra(TParTrabalho{QStringLiteral("999999"), kTrimestre}, QStringLiteral("Beneficiario"));
+    const QStringList corpo = kvrpt::Preparar(outra.Definicao()).Corpo(kFimCabecalho);
+    ASSERT_FALSE(corpo.isEmpty());
+    EXPECT_TRUE(corpo.first().startsWith(QStringLiteral("Nome: | Outra | Código: | B3"))) << corpo.first().toStdString();
 }
 
 TEST_F(RptErro, ConferenceFileCritiquesComeFromItsOwnTable)

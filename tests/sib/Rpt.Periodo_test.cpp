@@ -218,6 +218,10 @@ TEST_F(RptPeriodo, PlanReportOfOneTypeOrBoth)
     rpt.FTipoPlano.clear();
     EXPECT_EQ(kvrpt::Preparar(*rpt.CriarDefinicao()).Corpo(kFimCabecalho).at(1),
               QStringLiteral("RPS | 123456789 | Coletivo Empresarial"));
+    // Given its pair, the report lists that operator's plans, whatever the selection holds.
+    TRptPlano outra(TParTrabalho{QStringLiteral("999999"), kTrimestre});
+    EXPECT_EQ(kvrpt::Preparar(*outra.CriarDefinicao()).Corpo(kFimCabecalho).mid(1),
+              QStringList{QStringLiteral("SCPA | OUTRA")});
 }
 
 namespace {

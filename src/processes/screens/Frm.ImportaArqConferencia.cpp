@@ -132,7 +132,7 @@ void TfrmImportaArqConferencia::Concluir()
         }
     }
 
-    TImportaSIBConferencia processo;
+    TImportaSIBConferencia processo(FPar);
     const bool excluir = !FchkNaoExcluir->isChecked();
     processo.SetExcluirBeneficiario(excluir);
     processo.SetGlobalMAX(int(arquivos.size()));

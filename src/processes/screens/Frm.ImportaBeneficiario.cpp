@@ -84,7 +84,7 @@ bool TfrmImportaBeneficiario::ValidarArquivo()
 
 void TfrmImportaBeneficiario::Concluir()
 {
-    TImportaBeneficiario processo(FFabrica);
+    TImportaBeneficiario processo(FPar, FFabrica);
     processo.FPrimeiraLinhaCabecalho = Preview()->PrimeiraLinhaCabecalho();
     processo.FImportarComErro = FchkImportarComErro->isChecked();
     TKVOpcoesExecucao opcoes;

@@ -30,6 +30,7 @@ protected:
 
 private:
     TImportaBeneficiario::TFabricaMotor FFabrica;
+    const TParTrabalho FPar = TParTrabalho::DaSelecao();
     QCheckBox* FchkImportarComErro = nullptr;
     QLabel* FlblExcluidos = nullptr;
 };

@@ -237,13 +237,13 @@ void TfrmImportaMovimento::Concluir()
     TKVOpcoesExecucao opcoes;
     opcoes.Titulo = QStringLiteral("Importando Movimento");
     if (formato == TFormatoMovimento::SBX) {
-        auto xml = std::make_unique<TImportaMovimentoXML>(FFabrica);
+        auto xml = std::make_unique<TImportaMovimentoXML>(FPar, FFabrica);
         xml->FNaoImportarComErro = FrbNaoImportar->isChecked();
         executar = [p = xml.get(), arquivo] { return p->Executar(arquivo); };
         processo = std::move(xml);
         opcoes.Texto = QStringLiteral("Apontamentos Importados:");
     } else {
-        auto csv = std::make_unique<TImportaMovimentoCSV>(FFabrica);
+        auto csv = std::make_unique<TImportaMovimentoCSV>(FPar, FFabrica);
         csv->FPrimeiraLinhaCabecalho = FchkPrimeiraLinha->isChecked();
         executar = [p = csv.get(), arquivo] { return p->Executar(arquivo); };
         processo = std::move(csv);

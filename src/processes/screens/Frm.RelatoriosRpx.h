@@ -39,7 +39,7 @@ public:
     static void Executar(QWidget* dono, const TPedido& pedido);
     void SetPedido(const TPedido& pedido);
 
-    TRptRpx FRelatorio;
+    TRptRpx FRelatorio{TParTrabalho::DaSelecao()};
 
     QLabel* PProtocolo() const { return FProtocolo; }
     QCheckBox* chkConsolidado() const { return FConsolidado; }

@@ -165,9 +165,10 @@ QStringList TLWFrmOpcao::ColunasEditadas() const
     return colunas;
 }
 
-void TLWFrmOpcao::DefinirOpcao(const TOpcaoModel& armazenado, bool verificarBaseANS)
+void TLWFrmOpcao::DefinirOpcao(const TOpcaoModel& armazenado, bool verificarBaseANS, const TParTrabalho& par)
 {
     FOpcao = armazenado;
+    FPar = par;
     for (QString* senha : {&FOpcao.SENHA_ANS, &FOpcao.SMTPSenha, &FOpcao.ProxySenha})
         *senha = TOpcaoDAL::LerSenha(*senha);
     FVerificarBaseANS = verificarBaseANS;
@@ -182,13 +183,12 @@ void TLWFrmOpcao::DefinirOpcao(const TOpcaoModel& armazenado, bool verificarBase
 void TLWFrmOpcao::Gravar()
 {
     TKVTransaction transacao;
-    TOpcaoDAL().GravarColunas(FOpcao, ColunasEditadas());
+    TOpcaoDAL(FPar).GravarColunas(FOpcao, ColunasEditadas());
     try {
-        TOperadoraOpcaoDAL().SetVerificarBaseANS(FVerificarBaseANS);
+        TOperadoraOpcaoDAL(FPar).SetVerificarBaseANS(FVerificarBaseANS);
     } catch (const std::exception& e) {
         const QString nl = KVEnvironment::NewLine();
-        throw EKVException(QString::fromUtf8(e.what()) + nl + nl + QStringLiteral("OperadoraID: ")
-                           + KVApp->VarTextOrEmpty(QStringLiteral("id_operadora")));
+        throw EKVException(QString::fromUtf8(e.what()) + nl + nl + QStringLiteral("OperadoraID: ") + FPar.Operadora);
     }
     transacao.Commit();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Dominio.ParTrabalho.h"
 #include "KV.Binder.h"
 #include "KV.FrmDialog.h"
 #include "Opcao.Base.Entity.h"
@@ -60,8 +61,9 @@ public:
     // the dialog has no such page.
     bool MostrarPagina(const QString& nome);
 
-    // Takes the stored rows: the passwords are turned back into plain text.
-    void DefinirOpcao(const TOpcaoModel& armazenado, bool verificarBaseANS);
+    // Takes the stored rows of the pair: the passwords are turned back into plain text. OK
+    // writes them back to that pair.
+    void DefinirOpcao(const TOpcaoModel& armazenado, bool verificarBaseANS, const TParTrabalho& par);
     TOpcaoModel& Opcao() { return FOpcao; }
     const TOpcaoModel& Opcao() const { return FOpcao; }
     bool VerificarBaseANS() const { return FVerificarBaseANS; }
@@ -97,6 +99,7 @@ private:
     QWidget* FPForm;
     QPointer<TLWFrmOpcaoPagina> FPagina;
     TOpcaoModel FOpcao;
+    TParTrabalho FPar;
     bool FVerificarBaseANS = false;
     QString FTemaAtual;
 };

@@ -125,8 +125,8 @@ void TfrmCompara::Concluir()
 void TfrmCompara::CompararCampos()
 {
     const bool parcial = FTipoValidacao == tvParcial;
-    const auto processo = parcial ? std::make_unique<TBeneficiarioValidaCampoDivergente>(FBeneficiarioID)
-                                  : std::make_unique<TBeneficiarioValidaCampoDivergente>();
+    const auto processo = parcial ? std::make_unique<TBeneficiarioValidaCampoDivergente>(FPar, FBeneficiarioID)
+                                  : std::make_unique<TBeneficiarioValidaCampoDivergente>(FPar);
     TBeneficiarioValidaCampoDivergente& comparacao = *processo;
     comparacao.OrigemBeneficiario = FOrigem;
     comparacao.CampoChave = FcbxCampoChave->Valor();
@@ -162,7 +162,7 @@ void TfrmCompara::CompararCampos()
 void TfrmCompara::CompararSituacao()
 {
     // Always the whole operator register: the list page compares one beneficiary itself.
-    TBeneficiarioValidaSituacaoDivergente comparacao(obOPS);
+    TBeneficiarioValidaSituacaoDivergente comparacao(FPar, obOPS);
     comparacao.campoChave = FcbxCampoChave->CampoChave();
     TKVOpcoesExecucao opcoes;
     opcoes.Titulo = QStringLiteral("Validando Situação Divergente");

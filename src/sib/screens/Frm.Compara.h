@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Dominio.ParTrabalho.h"
 #include "Dominio.Types.h"
 #include "KV.FrmWizard.h"
 #include "SIB.Types.h"
@@ -71,4 +72,5 @@ private:
     TGrupoSituacao* FgrpSituacao;
     TComboCampoChave* FcbxCampoChave;
     QLabel* FimgDica;
+    const TParTrabalho FPar = TParTrabalho::DaSelecao();
 };

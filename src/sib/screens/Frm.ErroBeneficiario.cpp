@@ -43,13 +43,16 @@ void TfrmErroBeneficiario::CarregarLista()
     TKVFieldList campos;
     ColunasMovimento(campos, false);
     DefinirColunasLista(campos);
-    Tentar([this] { AbrirLista(TErroBeneficiario(Origem()).ConsultaBeneficiarios(FSituacao, FBeneficiarioID)); });
+    Tentar([this] {
+        FPar = TParTrabalho::DaSelecao();
+        AbrirLista(TErroBeneficiario(FPar, Origem()).ConsultaBeneficiarios(FSituacao, FBeneficiarioID));
+    });
 }
 
 void TfrmErroBeneficiario::CarregarDescricao(int linha, int& qtdErro, int& qtdAviso)
 {
-    TErroBeneficiario(Origem()).CarregarErros(ModeloLista()->Valor(linha, QStringLiteral("BeneficiarioID")).toInt(),
-                                              TabelaDescricao(), qtdErro, qtdAviso);
+    TErroBeneficiario(FPar, Origem()).CarregarErros(ModeloLista()->Valor(linha, QStringLiteral("BeneficiarioID")).toInt(),
+                                                    TabelaDescricao(), qtdErro, qtdAviso);
 }
 
 void TfrmErroBeneficiario::Corrigir()

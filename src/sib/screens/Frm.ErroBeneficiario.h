@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Dominio.ParTrabalho.h"
 #include "Frm.GenericoErro.h"
 
 // "Resultado da Validação dos Beneficiários" (the operator's register) or "Validação Arquivo de
@@ -47,4 +48,5 @@ private:
 
     int FBeneficiarioID;
     QString FSituacao;
+    TParTrabalho FPar;   // read when the list loads
 };

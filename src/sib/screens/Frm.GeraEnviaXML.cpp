@@ -7,7 +7,6 @@
 #include "KV.ScreenImages.h"
 #include "KV.System.Environment.h"
 #include "KV.System.Strings.h"
-#include "KV.Windows.Application.h"
 #include "KV.Windows.h"
 #include "LW.FrmValidaXML.h"
 #include "Opcao.Entity.h"
@@ -127,7 +126,7 @@ void TfrmGeraEnviaXML::Carregar()
         }
         RecarregarSequencial();
         if (!FSemMovimento)
-            FTipos->Carregar();
+            FTipos->Carregar(FPar);
     });
     FdbePasta->setFocus();
 }

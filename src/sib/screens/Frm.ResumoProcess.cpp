@@ -77,7 +77,7 @@ void TfrmResumoProcess::showEvent(QShowEvent* event)
     if (FCarregado)
         return;
     FCarregado = true;
-    KVTentar(windowTitle(), [this] { TResumoErros::Carregar(FTabela, FEntidade, FOrigem); });
+    KVTentar(windowTitle(), [this] { TResumoErros(TParTrabalho::DaSelecao()).Carregar(FTabela, FEntidade, FOrigem); });
     FModelo->Recarregar();
     TKVImpressao::HabilitarAcao(FactImprimir, Relatorio(), FTabela.RowCount() > 0);
 }

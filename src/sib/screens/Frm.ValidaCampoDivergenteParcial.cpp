@@ -100,7 +100,7 @@ void TFrmValidaCampoDivergenteParcial::btnOKClick()
                               QStringLiteral("Beneficiário não encontrado"), KVMB::MB_ICONWARNING);
         return;
     }
-    TBeneficiarioValidaCampoDivergente comparacao(FBeneficiarioID);
+    TBeneficiarioValidaCampoDivergente comparacao(FPar, FBeneficiarioID);
     comparacao.OrigemBeneficiario = FOrigem;
     comparacao.CampoChave = FcbxCampoChave->Valor();
     comparacao.SituacaoBeneficiario = situacaoDe(FSituacao);

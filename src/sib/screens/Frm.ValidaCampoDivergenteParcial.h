@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Dominio.ParTrabalho.h"
 #include "Dominio.Types.h"
 #include "KV.FrmDialog.h"
 
@@ -66,4 +67,5 @@ private:
     QLineEdit* FedtCCO;
     QLineEdit* FedtIdBeneficiario;
     TComboCampoChave* FcbxCampoChave;
+    const TParTrabalho FPar = TParTrabalho::DaSelecao();
 };

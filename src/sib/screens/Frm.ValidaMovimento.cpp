@@ -76,8 +76,9 @@ void TfrmValidaMovimento::showEvent(QShowEvent* event)
 void TfrmValidaMovimento::Carregar()
 {
     KVTentar(QStringLiteral("Validar Movimento"), [this] {
-        FcbxVerificarBaseANS->setChecked(TOperadoraOpcaoDAL().GetVerificarBaseANS());
-        FTipos->Carregar();
+        FPar = TParTrabalho::DaSelecao();
+        FcbxVerificarBaseANS->setChecked(TOperadoraOpcaoDAL(FPar).GetVerificarBaseANS());
+        FTipos->Carregar(FPar);
     });
 }
 
@@ -105,7 +106,7 @@ void TfrmValidaMovimento::btnOKClick()
 
 void TfrmValidaMovimento::Validar(const TArrayOfMovimento& tipos)
 {
-    TValidaMovimento validacao(FFabrica);
+    TValidaMovimento validacao(FPar, FFabrica);
     TResumoMovimento::MarcarTipos(validacao, tipos);
     TKVOpcoesExecucao opcoes;
     opcoes.Titulo = QStringLiteral("Validando Movimento");

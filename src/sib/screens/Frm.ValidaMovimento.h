@@ -40,6 +40,7 @@ private:
     void Validar(const TArrayOfMovimento& tipos);
 
     TValidaMovimento::TFabricaMotor FFabrica;
+    TParTrabalho FPar;   // read when the window loads
     bool FCarregado = false;
     bool FValidou = false;
     TGradeTiposMovimento* FTipos;

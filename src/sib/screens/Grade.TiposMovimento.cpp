@@ -71,7 +71,7 @@ TGradeTiposMovimento::TGradeTiposMovimento(QWidget* parent)
 
 int TGradeTiposMovimento::Campo(const char* nome) const { return FTabela.IndexOf(QString::fromLatin1(nome)); }
 
-void TGradeTiposMovimento::Carregar() { Preencher(TResumoMovimento::Listar()); }
+void TGradeTiposMovimento::Carregar(const TParTrabalho& par) { Preencher(TResumoMovimento(par).Listar()); }
 
 void TGradeTiposMovimento::Preencher(const QList<TResumoTipoMovimento>& tipos)
 {

@@ -8,6 +8,7 @@
 class QCheckBox;
 class QTableView;
 class TKVMemTableModel;
+struct TParTrabalho;
 struct TResumoTipoMovimento;
 
 // The movement kinds of the working competence with their counts, each with a tick, and
@@ -21,7 +22,8 @@ public:
     explicit TGradeTiposMovimento(QWidget* parent = nullptr);
 
     // Reads the kinds and their counts; those with movements come ticked.
-    void Carregar();
+    // The counts of that pair.
+    void Carregar(const TParTrabalho& par);
     void Preencher(const QList<TResumoTipoMovimento>& tipos);
 
     // The codes of the kinds ticked, in the grid's order.

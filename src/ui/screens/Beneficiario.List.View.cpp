@@ -24,7 +24,6 @@
 #include "KV.System.Numeric.h"
 #include "KV.System.Strings.h"
 #include "KV.View.Router.h"
-#include "KV.Windows.Application.h"
 #include "KV.Windows.h"
 #include "KV.Windows.AlertList.h"
 #include "LW.Icones.h"
@@ -249,9 +248,9 @@ TKVConsulta TBeneficiarioListView::MontarConsulta() const
     TKVConsulta c;
     c.Campos = QStringLiteral("id_operadora, id_beneficiario, cco, cpf, nome, nome_mae_beneficiario, data_nascimento, "
                               "cns, situacao, data_adesao, data_cancelamento, data_reativacao, BeneficiarioID");
-    c.Tabela = TBeneficiarioDAO(FOrigem).GetNomeTabela();
+    c.Tabela = TBeneficiarioDAO(FPar, FOrigem).GetNomeTabela();
     c.Condicoes << QStringLiteral("id_operadora = :pID_Operadora");
-    c.Parametros.insert(QStringLiteral("pID_Operadora"), KVApp->GetVarText(QStringLiteral("id_operadora")));
+    c.Parametros.insert(QStringLiteral("pID_Operadora"), FPar.Operadora);
     c.ColunasFixas << QStringLiteral("id_operadora");
     // Homonyms keep one order, so that none repeats or vanishes across a page boundary.
     c.Ordem << TKVChaveOrdem{QStringLiteral("nome"), true, true, FNomeSemCaixa}
@@ -270,7 +269,7 @@ TRptFonteDados TBeneficiarioListView::FonteDados() const
 void TBeneficiarioListView::IniciarContagem()
 {
     TBeneficiarioFiltroDTO filtro = FFiltro;
-    const TBeneficiarioDAO::TContagens c = TBeneficiarioDAO(FOrigem).ConsultaContagens(filtro);
+    const TBeneficiarioDAO::TContagens c = TBeneficiarioDAO(FPar, FOrigem).ConsultaContagens(filtro);
     FContado = false;
     FContagemRecebida.clear();
     FContagem->Iniciar(c.SQL, c.Parametros);
@@ -326,8 +325,9 @@ bool TBeneficiarioListView::AbrirLista(const TBeneficiarioFiltroDTO& filtro)
 void TBeneficiarioListView::Carregar()
 {
     const TKVCursorEspera cursor;
-    FPermiteAlterarBaseANS = FOrigem != obANS || TOpcaoDAL().PodeAlterarArquivoConferencia();
-    FNomeSemCaixa = KVColuna::SemCaixa(TBeneficiarioDAO(FOrigem).GetNomeTabela(), QStringLiteral("NOME"));
+    FPar = TParTrabalho::DaSelecao();
+    FPermiteAlterarBaseANS = FOrigem != obANS || TOpcaoDAL(FPar).PodeAlterarArquivoConferencia();
+    FNomeSemCaixa = KVColuna::SemCaixa(TBeneficiarioDAO(FPar, FOrigem).GetNomeTabela(), QStringLiteral("NOME"));
     QAction* editar = FAcoes[TAcao::Editar];
     FAcoes[TAcao::Novo]->setVisible(FPermiteAlterarBaseANS);
     FAcoes[TAcao::Excluir]->setVisible(FPermiteAlterarBaseANS);
@@ -537,7 +537,7 @@ void TBeneficiarioListView::ValidarBeneficiario()
         return;
     const int id = r.value(QStringLiteral("BENEFICIARIOID")).toInt();
     Tentar([&] {
-        TValidarBeneficiario validar(FOrigem);
+        TValidarBeneficiario validar(FPar, FOrigem);
         const bool ok = validar.ValidarBeneficiario(id);
         if (validar.Resultado() == TKVResultadoProcesso::rpErro)
             KVWindows::MessageBox(validar.MensagemErro(), Titulo(), KVMB::MB_ICONWARNING);
@@ -575,13 +575,13 @@ void TBeneficiarioListView::DivergenciaSituacao()
         return;
     const int id = r.value(QStringLiteral("BENEFICIARIOID")).toInt();
     Tentar([&] {
-        TBeneficiarioValidaSituacaoDivergente validar(FOrigem, id);
+        TBeneficiarioValidaSituacaoDivergente validar(FPar, FOrigem, id);
         validar.campoChave = ccCCO;
         validar.Validar();
         if (validar.Resultado() == TKVResultadoProcesso::rpErro)
             KVWindows::MessageBox(validar.MensagemErro(), Titulo(), KVMB::MB_ICONWARNING);
         // A divergence is the critique stored for the beneficiary.
-        else if (TErroBeneficiario(FOrigem).TemCritica(id, kCriticaSituacao))
+        else if (TErroBeneficiario(FPar, FOrigem).TemCritica(id, kCriticaSituacao))
             MostrarCriticas(id);
         else if (validar.BeneficiarioEncontrado())
             KVWindows::MessageBox(QStringLiteral("O beneficiário não possui divergência de situação ")

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Dominio.ParTrabalho.h"
 #include "Dominio.Types.h"
 #include "KV.Acoes.h"
 #include "KV.FrmForm.h"
@@ -126,6 +127,7 @@ private:
     QString Titulo() const;
 
     TOrigemBeneficiario FOrigem;
+    TParTrabalho FPar;   // read when the page loads
     TBeneficiarioFiltroDTO FFiltro;
     int FQuantidadeTotal = 0;
     int FQuantidadeFiltro = 0;

@@ -5,7 +5,6 @@
 #include "KV.System.Environment.h"
 #include "KV.System.Exceptions.h"
 #include "KV.System.Strings.h"
-#include "KV.Windows.Application.h"
 #include "KV.Windows.h"
 
 #include <QPushButton>
@@ -50,7 +49,7 @@ void TfrmExcluiBeneficiario::showEvent(QShowEvent* event)
 void TfrmExcluiBeneficiario::btnOKClick()
 {
     const QString pergunta = QStringLiteral("Todos os Beneficiários da competencia ")
-                             + KVString::FormatMask(KVApp->GetVarText(QStringLiteral("id_trimestre")), TFormatMask::fmTrimestre)
+                             + KVString::FormatMask(FPar.Competencia, TFormatMask::fmTrimestre)
                              + QStringLiteral(" serão excluídos") + KVEnvironment::NewLine(2) + QStringLiteral("Confirma?");
     if (KVWindows::MessageBox(pergunta, QStringLiteral("Excluir Beneficiário"), KVMB::MB_YESNO | KVMB::MB_ICONQUESTION)
         == KVMB::IDYES)
@@ -73,7 +72,7 @@ void TfrmExcluiBeneficiario::Excluir()
     {
         TKVProgressRun run(progresso);
         try {
-            FExcluiu = exclusao.Executar(KVApp->GetVarText(QStringLiteral("id_operadora")));
+            FExcluiu = exclusao.Executar(FPar.Operadora);
         } catch (const EKVException& e) {
             erro = e.message();
         } catch (const std::exception& e) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Dominio.ParTrabalho.h"
 #include "Dominio.Types.h"
 #include "KV.FrmDialogWH.h"
 
@@ -31,6 +32,7 @@ private:
     void Excluir();
 
     TOrigemBeneficiario FOrigemBeneficiario;
+    const TParTrabalho FPar = TParTrabalho::DaSelecao();
     int FTamanhoLote;
     bool FExcluiu = false;
 };

@@ -3,7 +3,6 @@
 #include "Frm.GenericForm.h"
 #include "KV.System.Environment.h"
 #include "KV.System.Exceptions.h"
-#include "KV.Windows.Application.h"
 #include "KV.Windows.h"
 #include "LW.Competencia.h"
 #include "Movimento.Entity.h"
@@ -39,6 +38,7 @@ TfrmExcluiTodoMovimento::TfrmExcluiTodoMovimento(QWidget* parent) : TKVfrmDialog
 
 void TfrmExcluiTodoMovimento::Carregar()
 {
+    FPar = TParTrabalho::DaSelecao();
     const TKVItensCombo tipos = TMovimentoDAL::TiposMovimento();
     qDeleteAll(FTipos);
     FTipos.clear();
@@ -82,7 +82,7 @@ void TfrmExcluiTodoMovimento::btnOKClick()
                               QStringLiteral("Excluir Movimento"), KVMB::MB_ICONWARNING);
         return;
     }
-    QString competencia = KVApp->VarTextOrEmpty(QStringLiteral("id_trimestre"));
+    QString competencia = FPar.Competencia;
     try {
         competencia = TLWCompetenciaBase::MostrarFormatado(competencia);
     } catch (const std::exception&) {
@@ -95,7 +95,7 @@ void TfrmExcluiTodoMovimento::btnOKClick()
         != KVMB::IDYES)
         return;
     try {
-        TMovimentoDAL().ExcluirMovimentoTipos(tipos);
+        TMovimentoDAL(FPar).ExcluirMovimentoTipos(tipos);
     } catch (const std::exception& e) {
         KVWindows::MessageBox(QString::fromUtf8(e.what()), QStringLiteral("Excluir Movimento"), KVMB::MB_ICONWARNING);
         return;

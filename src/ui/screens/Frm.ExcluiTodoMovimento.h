@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Dominio.ParTrabalho.h"
 #include "KV.FrmDialogWH.h"
 
 #include <QList>
@@ -33,5 +34,6 @@ private:
     QCheckBox* FchkTodos = nullptr;
     QVBoxLayout* FLinhas = nullptr;
     QList<QCheckBox*> FTipos;
+    TParTrabalho FPar;   // read when the window loads
     bool FCarregado = false;
 };

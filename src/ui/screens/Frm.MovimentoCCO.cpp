@@ -5,7 +5,6 @@
 #include "Frm.MovimentoInclusaoRetificacao.h"
 #include "KV.DateEdit.h"
 #include "KV.System.Strings.h"
-#include "KV.Windows.Application.h"
 #include "LW.Icones.h"
 #include "Movimento.CopiaANS.h"
 #include "Movimento.Entity.h"
@@ -151,7 +150,7 @@ void TfrmMovimentoCCO::Abrir(int MovimentoID)
     FModel = TMovimentoModel();
     FTrazidos.clear();
     // Read at each opening: the options may have changed since the form was made.
-    FVerificarCopia = FgrpCopia && TMovimentoCopiaANS::Verificar();
+    FVerificarCopia = FgrpCopia && TMovimentoCopiaANS::Verificar(FPar);
     if (FgrpCopia) {
         FgrpCopia->setVisible(FVerificarCopia);
         MostrarCopia(nullptr);
@@ -174,7 +173,7 @@ void TfrmMovimentoCCO::Abrir(int MovimentoID)
 
 void TfrmMovimentoCCO::MostrarBeneficiario(const QString& cco, bool trazer)
 {
-    const std::optional<TBeneficiario_ANSModel> ans = TMovimentoCopiaANS::Buscar(cco);
+    const std::optional<TBeneficiario_ANSModel> ans = TMovimentoCopiaANS::Buscar(cco, FPar);
     const bool achou = ans.has_value();
     // The copy's plan data follow the CCO in the form; a CCO the copy lacks shows none.
     if (FVerificarCopia)

@@ -25,13 +25,14 @@ TfrmOpcao::TfrmOpcao(QWidget* parent) : TLWFrmOpcao(parent)
 
 void TfrmOpcao::Carregar()
 {
-    const TOpcaoModel opcao = TOpcaoEdicao::Carregar();
-    const bool verificar = TOperadoraOpcaoDAL().GetVerificarBaseANS();
+    const TParTrabalho par = TParTrabalho::DaSelecao();
+    const TOpcaoModel opcao = TOpcaoEdicao::Carregar(par);
+    const bool verificar = TOperadoraOpcaoDAL(par).GetVerificarBaseANS();
     TKVItensCombo relacoes;
     TTB_RELACAO_DEPENDENCIADAL().CarregarComboBox(relacoes);
     FRelacoes = relacoes;
     FPastaImportacao = KVApp->VarTextOrEmpty(QStringLiteral("PastaImportacao"));
-    DefinirOpcao(opcao, verificar);
+    DefinirOpcao(opcao, verificar, par);
     MostrarPagina(QStringLiteral("Geral"));
 }
 

@@ -42,7 +42,7 @@ void TfrmRelPlano::Imprimir()
     FTipoPlano = FRPS->isChecked() && FSCPA->isChecked() ? QString()
                  : FRPS->isChecked()                      ? QStringLiteral("RPS")
                                                           : QStringLiteral("SCPA");
-    TRptPlano rpt;
+    TRptPlano rpt(FPar);
     rpt.FTipoPlano = FTipoPlano;
     const auto definicao = rpt.CriarDefinicao();
     TRptImpressao::Imprimir(*definicao, TRptPlano::NomeArquivo(), true);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Dominio.ParTrabalho.h"
 #include "Rpt.Dialogo.h"
 
 class QCheckBox;
@@ -26,4 +27,5 @@ protected:
 private:
     QCheckBox* FRPS;
     QCheckBox* FSCPA;
+    const TParTrabalho FPar = TParTrabalho::DaSelecao();
 };

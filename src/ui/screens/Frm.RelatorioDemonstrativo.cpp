@@ -62,7 +62,7 @@ bool TfrmRelatorioDemonstrativo::ValidarParametros()
 
 void TfrmRelatorioDemonstrativo::Imprimir()
 {
-    TrptDemonstrativoPeriodo rpt;
+    TrptDemonstrativoPeriodo rpt(FPar);
     rpt.FInclusao = FTipos[0]->isChecked();
     rpt.FRetificacao = FTipos[1]->isChecked();
     rpt.FMudancaContratual = FTipos[2]->isChecked();

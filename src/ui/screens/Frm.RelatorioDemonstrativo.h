@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Dominio.ParTrabalho.h"
 #include "Rpt.Dialogo.h"
 
 class QCheckBox;
@@ -31,4 +32,5 @@ private:
     QCheckBox* FMarcar;
     QRadioButton* FProcedimentoNome;
     QRadioButton* FNome;
+    const TParTrabalho FPar = TParTrabalho::DaSelecao();
 };

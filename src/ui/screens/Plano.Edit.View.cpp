@@ -75,12 +75,13 @@ void TPlanoEditView::Carregar(const QString& acao, const QString& tipoPlano, con
 {
     FCarregado = false;
     FIncluindo = !KVString::Equals(acao, QStringLiteral("Editar"));
+    const TParTrabalho par = TParTrabalho::DaSelecao();
     TPlanoModel plano;
     if (FIncluindo) {
-        plano.ID_OPERADORA = KVApp->GetVarText(QStringLiteral("id_operadora"));
+        plano.ID_OPERADORA = par.Operadora;
         plano.TIPO_PLANO = kRPS;
         plano.ID_TIPO_CONTRATACAO = 1;
-    } else if (!TPlanoDAL().Find(plano, QVariantList{KVApp->GetVarText(QStringLiteral("id_operadora")), tipoPlano, idPlano})) {
+    } else if (!TPlanoDAL(par).Find(plano, QVariantList{par.Operadora, tipoPlano, idPlano})) {
         throw EKVException(QStringLiteral("O plano não está mais cadastrado.") + QStringLiteral("\r\n")
                            + QStringLiteral("Tipo: ") + tipoPlano + QStringLiteral("\r\n")
                            + QStringLiteral("Número/Código Plano: ") + idPlano);

@@ -36,13 +36,13 @@ protected:
         kvtest::FlushDeletes();
         KVWorkingDatabaseTest::TearDown();
     }
-    TLWFrmOpcao* Abrir()
+    TLWFrmOpcao* Abrir(const TParTrabalho& par = TParTrabalho{kOperadora, kTrimestre})
     {
         TOpcaoModel opcao;
         EXPECT_TRUE(TOpcaoDAL().Find(kOperadora, kTrimestre, opcao));
         dlg = new TLWFrmOpcao;
         dlg->CarregarNavBar(kPaginas);
-        dlg->DefinirOpcao(opcao, false);
+        dlg->DefinirOpcao(opcao, false, par);
         dlg->show();
         return dlg;
     }
@@ -142,14 +142,12 @@ TEST_F(LWFrmOpcaoTest, AMailTestWithMissingSettingsListsThemAndSendsNothing)
 
 TEST_F(LWFrmOpcaoTest, AFailedSaveIsShownRolledBackAndTheDialogStays)
 {
-    Abrir();
     // An operator id too long for its column: the flag's row cannot be written.
-    SetWorking(QStringLiteral("0057119999999"), kTrimestre);
+    Abrir(TParTrabalho{QStringLiteral("0057119999999"), kTrimestre});
     dlg->Opcao().ID_Operadora = kOperadora;
     dlg->Opcao().Tema = QStringLiteral("Seven");
     kvtest::TMessageRecorder boxes;
     dlg->btnOK()->click();
-    SetWorking(kOperadora, kTrimestre);
     ASSERT_EQ(boxes.requests.size(), 1);
     EXPECT_TRUE(boxes.requests.first().text.contains(QStringLiteral("\r\n\r\nOperadoraID: 0057119999999")))
         << boxes.requests.first().text.toStdString();

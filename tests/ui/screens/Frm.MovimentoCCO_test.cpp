@@ -214,6 +214,11 @@ TEST_F(CancelamentoCopiaTest, TheCopyIsReadForTheWorkingOperatorOnly)
 {
     EXPECT_FALSE(TMovimentoCopiaANS::Buscar(QStringLiteral("  ")).has_value());
     EXPECT_FALSE(TMovimentoCopiaANS::Buscar(QStringLiteral("000000000002")).has_value());
+    // Given the other operator's pair, its row.
+    const std::optional<TBeneficiario_ANSModel> outra
+        = TMovimentoCopiaANS::Buscar(QStringLiteral("000000000002"), TParTrabalho{QStringLiteral("300001"), kTrimestre});
+    ASSERT_TRUE(outra.has_value());
+    EXPECT_EQ(outra->Nome, QStringLiteral("DE OUTRA OPERADORA"));
     const std::optional<TBeneficiario_ANSModel> linha = TMovimentoCopiaANS::Buscar(QStringLiteral(" 000000000001 "));
     ASSERT_TRUE(linha.has_value());
     const QMap<QString, QString> textos = TMovimentoCopiaANS::Textos(&*linha);

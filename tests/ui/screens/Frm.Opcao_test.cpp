@@ -72,6 +72,11 @@ protected:
 TEST_F(FrmOpcaoTest, ANewPairShowsDefaultsAndCancelStoresNothing)
 {
     Exec(QStringLiteral("delete from Opcao"));
+    // The options load of a given pair: a new row holding that pair.
+    const TOpcaoModel outra = TOpcaoEdicao::Carregar(TParTrabalho{QStringLiteral("300001"), QStringLiteral("202402")});
+    EXPECT_EQ(outra.ID_Operadora, QStringLiteral("300001"));
+    EXPECT_EQ(outra.ID_Trimestre, QStringLiteral("202402"));
+    EXPECT_EQ(outra.OpcaoID, 1);
     Abrir();
     EXPECT_EQ(dlg->Opcao().PASTA_XML, TOpcaoEdicao::PastaXMLPadrao());
     EXPECT_TRUE(dlg->Opcao().PASTA_XML.endsWith(QDir::separator()));
