@@ -5,7 +5,8 @@
 // few (and, apart, when each count arrives). ours is the slowest step along the index; the
 // baseline is what one page costs at least: one bare SELECT FIRST 1000 of the same columns in the
 // same order walking the name index, plus one index range count of the operator's rows. The
-// filters, which no index serves, are set against one scan of the register with their condition.
+// filters, which no index serves, are set against one scan of the register with their condition
+// (each filter applied three times, a scan before each, and the medians compared).
 //
 // The imported database is kept between runs (its set-up takes minutes): --refazer makes it
 // again. --perfil prints every statement the page ran, with its time and the engine's plan.
@@ -45,6 +46,7 @@
 namespace {
 
 constexpr int kRows = 1000000;
+constexpr int kRepeticoesFiltro = 3;
 // Changes whenever the set-up does, so that an old database is made again.
 const char* const kVersaoPreparo = "import-4";
 const QString kOperadora = QStringLiteral("005711");
@@ -221,6 +223,12 @@ QVariant Valor(const QString& sql, const QVariantList& valores = {})
     return q.next() ? q.value(0) : QVariant();
 }
 
+double Mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
 // The statements of the measured steps, printed with --perfil.
 QMutex g_perfilMutex;
 QStringList g_perfil;
@@ -321,15 +329,20 @@ int main(int argc, char** argv)
     });
     const double baseline = contagem + pagina;
     // One scan of the register with the page's own filter condition: what a contains filter may
-    // cost at most.
-    const double varredura = kvbench::timeIt([&] {
-        TBeneficiarioFiltroDTO f;
-        f.Nome = filtroRaro;
-        TBeneficiarioDAO(obOPS).GetTotalBeneficiarioFiltro(f);
-    });
+    // cost at most. A scan's time varies from minute to minute on a shared machine: one is taken
+    // right before every filter applied, and the medians are compared.
+    std::vector<double> varreduras;
+    const auto varrer = [&] {
+        varreduras.push_back(kvbench::timeIt([&] {
+            TBeneficiarioFiltroDTO f;
+            f.Nome = filtroRaro;
+            TBeneficiarioDAO(obOPS).GetTotalBeneficiarioFiltro(f);
+        }));
+    };
+    varrer();
     std::printf("register %ld rows; baseline: range count %.3fs + first 1000 (%ld values) %.3fs [%s]; one filtered scan "
                 "%.3fs\n",
-                linhas, contagem, valores, pagina, planoBase.toUtf8().constData(), varredura);
+                linhas, contagem, valores, pagina, planoBase.toUtf8().constData(), varreduras.front());
     if (perfil)
         KVData::SetMedidor(Perfil);
 
@@ -375,21 +388,33 @@ int main(int argc, char** argv)
     passos.back().nota += QStringLiteral(", \"") + digitado + (achouNome ? QStringLiteral("\" found") : QStringLiteral("\" NOT FOUND"));
     passo("locate CCO", [&] { localizar(&TfrmLocalizaBeneficiario::rbCCO, ccoAlvo, achouCCO); });
     passos.back().nota += achouCCO ? QStringLiteral(", found") : QStringLiteral(", NOT FOUND");
-    double contagemDenso = 0;
-    double contagemRaro = 0;
-    TBeneficiarioFiltroDTO filtro;
-    filtro.Nome = filtroDenso;
-    passo("filter many", [&] { page->AplicarFiltro(filtro); });
-    contagemDenso = EsperarContagem(*page) + passos.back().segundos;
-    if (perfil)
-        ImprimirPerfil("count of the filter");
-    passos.back().nota = QStringLiteral("\"") + filtroDenso + QStringLiteral("\": ") + page->lblContadores()->text();
-    filtro.Nome = filtroRaro;
-    passo("filter few", [&] { page->AplicarFiltro(filtro); });
-    contagemRaro = EsperarContagem(*page) + passos.back().segundos;
-    if (perfil)
-        ImprimirPerfil("count of the filter");
-    passos.back().nota = QStringLiteral("\"") + filtroRaro + QStringLiteral("\": ") + page->lblContadores()->text();
+    // A filter is applied three times, each once its counts arrived: the medians of the rows
+    // and of the counts. The seconds until the counts arrived.
+    const auto filtrar = [&](const char* nome, const QString& texto) {
+        TBeneficiarioFiltroDTO filtro;
+        filtro.Nome = texto;
+        std::vector<double> linhas;
+        std::vector<double> contagens;
+        for (int i = 0; i < kRepeticoesFiltro; ++i) {
+            if (perfil)
+                KVData::SetMedidor({});
+            varrer();
+            if (perfil)
+                KVData::SetMedidor(Perfil);
+            passo(nome, [&] { page->AplicarFiltro(filtro); });
+            linhas.push_back(passos.back().segundos);
+            contagens.push_back(EsperarContagem(*page) + linhas.back());
+            if (perfil)
+                ImprimirPerfil("count of the filter");
+            if (i > 0)
+                passos.pop_back();
+        }
+        passos.back().segundos = Mediana(linhas);
+        passos.back().nota = QStringLiteral("\"") + texto + QStringLiteral("\": ") + page->lblContadores()->text();
+        return Mediana(contagens);
+    };
+    const double contagemDenso = filtrar("filter many", filtroDenso);
+    const double contagemRaro = filtrar("filter few", filtroRaro);
     // Fifty moves more: the memory stays that of one page.
     page->AplicarFiltro(TBeneficiarioFiltroDTO());
     EsperarContagem(*page);
@@ -416,8 +441,9 @@ int main(int argc, char** argv)
     }
     std::printf("  counts arrived: opening %.3fs, filter many %.3fs, filter few %.3fs\n", contagemAbrir, contagemDenso,
                 contagemRaro);
-    std::printf("  slowest filter %.3fs against one filtered scan %.3fs: ratio %.3f\n", filtros, varredura,
-                varredura > 0 ? filtros / varredura : 0.0);
+    const double varredura = Mediana(varreduras);
+    std::printf("  slowest filter %.3fs against one filtered scan %.3fs (median of %zu): ratio %.3f\n", filtros,
+                varredura, varreduras.size(), varredura > 0 ? filtros / varredura : 0.0);
     page.reset();
     dmdb = nullptr;
     dm.reset();

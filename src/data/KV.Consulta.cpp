@@ -10,7 +10,7 @@ QString TKVChaveOrdem::Campo() const
 
 void TKVConsulta::Adicionar(const TKVCondicoes& condicoes)
 {
-    Condicoes << condicoes.Linhas;
+    (condicoes.Contem ? Filtro : Condicoes) << condicoes.Linhas;
     for (auto it = condicoes.Parametros.cbegin(); it != condicoes.Parametros.cend(); ++it)
         Parametros.insert(it.key(), it.value());
     if (condicoes.Contem)
@@ -41,7 +41,7 @@ QString TKVConsulta::OrderBy(bool inverso) const
 
 QString TKVConsulta::Where(const QStringList& extras) const
 {
-    QStringList todas = Condicoes;
+    QStringList todas = Condicoes + Filtro;
     for (const QString& e : extras)
         todas << QLatin1Char('(') + e + QLatin1Char(')');
     if (todas.isEmpty())

@@ -40,6 +40,8 @@ public:
     QString Campos;             // "id_beneficiario, nome, ..."
     QString Tabela;             // "Beneficiario"
     QStringList Condicoes;
+    // The lines of a "contains" filter (Adicionar puts them here): read after Condicoes.
+    QStringList Filtro;
     QVariantMap Parametros;
     // Columns an equality condition fixes (the operator): they lead the ORDER BY so that the
     // engine walks the list's index instead of sorting.
@@ -60,7 +62,7 @@ public:
     QString OrderBy(bool inverso) const;
     // The whole list in its order, line by line (no range clause): what a report reads.
     QStringList SQL() const;
-    // "WHERE a AND b" (empty without conditions), plus extra conditions.
+    // "WHERE a AND b" (empty without conditions): Condicoes, Filtro, then the extra conditions.
     QString Where(const QStringList& extras = {}) const;
 };
 

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QSqlField>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -21,6 +22,17 @@ const QString kBusca = QStringLiteral("pkvBusca");
 
 // How long a walk along the index may race the sort of a filtered list.
 constexpr std::chrono::milliseconds kPassoMaximoIndice{1000};
+
+std::atomic<TKVLeitorKeyset::TEscolha> g_escolha{TKVLeitorKeyset::TEscolha::PelaAmostra};
+
+// The entries along the index sampled before a filtered list is read, and how many entries a
+// walk may be expected to read and still race the sort (it reads about a tenth of the
+// entries a second that the sort does).
+constexpr int kAmostra = 5000;
+constexpr qint64 kEntradasMaximasDoPasso = 150000;
+
+// The column that brings the list's count beside its rows.
+const QString kContadas = QStringLiteral("KV_CONTADAS");
 
 bool EhNumero(QMetaType tipo)
 {
@@ -195,7 +207,7 @@ QList<TKVLeitorKeyset::TSegmento> TKVLeitorKeyset::Segmentos(TSentido sentido, c
 }
 
 TKVLinhas TKVLeitorKeyset::Executar(const QString& campos, const QString& predicado, const QVariantMap& parametros,
-                                    const QString& ordem, int n) const
+                                    const QString& ordem, int n, bool contar) const
 {
     if (n <= 0)
         return TKVLinhas();
@@ -204,11 +216,16 @@ TKVLinhas TKVLeitorKeyset::Executar(const QString& campos, const QString& predic
     auto q = KVData::CreateQuery(FConexao);
     const QString where = FConsulta.Where(predicado.isEmpty() ? QStringList() : QStringList{predicado});
     const TKVChaveOrdem& chave = FConsulta.Ordem.last();
+    contar = contar && FConsulta.OrdemSemIndice && campos != CamposChave();
     if (FConsulta.OrdemSemIndice && campos != CamposChave()) {
         // Sorted rows: the engine sorts the keys alone and the page's rows are then read by
-        // their unique key, a sort several times smaller than one of whole rows.
-        q->SQL() << QStringLiteral("SELECT ") + campos << QStringLiteral("FROM ") + FConsulta.Tabela
-                 << QStringLiteral("JOIN (SELECT FIRST (:pkvQuantidade) %1 AS KV_CHAVE FROM %2").arg(chave.Coluna, FConsulta.Tabela);
+        // their unique key, a sort several times smaller than one of whole rows. The sort has
+        // every row of the list in hand: counted there, they cost no second read.
+        const QString contagem = contar ? QStringLiteral(", COUNT(*) OVER () AS ") + kContadas : QString();
+        q->SQL() << QStringLiteral("SELECT ") + campos + (contar ? QStringLiteral(", KV_PAGINA.") + kContadas : QString())
+                 << QStringLiteral("FROM ") + FConsulta.Tabela
+                 << QStringLiteral("JOIN (SELECT FIRST (:pkvQuantidade) %1 AS KV_CHAVE%2 FROM %3")
+                        .arg(chave.Coluna, contagem, FConsulta.Tabela);
         if (!where.isEmpty())
             q->SQL() << where;
         q->SQL() << ordem + QStringLiteral(") KV_PAGINA ON %1 = KV_PAGINA.KV_CHAVE").arg(chave.Coluna) << ordem;
@@ -224,7 +241,16 @@ TKVLinhas TKVLeitorKeyset::Executar(const QString& campos, const QString& predic
         q->SetParam(it.key(), it.value());
     q->SetParam(QStringLiteral("pkvQuantidade"), n);
     q->Open();
-    return TKVLinhas::Ler(*q);
+    TKVLinhas linhas = TKVLinhas::Ler(*q);
+    if (contar) {
+        // The count leaves the rows: they keep the list's own columns.
+        const int i = linhas.Estrutura.indexOf(kContadas);
+        linhas.Total = linhas.Valores.empty() ? 0 : linhas.Valores.front().value(i).toInt();
+        linhas.Estrutura.remove(i);
+        for (auto& l : linhas.Valores)
+            l.removeAt(i);
+    }
+    return linhas;
 }
 
 TKVLinhas TKVLeitorKeyset::Ler(TSentido sentido, const QVariantList* ancora, bool inclusivo, int n, bool soChaves) const
@@ -235,16 +261,58 @@ TKVLinhas TKVLeitorKeyset::Ler(TSentido sentido, const QVariantList* ancora, boo
     return LerSegmentos(sentido, ancora, inclusivo, n, soChaves);
 }
 
+TKVLeitorKeyset::TCaminho TKVLeitorKeyset::Caminho(TSentido sentido, const QVariantList* ancora, bool inclusivo,
+                                                   int n) const
+{
+    if (FConsulta.Filtro.isEmpty())
+        return TCaminho::Corrida;
+    // The first entries the walk would read, in its order, without the filter: how many the
+    // filter keeps among them.
+    TKVConsulta semFiltro = FConsulta;
+    semFiltro.OrdemSemIndice = false;
+    semFiltro.Filtro.clear();
+    const QList<TSegmento> segmentos = Segmentos(sentido, ancora, inclusivo);
+    const TSegmento& s = segmentos.first();
+    auto q = KVData::CreateQuery(FConexao);
+    q->SQL() << QStringLiteral("SELECT COUNT(*) AS KV_AMOSTRA, COALESCE(SUM(KV_PASSA), 0) AS KV_PASSA FROM (")
+             << QStringLiteral("SELECT FIRST (:pkvAmostra) IIF((%1), 1, 0) AS KV_PASSA FROM %2")
+                    .arg(FConsulta.Filtro.join(QStringLiteral(") AND (")), FConsulta.Tabela);
+    const QString where = semFiltro.Where(s.Predicado.isEmpty() ? QStringList() : QStringList{s.Predicado});
+    if (!where.isEmpty())
+        q->SQL() << where;
+    q->SQL() << semFiltro.OrderBy(sentido == TSentido::Decrescente) + QStringLiteral(")");
+    for (auto it = FConsulta.Parametros.cbegin(); it != FConsulta.Parametros.cend(); ++it)
+        q->SetParam(it.key(), it.value());
+    for (auto it = s.Parametros.cbegin(); it != s.Parametros.cend(); ++it)
+        q->SetParam(it.key(), it.value());
+    q->SetParam(QStringLiteral("pkvAmostra"), kAmostra);
+    q->Open();
+    const qint64 amostra = q->FieldAsInteger(QStringLiteral("KV_AMOSTRA"));
+    const qint64 passa = q->FieldAsInteger(QStringLiteral("KV_PASSA"));
+    // The walk ends within the sample: it alone, at once.
+    if (passa >= n || (amostra < kAmostra && segmentos.size() == 1))
+        return TCaminho::Indice;
+    // So few kept that the walk would read on far longer than the sort.
+    if (passa == 0 || n * amostra / passa > kEntradasMaximasDoPasso)
+        return TCaminho::Ordenar;
+    return TCaminho::Corrida;
+}
+
 TKVLinhas TKVLeitorKeyset::Correr(TSentido sentido, const QVariantList* ancora, bool inclusivo, int n) const
 {
-    // A sorted list's rows come from whichever ends first: the sort, which reads the whole list
-    // once however many rows pass its filter, or a walk along the index of the list's order,
-    // which stops at the n-th row that passes (early when the filter keeps many). Each runs on
-    // an attachment of its own; the other is then stopped in the engine. A walk that has not
-    // ended within kPassoMaximoIndice is stopped too: the filter keeps few rows, and the walk
-    // would only slow the sort down.
+    // A sorted list's rows come from the sort, which reads the whole list once however many
+    // rows pass its filter, or from a walk along the index of the list's order, which stops at
+    // the n-th row that passes (early when the filter keeps many). The sort starts at once on an
+    // attachment of its own; meanwhile a sample of the entries the walk would read first tells
+    // whether the walk ends within it (it alone answers), can never end first (the sort goes on
+    // alone), or may: then both race, and the other is stopped in the engine when one ends. A
+    // walk that has not ended within kPassoMaximoIndice is stopped too: it would only slow the
+    // sort down.
     TKVConsulta pelaOrdem = FConsulta;
     pelaOrdem.OrdemSemIndice = false;
+    // From the list's start or end the sort's rows are the list's first (or last): it counts
+    // them on its way.
+    const bool contar = ancora == nullptr;
     struct TSinal
     {
         std::mutex Mutex;
@@ -257,23 +325,39 @@ TKVLinhas TKVLeitorKeyset::Correr(TSentido sentido, const QVariantList* ancora, 
     };
     TKVLinhas ordenadas;
     TKVLinhas andadas;
+    // Declared before the jobs, which write into them until they are stopped and waited for.
     TKVTarefaBanco ordenar(
-        [&](TKVConnection& c) { ordenadas = TKVLeitorKeyset(FConsulta, &c).LerSegmentos(sentido, ancora, inclusivo, n, false); },
+        [&](TKVConnection& c) {
+            ordenadas = TKVLeitorKeyset(FConsulta, &c).LerSegmentos(sentido, ancora, inclusivo, n, false, contar);
+        },
         FConexao);
     TKVTarefaBanco andar(
         [&](TKVConnection& c) { andadas = TKVLeitorKeyset(pelaOrdem, &c).LerSegmentos(sentido, ancora, inclusivo, n, false); },
         FConexao);
     ordenar.Iniciar(avisar);
-    andar.Iniciar(avisar);
+    TCaminho caminho = TCaminho::Corrida;
+    switch (g_escolha.load()) {
+    case TEscolha::PelaAmostra: caminho = Caminho(sentido, ancora, inclusivo, n); break;
+    case TEscolha::Corrida: caminho = TCaminho::Corrida; break;
+    case TEscolha::SoOrdenar: caminho = TCaminho::Ordenar; break;
+    case TEscolha::SoIndice: caminho = TCaminho::Indice; break;
+    }
+    if (caminho == TCaminho::Indice) {
+        ordenar.Cancelar();
+        return TKVLeitorKeyset(pelaOrdem, FConexao).LerSegmentos(sentido, ancora, inclusivo, n, false);
+    }
+    const bool corrida = caminho == TCaminho::Corrida;
+    if (corrida)
+        andar.Iniciar(avisar);
+    bool andando = corrida;
     const auto pronta = [](const TKVTarefaBanco& t) { return t.Terminada() && t.Erro().isEmpty(); };
     const auto inicio = std::chrono::steady_clock::now();
-    bool andando = true;
     for (;;) {
         if (andando && std::chrono::steady_clock::now() - inicio > kPassoMaximoIndice) {
             andando = false;
             andar.Cancelar();
         }
-        if (pronta(ordenar) || pronta(andar) || (ordenar.Terminada() && andar.Terminada()))
+        if (pronta(ordenar) || pronta(andar) || (ordenar.Terminada() && (!corrida || andar.Terminada())))
             break;
         // The job that runs this read was cancelled: both stop.
         if (TKVTarefaBanco::AtualCancelada()) {
@@ -300,7 +384,7 @@ TKVLinhas TKVLeitorKeyset::Correr(TSentido sentido, const QVariantList* ancora, 
 }
 
 TKVLinhas TKVLeitorKeyset::LerSegmentos(TSentido sentido, const QVariantList* ancora, bool inclusivo, int n,
-                                        bool soChaves) const
+                                        bool soChaves, bool contar) const
 {
     const QString campos = soChaves ? CamposChave() : FConsulta.Campos;
     const QString ordem = FConsulta.OrderBy(sentido == TSentido::Decrescente);
@@ -309,9 +393,11 @@ TKVLinhas TKVLeitorKeyset::LerSegmentos(TSentido sentido, const QVariantList* an
         const int falta = n - out.Count();
         if (falta <= 0)
             break;
-        TKVLinhas parte = Executar(campos, s.Predicado, s.Parametros, ordem, falta);
+        // Without an anchor the list is one segment: its count is the list's.
+        TKVLinhas parte = Executar(campos, s.Predicado, s.Parametros, ordem, falta, contar && !ancora);
         if (out.Estrutura.isEmpty())
             out.Estrutura = parte.Estrutura;
+        out.Total = parte.Total;
         for (auto& l : parte.Valores)
             out.Valores.push_back(std::move(l));
     }
@@ -345,6 +431,8 @@ int TKVLeitorKeyset::ContarCom(const QString& predicado, const QVariantMap& para
     q->Open();
     return q->Eof() ? 0 : q->FieldAsInteger(QStringLiteral("QTD"));
 }
+
+void TKVLeitorKeyset::DefinirEscolha(TEscolha escolha) { g_escolha = escolha; }
 
 int TKVLeitorKeyset::Contar() const { return ContarCom(QString(), {}); }
 

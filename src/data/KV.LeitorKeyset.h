@@ -29,6 +29,8 @@ public:
     // Decrescente rows come in reversed list order. soChaves reads only the key columns. Inside
     // a TKVTarefaBanco, the rows of a sorted list come from the sort or from a walk along the
     // index, each on an attachment of its own, whichever ends first.
+    // When the sort answers a read from the list's start or end, the rows bring the list's
+    // count too (TKVLinhas::Total): it read the whole list anyway.
     TKVLinhas Ler(TSentido sentido, const QVariantList* ancora, bool inclusivo, int n, bool soChaves = false) const;
     // Rows primeira to ultima (1-based) of the list, bound as "ROWS :a TO :b".
     TKVLinhas LerFaixa(int primeira, int ultima) const;
@@ -46,6 +48,12 @@ public:
     // The key of the list's row whose field equals the value (nothing when it is not in the list).
     std::optional<QVariantList> ChaveDe(const QString& campo, const QVariant& valor) const;
 
+    // How a filtered list read off the window's thread picks the sort or the walk: by a sample
+    // of the entries the walk would read first (the default), or always one way (tests: on a
+    // small list either may end first).
+    enum class TEscolha { PelaAmostra, Corrida, SoOrdenar, SoIndice };
+    static void DefinirEscolha(TEscolha escolha);
+
     // The key values of a row.
     QVariantList Chave(const QSqlRecord& estrutura, const QList<QVariant>& valores) const;
     QVariantList Chave(const TKVTabelaModel& modelo, int row) const;
@@ -57,12 +65,18 @@ private:
         QVariantMap Parametros;
     };
     QList<TSegmento> Segmentos(TSentido sentido, const QVariantList* ancora, bool inclusivo) const;
-    TKVLinhas LerSegmentos(TSentido sentido, const QVariantList* ancora, bool inclusivo, int n, bool soChaves) const;
+    // contar: a sorted read from the list's start or end also counts the list (TKVLinhas::Total).
+    TKVLinhas LerSegmentos(TSentido sentido, const QVariantList* ancora, bool inclusivo, int n, bool soChaves,
+                           bool contar = false) const;
     // A sorted list's rows, from the sort or from a walk along the index, whichever ends first.
     TKVLinhas Correr(TSentido sentido, const QVariantList* ancora, bool inclusivo, int n) const;
+    enum class TCaminho { Indice, Corrida, Ordenar };
+    // Which of the two may answer a read of n rows, told by a sample of the entries the walk
+    // would read first: how many of them the filter keeps.
+    TCaminho Caminho(TSentido sentido, const QVariantList* ancora, bool inclusivo, int n) const;
     QString Lexico(int i, bool depois, const QVariantList& v, bool inclusivo, QVariantMap& parametros) const;
     TKVLinhas Executar(const QString& campos, const QString& predicado, const QVariantMap& parametros,
-                       const QString& ordem, int n) const;
+                       const QString& ordem, int n, bool contar = false) const;
     int ContarCom(const QString& predicado, const QVariantMap& parametros) const;
     std::optional<QVariantList> Primeira(const QString& predicado, const QVariantMap& parametros,
                                          bool semIndice) const;

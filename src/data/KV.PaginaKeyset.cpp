@@ -143,9 +143,16 @@ bool TKVPaginaKeyset::DefinirTotal(int total)
 
 void TKVPaginaKeyset::Mostrar(TKVLinhas linhas, bool inverter)
 {
+    const int contadas = linhas.Total;
     if (inverter)
         std::reverse(linhas.Valores.begin(), linhas.Valores.end());
     FModelo.Carregar(std::move(linhas));
+    if (contadas >= 0 && !FTotalConhecido) {
+        // The read counted the list on its way.
+        FPaginacao.SetTotalRecords(contadas);
+        FTotalConhecido = true;
+        return;
+    }
     Provisorio();
 }
 

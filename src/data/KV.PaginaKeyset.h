@@ -15,8 +15,8 @@
 // thrown (EKVDatabaseError); the model keeps its rows then.
 //
 // The list may be shown before it is counted (AbrirSemTotal): page numbers stay exact, a full
-// page means one more may follow, and the total is known when DefinirTotal brings the count
-// or a read reaches the list's end.
+// page means one more may follow, and the total is known when DefinirTotal brings the count,
+// a read reaches the list's end or a sorted read counted the list on its way.
 class TKVPaginaKeyset : public IKVLocalizador
 {
 public:

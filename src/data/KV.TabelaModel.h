@@ -26,6 +26,8 @@ struct TKVLinhas
 {
     QSqlRecord Estrutura;
     std::vector<QList<QVariant>> Valores;
+    // How many rows the whole list holds, when the read learnt it on its way; -1 otherwise.
+    int Total = -1;
 
     int Count() const { return static_cast<int>(Valores.size()); }
     // Copies the rows of an open query from its current row to its end.

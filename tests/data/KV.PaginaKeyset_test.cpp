@@ -40,6 +40,27 @@ protected:
         return c;
     }
 
+    // The list under a "contains" filter on the name.
+    static TKVConsulta Contendo(const char* texto)
+    {
+        TKVConsulta c = Consulta();
+        c.Adicionar(KVFiltro::CondicoesContem({{QStringLiteral("nome"), 70, QString::fromLatin1(texto)}}, true));
+        return c;
+    }
+
+    // The reads of each step run in a job, as a window runs them.
+    static void LerEmTarefas(TKVPaginaKeyset& pagina)
+    {
+        pagina.SetExecutor([](const TKVPaginaKeyset::TLeituras& leituras) {
+            TKVTarefaBanco tarefa([&](TKVConnection& c) { leituras(&c); });
+            tarefa.Iniciar();
+            tarefa.Esperar();
+            if (!tarefa.Erro().isEmpty())
+                throw EKVDatabaseError(tarefa.Erro());
+            return true;
+        });
+    }
+
     // The ids of the list in its order, read in one statement.
     QList<int> Referencia(const QString& condicao = QString())
     {
@@ -398,41 +419,71 @@ TEST_F(PaginaKeysetTest, ReadingAgainAfterADeleteAndACancelledRead)
     EXPECT_EQ(Ids(), Referencia().mid(0, 1000));
 }
 
+TEST_F(PaginaKeysetTest, ASampleSendsAPlainlyRareFilterToTheSortWhichCountsItAndACommonOneToTheIndex)
+{
+    // 6,000 rows first in the order that no filter below keeps, then 6,000 marked ones.
+    kvlista::Preencher(QStringLiteral("Beneficiario"), 12000, kOperadora, 1,
+                       QStringLiteral("IIF(:i > 6000, 'ZZ MARCA ', 'AA ') || LPAD(:i, 5, '0')"));
+    TKVPaginaKeyset pagina(model);
+    LerEmTarefas(pagina);
+    const struct
+    {
+        const char* name;
+        const char* texto;
+        const char* condicao;
+        bool contada;   // the sort answered, and counted the list
+    } cases[] = {{"RaraNoComeco", "marca", "nome like 'ZZ MARCA%'", true}, {"Comum", "1", "nome like '%1%'", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(pagina.AbrirSemTotal(Contendo(c.texto)));
+        const QList<int> todos = Referencia(QString::fromLatin1(c.condicao));
+        ASSERT_GT(todos.size(), 1000);
+        EXPECT_EQ(Ids(), todos.mid(0, 1000));
+        EXPECT_EQ(pagina.TotalConhecido(), c.contada);
+        if (c.contada)
+            EXPECT_EQ(pagina.Total(), todos.size());
+    }
+}
+
 TEST_F(PaginaKeysetTest, OffTheWindowsThreadASortedListTakesTheSortOrTheIndexWhicheverEndsFirst)
 {
     kvlista::Preencher(QStringLiteral("Beneficiario"), 2500, kOperadora);
     TKVPaginaKeyset pagina(model);
-    // The reads of each step run in a job, as a window runs them.
-    pagina.SetExecutor([](const TKVPaginaKeyset::TLeituras& leituras) {
-        TKVTarefaBanco tarefa([&](TKVConnection& c) { leituras(&c); });
-        tarefa.Iniciar();
-        tarefa.Esperar();
-        if (!tarefa.Erro().isEmpty())
-            throw EKVDatabaseError(tarefa.Erro());
-        return true;
-    });
+    LerEmTarefas(pagina);
     const struct
     {
         const char* name;
         const char* texto;
         const char* condicao;
     } cases[] = {{"MuitasLinhas", "1", "nome like '%1%'"}, {"Poucas", "0234", "nome like '%0234%'"}, {"Nenhuma", "X", "1 = 0"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        TKVConsulta filtrada = Consulta();
-        filtrada.Adicionar(KVFiltro::CondicoesContem({{QStringLiteral("nome"), 70, QString::fromLatin1(c.texto)}}, true));
-        ASSERT_TRUE(pagina.AbrirSemTotal(filtrada));
-        const QList<int> todos = Referencia(QString::fromLatin1(c.condicao));
-        QList<int> ids = Ids();
-        while (pagina.Paginacao().HasNextPage()) {
-            const int p = pagina.Paginacao().CurrentPage();
-            pagina.Proxima();
-            if (pagina.Paginacao().CurrentPage() == p)
-                break;
-            ids << Ids();
+    // Every way of choosing gives the same rows; the sort brings the list's count beside them.
+    struct TRestaurar
+    {
+        ~TRestaurar() { TKVLeitorKeyset::DefinirEscolha(TKVLeitorKeyset::TEscolha::PelaAmostra); }
+    } restaurar;
+    using E = TKVLeitorKeyset::TEscolha;
+    for (const E escolha : {E::PelaAmostra, E::Corrida, E::SoOrdenar, E::SoIndice}) {
+        TKVLeitorKeyset::DefinirEscolha(escolha);
+        const bool soOrdenar = escolha == E::SoOrdenar;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(static_cast<int>(escolha)));
+            ASSERT_TRUE(pagina.AbrirSemTotal(Contendo(c.texto)));
+            const QList<int> todos = Referencia(QString::fromLatin1(c.condicao));
+            if (soOrdenar)
+                EXPECT_TRUE(pagina.TotalConhecido());
+            if (pagina.TotalConhecido())
+                EXPECT_EQ(pagina.Total(), todos.size());
+            QList<int> ids = Ids();
+            while (pagina.Paginacao().HasNextPage()) {
+                const int p = pagina.Paginacao().CurrentPage();
+                pagina.Proxima();
+                if (pagina.Paginacao().CurrentPage() == p)
+                    break;
+                ids << Ids();
+            }
+            EXPECT_EQ(ids, todos);
+            pagina.Anterior();
+            EXPECT_EQ(Ids(), todos.mid(0, 1000));
         }
-        EXPECT_EQ(ids, todos);
-        pagina.Anterior();
-        EXPECT_EQ(Ids(), todos.mid(0, 1000));
     }
 }

@@ -308,7 +308,7 @@ bool TBeneficiarioListView::EsperarContagem()
     return FContado;
 }
 
-bool TBeneficiarioListView::AbrirLista(const TBeneficiarioFiltroDTO& filtro)
+bool TBeneficiarioListView::AbrirLista(const TBeneficiarioFiltroDTO& filtro, bool manterTotal)
 {
     const TBeneficiarioFiltroDTO anterior = FFiltro;
     FFiltro = filtro;
@@ -317,6 +317,11 @@ bool TBeneficiarioListView::AbrirLista(const TBeneficiarioFiltroDTO& filtro)
         // Cancelled: the list, its filter and its counts stay as they were.
         FFiltro = anterior;
         return false;
+    }
+    if (manterTotal && FContado && FPagina->TotalConhecido()) {
+        // The filter's rows were counted by the read itself (its sort, or a short list).
+        FQuantidadeFiltro = FPagina->Total();
+        return true;
     }
     IniciarContagem();
     return true;
@@ -429,7 +434,7 @@ void TBeneficiarioListView::UltimaPagina()
 
 void TBeneficiarioListView::AplicarFiltro(const TBeneficiarioFiltroDTO& filtro)
 {
-    Tentar([&] { AbrirLista(filtro); });
+    Tentar([&] { AbrirLista(filtro, true); });
 }
 
 void TBeneficiarioListView::MostrarFiltro()

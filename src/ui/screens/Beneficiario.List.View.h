@@ -107,8 +107,9 @@ private:
     void CriarTela();
     TKVConsulta MontarConsulta() const;
     // Page 1 of the list under that filter, the counts started; false when cancelled (the list
-    // and its filter stay as they were).
-    bool AbrirLista(const TBeneficiarioFiltroDTO& filtro);
+    // and its filter stay as they were). manterTotal: the register's total counted before still
+    // holds (only the filter changed), so a read that counted the filter's rows needs no count.
+    bool AbrirLista(const TBeneficiarioFiltroDTO& filtro, bool manterTotal = false);
     void IniciarContagem();
     void ContagemChegou(const QVariantList& valores);
     void AplicarContagem();

@@ -480,6 +480,36 @@ TEST_F(BeneficiarioListViewTest, FirstRowsComeBeforeTheCount)
     EXPECT_EQ(page.Modelo()->rowCount(), 501);
 }
 
+TEST_F(BeneficiarioListViewTest, AFilterSortedCountsItsRowsOnTheWayAndAReloadCountsAgain)
+{
+    kvlista::Preencher(QStringLiteral("Beneficiario"), 2500, kOperadora);
+    auto page = Abrir();
+    page->EsperarContagem();
+    ASSERT_EQ(page->lblContadores()->text(), QStringLiteral("Registros Filtrados 2.500 de um Total de 2.500"));
+    // The sort answers alone: the filter's rows come counted, and the register's total stands.
+    TKVLeitorKeyset::DefinirEscolha(TKVLeitorKeyset::TEscolha::SoOrdenar);
+    struct TRestaurar
+    {
+        ~TRestaurar() { TKVLeitorKeyset::DefinirEscolha(TKVLeitorKeyset::TEscolha::PelaAmostra); }
+    } restaurar;
+    TBeneficiarioFiltroDTO filtro;
+    filtro.Nome = QStringLiteral("nome 0");
+    page->AplicarFiltro(filtro);
+    EXPECT_FALSE(page->ContagemPendente());
+    EXPECT_EQ(page->lblContadores()->text(), QStringLiteral("Registros Filtrados 2.500 de um Total de 2.500"));
+    EXPECT_EQ(page->lblPagina()->text(), QStringLiteral("Página 1 de 3"));
+    filtro.Nome = QStringLiteral("nome 01");
+    page->AplicarFiltro(filtro);
+    EXPECT_FALSE(page->ContagemPendente());
+    EXPECT_EQ(page->lblContadores()->text(), QStringLiteral("Registros Filtrados 1.000 de um Total de 2.500"));
+    EXPECT_EQ(page->lblPagina()->text(), QStringLiteral("Página 1 de 1"));
+    // Rows added elsewhere: a reload counts the register again.
+    kvlista::Preencher(QStringLiteral("Beneficiario"), 10, kOperadora, 9000);
+    page->Carregar();
+    EXPECT_TRUE(page->EsperarContagem());
+    EXPECT_EQ(page->lblContadores()->text(), QStringLiteral("Registros Filtrados 1.000 de um Total de 2.510"));
+}
+
 TEST_F(BeneficiarioListViewTest, AFilterCancelledInTheProgressWindowLeavesTheListAsItWas)
 {
     kvlista::Preencher(QStringLiteral("Beneficiario"), 1500, kOperadora);
