@@ -206,6 +206,14 @@ QList<TKVLeitorKeyset::TSegmento> TKVLeitorKeyset::Segmentos(TSentido sentido, c
     return out;
 }
 
+void TKVLeitorKeyset::Vincular(TKVQuery& q, const QVariantMap& parametros) const
+{
+    for (auto it = FConsulta.Parametros.cbegin(); it != FConsulta.Parametros.cend(); ++it)
+        q.SetParam(it.key(), it.value());
+    for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
+        q.SetParam(it.key(), it.value());
+}
+
 TKVLinhas TKVLeitorKeyset::Executar(const QString& campos, const QString& predicado, const QVariantMap& parametros,
                                     const QString& ordem, int n, bool contar) const
 {
@@ -216,8 +224,9 @@ TKVLinhas TKVLeitorKeyset::Executar(const QString& campos, const QString& predic
     auto q = KVData::CreateQuery(FConexao);
     const QString where = FConsulta.Where(predicado.isEmpty() ? QStringList() : QStringList{predicado});
     const TKVChaveOrdem& chave = FConsulta.Ordem.last();
-    contar = contar && FConsulta.OrdemSemIndice && campos != CamposChave();
-    if (FConsulta.OrdemSemIndice && campos != CamposChave()) {
+    const bool ordenada = FConsulta.OrdemSemIndice && campos != CamposChave();
+    contar = contar && ordenada;
+    if (ordenada) {
         // Sorted rows: the engine sorts the keys alone and the page's rows are then read by
         // their unique key, a sort several times smaller than one of whole rows. The sort has
         // every row of the list in hand: counted there, they cost no second read.
@@ -235,10 +244,7 @@ TKVLinhas TKVLeitorKeyset::Executar(const QString& campos, const QString& predic
             q->SQL() << where;
         q->SQL() << ordem;
     }
-    for (auto it = FConsulta.Parametros.cbegin(); it != FConsulta.Parametros.cend(); ++it)
-        q->SetParam(it.key(), it.value());
-    for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
-        q->SetParam(it.key(), it.value());
+    Vincular(*q, parametros);
     q->SetParam(QStringLiteral("pkvQuantidade"), n);
     q->Open();
     TKVLinhas linhas = TKVLinhas::Ler(*q);
@@ -281,10 +287,7 @@ TKVLeitorKeyset::TCaminho TKVLeitorKeyset::Caminho(TSentido sentido, const QVari
     if (!where.isEmpty())
         q->SQL() << where;
     q->SQL() << semFiltro.OrderBy(sentido == TSentido::Decrescente) + QStringLiteral(")");
-    for (auto it = FConsulta.Parametros.cbegin(); it != FConsulta.Parametros.cend(); ++it)
-        q->SetParam(it.key(), it.value());
-    for (auto it = s.Parametros.cbegin(); it != s.Parametros.cend(); ++it)
-        q->SetParam(it.key(), it.value());
+    Vincular(*q, s.Parametros);
     q->SetParam(QStringLiteral("pkvAmostra"), kAmostra);
     q->Open();
     const qint64 amostra = q->FieldAsInteger(QStringLiteral("KV_AMOSTRA"));
@@ -409,8 +412,7 @@ TKVLinhas TKVLeitorKeyset::LerFaixa(int primeira, int ultima) const
     auto q = KVData::CreateQuery(FConexao);
     q->SQL() = FConsulta.SQL();
     q->SQL() << QStringLiteral("ROWS :pkvDe TO :pkvAte");
-    for (auto it = FConsulta.Parametros.cbegin(); it != FConsulta.Parametros.cend(); ++it)
-        q->SetParam(it.key(), it.value());
+    Vincular(*q, {});
     q->SetParam(QStringLiteral("pkvDe"), std::max(1, primeira));
     q->SetParam(QStringLiteral("pkvAte"), std::max(1, ultima));
     q->Open();
@@ -424,10 +426,7 @@ int TKVLeitorKeyset::ContarCom(const QString& predicado, const QVariantMap& para
     const QString where = FConsulta.Where(predicado.isEmpty() ? QStringList() : QStringList{predicado});
     if (!where.isEmpty())
         q->SQL() << where;
-    for (auto it = FConsulta.Parametros.cbegin(); it != FConsulta.Parametros.cend(); ++it)
-        q->SetParam(it.key(), it.value());
-    for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
-        q->SetParam(it.key(), it.value());
+    Vincular(*q, parametros);
     q->Open();
     return q->Eof() ? 0 : q->FieldAsInteger(QStringLiteral("QTD"));
 }

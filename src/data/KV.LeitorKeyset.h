@@ -9,6 +9,7 @@
 #include "KV.TabelaModel.h"
 
 class TKVConnection;
+class TKVQuery;
 
 // Reads a list by its keys ("keyset"): every read is one fresh bounded statement that starts
 // after (or before) the key values of a row, so page 1 and page 1,000 cost the same and no
@@ -78,6 +79,8 @@ private:
     TKVLinhas Executar(const QString& campos, const QString& predicado, const QVariantMap& parametros,
                        const QString& ordem, int n, bool contar = false) const;
     int ContarCom(const QString& predicado, const QVariantMap& parametros) const;
+    // Binds the list's values and the read's own.
+    void Vincular(TKVQuery& q, const QVariantMap& parametros) const;
     std::optional<QVariantList> Primeira(const QString& predicado, const QVariantMap& parametros,
                                          bool semIndice) const;
     QString CamposChave() const;
