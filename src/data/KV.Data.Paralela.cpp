@@ -208,9 +208,13 @@ void TKVContagemParalela::Entregar(quint64 geracao)
         return;
     FTarefa->Esperar();
     const QString erro = FTarefa->Erro();
+    // Stopped from outside (the database being closed): no one asked for it any more.
+    const bool cancelada = FTarefa->Cancelada();
     const std::shared_ptr<TResultado> resultado = FResultado;
     FTarefa.reset();
     FResultado.reset();
+    if (cancelada)
+        return;
     if (!erro.isEmpty())
         emit Falhou(erro);
     else

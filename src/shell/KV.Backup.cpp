@@ -163,11 +163,12 @@ QList<QRegularExpression> TKVBackup::PadroesSobras(const QString& /*database*/)
 
 QList<QRegularExpression> TKVBackup::PadroesSobrasBackup(const QString& backup)
 {
-    const QString ext = QRegularExpression::escape(QFileInfo(backup).suffix());
+    // The temporary name of the backups of before: this backup's own name and six letters or
+    // digits. Another name (a copy the user renamed) is never taken for one.
+    const QString nome = QRegularExpression::escape(QFileInfo(backup).fileName());
     return {
         TKVArquivoSeguro::PadraoAoLado(QStringLiteral("gravando")),
-        // the temporary name of the backups of before: the backup's name and six letters or digits
-        QRegularExpression(QStringLiteral("^.+\\.") + ext + QStringLiteral("\\.[A-Za-z0-9]{6}$"),
+        QRegularExpression(QStringLiteral("^") + nome + QStringLiteral("\\.[A-Za-z0-9]{6}$"),
                            QRegularExpression::CaseInsensitiveOption),
     };
 }

@@ -193,14 +193,17 @@ bool TLWAberturaBanco::CriarNovoBanco(const QString& destino, const TCriarArquiv
     }
     setVar("nome_banco_dados", destino);
     if (!Conectar()) {
-        FAviso.Texto += intacto;
         Desconectar();
         // The old file goes back over the new one in one rename; a name that had none is free
-        // again.
-        if (guardado.isEmpty())
+        // again. Where the old one cannot go back, the user is told where it is kept.
+        if (guardado.isEmpty()) {
             QFile::remove(destino);
-        else
-            TKVBackup::DesfazerRestauracao(destino, guardado);
+            FAviso.Texto += intacto;
+        } else if (TKVBackup::DesfazerRestauracao(destino, guardado)) {
+            FAviso.Texto += intacto;
+        } else {
+            FAviso.Texto += br + br + QStringLiteral("O banco de dados anterior está guardado em \"") + guardado + QStringLiteral("\".");
+        }
         Reabrir(anterior, estavaAberto);
         return false;
     }

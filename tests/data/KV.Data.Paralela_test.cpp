@@ -153,8 +153,18 @@ TEST_F(TarefaBancoTest, ClosingTheDatabaseOnTheWindowsThreadEndsEveryJobFirst)
     ASSERT_FALSE(tarefa.Terminada());
     // A backup or a replacement closes the window's connection: no attachment of the job is
     // left open on the file when that returns.
+    // A list's count on its way is stopped with it, and not told as a failure.
+    TKVContagemParalela contagem;
+    QSignalSpy contadas(&contagem, &TKVContagemParalela::Contada);
+    QSignalSpy falhas(&contagem, &TKVContagemParalela::Falhou);
+    contagem.Iniciar({QString::fromLatin1(kSemFim)}, {});
     KVData::DefaultConnection()->Disconnect();
     EXPECT_TRUE(tarefa.Terminada());
     EXPECT_TRUE(tarefa.Cancelada());
+    contagem.Concluir();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
+    EXPECT_TRUE(contadas.isEmpty());
+    EXPECT_TRUE(falhas.isEmpty());
+    EXPECT_FALSE(contagem.Pendente());
     KVData::DefaultConnection()->Connect();
 }

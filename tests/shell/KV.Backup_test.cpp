@@ -174,7 +174,8 @@ TEST_F(BackupTest, TheBackupHasTheModeOfTheDatabase)
 TEST_F(BackupTest, ABackupRemovesTheLeftoversOfKilledBackups)
 {
     const QStringList sobras = {"copia.dovk.Ab12Cd", ".copia-gravando-999999999-0badcafe.dovk"};
-    const QStringList ficam = {"notas.txt", "copia.dovk.txt", "outro.dovk.ab12cde"};
+    // A copy the user renamed by hand is no leftover.
+    const QStringList ficam = {"notas.txt", "copia.dovk.txt", "outro.dovk.ab12cde", "Base.dovk.antigo"};
     for (const QString& nome : sobras + ficam)
         ASSERT_TRUE(kvtest::writeFile(QDir(dir.path()).filePath(nome), "x"));
     ASSERT_TRUE(TKVBackup(db, backup).Compactar());

@@ -453,9 +453,11 @@ void TBeneficiarioListView::MostrarFiltro()
 
 void TBeneficiarioListView::Localizar()
 {
-    auto* dialogo = new TfrmLocalizaBeneficiario(FGrade, this);
-    if (dialogo->exec() == QDialog::Accepted)
+    if (TfrmLocalizaBeneficiario::Executar(this, FGrade))
         FGrade->setFocus();
+    // A count that arrived during the locate's reads.
+    if (!FContagemRecebida.isEmpty())
+        AplicarContagem();
     Mostrar();
 }
 
@@ -541,19 +543,32 @@ void TBeneficiarioListView::ValidarBeneficiario()
     if (LinhaAtual() < 0)
         return;
     const int id = r.value(QStringLiteral("BENEFICIARIOID")).toInt();
+    // The busy cursor while it validates, not over the windows that show the outcome.
+    TValidarBeneficiario validar(FPar, FOrigem);
+    bool ok = false;
+    bool validou = false;
     Tentar([&] {
-        TValidarBeneficiario validar(FPar, FOrigem);
-        const bool ok = validar.ValidarBeneficiario(id);
-        if (validar.Resultado() == TKVResultadoProcesso::rpErro)
-            KVWindows::MessageBox(validar.MensagemErro(), Titulo(), KVMB::MB_ICONWARNING);
-        else if (ok && validar.AlertList().Count() == 0)
-            KVWindows::MessageBox(QStringLiteral("O cadastro deste Beneficiário não contém erros."), QStringLiteral("Correto"),
-                                  KVMB::MB_ICONINFORMATION);
-        else
-            MostrarCriticas(id);
-        // The validation rewrites critique rows and marks: what the page shows is read again.
+        ok = validar.ValidarBeneficiario(id);
+        validou = true;
+    });
+    if (!validou)
+        return;
+    if (validar.Resultado() == TKVResultadoProcesso::rpErro)
+        KVWindows::MessageBox(validar.MensagemErro(), Titulo(), KVMB::MB_ICONWARNING);
+    else if (ok && validar.AlertList().Count() == 0)
+        KVWindows::MessageBox(QStringLiteral("O cadastro deste Beneficiário não contém erros."), QStringLiteral("Correto"),
+                              KVMB::MB_ICONINFORMATION);
+    else
+        KVTentar(Titulo(), [&] { MostrarCriticas(id); });
+    ReverLinha(id);
+}
+
+void TBeneficiarioListView::ReverLinha(int BeneficiarioID)
+{
+    // A validation rewrites critique rows and marks: what the page shows is read again.
+    Tentar([&] {
         FPagina->Reler();
-        Selecionar(FPagina->Modelo().IndexOf(QStringLiteral("BENEFICIARIOID"), id));
+        Selecionar(FPagina->Modelo().IndexOf(QStringLiteral("BENEFICIARIOID"), BeneficiarioID));
     });
 }
 
@@ -579,25 +594,30 @@ void TBeneficiarioListView::DivergenciaSituacao()
     if (LinhaAtual() < 0)
         return;
     const int id = r.value(QStringLiteral("BENEFICIARIOID")).toInt();
+    TBeneficiarioValidaSituacaoDivergente validar(FPar, FOrigem, id);
+    validar.campoChave = ccCCO;
+    bool validou = false;
+    bool divergente = false;
     Tentar([&] {
-        TBeneficiarioValidaSituacaoDivergente validar(FPar, FOrigem, id);
-        validar.campoChave = ccCCO;
         validar.Validar();
-        if (validar.Resultado() == TKVResultadoProcesso::rpErro)
-            KVWindows::MessageBox(validar.MensagemErro(), Titulo(), KVMB::MB_ICONWARNING);
         // A divergence is the critique stored for the beneficiary.
-        else if (TErroBeneficiario(FPar, FOrigem).TemCritica(id, kCriticaSituacao))
-            MostrarCriticas(id);
-        else if (validar.BeneficiarioEncontrado())
-            KVWindows::MessageBox(QStringLiteral("O beneficiário não possui divergência de situação ")
-                                      + KVEnvironment::NewLine(2) + QStringLiteral("Nome: ")
-                                      + r.value(QStringLiteral("NOME")).toString() + KVEnvironment::NewLine()
-                                      + QStringLiteral("CPF: ")
-                                      + KVString::FormatMask(r.value(QStringLiteral("CPF")).toString(), TFormatMask::fmCPF),
-                                  QStringLiteral("Comparação Concluída"), KVMB::MB_ICONINFORMATION);
-        FPagina->Reler();
-        Selecionar(FPagina->Modelo().IndexOf(QStringLiteral("BENEFICIARIOID"), id));
+        divergente = validar.Resultado() != TKVResultadoProcesso::rpErro
+                     && TErroBeneficiario(FPar, FOrigem).TemCritica(id, kCriticaSituacao);
+        validou = true;
     });
+    if (!validou)
+        return;
+    if (validar.Resultado() == TKVResultadoProcesso::rpErro)
+        KVWindows::MessageBox(validar.MensagemErro(), Titulo(), KVMB::MB_ICONWARNING);
+    else if (divergente)
+        KVTentar(Titulo(), [&] { MostrarCriticas(id); });
+    else if (validar.BeneficiarioEncontrado())
+        KVWindows::MessageBox(QStringLiteral("O beneficiário não possui divergência de situação ") + KVEnvironment::NewLine(2)
+                                  + QStringLiteral("Nome: ") + r.value(QStringLiteral("NOME")).toString()
+                                  + KVEnvironment::NewLine() + QStringLiteral("CPF: ")
+                                  + KVString::FormatMask(r.value(QStringLiteral("CPF")).toString(), TFormatMask::fmCPF),
+                              QStringLiteral("Comparação Concluída"), KVMB::MB_ICONINFORMATION);
+    ReverLinha(id);
 }
 
 void TBeneficiarioListView::Registrar()

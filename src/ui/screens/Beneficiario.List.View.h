@@ -113,6 +113,8 @@ private:
     void IniciarContagem();
     void ContagemChegou(const QVariantList& valores);
     void AplicarContagem();
+    // Reads the page again after a validation of the row, the row selected.
+    void ReverLinha(int BeneficiarioID);
     void Mostrar();
     void AtualizarAcoes();
     void AtualizarNavegador();

@@ -159,8 +159,11 @@ void TMovimentoListView::CriarTela()
 template <class F>
 void TMovimentoListView::Tentar(F&& comando)
 {
-    const TKVCursorEspera cursor;
-    KVTentar(windowTitle(), std::forward<F>(comando));
+    // The busy cursor while the command runs, not over the message of its failure.
+    KVTentar(windowTitle(), [&] {
+        const TKVCursorEspera cursor;
+        comando();
+    });
 }
 
 void TMovimentoListView::Contar() { FQuantidade = TMovimentoDAL(FPar).GetQtdApontamentoPorMovimento(FTipo); }
@@ -327,21 +330,25 @@ void TMovimentoListView::Validar()
     if (r.isEmpty())
         return;
     const int id = r.value(QStringLiteral("MOVIMENTOID")).toInt();
+    // The busy cursor while it validates, not over the windows that show the outcome.
+    TValidaMovimento validar;
+    bool ok = false;
+    bool validou = false;
     Tentar([&] {
-        TValidaMovimento validar;
-        const bool ok = validar.Validar(id);
-        if (!ok) {
-            KVWindows::MessageBox(validar.MensagemErro(), QStringLiteral("Validação Movimento"), KVMB::MB_ICONWARNING);
-        } else if (validar.AlertList().Count() > 0) {
-            TfrmErroMovimento::Executar(this, {id});
-        } else {
-            KVWindows::MessageBox(QStringLiteral("O Movimento não contém erros.") + KVEnvironment::NewLine(2)
-                                      + QStringLiteral("Nome: ") + r.value(QStringLiteral("NOME")).toString()
-                                      + KVEnvironment::NewLine() + QStringLiteral("CPF: ")
-                                      + KVString::FormatMask(r.value(QStringLiteral("CPF")).toString(), TFormatMask::fmCPF),
-                                  QStringLiteral("Validação Movimento"), KVMB::MB_ICONWARNING);
-        }
+        ok = validar.Validar(id);
+        validou = true;
     });
+    if (validou && !ok) {
+        KVWindows::MessageBox(validar.MensagemErro(), QStringLiteral("Validação Movimento"), KVMB::MB_ICONWARNING);
+    } else if (validou && validar.AlertList().Count() > 0) {
+        KVTentar(windowTitle(), [&] { TfrmErroMovimento::Executar(this, {id}); });
+    } else if (validou) {
+        KVWindows::MessageBox(QStringLiteral("O Movimento não contém erros.") + KVEnvironment::NewLine(2)
+                                  + QStringLiteral("Nome: ") + r.value(QStringLiteral("NOME")).toString()
+                                  + KVEnvironment::NewLine() + QStringLiteral("CPF: ")
+                                  + KVString::FormatMask(r.value(QStringLiteral("CPF")).toString(), TFormatMask::fmCPF),
+                              QStringLiteral("Validação Movimento"), KVMB::MB_ICONWARNING);
+    }
     // The status column shows the validation just stored.
     Recarregar(id);
 }
