@@ -396,11 +396,7 @@ int main(int argc, char** argv)
         std::vector<double> linhas;
         std::vector<double> contagens;
         for (int i = 0; i < kRepeticoesFiltro; ++i) {
-            if (perfil)
-                KVData::SetMedidor({});
-            varrer();
-            if (perfil)
-                KVData::SetMedidor(Perfil);
+            varrer();   // listed in the step's statements under --perfil
             passo(nome, [&] { page->AplicarFiltro(filtro); });
             linhas.push_back(passos.back().segundos);
             contagens.push_back(EsperarContagem(*page) + linhas.back());

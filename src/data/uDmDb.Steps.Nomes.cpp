@@ -41,15 +41,6 @@ QString Citado(const QString& nome)
     return QLatin1Char('"') + s + QLatin1Char('"');
 }
 
-bool Executar(TDBUpgradeContext& c, const QString& sql)
-{
-    QSqlQuery q(c.Work.Database());
-    if (q.exec(sql))
-        return true;
-    c.Log(sql + KVEnvironment::NewLine() + KVEngineText(q.lastError()));
-    return false;
-}
-
 // The column's domain, and whether it is a VARCHAR(70) of UTF-8 text (the width of the domain).
 struct TTipoColuna
 {
@@ -128,15 +119,15 @@ void KVOrdenarNomes(TDBUpgradeContext& c)
     // The order's collation first: names are made case-insensitive only once the pages can
     // tell the spellings of a name apart in that order.
     if (!Existe(c, existe, KVColuna::kColacaoOrdemNomes)
-        && !Executar(c, QStringLiteral("CREATE COLLATION %1 FOR UTF8 FROM UNICODE 'LOCALE=pt_BR'").arg(KVColuna::kColacaoOrdemNomes)))
+        && !c.Direct(QStringLiteral("CREATE COLLATION %1 FOR UTF8 FROM UNICODE 'LOCALE=pt_BR'").arg(KVColuna::kColacaoOrdemNomes)))
         return;
     if (!Existe(c, existe, colacao)
-        && !Executar(c, QStringLiteral("CREATE COLLATION %1 FOR UTF8 FROM UNICODE CASE INSENSITIVE ACCENT INSENSITIVE "
+        && !c.Direct(QStringLiteral("CREATE COLLATION %1 FOR UTF8 FROM UNICODE CASE INSENSITIVE ACCENT INSENSITIVE "
                                        "'LOCALE=pt_BR'")
                             .arg(colacao)))
         return;
     if (!Existe(c, QStringLiteral("SELECT 1 FROM RDB$FIELDS WHERE RDB$FIELD_NAME = ?"), dominio)
-        && !Executar(c, QStringLiteral("CREATE DOMAIN %1 AS VARCHAR(70) CHARACTER SET UTF8 COLLATE %2").arg(dominio, colacao)))
+        && !c.Direct(QStringLiteral("CREATE DOMAIN %1 AS VARCHAR(70) CHARACTER SET UTF8 COLLATE %2").arg(dominio, colacao)))
         return;
     int feitas = 0;
     const int total = static_cast<int>(std::size(kColunas));
@@ -164,13 +155,13 @@ void KVOrdenarNomes(TDBUpgradeContext& c)
         // The engine keeps an index in the order of its columns' collation: the indexes on the
         // column are made again on the new order.
         for (const TIndiceNome& i : indices)
-            Executar(c, QStringLiteral("DROP INDEX %1").arg(Citado(i.Nome)));
-        Executar(c, QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3").arg(tabela, coluna, dominio));
+            c.Direct(QStringLiteral("DROP INDEX %1").arg(Citado(i.Nome)));
+        c.Direct(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3").arg(tabela, coluna, dominio));
         for (const TIndiceNome& i : indices) {
             QStringList colunas;
             for (const QString& col : i.Colunas)
                 colunas << Citado(col);
-            Executar(c, QStringLiteral("CREATE %1%2INDEX %3 ON %4 (%5)")
+            c.Direct(QStringLiteral("CREATE %1%2INDEX %3 ON %4 (%5)")
                             .arg(i.Unico ? QStringLiteral("UNIQUE ") : QString(),
                                  i.Descendente ? QStringLiteral("DESCENDING ") : QString(), Citado(i.Nome), tabela,
                                  colunas.join(QStringLiteral(", "))));

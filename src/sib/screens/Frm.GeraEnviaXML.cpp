@@ -114,7 +114,7 @@ void TfrmGeraEnviaXML::Carregar()
 {
     KVTentar(windowTitle(), [this] {
         FPar = TParTrabalho::DaSelecao();
-        FSemMovimento = TDOVRINLib::MarcouSemMovimento();
+        FSemMovimento = TDOVRINLib::MarcouSemMovimento(FPar);
         FTipos->setVisible(!FSemMovimento);
         FlblSemMovimento->setVisible(FSemMovimento);
         TOpcaoModel opcao;
@@ -232,7 +232,6 @@ void TfrmGeraEnviaXML::ValidarArquivos()
     validacao.AddListaArquivo(FArquivos);
     // One entry without extension: it serves every file.
     validacao.AddSchema(TGeracaoXML::ArquivoEsquema());
-    validacao.EsquemaReserva = TGeracaoXML::EsquemaCarregado();
     validacao.exec();
 }
 

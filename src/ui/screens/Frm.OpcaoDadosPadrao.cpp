@@ -1,6 +1,7 @@
 #include "Frm.OpcaoDadosPadrao.h"
 
 #include "DOVRIN.Lib.h"
+#include "Edicao.Regras.h"
 #include "Frm.Opcao.h"
 #include "KV.Windows.h"
 #include "LW.Icones.h"
@@ -45,14 +46,8 @@ TFrmOpcaoDadosPadrao::TFrmOpcaoDadosPadrao(TfrmOpcao& dialogo, QWidget* parent)
                             {{QStringLiteral("Comercial"), QStringLiteral("1")}, {QStringLiteral("Residencial"), QStringLiteral("2")}},
                             true)),
       FcbRelacaoDependencia(Lista(this, "cbRelacaoDependencia", dialogo.Relacoes(), false)),
-      FcbCoberturaParcial(Lista(this, "cbCoberturaParcial",
-                                {{QStringLiteral("0 - Não possui cobertura parcial temporária"), QStringLiteral("0")},
-                                 {QStringLiteral("1 - Possui cobertura parcial temporária"), QStringLiteral("1")}},
-                                true)),
-      FcbItensExcluidos(Lista(this, "cbItensExcluidos",
-                              {{QStringLiteral("0 - Não possui itens de procedimentos excluídos"), QStringLiteral("0")},
-                               {QStringLiteral("1 - Possui itens de procedimentos excluídos"), QStringLiteral("1")}},
-                              true)),
+      FcbCoberturaParcial(Lista(this, "cbCoberturaParcial", KVEdicaoRegras::ItensCoberturaParcial(), true)),
+      FcbItensExcluidos(Lista(this, "cbItensExcluidos", KVEdicaoRegras::ItensItensExcluidos(), true)),
       FedtMunicipio(new QLineEdit(this)), FbtnMunicipio(new QToolButton(this)), FedtDescricaoMunicipio(new QLineEdit(this))
 {
     setObjectName(QStringLiteral("FrmOpcaoDadosPadrao"));
