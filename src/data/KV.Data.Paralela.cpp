@@ -54,7 +54,7 @@ void TKVTarefaBanco::EncerrarTodas()
         const std::lock_guard<std::mutex> trava(g_vivasMutex);
         bool algum = false;
         for (TKVTarefaBanco* t : g_vivas) {
-            if (t->FThread.joinable() && !t->FTerminada) {
+            if (t->FIniciada && !t->FTerminada) {
                 t->Cancelar();
                 algum = true;
             }
@@ -72,6 +72,8 @@ void TKVTarefaBanco::Iniciar(std::function<void()> aoTerminar)
     if (FThread.joinable() || FTerminada)
         return;
     FAoTerminar = std::move(aoTerminar);
+    // Read by EncerrarTodas from other threads, where the thread object itself may not be.
+    FIniciada = true;
     FThread = std::thread([this] { Executar(); });
 }
 

@@ -60,6 +60,7 @@ private:
     int FPort = 0;
     QStringList FOpcoes;
     std::function<void()> FAoTerminar;
+    std::atomic_bool FIniciada{false};
     std::atomic_bool FCancelada{false};
     std::atomic_bool FTerminada{false};
     mutable std::mutex FMutex;   // guards FAnexo and FErro

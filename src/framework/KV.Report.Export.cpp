@@ -14,7 +14,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QTemporaryFile>
+#include <QScopeGuard>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -77,24 +77,31 @@ bool KVReportExport::ExportToFile(const TKVReportSpool& spool, const QString& fi
     const QFileInfo target(fileName);
     if (fileName.trimmed().isEmpty() || target.isDir())
         throw EKVFileError(QStringLiteral("Nome de arquivo inválido: ") + fileName);
-    // A name in the target's folder, so that the final rename never crosses file systems.
-    QTemporaryFile partial(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
-    if (!partial.open())
-        throw EKVFileError(QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(fileName, KVMotivo::DoArquivo(partial)));
-    partial.close();
+    // A hidden name in the target's folder, so that the final rename never crosses file systems;
+    // named as every partial write of the program is.
+    const QString partial = TKVArquivoSeguro::NomeAoLado(target.absoluteFilePath(), QStringLiteral("gravando"));
+    QFile criado(partial);
+    if (!criado.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        throw EKVFileError(QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(fileName, KVMotivo::DoArquivo(criado)));
+    criado.close();
+    bool concluido = false;
+    const auto remover = qScopeGuard([&] {
+        if (!concluido)
+            QFile::remove(partial);
+    });
     auto reader = spool.OpenReader();
-    if (!exporter->Export(*reader, partial.fileName(), control) || control.IsCanceled())
+    if (!exporter->Export(*reader, partial, control) || control.IsCanceled())
         return false;
     // A report carries the register's personal data: the database's mode, not the umask's.
-    TKVArquivoSeguro::Proteger(partial.fileName());
+    TKVArquivoSeguro::Proteger(partial);
     // On the disk before it takes the name, then rename(2) replaces the target in one step: a
     // reader sees the old file or the new one.
-    if (!TKVArquivoSeguro::Sincronizar(partial.fileName())
-        || std::rename(QFile::encodeName(partial.fileName()).constData(),
-                       QFile::encodeName(target.absoluteFilePath()).constData())
+    if (!TKVArquivoSeguro::Sincronizar(partial)
+        || std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target.absoluteFilePath()).constData())
                != 0)
         throw EKVFileError(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(fileName, KVMotivo::DoUltimo()));
-    partial.setAutoRemove(false);
+    concluido = true;
+    TKVArquivoSeguro::SincronizarPasta(target.absoluteFilePath());
     return true;
 }
 

@@ -403,8 +403,7 @@ TfrmMovimentoReativacao::TfrmMovimentoReativacao(QWidget* parent)
     : TfrmMovimentoCCO(QStringLiteral("5"), QStringLiteral("Reativação"), parent)
 {
     setObjectName(QStringLiteral("frmMovimentoReativacao"));
-    FDataReativacao = Data("DATA_REATIVACAO", "Data Reativação");
-    FCampoAposCCO = FDataReativacao;
+    FCampoAposCCO = Data("DATA_REATIVACAO", "Data Reativação");
     resize(560, 0);
 }
 

@@ -178,8 +178,4 @@ public:
     explicit TfrmMovimentoReativacao(QWidget* parent = nullptr);
 
     static std::optional<TResultadoMovimento> Executar(QWidget* dono, const TPedidoMovimento& pedido);
-    TKVDateEdit* DataReativacao() const { return FDataReativacao; }
-
-private:
-    TKVDateEdit* FDataReativacao = nullptr;
 };

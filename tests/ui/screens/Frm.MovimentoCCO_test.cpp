@@ -19,8 +19,6 @@
 
 namespace {
 
-QLineEdit* Edit(QWidget* w) { return qobject_cast<QLineEdit*>(w); }
-
 const QString kCCO = QStringLiteral("000000000001");
 
 // What the form shows of the copy row below, datum by datum.
