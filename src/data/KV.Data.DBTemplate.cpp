@@ -28,8 +28,9 @@ bool KVDBTemplate::CreateDatabaseFile(const QString& fileName, QString* errorCla
 
     // Synced to the disk before it takes the name: a power cut never leaves an empty database.
     TKVSaveFile out(fileName);
-    // A file taken from the resources would carry their read-only mode; the engine must write.
-    if (!out.Abrir(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::WriteGroup)) {
+    // A file taken from the resources would carry their read-only mode; the engine must write. The
+    // owner's alone: the database holds personal health data.
+    if (!out.Abrir(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         const QString leitura = KVMotivo::PastaSomenteLeitura(fileName);
         return fail(QStringLiteral("EFCreateError"), leitura.isEmpty() ? out.Motivo() : leitura);
     }

@@ -11,12 +11,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <limits>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -90,6 +93,13 @@ TKVFBEFix::TRun TKVFBEFix::Run(const QString& program, const QStringList& argume
     process.setProcessChannelMode(QProcess::MergedChannels);
     // Nothing ever answers the tools: a question ends at once with end of file.
     process.setStandardInputFile(QProcess::nullDevice());
+    // A tool outlives no killed program: it would go on writing files nobody waits for.
+    const pid_t pai = ::getpid();
+    process.setChildProcessModifier([pai] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != pai)
+            ::_exit(127);
+    });
     QByteArray output;
     QEventLoop loop;
     QTimer limit;
@@ -185,16 +195,6 @@ QString TKVFBEFix::TestOpen(const QString& databaseName)
     return QString();
 }
 
-QString TKVFBEFix::BackupFileName(const QString& databaseName)
-{
-    const QFileInfo info(databaseName.trimmed());
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("ddMMyyyyHHmmss"));
-    QString name = info.absoluteDir().filePath(stamp + QStringLiteral(".bk"));
-    for (int i = 1; QFileInfo::exists(name); ++i)
-        name = info.absoluteDir().filePath(stamp + QStringLiteral("_%1.bk").arg(i));
-    return name;
-}
-
 void TKVFBEFix::Backup(const QString& BancoOrigem, const QString& BancoDestino)
 {
     const qint64 limit = Limite(BancoOrigem.trimmed());
@@ -222,14 +222,23 @@ void TKVFBEFix::Compactar(const QString& DatabaseName)
     if (!readOnly.isEmpty())
         throw EKVException(QStringLiteral("O banco de dados não pode ser compactado: ") + readOnly);
     const QList<TKVConnection*> closed = CloseAttachments(database);
-    const QString backup = BackupFileName(database);
-    const QString restored = database + QStringLiteral(".restore.tmp");
+    // Another copy of the program starting between the two steps leaves both files alone.
+    const TKVTrava trava(database);
+    const QString backup = TKVArquivoSeguro::NomeAoLado(database, QStringLiteral("copia"));
+    const QString restored = TKVArquivoSeguro::NomeAoLado(database, QStringLiteral("compactando"));
     const qint64 limit = Limite(database);
-    QTemporaryDir logDir;
+    QString logFile;
+    const auto removerLog = qScopeGuard([&] {
+        if (!logFile.isEmpty())
+            QFile::remove(logFile);
+    });
     try {
         Backup(database, backup);
-        QFile::remove(restored);
-        const QString logFile = logDir.filePath(QStringLiteral("log.txt"));
+        if (FEntrePassos)
+            FEntrePassos();
+        // gbak writes its log into a file that must not exist yet.
+        logFile = TKVArquivoSeguro::NomeAoLado(
+            TKVArquivoSeguro::PastaPrivada() + QStringLiteral("/ferramenta.log"), QStringLiteral("log"));
         const TRun run = Run(FGBak,
                              QStringList{QStringLiteral("-c"), QStringLiteral("-v"), QStringLiteral("-p"),
                                          QStringLiteral("4096"), QStringLiteral("-y"), logFile, backup, restored}
@@ -273,18 +282,20 @@ void TKVFBEFix::Reparar(const QString& DatabaseName)
     if (!readOnly.isEmpty())
         throw EKVException(QStringLiteral("O banco de dados não pode ser reparado: ") + readOnly);
     const QList<TKVConnection*> closed = CloseAttachments(database);
-    // The mend pass rewrites pages in place: it works on a copy that replaces the file only
-    // when the pass ended well and the copy opens.
-    const QString copy = database + QStringLiteral(".repair.tmp");
+    const TKVTrava trava(database);
+    // The mend pass rewrites pages in place: it works on a copy that replaces the file only when
+    // the pass ended well and the copy opens.
+    const QString copy = TKVArquivoSeguro::NomeAoLado(database, QStringLiteral("reparando"));
     const qint64 limit = Limite(database);
     try {
-        QFile::remove(copy);
         try {
             TKVArquivoSeguro::CopiarNovo(database, copy);
         } catch (const EKVException& e) {
             throw EKVException(QStringLiteral("Não foi possível copiar o banco de dados para o reparo. ") + e.message());
         }
         QFile::setPermissions(copy, QFile::permissions(database) | QFileDevice::WriteOwner);
+        if (FEntrePassos)
+            FEntrePassos();
         // -m: mend broken records, -i: ignore checksum errors
         const TRun run = Run(FGFix, QStringList{QStringLiteral("-m"), QStringLiteral("-i"), copy} + kLogin, limit);
         if (run.ExitCode != 0)
@@ -304,13 +315,49 @@ void TKVFBEFix::Reparar(const QString& DatabaseName)
     Reopen(closed);
 }
 
-QList<QRegularExpression> TKVFBEFix::PadroesSobras(const QString& databaseName)
+bool TKVFBEFix::EhBancoDeDados(const QString& arquivo)
 {
-    const QString file = QRegularExpression::escape(QFileInfo(databaseName.trimmed()).fileName());
+    // The header page: page type 1 at byte 0 and the engine's flag in the structure version at
+    // offset 18.
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray h = f.read(20);
+    return h.size() == 20 && h.at(0) == 1 && (quint8(h.at(19)) & 0x80);
+}
+
+bool TKVFBEFix::EhBackupDoBanco(const QString& arquivo, const QString& databaseName)
+{
+    // gbak writes the name of the database it read, as it was given (one length byte, then the
+    // name), in the first attributes of the backup.
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray inicio = f.read(1024);
+    const QByteArray nome = QFile::encodeName(QFileInfo(databaseName.trimmed()).absoluteFilePath());
+    if (nome.size() > 255)
+        return false;
+    return inicio.startsWith(QByteArray::fromHex("0002")) && inicio.contains(char(nome.size()) + nome);
+}
+
+QList<TKVArquivoSeguro::TSobra> TKVFBEFix::Sobras(const QString& databaseName)
+{
+    const QString database = QFileInfo(databaseName.trimmed()).absoluteFilePath();
+    const QString file = QRegularExpression::escape(QFileInfo(database).fileName());
+    const auto banco = [](const QString& caminho) { return EhBancoDeDados(caminho); };
     return {
-        // the backup of a compaction: its date and time (ddMMyyyyHHmmss), and a number when
-        // two came in one second
-        QRegularExpression(QStringLiteral("^\\d{14}(_\\d+)?\\.bk$")),
-        QRegularExpression(QStringLiteral("^") + file + QStringLiteral("\\.(restore|repair)\\.tmp$")),
+        TKVArquivoSeguro::PadraoAoLado(
+            database, {QStringLiteral("copia"), QStringLiteral("compactando"), QStringLiteral("reparando")}),
+        // The names of before carry no process id: a compaction's backup of this very database (its
+        // date and time, ddMMyyyyHHmmss, and a number when two came in one second), its restored
+        // file and a repair's copy, once they prove to be what they are named.
+        {QRegularExpression(QStringLiteral("^\\d{14}(_\\d+)?\\.bk$")),
+            [database](const QString& caminho) { return EhBackupDoBanco(caminho, database); }},
+        {QRegularExpression(QStringLiteral("^") + file + QStringLiteral("\\.(restore|repair)\\.tmp$")), banco},
     };
+}
+
+QList<TKVArquivoSeguro::TSobra> TKVFBEFix::SobrasTemporarias()
+{
+    return {TKVArquivoSeguro::PadraoAoLado(QStringLiteral("ferramenta.log"), {QStringLiteral("log")})};
 }

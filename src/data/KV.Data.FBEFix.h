@@ -1,9 +1,11 @@
 #pragma once
 
+#include "KV.IO.Seguro.h"
+
 #include <QList>
-#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class TKVConnection;
 
@@ -38,8 +40,16 @@ public:
     void SetLimiteTempo(qint64 ms) { FLimiteMs = ms; }
     // Ten minutes and two seconds per megabyte of the database file, in milliseconds.
     static qint64 LimitePadrao(qint64 bytes);
-    // The names a killed compaction or repair leaves beside the database.
-    static QList<QRegularExpression> PadroesSobras(const QString& databaseName);
+    // What a killed compaction or repair leaves beside the database.
+    static QList<TKVArquivoSeguro::TSobra> Sobras(const QString& databaseName);
+    // What it leaves in the program's private temporary folder (the tools' logs).
+    static QList<TKVArquivoSeguro::TSobra> SobrasTemporarias();
+    // The file starts with the header page of a database of the engine.
+    static bool EhBancoDeDados(const QString& arquivo);
+    // The file is a gbak backup of databaseName.
+    static bool EhBackupDoBanco(const QString& arquivo, const QString& databaseName);
+    // For tests: called between the two steps of a compaction or a repair.
+    void SetEntrePassos(std::function<void()> f) { FEntrePassos = std::move(f); }
 
     // Backs the database up into the file; throws with the reason and the tool's output when
     // it fails (the partial file removed).
@@ -64,7 +74,6 @@ private:
     QList<TKVConnection*> CloseAttachments(const QString& databaseName);
     static void Reopen(const QList<TKVConnection*>& closed);
     static QString TestOpen(const QString& databaseName);
-    static QString BackupFileName(const QString& databaseName);
 
     TKVConnection* FDBConnection = nullptr;
     QList<TKVConnection*> FOthers;
@@ -72,4 +81,5 @@ private:
     QString FGBak;
     QString FGFix;
     qint64 FLimiteMs = 0;
+    std::function<void()> FEntrePassos;
 };

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -59,7 +60,13 @@ QString textoDoSistema(int codigo) { return QString::fromLocal8Bit(std::strerror
 
 bool gravavel(const QString& caminho)
 {
-    return ::access(QFile::encodeName(caminho).constData(), W_OK) == 0 || (errno != EACCES && errno != EROFS);
+    const QByteArray nome = QFile::encodeName(caminho);
+    // A file that nobody may write is kept as it is, even by a user who could write it anyway
+    // (root).
+    struct stat st {};
+    if (::stat(nome.constData(), &st) == 0 && S_ISREG(st.st_mode) && !(st.st_mode & 0222))
+        return false;
+    return ::access(nome.constData(), W_OK) == 0 || (errno != EACCES && errno != EROFS);
 }
 
 QString pastaDe(const QString& arquivo) { return QFileInfo(arquivo).absolutePath(); }

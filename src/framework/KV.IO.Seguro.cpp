@@ -4,10 +4,12 @@
 #include "KV.System.Exceptions.h"
 #include "KV.Windows.Application.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSaveFile>
 #include <QSet>
 
 #include <cerrno>
@@ -75,6 +77,18 @@ QSet<QPair<quint64, quint64>> arquivosAbertos()
     return abertos;
 }
 
+// The marker that sets the program's working names apart from any file of the user's.
+const QString kMarca = QStringLiteral(".dovrin-");
+const QString kHex8 = QStringLiteral("[0-9a-f]{8}");
+
+QString alternativas(const QStringList& marcas)
+{
+    QStringList escapadas;
+    for (const QString& m : marcas)
+        escapadas << QRegularExpression::escape(m);
+    return QStringLiteral("(?:") + escapadas.join(QLatin1Char('|')) + QLatin1Char(')');
+}
+
 bool processoVivo(qint64 pid)
 {
     if (pid <= 0)
@@ -108,12 +122,11 @@ QString TKVArquivoSeguro::NomeAnterior(const QString& arquivo)
 QString TKVArquivoSeguro::NomeAoLado(const QString& arquivo, const QString& marca)
 {
     const QFileInfo info(arquivo);
-    const QString sufixo = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
     for (;;) {
         const QString hex = QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-        const QString nome = info.absoluteDir().filePath(QLatin1Char('.') + info.completeBaseName() + QLatin1Char('-')
-                                                         + marca + QLatin1Char('-') + QString::number(::getpid())
-                                                         + QLatin1Char('-') + hex + sufixo);
+        const QString nome
+            = info.absoluteDir().filePath(QLatin1Char('.') + info.fileName() + kMarca + marca + QLatin1Char('-')
+                                          + QString::number(::getpid()) + QLatin1Char('-') + hex);
         if (!QFileInfo::exists(nome))
             return nome;
     }
@@ -126,10 +139,33 @@ qint64 TKVArquivoSeguro::ProcessoDoNome(const QString& nome)
     return m.hasMatch() ? m.captured(1).toLongLong() : 0;
 }
 
-QRegularExpression TKVArquivoSeguro::PadraoAoLado(const QString& marca)
+QRegularExpression TKVArquivoSeguro::PadraoAoLado(const QString& arquivo, const QStringList& marcas)
 {
-    return QRegularExpression(QStringLiteral("^\\..*-") + QRegularExpression::escape(marca)
-                              + QStringLiteral("-\\d{1,10}-[0-9a-f]{8}(\\..*)?$"));
+    // A working file of a working file (the partial write of a new database) starts with two dots
+    // and ends with the second marker.
+    const QString qualquer = QRegularExpression::escape(kMarca) + QStringLiteral("[a-z]+-\\d{1,10}-") + kHex8;
+    return QRegularExpression(QStringLiteral("^\\.{1,2}") + QRegularExpression::escape(QFileInfo(arquivo).fileName())
+                              + QRegularExpression::escape(kMarca) + alternativas(marcas)
+                              + QStringLiteral("-(?<pid>\\d{1,10})-") + kHex8 + QStringLiteral("(?:") + qualquer
+                              + QStringLiteral(")?$"));
+}
+
+QRegularExpression TKVArquivoSeguro::PadraoDaMarca(const QString& marca)
+{
+    return QRegularExpression(QStringLiteral("^\\..+") + QRegularExpression::escape(kMarca)
+                              + QRegularExpression::escape(marca) + QStringLiteral("-(?<pid>\\d{1,10})-") + kHex8
+                              + QStringLiteral("$"));
+}
+
+QRegularExpression TKVArquivoSeguro::PadraoAntigo(const QString& arquivo, const QStringList& marcas)
+{
+    const QFileInfo info(arquivo);
+    const QString ext
+        = info.suffix().isEmpty() ? QString() : QStringLiteral("\\.") + QRegularExpression::escape(info.suffix());
+    return QRegularExpression(QStringLiteral("^\\.{1,2}") + QRegularExpression::escape(info.completeBaseName())
+                              + QLatin1Char('-') + alternativas(marcas) + QStringLiteral("-(?<pid>\\d{1,10})-") + kHex8
+                              + QStringLiteral("(?:-gravando-\\d{1,10}-") + kHex8 + QLatin1Char(')') + QLatin1Char('?')
+                              + ext + QStringLiteral("(?:\\.tmp)?$"));
 }
 
 bool TKVArquivoSeguro::Sincronizar(const QString& arquivo)
@@ -284,22 +320,27 @@ bool TKVArquivoSeguro::EmUso(const QString& arquivo)
     return travado(arquivo) || arquivosAbertos().contains({quint64(alvo.st_dev), quint64(alvo.st_ino)});
 }
 
-QStringList TKVArquivoSeguro::RemoverSobras(const QString& pasta, const QList<QRegularExpression>& padroes)
+QStringList TKVArquivoSeguro::RemoverSobras(const QString& pasta, const QList<TSobra>& sobras)
 {
     QStringList candidatos;
     const QDir dir(pasta);
-    if (pasta.isEmpty() || !dir.exists())
+    if (pasta.isEmpty() || sobras.isEmpty() || !dir.exists())
         return candidatos;
     for (const QFileInfo& info : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
         const QString nome = info.fileName();
         if (nome.contains(QStringLiteral(".anterior.")) && !nome.startsWith(QLatin1Char('.')))
             continue;
-        for (const QRegularExpression& padrao : padroes) {
-            if (padrao.match(nome).hasMatch()) {
-                if (!processoVivo(ProcessoDoNome(nome)))
-                    candidatos << info.absoluteFilePath();
-                break;
-            }
+        for (const TSobra& sobra : sobras) {
+            const QRegularExpressionMatch m = sobra.Nome.match(nome);
+            if (!m.hasMatch())
+                continue;
+            const QString pid = m.captured(QStringLiteral("pid"));
+            // A name without its maker's process id is taken only on the proof of its content.
+            const bool deProcessoMorto = pid.isEmpty() ? (sobra.Prova && sobra.Prova(info.absoluteFilePath()))
+                                                        : !processoVivo(pid.toLongLong());
+            if (deProcessoMorto)
+                candidatos << info.absoluteFilePath();
+            break;
         }
     }
     QStringList removidos;
@@ -317,7 +358,113 @@ QStringList TKVArquivoSeguro::RemoverSobras(const QString& pasta, const QList<QR
     return removidos;
 }
 
+namespace {
+
+constexpr int kPastasDeSaida = 8;
+
+QString listaDePastasDeSaida() { return TKVApplication::DataDirectory() + QStringLiteral("/pastas-de-saida.lst"); }
+
+void lembrarPastaDeSaida(const QString& pasta)
+{
+    QStringList pastas = TKVArquivoSeguro::PastasDeSaida();
+    if (!pastas.isEmpty() && pastas.first() == pasta)
+        return;
+    pastas.removeAll(pasta);
+    pastas.prepend(pasta);
+    while (pastas.size() > kPastasDeSaida)
+        pastas.removeLast();
+    // Only a help for the next start's clean-up: a list that cannot be written is no failure.
+    QSaveFile lista(listaDePastasDeSaida());
+    if (lista.open(QIODevice::WriteOnly)) {
+        lista.write(pastas.join(QLatin1Char('\n')).toUtf8() + '\n');
+        lista.commit();
+    }
+}
+
+} // namespace
+
+QStringList TKVArquivoSeguro::RemoverParciais(const QString& pasta)
+{
+    const QString absoluta = QFileInfo(pasta).absoluteFilePath();
+    if (pasta.isEmpty() || !QFileInfo(absoluta).isDir())
+        return {};
+    lembrarPastaDeSaida(absoluta);
+    return RemoverSobras(absoluta, {PadraoDaMarca(QStringLiteral("gravando"))});
+}
+
+QStringList TKVArquivoSeguro::PastasDeSaida()
+{
+    QFile lista(listaDePastasDeSaida());
+    if (!lista.open(QIODevice::ReadOnly))
+        return {};
+    QStringList pastas;
+    for (const QByteArray& linha : lista.readAll().split('\n'))
+        if (!linha.trimmed().isEmpty())
+            pastas << QString::fromUtf8(linha.trimmed());
+    return pastas;
+}
+
+QString TKVArquivoSeguro::PastaPrivada()
+{
+    const QString path = QDir::tempPath() + QStringLiteral("/dovrin-") + QString::number(::getuid());
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st;
+    if (::lstat(native.constData(), &st) != 0) {
+        if (errno != ENOENT || (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST))
+            throw EKVFileError(
+                QStringLiteral("Não foi possível criar a pasta temporária %1: %2").arg(path, KVMotivo::DoUltimo()));
+        if (::lstat(native.constData(), &st) != 0)
+            throw EKVFileError(QStringLiteral("Não foi possível criar a pasta temporária %1.").arg(path));
+    }
+    // A link or somebody else's folder under the shared temporary folder is never used.
+    if (!S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+        throw EKVFileError(QStringLiteral("A pasta temporária %1 não pertence ao usuário.").arg(path));
+    if ((st.st_mode & 0777) != 0700 && ::chmod(native.constData(), 0700) != 0)
+        throw EKVFileError(QStringLiteral("Não foi possível proteger a pasta temporária %1.").arg(path));
+    return path;
+}
+
 void TKVArquivoSeguro::SetRenomear(TRenomear f) { renomear() = std::move(f); }
+
+// ---- TKVTrava ----------------------------------------------------------------------------
+
+TKVTrava::TKVTrava(const QString& arquivo)
+    : FNome(TKVArquivoSeguro::NomeAoLado(QFileInfo(arquivo).absoluteFilePath(), QStringLiteral("trava")))
+{
+    // Where no file can be made (a read-only folder) the operation itself fails at once.
+    FFd = ::open(nativo(FNome).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (FFd >= 0)
+        ::flock(FFd, LOCK_EX);
+}
+
+TKVTrava::~TKVTrava()
+{
+    if (FFd < 0)
+        return;
+    // Removed while still held: nobody sees it free while its maker runs.
+    ::unlink(nativo(FNome).constData());
+    ::close(FFd);
+}
+
+bool TKVTrava::EmOperacao(const QString& arquivo)
+{
+    const QFileInfo info(arquivo);
+    const QRegularExpression padrao
+        = TKVArquivoSeguro::PadraoAoLado(info.absoluteFilePath(), {QStringLiteral("trava")});
+    for (const QFileInfo& f : info.absoluteDir().entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+        const QRegularExpressionMatch m = padrao.match(f.fileName());
+        if (!m.hasMatch())
+            continue;
+        if (travado(f.absoluteFilePath()))
+            return true;
+        // Between its creation and its flock a lock is free for an instant; a free lock of another
+        // process id (the id taken again by another program) is a leftover.
+        const qint64 pid = m.captured(QStringLiteral("pid")).toLongLong();
+        if (processoVivo(pid) && (pid == ::getpid() || f.lastModified().secsTo(QDateTime::currentDateTime()) < 60))
+            return true;
+    }
+    return false;
+}
 
 // ---- TKVArquivoGravacao ------------------------------------------------------------------
 
@@ -384,6 +531,8 @@ TKVSaveFile::~TKVSaveFile() { Descartar(); }
 
 bool TKVSaveFile::Abrir(QFileDevice::Permissions modo)
 {
+    // The partial files of killed runs would stay hidden in the folder for ever.
+    TKVArquivoSeguro::RemoverParciais(QFileInfo(FFinal).absolutePath());
     errno = 0;
     if (!open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         Registrar(errno);

@@ -14,22 +14,30 @@
 // name (a hard link, or a copy where links are impossible), and one rename(2) puts the new
 // one in place. One previous copy is kept per file; the next replacement replaces it.
 //
-// Names, for a file "<base>.<ext>" in its folder:
-//   <base>.anterior.<ext>                       the kept previous copy (shown by "*.<ext>")
-//   .<base>-<marca>-<pid>-<8 hex digits>.<ext>  a file being built beside it (hidden)
+// Names, for a file "<nome>" (its whole name, extension included) in its folder:
+//   <base>.anterior.<ext>                        the kept previous copy (shown by "*.<ext>")
+//   .<nome>.dovrin-<marca>-<pid>-<8 hex digits>  a working file of the program for it (hidden)
+// A working name carries what it belongs to, the program's own marker and the process id of its
+// maker: a clean-up removes only what it can prove a run that is gone made.
 class TKVArquivoSeguro
 {
 public:
     TKVArquivoSeguro() = delete;
 
     static QString NomeAnterior(const QString& arquivo);
-    // A free name for a file being built beside arquivo; the process id tells the clean-up
-    // of a later start whether its maker still runs.
+    // A free working name beside arquivo for marca ("novo", "gravando", ...).
     static QString NomeAoLado(const QString& arquivo, const QString& marca);
-    // The process id in a name made by NomeAoLado (or any "-<pid>-<8 hex>" name); 0 when none.
+    // The process id in a working name (of now, or of the versions before: "-<pid>-<8 hex>");
+    // 0 when none.
     static qint64 ProcessoDoNome(const QString& nome);
-    // The names NomeAoLado makes with marca, beside any file (with what is added to them).
-    static QRegularExpression PadraoAoLado(const QString& marca);
+    // The working names of arquivo with one of marcas, nested ones included (the partial write of a
+    // file being built); the maker's process id is captured as "pid".
+    static QRegularExpression PadraoAoLado(const QString& arquivo, const QStringList& marcas);
+    // The working names with marca of any file of a folder (the partial files of its outputs).
+    static QRegularExpression PadraoDaMarca(const QString& marca);
+    // The names the versions before gave arquivo's working files:
+    // ".<base>-<marca>-<pid>-<8 hex>.<ext>" (and their partial writes).
+    static QRegularExpression PadraoAntigo(const QString& arquivo, const QStringList& marcas);
 
     // Puts novo (a complete file in destino's folder) in destino's place. An existing destino
     // is first kept under NomeAnterior. Throws EKVFileError with the reason; destino is then
@@ -59,14 +67,58 @@ public:
 
     // Some process holds the file open, or the database engine's lock.
     static bool EmUso(const QString& arquivo);
-    // Removes the files of pasta whose names match one of padroes entirely, unless their maker
-    // still runs (ProcessoDoNome) or they are in use; a kept copy (NomeAnterior) is never
-    // removed. Returns the names removed.
-    static QStringList RemoverSobras(const QString& pasta, const QList<QRegularExpression>& padroes);
+
+    // A kind of leftover: its whole name, and, for a name that carries no process id (one the
+    // versions before made), the proof in its content that it is the program's.
+    struct TSobra
+    {
+        TSobra(QRegularExpression nome, std::function<bool(const QString& caminho)> prova = {})
+            : Nome(std::move(nome)), Prova(std::move(prova))
+        {
+        }
+        QRegularExpression Nome;
+        std::function<bool(const QString& caminho)> Prova;
+    };
+    // Removes the files of pasta whose names match one of sobras entirely and whose maker is gone:
+    // the process of the name's "pid" no longer runs, or, for a name without one, its Prova holds;
+    // never a file in use, never a kept copy (NomeAnterior). Returns the names removed.
+    static QStringList RemoverSobras(const QString& pasta, const QList<TSobra>& sobras);
+
+    // Removes the partial files that runs now gone left in an output folder, and remembers the
+    // folder (the last few) for the clean-up of the next start.
+    static QStringList RemoverParciais(const QString& pasta);
+    // The output folders remembered by RemoverParciais, newest first.
+    static QStringList PastasDeSaida();
+
+    // The user's own temporary folder of the program (the reports' pages, mail attachments, the
+    // engine tools' logs): "<temp>/dovrin-<uid>", created with mode 0700. An existing entry of that
+    // name that is not a folder of this user (a link, another user's folder) is refused, never
+    // followed. Throws EKVFileError.
+    static QString PastaPrivada();
 
     // For tests: the rename that puts the new file in place (0, or -1 with errno set).
     using TRenomear = std::function<int(const QByteArray& de, const QByteArray& para)>;
     static void SetRenomear(TRenomear renomear);
+};
+
+// The lock of an operation that works on a file in steps (a compaction, a repair, a restore,
+// "Novo"): a working file of its own beside it (marca "trava"), held with flock(2) for as long as
+// the object lives. While it is held, the clean-up of any copy of the program removes none of that
+// file's leftovers.
+class TKVTrava
+{
+public:
+    explicit TKVTrava(const QString& arquivo);
+    ~TKVTrava();
+    TKVTrava(const TKVTrava&) = delete;
+    TKVTrava& operator=(const TKVTrava&) = delete;
+
+    // Some run (this one or another) holds, or is taking, a lock on arquivo.
+    static bool EmOperacao(const QString& arquivo);
+
+private:
+    QString FNome;
+    int FFd = -1;
 };
 
 // A file that keeps the reason of the first write that failed. Qt loses it on a short write
@@ -98,10 +150,11 @@ private:
 
 // The way the register's files are written (backups, exports, SIB files, the database
 // template): into a hidden file beside the final name (NomeAoLado, marca "gravando"), with the
-// mode of personal data; Concluir() flushes it, syncs it to the disk and renames it over the
-// final name in one step, so that a failed or killed write leaves an existing file as it was.
-// Unlike QSaveFile it keeps the reason of a failed write (QSaveFile reports "Unknown error"
-// after a failed commit) and never puts in place a file cut short by a full disk.
+// mode of personal data, after the partial files of killed runs in that folder are removed;
+// Concluir() flushes it, syncs it to the disk and renames it over the final name in one step, so
+// that a failed or killed write leaves an existing file as it was. Unlike QSaveFile it keeps the
+// reason of a failed write (QSaveFile reports "Unknown error" after a failed commit) and never
+// puts in place a file cut short by a full disk.
 class TKVSaveFile : public TKVArquivoGravacao
 {
 public:

@@ -223,7 +223,7 @@ int TKVReportExportXlsx::RowsPerSheet() { return gRowsPerSheet.load(); }
 bool TKVReportExportXlsx::Export(TKVReportSpoolReader& reader, const QString& path, const TKVReportExportControl& control)
 {
     const TKVReportSpool& spool = reader.Spool();
-    TWorkbook book(path, QFile::encodeName(KVReportPrivateFolder()));
+    TWorkbook book(path, QFile::encodeName(TKVArquivoSeguro::PastaPrivada()));
     const QByteArray title = spool.Title().toUtf8();
     lxw_doc_properties properties{};
     properties.title = const_cast<char*>(title.constData());

@@ -79,6 +79,7 @@ bool KVReportExport::ExportToFile(const TKVReportSpool& spool, const QString& fi
         throw EKVFileError(QStringLiteral("Nome de arquivo inválido: ") + fileName);
     // A hidden name in the target's folder, so that the final rename never crosses file systems;
     // named as every partial write of the program is.
+    TKVArquivoSeguro::RemoverParciais(target.absolutePath());
     const QString partial = TKVArquivoSeguro::NomeAoLado(target.absoluteFilePath(), QStringLiteral("gravando"));
     QFile criado(partial);
     if (!criado.open(QIODevice::WriteOnly | QIODevice::NewOnly))

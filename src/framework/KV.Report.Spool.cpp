@@ -1,6 +1,7 @@
 #include "KV.Report.Spool.h"
 
 #include "KV.IO.Motivo.h"
+#include "KV.IO.Seguro.h"
 #include "KV.System.Exceptions.h"
 
 #include <QDir>
@@ -85,38 +86,25 @@ const QByteArray& TKVSpoolCodec::Expand(const QByteArray& compressed, quint32 ra
     return FOut;
 }
 
-QString KVReportPrivateFolder()
-{
-    const QString path = QDir::tempPath() + QStringLiteral("/dovrin-") + QString::number(::getuid());
-    const QByteArray native = QFile::encodeName(path);
-    struct stat st;
-    if (::lstat(native.constData(), &st) != 0) {
-        if (errno != ENOENT || (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST))
-            throw EKVFileError(QStringLiteral("Não foi possível criar a pasta temporária %1: %2")
-                                   .arg(path, KVMotivo::DoUltimo()));
-        if (::lstat(native.constData(), &st) != 0)
-            throw EKVFileError(QStringLiteral("Não foi possível criar a pasta temporária %1.").arg(path));
-    }
-    // A link or somebody else's folder under the shared temporary folder is never used.
-    if (!S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
-        throw EKVFileError(QStringLiteral("A pasta temporária %1 não pertence ao usuário.").arg(path));
-    if ((st.st_mode & 0777) != 0700 && ::chmod(native.constData(), 0700) != 0)
-        throw EKVFileError(QStringLiteral("Não foi possível proteger a pasta temporária %1.").arg(path));
-    return path;
-}
-
 TKVReportSpool::TKVReportSpool()
-    : FFile(std::make_unique<QTemporaryFile>(KVReportPrivateFolder() + QStringLiteral("/relatorio-XXXXXX.paginas")))
+    : FFile(std::make_unique<QTemporaryFile>(TKVArquivoSeguro::PastaPrivada() + QStringLiteral("/relatorio-")
+                                             + QString::number(::getpid()) + QStringLiteral("-XXXXXX.paginas")))
 {
     if (!FFile->open())
         WriteFailed(KVMotivo::DoArquivo(*FFile, errno));
     FRead.setFileName(FFile->fileName());
 }
 
-TKVReportSpool::~TKVReportSpool()
+QList<TKVArquivoSeguro::TSobra> TKVReportSpool::Sobras()
 {
-    FRead.close();
+    // The private folder is the program's own: a spool of before (without the process id) is taken
+    // once nothing holds it open.
+    return {QRegularExpression(QStringLiteral("^relatorio-(?<pid>\\d{1,10})-[A-Za-z0-9]{6}\\.paginas$")),
+        {QRegularExpression(QStringLiteral("^relatorio-[A-Za-z0-9]{6}\\.paginas$")),
+            [](const QString&) { return true; }}};
 }
+
+TKVReportSpool::~TKVReportSpool() { FRead.close(); }
 
 QString TKVReportSpool::FileName() const { return FFile->fileName(); }
 

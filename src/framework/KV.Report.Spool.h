@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KV.IO.Seguro.h"
 #include "KV.Report.Definition.h"
 #include "KV.Report.Page.h"
 
@@ -15,11 +16,6 @@
 #include <vector>
 
 class QTemporaryFile;
-
-// The user's own temporary folder for reports and mail attachments: "<temp>/dovrin-<uid>",
-// created with mode 0700. An existing entry of that name that is not a folder of this user
-// (a link, another user's folder) is refused, never followed. Throws EKVFileError.
-QString KVReportPrivateFolder();
 
 // An entry of the preview's outline: a caption and the page (0-based) it points at.
 struct TKVReportOutlineEntry
@@ -65,6 +61,8 @@ public:
     ~TKVReportSpool();
     TKVReportSpool(const TKVReportSpool&) = delete;
     TKVReportSpool& operator=(const TKVReportSpool&) = delete;
+    // The spools that killed runs left in the private folder.
+    static QList<TKVArquivoSeguro::TSobra> Sobras();
 
     void SetPageSetup(const TKVReportPageSetup& setup) { FSetup = setup; }
     const TKVReportPageSetup& PageSetup() const { return FSetup; }

@@ -80,7 +80,7 @@ bool TKVBackup::Compactar(const std::atomic_bool* cancel)
     if (!leitura.isEmpty())
         throw EKVException(QStringLiteral("O Backup não pode ser gravado: ") + leitura);
     // Partial backups of runs that were killed take the space the new one needs.
-    TKVArquivoSeguro::RemoverSobras(QFileInfo(FFileTarget).absolutePath(), PadroesSobrasBackup(FFileTarget));
+    TKVArquivoSeguro::RemoverSobras(QFileInfo(FFileTarget).absolutePath(), SobrasBackup(FFileTarget));
     return TKVFile::FileZip(FFileSource, FFileTarget, cancel);
 }
 
@@ -97,7 +97,10 @@ bool TKVBackup::Descompactar(const std::atomic_bool* cancel)
         throw EKVException(QStringLiteral("O backup não pode ser restaurado sobre o banco de dados ")
                            + quoted(FFileTarget) + QStringLiteral(": ") + leitura);
     const QFileInfo database(FFileTarget);
-    TArquivoTemporario temporario{TKVArquivoSeguro::NomeAoLado(database.absoluteFilePath(), QStringLiteral("restaurando"))};
+    // Another copy of the program starting meanwhile leaves the expanded file alone.
+    const TKVTrava trava(database.absoluteFilePath());
+    TArquivoTemporario temporario{
+        TKVArquivoSeguro::NomeAoLado(database.absoluteFilePath(), QStringLiteral("restaurando"))};
     if (!TKVFile::FileUnZip(FFileSource, temporario.Nome, cancel))
         return false;
     VerificarCabecalho(temporario.Nome);
@@ -151,24 +154,18 @@ bool TKVBackup::DesfazerRestauracao(const QString& database, const QString& ante
     return true;
 }
 
-QList<QRegularExpression> TKVBackup::PadroesSobras(const QString& /*database*/)
+QList<TKVArquivoSeguro::TSobra> TKVBackup::Sobras(const QString& database)
 {
-    return {
-        // a restore's expanded file, under this program's names of now and of before
-        TKVArquivoSeguro::PadraoAoLado(QStringLiteral("restaurando")),
-        QRegularExpression(QStringLiteral("^restaurando-.*\\.tmp(\\.[A-Za-z0-9]{6})?$"),
-                           QRegularExpression::CaseInsensitiveOption),
-    };
+    // A restore's expanded file, under this program's names of now and of before. The
+    // "restaurando-*.tmp" of older versions carry nothing that ties them to a database: they stay.
+    const QStringList marcas{QStringLiteral("restaurando")};
+    return {TKVArquivoSeguro::PadraoAoLado(database, marcas), TKVArquivoSeguro::PadraoAntigo(database, marcas)};
 }
 
-QList<QRegularExpression> TKVBackup::PadroesSobrasBackup(const QString& backup)
+QList<TKVArquivoSeguro::TSobra> TKVBackup::SobrasBackup(const QString& backup)
 {
-    // The temporary name of the backups of before: this backup's own name and six letters or
-    // digits. Another name (a copy the user renamed) is never taken for one.
-    const QString nome = QRegularExpression::escape(QFileInfo(backup).fileName());
-    return {
-        TKVArquivoSeguro::PadraoAoLado(QStringLiteral("gravando")),
-        QRegularExpression(QStringLiteral("^") + nome + QStringLiteral("\\.[A-Za-z0-9]{6}$"),
-                           QRegularExpression::CaseInsensitiveOption),
-    };
+    // The partial write of this backup, of now and of before. The "<name>.XXXXXX" of older versions
+    // cannot be told from a copy the user renamed ("bk.dovk.semana"): it stays.
+    const QStringList marcas{QStringLiteral("gravando")};
+    return {TKVArquivoSeguro::PadraoAoLado(backup, marcas), TKVArquivoSeguro::PadraoAntigo(backup, marcas)};
 }

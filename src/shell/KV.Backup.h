@@ -1,7 +1,8 @@
 #pragma once
 
+#include "KV.IO.Seguro.h"
+
 #include <QList>
-#include <QRegularExpression>
 #include <QString>
 #include <atomic>
 
@@ -12,11 +13,11 @@
 // may run on a worker thread. Paths keep their case.
 //
 // A restore never loses the database: the backup is expanded into a hidden file beside it
-// (".<base>-restaurando-<pid>-<hex>.<ext>") and its header checked; only then is the database
-// kept under its previous-copy name ("<base>.anterior.<ext>", ArquivoAnterior()) and the
-// restored file put in its place with one rename, so that the database's name holds a whole
-// database at every moment. The kept copy stays after the restored database is accepted (the
-// next replacement replaces it); a refused one is undone with DesfazerRestauracao.
+// (NomeAoLado, marca "restaurando") and its header checked; only then is the database kept under
+// its previous-copy name ("<base>.anterior.<ext>", ArquivoAnterior()) and the restored file put in
+// its place with one rename, so that the database's name holds a whole database at every moment.
+// The kept copy stays after the restored database is accepted (the next replacement replaces it); a
+// refused one is undone with DesfazerRestauracao.
 class TKVBackup
 {
 public:
@@ -55,10 +56,10 @@ public:
     // dropped). False (both files left where they are) when it could not be moved back.
     static bool DesfazerRestauracao(const QString& database, const QString& anterior);
 
-    // The names a killed restore leaves beside the database.
-    static QList<QRegularExpression> PadroesSobras(const QString& database);
-    // The names a killed backup leaves beside the backup file.
-    static QList<QRegularExpression> PadroesSobrasBackup(const QString& backup);
+    // What a killed restore leaves beside the database.
+    static QList<TKVArquivoSeguro::TSobra> Sobras(const QString& database);
+    // What a killed backup leaves beside the backup file.
+    static QList<TKVArquivoSeguro::TSobra> SobrasBackup(const QString& backup);
 
 private:
     QString FFileSource;

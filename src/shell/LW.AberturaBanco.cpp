@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <exception>
+#include <sys/stat.h>
 
 namespace {
 const char* const kBr = "\r\n";
@@ -151,8 +152,11 @@ bool TLWAberturaBanco::CriarNovoBanco(const QString& destino, const TCriarArquiv
                                                              + QStringLiteral("\" não foi alterado.")
                                                        : QString();
 
-    // Nothing can be built in a read-only folder: said before anything is closed.
-    const QString leitura = KVMotivo::PastaSomenteLeitura(destino);
+    // Nothing can be built in a read-only folder, and a read-only file is the user's to keep: said
+    // before anything is closed.
+    QString leitura = KVMotivo::PastaSomenteLeitura(destino);
+    if (leitura.isEmpty())
+        leitura = KVMotivo::SomenteLeitura(destino);
     if (!leitura.isEmpty()) {
         Falhou(QStringLiteral("Não foi possível criar o banco de dados \"") + destino + QStringLiteral("\".") + br + br
                    + leitura + intacto,
@@ -161,6 +165,7 @@ bool TLWAberturaBanco::CriarNovoBanco(const QString& destino, const TCriarArquiv
     }
 
     // The new file is built and proven beside the old one; the old one is not touched yet.
+    const TKVTrava trava(destino);
     const QString novo = TKVArquivoSeguro::NomeAoLado(QFileInfo(destino).absoluteFilePath(), QStringLiteral("novo"));
     Desconectar();
     if (!criar(novo)) {
@@ -168,6 +173,12 @@ bool TLWAberturaBanco::CriarNovoBanco(const QString& destino, const TCriarArquiv
         Reabrir(anterior, estavaAberto);
         return false;
     }
+    // Personal health data: the replaced file's mode, or the owner's alone.
+    struct stat substituido {};
+    const mode_t modo = ::stat(QFile::encodeName(destino).constData(), &substituido) == 0
+                            ? ((substituido.st_mode & 0666) | S_IRUSR | S_IWUSR)
+                            : (S_IRUSR | S_IWUSR);
+    ::chmod(QFile::encodeName(novo).constData(), modo);
     setVar("nome_banco_dados", novo);
     if (!Conectar()) {
         FAviso.Texto += intacto;

@@ -3,6 +3,8 @@
 #include "KV.Backup.h"
 #include "KV.Data.FBEFix.h"
 #include "KV.IO.Seguro.h"
+#include "KV.Report.Spool.h"
+#include "KV.System.Exceptions.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -13,34 +15,58 @@ const char* const kBr = "\r\n";
 QString nativo(const QString& caminho) { return QDir::toNativeSeparators(caminho); }
 } // namespace
 
-QList<QRegularExpression> TLWRecuperacaoBanco::PadroesSobras(const QString& database)
+QList<TKVArquivoSeguro::TSobra> TLWRecuperacaoBanco::Sobras(const QString& database)
 {
     const QFileInfo info(database);
+    const QString arquivo = info.absoluteFilePath();
     const QString base = QRegularExpression::escape(info.completeBaseName());
-    const QString ext = info.suffix().isEmpty() ? QString() : QStringLiteral("\\.") + QRegularExpression::escape(info.suffix());
-    QList<QRegularExpression> padroes = {
-        // files being built beside any file of the folder: a new database, the staging of a
-        // kept copy or of a copy brought back, a write not yet in place
-        TKVArquivoSeguro::PadraoAoLado(QStringLiteral("novo")),
-        TKVArquivoSeguro::PadraoAoLado(QStringLiteral("anterior")),
-        TKVArquivoSeguro::PadraoAoLado(QStringLiteral("recuperando")),
-        TKVArquivoSeguro::PadraoAoLado(QStringLiteral("gravando")),
-        // the new database of "Novo" under the name used before, and its template's file
-        QRegularExpression(QStringLiteral("^\\.") + base + QStringLiteral("-novo-[0-9a-f]{8}") + ext
-                           + QStringLiteral("(\\.tmp)?$")),
-        // the template's file of a first start under the name used before
-        QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(info.fileName()) + QStringLiteral("\\.tmp$")),
+    const QString ext
+        = info.suffix().isEmpty() ? QString() : QStringLiteral("\\.") + QRegularExpression::escape(info.suffix());
+    const auto banco = [](const QString& caminho) { return TKVFBEFix::EhBancoDeDados(caminho); };
+    // The database's own working files: a new database, the staging of a kept copy or of a copy
+    // brought back, a write not yet in place, a finished operation's lock.
+    const QStringList marcas{QStringLiteral("novo"), QStringLiteral("anterior"), QStringLiteral("recuperando"),
+        QStringLiteral("gravando"), QStringLiteral("trava")};
+    QList<TKVArquivoSeguro::TSobra> sobras = {
+        TKVArquivoSeguro::PadraoAoLado(arquivo, marcas),
+        TKVArquivoSeguro::PadraoAntigo(arquivo, marcas),
+        // "Novo" and a first start under the names used before, without a process id: taken once
+        // they prove to be databases
+        {QRegularExpression(
+             QStringLiteral("^\\.") + base + QStringLiteral("-novo-[0-9a-f]{8}") + ext + QStringLiteral("(\\.tmp)?$")),
+            banco},
+        {QRegularExpression(
+             QStringLiteral("^") + QRegularExpression::escape(info.fileName()) + QStringLiteral("\\.tmp$")),
+            banco},
     };
-    padroes += TKVBackup::PadroesSobras(database);
-    padroes += TKVFBEFix::PadroesSobras(database);
-    return padroes;
+    sobras += TKVBackup::Sobras(arquivo);
+    sobras += TKVFBEFix::Sobras(arquivo);
+    return sobras;
 }
 
 QStringList TLWRecuperacaoBanco::RemoverSobras(const QString& database)
 {
     if (database.trimmed().isEmpty())
         return {};
-    return TKVArquivoSeguro::RemoverSobras(QFileInfo(database).absolutePath(), PadroesSobras(database));
+    // A compaction, a repair or a restore of another copy of the program is between its steps.
+    if (TKVTrava::EmOperacao(database))
+        return {};
+    return TKVArquivoSeguro::RemoverSobras(QFileInfo(database).absolutePath(), Sobras(database));
+}
+
+QStringList TLWRecuperacaoBanco::RemoverSobrasDoPrograma()
+{
+    QStringList removidos;
+    try {
+        removidos = TKVArquivoSeguro::RemoverSobras(
+            TKVArquivoSeguro::PastaPrivada(), TKVReportSpool::Sobras() + TKVFBEFix::SobrasTemporarias());
+    } catch (const EKVException&) {
+        // no private folder to be had: nothing of ours can be in it
+    }
+    for (const QString& pasta : TKVArquivoSeguro::PastasDeSaida())
+        removidos
+            += TKVArquivoSeguro::RemoverSobras(pasta, {TKVArquivoSeguro::PadraoDaMarca(QStringLiteral("gravando"))});
+    return removidos;
 }
 
 QString TLWRecuperacaoBanco::CopiaAnterior(const QString& database)

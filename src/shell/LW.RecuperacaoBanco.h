@@ -1,7 +1,8 @@
 #pragma once
 
+#include "KV.IO.Seguro.h"
+
 #include <QList>
-#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -14,11 +15,16 @@ class TLWRecuperacaoBanco
 public:
     TLWRecuperacaoBanco() = delete;
 
-    // The names of the leftovers beside database.
-    static QList<QRegularExpression> PadroesSobras(const QString& database);
-    // Removes those that nothing uses (never a kept copy, never another file); returns the
+    // The leftovers beside database.
+    static QList<TKVArquivoSeguro::TSobra> Sobras(const QString& database);
+    // Removes those whose maker is gone and that nothing uses (never a kept copy, never another
+    // file, nothing while another copy of the program works on the database in steps); returns the
     // names removed.
     static QStringList RemoverSobras(const QString& database);
+    // Removes what killed runs left in the program's private temporary folder (reports' pages,
+    // tools' logs) and in the output folders written to last (partial files); returns the names
+    // removed.
+    static QStringList RemoverSobrasDoPrograma();
 
     // The kept previous copy of database ("<base>.anterior.<ext>", or a name this program used
     // before: "<name>.anterior<N>", ".<base>-anterior-<8 hex>.<ext>"), the newest when there are

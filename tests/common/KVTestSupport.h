@@ -12,5 +12,7 @@ bool writeFile(const QString& path, const QByteArray& bytes);
 QByteArray readFile(const QString& path);
 // MD5 of a file's bytes as lower-case hex; empty when it cannot be read.
 QByteArray fileMd5(const QString& path);
+// The id of a process that ran and is gone (as a killed run of the program is).
+qint64 deadPid();
 
 } // namespace kvtest

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "KVFrameworkTestPrint.h"
+#include "KVTestPrint.h"
 #include "KVTestSupport.h"
 
 #include <QCoreApplication>

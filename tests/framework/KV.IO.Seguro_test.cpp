@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "KVFrameworkTestPrint.h"
 #include "KVTestDisco.h"
+#include "KVTestPrint.h"
 #include "KVTestSupport.h"
 
 #include <QDir>
@@ -14,6 +14,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "KV.IO.Seguro.h"
 #include "KV.System.Exceptions.h"
@@ -73,18 +74,45 @@ TEST(ArquivoSeguroNomes, KeptCopiesAndFilesBeingBuilt)
     }
 
     const QString novo = TKVArquivoSeguro::NomeAoLado("/tmp/dovrin.dovd", "novo");
-    const QString esperado = QStringLiteral("^/tmp/\\.dovrin-novo-%1-[0-9a-f]{8}\\.dovd$").arg(::getpid());
+    const QString esperado = QStringLiteral("^/tmp/\\.dovrin\\.dovd\\.dovrin-novo-%1-[0-9a-f]{8}$").arg(::getpid());
     EXPECT_TRUE(QRegularExpression(esperado).match(novo).hasMatch()) << novo.toStdString();
     EXPECT_EQ(TKVArquivoSeguro::ProcessoDoNome(novo), ::getpid());
     EXPECT_EQ(TKVArquivoSeguro::ProcessoDoNome("/tmp/dovrin.dovd"), 0);
+    EXPECT_EQ(TKVArquivoSeguro::ProcessoDoNome("/tmp/.dovrin-novo-12-0badcafe.dovd"), 12) << "a name of before";
     EXPECT_NE(TKVArquivoSeguro::NomeAoLado("/tmp/dovrin.dovd", "novo"), novo);
 
-    const QRegularExpression padrao = TKVArquivoSeguro::PadraoAoLado("novo");
-    for (const char* nome : {".dovrin-novo-12-0badcafe.dovd", ".x-novo-1-00000000", ".a b-novo-99-12345678.dovd.tmp"})
-        EXPECT_TRUE(padrao.match(nome).hasMatch()) << nome;
-    for (const char* nome : {"dovrin-novo-12-0badcafe.dovd", ".dovrin-novo-0badcafe.dovd", ".dovrin-velho-12-0badcafe.dovd",
-                             ".dovrin-novo-12-0BADCAFE.dovd"})
-        EXPECT_FALSE(padrao.match(nome).hasMatch()) << nome;
+    // A working name is tied to its file, to one of the program's markers and to a process id.
+    const struct
+    {
+        const QRegularExpression padrao;
+        std::vector<const char*> casam;
+        std::vector<const char*> naoCasam;
+    } padroes[] = {
+        {TKVArquivoSeguro::PadraoAoLado("/dados/dovrin.dovd", {"novo", "gravando"}),
+            {".dovrin.dovd.dovrin-novo-12-0badcafe", ".dovrin.dovd.dovrin-gravando-1-00000000",
+                "..dovrin.dovd.dovrin-novo-12-0badcafe.dovrin-gravando-12-12345678"},
+            {"dovrin.dovd.dovrin-novo-12-0badcafe", ".dovrin.dovd.dovrin-novo-0badcafe",
+                ".dovrin.dovd.dovrin-velho-12-0badcafe", ".dovrin.dovd.dovrin-novo-12-0BADCAFE",
+                ".outro.dovd.dovrin-novo-12-0badcafe", ".dovrin.dovd.dovrin-novo-12-0badcafe.txt",
+                ".xdovrin.dovd.dovrin-novo-12-0badcafe", ".dovrin-novo-12-0badcafe.dovd",
+                ".planilha-novo-12-deadbeef.xlsx"}},
+        {TKVArquivoSeguro::PadraoDaMarca("gravando"),
+            {".Relatório de Erros.pdf.dovrin-gravando-12-0badcafe", ".SIB_001.sbx.dovrin-gravando-7-00000000"},
+            {".SIB_001.sbx.dovrin-novo-7-00000000", ".SIB_001-gravando-7-00000000.sbx",
+                "SIB_001.sbx.dovrin-gravando-7-00000000", ".dovrin-gravando-7-00000000"}},
+        {TKVArquivoSeguro::PadraoAntigo("/dados/dovrin.dovd", {"novo"}),
+            {".dovrin-novo-12-0badcafe.dovd", ".dovrin-novo-12-0badcafe.dovd.tmp",
+                "..dovrin-novo-12-0badcafe-gravando-12-12345678.dovd"},
+            {".dovrin-novo-0badcafe.dovd", ".outro-novo-12-0badcafe.dovd", ".dovrin-novo-12-0badcafe.xlsx",
+                ".planilha-novo-12-deadbeef.xlsx", ".dovrin-gravando-12-0badcafe.dovd"}},
+    };
+    for (const auto& p : padroes) {
+        SCOPED_TRACE(p.padrao.pattern().toStdString());
+        for (const char* nome : p.casam)
+            EXPECT_TRUE(p.padrao.match(QString::fromUtf8(nome)).hasMatch()) << nome;
+        for (const char* nome : p.naoCasam)
+            EXPECT_FALSE(p.padrao.match(QString::fromUtf8(nome)).hasMatch()) << nome;
+    }
 }
 
 // The name always holds a whole file: the old one is kept under its previous-copy name (the
@@ -201,7 +229,7 @@ TEST_F(ArquivoSeguroTest, ASaveFileAppearsWholeOrNotAtAll)
         ASSERT_TRUE(out.Abrir());
         ASSERT_TRUE(out.Gravar("metade"));
         EXPECT_EQ(arquivos().size(), 2) << "written beside the name";
-        EXPECT_TRUE(QFileInfo(out.fileName()).fileName().startsWith(".relatorio-gravando-"));
+        EXPECT_TRUE(QFileInfo(out.fileName()).fileName().startsWith(".relatorio.pdf.dovrin-gravando-"));
         // dropped without Concluir
     }
     EXPECT_EQ(kvtest::readFile(alvo), "anterior");
@@ -253,43 +281,98 @@ TEST(ArquivoSeguroDiscoCheio, WritesAndCopiesSayTheDiskIsFull)
     EXPECT_FALSE(QFileInfo::exists(copia));
 }
 
-// Leftovers go, once nothing uses them; foreign files, kept copies, files held open or locked
-// and files of a running maker stay.
+// Leftovers go, once nothing uses them; foreign files, kept copies, files held open or locked,
+// files of a running maker and names without a process id that their content does not prove stay.
 TEST_F(ArquivoSeguroTest, LeftoversAreRemovedOnlyWhenUnused)
 {
-    const QStringList sobras = {".dovrin-novo-999999999-0badcafe.dovd", ".dovrin-gravando-999999998-12345678.dovk"};
-    const QString vivo = QStringLiteral(".dovrin-novo-%1-0badcafe.dovd").arg(::getpid());
-    const QStringList ficam = {"dovrin.dovd", "dovrin.anterior.dovd", "notas.txt", ".dovrin-novo.dovd", vivo,
-                               ".aberto-novo-999999997-00000000.dovd", ".travado-novo-999999996-00000000.dovd"};
+    const qint64 morto = kvtest::deadPid();
+    ASSERT_GT(morto, 0);
+    const auto de = [](const char* nome, qint64 pid) { return QString::fromUtf8(nome).arg(pid); };
+    const QStringList sobras = {de(".dovrin.dovd.dovrin-novo-%1-0badcafe", morto),
+        de(".dovrin.dovd.dovrin-gravando-%1-12345678", morto), "provado.bk"};
+    const QStringList ficam = {"dovrin.dovd", "dovrin.anterior.dovd", "notas.txt", ".dovrin.dovd.dovrin-novo",
+        de(".dovrin.dovd.dovrin-novo-%1-0badcafe", ::getpid()), "sem-prova.bk",
+        de(".dovrin.dovd.dovrin-novo-%1-00000001", morto), de(".dovrin.dovd.dovrin-novo-%1-00000002", morto)};
     for (const QString& nome : sobras + ficam)
-        ASSERT_TRUE(kvtest::writeFile(path(nome), "x"));
-    QFile aberto(path(".aberto-novo-999999997-00000000.dovd"));
-    ASSERT_TRUE(aberto.open(QIODevice::ReadOnly));
-    const int travado = ::open(QFile::encodeName(path(".travado-novo-999999996-00000000.dovd")).constData(), O_RDONLY);
-    ASSERT_GE(travado, 0);
-    ASSERT_EQ(::flock(travado, LOCK_EX), 0);
+        ASSERT_TRUE(kvtest::writeFile(path(nome), nome == "provado.bk" ? "prova" : "x"));
+    const QString aberto = path(de(".dovrin.dovd.dovrin-novo-%1-00000001", morto));
+    const QString travado = path(de(".dovrin.dovd.dovrin-novo-%1-00000002", morto));
+    QFile segura(aberto);
+    ASSERT_TRUE(segura.open(QIODevice::ReadOnly));
+    const int trava = ::open(QFile::encodeName(travado).constData(), O_RDONLY);
+    ASSERT_GE(trava, 0);
+    ASSERT_EQ(::flock(trava, LOCK_EX), 0);
     // Taken by the engine's way of locking, in this process or another: the same to the check.
-    EXPECT_TRUE(TKVArquivoSeguro::EmUso(path(".travado-novo-999999996-00000000.dovd")));
-    EXPECT_TRUE(TKVArquivoSeguro::EmUso(path(".aberto-novo-999999997-00000000.dovd")));
+    EXPECT_TRUE(TKVArquivoSeguro::EmUso(travado));
+    EXPECT_TRUE(TKVArquivoSeguro::EmUso(aberto));
     EXPECT_FALSE(TKVArquivoSeguro::EmUso(path("notas.txt")));
 
-    const QList<QRegularExpression> padroes = {TKVArquivoSeguro::PadraoAoLado("novo"),
-                                               TKVArquivoSeguro::PadraoAoLado("gravando"),
-                                               QRegularExpression("^.*\\.anterior\\..*$")};
-    QStringList removidos = TKVArquivoSeguro::RemoverSobras(dir.path(), padroes);
+    const QList<TKVArquivoSeguro::TSobra> tipos = {
+        TKVArquivoSeguro::PadraoAoLado(path("dovrin.dovd"), {"novo", "gravando"}),
+        {QRegularExpression("^.*\\.bk$"), [](const QString& f) { return kvtest::readFile(f) == "prova"; }},
+        QRegularExpression("^.*\\.anterior\\..*$"), // a kept copy: never, whatever the pattern
+        QRegularExpression("^notas\\.txt$"), // no process id and no proof: never
+    };
+    QStringList removidos = TKVArquivoSeguro::RemoverSobras(dir.path(), tipos);
     removidos.sort();
-    EXPECT_EQ(removidos, QStringList({".dovrin-gravando-999999998-12345678.dovk", ".dovrin-novo-999999999-0badcafe.dovd"}));
-    QStringList esperado = ficam;
+    QStringList esperado = sobras;
+    esperado.sort();
+    EXPECT_EQ(removidos, esperado);
+    esperado = ficam;
     esperado.sort();
     QStringList atuais = arquivos();
     atuais.sort();
     EXPECT_EQ(atuais, esperado);
 
-    aberto.close();
-    ::close(travado);
-    removidos = TKVArquivoSeguro::RemoverSobras(dir.path(), padroes);
+    segura.close();
+    ::close(trava);
+    removidos = TKVArquivoSeguro::RemoverSobras(dir.path(), tipos);
     removidos.sort();
-    EXPECT_EQ(removidos, QStringList({".aberto-novo-999999997-00000000.dovd", ".travado-novo-999999996-00000000.dovd"}));
+    EXPECT_EQ(removidos, QStringList({QFileInfo(aberto).fileName(), QFileInfo(travado).fileName()}));
+}
+
+// A write into a folder first removes the partial files that killed runs left there, whatever
+// output they were for; those of running makers and the user's files stay. The folder is remembered
+// for the next start's clean-up.
+TEST_F(ArquivoSeguroTest, AWriteClearsTheFoldersDeadPartialsAndRemembersIt)
+{
+    const qint64 morto = kvtest::deadPid();
+    const QString morta = QStringLiteral(".SIB_005711.sbx.dovrin-gravando-%1-0badcafe").arg(morto);
+    const QString viva = QStringLiteral(".SIB_005712.sbx.dovrin-gravando-%1-0badcafe").arg(::getpid());
+    const QStringList doUsuario = {".planilha-gravando-12-deadbeef.xlsx", "SIB_005711.sbx", ".SIB_005711.sbx.bak"};
+    for (const QString& nome : QStringList{morta, viva} + doUsuario)
+        ASSERT_TRUE(kvtest::writeFile(path(nome), "x"));
+    {
+        TKVSaveFile out(path("SIB_005713.sbx"));
+        ASSERT_TRUE(out.Abrir());
+        ASSERT_TRUE(out.Gravar("inteiro"));
+        ASSERT_TRUE(out.Concluir());
+    }
+    QStringList esperado = QStringList{viva, "SIB_005713.sbx"} + doUsuario;
+    esperado.sort();
+    EXPECT_EQ(arquivos(), esperado);
+    ASSERT_FALSE(TKVArquivoSeguro::PastasDeSaida().isEmpty());
+    EXPECT_EQ(TKVArquivoSeguro::PastasDeSaida().first(), QFileInfo(dir.path()).absoluteFilePath());
+}
+
+// The lock of an operation: seen while held (by this process or another), gone with its holder; a
+// lock its dead maker left is no operation.
+TEST_F(ArquivoSeguroTest, AnOperationsLockIsSeenWhileHeld)
+{
+    const QString banco = path("dovrin.dovd");
+    ASSERT_TRUE(kvtest::writeFile(banco, "x"));
+    EXPECT_FALSE(TKVTrava::EmOperacao(banco));
+    {
+        const TKVTrava trava(banco);
+        EXPECT_TRUE(TKVTrava::EmOperacao(banco));
+        EXPECT_FALSE(TKVTrava::EmOperacao(path("outro.dovd")));
+        EXPECT_EQ(arquivos().size(), 2);
+    }
+    EXPECT_FALSE(TKVTrava::EmOperacao(banco));
+    EXPECT_EQ(arquivos(), QStringList{"dovrin.dovd"});
+    ASSERT_TRUE(
+        kvtest::writeFile(path(QStringLiteral(".dovrin.dovd.dovrin-trava-%1-0badcafe").arg(kvtest::deadPid())), ""));
+    EXPECT_FALSE(TKVTrava::EmOperacao(banco));
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "KV.Data.Field.h"
-#include "KVFrameworkTestPrint.h"
+#include "KVTestPrint.h"
 #include "KV.JSON.h"
 #include "KV.System.Exceptions.h"
 #include "KV.System.Reflection.h"

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "KV.Data.Field.h"
-#include "KVFrameworkTestPrint.h"
 #include "KV.Report.Layout.h"
 #include "KV.Report.Spool.h"
+#include "KVTestPrint.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,14 +14,6 @@
 #include <QVariant>
 #include <initializer_list>
 #include <memory>
-
-inline void PrintTo(const QStringList& value, std::ostream* os)
-{
-    *os << '[';
-    for (const QString& line : value)
-        *os << '"' << line.toStdString() << "\" ";
-    *os << ']';
-}
 
 namespace kvreport {
 

@@ -14,8 +14,8 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -173,9 +173,14 @@ TEST_F(BackupTest, TheBackupHasTheModeOfTheDatabase)
 // What a killed backup left beside the backups goes before the next backup; other files stay.
 TEST_F(BackupTest, ABackupRemovesTheLeftoversOfKilledBackups)
 {
-    const QStringList sobras = {"copia.dovk.Ab12Cd", ".copia-gravando-999999999-0badcafe.dovk"};
-    // A copy the user renamed by hand is no leftover.
-    const QStringList ficam = {"notas.txt", "copia.dovk.txt", "outro.dovk.ab12cde", "Base.dovk.antigo"};
+    const qint64 morto = kvtest::deadPid();
+    const QStringList sobras = {QStringLiteral(".copia.dovk.dovrin-gravando-%1-0badcafe").arg(morto),
+        QStringLiteral(".copia-gravando-%1-0badcafe.dovk").arg(morto)};
+    // A copy the user renamed by hand is no leftover, whatever its shape; a running backup's
+    // partial file is not either.
+    const QStringList ficam = {"notas.txt", "copia.dovk.txt", "outro.dovk.ab12cde", "Base.dovk.antigo",
+        "copia.dovk.semana", "copia.dovk.backup", "copia.dovk.copia1", "copia.dovk.Ab12Cd",
+        QStringLiteral(".copia.dovk.dovrin-gravando-%1-0badcafe").arg(::getpid())};
     for (const QString& nome : sobras + ficam)
         ASSERT_TRUE(kvtest::writeFile(QDir(dir.path()).filePath(nome), "x"));
     ASSERT_TRUE(TKVBackup(db, backup).Compactar());

@@ -2,9 +2,9 @@
 
 #include "KV.Backup.h"
 #include "KV.DBUpdate.h"
-#include "KV.IO.h"
 #include "KV.Data.DBTemplate.h"
 #include "KV.Data.h"
+#include "KV.IO.h"
 #include "KV.Windows.Application.h"
 #include "KVTestDatabase.h"
 #include "KVTestDisco.h"
@@ -243,8 +243,46 @@ TEST_F(AberturaBancoTest, AReadOnlyFolderIsSaid)
     EXPECT_EQ(kvtest::fileMd5(file), kvtest::fileMd5(KVUpgradedMasterDatabase()));
 }
 
-// A new database that cannot be written or does not open leaves the old file as it was, and
-// the database that was open is open again.
+// "Novo" gives the new database the replaced file's mode (the owner's alone when there was none),
+// whatever the umask; a read-only file is said and left as it was.
+TEST_F(AberturaBancoTest, ANewDatabaseKeepsTheReplacedFilesModeAndLeavesAReadOnlyOne)
+{
+    const mode_t umaskAntes = ::umask(022);
+    const auto modo = [](const QString& f) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(f).constData(), &st) == 0 ? (st.st_mode & 0777) : mode_t(0);
+    };
+    const auto criar = [](const QString& p) { return KVDBTemplate::CreateDatabaseFile(p); };
+    for (const mode_t antes : {mode_t(0600), mode_t(0640)}) {
+        SCOPED_TRACE(antes);
+        const QString file = banco("dovrin.dovd");
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), antes), 0);
+        ASSERT_TRUE(abertura->CriarNovoBanco(file, criar)) << abertura->Aviso().Texto.toStdString();
+        abertura->Desconectar();
+        EXPECT_EQ(modo(file), antes);
+    }
+    const QString novo = QDir(dir.path()).filePath("primeiro.dovd");
+    ASSERT_TRUE(abertura->CriarNovoBanco(novo, criar));
+    abertura->Desconectar();
+    EXPECT_EQ(modo(novo), mode_t(0600));
+
+    const QString leitura = banco("leitura.dovd");
+    ASSERT_EQ(::chmod(QFile::encodeName(leitura).constData(), 0444), 0);
+    const QByteArray conteudo = kvtest::fileMd5(leitura);
+    bool criou = false;
+    EXPECT_FALSE(abertura->CriarNovoBanco(leitura, [&](const QString&) { return criou = true; }));
+    EXPECT_FALSE(criou);
+    EXPECT_EQ(abertura->Aviso().Texto,
+        "Não foi possível criar o banco de dados \"" + leitura + "\".\r\n\r\nO arquivo \"" + leitura
+            + "\" é somente leitura.\r\n\r\nO arquivo \"" + leitura + "\" não foi alterado.");
+    EXPECT_EQ(modo(leitura), mode_t(0444));
+    EXPECT_EQ(kvtest::fileMd5(leitura), conteudo);
+    EXPECT_FALSE(QFileInfo::exists(QDir(dir.path()).filePath("leitura.anterior.dovd")));
+    ::umask(umaskAntes);
+}
+
+// A new database that cannot be written or does not open leaves the old file as it was, and the
+// database that was open is open again.
 TEST_F(AberturaBancoTest, AFailedNewDatabaseLeavesTheOldOneUntouchedAndOpen)
 {
     struct Case

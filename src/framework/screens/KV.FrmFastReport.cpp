@@ -514,7 +514,7 @@ void TKVfrmFastReport::EnviarEmail(const QString& description)
     QString fileName;
     try {
         // The user's own folder: a fixed name in the shared temporary folder could be anybody's.
-        fileName = KVReportPrivateFolder() + QLatin1Char('/') + base + QLatin1Char('.')
+        fileName = TKVArquivoSeguro::PastaPrivada() + QLatin1Char('/') + base + QLatin1Char('.')
                    + TKVReportLib::FileTypeSTRToFileExtension(typeSTR);
         QFile::remove(fileName);
         if (!TKVReportLib::SaveToFile(*FReport, fileName, typeSTR))

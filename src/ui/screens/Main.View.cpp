@@ -274,6 +274,7 @@ void TMainView::Iniciar()
     }
     // What a killed run left beside the database goes before anything opens it.
     TLWRecuperacaoBanco::RemoverSobras(name);
+    TLWRecuperacaoBanco::RemoverSobrasDoPrograma();
     if (!QFileInfo::exists(name) && !RecuperarCopiaAnterior(name)) {
         KVWindows::MessageBox(TLWAberturaBanco::MensagemBancoNaoEncontrado(productName(), name),
                               QStringLiteral("Atenção"), KVMB::MB_ICONWARNING);

@@ -378,7 +378,7 @@ TEST(FrmFastReport, MailAttachesTheReportFromThePrivateFolder)
     preview.window.EnviarEmail(QStringLiteral("PDF"));
     preview.window.EnviarEmail(QStringLiteral("PDF"));
     ASSERT_EQ(mailer.messages.size(), 2);
-    const QString expected = KVReportPrivateFolder() + QStringLiteral("/RELATORIO.pdf");
+    const QString expected = TKVArquivoSeguro::PastaPrivada() + QStringLiteral("/RELATORIO.pdf");
     for (const TKVReportMailMessage& message : mailer.messages) {
         EXPECT_EQ(message.Attachments, QStringList{expected});
         EXPECT_EQ(message.To, QStringList{QStringLiteral("destino@operadora.com.br")});
@@ -388,7 +388,7 @@ TEST(FrmFastReport, MailAttachesTheReportFromThePrivateFolder)
     }
     EXPECT_GT(mailer.sizes.at(1), 1000);
     EXPECT_FALSE(QFileInfo::exists(expected));
-    EXPECT_EQ(QFileInfo(KVReportPrivateFolder()).permissions() & 0x0077, QFileDevice::Permissions());
+    EXPECT_EQ(QFileInfo(TKVArquivoSeguro::PastaPrivada()).permissions() & 0x0077, QFileDevice::Permissions());
 
     // The file keeps the report's name, made safe; a blank recipient adds none.
     preview.window.SetNomeArquivo(QStringLiteral("Erros/Importação"));
@@ -396,7 +396,7 @@ TEST(FrmFastReport, MailAttachesTheReportFromThePrivateFolder)
     preview.window.EnviarEmail(QStringLiteral("PDF"));
     ASSERT_EQ(mailer.messages.size(), 3);
     EXPECT_EQ(mailer.messages.at(2).Attachments,
-              QStringList{KVReportPrivateFolder() + QStringLiteral("/Erros_Importação.pdf")});
+        QStringList{TKVArquivoSeguro::PastaPrivada() + QStringLiteral("/Erros_Importação.pdf")});
     EXPECT_TRUE(mailer.messages.at(2).To.isEmpty());
     EXPECT_TRUE(messages.requests.isEmpty());
 }

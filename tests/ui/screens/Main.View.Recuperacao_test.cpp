@@ -48,7 +48,11 @@ TEST_F(MainViewRecuperacaoTest, AMissingDatabaseIsBroughtBackFromItsKeptCopy)
 {
     const QString escondida = em(".dovrin-anterior-1a2b3c4d.dovd");
     ASSERT_TRUE(QFile::rename(banco, escondida));
-    for (const char* sobra : {".dovrin-novo-0badcafe.dovd", "restaurando-resA1B2.tmp", "16122024103000.bk"})
+    const qint64 morto = kvtest::deadPid();
+    QStringList sobras;
+    for (const char* marca : {"novo", "restaurando", "copia"})
+        sobras << QStringLiteral(".dovrin.dovd.dovrin-%1-%2-0badcafe").arg(marca).arg(morto);
+    for (const QString& sobra : sobras)
         ASSERT_TRUE(kvtest::writeFile(em(sobra), "interrompido"));
     ASSERT_TRUE(kvtest::writeFile(em("notas.txt"), "do usuário"));
 
@@ -61,8 +65,8 @@ TEST_F(MainViewRecuperacaoTest, AMissingDatabaseIsBroughtBackFromItsKeptCopy)
     EXPECT_TRUE(KVData::DefaultConnection()->Connected());
     EXPECT_EQ(view.cxOperadora()->text(), "12345-5");
     expectMatrix(view, true, true);
-    for (const char* sobra : {".dovrin-novo-0badcafe.dovd", "restaurando-resA1B2.tmp", "16122024103000.bk"})
-        EXPECT_FALSE(QFileInfo::exists(em(sobra))) << sobra;
+    for (const QString& sobra : sobras)
+        EXPECT_FALSE(QFileInfo::exists(em(sobra))) << sobra.toStdString();
     EXPECT_TRUE(QFileInfo::exists(em("notas.txt")));
     EXPECT_TRUE(QFileInfo::exists(escondida)) << "the copy stays until a later replacement";
 }
