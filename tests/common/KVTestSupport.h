@@ -13,4 +13,10 @@ QByteArray readFile(const QString& path);
 // MD5 of a file's bytes as lower-case hex; empty when it cannot be read.
 QByteArray fileMd5(const QString& path);
 
+// The process's peak resident size in KiB (VmHWM) since it started or since the last
+// resetPeakResident; -1 when the system does not tell it.
+qint64 peakResidentKiB();
+// Makes the present resident size the peak; false where the system does not allow it.
+bool resetPeakResident();
+
 } // namespace kvtest

@@ -2,6 +2,9 @@
 #include "ImportaTestDatabase.h"
 #include "ObservadorTeste.h"
 #include "KV.System.Exceptions.h"
+#include "KVTestSupport.h"
+
+#include <QFile>
 
 namespace {
 
@@ -85,6 +88,20 @@ const LinhaCase kLinhas[] = {
     {"TheRulesCritique", Linha("A1", "ERRO E AVISO"), true, {},
      {"1|1234|ERRO E AVISO|Erro", "1|4321|ERRO E AVISO|Aviso"}},
     {"NoRulesWhenImportingWithErrors", Linha("A1", "ERRO"), false, {"ERRO|1|1980-02-01|1|355030|S|1000000000A1"}, {}},
+    // No file the system writes can carry a control character: the line is refused, with or
+    // without the rules.
+    {"ANulInTheName", Campo(Linha("A1", "ANA"), 5, QStringLiteral("AN") + QChar(0) + QStringLiteral("A")), true, {},
+     {"1|0000|O campo  NOME contém um caractere de controle (código 0).|Erro"}},
+    {"ATabInTheName", Campo(Linha("A1", "ANA"), 5, QStringLiteral("ANA\tMARIA")), false, {},
+     {"1|0000|O campo  NOME contém um caractere de controle (código 9).|Erro"}},
+    {"AControlInTheCode", Campo(Linha("A1", "ANA"), 18, QStringLiteral("A\x01")), true, {},
+     {"1|0000|O campo  ID_BENEFICIARIO contém um caractere de controle (código 1).|Erro"}},
+    {"AnEscapeInTheCpf", Campo(Linha("A1", "ANA"), 1, QStringLiteral("123\x1b" "45678909")), false, {},
+     {"1|0000|O campo  CPF contém um caractere de controle (código 27).|Erro"}},
+    {"TwoFieldsTwoCritiques",
+     Campo(Campo(Linha("A1", "ANA"), 5, QStringLiteral("ANA\x1f")), 18, QStringLiteral("\x02")), true, {},
+     {"1|0000|O campo  NOME contém um caractere de controle (código 31).|Erro",
+      "1|0000|O campo  ID_BENEFICIARIO contém um caractere de controle (código 2).|Erro"}},
 };
 
 class ImportaBeneficiarioLinha : public ImportaBeneficiarioTest, public ::testing::WithParamInterface<LinhaCase>
@@ -218,6 +235,65 @@ TEST_F(ImportaBeneficiarioTest, AnExceptionRestoresTheOldRegister)
         EXPECT_EQ(Scalar(QStringLiteral("select NOME from Beneficiario where ID_OPERADORA = ?"), {kOperadora}).toString(),
                   QStringLiteral("ANTIGO"));
     }
+}
+
+// A line over the reader's bound is rejected as that line: under the rules the old register
+// stays, importing with errors the other lines are stored.
+TEST_F(ImportaBeneficiarioTest, AnOverlongLineIsRejectedAsThatLine)
+{
+    QByteArray bytes = (Linha(QStringLiteral("A1"), QStringLiteral("ANA")) + QStringLiteral("\r\n")).toUtf8();
+    bytes += QByteArray(3 * 1024 * 1024, 'X') + "\r\n";
+    bytes += (Linha(QStringLiteral("B2"), QStringLiteral("BIA")) + QStringLiteral("\r\n")).toUtf8();
+    const QString arquivo = EscreverArquivo(dir.path(), QStringLiteral("longa.csv"), bytes);
+    const QStringList critica{"2|0000|Linha 2: a linha tem mais de 65.536 caracteres|Erro"};
+
+    TImportaBeneficiario regras(Regras());
+    EXPECT_FALSE(regras.Execute(arquivo));
+    EXPECT_EQ(regras.MensagemErro(), QStringLiteral("1 linha(s) rejeitada(s): nenhum beneficiário foi importado e o "
+                                                    "cadastro anterior foi mantido."));
+    EXPECT_EQ(Criticas(), critica);
+    EXPECT_EQ(Column(QStringLiteral("select NOME from Beneficiario where ID_OPERADORA = ?"), {kOperadora}),
+              QVariantList{"ANTIGO"});
+    // The rejected line keeps its beginning, not the whole of it.
+    EXPECT_EQ(Scalar(QStringLiteral("select CONTEUDOORIGINAL from Importa where LINHA = 2")).toByteArray(),
+              QByteArray(65536, 'X'));
+
+    TImportaBeneficiario comErro(Regras());
+    comErro.FImportarComErro = true;
+    EXPECT_TRUE(comErro.Execute(arquivo)) << comErro.MensagemErro().toStdString();
+    EXPECT_EQ(comErro.QtdRejeitados(), 1);
+    EXPECT_EQ(Criticas(), critica);
+    EXPECT_EQ(Registro(), (QStringList{"ANA|1|1980-02-01|1|355030|S|1000000000A1", "BIA|1|1980-02-01|1|355030|S|1000000000B2"}));
+}
+
+// A file without one line break ends at once with that line's critique, nothing stored and
+// the memory flat: the line is never held whole.
+TEST_F(ImportaBeneficiarioTest, AFileWithoutLineBreaksEndsAtOnceInFlatMemory)
+{
+    const QString arquivo = dir.filePath(QStringLiteral("sem-quebra.csv"));
+    {
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const QByteArray bloco(1024 * 1024, 'A');
+        for (int i = 0; i < 200; ++i)
+            ASSERT_EQ(f.write(bloco), bloco.size());
+    }
+    const bool medir = kvtest::resetPeakResident();
+    const qint64 antes = kvtest::peakResidentKiB();
+    TImportaBeneficiario p(Regras());
+    EXPECT_FALSE(p.Execute(arquivo));
+    const qint64 pico = kvtest::peakResidentKiB() - antes;
+    EXPECT_EQ(p.MensagemErro(), QStringLiteral("1 linha(s) rejeitada(s): nenhum beneficiário foi importado e o "
+                                               "cadastro anterior foi mantido."));
+    EXPECT_EQ(Criticas(), QStringList{"1|0000|Linha 1: a linha tem mais de 65.536 caracteres|Erro"});
+    EXPECT_EQ(Column(QStringLiteral("select NOME from Beneficiario where ID_OPERADORA = ?"), {kOperadora}),
+              QVariantList{"ANTIGO"});
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from BeneficiarioErro")).toInt(), 1);
+    if (!medir)
+        GTEST_SKIP() << "the system does not reset the peak resident size";
+    // The reader's buffers and the run's writers: a few megabytes, against the 200 MB line.
+    RecordProperty("PeakResidentGrowthKiB", static_cast<int>(pico));
+    EXPECT_LT(pico, 32 * 1024) << "peak resident size grew by " << pico << " KiB";
 }
 
 TEST_F(ImportaBeneficiarioTest, AFactoryGivingNoEngineFailsTheRun)
