@@ -2,9 +2,12 @@
 #include "ImportaTestDatabase.h"
 #include "ObservadorTeste.h"
 #include "KV.System.Exceptions.h"
+#include "KV.Data.Unidac.h"
+#include "KVTestDisco.h"
 #include "KVTestSupport.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -294,6 +297,47 @@ TEST_F(ImportaBeneficiarioTest, AFileWithoutLineBreaksEndsAtOnceInFlatMemory)
     // The reader's buffers and the run's writers: a few megabytes, against the 200 MB line.
     RecordProperty("PeakResidentGrowthKiB", static_cast<int>(pico));
     EXPECT_LT(pico, 32 * 1024) << "peak resident size grew by " << pico << " KiB";
+}
+
+// The engine's operating-system error comes in Portuguese first, its own text after it, and the
+// old register stays.
+TEST_F(ImportaBeneficiarioTest, AFullDiskSaysSoInPortuguese)
+{
+    const qint64 tamanho = QFileInfo(KVUpgradedMasterDatabase()).size();
+    kvtest::TDiscoPequeno disco(static_cast<int>(tamanho / 1024) + 512);
+    if (!disco.Montado())
+        GTEST_SKIP() << "no right to mount a small disk";
+    ASSERT_FALSE(AbrirCopia(QStringLiteral("cheio.fdb"), disco.Pasta()).isEmpty());
+    GuardarParDeTrabalho();
+    Insert(QStringLiteral("Beneficiario"), {{"BENEFICIARIOID", 1}, {"ID_OPERADORA", kOperadora}, {"NOME", "ANTIGO"}});
+    QStringList linhas;
+    for (int i = 0; i < 20000; ++i)
+        linhas << Linha(QStringLiteral("C%1").arg(i), QStringLiteral("BENEFICIARIO DE NOME BEM COMPRIDO %1").arg(i));
+    const QString arquivo = Arquivo(linhas);
+    TImportaBeneficiario p(Regras());
+    p.FImportarComErro = true;
+    try {
+        p.Execute(arquivo);
+        ADD_FAILURE() << "the disk did not fill";
+    } catch (const EKVException& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Erro durante o processo de Importação.\r\n\r\n")))
+            << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("EKVDatabaseError\r\nNão há espaço suficiente no disco.\r\n\r\n")))
+            << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("I/O error during \"write\" operation for file \"")
+                                         + disco.Arquivo(QStringLiteral("cheio.fdb")) + QLatin1Char('"')))
+            << e.message().toStdString();
+    }
+    // The engine cannot even read on a full disk: the file is looked at on another disk.
+    dmdb = nullptr;
+    dm.reset();
+    TKVDBConnection::GetInstance()->GetConnection()->Disconnect();
+    const QString depois = dir.filePath(QStringLiteral("depois.fdb"));
+    ASSERT_TRUE(QFile::copy(disco.Arquivo(QStringLiteral("cheio.fdb")), depois));
+    QFile::setPermissions(depois, QFile::ReadOwner | QFile::WriteOwner);
+    KVConnectDefaultTo(depois);
+    EXPECT_EQ(Column(QStringLiteral("select NOME from Beneficiario where ID_OPERADORA = ?"), {kOperadora}),
+              QVariantList{"ANTIGO"});
 }
 
 TEST_F(ImportaBeneficiarioTest, AFactoryGivingNoEngineFailsTheRun)
