@@ -1,6 +1,7 @@
 #include "KV.DBUpdate.h"
 
 #include "KV.Data.h"
+#include "KV.Data.Motivo.h"
 #include "KV.Data.Unidac.h"
 #include "KV.System.Environment.h"
 
@@ -17,18 +18,12 @@ TKVDBUpdate::ScriptErrorHandler& Handler()
     return handler;
 }
 
-QString EngineText(const QSqlError& error)
-{
-    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
-    return text.trimmed();
-}
-
 // Runs one statement on the connection's current transaction (or committed by itself).
 void Exec(TKVConnection& conn, const QString& sql)
 {
     QSqlQuery query(conn.Database());
     if (!query.exec(sql))
-        throw EKVDatabaseError(EngineText(query.lastError()));
+        throw EKVDatabaseError(KVMotivoMotor::Mensagem(query.lastError()));
 }
 
 } // namespace
@@ -143,11 +138,11 @@ bool TKVDBUpdate::ExecuteScript(const QStringList& slScript)
     try {
         db.rollback();
         if (!db.transaction())
-            throw EKVDatabaseError(EngineText(db.lastError()));
+            throw EKVDatabaseError(KVMotivoMotor::Mensagem(db.lastError()));
         for (const QString& sql : statements) {
             QSqlQuery query(db);
             if (!query.exec(sql)) {
-                ScriptOnError(QStringLiteral("EKVDatabaseError"), EngineText(query.lastError()), sql);
+                ScriptOnError(QStringLiteral("EKVDatabaseError"), KVMotivoMotor::Mensagem(query.lastError()), sql);
                 break;
             }
         }
@@ -159,7 +154,7 @@ bool TKVDBUpdate::ExecuteScript(const QStringList& slScript)
         return true;
     }
     if (!db.commit()) {
-        const QString error = EngineText(db.lastError());
+        const QString error = KVMotivoMotor::Mensagem(db.lastError());
         db.rollback();
         ScriptOnError(QStringLiteral("EKVDatabaseError"), error, QStringLiteral("COMMIT"));
     }

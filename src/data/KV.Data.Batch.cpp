@@ -1,5 +1,6 @@
 #include "KV.Data.Batch.h"
 
+#include "KV.Data.Motivo.h"
 #include "KV.Data.h"
 #include "KV.System.Date.h"
 #include "KV.System.Strings.h"
@@ -21,28 +22,9 @@ constexpr qint64 kMjdOffset = 2400001;
 // The system's dates count days from 30/12/1899.
 constexpr qint64 kDelphiToMjd = 15018;
 
-QString StatusText(const ISC_STATUS* status)
-{
-    QString text;
-    char buffer[1024];
-    const ISC_STATUS* p = status;
-    while (fb_interpret(buffer, sizeof buffer, &p) > 0) {
-        if (!text.isEmpty())
-            text += QLatin1Char('\n');
-        text += QString::fromUtf8(buffer);
-    }
-    return text.isEmpty() ? QStringLiteral("Falha no banco de dados.") : text;
-}
-
 [[noreturn]] void ThrowStatus(const ISC_STATUS* status)
 {
-    throw EKVDatabaseError(StatusText(status));
-}
-
-QString SqlErrorText(const QSqlError& error)
-{
-    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
-    return text.trimmed();
+    throw EKVDatabaseError(KVMotivoMotor::Mensagem(status));
 }
 
 qint64 Pow10(int n)
@@ -129,7 +111,7 @@ void TKVTransaction::Start()
         throw EKVDatabaseError(QStringLiteral("Não há conexão com o banco de dados."));
     if (m_kind == TKind::Sql) {
         if (!m_db.transaction())
-            throw EKVDatabaseError(SqlErrorText(m_db.lastError()));
+            throw EKVDatabaseError(KVMotivoMotor::Mensagem(m_db.lastError()));
         m_active = true;
         return;
     }
@@ -158,7 +140,7 @@ void TKVTransaction::Commit()
     KVData::DadosAlterados();
     if (m_kind == TKind::Sql) {
         if (!m_db.commit()) {
-            const QString text = SqlErrorText(m_db.lastError());
+            const QString text = KVMotivoMotor::Mensagem(m_db.lastError());
             Rollback();
             throw EKVDatabaseError(text);
         }
@@ -168,7 +150,7 @@ void TKVTransaction::Commit()
     ISC_STATUS_ARRAY status{};
     isc_tr_handle tr = m_trHandle;
     if (isc_commit_transaction(status, &tr)) {
-        const QString text = StatusText(status);
+        const QString text = KVMotivoMotor::Mensagem(status);
         Rollback();
         throw EKVDatabaseError(text);
     }

@@ -1,5 +1,6 @@
 #include "KV.Data.Unidac.h"
 
+#include "KV.Data.Motivo.h"
 #include "KV.Data.Paralela.h"
 #include "KV.Structs.h"
 
@@ -118,9 +119,7 @@ void TKVConnection::Connect()
     db.setUserName(Username);
     db.setPassword(Password);
     if (!db.open()) {
-        const QSqlError error = db.lastError();
-        const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
-        throw EKVDatabaseError(text.trimmed());
+        throw EKVDatabaseError(KVMotivoMotor::Mensagem(db.lastError()));
     }
 }
 

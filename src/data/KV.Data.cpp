@@ -1,5 +1,6 @@
 #include "KV.Data.h"
 
+#include "KV.Data.Motivo.h"
 #include "KV.System.Boolean.h"
 #include "KV.System.Date.h"
 #include "KV.System.Objects.h"
@@ -21,12 +22,6 @@
 #include <limits>
 
 namespace {
-
-QString ErrorText(const QSqlError& error)
-{
-    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
-    return text.trimmed();
-}
 
 bool IsNameStart(QChar c)
 {
@@ -125,7 +120,7 @@ void TKVQuery::Run(bool select)
         m_query.emplace(db);
         m_query->setForwardOnly(true);
         if (!m_query->prepare(positional.Sql)) {
-            const QString message = ErrorText(m_query->lastError());
+            const QString message = KVMotivoMotor::Mensagem(m_query->lastError());
             m_query.reset();
             throw EKVDatabaseError(message);
         }
@@ -144,7 +139,7 @@ void TKVQuery::Run(bool select)
     m_geracao = KVData::GeracaoDados();
     if (!executou) {
         m_relogio.invalidate();
-        throw EKVDatabaseError(ErrorText(m_query->lastError()));
+        throw EKVDatabaseError(KVMotivoMotor::Mensagem(m_query->lastError()));
     }
     if (!select)
         Medir();

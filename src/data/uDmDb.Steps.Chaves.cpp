@@ -84,7 +84,7 @@ bool Executar(TDBUpgradeContext& c, const QString& sql, const QVariantList& valu
         q.addBindValue(v);
     if (q.exec())
         return true;
-    c.Log(sql + KVEnvironment::NewLine() + KVEngineText(q.lastError()));
+    c.Log(sql + KVEnvironment::NewLine() + KVMotivoMotor::Texto(q.lastError()));
     return false;
 }
 
@@ -189,7 +189,7 @@ void KVProtegerSenhasGravadas(TDBUpgradeContext& c)
             q.addBindValue(protegido);
             q.addBindValue(armazenado);
             if (!q.exec())
-                c.Log(QStringLiteral("UPDATE OPCAO SET %1: %2").arg(coluna, KVEngineText(q.lastError())));
+                c.Log(QStringLiteral("UPDATE OPCAO SET %1: %2").arg(coluna, KVMotivoMotor::Texto(q.lastError())));
         }
     }
 }

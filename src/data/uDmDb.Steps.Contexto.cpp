@@ -12,11 +12,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-QString KVEngineText(const QSqlError& error)
-{
-    return (error.databaseText().isEmpty() ? error.text() : error.databaseText()).trimmed();
-}
-
 QString KVAppKeyDBInfo()
 {
     return QStringLiteral("dovrin");
@@ -33,7 +28,7 @@ bool TDBUpgradeContext::Direct(const QString& sql)
     QSqlQuery query(Work.Database());
     if (query.exec(sql))
         return true;
-    Log(sql + KVEnvironment::NewLine() + KVEngineText(query.lastError()));
+    Log(sql + KVEnvironment::NewLine() + KVMotivoMotor::Texto(query.lastError()));
     return false;
 }
 
@@ -41,8 +36,8 @@ void TDBUpgradeContext::Required(const QString& sql)
 {
     QSqlQuery query(Work.Database());
     if (!query.exec(sql)) {
-        Log(sql + KVEnvironment::NewLine() + KVEngineText(query.lastError()));
-        throw EKVDatabaseError(KVEngineText(query.lastError()));
+        Log(sql + KVEnvironment::NewLine() + KVMotivoMotor::Texto(query.lastError()));
+        throw EKVDatabaseError(KVMotivoMotor::Mensagem(query.lastError()));
     }
 }
 
@@ -52,7 +47,7 @@ bool TDBUpgradeContext::Command(const QString& sql)
     QSqlQuery query(Update.DBConnection()->Database());
     if (query.exec(sql))
         return true;
-    Log(sql + KVEnvironment::NewLine() + KVEngineText(query.lastError()));
+    Log(sql + KVEnvironment::NewLine() + KVMotivoMotor::Texto(query.lastError()));
     if (!Update.ErrorIGnore())
         Update.SetErrorIGnore(true);
     return false;

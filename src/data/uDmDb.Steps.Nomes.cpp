@@ -88,7 +88,7 @@ QList<TIndiceNome> IndicesCom(TDBUpgradeContext& c, const QString& tabela, const
     QList<TIndiceNome> indices;
     if (!q.exec()) {
         ok = false;
-        c.Log(KVEngineText(q.lastError()));
+        c.Log(KVMotivoMotor::Texto(q.lastError()));
         return {};
     }
     while (q.next()) {

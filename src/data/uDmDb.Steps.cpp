@@ -52,8 +52,8 @@ void DefinirNotNull(TDBUpgradeContext& c, const QString& table, const QString& f
     QSqlQuery query(c.Work.Database());
     if (!query.exec(sql)) {
         const QString text = QStringLiteral("Erro ao tentar atualizar a versão do banco") + KVEnvironment::NewLine(2)
-                             + QStringLiteral("EKVDatabaseError") + KVEngineText(query.lastError());
-        c.Log(sql + KVEnvironment::NewLine() + KVEngineText(query.lastError()));
+                             + QStringLiteral("EKVDatabaseError") + KVMotivoMotor::Mensagem(query.lastError());
+        c.Log(sql + KVEnvironment::NewLine() + KVMotivoMotor::Texto(query.lastError()));
         TKVDBUpdate::ReportScriptError(text);
     }
 }
@@ -73,21 +73,21 @@ void CorrigirDadosIncorreto(TDBUpgradeContext& c)
             q.prepare(QStringLiteral("update %1 set %2 = null where %2 = ?").arg(table, column));
             q.addBindValue(zero);
             if (!q.exec())
-                throw EKVDatabaseError(KVEngineText(q.lastError()));
+                throw EKVDatabaseError(KVMotivoMotor::Mensagem(q.lastError()));
         }
         QSqlQuery q(c.Work.Database());
         q.prepare(QStringLiteral("update %1 set situacao = ? where situacao = ?").arg(table));
         q.addBindValue(QStringLiteral("1"));
         q.addBindValue(QStringLiteral("0"));
         if (!q.exec())
-            throw EKVDatabaseError(KVEngineText(q.lastError()));
+            throw EKVDatabaseError(KVMotivoMotor::Mensagem(q.lastError()));
         QSqlQuery q4(c.Work.Database());
         q4.prepare(QStringLiteral("update %1 set situacao = '3' where data_cancelamento is not null "
                                   "and data_cancelamento <> ?")
                        .arg(table));
         q4.addBindValue(zero);
         if (!q4.exec())
-            throw EKVDatabaseError(KVEngineText(q4.lastError()));
+            throw EKVDatabaseError(KVMotivoMotor::Mensagem(q4.lastError()));
     }
 }
 
@@ -102,7 +102,7 @@ void MigrarBlobsErro(TDBUpgradeContext& c)
         QSqlQuery q(c.Work.Database());
         q.setForwardOnly(true);
         if (!q.exec(QStringLiteral("SELECT ErroID, MsgErro FROM Erro")))
-            throw EKVDatabaseError(KVEngineText(q.lastError()));
+            throw EKVDatabaseError(KVMotivoMotor::Mensagem(q.lastError()));
         while (q.next())
             saved.append({q.value(0).toString(), q.value(1).toString()});
     }
@@ -120,7 +120,7 @@ void MigrarBlobsErro(TDBUpgradeContext& c)
         q.addBindValue(message);
         q.addBindValue(code);
         if (!q.exec())
-            c.Log(QStringLiteral("UPDATE Erro ") + code + QStringLiteral(": ") + KVEngineText(q.lastError()));
+            c.Log(QStringLiteral("UPDATE Erro ") + code + QStringLiteral(": ") + KVMotivoMotor::Texto(q.lastError()));
     }
 }
 
@@ -419,7 +419,7 @@ std::vector<TDBUpgradeStep> BuildSteps()
         QSqlQuery q(c.Work.Database());
         q.setForwardOnly(true);
         if (!q.exec(QStringLiteral("select IN55tipoAlerta from Opcao where Sequencial = 1")))
-            throw EKVDatabaseError(KVEngineText(q.lastError()));
+            throw EKVDatabaseError(KVMotivoMotor::Mensagem(q.lastError()));
         const QString value = q.next() ? q.value(0).toString() : QString();
         if (value.trimmed().isEmpty())
             c.Command("UPDATE Opcao SET IN55tipoAlerta = 'N'");
@@ -551,8 +551,8 @@ std::vector<TDBUpgradeStep> BuildSteps()
             QSqlQuery q(c.Work.Database());
             if (!q.exec(QStringLiteral("UPDATE MOVIMENTO SET STATUS_VALIDACAO = 'S'"))) {
                 c.Log(QStringLiteral("UPDATE MOVIMENTO SET STATUS_VALIDACAO = 'S'") + KVEnvironment::NewLine()
-                      + KVEngineText(q.lastError()));
-                TKVDBUpdate::ReportScriptError(QStringLiteral("Erro: ") + KVEngineText(q.lastError()));
+                      + KVMotivoMotor::Texto(q.lastError()));
+                TKVDBUpdate::ReportScriptError(QStringLiteral("Erro: ") + KVMotivoMotor::Mensagem(q.lastError()));
             }
         },
         [](C& c) {

@@ -1,17 +1,15 @@
 #pragma once
 
+#include "KV.Data.Motivo.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <vector>
 
-class QSqlError;
 class TKVConnection;
 class TKVDBUpdate;
-
-// The engine's own text of a failed statement.
-QString KVEngineText(const QSqlError& error);
 
 // What one upgrade run works with: the engine on its private connection and the work
 // connection, and the log of every statement that failed.

@@ -1,6 +1,7 @@
 #include "uDmDb.h"
 
 #include "KV.DBUpdate.h"
+#include "KV.Data.Motivo.h"
 #include "KV.Data.Unidac.h"
 #include "KV.System.Environment.h"
 #include "uDmDb.Steps.h"
@@ -11,11 +12,6 @@
 Tdmdb* dmdb = nullptr;
 
 namespace {
-
-QString EngineText(const QSqlError& error)
-{
-    return (error.databaseText().isEmpty() ? error.text() : error.databaseText()).trimmed();
-}
 
 Tdmdb::PesquisaPresenter& Presenter()
 {
@@ -120,12 +116,12 @@ QString Tdmdb::GetVersaoAntiga()
     QSqlQuery query(work->Database());
     query.setForwardOnly(true);
     if (!query.exec(QStringLiteral("select * from versao")))
-        throw EKVDatabaseError(EngineText(query.lastError()));
+        throw EKVDatabaseError(KVMotivoMotor::Mensagem(query.lastError()));
     if (query.next())
         return query.value(QStringLiteral("versao")).toString();
     QSqlQuery insert(work->Database());
     if (!insert.exec(QStringLiteral("insert into versao (versao) values ('0.0.0')")))
-        throw EKVDatabaseError(EngineText(insert.lastError()));
+        throw EKVDatabaseError(KVMotivoMotor::Mensagem(insert.lastError()));
     return QStringLiteral("0.0.0");
 }
 

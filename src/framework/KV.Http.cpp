@@ -3,6 +3,8 @@
 #include "KV.JSON.h"
 
 #include <QIODevice>
+#include <QUrl>
+#include <cerrno>
 #include <curl/curl.h>
 #include <memory>
 #include <mutex>
@@ -234,13 +236,120 @@ TKVHttpResult KVHttp::Perform(const TKVHttpTransfer& t)
         result.Error = QStringLiteral("Não foi possível gravar os dados recebidos: ") + t.Sink->errorString();
     } else if (code == CURLE_ABORTED_BY_CALLBACK) {
         result.Error = QStringLiteral("A operação foi cancelada.");
-    } else if (code == CURLE_HTTP_RETURNED_ERROR && !result.StatusLine.isEmpty()) {
-        result.Error = result.StatusLine;
     } else {
-        result.Error = QStringLiteral("Falha de comunicação com o servidor: ") + QString::fromUtf8(curl_easy_strerror(code));
-        const QString detail = QString::fromUtf8(errorBuffer).trimmed();
-        if (!detail.isEmpty())
-            result.Error += QStringLiteral(" (") + detail + QLatin1Char(')');
+        TKVFalhaTransferencia falha;
+        falha.Codigo = code;
+        long sistema = 0;
+        curl_easy_getinfo(h, CURLINFO_OS_ERRNO, &sistema);
+        falha.CodigoSistema = static_cast<int>(sistema);
+        falha.Servidor = QUrl(t.Url).host();
+        if (!proxy.isEmpty())
+            falha.Proxy = t.Proxy.Host.trimmed();
+        falha.Status = status;
+        falha.LinhaStatus = result.StatusLine;
+        result.Error = MotivoDaFalha(falha);
+        // The status says it all; any other failure keeps libcurl's words, for support.
+        if (code != CURLE_HTTP_RETURNED_ERROR || status < 300) {
+            const QString detail = QString::fromUtf8(errorBuffer).trimmed();
+            const QString texto = detail.isEmpty() ? QString::fromUtf8(curl_easy_strerror(code)) : detail;
+            result.Error += QStringLiteral(" (") + texto + QLatin1Char(')');
+        }
     }
     return result;
+}
+
+QString KVHttp::MotivoDoStatus(long status, const QString& linhaStatus)
+{
+    QString motivo;
+    switch (status) {
+    case 400: motivo = QStringLiteral("O servidor recusou o pedido como inválido"); break;
+    case 401: motivo = QStringLiteral("O servidor exige usuário e senha"); break;
+    case 403: motivo = QStringLiteral("O servidor negou o acesso"); break;
+    case 404:
+    case 410: motivo = QStringLiteral("O endereço não foi encontrado no servidor"); break;
+    case 407: motivo = QStringLiteral("O servidor proxy exige usuário e senha"); break;
+    case 408: motivo = QStringLiteral("O servidor não recebeu o pedido a tempo"); break;
+    case 429: motivo = QStringLiteral("O servidor recebeu pedidos demais; tente de novo mais tarde"); break;
+    case 500: motivo = QStringLiteral("O servidor teve um erro interno"); break;
+    case 502: motivo = QStringLiteral("O servidor intermediário recebeu uma resposta inválida"); break;
+    case 503: motivo = QStringLiteral("O serviço está indisponível no momento"); break;
+    case 504: motivo = QStringLiteral("O servidor intermediário não obteve resposta a tempo"); break;
+    default:
+        motivo = status >= 500   ? QStringLiteral("O servidor teve um erro")
+                 : status >= 400 ? QStringLiteral("O servidor recusou o pedido")
+                 : status >= 300 ? QStringLiteral("O servidor redirecionou o pedido")
+                                 : QStringLiteral("O servidor não enviou o conteúdo pedido");
+    }
+    const QString linha = linhaStatus.trimmed().isEmpty() ? QString::number(status) : linhaStatus.trimmed();
+    return motivo + QStringLiteral(" (HTTP ") + linha + QLatin1Char(')');
+}
+
+QString KVHttp::MotivoDaFalha(const TKVFalhaTransferencia& f)
+{
+    const QString nome = f.Servidor.isEmpty() ? QString() : QLatin1Char(' ') + f.Servidor;
+    // "O servidor www.ans.gov.br" + what it did.
+    const auto oServidor = [&nome](const char* resto) {
+        return QStringLiteral("O servidor") + nome + QString::fromUtf8(resto);
+    };
+    // A connection goes to the proxy when there is one.
+    const QString alvo =
+        f.Proxy.isEmpty() ? QStringLiteral("servidor") + nome : QStringLiteral("servidor proxy ") + f.Proxy;
+    switch (f.Codigo) {
+    case CURLE_UNSUPPORTED_PROTOCOL: return QStringLiteral("O endereço usa um protocolo que o programa não aceita");
+    case CURLE_URL_MALFORMAT: return QStringLiteral("O endereço do servidor é inválido");
+    case CURLE_COULDNT_RESOLVE_PROXY: return QStringLiteral("Não foi possível encontrar o servidor proxy ") + f.Proxy;
+    case CURLE_COULDNT_RESOLVE_HOST: return QStringLiteral("Não foi possível encontrar o servidor") + nome;
+    case CURLE_COULDNT_CONNECT:
+        switch (f.CodigoSistema) {
+        case ECONNREFUSED: return QStringLiteral("O ") + alvo + QStringLiteral(" recusou a conexão");
+        case ENETUNREACH:
+        case EHOSTUNREACH: return QStringLiteral("Não há caminho na rede até o ") + alvo;
+        case ETIMEDOUT: return QStringLiteral("O servidor não respondeu a tempo");
+        default: return QStringLiteral("Não foi possível conectar com o ") + alvo;
+        }
+    case CURLE_PROXY: return QStringLiteral("O servidor proxy ") + f.Proxy + QStringLiteral(" recusou a conexão");
+    case CURLE_OPERATION_TIMEDOUT: return QStringLiteral("O servidor não respondeu a tempo");
+    case CURLE_HTTP_RETURNED_ERROR:
+        return f.Status >= 300 ? MotivoDoStatus(f.Status, f.LinhaStatus) : oServidor(" respondeu com um erro");
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_SSL_SHUTDOWN_FAILED:
+        return QStringLiteral("Não foi possível estabelecer uma conexão segura (TLS) com o servidor") + nome;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+        return QStringLiteral("O certificado do servidor") + nome + QStringLiteral(" foi recusado");
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CRL_BADFILE: return QStringLiteral("O arquivo de autoridades certificadoras não pôde ser lido");
+    case CURLE_SSL_CERTPROBLEM: return QStringLiteral("O certificado do programa não pôde ser usado");
+    case CURLE_SSL_CLIENTCERT: return oServidor(" exige um certificado do cliente");
+    case CURLE_USE_SSL_FAILED: return oServidor(" não oferece conexão segura (TLS)");
+    case CURLE_LOGIN_DENIED: return oServidor(" recusou o usuário ou a senha");
+    case CURLE_AUTH_ERROR: return oServidor(" não aceita nenhum dos métodos de autenticação disponíveis");
+    case CURLE_REMOTE_ACCESS_DENIED: return oServidor(" negou o acesso");
+    case CURLE_WEIRD_SERVER_REPLY: return oServidor(" deu uma resposta inesperada");
+    case CURLE_GOT_NOTHING: return oServidor(" fechou a conexão sem responder");
+    case CURLE_TOO_MANY_REDIRECTS: return oServidor(" redirecionou o pedido vezes demais");
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM:
+    case CURLE_HTTP3:
+    case CURLE_QUIC_CONNECT_ERROR:
+        return QStringLiteral("A conexão com o servidor") + nome + QStringLiteral(" foi interrompida");
+    case CURLE_BAD_CONTENT_ENCODING:
+        return QStringLiteral("A resposta do servidor") + nome + QStringLiteral(" veio numa codificação desconhecida");
+    case CURLE_FILESIZE_EXCEEDED:
+        return QStringLiteral("A resposta do servidor") + nome + QStringLiteral(" excede o tamanho máximo");
+    case CURLE_WRITE_ERROR: return QStringLiteral("Não foi possível gravar os dados recebidos");
+    case CURLE_READ_ERROR: return QStringLiteral("Não foi possível ler os dados a enviar");
+    case CURLE_OUT_OF_MEMORY: return QStringLiteral("Não há memória suficiente");
+    case CURLE_ABORTED_BY_CALLBACK: return QStringLiteral("A operação foi cancelada");
+    default: return QStringLiteral("Falha de comunicação com o servidor") + nome;
+    }
 }

@@ -103,13 +103,32 @@ struct TKVHttpResult
     QString StatusLine;   // "404 Not Found"
     QList<QPair<QString, QString>> Headers;   // of the last answer, in order, as received
     QByteArray Body;
-    // Why the transfer failed, in Portuguese with libcurl's own reason; empty when it did not.
+    // Why the transfer failed: in Portuguese (KVHttp::MotivoDaFalha), libcurl's own text after
+    // it between parentheses; empty when it did not.
     QString Error;
+};
+
+// What libcurl said of a failed transfer (HTTP or mail), for the words the user reads.
+struct TKVFalhaTransferencia
+{
+    int Codigo = 0;           // the CURLcode
+    int CodigoSistema = 0;    // the system's error of a failed connection (CURLINFO_OS_ERRNO)
+    QString Servidor;         // the host of the address
+    QString Proxy;            // the proxy's host, when the transfer went through one
+    long Status = 0;          // the answer's HTTP status
+    QString LinhaStatus;      // "404 Not Found"
 };
 
 namespace KVHttp {
 // Runs the transfer; never throws for a transport failure (see TKVHttpResult::Error).
 TKVHttpResult Perform(const TKVHttpTransfer& transfer);
+// Why a transfer failed, in Portuguese and without a full stop, one wording per class of
+// failure: the name not found, the connection refused or unreachable, no answer in time, the
+// secure connection (TLS) or the server's certificate refused, an HTTP status, and so on.
+QString MotivoDaFalha(const TKVFalhaTransferencia& falha);
+// The Portuguese for an answer's HTTP status other than 200, the status after it
+// ("O endereço não foi encontrado no servidor (HTTP 404 Not Found)").
+QString MotivoDoStatus(long status, const QString& linhaStatus);
 // Calls curl_global_init once per process; the program's and the tests' main call it.
 void GlobalInit();
 } // namespace KVHttp

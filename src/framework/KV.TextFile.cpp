@@ -6,6 +6,7 @@
 #include "KV.System.Strings.h"
 
 #include <QFileInfo>
+#include <QLocale>
 #include <QStringEncoder>
 #include <algorithm>
 #include <cstring>
@@ -21,6 +22,15 @@ void AssignView(QString& target, QStringView text)
     target.resize(text.size());
     if (!text.isEmpty())
         std::memcpy(target.data(), text.data(), static_cast<size_t>(text.size()) * sizeof(QChar));
+}
+
+// The code of the first character below U+0020 of the text; -1 when it holds none.
+int ControlCharacter(const QString& text)
+{
+    for (const QChar c : text)
+        if (c.unicode() < 0x20)
+            return c.unicode();
+    return -1;
 }
 
 } // namespace
@@ -204,8 +214,21 @@ bool TKVTextFile::FillBuffer()
 
 bool TKVTextFile::ReadRawLine()
 {
+    FLineTooLong = false;
+    qsizetype from = FPos;   // the text before it holds no line break
     for (;;) {
-        const qsizetype nl = FBuffer.indexOf(QLatin1Char('\n'), FPos);
+        const qsizetype nl = FBuffer.indexOf(QLatin1Char('\n'), from);
+        if (nl < 0 && !FSourceDone && FBuffer.size() - FPos > MaxLineLength + 1) {
+            // No break within the bound (one more for a CR that ends it): the line's beginning
+            // is all that is kept of it.
+            FLineTooLong = true;
+            AssignView(FLine, QStringView(FBuffer).mid(FPos, MaxLineLength));
+            FBytesRead += static_cast<double>(FBuffer.size() - FPos);
+            FBuffer.clear();
+            FPos = 0;
+            SkipRestOfLine();
+            return true;
+        }
         if (nl >= 0 || FSourceDone) {
             const qsizetype end = nl >= 0 ? nl : FBuffer.size();
             if (nl < 0 && FPos >= end)
@@ -213,11 +236,46 @@ bool TKVTextFile::ReadRawLine()
             qsizetype stop = end;
             if (stop > FPos && FBuffer.at(stop - 1) == QLatin1Char('\r'))
                 --stop;
-            AssignView(FLine, QStringView(FBuffer).mid(FPos, stop - FPos));
+            FLineTooLong = stop - FPos > MaxLineLength;
+            AssignView(FLine, QStringView(FBuffer).mid(FPos, std::min<qsizetype>(stop - FPos, MaxLineLength)));
+            if (FLineTooLong)
+                FBytesRead += static_cast<double>(stop - FPos - FLine.size());
             FPos = nl >= 0 ? nl + 1 : end;
             return true;
         }
+        // Searched already: a long line is not searched again each time the buffer grows.
+        const qsizetype searched = FBuffer.size() - FPos;
         FillBuffer();
+        from = FPos + searched;
+    }
+}
+
+void TKVTextFile::SkipRestOfLine()
+{
+    // A line break is byte 0x0A in UTF-8 and Windows-1252 alike, and no UTF-8 sequence holds
+    // it: the bytes are searched without decoding them, and decoding starts afresh after it.
+    while (!FSourceDone) {
+        FRaw.resize(kChunk);
+        const qint64 got = FFile.read(FRaw.data(), kChunk);
+        if (got < 0)
+            throw EKVFileError(QStringLiteral("Falha ao ler o arquivo ") + FileName + QStringLiteral(": ")
+                               + FFile.errorString());
+        if (got < kChunk || FFile.atEnd())
+            FSourceDone = true;
+        const auto* begin = FRaw.constData();
+        const auto* nl = static_cast<const char*>(std::memchr(begin, '\n', static_cast<size_t>(got)));
+        if (!nl) {
+            FBytesRead += static_cast<double>(got);
+            continue;
+        }
+        FBytesRead += static_cast<double>(nl - begin);
+        FDecoder->resetState();
+        const QByteArrayView rest(nl + 1, begin + got - (nl + 1));
+        FBuffer.resize(FDecoder->requiredSpace(rest.size()));
+        QChar* end = FDecoder->appendToBuffer(FBuffer.data(), rest);
+        FBuffer.resize(end - FBuffer.constData());
+        FPos = 0;
+        return;
     }
 }
 
@@ -233,7 +291,7 @@ QString TKVTextFile::ReadLine()
         ++FCurrentLineNumber;
         if (FirstLineIsHeader && FCurrentLineNumber == 1)
             continue;
-        if (SkipBlankLines && KVString::Empty(FLine))
+        if (SkipBlankLines && !FLineTooLong && KVString::Empty(FLine))
             continue;
         return FLine;
     }
@@ -287,6 +345,11 @@ bool TKVTextFile::Validate(QStringList& values, const TTextFieldDef& fieldDefs)
                          + QString::number(fieldDefs.Fields.size()) + QLatin1Char('.'),
                      def.FieldName, QString());
             return false;
+        }
+        // Before the blank test: a control character counts as a blank there.
+        if (!CheckControlCharacter(def.FieldName, values.at(i))) {
+            result = false;
+            continue;
         }
         QString& value = values[i];
         if (!def.IsRequired && KVString::Empty(value))
@@ -351,6 +414,31 @@ bool TKVTextFile::Validate(QStringList& values, const TTextFieldDef& fieldDefs)
     return result;
 }
 
+bool TKVTextFile::CheckControlCharacters(const QStringList& values, const TTextFieldDef& fieldDefs)
+{
+    FAlertList.Clear();
+    bool result = true;
+    const qsizetype n = std::min<qsizetype>(values.size(), fieldDefs.Fields.size());
+    for (qsizetype i = 0; i < n; ++i)
+        result = CheckControlCharacter(fieldDefs.Fields.at(i).FieldName, values.at(i)) && result;
+    return result;
+}
+
+bool TKVTextFile::CheckControlCharacter(const QString& fieldName, const QString& value)
+{
+    const int code = ControlCharacter(value);
+    if (code < 0)
+        return true;
+    auto alert = std::make_unique<TKVAlert>(TAlertType::atError,
+                                            QStringLiteral("O campo  ") + fieldName
+                                                + QStringLiteral(" contém um caractere de controle (código ")
+                                                + QString::number(code) + QStringLiteral(")."));
+    alert->Field = fieldName;
+    alert->Content = value;
+    FAlertList.AddAlert(std::move(alert));
+    return false;
+}
+
 // ---------------------------------------------------------------------------------------------
 // TKVDelimitedTextFile
 
@@ -359,6 +447,11 @@ TKVDelimitedTextFile::TKVDelimitedTextFile() = default;
 QString TKVDelimitedTextFile::ReadLine()
 {
     TKVTextFile::ReadLine();
+    // A line cut at the bound has no values to split: they would be a part of them.
+    if (LineTooLong()) {
+        FValues.clear();
+        return FLine;
+    }
     if (AutomaticFillFields)
         return FillFields();
     return FLine;
@@ -509,14 +602,26 @@ std::optional<TKVLinhaCSV> TKVLeitorCSV::Proxima()
         texto = texto.trimmed();
         // A line of delimiters and blanks alone (a spreadsheet's empty row) is a blank line.
         const QChar delimitador = FArquivo.Delimiter;
-        if (std::all_of(texto.cbegin(), texto.cend(), [delimitador](QChar c) { return c == delimitador || c.unicode() <= 32; }))
+        // A line cut at the bound is not known to be blank.
+        if (!FArquivo.LineTooLong()
+            && std::all_of(texto.cbegin(), texto.cend(), [delimitador](QChar c) { return c == delimitador || c.unicode() <= 32; }))
             continue;
         TKVLinhaCSV linha;
         linha.Numero = FArquivo.GetCurrentLineNumber();
         linha.Texto = texto;
-        Separar(linha);
+        if (FArquivo.LineTooLong())
+            linha.Critica = CriticaLinhaLonga(linha.Numero);
+        else
+            Separar(linha);
         return linha;
     }
+}
+
+QString TKVLeitorCSV::CriticaLinhaLonga(int numero)
+{
+    return QStringLiteral("Linha ") + QString::number(numero) + QStringLiteral(": a linha tem mais de ")
+           + QLocale(QLocale::Portuguese, QLocale::Brazil).toString(TKVTextFile::MaxLineLength)
+           + QStringLiteral(" caracteres");
 }
 
 void TKVLeitorCSV::Separar(TKVLinhaCSV& linha)

@@ -76,12 +76,18 @@ public:
 };
 
 // A text file read line by line through a large buffer, in the encoding KVDetectarCodificacao
-// finds (the byte-order mark is not part of the text); lines end in CR LF or LF. Files written
-// through it are Windows-1252. Values of a line are checked against their definitions into the
-// file's alert list.
+// finds (the byte-order mark is not part of the text); lines end in CR LF or LF. A line longer
+// than MaxLineLength characters is never held whole: its first MaxLineLength characters are the
+// line, LineTooLong() says so, and the rest of it is passed over unread up to the next line
+// break, so a file without line breaks costs neither memory nor time. Files written through it
+// are Windows-1252. Values of a line are checked against their definitions into the file's alert
+// list.
 class TKVTextFile
 {
 public:
+    // Far above the longest line of any layout the imports read.
+    static constexpr int MaxLineLength = 65536;
+
     TKVTextFile();
     TKVTextFile(const QString& fileName, TModeFile mode);
     virtual ~TKVTextFile();
@@ -96,6 +102,8 @@ public:
     bool HasError = false;
 
     const QString& Line() const { return FLine; }
+    // The line last read was longer than MaxLineLength: Line() holds its beginning only.
+    bool LineTooLong() const { return FLineTooLong; }
 
     // Raises EKVFileError "O arquivo não existe <name>" for a missing file in read mode. Any
     // other failure gives false, with OpenErrorCaption()/OpenErrorText() for the caller's box.
@@ -117,8 +125,13 @@ public:
     // Checks value i against definition i (see the messages in the implementation); values of
     // integer, decimal and truncated text columns are replaced by their corrected form. True
     // only when no alert was added. A line with fewer values than definitions gets one error
-    // for the first missing column.
+    // for the first missing column. A value holding a control character gets the error of
+    // CheckControlCharacters and no other check.
     bool Validate(QStringList& values, const TTextFieldDef& fieldDefs);
+    // The values of the definitions that hold a character below U+0020, one error each naming
+    // the field and the character's code: no file the system writes can carry one, so a value
+    // stored with it would differ from what reaches the regulator. True when none does.
+    bool CheckControlCharacters(const QStringList& values, const TTextFieldDef& fieldDefs);
 
 protected:
     QString FLine;
@@ -126,6 +139,9 @@ protected:
 private:
     bool ReadRawLine();
     bool FillBuffer();
+    void SkipRestOfLine();
+    // False, with its error added, when the value holds a control character.
+    bool CheckControlCharacter(const QString& fieldName, const QString& value);
 
     QFile FFile;
     double FBytesFile = -1;
@@ -138,6 +154,7 @@ private:
     std::unique_ptr<QStringDecoder> FDecoder;
     QString FBuffer;          // decoded text not yet consumed, from FPos
     qsizetype FPos = 0;
+    bool FLineTooLong = false;
     bool FSourceDone = true;
     QByteArray FRaw;
 };
@@ -178,6 +195,9 @@ struct TKVLinhaCSV
     int Numero = 0;        // physical line number (a header and blank lines counted)
     QString Texto;         // the line as read, trimmed, without a byte-order mark
     QStringList Valores;   // its values, as the delimited file splits them
+    // Why the line cannot be taken whatever its values say (a line longer than the reader's
+    // bound: Texto is its beginning and it has no values); empty for a line to check.
+    QString Critica;
 };
 
 // The one reader of the imports' delimited files: the encoding detected, a declared header and
@@ -193,8 +213,11 @@ public:
     bool Abrir(const QString& nomeArquivo);
     const QString& ErroAbertura() const { return FErroAbertura; }
     // The next line; nullopt at the end of the file. Its values are split under the definitions
-    // the file holds then (they decide how many empty values at the end are kept).
+    // the file holds then (they decide how many empty values at the end are kept). A line longer
+    // than the bound comes with Critica "Linha N: a linha tem mais de 65.536 caracteres".
     std::optional<TKVLinhaCSV> Proxima();
+    // The critique of a line longer than the bound.
+    static QString CriticaLinhaLonga(int numero);
     // Splits the line again, after the definitions changed.
     void Separar(TKVLinhaCSV& linha);
     // Percentage of the file read.

@@ -125,6 +125,10 @@ void TImportaBeneficiario::GravarRegistro()
     const auto rejeitar = [&](const QString& critica) {
         Rejeitar({linha.Numero, linha.Texto, model.ID_BENEFICIARIO, model.NOME, model.CCO, model.CPF, {}}, critica);
     };
+    if (!linha.Critica.isEmpty()) {
+        rejeitar(linha.Critica);
+        return;
+    }
     const QString numero = QString::number(linha.Numero);
     const QStringList& valores = linha.Valores;
     if (valores.size() != kCampos) {
@@ -133,6 +137,11 @@ void TImportaBeneficiario::GravarRegistro()
         return;
     }
     ++FLinhasCertas;
+    TKVDelimitedTextFile& arquivo = run.Leitor.Arquivo();
+    if (!arquivo.CheckControlCharacters(valores, arquivo.fieldDefs())) {
+        Rejeitar({linha.Numero, linha.Texto, {}, {}, {}, {}, {}}, arquivo.GetAlertList());
+        return;
+    }
     for (int i = 0; i < kCampos - 1; ++i) {
         const TKVColuna<M>* c = run.Colunas[i];
         const QString v = valores.at(i).trimmed();

@@ -60,8 +60,19 @@ std::optional<TLinhaMovimentoCSV> TLeitorMovimentoCSV::Proxima()
 bool TLeitorMovimentoCSV::Checar(TLinhaMovimentoCSV& linha)
 {
     FAlertas.Clear();
+    if (!linha.Critica.isEmpty()) {
+        FAlertas.AddError(linha.Critica);
+        return false;
+    }
     const QString numero = QString::number(linha.Numero);
+    TKVDelimitedTextFile& arquivo = FLeitor.Arquivo();
     if (linha.Tipo == 0) {
+        // Every kind's layout starts with the kind: a control character there is said as such.
+        UsarLayout(1);
+        if (!arquivo.CheckControlCharacters(linha.Valores.mid(0, 1), arquivo.fieldDefs())) {
+            FAlertas.AddAlertList(&arquivo.GetAlertList());
+            return false;
+        }
         const QString primeiro = linha.Valores.isEmpty() ? QString() : linha.Valores.first().trimmed();
         FAlertas.AddError(QStringLiteral("A linha ") + numero
                           + QStringLiteral(" não começa por um tipo de movimento válido (1 a 5): \"") + primeiro.left(20)
@@ -77,7 +88,6 @@ bool TLeitorMovimentoCSV::Checar(TLinhaMovimentoCSV& linha)
                           + QStringLiteral(" campos, porém contém ") + QString::number(encontrado));
         return false;
     }
-    TKVDelimitedTextFile& arquivo = FLeitor.Arquivo();
     TTextFieldDef definicoes;
     definicoes.Fields = arquivo.fieldDefs().Fields.mid(0, encontrado);
     if (!arquivo.Validate(linha.Valores, definicoes)) {

@@ -81,6 +81,10 @@ void TImportaPlano::GravarRegistro()
     TKVLinhaCSV& linha = *run.Linha;
     TKVDelimitedTextFile& arquivo = run.Leitor.Arquivo();
     const TKVRegistroRejeitado rejeitado{linha.Numero, linha.Texto, {}, {}, {}, {}, {}};
+    if (!linha.Critica.isEmpty()) {
+        Rejeitar(rejeitado, linha.Critica);
+        return;
+    }
     if (!arquivo.Validate(linha.Valores, arquivo.fieldDefs())) {
         Rejeitar(rejeitado, arquivo.GetAlertList());
         return;

@@ -1,5 +1,6 @@
 #include "KV.ClientSmtp.h"
 
+#include "KV.Http.h"
 #include "KV.System.Exceptions.h"
 
 #include <QBuffer>
@@ -36,6 +37,7 @@ struct TSessao
     const std::atomic_bool* canceled = nullptr;
     // Off from QUIT on: its reply explains nothing.
     bool gravando = true;
+    bool respondeu = false;   // some reply came (the greeting first)
     bool envelopeIniciado = false;
     QByteArray ultimaResposta;
     QByteArray ultimoComando;
@@ -48,6 +50,7 @@ int debugCallback(CURL*, curl_infotype type, char* data, size_t size, void* user
         return 0;
     const QByteArray text(data, static_cast<qsizetype>(size));
     if (type == CURLINFO_HEADER_IN) {
+        sessao->respondeu = true;
         // Only a refusal (4xx, 5xx) says why something failed.
         for (const QByteArray& line : text.split('\n'))
             if (line.startsWith('4') || line.startsWith('5'))
@@ -297,37 +300,19 @@ void anexar(TCurl& curl, const TAnexo& anexo)
     }
 }
 
-QString motivoConexao(CURLcode code)
+// Before the envelope: the connection, the greeting, the secure channel or the login.
+QString motivoConexao(const TKVFalhaTransferencia& falha, bool conectou, const TSessao& sessao)
 {
-    switch (code) {
-    case CURLE_COULDNT_RESOLVE_HOST:
-        return QStringLiteral("O servidor não foi encontrado.");
-    case CURLE_COULDNT_CONNECT:
-        return QStringLiteral("Não foi possível conectar ao servidor.");
-    case CURLE_OPERATION_TIMEDOUT:
-        return QStringLiteral("O servidor não respondeu no tempo esperado.");
-    case CURLE_USE_SSL_FAILED:
-        return QStringLiteral("O servidor não oferece conexão criptografada (STARTTLS).");
-    case CURLE_PEER_FAILED_VERIFICATION:
-        return QStringLiteral("O certificado do servidor não pôde ser verificado.");
-    case CURLE_SSL_CONNECT_ERROR:
-        return QStringLiteral("Não foi possível estabelecer a conexão criptografada.");
-    case CURLE_SSL_CACERT_BADFILE:
-        return QStringLiteral("O arquivo de autoridades certificadoras não pôde ser lido.");
-    case CURLE_LOGIN_DENIED:
-        return QStringLiteral("O servidor recusou o usuário ou a senha.");
-    case CURLE_AUTH_ERROR:
-        return QStringLiteral("O servidor não aceita nenhum dos métodos de autenticação disponíveis.");
-    case CURLE_RECV_ERROR:
-    case CURLE_SEND_ERROR:
-    case CURLE_GOT_NOTHING:
-        return QStringLiteral("A conexão com o servidor foi interrompida.");
-    default:
-        return QString();
-    }
+    // Connected, but no greeting came: whatever listens there is no mail server.
+    const bool calado = falha.Codigo == CURLE_OPERATION_TIMEDOUT || falha.Codigo == CURLE_GOT_NOTHING
+                        || falha.Codigo == CURLE_RECV_ERROR;
+    if (conectou && !sessao.respondeu && calado)
+        return QStringLiteral("O servidor ") + falha.Servidor
+               + QStringLiteral(" aceitou a conexão, mas não se apresentou como servidor de e-mail.");
+    return KVHttp::MotivoDaFalha(falha) + QLatin1Char('.');
 }
 
-QString motivoEnvio(CURLcode code, const TSessao& sessao)
+QString motivoEnvio(const TKVFalhaTransferencia& falha, const TSessao& sessao)
 {
     const QByteArray comando = sessao.ultimoComando.toUpper();
     if (comando.startsWith("RCPT TO:"))
@@ -336,28 +321,27 @@ QString motivoEnvio(CURLcode code, const TSessao& sessao)
     if (comando.startsWith("MAIL FROM:"))
         return QStringLiteral("O servidor recusou o remetente ")
                + QString::fromUtf8(sessao.ultimoComando.mid(10).trimmed()) + QLatin1Char('.');
-    if (code == CURLE_OPERATION_TIMEDOUT)
-        return QStringLiteral("O servidor não respondeu no tempo esperado.");
     // A file removed or unreadable after the check: the server got no complete message.
-    if (code == CURLE_READ_ERROR)
+    if (falha.Codigo == CURLE_READ_ERROR)
         return QStringLiteral("Não foi possível ler um dos anexos.");
+    if (falha.Codigo == CURLE_OPERATION_TIMEDOUT || falha.Codigo == CURLE_SEND_ERROR || falha.Codigo == CURLE_RECV_ERROR
+        || falha.Codigo == CURLE_GOT_NOTHING)
+        return KVHttp::MotivoDaFalha(falha) + QLatin1Char('.');
     return QStringLiteral("O servidor não aceitou a mensagem.");
 }
 
-[[noreturn]] void falhar(CURLcode code, const char* detalhe, const TSessao& sessao)
+[[noreturn]] void falhar(const TKVFalhaTransferencia& falha, bool conectou, const char* detalhe, const TSessao& sessao)
 {
-    if (code == CURLE_ABORTED_BY_CALLBACK)
+    if (falha.Codigo == CURLE_ABORTED_BY_CALLBACK)
         throw EKVException(TKVClientSmtp::MensagemCancelado());
     QStringList partes;
-    const bool conexao = !sessao.envelopeIniciado;
-    const QString motivo = conexao ? motivoConexao(code) : motivoEnvio(code, sessao);
-    if (!motivo.isEmpty())
-        partes << motivo;
-    partes << QString::fromUtf8(*detalhe ? detalhe : curl_easy_strerror(code));
+    partes << (sessao.envelopeIniciado ? motivoEnvio(falha, sessao) : motivoConexao(falha, conectou, sessao));
+    partes << QString::fromUtf8(*detalhe ? detalhe : curl_easy_strerror(static_cast<CURLcode>(falha.Codigo)));
     if (!sessao.ultimaResposta.isEmpty())
         partes << QStringLiteral("Resposta do servidor: ") + QString::fromUtf8(sessao.ultimaResposta);
     const QString texto = partes.join(kCrLf);
-    if (conexao)
+    // Only a refused login is an authentication failure; every other fault says its own.
+    if (falha.Codigo == CURLE_LOGIN_DENIED || falha.Codigo == CURLE_AUTH_ERROR)
         throw EKVException(TKVClientSmtp::MensagemFalhaAutenticacao() + kCrLf + kCrLf + texto);
     throw EKVException(texto);
 }
@@ -460,9 +444,17 @@ bool TKVClientSmtp::Send(const TKVMailMessage& message, const std::atomic_bool* 
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, &sessao);
 
     const CURLcode code = curl_easy_perform(h);
+    TKVFalhaTransferencia falha;
+    falha.Codigo = code;
+    falha.Servidor = host;
+    long sistema = 0;
+    curl_easy_getinfo(h, CURLINFO_OS_ERRNO, &sistema);
+    falha.CodigoSistema = static_cast<int>(sistema);
+    curl_off_t conexao = 0;
+    curl_easy_getinfo(h, CURLINFO_CONNECT_TIME_T, &conexao);
     curl.Encerrar();
     if (code != CURLE_OK)
-        falhar(code, detalhe, sessao);
+        falhar(falha, conexao > 0, detalhe, sessao);
     return true;
 }
 

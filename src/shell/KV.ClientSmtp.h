@@ -44,17 +44,18 @@ public:
 
     // Sends the message; true once the server took it. Every failure throws EKVException:
     // before any connection for a missing attachment file ("Anexo de arquivo não encontrado: "
-    // + name) or an address that cannot be sent to; "Falha de autenticação, verifique as
-    // configurações do SMTP." + CR LF CR LF + the reason when the server could not be reached,
-    // the secure connection or the login failed; the reason alone when the server refused the
-    // message afterwards (a recipient, the data). A set canceled flag stops the exchange
-    // (MensagemCancelado). The message is not changed.
+    // + name) or an address that cannot be sent to; afterwards the reason in Portuguese, one
+    // per kind of fault (the server not found, refused or silent, no greeting, the secure
+    // connection refused, a refused sender or recipient, the data refused), then libcurl's text
+    // and the server's last refusal, one a line; only a refused login begins with "Falha de
+    // autenticação, verifique as configurações do SMTP." + CR LF CR LF. A set canceled flag
+    // stops the exchange (MensagemCancelado). The message is not changed.
     bool Send(const TKVMailMessage& message, const std::atomic_bool* canceled = nullptr) const;
     // The plain-text message from From: false, with the reason in LastError(), on any failure.
     bool Send(const TKVMailData& message) override;
     const QString& LastError() const { return FLastError; }
 
-    // The text that begins every connection and login failure.
+    // The text that begins a refused login.
     static QString MensagemFalhaAutenticacao();
     // The error of a send stopped through the canceled flag.
     static QString MensagemCancelado();

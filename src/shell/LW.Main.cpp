@@ -10,6 +10,7 @@
 #include "LW.AppDBInfo.h"
 #include "KV.Data.h"
 #include "KV.DBUpdate.h"
+#include "KV.Data.Motivo.h"
 #include "KV.IO.Motivo.h"
 #include "KV.IO.Seguro.h"
 
@@ -159,8 +160,7 @@ QString TLWMain::MensagemFalhaAbrir(const QString& database, const QString& mess
     else if (has("No such file"))
         cause = QStringLiteral("O arquivo não foi encontrado.");
     else if (has("read-write access") || has("read-only") || (has("Permission denied") && !readOnly.isEmpty()))
-        cause = (readOnly.isEmpty() ? QStringLiteral("O arquivo do banco de dados é somente leitura.") : readOnly)
-                + QStringLiteral(" O sistema precisa gravar no banco de dados para abri-lo.");
+        cause = KVMotivoMotor::BancoSomenteLeitura(database);
     else if (has("Permission denied"))
         cause = QStringLiteral("Você não tem permissão para abrir este arquivo.");
     else if (has("lock") || has("in use") || has("shutdown"))

@@ -126,9 +126,12 @@ void TKVImportacao::Rejeitar(const TKVRegistroRejeitado& registro, const TKVAler
         return;
     }
     const QString linha = QString::number(registro.Linha);
+    const QString prefixo = QStringLiteral("Linha ") + linha + QStringLiteral(": ");
     for (int i = 0; i < criticas.Count(); ++i) {
         TKVAlert alerta = criticas.GetAlert(i);
-        alerta.Text = QStringLiteral("Linha ") + linha + QStringLiteral(": ") + alerta.Text;
+        // A critique that already names its line keeps its text.
+        if (!alerta.Text.startsWith(prefixo))
+            alerta.Text = prefixo + alerta.Text;
         alerta.Moviment = linha;
         FAlertList.AddAlert(alerta);
     }

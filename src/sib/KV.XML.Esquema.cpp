@@ -294,9 +294,8 @@ std::optional<QByteArray> buscar(const TKVXMLEsquemaConfig& config, QUrl url, co
             continue;
         }
         if (resposta.Status != 200) {
-            falha = QStringLiteral("O servidor respondeu \"%1\" ao pedido de %2.")
-                        .arg(resposta.StatusLine.isEmpty() ? QString::number(resposta.Status) : resposta.StatusLine,
-                             url.toString());
+            falha = QStringLiteral("%1. Endereço: %2")
+                        .arg(KVHttp::MotivoDoStatus(resposta.Status, resposta.StatusLine), url.toString());
             return std::nullopt;
         }
         return resposta.Body;

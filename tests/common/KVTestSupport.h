@@ -15,4 +15,10 @@ QByteArray fileMd5(const QString& path);
 // The id of a process that ran and is gone (as a killed run of the program is).
 qint64 deadPid();
 
+// The process's peak resident size in KiB (VmHWM) since it started or since the last
+// resetPeakResident; -1 when the system does not tell it.
+qint64 peakResidentKiB();
+// Makes the present resident size the peak; false where the system does not allow it.
+bool resetPeakResident();
+
 } // namespace kvtest

@@ -61,13 +61,13 @@ void KVUpgradedDatabaseTest::SetUp()
     SetWorking(kOperadora, kTrimestre);
 }
 
-QString KVUpgradedDatabaseTest::AbrirCopia(const QString& nome)
+QString KVUpgradedDatabaseTest::AbrirCopia(const QString& nome, const QString& pasta)
 {
     dmdb = nullptr;
     dm.reset();
     TKVDBConnection::GetInstance()->GetConnection()->Disconnect();
     const QString master = KVUpgradedMasterDatabase();
-    const QString arquivo = QDir(dir.path()).filePath(nome);
+    const QString arquivo = QDir(pasta.isEmpty() ? dir.path() : pasta).filePath(nome);
     if (!QFile::copy(master, arquivo)) {
         ADD_FAILURE() << "could not copy the master database to " << arquivo.toStdString();
         return {};

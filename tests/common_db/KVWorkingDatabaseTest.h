@@ -26,8 +26,8 @@ protected:
     void TearDown() override;
 
     // Closes the database in use and opens, in its place, a new copy of the upgraded master
-    // named nome in the test's folder; its path.
-    QString AbrirCopia(const QString& nome);
+    // named nome in the test's folder (or in pasta); its path.
+    QString AbrirCopia(const QString& nome, const QString& pasta = {});
 
     // Runs one statement on the default connection with bound values; fails the test on error.
     void Exec(const QString& sql, const QVariantList& values = {});

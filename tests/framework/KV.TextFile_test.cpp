@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <tuple>
+
 namespace {
 
 const QString kBreak = QStringLiteral("\r\n");
@@ -94,6 +96,16 @@ const ReadCase kCases[] = {
     {"Utf8WithBom", "\xef\xbb\xbf" "1;JO\xc3\x83O;;;\n", false, false, {V({"1", "JOÃO", "", "", ""})}, {{}}},
     // Bytes that are valid UTF-8 and Windows-1252 alike are taken as UTF-8.
     {"ValidUtf8IsUtf8", "1;\xc3\x83\xc2\xa9;;;\n", false, false, {V({"1", "Ã©", "", "", ""})}, {{}}},
+    // No file the system writes can carry a control character: each field that holds one says so.
+    {"TabInAName", "1;ANA\tMARIA;;;\n", false, false, {V({"1", "ANA\tMARIA", "", "", ""})},
+     {{QStringLiteral("O campo  NOME contém um caractere de controle (código 9).")}}},
+    {"EscapeInAnInteger", "1;A;1\x1b" "2;;\n", false, false, {V({"1", "A", "1\x1b" "2", "", ""})},
+     {{QStringLiteral("O campo  QTD contém um caractere de controle (código 27).")}}},
+    {"VerticalTabInADate", "1;A;;;01/02/2020\v\n", false, false, {V({"1", "A", "", "", "01/02/2020\v"})},
+     {{QStringLiteral("O campo  DATA contém um caractere de controle (código 11).")}}},
+    {"ControlsInTwoFields", "1;\x01" "A;\x02;;\n", false, false, {V({"1", "\x01" "A", "\x02", "", ""})},
+     {{QStringLiteral("O campo  NOME contém um caractere de controle (código 1)."),
+       QStringLiteral("O campo  QTD contém um caractere de controle (código 2).")}}},
 };
 
 class ReaderTest : public ::testing::TestWithParam<ReadCase>
@@ -387,4 +399,122 @@ TEST(TKVLeitorCSV, AMissingFileIsSaid)
     const QString nome = QDir(dir.path()).filePath(QStringLiteral("nao.csv"));
     EXPECT_FALSE(leitor.Abrir(nome));
     EXPECT_EQ(leitor.ErroAbertura(), QStringLiteral("O arquivo não existe ") + nome);
+}
+
+namespace {
+
+const int kBound = TKVTextFile::MaxLineLength;
+
+struct LongLineCase
+{
+    const char* name;
+    QByteArray bytes;
+    // Of each line read: its length, whether it was over the bound, and its first character.
+    QList<std::tuple<int, bool, char>> lines;
+};
+
+QByteArray Chars(int count, char c) { return QByteArray(count, c); }
+
+const LongLineCase kLongLines[] = {
+    {"AtTheBoundWithCrLf", Chars(kBound, 'a') + "\r\nb\r\n", {{kBound, false, 'a'}, {1, false, 'b'}}},
+    {"AtTheBoundWithoutBreakAtTheEnd", Chars(kBound, 'a'), {{kBound, false, 'a'}}},
+    {"OneOverTheBound", Chars(kBound + 1, 'a') + "\r\nb\r\n", {{kBound, true, 'a'}, {1, false, 'b'}}},
+    {"OneOverTheBoundAtTheEnd", "b\n" + Chars(kBound + 1, 'a'), {{1, false, 'b'}, {kBound, true, 'a'}}},
+    {"ACrBeforeTheBreakIsNoCharacter", Chars(kBound, 'a') + "\r\n" + Chars(3, 'c'),
+     {{kBound, false, 'a'}, {3, false, 'c'}}},
+    // The CR is the last byte of the first read chunk, its LF the first of the next one.
+    {"ACrEndingAReadChunk", Chars(1024 * 1024 - kBound - 2, 'z') + "\n" + Chars(kBound, 'a') + "\r\nb",
+     {{kBound, true, 'z'}, {kBound, false, 'a'}, {1, false, 'b'}}},
+    // Longer than a read chunk, so the break comes in a chunk never decoded.
+    {"OverSeveralChunks", "x\n" + Chars(3 * 1024 * 1024 + 5, 'a') + "\nb;c\n",
+     {{1, false, 'x'}, {kBound, true, 'a'}, {3, false, 'b'}}},
+    {"NoBreakAtAll", Chars(5 * 1024 * 1024, 'a'), {{kBound, true, 'a'}}},
+    {"TwoLongLinesInARow", Chars(kBound * 2, 'a') + "\n" + Chars(kBound * 3, 'b') + "\nc",
+     {{kBound, true, 'a'}, {kBound, true, 'b'}, {1, false, 'c'}}},
+};
+
+class LongLineTest : public ::testing::TestWithParam<LongLineCase>
+{
+};
+
+} // namespace
+
+// A line longer than the bound is its beginning only, and the lines after it are read whole.
+TEST_P(LongLineTest, ALongLineIsItsBeginningAndTheNextLinesFollow)
+{
+    const LongLineCase& c = GetParam();
+    QTemporaryDir dir;
+    TKVTextFile reader(WriteFile(dir, c.bytes), TModeFile::tmfOpenRead);
+    ASSERT_TRUE(reader.Open());
+    QList<std::tuple<int, bool, char>> lines;
+    while (!reader.Eof()) {
+        const QString line = reader.ReadLine();
+        lines.append({int(line.size()), reader.LineTooLong(), line.isEmpty() ? '\0' : char(line.front().unicode())});
+    }
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(reader.GetCurrentLineNumber(), c.lines.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(TKVTextFile, LongLineTest, ::testing::ValuesIn(kLongLines),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// After a long line of UTF-8 the next lines decode afresh, even when a character of the long
+// line was cut by the end of a read chunk.
+TEST(TKVTextFile, Utf8AfterALongLineDecodesAfresh)
+{
+    QTemporaryDir dir;
+    QByteArray longa;
+    while (longa.size() < 2 * 1024 * 1024)
+        longa += "ÇÃO ";
+    const QByteArray bytes = "\xef\xbb\xbf" "1;JOÃO\r\n" + longa + "\r\n2;CONCEIÇÃO\r\n";
+    TKVTextFile reader(WriteFile(dir, bytes), TModeFile::tmfOpenRead);
+    ASSERT_TRUE(reader.Open());
+    EXPECT_EQ(reader.ReadLine(), QStringLiteral("1;JOÃO"));
+    EXPECT_EQ(reader.ReadLine(), QString::fromUtf8(longa.left(2 * kBound)).left(kBound));
+    EXPECT_TRUE(reader.LineTooLong());
+    EXPECT_EQ(reader.ReadLine(), QStringLiteral("2;CONCEIÇÃO"));
+    EXPECT_FALSE(reader.LineTooLong());
+    EXPECT_TRUE(reader.Eof());
+}
+
+// The imports' reader hands a long line on with its critique and no values; a header or the
+// blank test never swallows it.
+TEST(TKVLeitorCSV, ALongLineComesWithItsCritique)
+{
+    QTemporaryDir dir;
+    const QByteArray bytes = "CODIGO;NOME\r\n1;ANA\r\n" + Chars(kBound + 10, ' ') + "X;Y\r\n" + Chars(kBound + 1, ';')
+                             + "\r\n2;BIA\r\n";
+    TKVLeitorCSV leitor(true);
+    ASSERT_TRUE(leitor.Abrir(WriteFile(dir, bytes)));
+    QStringList lidas;
+    while (std::optional<TKVLinhaCSV> l = leitor.Proxima())
+        lidas << QString::number(l->Numero) + QLatin1Char('|') + l->Valores.join(QLatin1Char(',')) + QLatin1Char('|')
+                     + QString::number(l->Texto.size()) + QLatin1Char('|') + l->Critica;
+    EXPECT_EQ(lidas, (QStringList{"2|1,ANA|5|", "3||0|Linha 3: a linha tem mais de 65.536 caracteres",
+                                  QStringLiteral("4||%1|Linha 4: a linha tem mais de 65.536 caracteres").arg(kBound),
+                                  "5|2,BIA|5|"}));
+}
+
+// Every control character of the values is said with its field, and checked before anything
+// else: alone it is no blank.
+TEST(TKVTextFile, ControlCharactersAreSaidWithTheirField)
+{
+    TKVDelimitedTextFile reader;
+    reader.FillTextFieldDef(Layout(), kCols);
+    const QString nul(QChar(0));
+    const QStringList values = {QStringLiteral("1\x1f"), QStringLiteral("AN") + nul + QStringLiteral("A"),
+                                QStringLiteral("\x07"), QStringLiteral("1\r5"), QStringLiteral("01/02/2020")};
+    EXPECT_FALSE(reader.CheckControlCharacters(values, reader.fieldDefs()));
+    QStringList alerts;
+    for (int i = 0; i < reader.GetAlertList().Count(); ++i) {
+        const TKVAlert& a = reader.GetAlertList().GetAlert(i);
+        alerts << a.Field + QLatin1Char('|') + a.Text + QLatin1Char('|') + QString::number(a.Content.size());
+    }
+    EXPECT_EQ(alerts, (QStringList{"CODIGO|O campo  CODIGO contém um caractere de controle (código 31).|2",
+                                   "NOME|O campo  NOME contém um caractere de controle (código 0).|4",
+                                   "QTD|O campo  QTD contém um caractere de controle (código 7).|1",
+                                   "VALOR|O campo  VALOR contém um caractere de controle (código 13).|3"}));
+    const QStringList limpos = {QStringLiteral("1"), QStringLiteral("JOSÉ ÇÃ"), QString(), QString(), QString()};
+    EXPECT_TRUE(reader.CheckControlCharacters(limpos, reader.fieldDefs()));
+    EXPECT_EQ(reader.GetAlertList().Count(), 0);
 }

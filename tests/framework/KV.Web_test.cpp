@@ -55,13 +55,16 @@ TEST(KVWeb, DownloadWritesTheExactBodyAndNothingOnFailure)
     missing.Body = "pagina de erro";
     server.Queue(missing);
     EXPECT_EQ(downloadError(server.BaseUrl() + QStringLiteral("/nada"), target),
-              QStringLiteral("Ocorreu um erro durante o download: 404 Not Found"));
+              QStringLiteral("Ocorreu um erro durante o download: O endereço não foi encontrado no servidor "
+                             "(HTTP 404 Not Found)"));
     EXPECT_EQ(kvtest::readFile(target), bytes);   // the earlier file is untouched
 
     const QString fresh = dir.filePath(QStringLiteral("novo.bin"));
     const QString refused = downloadError(
         QStringLiteral("http://127.0.0.1:%1/x").arg(KVTestHttpServer::UnusedPort()), fresh);
-    EXPECT_TRUE(refused.startsWith(QStringLiteral("Ocorreu um erro durante o download: "))) << refused.toStdString();
+    EXPECT_TRUE(refused.startsWith(QStringLiteral("Ocorreu um erro durante o download: O servidor 127.0.0.1 recusou a "
+                                                  "conexão (")))
+        << refused.toStdString();
     EXPECT_FALSE(QFile::exists(fresh));
     EXPECT_FALSE(TKVWeb::DownloadFile(QStringLiteral("http://127.0.0.1:%1/x").arg(KVTestHttpServer::UnusedPort()), fresh));
     EXPECT_FALSE(QFile::exists(fresh));

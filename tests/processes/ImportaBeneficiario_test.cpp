@@ -2,6 +2,12 @@
 #include "ImportaTestDatabase.h"
 #include "ObservadorTeste.h"
 #include "KV.System.Exceptions.h"
+#include "KV.Data.Unidac.h"
+#include "KVTestDisco.h"
+#include "KVTestSupport.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -85,6 +91,20 @@ const LinhaCase kLinhas[] = {
     {"TheRulesCritique", Linha("A1", "ERRO E AVISO"), true, {},
      {"1|1234|ERRO E AVISO|Erro", "1|4321|ERRO E AVISO|Aviso"}},
     {"NoRulesWhenImportingWithErrors", Linha("A1", "ERRO"), false, {"ERRO|1|1980-02-01|1|355030|S|1000000000A1"}, {}},
+    // No file the system writes can carry a control character: the line is refused, with or
+    // without the rules.
+    {"ANulInTheName", Campo(Linha("A1", "ANA"), 5, QStringLiteral("AN") + QChar(0) + QStringLiteral("A")), true, {},
+     {"1|0000|O campo  NOME contém um caractere de controle (código 0).|Erro"}},
+    {"ATabInTheName", Campo(Linha("A1", "ANA"), 5, QStringLiteral("ANA\tMARIA")), false, {},
+     {"1|0000|O campo  NOME contém um caractere de controle (código 9).|Erro"}},
+    {"AControlInTheCode", Campo(Linha("A1", "ANA"), 18, QStringLiteral("A\x01")), true, {},
+     {"1|0000|O campo  ID_BENEFICIARIO contém um caractere de controle (código 1).|Erro"}},
+    {"AnEscapeInTheCpf", Campo(Linha("A1", "ANA"), 1, QStringLiteral("123\x1b" "45678909")), false, {},
+     {"1|0000|O campo  CPF contém um caractere de controle (código 27).|Erro"}},
+    {"TwoFieldsTwoCritiques",
+     Campo(Campo(Linha("A1", "ANA"), 5, QStringLiteral("ANA\x1f")), 18, QStringLiteral("\x02")), true, {},
+     {"1|0000|O campo  NOME contém um caractere de controle (código 31).|Erro",
+      "1|0000|O campo  ID_BENEFICIARIO contém um caractere de controle (código 2).|Erro"}},
 };
 
 class ImportaBeneficiarioLinha : public ImportaBeneficiarioTest, public ::testing::WithParamInterface<LinhaCase>
@@ -218,6 +238,106 @@ TEST_F(ImportaBeneficiarioTest, AnExceptionRestoresTheOldRegister)
         EXPECT_EQ(Scalar(QStringLiteral("select NOME from Beneficiario where ID_OPERADORA = ?"), {kOperadora}).toString(),
                   QStringLiteral("ANTIGO"));
     }
+}
+
+// A line over the reader's bound is rejected as that line: under the rules the old register
+// stays, importing with errors the other lines are stored.
+TEST_F(ImportaBeneficiarioTest, AnOverlongLineIsRejectedAsThatLine)
+{
+    QByteArray bytes = (Linha(QStringLiteral("A1"), QStringLiteral("ANA")) + QStringLiteral("\r\n")).toUtf8();
+    bytes += QByteArray(3 * 1024 * 1024, 'X') + "\r\n";
+    bytes += (Linha(QStringLiteral("B2"), QStringLiteral("BIA")) + QStringLiteral("\r\n")).toUtf8();
+    const QString arquivo = EscreverArquivo(dir.path(), QStringLiteral("longa.csv"), bytes);
+    const QStringList critica{"2|0000|Linha 2: a linha tem mais de 65.536 caracteres|Erro"};
+
+    TImportaBeneficiario regras(Regras());
+    EXPECT_FALSE(regras.Execute(arquivo));
+    EXPECT_EQ(regras.MensagemErro(), QStringLiteral("1 linha(s) rejeitada(s): nenhum beneficiário foi importado e o "
+                                                    "cadastro anterior foi mantido."));
+    EXPECT_EQ(Criticas(), critica);
+    EXPECT_EQ(Column(QStringLiteral("select NOME from Beneficiario where ID_OPERADORA = ?"), {kOperadora}),
+              QVariantList{"ANTIGO"});
+    // The rejected line keeps its beginning, not the whole of it.
+    EXPECT_EQ(Scalar(QStringLiteral("select CONTEUDOORIGINAL from Importa where LINHA = 2")).toByteArray(),
+              QByteArray(65536, 'X'));
+
+    TImportaBeneficiario comErro(Regras());
+    comErro.FImportarComErro = true;
+    EXPECT_TRUE(comErro.Execute(arquivo)) << comErro.MensagemErro().toStdString();
+    EXPECT_EQ(comErro.QtdRejeitados(), 1);
+    EXPECT_EQ(Criticas(), critica);
+    EXPECT_EQ(Registro(), (QStringList{"ANA|1|1980-02-01|1|355030|S|1000000000A1", "BIA|1|1980-02-01|1|355030|S|1000000000B2"}));
+}
+
+// A file without one line break ends at once with that line's critique, nothing stored and
+// the memory flat: the line is never held whole.
+TEST_F(ImportaBeneficiarioTest, AFileWithoutLineBreaksEndsAtOnceInFlatMemory)
+{
+    const QString arquivo = dir.filePath(QStringLiteral("sem-quebra.csv"));
+    {
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const QByteArray bloco(1024 * 1024, 'A');
+        for (int i = 0; i < 200; ++i)
+            ASSERT_EQ(f.write(bloco), bloco.size());
+    }
+    const bool medir = kvtest::resetPeakResident();
+    const qint64 antes = kvtest::peakResidentKiB();
+    TImportaBeneficiario p(Regras());
+    EXPECT_FALSE(p.Execute(arquivo));
+    const qint64 pico = kvtest::peakResidentKiB() - antes;
+    EXPECT_EQ(p.MensagemErro(), QStringLiteral("1 linha(s) rejeitada(s): nenhum beneficiário foi importado e o "
+                                               "cadastro anterior foi mantido."));
+    EXPECT_EQ(Criticas(), QStringList{"1|0000|Linha 1: a linha tem mais de 65.536 caracteres|Erro"});
+    EXPECT_EQ(Column(QStringLiteral("select NOME from Beneficiario where ID_OPERADORA = ?"), {kOperadora}),
+              QVariantList{"ANTIGO"});
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from BeneficiarioErro")).toInt(), 1);
+    if (!medir)
+        GTEST_SKIP() << "the system does not reset the peak resident size";
+    // The reader's buffers and the run's writers: a few megabytes, against the 200 MB line.
+    RecordProperty("PeakResidentGrowthKiB", static_cast<int>(pico));
+    EXPECT_LT(pico, 32 * 1024) << "peak resident size grew by " << pico << " KiB";
+}
+
+// The engine's operating-system error comes in Portuguese first, its own text after it, and the
+// old register stays.
+TEST_F(ImportaBeneficiarioTest, AFullDiskSaysSoInPortuguese)
+{
+    const qint64 tamanho = QFileInfo(KVUpgradedMasterDatabase()).size();
+    kvtest::TDiscoPequeno disco(static_cast<int>(tamanho / 1024) + 512);
+    if (!disco.Montado())
+        GTEST_SKIP() << "no right to mount a small disk";
+    ASSERT_FALSE(AbrirCopia(QStringLiteral("cheio.fdb"), disco.Pasta()).isEmpty());
+    GuardarParDeTrabalho();
+    Insert(QStringLiteral("Beneficiario"), {{"BENEFICIARIOID", 1}, {"ID_OPERADORA", kOperadora}, {"NOME", "ANTIGO"}});
+    QStringList linhas;
+    for (int i = 0; i < 20000; ++i)
+        linhas << Linha(QStringLiteral("C%1").arg(i), QStringLiteral("BENEFICIARIO DE NOME BEM COMPRIDO %1").arg(i));
+    const QString arquivo = Arquivo(linhas);
+    TImportaBeneficiario p(Regras());
+    p.FImportarComErro = true;
+    try {
+        p.Execute(arquivo);
+        ADD_FAILURE() << "the disk did not fill";
+    } catch (const EKVException& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Erro durante o processo de Importação.\r\n\r\n")))
+            << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("EKVDatabaseError\r\nNão há espaço suficiente no disco.\r\n\r\n")))
+            << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("I/O error during \"write\" operation for file \"")
+                                         + disco.Arquivo(QStringLiteral("cheio.fdb")) + QLatin1Char('"')))
+            << e.message().toStdString();
+    }
+    // The engine cannot even read on a full disk: the file is looked at on another disk.
+    dmdb = nullptr;
+    dm.reset();
+    TKVDBConnection::GetInstance()->GetConnection()->Disconnect();
+    const QString depois = dir.filePath(QStringLiteral("depois.fdb"));
+    ASSERT_TRUE(QFile::copy(disco.Arquivo(QStringLiteral("cheio.fdb")), depois));
+    QFile::setPermissions(depois, QFile::ReadOwner | QFile::WriteOwner);
+    KVConnectDefaultTo(depois);
+    EXPECT_EQ(Column(QStringLiteral("select NOME from Beneficiario where ID_OPERADORA = ?"), {kOperadora}),
+              QVariantList{"ANTIGO"});
 }
 
 TEST_F(ImportaBeneficiarioTest, AFactoryGivingNoEngineFailsTheRun)

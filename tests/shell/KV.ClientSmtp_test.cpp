@@ -2,6 +2,7 @@
 
 #include "KV.System.Exceptions.h"
 #include "KVMailTestSupport.h"
+#include "KVTestHttpServer.h"
 #include "KVTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <functional>
 
 using kvtest::TTestSmtpServer;
 
@@ -329,7 +332,8 @@ TEST_F(ClientSmtp, RefusedLoginSendsNothing)
     const QString error = SendError(kvmailtest::ClientFor(server, QStringLiteral("conta"), QStringLiteral("errada")),
                                     Simple());
     EXPECT_TRUE(error.startsWith(kAuthPrefix)) << error.toStdString();
-    EXPECT_TRUE(error.contains(QStringLiteral("O servidor recusou o usuário ou a senha."))) << error.toStdString();
+    EXPECT_TRUE(error.startsWith(kAuthPrefix + QStringLiteral("O servidor 127.0.0.1 recusou o usuário ou a senha.\r\n")))
+        << error.toStdString();
     EXPECT_TRUE(error.contains(QStringLiteral("535 5.7.8"))) << error.toStdString();
     EXPECT_FALSE(error.contains(QStringLiteral("errada")));
     ASSERT_TRUE(server.WaitForSessions(1));
@@ -396,8 +400,8 @@ TEST_P(ClientSmtpTls, EncryptedOrNothing)
         EXPECT_FALSE(session.data.isEmpty());
         return;
     }
-    EXPECT_TRUE(error.startsWith(kAuthPrefix)) << error.toStdString();
-    EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << error.toStdString();
+    // A secure channel refused is no authentication failure.
+    EXPECT_TRUE(error.startsWith(QString::fromUtf8(c.reason) + QStringLiteral("\r\n"))) << error.toStdString();
     // No login and no message went over the connection.
     EXPECT_FALSE(AnyCommandStartsWith(session, QStringLiteral("AUTH")));
     EXPECT_FALSE(AnyCommandStartsWith(session, QStringLiteral("MAIL")));
@@ -408,18 +412,20 @@ TEST_P(ClientSmtpTls, EncryptedOrNothing)
 const TlsCase kTlsCases[] = {
     {"StartTls", TTestSmtpServer::TTls::StartTls, true, true, true, ""},
     {"Implicit", TTestSmtpServer::TTls::Implicit, true, true, true, ""},
-    {"StartTlsNotOffered", TTestSmtpServer::TTls::StartTls, false, true, false, "STARTTLS"},
-    {"PlainServer", TTestSmtpServer::TTls::Plain, true, true, false, "STARTTLS"},
+    {"StartTlsNotOffered", TTestSmtpServer::TTls::StartTls, false, true, false,
+     "O servidor 127.0.0.1 não oferece conexão segura (TLS)."},
+    {"PlainServer", TTestSmtpServer::TTls::Plain, true, true, false, "O servidor 127.0.0.1 não oferece conexão segura (TLS)."},
     {"StartTlsUnknownCa", TTestSmtpServer::TTls::StartTls, true, false, false,
-     "O certificado do servidor não pôde ser verificado."},
+     "O certificado do servidor 127.0.0.1 foi recusado."},
     {"ImplicitUnknownCa", TTestSmtpServer::TTls::Implicit, true, false, false,
-     "O certificado do servidor não pôde ser verificado."},
+     "O certificado do servidor 127.0.0.1 foi recusado."},
 };
 
 INSTANTIATE_TEST_SUITE_P(Modes, ClientSmtpTls, ::testing::ValuesIn(kTlsCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ClientSmtp, ServerThatNeverAnswersTimesOut)
+// Whatever listens without greeting is no mail server, and that is what the user reads.
+TEST_F(ClientSmtp, ServerThatNeverGreetsIsSaidToBeNoMailServer)
 {
     TTestSmtpServer::TOptions options = Options();
     options.silent = true;
@@ -427,8 +433,54 @@ TEST_F(ClientSmtp, ServerThatNeverAnswersTimesOut)
     TKVClientSmtp client = kvmailtest::ClientFor(server);
     client.TimeoutMs = 500;
     const QString error = SendError(client, Simple());
-    EXPECT_TRUE(error.startsWith(kAuthPrefix + QStringLiteral("O servidor não respondeu no tempo esperado.")))
+    EXPECT_TRUE(error.startsWith(QStringLiteral("O servidor 127.0.0.1 aceitou a conexão, mas não se apresentou como "
+                                                "servidor de e-mail.\r\n")))
         << error.toStdString();
+}
+
+// Each fault says its own reason first; only a refused login is called an authentication
+// failure.
+TEST_F(ClientSmtp, EachFaultSaysItsOwnReason)
+{
+    struct Caso
+    {
+        const char* name;
+        std::function<void(TTestSmtpServer::TOptions&)> servidor;
+        std::function<void(TKVClientSmtp&, TKVMailMessage&)> cliente;
+        QString primeiraLinha;
+        bool autenticacao;
+    };
+    const Caso casos[] = {
+        {"WrongPassword", [](TTestSmtpServer::TOptions&) {},
+         [](TKVClientSmtp& c, TKVMailMessage&) { c.Credentials.Password = QStringLiteral("errada"); },
+         QStringLiteral("O servidor 127.0.0.1 recusou o usuário ou a senha."), true},
+        {"RefusedRecipient", [](TTestSmtpServer::TOptions& o) { o.refusedRecipients << QStringLiteral("x@exemplo.com.br"); },
+         [](TKVClientSmtp&, TKVMailMessage& m) { m.To = {TKVMailAddress(QStringLiteral("x@exemplo.com.br"))}; },
+         QStringLiteral("O servidor recusou o destinatário <x@exemplo.com.br>."), false},
+        {"NoStartTls", [](TTestSmtpServer::TOptions& o) { o.tls = TTestSmtpServer::TTls::StartTls; o.offerStartTls = false; },
+         [](TKVClientSmtp& c, TKVMailMessage&) { c.EnableSSL = true; },
+         QStringLiteral("O servidor 127.0.0.1 não oferece conexão segura (TLS)."), false},
+        {"NoGreeting", [](TTestSmtpServer::TOptions& o) { o.silent = true; },
+         [](TKVClientSmtp& c, TKVMailMessage&) { c.TimeoutMs = 500; },
+         QStringLiteral("O servidor 127.0.0.1 aceitou a conexão, mas não se apresentou como servidor de e-mail."), false},
+        {"NothingListens", [](TTestSmtpServer::TOptions&) {},
+         [](TKVClientSmtp& c, TKVMailMessage&) { c.Port = KVTestHttpServer::UnusedPort(); },
+         QStringLiteral("O servidor 127.0.0.1 recusou a conexão."), false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.name);
+        TTestSmtpServer::TOptions options = Options();
+        c.servidor(options);
+        TTestSmtpServer server(options);
+        TKVClientSmtp client = kvmailtest::ClientFor(server);
+        TKVMailMessage message = Simple();
+        c.cliente(client, message);
+        const QString error = SendError(client, message);
+        const QString esperado = (c.autenticacao ? kAuthPrefix : QString()) + c.primeiraLinha + QStringLiteral("\r\n");
+        EXPECT_TRUE(error.startsWith(esperado)) << error.toStdString();
+        // libcurl's words follow on a line of their own.
+        EXPECT_GT(error.size(), esperado.size()) << error.toStdString();
+    }
 }
 
 TEST_F(ClientSmtp, CancelStopsTheExchange)

@@ -148,7 +148,9 @@ struct FalhaCase
 
 inline void PrintTo(const FalhaCase& c, std::ostream* os) { *os << c.name; }
 
-const QString kFalhaTls = QStringLiteral("Falha de comunicação com o servidor:");
+// Ended by libcurl's own words between parentheses: only the beginning is fixed.
+const QString kCertificadoRecusado = QStringLiteral("O certificado do servidor 127.0.0.1 foi recusado (");
+const QString kConexaoRecusada = QStringLiteral("O servidor 127.0.0.1 recusou a conexão (");
 
 class KVXMLEsquemaFalha : public KVXMLEsquemaTest, public ::testing::WithParamInterface<FalhaCase> {};
 
@@ -176,7 +178,7 @@ TEST_P(KVXMLEsquemaFalha, KeepsThePreviousSetAndSaysWhy)
         EXPECT_FALSE(obtido.Baixado);
         const QString prefixo = QStringLiteral("O esquema da ANS não pôde ser obtido de %1:\n\n").arg(config.Endereco);
         const QString motivo = c.motivo.contains(QLatin1String("%1")) ? c.motivo.arg(servidor.Base()) : c.motivo;
-        if (c.motivo == kFalhaTls)
+        if (c.motivo.endsWith(QLatin1String(" (")))
             EXPECT_TRUE(obtido.Falha.startsWith(prefixo + motivo)) << obtido.Falha.toStdString();
         else
             EXPECT_EQ(obtido.Falha, prefixo + motivo) << obtido.Falha.toStdString();
@@ -202,7 +204,8 @@ const QByteArray kNaoCompila = "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XML
 
 const FalhaCase kFalhas[] = {
     {"IncludeMissing", [](TServidorEsquemas& s, TKVXMLEsquemaConfig&) { s.Retirar(kNome); },
-     QStringLiteral("O servidor respondeu \"404 Not Found\" ao pedido de %1/padroes/sib/schemas/comum/nome.xsd."),
+     QStringLiteral("O endereço não foi encontrado no servidor (HTTP 404 Not Found). Endereço: "
+                    "%1/padroes/sib/schemas/comum/nome.xsd"),
      {kPrincipal, kSimples, kNome}},
     {"NotXml", [](TServidorEsquemas& s, TKVXMLEsquemaConfig&) { s.Publicar(kSimples, "Servi\xc3\xa7o em manuten\xc3\xa7\xc3\xa3o"); },
      QStringLiteral("O arquivo obtido de %1/padroes/sib/schemas/tipos/simples.xsd não é um documento XML: "
@@ -227,7 +230,8 @@ const FalhaCase kFalhas[] = {
                     "da pasta do esquema: %1/padroes/sib/schemas/tipos/simples.xsd)"),
      {kPrincipal}},
     {"ServerError", [](TServidorEsquemas& s, TKVXMLEsquemaConfig&) { s.Publicar(kPrincipal, "falhou", 503, "Service Unavailable"); },
-     QStringLiteral("O servidor respondeu \"503 Service Unavailable\" ao pedido de %1/padroes/sib/schemas/sib.xsd."),
+     QStringLiteral("O serviço está indisponível no momento (HTTP 503 Service Unavailable). Endereço: "
+                    "%1/padroes/sib/schemas/sib.xsd"),
      {kPrincipal}},
     {"TooLarge", [](TServidorEsquemas& s, TKVXMLEsquemaConfig& c) {
          c.TamanhoMaximo = 1024 * 1024;
@@ -235,16 +239,16 @@ const FalhaCase kFalhas[] = {
      },
      QStringLiteral("A resposta do servidor excede o tamanho máximo de 1 MiB."), {kPrincipal, kSimples}},
     {"CertificateNotTrusted", [](TServidorEsquemas&, TKVXMLEsquemaConfig& c) { c.CAFile.clear(); },
-     kFalhaTls, {}},
+     kCertificadoRecusado, {}},
     {"OtherAuthority", [](TServidorEsquemas&, TKVXMLEsquemaConfig& c) {
          static const KVTestTls outra;
          c.CAFile = outra.CAFile();
      },
-     kFalhaTls, {}},
+     kCertificadoRecusado, {}},
     {"NothingListens", [](TServidorEsquemas&, TKVXMLEsquemaConfig& c) {
          c.Endereco = QStringLiteral("https://127.0.0.1:%1/sib.xsd").arg(KVTestHttpServer::UnusedPort());
      },
-     kFalhaTls, {}, true},
+     kConexaoRecusada, {}, true},
     {"PlainHttp", [](TServidorEsquemas&, TKVXMLEsquemaConfig& c) { c.Endereco = QStringLiteral("http://127.0.0.1:1/sib.xsd"); },
      QStringLiteral("O endereço do esquema não usa conexão segura (https): http://127.0.0.1:1/sib.xsd"), {}, true},
     {"EscapesTheFolder", [](TServidorEsquemas& s, TKVXMLEsquemaConfig&) {
@@ -312,8 +316,8 @@ TEST_F(KVXMLEsquemaTest, TheCheckUsesTheRegulatorsSetThenThePreviousThenTheProgr
     const QDateTime obtidoEm = agora;
     agora = agora.addDays(10);
     servidor.Publicar(kPrincipal, "quebrado", 500, "Internal Server Error");
-    const QString falha = QStringLiteral("O esquema da ANS não pôde ser obtido de %1:\n\nO servidor respondeu "
-                                         "\"500 Internal Server Error\" ao pedido de %1.")
+    const QString falha = QStringLiteral("O esquema da ANS não pôde ser obtido de %1:\n\nO servidor teve um erro "
+                                         "interno (HTTP 500 Internal Server Error). Endereço: %1")
                               .arg(endereco);
     {
         SCOPED_TRACE("old set, the fetch fails");

@@ -3,6 +3,7 @@
 #include "KV.DateEdit.h"
 #include "KV.Mascara.h"
 #include "KV.MaskEdit.h"
+#include "KV.ValidadorTexto.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -47,6 +48,7 @@ void Preparar(QWidget* widget, TKVColunaTipo tipo, const QString& mascara, int t
     auto* edit = qobject_cast<QLineEdit*>(widget);
     if (!edit || tipo == TKVColunaTipo::Date)
         return;
+    TKVValidadorTexto::Instalar(edit);
     if (!mascara.isEmpty())
         KVMaskEdit::SetInputMask(edit, KVMascara::ParaQt(mascara));
     else if (tamanho > 0)

@@ -22,7 +22,8 @@ namespace KVBinderWidget {
 
 // True for the kinds above; a date column takes only a TKVDateEdit.
 bool Suportado(const QWidget* widget, TKVColunaTipo tipo);
-// Puts the edit mask on a line edit (and the column's size as its length when unmasked).
+// Puts the edit mask on a line edit (and the column's size as its length when unmasked) and
+// keeps control characters out of it (TKVValidadorTexto).
 void Preparar(QWidget* widget, TKVColunaTipo tipo, const QString& mascara, int tamanho);
 // Shows a value. Signals stay blocked, so nothing that listens to the widget runs. A combo
 // that holds no item of that value gets one showing the value as it is, so that a stored code

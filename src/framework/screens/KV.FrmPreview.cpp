@@ -104,6 +104,12 @@ QList<QPair<int, QStringList>> TKVFrmPreview::LerCSV()
             std::optional<TKVLinhaCSV> linha = leitor.Proxima();
             if (!linha)
                 break;
+            // A line over the reader's bound shows why, in place of its values.
+            if (!linha->Critica.isEmpty()) {
+                FHasError = true;
+                linhas.append({linha->Numero, {linha->Critica}});
+                continue;
+            }
             if (FValidarQtdColunaDiferente && linha->Numero == 2 && linha->Valores.size() + 1 != colunas) {
                 FHasError = true;
                 break;

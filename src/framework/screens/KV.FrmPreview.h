@@ -15,8 +15,9 @@ enum TTipoArquivo { tpArqCSV, tpArqXML, tpArqExcel, tpArqDesconhecido };
 // The first lines of the file about to be imported, in a read-only grid whose columns are the
 // import layout's captions (the first one numbers the lines by their place in the file), for an
 // import wizard's page. A line with more values than the layout has columns gets red "#ERRO#"
-// columns; such a line, or a file without data lines, shows "O Layout do arquivo está
-// incorreto" and HasError(): the wizard decides what to do with it.
+// columns; a line longer than the reader's bound shows the reader's critique as its only value;
+// such lines, or a file without data lines, show "O Layout do arquivo está incorreto" and
+// HasError(): the wizard decides what to do with it.
 class TKVFrmPreview : public QWidget
 {
     Q_OBJECT

@@ -4,6 +4,7 @@
 #include "KV.HttpClientUI.h"
 #include "KV.MaskEdit.h"
 #include "KV.System.Strings.h"
+#include "KV.ValidadorTexto.h"
 #include "KV.Windows.Application.h"
 #include "KV.Windows.h"
 #include "LW.Competencia.h"
@@ -75,6 +76,8 @@ TfrmNovaCompetencia::TfrmNovaCompetencia(QWidget* parent)
     KVMaskEdit::SetInputMask(FdbeCNPJ, QStringLiteral("99.999.999/9999-99; "));
     FdbeCNPJ->setFixedWidth(140);
     FdbeNome->setMaxLength(60);
+    for (QLineEdit* edit : {FdbeId_Operadora, FdbeCNPJ, FdbeNome})
+        TKVValidadorTexto::Instalar(edit);
     FbtnPesquisa->setText(QStringLiteral("..."));
     FbtnPesquisa->setToolTip(QStringLiteral("Pesquisar operadora"));
     FbtnOperadoraNuvem->setIcon(TLWIcones::Icone(QStringLiteral("KV_CLOUD16")));

@@ -5,6 +5,7 @@
 #include "KV.MaskEdit.h"
 #include "KV.System.Exceptions.h"
 #include "KV.System.Strings.h"
+#include "KV.ValidadorTexto.h"
 #include "KV.Windows.Application.h"
 #include "KV.Windows.h"
 #include "Plano.Entity.h"
@@ -33,6 +34,7 @@ TPlanoEditView::TPlanoEditView(QWidget* parent)
     FcbTipoPlano->addItems({kRPS, QStringLiteral("SCPA")});
     FedtCodigo->setObjectName(QStringLiteral("edtCodigo"));
     FedtCodigo->setMaxLength(20);
+    TKVValidadorTexto::Instalar(FedtCodigo);
     FedtCodigo->installEventFilter(this);
     FcbTipoContratacao->setObjectName(QStringLiteral("cbTipoContratacao"));
     FcbTipoContratacao->addItems({QStringLiteral("Individual ou Familiar"), QStringLiteral("Coletivo Empresarial"),

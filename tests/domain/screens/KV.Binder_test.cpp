@@ -4,11 +4,15 @@
 #include "KV.Binder.h"
 #include "KV.DateEdit.h"
 #include "KV.System.Date.h"
+#include "KV.ValidadorTexto.h"
 #include "Movimento.Base.Entity.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDate>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <memory>
@@ -166,6 +170,29 @@ TEST(KVBinderTest, StoredValuesNoWidgetCanHoldSurviveAnUnchangedSave)
     f.binder.Carregar(Exemplo());
     EXPECT_EQ(f.endereco->count(), 3);
     EXPECT_EQ(f.endereco->findText(QStringLiteral("7")), -1);
+}
+
+// Every bound edit refuses control characters, typed or pasted; a stored value that holds one
+// is not rewritten by a save that did not touch it.
+TEST(KVBinderTest, BoundEditsTakeNoControlCharacters)
+{
+    TFormulario f;
+    for (QLineEdit* e : {f.nome, f.cpf, f.municipio})
+        EXPECT_NE(qobject_cast<const TKVValidadorTexto*>(e->validator()), nullptr) << e->objectName().toStdString();
+    TBeneficiarioModel origem = Exemplo();
+    origem.NOME = QStringLiteral("AN") + QChar(0) + QStringLiteral("A");
+    f.binder.Carregar(origem);
+    TBeneficiarioModel salvo;
+    f.binder.Gravar(salvo);
+    EXPECT_EQ(salvo.NOME, origem.NOME);
+
+    f.nome->clear();
+    QGuiApplication::clipboard()->setText(QStringLiteral("ANA\tMARIA") + QChar(0) + QStringLiteral("\r\n"));
+    f.nome->paste();
+    QKeyEvent tecla(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral(" S\x1bILVA"));
+    QApplication::sendEvent(f.nome, &tecla);
+    f.binder.Gravar(salvo);
+    EXPECT_EQ(salvo.NOME, QStringLiteral("ANAMARIA SILVA"));
 }
 
 TEST(KVBinderTest, EmptyValuesAndTheBlankItem)

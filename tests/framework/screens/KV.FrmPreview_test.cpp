@@ -12,6 +12,8 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
+#include <memory>
+
 namespace {
 
 const QString kLayout = QStringLiteral("Linha;Tipo Plano;Código Plano;Tipo Contratação");
@@ -50,6 +52,31 @@ const TPreviewCaso kCasos[] = {
 class FrmPreviewCasos : public ::testing::TestWithParam<TPreviewCaso>
 {
 };
+
+// A preview of the plan layout, the file read into it.
+std::unique_ptr<TKVFrmPreview> Carregada(const QString& arquivo, bool cabecalho = false)
+{
+    auto preview = std::make_unique<TKVFrmPreview>();
+    preview->SetTipoArquivo(tpArqCSV);
+    preview->SetLayout(kLayout);
+    preview->SetNomeArquivo(arquivo);
+    preview->SetPrimeiraLinhaCabecalho(cabecalho);
+    preview->Carregar();
+    return preview;
+}
+
+// The grid's rows, their cells joined by "|".
+QStringList Linhas(const QStandardItemModel* m)
+{
+    QStringList linhas;
+    for (int r = 0; r < m->rowCount(); ++r) {
+        QStringList valores;
+        for (int col = 0; col < m->columnCount(); ++col)
+            valores << (m->item(r, col) ? m->item(r, col)->text() : QString());
+        linhas << valores.join(QLatin1Char('|'));
+    }
+    return linhas;
+}
 
 } // namespace
 
@@ -133,23 +160,10 @@ TEST(FrmPreview, EveryEncodingShowsTheSameValues)
         const QString arquivo = dir.filePath(QStringLiteral("planos.csv"));
         ASSERT_TRUE(kvtest::writeFile(arquivo, c.bytes));
         kvtest::TMessageRecorder caixas;
-        TKVFrmPreview preview;
-        preview.SetTipoArquivo(tpArqCSV);
-        preview.SetLayout(kLayout);
-        preview.SetNomeArquivo(arquivo);
-        preview.SetPrimeiraLinhaCabecalho(true);
-        preview.Carregar();
-        const QStandardItemModel* m = preview.Modelo();
-        ASSERT_EQ(m->rowCount(), 2);
-        QStringList linhas;
-        for (int r = 0; r < m->rowCount(); ++r) {
-            QStringList valores;
-            for (int col = 0; col < m->columnCount(); ++col)
-                valores << m->item(r, col)->text();
-            linhas << valores.join(QLatin1Char('|'));
-        }
-        EXPECT_EQ(linhas, (QStringList{"2|SCPA|AÇÃO-1|1", "3|SCPA|JOSÉ Ú|2"}));
-        EXPECT_FALSE(preview.HasError());
+        const std::unique_ptr<TKVFrmPreview> preview = Carregada(arquivo, true);
+        ASSERT_EQ(preview->Modelo()->rowCount(), 2);
+        EXPECT_EQ(Linhas(preview->Modelo()), (QStringList{"2|SCPA|AÇÃO-1|1", "3|SCPA|JOSÉ Ú|2"}));
+        EXPECT_FALSE(preview->HasError());
         EXPECT_TRUE(caixas.requests.isEmpty());
     }
 }
@@ -176,6 +190,35 @@ TEST(FrmPreview, LoadedBeforeShowingIsNotReadAgainAndTheBoxReloads)
     EXPECT_TRUE(preview.PrimeiraLinhaCabecalho());
     ASSERT_EQ(preview.Modelo()->rowCount(), 2);
     EXPECT_EQ(preview.Modelo()->item(0, 0)->text(), QStringLiteral("2"));
+}
+
+// A line over the reader's bound is a row that shows why it cannot be read, the layout shown as
+// incorrect; a file without line breaks is previewed at once.
+TEST(FrmPreview, ALineOverTheBoundShowsWhyInPlaceOfItsValues)
+{
+    const struct
+    {
+        const char* nome;
+        QByteArray conteudo;
+        QStringList linhas;
+    } casos[] = {
+        {"AmongGoodLines", "1;A;2\n" + QByteArray(70000, 'X') + "\n1;B;3\n",
+         {"1|1|A|2", "2|Linha 2: a linha tem mais de 65.536 caracteres||", "3|1|B|3"}},
+        {"NoLineBreakAtAll", QByteArray(20 * 1024 * 1024, ';'), {"1|Linha 1: a linha tem mais de 65.536 caracteres||"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QTemporaryDir dir;
+        const QString arquivo = dir.filePath(QStringLiteral("p.csv"));
+        ASSERT_TRUE(kvtest::writeFile(arquivo, c.conteudo));
+        kvtest::TMessageRecorder caixas;
+        const std::unique_ptr<TKVFrmPreview> preview = Carregada(arquivo);
+        ASSERT_EQ(preview->Modelo()->columnCount(), 4);
+        EXPECT_EQ(Linhas(preview->Modelo()), c.linhas);
+        EXPECT_TRUE(preview->HasError());
+        EXPECT_TRUE(preview->lblLayoutIncorreto()->isVisibleTo(preview.get()));
+        EXPECT_TRUE(caixas.requests.isEmpty());
+    }
 }
 
 TEST(FrmPreview, CountOfZeroBecomesTenWhenShown)

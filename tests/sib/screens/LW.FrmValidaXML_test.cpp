@@ -198,7 +198,8 @@ TEST_F(LWFrmValidaXMLEsquemaTest, TheRegulatorsSchemaIsFetchedKeptAndRefreshedOn
     janela.btnAtualizarEsquema()->click();
     ASSERT_EQ(caixas.requests.size(), 2);
     EXPECT_EQ(caixas.requests[1].text,
-              Falha(QStringLiteral("O servidor respondeu \"500 Internal Server Error\" ao pedido de %1.").arg(servidor.Endereco()))
+              Falha(QStringLiteral("O servidor teve um erro interno (HTTP 500 Internal Server Error). Endereço: %1")
+                        .arg(servidor.Endereco()))
                   + KVEnvironment::NewLine(2) + QStringLiteral("A validação continuará a usar o esquema da ANS já guardado."));
     EXPECT_EQ(janela.lblEsquema()->text(), atualizado);
     EXPECT_TRUE(janela.btnOK()->isEnabled());
@@ -212,7 +213,8 @@ TEST_F(LWFrmValidaXMLEsquemaTest, WithoutTheRegulatorsSchemaTheProgramsOwnIsUsed
     janela.btnOK()->click();
     ASSERT_EQ(caixas.requests.size(), 2);
     EXPECT_EQ(caixas.requests[0].text,
-              Falha(QStringLiteral("O servidor respondeu \"503 Service Unavailable\" ao pedido de %1.").arg(servidor.Endereco()))
+              Falha(QStringLiteral("O serviço está indisponível no momento (HTTP 503 Service Unavailable). Endereço: %1")
+                        .arg(servidor.Endereco()))
                   + QStringLiteral("\n\nFoi usado o esquema incluído no programa."));
     EXPECT_EQ(caixas.requests[0].caption, QStringLiteral("Esquema da ANS"));
     EXPECT_EQ(caixas.requests[1].text, QStringLiteral("O XML foi validado com sucesso!"));
