@@ -142,10 +142,11 @@ public:
         out += "</w:tblGrid>";
     }
 
-    void Close(QByteArray& out)
+    // pageBreak: what follows starts a page.
+    void Close(QByteArray& out, bool pageBreak = false)
     {
         // Two tables in a row would merge into one: a paragraph keeps them apart.
-        out += "</w:tbl><w:p/>";
+        out += pageBreak ? "</w:tbl><w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>" : "</w:tbl><w:p/>";
         FSection = kNone;
     }
 
@@ -438,7 +439,8 @@ bool TKVReportExportDocx::Export(TKVReportSpoolReader& reader, const QString& pa
                 continue;
             }
             if (body.IsOpen() && body.Section() != row.Section) {
-                body.Close(out);
+                // Where the pages start the section on a page of its own, so does the document.
+                body.Close(out, table.Grid(row.Section).StartsOnNewPage);
                 bodyRows = false;
             }
             if (!body.IsOpen())

@@ -76,7 +76,9 @@ void KVReportSetTableGrids(const TKVReportDefinition& definition, TKVReportSpool
             bands.push_back(&group.Header);
             bands.push_back(&group.Footer);
         }
-        spool.SetTableGrid(i, GridOf(definition, bands));
+        TKVReportTableGrid grid = GridOf(definition, bands);
+        grid.StartsOnNewPage = section.StartOnNewPage;
+        spool.SetTableGrid(i, grid);
     }
 }
 

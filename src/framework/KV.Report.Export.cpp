@@ -108,9 +108,9 @@ bool KVReportExport::ExportToFile(const TKVReportSpool& spool, const QString& fi
 
 QString KVReportExport::WithExtension(const QString& fileName, const QString& extension)
 {
-    static const QHash<QString, QString> older{{QStringLiteral("xlsx"), QStringLiteral("xls")},
-                                               {QStringLiteral("html"), QStringLiteral("htm")},
-                                               {QStringLiteral("docx"), QStringLiteral("doc")}};
+    // ".htm" names the same content as ".html"; ".xls" and ".doc" name older formats that the
+    // spreadsheet and the document are not, and would be opened as such.
+    static const QHash<QString, QString> older{{QStringLiteral("html"), QStringLiteral("htm")}};
     const QString ext = extension.trimmed();
     if (ext.isEmpty() || fileName.endsWith(QLatin1Char('.') + ext, Qt::CaseInsensitive))
         return fileName;

@@ -43,9 +43,9 @@ public:
     static bool ExportToFile(const TKVReportSpool& spool, const QString& fileName, const QString& typeSTR,
                              const TKVReportExportControl& control = {});
 
-    // fileName + "." + extension, unless fileName already ends in "." + extension or in the
-    // older name of the same format (".xls" for "xlsx", ".htm" for "html", ".doc" for "docx"),
-    // in any case: an extension the user typed for the format is kept as typed.
+    // fileName + "." + extension, unless fileName already ends in "." + extension or, for
+    // "html", in ".htm", in any case: an extension the user typed that is the format's own is
+    // kept as typed; any other ("rel.xls" for "xlsx") gets the format's after it.
     static QString WithExtension(const QString& fileName, const QString& extension);
     // The name with every character a file name cannot hold on this or another desktop
     // ("/", "\", ":", "*", "?", '"', "<", ">", "|" and control characters) turned into "_".

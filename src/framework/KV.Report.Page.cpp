@@ -3,6 +3,7 @@
 #include "KV.System.Exceptions.h"
 
 #include <QDate>
+#include <QLocale>
 #include <algorithm>
 #include <cstring>
 
@@ -187,6 +188,12 @@ TKVReportAlign TKVPageText::Align() const { return AlignOf(Flags, tfAlignCenter,
 
 TKVReportAlign TKVPageCell::Align() const { return AlignOf(Flags, cfAlignCenter, cfAlignRight); }
 
+QString KVReportPageNumber(int number)
+{
+    static const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
+    return brasil.toString(number);
+}
+
 QString KVReportResolveTokens(const QString& text, const QVector<TKVPageToken>& tokens,
                               const TKVReportPageContext& context)
 {
@@ -200,10 +207,10 @@ QString KVReportResolveTokens(const QString& text, const QVector<TKVPageToken>& 
         result += QStringView(text).mid(from, at - from);
         from = at;
         switch (t.Token) {
-        case TKVReportToken::rtPage: result += QString::number(context.Page); break;
+        case TKVReportToken::rtPage: result += KVReportPageNumber(context.Page); break;
         case TKVReportToken::rtTotalPages:
             // A number of pages still growing would be read as the total.
-            result += context.TotalPages > 0 ? QString::number(context.TotalPages) : QStringLiteral("…");
+            result += context.TotalPages > 0 ? KVReportPageNumber(context.TotalPages) : QStringLiteral("…");
             break;
         case TKVReportToken::rtDate: result += context.Stamp.date().toString(QStringLiteral("dd/MM/yyyy")); break;
         case TKVReportToken::rtTime: result += context.Stamp.time().toString(QStringLiteral("HH:mm:ss")); break;

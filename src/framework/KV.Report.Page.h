@@ -33,6 +33,9 @@ bool KVReportIsInteger(int typeId);
 // An integer or a floating-point number.
 bool KVReportIsNumber(int typeId);
 
+// A page number or count as reports and their preview show it: thousands grouped, "5.556".
+QString KVReportPageNumber(int number);
+
 QString KVReportResolveTokens(const QString& text, const QVector<TKVPageToken>& tokens,
                               const TKVReportPageContext& context);
 
@@ -115,6 +118,9 @@ struct TKVReportTableGrid
 {
     QVector<float> Stops;
     QVector<float> Widths;
+    // The section starts on a fresh page once rows of the report came before it: a table
+    // format with pages breaks the page there too.
+    bool StartsOnNewPage = false;
 
     // The column of a cell starting at x: the last stop at or left of it (0 when none).
     int Column(float x) const;

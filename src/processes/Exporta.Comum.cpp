@@ -1,5 +1,7 @@
 #include "Exporta.Comum.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QStandardPaths>
 
@@ -47,6 +49,19 @@ QString TKVExportaLinhas::CampoDelimitado(const QString& value)
     v.remove(QLatin1Char('\r'));
     v.remove(QLatin1Char('\n'));
     return v;
+}
+
+QString TKVExportaLinhas::CampoCsv(const QString& value)
+{
+    QString v = value;
+    v.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    v.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    v.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const auto especial = [](QChar c) { return c == QLatin1Char(';') || c == QLatin1Char('"') || c == QLatin1Char('\t'); };
+    if (std::none_of(v.cbegin(), v.cend(), especial))
+        return v;
+    v.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + v + QLatin1Char('"');
 }
 
 namespace KVExportacao {

@@ -74,7 +74,7 @@ QString Valor(const TKVQuery& qry, const TColuna& c)
     case TTipo::Inteiro: return QString::number(qry.FieldAsLargeInt(nome));
     case TTipo::Texto: break;
     }
-    return TKVExportaLinhas::CampoDelimitado(qry.FieldAsString(nome));
+    return TKVExportaLinhas::CampoCsv(qry.FieldAsString(nome));
 }
 
 const QString kFalhaExportacao = QStringLiteral("Ocorreu um erro durante o processo de exportação.");

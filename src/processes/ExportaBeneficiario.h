@@ -7,7 +7,8 @@
 
 // Writes the working operator's beneficiaries, of its own register or of the regulator's copy,
 // to a ';'-separated text file with a caption line, for spreadsheets or the operator's
-// management system: Windows-1252, CR LF, no quoting, dates dd/MM/yyyy, ordered by name.
+// management system: Windows-1252, CR LF, dates dd/MM/yyyy, ordered by name. A value is written
+// as it is, unless it holds what would split or end its field (TKVExportaLinhas::CampoCsv).
 class TExportaBeneficiario : public TSubject, public TComParTrabalho
 {
 public:

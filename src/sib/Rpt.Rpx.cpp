@@ -7,7 +7,6 @@
 #include "KV.Report.Source.Query.h"
 #include "KV.Report.Source.h"
 #include "KV.System.Date.h"
-#include "KV.System.Numeric.h"
 #include "KV.System.Strings.h"
 #include "Rpt.Cabecalho.h"
 #include "Rpt.Colunas.h"
@@ -44,11 +43,6 @@ void Titulo(TKVReportSection& secao, const QString& titulo)
     secao.ColumnHeader.Height = 7;
 }
 } // namespace
-
-QString TRptRpx::Percentual3(double valor) { return KVNumeric::Format(kPercentual3, valor); }
-
-
-QString TRptRpx::Quantidade(double valor) { return KVNumeric::Format(kQuantidade, valor); }
 
 QString TRptRpx::TextoProtocolo() const
 {
@@ -143,15 +137,24 @@ std::unique_ptr<TKVReportDefinition> TRptRpx::CriarDefinicao()
         fim.Height += 6;
         RptCabecalhoColunas(fim, {{"Resultado", "", 50}, {"Total", "", 28, TKVReportAlign::raRight},
                                   {"%", "", 28, TKVReportAlign::raRight}});
-        // Without a "Total" row the closing table shows zeros, never a stale value.
-        const QString linhas[3][3] = {
-            {QStringLiteral("Enviados"), Quantidade(total[0]), achouTotal ? QStringLiteral("100") : Percentual3(0)},
-            {QStringLiteral("Processados"), Quantidade(total[1]), Percentual3(acerto)},
-            {QStringLiteral("Rejeitados"), Quantidade(total[2]), Percentual3(achouTotal ? 100 - acerto : 0)}};
+        // Without a "Total" row the closing table shows zeros, never a stale value. Its values
+        // are numbers in the pictures of the table above, as a spreadsheet keeps them.
+        const struct
+        {
+            const char* rotulo;
+            const char* total;
+            double quantidade;
+            const char* percentual;
+            double valor;
+        } linhas[] = {{"Enviados", "varTotalEnviado", total[0], "varTotalEnviadoPerc", achouTotal ? 100.0 : 0.0},
+                      {"Processados", "varTotalProcessado", total[1], "varTotalProcessadoPerc", acerto},
+                      {"Rejeitados", "varTotalRejeitado", total[2], "varTotalRejeitadoPerc", achouTotal ? 100 - acerto : 0.0}};
         for (const auto& l : linhas) {
-            fim.AddText(0, fim.Height, 50, kLinha, l[0]);
-            fim.AddText(50, fim.Height, 28, kLinha, l[1]).SetAlign(TKVReportAlign::raRight);
-            fim.AddText(78, fim.Height, 28, kLinha, l[2]).SetAlign(TKVReportAlign::raRight);
+            def->SetVariable(QLatin1String(l.total), l.quantidade);
+            def->SetVariable(QLatin1String(l.percentual), l.valor);
+            fim.AddText(0, fim.Height, 50, kLinha, QString::fromLatin1(l.rotulo));
+            fim.AddField(50, fim.Height, 28, kLinha, QLatin1String(l.total)).SetAlign(TKVReportAlign::raRight).SetFormat(kQuantidade);
+            fim.AddField(78, fim.Height, 28, kLinha, QLatin1String(l.percentual)).SetAlign(TKVReportAlign::raRight).SetFormat(kPercentual3);
             fim.Height += kLinha;
         }
         antes = antes || s.Visible;

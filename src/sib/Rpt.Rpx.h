@@ -34,9 +34,4 @@ public:
     // Probes the chosen sections, reads the consolidated rows and the total of errors, and
     // builds the report.
     std::unique_ptr<TKVReportDefinition> CriarDefinicao();
-
-    // Percentages as printed: "95,000" (three decimals) and "75,00" (two).
-    static QString Percentual3(double valor);
-    // A count in thousands: "1.234".
-    static QString Quantidade(double valor);
 };

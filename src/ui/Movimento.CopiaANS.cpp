@@ -68,3 +68,13 @@ QMap<QString, QString> TMovimentoCopiaANS::Textos(const TBeneficiario_ANSModel* 
     }
     return textos;
 }
+
+TMovimentoModel TMovimentoCopiaANS::Completar(TMovimentoModel movimento, const TBeneficiario_ANSModel* linha)
+{
+    const TBeneficiario_ANSModel vazia;
+    const TBeneficiario_ANSModel& origem = linha ? *linha : vazia;
+    for (const TCopiaCampo& campo : Campos())
+        KVEntityGenerico<TMovimentoModel>::Atribuir(movimento, campo.Coluna,
+                                                    KVEntityGenerico<TBeneficiario_ANSModel>::Valor(origem, campo.Coluna));
+    return movimento;
+}

@@ -2,6 +2,7 @@
 
 #include "Beneficiario_ANS.Base.Entity.h"
 #include "Dominio.ParTrabalho.h"
+#include "Movimento.Base.Entity.h"
 
 #include <QList>
 #include <QMap>
@@ -16,8 +17,9 @@ struct TCopiaCampo
 };
 
 // The plan and contract data of the regulator's copy that the cancellation form shows beside the
-// movement while the working operator checks its movements against the copy. They are shown
-// only: the movement keeps its own.
+// movement while the working operator checks its movements against the copy. The rules check the
+// cancellation with them, as the validation of the competence does; the movement stored keeps
+// its own.
 class TMovimentoCopiaANS
 {
 public:
@@ -33,4 +35,7 @@ public:
     // The texts shown for each datum of a row: lists by their captions, dates as dd/MM/yyyy,
     // the CNPJ with its mask; all empty without a row.
     static QMap<QString, QString> Textos(const TBeneficiario_ANSModel* linha);
+    // The model the rules check: the movement with those data of the row in place of its own;
+    // without a row they are empty, as a CCO the copy lacks gives nothing.
+    static TMovimentoModel Completar(TMovimentoModel movimento, const TBeneficiario_ANSModel* linha);
 };

@@ -39,15 +39,18 @@ private:
     QList<int> FAnswers;
 };
 
-// Answers every alert-list window while it lives (Accepted) and records the alerts' texts.
+// Answers every alert-list window while it lives (Accepted) and records the alerts' texts and
+// critique codes.
 class TAlertRecorder
 {
 public:
     TAlertRecorder()
     {
         KVWindows::SetAlertListHandler([this](const TKVAlertListRequest& r) {
-            for (int i = 0; r.alertList && i < r.alertList->Count(); ++i)
+            for (int i = 0; r.alertList && i < r.alertList->Count(); ++i) {
                 textos << r.alertList->GetAlert(i).Text;
+                codigos << r.alertList->GetAlert(i).AlertID;
+            }
             return int(QDialog::Accepted);
         });
     }
@@ -56,6 +59,7 @@ public:
     TAlertRecorder& operator=(const TAlertRecorder&) = delete;
 
     QStringList textos;
+    QStringList codigos;
 };
 
 // Runs action on the modal window once the modal loop started.

@@ -206,8 +206,9 @@ TEST(ReportExport, FileNamesGetTheirExtensionOnce)
     } cases[] = {
         {"rel", "pdf", "rel.pdf"},          {"rel.PDF", "pdf", "rel.PDF"},     {"rel.pdf", "pdf", "rel.pdf"},
         {"rel.pdf", "xlsx", "rel.pdf.xlsx"}, {"a.b", "docx", "a.b.docx"},      {"relpdf", "pdf", "relpdf.pdf"},
-        {"rel.xls", "xlsx", "rel.xls"},     {"rel.XLSX", "xlsx", "rel.XLSX"}, {"rel.htm", "html", "rel.htm"},
-        {"rel.Doc", "docx", "rel.Doc"},     {"rel.doc", "pdf", "rel.doc.pdf"},
+        {"rel.xls", "xlsx", "rel.xls.xlsx"}, {"rel.XLSX", "xlsx", "rel.XLSX"}, {"rel.htm", "html", "rel.htm"},
+        {"rel.HTM", "html", "rel.HTM"},    {"rel.Doc", "docx", "rel.Doc.docx"}, {"rel.doc", "pdf", "rel.doc.pdf"},
+        {"rel.docx", "xlsx", "rel.docx.xlsx"}, {"rel.html", "docx", "rel.html.docx"}, {"rel.htm", "pdf", "rel.htm.pdf"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -249,6 +250,24 @@ TEST(ReportExport, PageRecordsSurviveTheStore)
     context.Page = 2;
     context.TotalPages = 7;
     EXPECT_EQ(back.TextLines(context), QStringList{QStringLiteral("Página 2 de 7")});
+    // Numbers of thousands of pages are grouped as the preview's toolbar groups them.
+    const struct
+    {
+        int page;
+        int total;
+        const char* expected;
+    } numeros[] = {{1, 5556, "Página 1 de 5.556"}, {1234, 5556, "Página 1.234 de 5.556"}, {999, 999, "Página 999 de 999"},
+                   {3, 0, "Página 3 de …"}, {1, 1234567, "Página 1 de 1.234.567"}};
+    for (const auto& n : numeros) {
+        SCOPED_TRACE(n.expected);
+        context.Page = n.page;
+        context.TotalPages = n.total;
+        EXPECT_EQ(back.TextLines(context), QStringList{QString::fromUtf8(n.expected)});
+        if (n.total > 0) {
+            EXPECT_EQ(QStringLiteral("de ") + KVReportPageNumber(n.total),
+                      QString::fromUtf8(n.expected).section(QLatin1Char(' '), 2));
+        }
+    }
     EXPECT_EQ(back.Texts.at(0).Size10, 95);
     EXPECT_TRUE(back.Texts.at(0).Bold());
     EXPECT_EQ(back.Rects.at(0).H, 8.0f);

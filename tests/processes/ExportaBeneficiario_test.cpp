@@ -4,6 +4,7 @@
 
 #include "ExportaBeneficiario.h"
 #include "KV.Dominio.Mensagem.h"
+#include "KV.TextFile.h"
 #include "RetornoTestDatabase.h"
 
 namespace {
@@ -51,7 +52,8 @@ protected:
     QString Arquivo() const { return QDir(dir.path()).filePath(QStringLiteral("beneficiarios.csv")); }
 };
 
-const QByteArray kLinhaZe = "12345678901;;;;Z\xC9" "DA SILVA;;07/03/1980;;RUA ABLOCO 2;;;;3550308;;;;;B1;;;;;;;;;;;;;;1\r\n";
+// The name holds the delimiter: it goes quoted; the address's line break becomes a space.
+const QByteArray kLinhaZe = "12345678901;;;;\"Z\xC9;DA SILVA\";;07/03/1980;;RUA A BLOCO 2;;;;3550308;;;;;B1;;;;;;;;;;;;;;1\r\n";
 
 TEST_F(ExportaBeneficiarioTest, FiltersAndFormats)
 {
@@ -117,6 +119,52 @@ TEST_F(ExportaBeneficiarioTest, FileThatCannotBeCreated)
     EXPECT_TRUE(exp.MensagemErro().startsWith(QStringLiteral("Ocorreu um erro durante o processo de exportação.\r\n\r\n"
                                                              "Classe = EKVFileError\r\nMensagem = ")));
     EXPECT_TRUE(exp.MensagemErro().endsWith(QStringLiteral("\r\n\r\nVerifique se o arquivo já não está aberto.")));
+}
+
+// Values that hold what splits or ends a field come back from the reader of the program's
+// imports as they were stored; a line break, which ends a record there, comes back as a space.
+TEST_F(ExportaBeneficiarioTest, ValuesThatHoldQuotesTabsOrTheDelimiterReadBackAsStored)
+{
+    Exec(QStringLiteral("delete from Beneficiario"));
+    struct TCaso
+    {
+        const char* nome;
+        const char* bairro;
+        const char* lido;   // the name read back, when it differs from the stored one
+    };
+    const TCaso casos[] = {
+        {"\"ASPAS DUPLAS\" E SILVA", "CENTRO", nullptr},
+        {"BIA \"BIBI\" SOUZA", "VILA \"NOVA\"", nullptr},
+        {"CAIO\tTAB", "JARDIM\tAZUL", nullptr},
+        {"DORA;PONTO", ";", nullptr},
+        {"EVA FIM\"", "\"", nullptr},
+        {"FABIO\r\nQUEBRA", "\"\"", "FABIO QUEBRA"},
+        {"GUGA\nLF\rCR", "SEM NADA", "GUGA LF CR"},
+    };
+    int id = 1;
+    for (const TCaso& c : casos) {
+        Exec(QStringLiteral("insert into Beneficiario (BeneficiarioID, ID_OPERADORA, ID_BENEFICIARIO, NOME, BAIRRO, SITUACAO) "
+                            "values (?, '005711', ?, ?, ?, '1')"),
+             {id, QStringLiteral("B%1").arg(id), QString::fromUtf8(c.nome), QString::fromUtf8(c.bairro)});
+        ++id;
+    }
+    TExportaBeneficiario exp;
+    ASSERT_TRUE(exp.Execute(Arquivo()));
+    ASSERT_EQ(exp.QtdBeneficiario(), int(std::size(casos)));
+
+    TKVLeitorCSV leitor(true);
+    ASSERT_TRUE(leitor.Abrir(Arquivo())) << leitor.ErroAbertura().toStdString();
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const std::optional<TKVLinhaCSV> linha = leitor.Proxima();
+        ASSERT_TRUE(linha.has_value());
+        ASSERT_EQ(linha->Valores.size(), 33);
+        EXPECT_EQ(linha->Valores.at(5), QString::fromUtf8(c.lido ? c.lido : c.nome));
+        EXPECT_EQ(linha->Valores.at(12), QString::fromUtf8(c.bairro));
+        EXPECT_EQ(linha->Valores.at(18), QStringLiteral("B%1").arg(&c - casos + 1));
+        EXPECT_EQ(linha->Valores.at(32), QStringLiteral("1"));
+    }
+    EXPECT_FALSE(leitor.Proxima().has_value());
 }
 
 } // namespace

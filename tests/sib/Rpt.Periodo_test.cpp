@@ -285,7 +285,7 @@ TEST_F(RptRpx, ConsolidatedPercentagesWithoutDivisionByZero)
     EXPECT_TRUE(page.contains(QStringLiteral("Inclusão | 200 | 190 | 95,000 | 10 | 5,000")));
     EXPECT_TRUE(page.contains(QStringLiteral("Retificação | 0 | 0 | 0,000 | 0 | 0,000")));
     EXPECT_TRUE(page.contains(QStringLiteral("CONSOLIDADO - DO ENVIO")));
-    EXPECT_TRUE(page.contains(QStringLiteral("Enviados | 200 | 100")));
+    EXPECT_TRUE(page.contains(QStringLiteral("Enviados | 200 | 100,000")));
     EXPECT_TRUE(page.contains(QStringLiteral("Processados | 190 | 95,000")));
     EXPECT_TRUE(page.contains(QStringLiteral("Rejeitados | 10 | 5,000")));
     EXPECT_FALSE(page.join(QLatin1Char('\n')).contains(QStringLiteral("REJEITADOS")));
@@ -362,4 +362,85 @@ TEST_F(RptRpx, OnlyTheSummaryStartsOnThePageOneAndAllZerosPrintZero)
     const QStringList page = kvrpt::Preparar(*vazio.CriarDefinicao()).Pagina(0);
     EXPECT_TRUE(page.contains(QStringLiteral("Enviados | 0 | 0,000")));
     EXPECT_TRUE(page.contains(QStringLiteral("Rejeitados | 0 | 0,000")));
+}
+
+// The closing table holds numbers in the pictures of the table above, in the PDF as printed and
+// in the spreadsheet as number cells; the document breaks its pages where the PDF starts a section.
+TEST_F(RptRpx, TheClosingTableIsNumbersAndTheDocumentBreaksWhereThePdfStartsASection)
+{
+    Consolidado("Inclusão", 1234577, 1233960, 617, 99.95);
+    Consolidado("Total", 1234577, 1233960, 617, 99.95);
+    QVariantMap rejeitado = Chave();
+    rejeitado.insert({{"ID", 1}, {"DESCRICAO_MOVIMENTO", "Inclusão"}, {"ID_BENEFICIARIO", "B1"}, {"CCO", "C1"}, {"NOME", "ZECA"}});
+    Insert(QStringLiteral("RPX_Rejeitados"), rejeitado);
+    Resumo(900, 617);
+    TRptRpx rpt;
+    rpt.FId_Protocolo = QStringLiteral("123");
+    rpt.FImprimirConsolidado = rpt.FImprimirRejeitado = rpt.FImprimirResumo = true;
+    const auto def = rpt.CriarDefinicao();
+    const kvrpt::TPreparado p = kvrpt::Preparar(*def);
+    ASSERT_EQ(p.Paginas(), 3);
+    QTemporaryDir dir;
+
+    const QString pdf = dir.filePath(QStringLiteral("rpx.pdf"));
+    ASSERT_TRUE(KVReportExport::ExportToFile(p.Spool(), pdf, QStringLiteral("PDF")));
+    const QString texto = kvfiles::PdfToText(pdf, true);
+    for (const char* linha : {"Inclusão +1.234.577 +1.233.960 +99,950 +617 +0,050", "Enviados +1.234.577 +100,000",
+                              "Processados +1.233.960 +99,950", "Rejeitados +617 +0,050", "Página 1 de 3",
+                              "Página 3 de 3"}) {
+        SCOPED_TRACE(linha);
+        EXPECT_TRUE(texto.contains(QRegularExpression(QString::fromUtf8(linha)))) << qPrintable(texto);
+    }
+
+    const QString xlsx = dir.filePath(QStringLiteral("rpx.xlsx"));
+    ASSERT_TRUE(KVReportExport::ExportToFile(p.Spool(), xlsx, QStringLiteral("XLSREPORT")));
+    bool ok = false;
+    QHash<QString, QList<kvfiles::TXlsxCell>> linhas;
+    // Each row by its first cell, the first one of that text (the rejected records name their
+    // kind too).
+    for (const QList<kvfiles::TXlsxCell>& row : kvfiles::XlsxRows(xlsx, "xl/worksheets/sheet1.xml", &ok))
+        if (!row.isEmpty())
+            if (const QString chave = row.at(0).Type == QLatin1String("n") ? row.at(0).Value : row.at(0).Text;
+                !linhas.contains(chave))
+                linhas.insert(chave, row);
+    ASSERT_TRUE(ok);
+    // The kind's row: its total and its percentage give the pictures of the closing table.
+    const QList<kvfiles::TXlsxCell> inclusao = linhas.value(QStringLiteral("Inclusão"));
+    ASSERT_EQ(inclusao.size(), 6);
+    const QString quantidade = inclusao.at(1).NumberFormat;
+    const QString percentual = inclusao.at(3).NumberFormat;
+    EXPECT_FALSE(quantidade.isEmpty());
+    EXPECT_FALSE(percentual.isEmpty());
+    EXPECT_NE(quantidade, percentual);
+    const struct
+    {
+        const char* rotulo;
+        const char* total;
+        double percentual;
+    } fechamento[] = {{"Enviados", "1234577", 100}, {"Processados", "1233960", 99.95}, {"Rejeitados", "617", 0.05}};
+    for (const auto& f : fechamento) {
+        SCOPED_TRACE(f.rotulo);
+        const QList<kvfiles::TXlsxCell> row = linhas.value(QString::fromLatin1(f.rotulo));
+        ASSERT_EQ(row.size(), 3);
+        EXPECT_EQ(row.at(1).Type, QStringLiteral("n"));
+        EXPECT_EQ(row.at(1).Value, QString::fromLatin1(f.total));
+        EXPECT_EQ(row.at(1).NumberFormat, quantidade);
+        EXPECT_EQ(row.at(2).Type, QStringLiteral("n"));
+        EXPECT_NEAR(row.at(2).Value.toDouble(), f.percentual, 1e-9);
+        EXPECT_EQ(row.at(2).NumberFormat, percentual);
+    }
+
+    const QString docx = dir.filePath(QStringLiteral("rpx.docx"));
+    ASSERT_TRUE(KVReportExport::ExportToFile(p.Spool(), docx, QStringLiteral("DOC")));
+    const QString documento = QString::fromUtf8(kvfiles::ZipEntry(docx, "word/document.xml"));
+    const QStringList paginas = documento.split(QStringLiteral("<w:br w:type=\"page\"/>"));
+    ASSERT_EQ(paginas.size(), 3);
+    EXPECT_TRUE(paginas.at(0).contains(QStringLiteral("CONSOLIDADO - DO ENVIO")));
+    EXPECT_FALSE(paginas.at(0).contains(QStringLiteral("REJEITADOS")));
+    EXPECT_TRUE(paginas.at(1).contains(QStringLiteral("REJEITADOS")));
+    EXPECT_TRUE(paginas.at(1).contains(QStringLiteral("ZECA")));
+    EXPECT_FALSE(paginas.at(1).contains(QStringLiteral("RESUMO")));
+    EXPECT_TRUE(paginas.at(2).contains(QStringLiteral("RESUMO")));
+    EXPECT_TRUE(kvfiles::DocxTables(kvfiles::ZipEntry(docx, "word/document.xml"), &ok).size() >= 3);
+    EXPECT_TRUE(ok);
 }

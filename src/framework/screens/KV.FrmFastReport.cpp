@@ -16,12 +16,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMenu>
 #include <QPrinter>
 #include <QSplitter>
@@ -38,9 +38,11 @@ namespace {
 const char* const kReadyCommands[] = {"actImprimir", "actLocalizar", "actSalvar", "actEmail", "actPrimeira",
                                       "actAnterior", "actProxima",   "actUltima", "actIrPara"};
 
-QString PageNumber(int page)
+// The folder a report was last saved in, where the next save of the run starts.
+QString& PastaUltimoSalvo()
 {
-    return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(page);
+    static QString pasta;
+    return pasta;
 }
 
 // Up to this many pages the page total and the progress text fit the room kept for them.
@@ -48,7 +50,7 @@ constexpr int kWidestTotal = 999999;
 
 QString ProgressText(int page)
 {
-    return QStringLiteral("Calculando a página ") + PageNumber(page) + QStringLiteral(" para o relatório");
+    return QStringLiteral("Calculando a página ") + KVReportPageNumber(page) + QStringLiteral(" para o relatório");
 }
 
 // The width a label needs to show a text whole.
@@ -106,7 +108,7 @@ TKVfrmFastReport::TKVfrmFastReport(bool prepareReport, TKVReportDocument* report
     status->addWidget(FStatus);
     layout->addWidget(status);
 
-    FView->SetZoom(kDefaultZoom);
+    FView->SetZoomInicial(kDefaultZoom);
     connect(FView, &TKVReportView::CurrentPageChanged, this, [this] { ShowCurrentPage(); });
     connect(FReport, &TKVReportDocument::ProgressStart, this, &TKVfrmFastReport::OnProgressStart);
     connect(FReport, &TKVReportDocument::Progress, this, &TKVfrmFastReport::OnProgress);
@@ -175,7 +177,7 @@ void TKVfrmFastReport::BuildToolBar()
     FlblTotalPaginas->setContentsMargins(4, 0, 4, 0);
     // As wide as the total of the largest report, so the buttons beside it stay where they are
     // while the total grows.
-    FlblTotalPaginas->setMinimumWidth(TextWidth(*FlblTotalPaginas, QStringLiteral("de ") + PageNumber(kWidestTotal)));
+    FlblTotalPaginas->setMinimumWidth(TextWidth(*FlblTotalPaginas, QStringLiteral("de ") + KVReportPageNumber(kWidestTotal)));
     FToolBar->addWidget(FlblTotalPaginas);
     connect(AddAction(QStringLiteral("actProxima"), QStringLiteral("next"), QStringLiteral("Próxima página")),
             &QAction::triggered, this, &TKVfrmFastReport::ProximaPagina);
@@ -259,7 +261,7 @@ void TKVfrmFastReport::PrepareBlocking()
         FReport->Start();
         FView->SetSpool(FReport->Spool());
         while (FReport->Step(50)) {
-            window->SetVarText(PageNumber(FReport->PageCount() + 1));
+            window->SetVarText(KVReportPageNumber(FReport->PageCount() + 1));
             QApplication::processEvents();
             if (window->UserCanceled()) {
                 FReport->Cancel();
@@ -326,7 +328,7 @@ void TKVfrmFastReport::ShowCurrentPage()
 {
     FedtPagina->setText(PageCount() > 0 ? QString::number(CurrentPage()) : QString());
     // The pages laid out so far are no total: the total shows once the last page is done.
-    FlblTotalPaginas->setText(QStringLiteral("de ") + (FReady ? PageNumber(PageCount()) : QStringLiteral("…")));
+    FlblTotalPaginas->setText(QStringLiteral("de ") + (FReady ? KVReportPageNumber(PageCount()) : QStringLiteral("…")));
 }
 
 void TKVfrmFastReport::MostrarPagina(int page)
@@ -476,10 +478,12 @@ void TKVfrmFastReport::Salvar()
     TKVSaveDialog dialog;
     dialog.Title = QStringLiteral("Salvar Relatório para Arquivo");
     dialog.FileName = FNomeArquivo;
+    dialog.InitialDir = PastaUltimoSalvo();
     dialog.Filter = TKVReportLib::SaveFilter();
     dialog.FilterIndex = 1;
     if (!dialog.Execute())
         return;
+    PastaUltimoSalvo() = QFileInfo(dialog.FileName).absolutePath();
     const TReportFileTypeList list;
     const QList<TReportFileType>& types = list.List();
     const TReportFileType type = types.value(qBound(1, dialog.FilterIndex, int(types.size())) - 1);

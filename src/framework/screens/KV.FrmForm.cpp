@@ -47,18 +47,39 @@ bool TKVfrmForm::event(QEvent* event)
         // The descendants' show handlers run first: what they show or hide counts.
         const bool result = QDialog::event(event);
         FColocada = true;
-        QWidget* dono = parentWidget();
-        if (!dono && QApplication::activeWindow() != this)
-            dono = QApplication::activeWindow();
-        TKVUI::FitToScreen(this, dono, primeira && !doChamador, ScrollBody());
+        Colocar(primeira && !doChamador);
         return result;
     }
     if (event->type() == QEvent::LayoutRequest && isWindow() && isVisible()) {
         const bool result = QDialog::event(event);
-        TKVUI::FitToScreen(this, parentWidget(), false, ScrollBody());
+        // Only a new size can take the window out of the screen; a relayout that kept its size
+        // leaves it where it stands (the window manager may still be settling that place).
+        if (size() != FTamanho)
+            Colocar(false);
         return result;
     }
+    if (event->type() == QEvent::Move && isWindow() && isVisible()) {
+        // Where the window stands inside the screen, moved by the user or settled by the window
+        // manager; a place outside it (a frame being built) is not remembered.
+        const QMargins moldura = TKVUI::FrameMargins(this);
+        const QRect frame(geometry().topLeft() - QPoint(moldura.left(), moldura.top()), size().grownBy(moldura));
+        if (const QScreen* tela = screen(); tela && tela->availableGeometry().contains(frame)) {
+            FLugar = frame.topLeft();
+            FTemLugar = true;
+        }
+    }
     return QDialog::event(event);
+}
+
+void TKVfrmForm::Colocar(bool centrar)
+{
+    const QRect lugar =
+        TKVUI::FitToScreen(this, parentWidget(), centrar, ScrollBody(), FTemLugar ? &FLugar : nullptr);
+    if (!lugar.isEmpty()) {
+        FLugar = lugar.topLeft();
+        FTemLugar = true;
+    }
+    FTamanho = size();
 }
 
 int TKVfrmForm::exec()

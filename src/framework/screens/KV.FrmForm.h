@@ -37,8 +37,8 @@ public:
 
 protected:
     // A top-level window opens inside the available area of its screen, centred on its owner
-    // (the parent's window, else the active one) unless the caller placed it; it stays inside
-    // when its contents make it grow.
+    // (TKVUI::OwnerWindow) unless the caller placed it; it stays inside when its contents make
+    // it grow, from the place it stood, never from one the window manager reported for a moment.
     bool event(QEvent* event) override;
     // What scrolls when the screen is too small for the window: the whole contents by default.
     virtual QWidget* ScrollBody() const { return nullptr; }
@@ -56,12 +56,19 @@ protected:
 
 private:
     bool OwnsKeyTarget(QObject* watched) const;
+    // Fits the window to the screen, centred on its owner when asked, and remembers the place.
+    void Colocar(bool centrar);
 
     bool FKeyEnter = true;
     bool FKeyEsc = true;
     bool FKeyArrow = true;
     bool FCentrar = false;
     bool FColocada = false;
+    // The frame's last place inside the screen and the size it was fitted at: a new window's
+    // place read while the window manager frames it is none of the window's.
+    QPoint FLugar;
+    bool FTemLugar = false;
+    QSize FTamanho;
     int FRunDepth;
 };
 

@@ -27,6 +27,8 @@ void TKVReportView::SetSpool(const TKVReportSpool* spool)
     FHighlightPage = -1;
     FHighlightText = -1;
     FCurrent = 0;
+    if (FAbertura)
+        AplicarZoom(ZoomDeAbertura());
     UpdateScrollBars();
     verticalScrollBar()->setValue(0);
     viewport()->update();
@@ -80,6 +82,27 @@ void TKVReportView::UpdateCurrent()
 }
 
 void TKVReportView::SetZoom(double zoom)
+{
+    FAbertura = false;
+    AplicarZoom(zoom);
+}
+
+void TKVReportView::SetZoomInicial(double zoom)
+{
+    FZoomInicial = zoom;
+    FAbertura = true;
+    AplicarZoom(ZoomDeAbertura());
+}
+
+double TKVReportView::ZoomDeAbertura() const
+{
+    const double largura = FSpool ? FSpool->PageWidth() * logicalDpiY() / 72.0 : 0;
+    if (largura <= 0 || viewport()->width() <= 0 || FZoomInicial * largura <= viewport()->width())
+        return FZoomInicial;
+    return (viewport()->width() - 2 * kGap) / largura;
+}
+
+void TKVReportView::AplicarZoom(double zoom)
 {
     const double clamped = qBound(kMinZoom, zoom, kMaxZoom);
     if (qFuzzyCompare(clamped, FZoom))
@@ -172,6 +195,8 @@ void TKVReportView::paintEvent(QPaintEvent* event)
 void TKVReportView::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
+    if (FAbertura)
+        AplicarZoom(ZoomDeAbertura());
     UpdateScrollBars();
 }
 

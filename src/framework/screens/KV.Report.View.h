@@ -30,6 +30,10 @@ public:
     double Zoom() const { return FZoom; }
     // Clamped to kMinZoom..kMaxZoom; the page at the top stays in view.
     void SetZoom(double zoom);
+    // The zoom the pages open at: this one, or less while the user has not zoomed when at this
+    // one a page would be wider than the view (a landscape page, whose right side holds the
+    // page counter), so that its width shows whole.
+    void SetZoomInicial(double zoom);
 
     int PageCount() const;
     // 0-based page at the top of the view.
@@ -57,12 +61,17 @@ private:
     int Stride() const { return PageHeightPx() + kGap; }
     void UpdateScrollBars();
     void UpdateCurrent();
+    void AplicarZoom(double zoom);
+    // The opening zoom for the view's width now.
+    double ZoomDeAbertura() const;
     const TKVReportPage* CachedPage(int index);
 
     static constexpr int kGap = 16;
     static constexpr int kCacheSize = 8;
     const TKVReportSpool* FSpool = nullptr;
     double FZoom = 1.0;
+    double FZoomInicial = 1.0;
+    bool FAbertura = false;   // the opening zoom still holds: the user has not zoomed
     int FCurrent = 0;
     int FHighlightPage = -1;
     int FHighlightText = -1;

@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMainWindow>
 #include <QPalette>
 #include <QScreen>
 #include <QScrollArea>
@@ -249,19 +250,32 @@ QScrollArea* TKVUI::ScrollBody(const QWidget* window)
     return window ? window->findChild<QScrollArea*>(QLatin1String(kScrollBody)) : nullptr;
 }
 
-void TKVUI::FitToScreen(QWidget* window, QWidget* owner, bool centre, QWidget* body)
+QWidget* TKVUI::OwnerWindow(const QWidget* window, QWidget* owner)
+{
+    const auto mostrada = [window](QWidget* w) { return w && w != window && w->isVisible() && !w->isMinimized(); };
+    // An owner not shown yet or already closed has no place to centre on: its own owners have.
+    for (QWidget* w = owner; w; w = w->window()->parentWidget())
+        if (mostrada(w->window()))
+            return w->window();
+    if (QWidget* ativa = QApplication::activeWindow(); mostrada(ativa))
+        return ativa;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow*>(w) && mostrada(w))
+            return w;
+    return nullptr;
+}
+
+QRect TKVUI::FitToScreen(QWidget* window, QWidget* owner, bool centre, QWidget* body, const QPoint* known)
 {
     if (!window || !window->isWindow()
         || (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
-        return;
-    QWidget* dono = owner ? owner->window() : nullptr;
-    if (dono == window || (dono && !dono->isVisible()))
-        dono = nullptr;
+        return {};
+    QWidget* dono = OwnerWindow(window, owner);
     const QScreen* screen = dono ? dono->screen() : window->screen();
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     if (!screen)
-        return;
+        return {};
     const QRect area = screen->availableGeometry();
     const QMargins moldura = FrameMargins(window);
     const QSize livre(area.width() - moldura.left() - moldura.right(), area.height() - moldura.top() - moldura.bottom());
@@ -288,11 +302,15 @@ void TKVUI::FitToScreen(QWidget* window, QWidget* owner, bool centre, QWidget* b
     const QSize externo = window->size().grownBy(moldura);
     const QPoint cantoMoldura(moldura.left(), moldura.top());
     const QRect atual(window->geometry().topLeft() - cantoMoldura, externo);
-    const QRect lugar = PlaceInside(externo, atual, dono ? dono->frameGeometry() : QRect(), area, centre);
+    QRect partida = atual;
+    if (known && !area.contains(atual.topLeft()))
+        partida.moveTopLeft(*known);
+    const QRect lugar = PlaceInside(externo, partida, dono ? dono->frameGeometry() : QRect(), area, centre);
     if (lugar.topLeft() == atual.topLeft())
-        return;
+        return lugar;
     // move() places the frame where Qt knows it, and the window itself before the window manager
     // has framed it; either way the inside goes to the frame's place plus the frame.
     const QPoint molduraConhecida = window->geometry().topLeft() - window->pos();
     window->move(lugar.topLeft() + cantoMoldura - molduraConhecida);
+    return lugar;
 }

@@ -53,11 +53,19 @@ public:
     // another window already shown, else a usual title bar and border (none for a frameless
     // window).
     static QMargins FrameMargins(const QWidget* window);
+    // The window a window opens centred on: its owner's window when that is shown, else the
+    // nearest shown one up the owner's own owners, else the active window, else the program's
+    // main window; null when none is shown (the screen then).
+    static QWidget* OwnerWindow(const QWidget* window, QWidget* owner);
     // Makes a top-level window fit the available area of its owner's screen: a window whose
     // smallest size does not fit gets its body (the whole contents when body is null) inside a
     // scroll area, a window larger than the area is shrunk to it, and the window is centred on
-    // its owner when asked and moved inside the area. Nothing for a maximised or embedded one.
-    static void FitToScreen(QWidget* window, QWidget* owner, bool centre, QWidget* body = nullptr);
+    // its owner (OwnerWindow) when asked and moved inside the area. `known`, when given, is the
+    // frame's last place known inside the area: it stands for the current one when the frame's
+    // corner lies outside, as it does for a moment while the window manager frames a new window.
+    // The place given to the frame; empty for a maximised or embedded window, left alone.
+    static QRect FitToScreen(QWidget* window, QWidget* owner, bool centre, QWidget* body = nullptr,
+                             const QPoint* known = nullptr);
     // The scroll area the body was put into (null when none).
     static QScrollArea* ScrollBody(const QWidget* window);
 };

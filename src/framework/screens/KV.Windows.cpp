@@ -16,10 +16,13 @@
 #include <QApplication>
 #include <algorithm>
 #include <QDesktopServices>
+#include <QDateTime>
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -30,7 +33,9 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QSysInfo>
 #include <QTableView>
 #include <QToolBar>
@@ -76,6 +81,9 @@ QPixmap boxPicture(int flags)
     }
 }
 
+// Room a title bar takes besides the caption: the window's picture, its buttons and margins.
+constexpr int kMolduraTitulo = 140;
+
 const char* const kNoBrowser = "Não foi encontrado um navegador de internet neste computador para abrir o endereço:";
 
 QMessageBox::Icon iconOf(int flags)
@@ -120,6 +128,15 @@ int KVWindows::MessageBox(const QString& text, const QString& caption, int flags
     }
     for (const Choice& c : choices)
         box.addButton(c.button);
+    // A short text makes a narrow box, whose title bar would cut the caption ("Proce…luído"):
+    // the box is as wide as its caption with the window manager's picture and buttons beside it.
+    if (auto* grade = qobject_cast<QGridLayout*>(box.layout())) {
+        QFont fonte = QApplication::font();
+        fonte.setBold(true);
+        const int largura = QFontMetrics(fonte).horizontalAdvance(caption) + kMolduraTitulo;
+        grade->addItem(new QSpacerItem(largura, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grade->rowCount(), 0, 1,
+                       grade->columnCount());
+    }
     const int defaultIndex = (flags & KVMB::MB_DEFBUTTON2) && choices.size() > 1 ? 1 : 0;
     box.setDefaultButton(choices.at(defaultIndex).button);
     box.exec();
@@ -257,6 +274,48 @@ THandler& dialogHandler()
     static THandler handler;
     return handler;
 }
+
+// The dialog sizes the columns of its list of files for English titles and dates: here they
+// are as wide as their Portuguese titles ("Data de modificação"), a date with its time and,
+// once the folder is read, what they show; the dialog is as wide as its columns.
+void AjustarColunasArquivos(QFileDialog& dialog)
+{
+    auto* lista = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!lista || !lista->model())
+        return;
+    QHeaderView* cabecalho = lista->header();
+    const QFontMetrics fm(lista->font());
+    const int margem = 2 * lista->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 12;
+    const int data = fm.horizontalAdvance(QLocale().toString(QDateTime(QDate(2028, 12, 28), QTime(23, 58)),
+                                                             QLocale::ShortFormat))
+                     + margem;
+    const auto alargar = [cabecalho](int coluna, int largura) {
+        if (cabecalho->sectionSize(coluna) < largura)
+            cabecalho->resizeSection(coluna, largura);
+    };
+    for (int c = 1; c < cabecalho->count(); ++c)
+        alargar(c, std::max(cabecalho->sectionSizeHint(c), c == cabecalho->count() - 1 ? data : 0));
+    int colunas = 0;
+    for (int c = 0; c < cabecalho->count(); ++c)
+        if (!cabecalho->isSectionHidden(c))
+            colunas += cabecalho->sectionSize(c);
+    // Beside the list: the places on the left, the scroll bar, the margins.
+    const int largura = colunas + lista->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 240;
+    const QScreen* tela = dialog.screen();
+    const int maxima = std::max(dialog.minimumWidth(), tela ? tela->availableGeometry().width() - 40 : largura);
+    dialog.resize(std::clamp(std::max(dialog.width(), largura), dialog.minimumWidth(), maxima), dialog.height());
+    // What the folder holds comes later, from the model's own thread.
+    if (auto* modelo = dialog.findChild<QFileSystemModel*>())
+        QObject::connect(modelo, &QFileSystemModel::directoryLoaded, lista, [lista, alargar] {
+            for (int c = 1; c < lista->header()->count(); ++c) {
+                const int antes = lista->header()->sectionSize(c);
+                lista->resizeColumnToContents(c);
+                const int conteudo = lista->header()->sectionSize(c);
+                lista->header()->resizeSection(c, antes);
+                alargar(c, conteudo);
+            }
+        });
+}
 } // namespace
 
 void KVWindows::SetSaveDialogHandler(SaveDialogHandler handler) { dialogHandler<KVWindows::SaveDialogHandler>() = std::move(handler); }
@@ -320,6 +379,7 @@ QString KVWindows::ExecFileDialog(const TKVFileDialogRequest& given, int& chosen
         if (!request.fileName.isEmpty())
             dialog.selectFile(request.fileName);
     }
+    AjustarColunasArquivos(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     if (request.kind != TKVFileDialogRequest::fdDirectory) {

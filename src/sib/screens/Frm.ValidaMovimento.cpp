@@ -120,12 +120,15 @@ void TfrmValidaMovimento::Validar(const TArrayOfMovimento& tipos)
     if (!r.Ok())
         return;
     FValidou = true;
-    if (validacao.OcorreuErro())
-        KVTentar(windowTitle(), [this] {
-            TfrmErroMovimento lista(this);
-            lista.exec();
-        });
-    else
+    if (validacao.OcorreuErro()) {
+        // The list is where the clerk goes on (it corrects and prints): the dialog has done its
+        // part and gives way to it, so that closing the list leads back to the main window and
+        // its refreshed page, not to a dialog waiting underneath.
+        QWidget* dono = parentWidget();
+        const QString titulo = windowTitle();
+        accept();
+        KVTentar(titulo, [dono] { TfrmErroMovimento::Executar(dono, {}); });
+    } else
         KVWindows::MessageBox(QStringLiteral("Validação do movimento concluída com sucesso."),
                               QStringLiteral("Validação Concluída"), KVMB::MB_ICONWARNING);
 }

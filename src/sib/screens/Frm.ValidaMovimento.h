@@ -11,8 +11,8 @@ class TGradeTiposMovimento;
 
 // "Validar o Movimento": the kinds of the working competence with their counts, the choice of
 // completing the movements from the regulator's copy, and the validation of the kinds ticked
-// under the progress window; it ends in a success box or in the movement critique list. The
-// dialog stays open for another run.
+// under the progress window; it ends in a success box, the dialog staying open for another run,
+// or in the movement critique list, which opens over the dialog's owner once the dialog closed.
 class TfrmValidaMovimento : public TKVfrmDialogWH
 {
     Q_OBJECT

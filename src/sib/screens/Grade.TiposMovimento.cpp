@@ -66,7 +66,10 @@ TGradeTiposMovimento::TGradeTiposMovimento(QWidget* parent)
     layout->addWidget(FGrade, 1);
 
     connect(FchkTodos, &QCheckBox::toggled, this, [this](bool marcado) { MarcarTodos(marcado); });
-    connect(FModelo, &TKVMemTableModel::MarcacaoAlterada, this, [this] { emit MarcacaoAlterada(); });
+    connect(FModelo, &TKVMemTableModel::MarcacaoAlterada, this, [this] {
+        AtualizarTodos();
+        emit MarcacaoAlterada();
+    });
 }
 
 int TGradeTiposMovimento::Campo(const char* nome) const { return FTabela.IndexOf(QString::fromLatin1(nome)); }
@@ -86,13 +89,16 @@ void TGradeTiposMovimento::Preencher(const QList<TResumoTipoMovimento>& tipos)
         FTabela.SetValue(linha, Campo("Marcado"), t.Quantidade > 0);
     }
     FModelo->Recarregar();
-    {
-        const QSignalBlocker semEco(FchkTodos);
-        FchkTodos->setChecked(!tipos.isEmpty() && CodigosMarcados().size() == tipos.size());
-    }
+    AtualizarTodos();
     if (FModelo->rowCount() > 0)
         FGrade->setCurrentIndex(FModelo->index(0, 0));
     emit MarcacaoAlterada();
+}
+
+void TGradeTiposMovimento::AtualizarTodos()
+{
+    const QSignalBlocker semEco(FchkTodos);
+    FchkTodos->setChecked(FTabela.RowCount() > 0 && CodigosMarcados().size() == FTabela.RowCount());
 }
 
 QList<int> TGradeTiposMovimento::CodigosMarcados() const

@@ -44,6 +44,8 @@ signals:
 
 private:
     int Campo(const char* nome) const;
+    // "Marcar (Todos)" shows whether every kind is ticked, without ticking anything itself.
+    void AtualizarTodos();
 
     TKVMemTable FTabela;
     TKVMemTableModel* FModelo;

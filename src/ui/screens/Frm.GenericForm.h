@@ -213,14 +213,15 @@ bool KVMostrarBeneficiarioANS(TKVBinder<M>& binder, const QString& idBeneficiari
 // Checks a record by its rules and writes it. Without alerts it is saved; with alerts the alert
 // window shows them (titled with the working operator's name): where the user may go on past
 // them, "continuar" saves and "cancelar" keeps nothing; where errors block, nothing is saved.
-// TemErro is set by temErro from the alerts. False when nothing was saved; database errors
-// are thrown after the rollback.
+// TemErro is set by temErro from the alerts. The rules check avaliado when one is given (the
+// record with data it does not store), else the record itself. False when nothing was saved;
+// database errors are thrown after the rollback.
 template <class BLL, class DAL, class M>
 bool KVGravarComCriticas(M& model, int M::*id, const QString& campoId, bool inserir, TKVRegraGravacao regra,
-                         QString (*temErro)(const TKVAlertList&))
+                         QString (*temErro)(const TKVAlertList&), const M* avaliado = nullptr)
 {
     BLL bll;
-    bll.IsValid(model, inserir);
+    bll.IsValid(avaliado ? *avaliado : model, inserir);
     const TKVAlertList& alertas = bll.GetAlertList();
     switch (KVEdicaoRegras::Avaliar(alertas, regra)) {
     case TKVGravacao::SoMostrar:

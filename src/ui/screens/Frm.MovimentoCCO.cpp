@@ -313,7 +313,15 @@ void TfrmMovimentoCCO::btnOKClick()
         for (auto it = FTrazidos.cbegin(); it != FTrazidos.cend(); ++it)
             KVEntityGenerico<TMovimentoModel>::Atribuir(model, it.key(), it.value());
         model.ID_TIPO_MOVIMENTO = FTipo;
-        salvo = KVGravarMovimento(FPar, model, FTipo, FId <= 0, TKVRegraGravacao::ErrosImpedem);
+        // Checked against the copy, a cancellation is judged with the plan of its CCO there, as
+        // the validation of the competence judges it; the movement keeps only the form's fields.
+        std::function<TMovimentoModel(const TMovimentoModel&)> avaliar;
+        if (FVerificarCopia)
+            avaliar = [this](const TMovimentoModel& m) {
+                const std::optional<TBeneficiario_ANSModel> linha = TMovimentoCopiaANS::Buscar(m.CCO, FPar);
+                return TMovimentoCopiaANS::Completar(m, linha ? &*linha : nullptr);
+            };
+        salvo = KVGravarMovimento(FPar, model, FTipo, FId <= 0, TKVRegraGravacao::ErrosImpedem, avaliar);
         if (salvo) {
             FModel = model;
             FId = model.MovimentoID;

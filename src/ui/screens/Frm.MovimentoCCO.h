@@ -28,7 +28,8 @@ class QToolButton;
 // (kind 3 with the options row's relation and coverage defaults) and draws its id at the save.
 // Errors of the rules block the save; warnings alone let it go on once the user continues.
 // While the working operator checks its movements against the copy, the cancellation also shows
-// the copy's plan and contract data of its CCO, read-only; the movement never takes them.
+// the copy's plan and contract data of its CCO, read-only, and the rules check the cancellation
+// with them; the movement never takes them.
 class TfrmMovimentoCCO : public TKVfrmForm
 {
     Q_OBJECT

@@ -97,13 +97,15 @@ void TfrmMovimentoInclusaoRetificacao::BeneficiarioEscolhido(const QString& idBe
 }
 
 bool KVGravarMovimento(const TParTrabalho& par, TMovimentoModel& model, const QString& idTipoMovimento, bool inserir,
-                       TKVRegraGravacao regra)
+                       TKVRegraGravacao regra, const std::function<TMovimentoModel(const TMovimentoModel&)>& avaliar)
 {
     model.ID_OPERADORA = par.Operadora;
     model.ID_TRIMESTRE = par.Competencia;
     if (model.ID_TIPO_MOVIMENTO.isEmpty())
         model.ID_TIPO_MOVIMENTO = idTipoMovimento;
+    const std::optional<TMovimentoModel> avaliado = avaliar ? std::optional(avaliar(model)) : std::nullopt;
     return KVGravarComCriticas<TMovimentoBLL, TMovimentoDAL>(model, &TMovimentoModel::MovimentoID,
                                                              QStringLiteral("MovimentoID"), inserir, regra,
-                                                             &KVEdicaoRegras::TemErroMovimento);
+                                                             &KVEdicaoRegras::TemErroMovimento,
+                                                             avaliado ? &*avaliado : nullptr);
 }

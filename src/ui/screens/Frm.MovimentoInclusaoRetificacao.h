@@ -4,6 +4,7 @@
 #include "Movimento.Base.Entity.h"
 #include "Movimento.Edicao.h"
 
+#include <functional>
 #include <optional>
 
 // The inclusion (kind "1") or rectification (kind "2") of one movement of the working operator
@@ -46,6 +47,9 @@ private:
 };
 
 // Saves a movement of the working operator and competence (of that kind when it has none yet)
-// by the rules of its form; a new one draws its id at the insert. False when nothing was saved.
+// by the rules of its form; a new one draws its id at the insert. The rules check what avaliar
+// makes of the movement when it is given; the movement itself is stored. False when nothing was
+// saved.
 bool KVGravarMovimento(const TParTrabalho& par, TMovimentoModel& model, const QString& idTipoMovimento, bool inserir,
-                       TKVRegraGravacao regra);
+                       TKVRegraGravacao regra,
+                       const std::function<TMovimentoModel(const TMovimentoModel&)>& avaliar = {});

@@ -9,7 +9,11 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <iterator>
 
 TfrmRelatorioDemonstrativo::TfrmRelatorioDemonstrativo(QWidget* parent)
     : TRptfrmDialogo(parent), FMarcar(new QCheckBox(QStringLiteral("(Todos)"))),
@@ -29,6 +33,12 @@ TfrmRelatorioDemonstrativo::TfrmRelatorioDemonstrativo(QWidget* parent)
         FTipos[i]->setObjectName(QString::fromLatin1(nomes[i][0]));
         FTipos[i]->setChecked(true);
         grade->addWidget(FTipos[i], i % 3, i / 3);
+        // "(Todos)" shows whether every kind is ticked.
+        connect(FTipos[i], &QCheckBox::toggled, this, [this] {
+            const QSignalBlocker semEco(FMarcar);
+            FMarcar->setChecked(
+                std::all_of(std::begin(FTipos), std::end(FTipos), [](const QCheckBox* c) { return c->isChecked(); }));
+        });
     }
     FMarcar->setObjectName(QStringLiteral("chbMarcar"));
     FMarcar->setChecked(true);

@@ -29,6 +29,10 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QScrollBar>
+#include <QScreen>
+#include <QGuiApplication>
+#include <tuple>
 
 using namespace kvreport;
 
@@ -42,10 +46,12 @@ std::unique_ptr<TKVMemTable> Names(int count)
     return Table({QStringLiteral("nome")}, rows);
 }
 
-// 53 rows a page.
-std::unique_ptr<TKVReportDefinition> Report(const TKVMemTable& table)
+// 53 rows a page (portrait).
+std::unique_ptr<TKVReportDefinition> Report(const TKVMemTable& table,
+                                            TKVReportOrientation orientation = TKVReportOrientation::roPortrait)
 {
     auto def = std::make_unique<TKVReportDefinition>();
+    def->Page.Orientation = orientation;
     def->Now = PinnedNow();
     def->PageHeader.Height = 8;
     def->PageHeader.AddText(0, 0, 120, 5, QStringLiteral("Relatório de Nomes")).SetBold();
@@ -59,8 +65,8 @@ std::unique_ptr<TKVReportDefinition> Report(const TKVMemTable& table)
 // A preview on the screen, its report prepared.
 struct TPreview
 {
-    explicit TPreview(int rows, bool wait = true)
-        : table(Names(rows)), def(Report(*table)), document(*def), window(false, &document)
+    explicit TPreview(int rows, bool wait = true, TKVReportOrientation orientation = TKVReportOrientation::roPortrait)
+        : table(Names(rows)), def(Report(*table, orientation)), document(*def), window(false, &document)
     {
         window.show();
         if (wait)
@@ -203,7 +209,7 @@ TEST(FrmFastReport, CommandsWaitForTheReport)
     EXPECT_EQ(preview.window.lblTotalPaginas()->text(), QStringLiteral("de 1.133"));
     // The total came in without moving the buttons after it.
     EXPECT_EQ(next->x(), nextX);
-    EXPECT_TRUE(spool.ReadPage(0).TextLines(spool.Context(0)).contains(QStringLiteral("Relatório de Nomes | Página 1 de 1133")));
+    EXPECT_TRUE(spool.ReadPage(0).TextLines(spool.Context(0)).contains(QStringLiteral("Relatório de Nomes | Página 1 de 1.133")));
     preview.window.UltimaPagina();
     EXPECT_EQ(preview.window.CurrentPage(), preview.window.PageCount());
     EXPECT_EQ(preview.window.edtPagina()->text().toInt(), preview.window.PageCount());
@@ -285,6 +291,37 @@ TEST(FrmFastReport, FindMovesToTheHitOrSaysNothingFound)
     EXPECT_EQ(preview.window.edtPagina()->text(), QStringLiteral("3"));
 }
 
+// Each save starts in the folder the last one went to, in this window and in the next preview.
+TEST(FrmFastReport, SaveStartsInTheFolderUsedLast)
+{
+    QTemporaryDir primeira;
+    QTemporaryDir segunda;
+    kvtest::TMessageRecorder messages(KVMB::IDNO);
+    QStringList pastas;
+    {
+        TPreview preview(5);
+        for (const QTemporaryDir* pasta : {&primeira, &segunda}) {
+            TSaveAnswer answer(pasta->filePath(QStringLiteral("rel")), 1);
+            preview.window.Salvar();
+            ASSERT_EQ(answer.requests.size(), 1);
+            pastas << answer.requests.at(0).initialDir;
+        }
+        // A cancelled dialog changes nothing.
+        TSaveAnswer answer(QString(), 1);
+        preview.window.Salvar();
+        ASSERT_EQ(answer.requests.size(), 1);
+        pastas << answer.requests.at(0).initialDir;
+    }
+    TPreview outra(5);
+    TSaveAnswer answer(QString(), 1);
+    outra.window.Salvar();
+    ASSERT_EQ(answer.requests.size(), 1);
+    pastas << answer.requests.at(0).initialDir;
+    EXPECT_EQ(pastas.mid(1), (QStringList{primeira.path(), segunda.path(), segunda.path()}));
+    EXPECT_TRUE(QFileInfo::exists(primeira.filePath(QStringLiteral("rel.pdf"))));
+    EXPECT_TRUE(QFileInfo::exists(segunda.filePath(QStringLiteral("rel.pdf"))));
+}
+
 TEST(FrmFastReport, SaveWritesTheChosenTypeOnceComplete)
 {
     TPreview preview(150);
@@ -316,15 +353,20 @@ TEST(FrmFastReport, SaveWritesTheChosenTypeOnceComplete)
         preview.window.Salvar();
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("rel.pdf")});
-    // One typed in capitals, or the older name of the format, is kept as typed.
-    for (const auto& [filter, name] : {std::pair{1, "CAIXA.PDF"}, std::pair{2, "antiga.xls"}, std::pair{3, "curta.htm"}}) {
+    // One typed in capitals, or the short name of the same format, is kept as typed; the name of
+    // an older format the file is not gets the format's own after it.
+    for (const auto& [filter, name, file] :
+         {std::tuple{1, "CAIXA.PDF", "CAIXA.PDF"}, std::tuple{2, "antiga.xls", "antiga.xls.xlsx"},
+          std::tuple{3, "curta.htm", "curta.htm"}, std::tuple{4, "velho.doc", "velho.doc.docx"}}) {
         SCOPED_TRACE(name);
         TSaveAnswer answer(dir.filePath(QString::fromLatin1(name)), filter);
         preview.window.Salvar();
-        EXPECT_TRUE(QFileInfo(dir.filePath(QString::fromLatin1(name))).size() > 0);
+        EXPECT_TRUE(QFileInfo(dir.filePath(QString::fromLatin1(file))).size() > 0);
+        EXPECT_EQ(messages.requests.constLast().text, QStringLiteral("Arquivo ") + dir.filePath(QString::fromLatin1(file))
+                                                          + QStringLiteral(" gerado com sucesso.\n\nDeseja abrir o arquivo agora ?"));
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase),
-              (QStringList{"antiga.xls", "CAIXA.PDF", "curta.htm", "rel.pdf"}));
+              (QStringList{"antiga.xls.xlsx", "CAIXA.PDF", "curta.htm", "rel.pdf", "velho.doc.docx"}));
 
     // The other filters give the spreadsheet and the document under their own extensions.
     for (const auto& [filter, name] : {std::pair{2, "planilha.xlsx"}, std::pair{3, "pagina.html"},
@@ -336,7 +378,7 @@ TEST(FrmFastReport, SaveWritesTheChosenTypeOnceComplete)
         EXPECT_TRUE(QFileInfo(file).size() > 0);
         EXPECT_EQ(messages.requests.constLast().caption, QStringLiteral("Arquivo Salvo"));
     }
-    EXPECT_EQ(messages.requests.size(), 8);
+    EXPECT_EQ(messages.requests.size(), 9);
 
     // A type without an export is an error, never a success, and leaves no file.
     try {
@@ -352,7 +394,7 @@ TEST(FrmFastReport, SaveWritesTheChosenTypeOnceComplete)
         TSaveAnswer answer(QString(), 1);
         preview.window.Salvar();
     }
-    EXPECT_EQ(messages.requests.size(), 8);
+    EXPECT_EQ(messages.requests.size(), 9);
 }
 
 TEST(FrmFastReport, MailWithoutAnAccountSaysItIsNotConfigured)
@@ -482,7 +524,7 @@ TEST(FrmFastReport, PageCountersShowWholeAtTheDefaultZoom)
     const QFontMetricsF metrics(font, &view);
     const QList<std::tuple<int, int, QString>> pages{{1, 0, "Página 1 de …"},
                                                      {1, 8, "Página 1 de 8"},
-                                                     {18519, 18519, "Página 18519 de 18519"}};
+                                                     {18519, 18519, "Página 18.519 de 18.519"}};
     for (const auto& [number, total, expected] : pages) {
         SCOPED_TRACE(expected.toStdString());
         TKVReportPageContext context;
@@ -507,6 +549,38 @@ TEST(FrmFastReport, PageCountersShowWholeAtTheDefaultZoom)
     }
 }
 
+// A landscape page is wider than the screen at the opening zoom: it opens at the zoom that
+// shows its width whole, page counter included; a portrait one keeps the opening zoom, and once
+// the user zooms the window's size no longer changes it.
+TEST(FrmFastReport, ALandscapePageOpensWholeInTheView)
+{
+    for (const bool paisagem : {true, false}) {
+        SCOPED_TRACE(paisagem ? "landscape" : "portrait");
+        TPreview preview(60, false, paisagem ? TKVReportOrientation::roLandscape : TKVReportOrientation::roPortrait);
+        TKVfrmFastReport& window = preview.window;
+        window.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+        window.showMaximized();
+        preview.WaitReady();
+        TKVReportView& view = *window.Preview();
+        const double pagina = preview.document.Spool()->PageWidth() * view.logicalDpiY() / 72.0;
+        const double zoom = view.Zoom();
+        if (paisagem) {
+            EXPECT_LT(zoom, TKVfrmFastReport::kDefaultZoom);
+            EXPECT_LE(zoom * pagina, view.viewport()->width());
+            EXPECT_FALSE(view.horizontalScrollBar()->isVisible());
+        } else {
+            EXPECT_DOUBLE_EQ(zoom, TKVfrmFastReport::kDefaultZoom);
+        }
+        window.ZoomMais();
+        EXPECT_DOUBLE_EQ(view.Zoom(), zoom + 0.25);
+        window.showNormal();
+        window.resize(700, 500);
+        QCoreApplication::processEvents();
+        EXPECT_DOUBLE_EQ(view.Zoom(), zoom + 0.25);
+        window.Sair();
+    }
+}
+
 TEST(FrmFastReport, PageCounterTooWideForItsBoxIsPaintedWhole)
 {
     // A counter whose box holds "Página 1 de 1" but not five-digit numbers: the numbers come
@@ -525,7 +599,7 @@ TEST(FrmFastReport, PageCounterTooWideForItsBoxIsPaintedWhole)
     TKVReportPageContext context;
     context.Page = 18519;
     context.TotalPages = 18519;
-    ASSERT_EQ(KVReportResolveTokens(counter.Text, counter.Tokens, context), QStringLiteral("Página 18519 de 18519"));
+    ASSERT_EQ(KVReportResolveTokens(counter.Text, counter.Tokens, context), QStringLiteral("Página 18.519 de 18.519"));
     QImage image(300, 40, QImage::Format_RGB32);
     image.fill(Qt::white);
     {
@@ -542,7 +616,7 @@ TEST(FrmFastReport, PageCounterTooWideForItsBoxIsPaintedWhole)
             }
     const QFontMetricsF metrics(KVReportFont(QStringLiteral("DejaVu Sans"), 8.0 * 72 / qMax(1, image.logicalDpiY()), false),
                                 &image);
-    const double width = metrics.horizontalAdvance(QStringLiteral("Página 18519 de 18519"));
+    const double width = metrics.horizontalAdvance(QStringLiteral("Página 18.519 de 18.519"));
     ASSERT_GT(width, counter.W + 10);
     // Right-aligned in its box, and all of it: its ink starts well before the box.
     EXPECT_LE(right, 260);

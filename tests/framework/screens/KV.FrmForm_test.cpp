@@ -2,10 +2,13 @@
 
 #include "KV.FrmForm.h"
 #include "KV.Patterns.h"
+#include "KV.UI.h"
 #include "KVScreenTestSupport.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSpinBox>
@@ -239,4 +242,46 @@ TEST(FrmForm, ClosingAndDoneAreRefusedWhileALaterRunIsActive)
     }
     entry.form->done(QDialog::Accepted);
     EXPECT_FALSE(entry.form->isVisible());
+}
+
+// While the window manager frames a new window it may report it for a moment at a place outside
+// the screen. Contents that change size then keep the window where it was put, centred on its
+// owner, instead of pulling it into the screen's corner from the place reported.
+TEST(FrmForm, AWindowReportedOutsideTheScreenForAMomentKeepsItsPlace)
+{
+    QWidget dono;
+    dono.setGeometry(200, 150, 1000, 560);
+    dono.show();
+    QPointer<TKVfrmForm> form = new TKVfrmForm(&dono);
+    auto* layout = new QVBoxLayout(form.data());
+    auto* campo = new QLineEdit(form.data());
+    layout->addWidget(campo);
+    form->resize(400, 200);
+    form->show();
+    QApplication::processEvents();
+    const QRect posta = form->frameGeometry();
+    ASSERT_LE((posta.center() - dono.frameGeometry().center()).manhattanLength(), 1);
+
+    // The interim report, then a relayout that keeps the size: nothing is moved.
+    form->move(-1, -20);
+    QApplication::processEvents();
+    const QPoint relatada = form->pos();
+    ASSERT_FALSE(QGuiApplication::primaryScreen()->availableGeometry().contains(relatada));
+    layout->addWidget(new QLineEdit(form.data()));
+    QApplication::processEvents();
+    ASSERT_EQ(form->size(), QSize(400, 200));
+    EXPECT_EQ(form->pos(), relatada);
+    // One that grows the window: it grows from the place it was put, inside the screen.
+    form->move(-1, -20);
+    campo->setMinimumWidth(600);
+    QApplication::processEvents();
+    ASSERT_GE(form->width(), 600);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(area.contains(form->frameGeometry()));
+    EXPECT_EQ(form->frameGeometry().topLeft(),
+              TKVUI::PlaceInside(form->frameGeometry().size(), QRect(posta.topLeft(), form->frameGeometry().size()),
+                                 QRect(), area, false)
+                  .topLeft());
+    EXPECT_NE(form->frameGeometry().topLeft(), area.topLeft());
+    delete form.data();
 }

@@ -3,8 +3,10 @@
 #include "KV.UI.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFrame>
 #include <QLabel>
+#include <QMainWindow>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -74,4 +76,33 @@ TEST(KVUI, PlaceInsideCentresOnTheOwnerAndKeepsTheFrameOnTheScreen)
         EXPECT_EQ(lugar.topLeft(), c.esperado);
         EXPECT_EQ(lugar.size(), c.moldura);
     }
+}
+
+// A window opens centred on its owner's window, or on the nearest shown one above it when the
+// owner is not shown yet or already closed, else on the active or the main window.
+TEST(KVUI, OwnerWindowIsTheNearestShownOne)
+{
+    QMainWindow principal;
+    principal.setGeometry(100, 100, 900, 500);
+    principal.show();
+    auto* pagina = new QWidget(&principal);
+    principal.setCentralWidget(pagina);
+    QDialog dialogo(pagina);
+    QDialog oculto(&dialogo);
+    QWidget janela;
+    EXPECT_EQ(TKVUI::OwnerWindow(&janela, pagina), &principal);
+    // Not shown yet: its owner's window stands for it.
+    EXPECT_EQ(TKVUI::OwnerWindow(&janela, &oculto), &principal);
+    dialogo.show();
+    EXPECT_EQ(TKVUI::OwnerWindow(&janela, &oculto), &dialogo);
+    EXPECT_EQ(TKVUI::OwnerWindow(&janela, &dialogo), &dialogo);
+    // Closed: the same.
+    dialogo.hide();
+    EXPECT_EQ(TKVUI::OwnerWindow(&janela, &oculto), &principal);
+    // No owner: the active window, else the main one; never the window itself.
+    QApplication::setActiveWindow(nullptr);
+    EXPECT_EQ(TKVUI::OwnerWindow(&janela, nullptr), &principal);
+    EXPECT_EQ(TKVUI::OwnerWindow(&principal, nullptr), nullptr);
+    principal.hide();
+    EXPECT_EQ(TKVUI::OwnerWindow(&janela, &oculto), nullptr);
 }

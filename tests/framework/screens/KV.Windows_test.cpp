@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QPointer>
 #include <QTableView>
+#include <QTreeView>
 #include <QHeaderView>
 #include <QStandardItemModel>
 #include <QStyle>
@@ -312,6 +313,53 @@ TEST(KVWindowsDesktop, TheBoxCarriesItsTechnicalDetails)
 
 // The dialog that asks for the name of a file to create takes a typed name and its button
 // says what it does, not "Abrir".
+// A box with a short text is still as wide as its caption and the title bar's picture and
+// buttons, so that the window manager does not cut the caption.
+TEST(KVWindows, ABoxIsAsWideAsItsCaption)
+{
+    for (const char* caption : {"Processo concluído", "Validação Concluída", "Banco de dados não encontrado"}) {
+        SCOPED_TRACE(caption);
+        int largura = 0;
+        kvtest::WhenModal([&](QWidget* w) {
+            largura = w ? w->width() : 0;
+            if (auto* box = qobject_cast<QMessageBox*>(w))
+                box->button(QMessageBox::Ok)->click();
+        });
+        EXPECT_EQ(KVWindows::MessageBox(QStringLiteral("Ok"), QString::fromUtf8(caption), KVMB::MB_ICONINFORMATION),
+                  KVMB::IDOK);
+        QFont negrito = QApplication::font();
+        negrito.setBold(true);
+        EXPECT_GE(largura, QFontMetrics(negrito).horizontalAdvance(QString::fromUtf8(caption)) + 120);
+    }
+}
+
+// The file dialog's list of files shows its Portuguese titles and dates whole.
+TEST(KVWindows, TheFileDialogsColumnsShowTheirTitlesWhole)
+{
+    QStringList titulos;
+    QStringList cortados;
+    kvtest::WhenModal([&](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        auto* lista = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(lista, nullptr);
+        QHeaderView* cabecalho = lista->header();
+        const QFontMetrics fm(lista->font());
+        const QString data = QLocale().toString(QDateTime(QDate(2028, 12, 28), QTime(23, 58)), QLocale::ShortFormat);
+        for (int c = 1; c < cabecalho->count(); ++c) {
+            const QString titulo = lista->model()->headerData(c, Qt::Horizontal).toString();
+            titulos << titulo;
+            const int precisa = std::max(cabecalho->sectionSizeHint(c), c == 3 ? fm.horizontalAdvance(data) : 0);
+            if (cabecalho->sectionSize(c) < precisa)
+                cortados << titulo;
+        }
+        dialog->reject();
+    });
+    EXPECT_TRUE(KVWindows::OpenDialog(QStringLiteral("Todos|*.*")).isEmpty());
+    EXPECT_EQ(titulos, (QStringList{QStringLiteral("Tamanho"), QStringLiteral("Tipo"), QStringLiteral("Data de modificação")}));
+    EXPECT_TRUE(cortados.isEmpty()) << cortados.join(QLatin1Char(',')).toStdString();
+}
+
 TEST(KVWindows, ADialogForANewFileSaysWhatItDoes)
 {
     QString acceptText;

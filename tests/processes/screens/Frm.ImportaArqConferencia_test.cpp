@@ -5,11 +5,16 @@
 #include "KV.FrmListFilesByExt.h"
 #include "KVScreenTestSupport.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTest>
+#include <QTreeWidget>
 
 using kvtest::TMessageRecorder;
 
@@ -105,6 +110,35 @@ TEST_F(FrmImportaArqConferenciaTest, OnlyTheOperatorsConferenceFilesAreOfferedAn
     EXPECT_EQ(Copia(), (QStringList{"111111111111", "222222222222"}));
     ASSERT_EQ(caixas.requests.size(), 1);
     EXPECT_EQ(caixas.requests[0].text, TfrmImportaArqConferencia::MensagemSucesso());
+}
+
+// Unticking one file with the mouse unticks "(Todos)"; ticking it again ticks it.
+TEST_F(FrmImportaArqConferenciaTest, UntickingAFileUnticksTodos)
+{
+    for (const char* nome : {"a.cnx", "b.cnx", "c.cnx"})
+        Escrever(QString::fromLatin1(nome), Cnx(kOperadora, "<beneficiario cco=\"111111111111\"/>"));
+    TfrmImportaArqConferencia* w = Abrir();
+    w->btnProximo()->click();
+    ASSERT_NE(w->Lista(), nullptr);
+    QApplication::processEvents();
+    QTreeWidget* arvore = w->Lista()->TreeList();
+    const auto clicar = [arvore](int linha) {
+        QStyleOptionViewItem opcao;
+        opcao.initFrom(arvore);
+        opcao.rect = arvore->visualRect(arvore->model()->index(linha, 0));
+        opcao.features |= QStyleOptionViewItem::HasCheckIndicator;
+        const QRect marca = arvore->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opcao, arvore);
+        QTest::mouseClick(arvore->viewport(), Qt::LeftButton, {}, marca.center());
+    };
+    ASSERT_TRUE(w->Lista()->cbxTodos()->isChecked());
+    clicar(1);
+    EXPECT_EQ(arvore->topLevelItem(1)->checkState(0), Qt::Unchecked);
+    EXPECT_FALSE(w->Lista()->cbxTodos()->isChecked());
+    EXPECT_EQ(w->Selecionados().size(), 2);
+    EXPECT_TRUE(w->btnProximo()->isEnabled());
+    clicar(1);
+    EXPECT_TRUE(w->Lista()->cbxTodos()->isChecked());
+    EXPECT_EQ(w->Selecionados().size(), 3);
 }
 
 TEST_F(FrmImportaArqConferenciaTest, TheKeepBoxAppendsAndABrokenSecondFileIsReported)

@@ -6,11 +6,16 @@
 #include "KV.MemTableModel.h"
 #include "KVScreenTestSupport.h"
 #include "OperadoraOpcao.Entity.h"
+#include "ResumoMovimento.h"
 #include "ValidacaoTelasTestSupport.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -65,22 +70,40 @@ TEST_F(FrmValidaMovimentoTest, ErrorsAndWarningsEndInTheCritiqueList)
     InsertMovimento(4, QStringLiteral("3"), {{"NOME", "CANCELADA"}});
     kvtest::TMessageRecorder caixas;
     TFechaJanelasModais listas({QStringLiteral("frmErroMovimento")});
-    TfrmValidaMovimento janela;
-    janela.SetFabricaMotor(motor(errosEAvisos));
-    janela.show();
-    EXPECT_EQ(janela.edtTotal()->text(), QStringLiteral("4"));
-    EXPECT_EQ(janela.Tipos()->CodigosMarcados(), (QList<int>{1, 3}));
-    janela.cbxVerificarBaseANS()->setChecked(true);
-    janela.btnOK()->click();
-    EXPECT_TRUE(janela.Validou());
+    QDialog dono;
+    dono.show();
+    // Closing frees the window: it is watched, never freed twice.
+    QPointer<TfrmValidaMovimento> janela = new TfrmValidaMovimento(&dono);
+    QPointer<QWidget> donoDaLista;
+    bool abertaComADialogo = true;
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        if (QWidget* lista = QApplication::activeModalWidget();
+            lista && lista->objectName() == QLatin1String("frmErroMovimento")) {
+            donoDaLista = lista->parentWidget();
+            abertaComADialogo = janela && janela->isVisible();
+        }
+    });
+    vigia.start(1);
+    janela->SetFabricaMotor(motor(errosEAvisos));
+    janela->show();
+    EXPECT_EQ(janela->edtTotal()->text(), QStringLiteral("4"));
+    EXPECT_EQ(janela->Tipos()->CodigosMarcados(), (QList<int>{1, 3}));
+    janela->cbxVerificarBaseANS()->setChecked(true);
+    janela->btnOK()->click();
+    ASSERT_TRUE(janela);
+    EXPECT_TRUE(janela->Validou());
     EXPECT_EQ(listas.vistas, QStringList{QStringLiteral("frmErroMovimento")});
+    // The dialog gave way to the list: closed with OK before it, the list over its owner.
+    EXPECT_EQ(donoDaLista.data(), &dono);
+    EXPECT_FALSE(abertaComADialogo);
+    EXPECT_FALSE(janela->isVisible());
+    EXPECT_EQ(janela->result(), QDialog::Accepted);
     EXPECT_TRUE(caixas.requests.isEmpty());
     EXPECT_EQ(Rows(QStringLiteral("select MOVIMENTOID, TIPOALERTA from MovimentoErro order by MOVIMENTOID")),
               (QStringList{QStringLiteral("2|Erro"), QStringLiteral("3|Aviso")}));
     EXPECT_TRUE(TOperadoraOpcaoDAL().GetVerificarBaseANS());
-    // The dialog stays open, its OK enabled again.
-    EXPECT_TRUE(janela.isVisible());
-    EXPECT_TRUE(janela.btnOK()->isEnabled());
+    delete janela.data();
 }
 
 TEST_F(FrmValidaMovimentoTest, OnlyTheTickedKindsAreValidatedAndACleanRunSaysSo)
@@ -113,4 +136,27 @@ TEST_F(FrmValidaMovimentoTest, OnlyTheTickedKindsAreValidatedAndACleanRunSaysSo)
     janela.btnOK()->click();
     ASSERT_EQ(caixas.requests.size(), 1);
     EXPECT_EQ(caixas.requests[0].text, QStringLiteral("Os Movimentos selecionados nao possuem registros para serem validados"));
+}
+
+// "Marcar (Todos)" is ticked exactly when every kind is: unticking one unticks it and leaves
+// the others as they are.
+TEST(GradeTiposMovimento, MarcarTodosShowsWhetherEveryKindIsTicked)
+{
+    TGradeTiposMovimento grade;
+    grade.Preencher(QList<TResumoTipoMovimento>{TResumoTipoMovimento{1, QStringLiteral("Inclusão"), 3},
+                                                TResumoTipoMovimento{2, QStringLiteral("Retificação"), 0},
+                                                TResumoTipoMovimento{4, QStringLiteral("Cancelamento"), 2}});
+    EXPECT_EQ(grade.CodigosMarcados(), (QList<int>{1, 4}));
+    EXPECT_FALSE(grade.chkTodos()->isChecked());
+    grade.Modelo()->SetMarcado(1, true);
+    EXPECT_TRUE(grade.chkTodos()->isChecked());
+    grade.Modelo()->SetMarcado(0, false);
+    EXPECT_FALSE(grade.chkTodos()->isChecked());
+    EXPECT_EQ(grade.CodigosMarcados(), (QList<int>{2, 4}));
+    grade.chkTodos()->click();
+    EXPECT_EQ(grade.CodigosMarcados(), (QList<int>{1, 2, 4}));
+    EXPECT_TRUE(grade.chkTodos()->isChecked());
+    grade.chkTodos()->click();
+    EXPECT_TRUE(grade.CodigosMarcados().isEmpty());
+    EXPECT_FALSE(grade.chkTodos()->isChecked());
 }

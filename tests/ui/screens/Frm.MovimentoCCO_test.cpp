@@ -1,6 +1,6 @@
 // The cancellation form and the regulator's copy: while the working operator checks its
-// movements against the copy, the plan and contract data of the CCO are shown read-only, and the
-// movement stored keeps only the form's own fields.
+// movements against the copy, the plan and contract data of the CCO are shown read-only and the
+// rules judge the cancellation with them, and the movement stored keeps only the form's own fields.
 #include "Frm.MovimentoCCO.h"
 
 #include "EdicaoTestSupport.h"
@@ -265,3 +265,81 @@ TEST_F(CancelamentoCopiaTest, TheCancellationReasonShowsWhole)
         }
     }
 }
+
+namespace {
+
+struct TPlanoDaCopiaCase
+{
+    const char* name;
+    bool verificar;
+    int tipoContratacao;   // of the copy's plan: 1 individual, 3 collective by adhesion
+    bool editar;
+    QStringList codigos;   // what the OK shows; nothing shown saves
+};
+
+const TPlanoDaCopiaCase kPlanoDaCopiaCases[] = {
+    {"IndividualPlanEdited", true, 1, true, {"3203"}},
+    {"IndividualPlanIncluded", true, 1, false, {"3203"}},
+    {"CollectivePlanEdited", true, 3, true, {}},
+    {"CollectivePlanIncluded", true, 3, false, {}},
+    {"OptionOffIndividualPlan", false, 1, true, {}},
+};
+
+class CancelamentoPlanoDaCopiaTest : public KVWorkingDatabaseTest,
+                                     public ::testing::WithParamInterface<TPlanoDaCopiaCase>
+{
+};
+
+} // namespace
+
+// Reason 42 (dismissal from the contracting company) ends only collective plans: the form checks
+// it against the plan the copy holds for the CCO, which the cancellation itself does not carry.
+TEST_P(CancelamentoPlanoDaCopiaTest, ReasonFortyTwoIsJudgedByTheCopysPlan)
+{
+    const TPlanoDaCopiaCase& c = GetParam();
+    const QString cco = QStringLiteral("000000000042");
+    Insert(QStringLiteral("Plano"), {{"ID_OPERADORA", kOperadora}, {"TIPO_PLANO", "RPS"}, {"ID_PLANO", "424242424"},
+                                     {"ID_TIPO_CONTRATACAO", c.tipoContratacao}});
+    Insert(QStringLiteral("Beneficiario_ANS"), {{"BENEFICIARIOID", 1},
+                                                {"ID_OPERADORA", kOperadora},
+                                                {"ID_BENEFICIARIO", "B-42"},
+                                                {"NOME", "BIA ANS"},
+                                                {"CPF", "12345678909"},
+                                                {"CCO", cco},
+                                                {"SITUACAO", "1"},
+                                                {"RPS", "424242424"},
+                                                {"DATA_ADESAO", QDate(2020, 3, 1)},
+                                                {"ID_RELACAO_DEPENDENCIA", 1}});
+    TOperadoraOpcaoDAL().SetVerificarBaseANS(c.verificar);
+    if (c.editar)
+        InsertMovimento(7, QStringLiteral("4"), {{"CCO", cco}, {"ID_BENEFICIARIO", "B-42"}, {"NOME", "BIA ANS"},
+                                                 {"DATA_CANCELAMENTO", QDate(2024, 1, 10)}, {"ID_MOTIVO_CANCELAMENTO", 41}});
+    const QStringList antes = Rows(QStringLiteral("select * from Movimento"));
+
+    kvtest::TAlertRecorder alertas;
+    TfrmMovimentoCancelamento form;
+    form.Abrir(c.editar ? 7 : 0);
+    if (!c.editar) {
+        form.Campos().CCO->setText(cco);
+        form.BuscarCCO();
+    }
+    form.CamposCancelamento().DATA_CANCELAMENTO->SetDataQt(QDate(2024, 1, 15));
+    form.CamposCancelamento().ID_MOTIVO_CANCELAMENTO->setText(QStringLiteral("42"));
+    form.btnOK()->click();
+
+    EXPECT_EQ(alertas.codigos, c.codigos);
+    if (!c.codigos.isEmpty()) {
+        EXPECT_NE(form.result(), QDialog::Accepted);
+        EXPECT_EQ(T(Rows(QStringLiteral("select * from Movimento"))), T(antes));
+        return;
+    }
+    ASSERT_EQ(form.result(), QDialog::Accepted);
+    // The plan judged by is the copy's: the movement stored keeps none of it.
+    EXPECT_EQ(T(Rows(QStringLiteral("select CCO, DATA_CANCELAMENTO, ID_MOTIVO_CANCELAMENTO, TEMERRO, ") + kColunasDaCopia +
+                     QStringLiteral(" from Movimento where MovimentoID = ?"),
+                     {form.GetMovimentoID()})),
+              T(QStringList{cco + QStringLiteral("|2024-01-15|42|N|") + kSemCopia}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cancelamento, CancelamentoPlanoDaCopiaTest, ::testing::ValuesIn(kPlanoDaCopiaCases),
+                         [](const auto& info) { return std::string(info.param.name); });

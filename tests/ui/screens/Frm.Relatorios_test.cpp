@@ -112,6 +112,30 @@ TEST_F(FrmRelatorios, BeneficiaryPagePrintsItsWholeFilteredListInEitherLayout)
     EXPECT_TRUE(impressos.Lista.at(1).Paginas.at(0).contains(QStringLiteral("Código Beneficiário | Nome | CPF")));
 }
 
+// "(Todos)" is ticked exactly when the five kinds are: unticking one unticks it and leaves the
+// others ticked.
+TEST_F(FrmRelatorios, StatementTodosShowsWhetherEveryKindIsTicked)
+{
+    TfrmRelatorioDemonstrativo dialogo;
+    const QList<QCheckBox*> tipos = {dialogo.chkInclusao(), dialogo.chkRetificacao(), dialogo.chkMudancaContratual(),
+                                     dialogo.chkCancelamento(), dialogo.chkReativacao()};
+    EXPECT_TRUE(dialogo.chbMarcar()->isChecked());
+    dialogo.chkRetificacao()->click();
+    EXPECT_FALSE(dialogo.chbMarcar()->isChecked());
+    for (QCheckBox* c : tipos)
+        EXPECT_EQ(c->isChecked(), c != dialogo.chkRetificacao());
+    dialogo.chkRetificacao()->click();
+    EXPECT_TRUE(dialogo.chbMarcar()->isChecked());
+    dialogo.chbMarcar()->click();
+    for (QCheckBox* c : tipos)
+        EXPECT_FALSE(c->isChecked());
+    for (QCheckBox* c : tipos) {
+        EXPECT_FALSE(dialogo.chbMarcar()->isChecked());
+        c->click();
+    }
+    EXPECT_TRUE(dialogo.chbMarcar()->isChecked());
+}
+
 TEST_F(FrmRelatorios, StatementDialogChecksTheKindsAndPrintsLandscape)
 {
     InsertMovimento(1, QStringLiteral("4"), {{"NOME", "ANA"}, {"CCO", "000000000001"}});

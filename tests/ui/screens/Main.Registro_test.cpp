@@ -1,5 +1,5 @@
 // Every window the program registers at start-up opens inside the 1366 x 768 screen the tests
-// run on, centred on the main window, and every masked field in it keeps what is typed.
+// run on, centred on its owner's window, and every masked field in it keeps what is typed.
 #include "MainViewTestSupport.h"
 
 #include "KV.MaskEdit.h"
@@ -80,7 +80,9 @@ TAberta Abrir(const QString& classe, QWidget* dono)
 
 } // namespace
 
-TEST_F(MainViewTest, EveryRegisteredWindowOpensInsideTheScreenCentredOnTheMainWindow)
+// Opened from the main window, from the page it shows and from a dialog over it, every window
+// lands inside the screen, centred on the owner's window.
+TEST_F(MainViewTest, EveryRegisteredWindowOpensInsideTheScreenCentredOnItsOwner)
 {
     const TRegistroDoPrograma registro;
     TMainView view;
@@ -88,26 +90,43 @@ TEST_F(MainViewTest, EveryRegisteredWindowOpensInsideTheScreenCentredOnTheMainWi
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     ASSERT_EQ(area, QRect(0, 0, 1366, 768));
     // The main window does not fill the screen, so that centred on it differs from centred on
-    // the screen.
+    // the screen; the dialog stands off the main window's centre.
     view.showNormal();
     view.setGeometry(200, 150, 1000, 560);
     QApplication::processEvents();
-    const QPoint centro = view.frameGeometry().center();
-    int mostradas = 0;
-    for (const QString& classe : TKVClassRegistry::Nomes()) {
-        SCOPED_TRACE(classe.toStdString());
-        const TAberta a = Abrir(classe, &view);
-        if (!a.Mostrada)
-            continue;
-        ++mostradas;
-        EXPECT_TRUE(area.contains(a.Moldura)) << a.Moldura.x() << "," << a.Moldura.y() << " " << a.Moldura.width()
-                                              << "x" << a.Moldura.height();
-        // Centred on the owner (moved in where that would cross the screen's edge).
-        const QRect centrada = TKVUI::PlaceInside(a.Moldura.size(), a.Moldura, view.frameGeometry(), area, true);
-        EXPECT_EQ(a.Moldura.topLeft(), centrada.topLeft());
-        if (a.Moldura.height() < 560 && a.Moldura.width() < 1000)
-            EXPECT_LE((a.Moldura.center() - centro).manhattanLength(), 2);
-        EXPECT_TRUE(a.SemRegras.isEmpty()) << a.SemRegras.join(QLatin1Char(' ')).toStdString();
+    QWidget* pagina = view.PaginaAtual();
+    ASSERT_NE(pagina, nullptr);
+    ASSERT_EQ(pagina->window(), &view);
+    QDialog dialogo(&view);
+    dialogo.setGeometry(60, 80, 420, 300);
+    dialogo.show();
+    QApplication::processEvents();
+    ASSERT_GT((dialogo.frameGeometry().center() - view.frameGeometry().center()).manhattanLength(), 300);
+    const struct
+    {
+        const char* nome;
+        QWidget* dono;
+        QWidget* centro;
+    } donos[] = {{"MainWindow", &view, &view}, {"Page", pagina, &view}, {"Dialog", &dialogo, &dialogo}};
+    for (const auto& d : donos) {
+        SCOPED_TRACE(d.nome);
+        const QRect base = d.centro->frameGeometry();
+        int mostradas = 0;
+        for (const QString& classe : TKVClassRegistry::Nomes()) {
+            SCOPED_TRACE(classe.toStdString());
+            const TAberta a = Abrir(classe, d.dono);
+            if (!a.Mostrada)
+                continue;
+            ++mostradas;
+            EXPECT_TRUE(area.contains(a.Moldura)) << a.Moldura.x() << "," << a.Moldura.y() << " " << a.Moldura.width()
+                                                  << "x" << a.Moldura.height();
+            // Centred on the owner (moved in where that would cross the screen's edge).
+            const QRect centrada = TKVUI::PlaceInside(a.Moldura.size(), a.Moldura, base, area, true);
+            EXPECT_EQ(a.Moldura.topLeft(), centrada.topLeft());
+            if (a.Moldura.height() < base.height() && a.Moldura.width() < base.width())
+                EXPECT_LE((a.Moldura.center() - base.center()).manhattanLength(), 2);
+            EXPECT_TRUE(a.SemRegras.isEmpty()) << a.SemRegras.join(QLatin1Char(' ')).toStdString();
+        }
+        EXPECT_GE(mostradas, 30);
     }
-    EXPECT_GE(mostradas, 30);
 }
