@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the tests with AddressSanitizer and UndefinedBehaviorSanitizer in build-sanitize and
-# runs the whole suite there (widgets offscreen); any fault fails its test. Run it after changes
-# to threads, memory or parsing; it is not part of CI (it takes a full build of its own).
+# runs the whole suite there (widgets offscreen, the benchmarks' tiny runs included); any fault
+# fails its test. Run it after changes to threads, memory or parsing; it is not part of CI (it
+# takes a full build of its own).
 # JOBS sets the build's and the suite's parallelism (default: every core).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -9,7 +10,7 @@ bash "$root/scripts/deps.sh"
 build="$root/build-sanitize"
 jobs=${JOBS:-$(nproc)}
 flags="-fsanitize=address,undefined -fno-omit-frame-pointer"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_BUILD_TESTS=ON -DKV_BUILD_BENCH=OFF \
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_BUILD_TESTS=ON -DKV_BUILD_BENCH=ON \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined"
 cmake --build "$build" -j "$jobs"
