@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr long kRows = 1000000;
+const long kRows = kvbench::sized(1000000, 2000);
 constexpr int kPool = 997;
 
 // Column names and kinds of a movement-like table: I integer, D date, T text (with length).

@@ -34,7 +34,7 @@
 namespace {
 
 const int kLinhas = qEnvironmentVariableIntValue("BENIMPORT_LINHAS") > 0 ? qEnvironmentVariableIntValue("BENIMPORT_LINHAS")
-                                                                          : 1000000;
+                                                                          : int(kvbench::sized(1000000, 2000));
 const QString kOperadora = QStringLiteral("005711");
 
 void Exec(const QString& sql)

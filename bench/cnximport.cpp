@@ -7,7 +7,6 @@
 #include "KV.Data.DBTemplate.h"
 #include "KV.Data.Unidac.h"
 #include "KV.Structs.h"
-#include "KV.Windows.Application.h"
 #include "kv_resources.h"
 #include "uDmDb.h"
 
@@ -21,7 +20,7 @@
 
 namespace {
 
-constexpr long kBeneficiarios = 1000000;
+const long kBeneficiarios = kvbench::sized(1000000, 2000);
 
 // The values of beneficiary i.
 struct TBen
@@ -148,12 +147,11 @@ int main(int argc, char** argv)
         }
     });
 
-    TKVApplication::GetInstance()->SetVar(QStringLiteral("id_operadora"), QStringLiteral("005711"));
     kvbench::connectDefault(ours);
     bool ok = false;
     int quantidade = 0;
     const double nosso = kvbench::timeIt([&] {
-        TImportaSIBConferencia p;
+        TImportaSIBConferencia p(TParTrabalho{QStringLiteral("005711"), QStringLiteral("202401")});
         p.SetExcluirBeneficiario(true);
         ok = p.Execute(cnx.fileName());
         quantidade = p.QtdBeneficiario();

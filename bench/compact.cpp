@@ -20,7 +20,7 @@ int main(int argc, char** argv)
     kvInitResources();
     const QDir dir(kvbench::scratchDir(QStringLiteral("compact")));
     const QString path = dir.filePath(QStringLiteral("grande.fdb"));
-    const int rows = 1000000;
+    const int rows = int(kvbench::sized(1000000, 2000));
     double fill = 0;
     kvbench::createBeneficiaryDatabase(path, rows, &fill);
     TKVConnection* conn = TKVDBConnection::GetInstance()->GetConnection();

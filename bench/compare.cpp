@@ -7,7 +7,6 @@
 #include "KV.Data.DBTemplate.h"
 #include "KV.Data.Unidac.h"
 #include "KV.Structs.h"
-#include "KV.Windows.Application.h"
 #include "kv_resources.h"
 #include "uDmDb.h"
 
@@ -23,7 +22,7 @@
 
 namespace {
 
-constexpr int kRows = 1000000;
+const int kRows = int(kvbench::sized(1000000, 2000));
 const char* const kColunas =
     "BeneficiarioID, CCO, NOME, CPF, ID_SEXO, CCO, DATA_NASCIMENTO, PIS_PASEP, NOME_MAE_BENEFICIARIO, "
     "DECLARACAO_NASCIDO_VIVO, CNS, ID_RELACAO_DEPENDENCIA, ID_BENEFICIARIO_TITULAR, RESIDE_EXTERIOR, TIPO_ENDERECO, "
@@ -106,11 +105,10 @@ int main(int argc, char** argv)
         }
     });
 
-    TKVApplication::GetInstance()->SetVar(QStringLiteral("id_operadora"), QStringLiteral("005711"));
     auto dm = std::make_unique<Tdmdb>();
     dm->ConfigurarCopiaConexaoDBConnection();
     dmdb = dm.get();
-    TBeneficiarioValidaCampoDivergente c;
+    TBeneficiarioValidaCampoDivergente c(TParTrabalho{QStringLiteral("005711"), QStringLiteral("202401")});
     const double nosso = kvbench::timeIt([&] {
         c.OrigemBeneficiario = obOPS;
         c.SituacaoBeneficiario = sbTodos;

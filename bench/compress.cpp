@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr qint64 kSize = qint64(1) << 30;
+const qint64 kSize = kvbench::sized(qint64(1) << 30, 8 << 20);
 
 // Semi-compressible text: CSV-like lines whose fields are random digits.
 bool generate(const QString& path)

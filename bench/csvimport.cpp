@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int kLinhas = 100000;
+const int kLinhas = int(kvbench::sized(100000, 1000));
 
 struct TLinha
 {

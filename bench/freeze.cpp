@@ -28,9 +28,9 @@
 
 namespace {
 
-constexpr long kMovimentos = 1000000;
-constexpr long kBeneficiarios = 1000000;
-constexpr long kCriticas = 200000;
+const long kMovimentos = kvbench::sized(1000000, 2000);
+const long kBeneficiarios = kvbench::sized(1000000, 2000);
+const long kCriticas = kvbench::sized(200000, 400);
 // The validation is followed this long, then cancelled: its first notifications are the point.
 constexpr double kSegundosValidacao = 5.0;
 const char* const kOperadora = "005711";

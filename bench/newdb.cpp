@@ -20,7 +20,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     kvInitResources();
     const QDir dir(kvbench::scratchDir(QStringLiteral("newdb")));
-    const int rounds = 5;
+    const int rounds = int(kvbench::sized(5, 1));
     double ours = 1e9;
     double baseline = 1e9;
     for (int i = 0; i < rounds; ++i) {

@@ -45,7 +45,7 @@
 
 namespace {
 
-constexpr int kRows = 1000000;
+const int kRows = int(kvbench::sized(1000000, 5000));
 constexpr int kRepeticoesFiltro = 3;
 // Changes whenever the set-up does, so that an old database is made again.
 const char* const kVersaoPreparo = "import-4";
@@ -299,14 +299,23 @@ int main(int argc, char** argv)
     dmdb = dm.get();
     dm->DatabaseUpdate();   // as the main window does when it opens a database
 
-    // What the steps look for, found before the clock runs: a name on page 700 (typed in lower
-    // case, as far as its second word), the CCO of a row on page 350, and the two filters.
+    // What the steps look for, found before the clock runs: a name 7/10 along the register (page
+    // 700; typed in lower case, as far as its second word), the CCO of a row on page 350, and
+    // the two filters.
     const QString ordem = QStringLiteral("order by id_operadora, nome, BeneficiarioID");
-    const QString nomeAlvo = Valor(QStringLiteral("select nome from Beneficiario where id_operadora = ? %1 rows 699500 to "
-                                                  "699500").arg(ordem), {kOperadora}).toString();
+    const int linhaNome = kRows / 10 * 7 - kRows / 2000;
+    const int linhaCCO = kRows / 100 * 35 - kRows / 2000;
+    const QString nomeAlvo = Valor(QStringLiteral("select nome from Beneficiario where id_operadora = ? %1 rows %2 to %2")
+                                       .arg(ordem)
+                                       .arg(linhaNome),
+                                   {kOperadora})
+                                 .toString();
     const QString digitado = nomeAlvo.section(QLatin1Char(' '), 0, 1).toLower();
-    const QString ccoAlvo = Valor(QStringLiteral("select cco from Beneficiario where id_operadora = ? %1 rows 349500 to "
-                                                 "349500").arg(ordem), {kOperadora}).toString();
+    const QString ccoAlvo = Valor(QStringLiteral("select cco from Beneficiario where id_operadora = ? %1 rows %2 to %2")
+                                      .arg(ordem)
+                                      .arg(linhaCCO),
+                                  {kOperadora})
+                                .toString();
     const QString filtroDenso = QStringLiteral("gusmão");
     const QString filtroRaro = nomeAlvo.toLower();
 

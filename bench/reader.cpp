@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kLines = 500000;
+const int kLines = int(kvbench::sized(500000, 2000));
 constexpr int kCols = 30;
 
 QString Generate(const QString& dir)

@@ -34,7 +34,7 @@
 
 namespace {
 
-constexpr int kRows = 1000000;
+const int kRows = int(kvbench::sized(1000000, 2000));
 const QString kSelect = QStringLiteral("select id_beneficiario, cco, nome, cpf, cns from Beneficiario "
                                        "where id_operadora = :pid_operadora order by id_operadora, nome, BeneficiarioID");
 

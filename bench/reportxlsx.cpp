@@ -20,7 +20,7 @@
 #include <xlsxwriter.h>
 
 namespace {
-constexpr int kRows = 1000000;
+const int kRows = int(kvbench::sized(1000000, 2000));
 
 // The page store's rows read as the export reads them, each cell written as a plain string:
 // what is left of the export without its formats, values, widths and sheet breaks.

@@ -7,6 +7,7 @@
 #include "KV.Backup.h"
 #include "KV.Data.Unidac.h"
 #include "KV.IO.h"
+#include "KV.IO.Seguro.h"
 #include "kv_resources.h"
 
 #include <QCoreApplication>
@@ -47,9 +48,9 @@ int main(int argc, char** argv)
     const QString path = dir.filePath(QStringLiteral("grande.dovd"));
     const QString backup = dir.filePath(QStringLiteral("grande.dovk"));
     const QString python = dir.filePath(QStringLiteral("python.fdb"));
-    for (const QString& f : {backup, python, path + QStringLiteral(".anterior")})
+    for (const QString& f : {backup, python, TKVArquivoSeguro::NomeAnterior(path)})
         QFile::remove(f);
-    const int rows = 1000000;
+    const int rows = int(kvbench::sized(1000000, 2000));
     double fill = 0;
     kvbench::createBeneficiaryDatabase(path, rows, &fill);
     const QByteArray original = md5(path);
@@ -79,7 +80,8 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("restored file identical to the database: yes\n");
-    TKVBackup::DescartarAnterior(restore.ArquivoAnterior());
+    // The copy a restore keeps of the database it replaced is the scratch folder's to drop.
+    QFile::remove(restore.ArquivoAnterior());
     QFile::remove(path);
     QFile::remove(backup);
     TKVDBConnection::ReleaseInstance();

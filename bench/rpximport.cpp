@@ -19,9 +19,9 @@
 
 namespace {
 
-constexpr int kIncluidos = 60000;
-constexpr int kRejeitados = 40000;
-constexpr int kRegistroANS = 40000;   // beneficiaries of the regulator's copy, for the name lookup
+const int kIncluidos = int(kvbench::sized(60000, 600));
+const int kRejeitados = int(kvbench::sized(40000, 400));
+const int kRegistroANS = int(kvbench::sized(40000, 400));   // beneficiaries of the regulator's copy, for the name lookup
 
 void Connect(const QString& path)
 {
@@ -87,10 +87,13 @@ void WriteRpx(const QString& file)
     s += "\t\t</ans:registrosIncluidos></ans:arquivoProcessado>\r\n"
          "\t\t<ans:consolidadoErroProcessamento><ans:erro><ans:codigoErro>1018</ans:codigoErro>"
          "<ans:mensagemErro>Data de nascimento maior que a data atual</ans:mensagemErro>"
-         "<ans:quantidadeOcorrenciaErro>40000</ans:quantidadeOcorrenciaErro></ans:erro></ans:consolidadoErroProcessamento>\r\n"
-         "\t\t<ans:consolidadoProcessamento><ans:consolidadoTotal><ans:quantidadeRegistros>100000</ans:quantidadeRegistros>"
-         "<ans:quantidadeProcessados>60000</ans:quantidadeProcessados><ans:quantidadeRejeitados>40000</ans:quantidadeRejeitados>"
-         "<ans:percentualAcerto>60.00</ans:percentualAcerto></ans:consolidadoTotal></ans:consolidadoProcessamento>\r\n"
+         "<ans:quantidadeOcorrenciaErro>" + std::to_string(kRejeitados) + "</ans:quantidadeOcorrenciaErro></ans:erro>"
+         "</ans:consolidadoErroProcessamento>\r\n"
+         "\t\t<ans:consolidadoProcessamento><ans:consolidadoTotal><ans:quantidadeRegistros>"
+         + std::to_string(kIncluidos + kRejeitados) + "</ans:quantidadeRegistros><ans:quantidadeProcessados>"
+         + std::to_string(kIncluidos) + "</ans:quantidadeProcessados><ans:quantidadeRejeitados>" + std::to_string(kRejeitados)
+         + "</ans:quantidadeRejeitados><ans:percentualAcerto>60.00</ans:percentualAcerto></ans:consolidadoTotal>"
+           "</ans:consolidadoProcessamento>\r\n"
          "\t</ans:resultadoProcessamento></ans:mensagem>\r\n</ans:mensagemSIB>\r\n";
     flush();
 }

@@ -25,7 +25,7 @@
 
 namespace {
 
-long kMovimentos = 500000;
+long kMovimentos = kvbench::sized(500000, 2000);
 const char* const kOperadora = "005711";
 const char* const kTrimestre = "202401";
 
@@ -183,7 +183,7 @@ int main(int argc, char** argv)
         TGerarXML g;
         g.MovimentoGerar = {tmgInclusao, tmgRetificacao, tmgMudancaContratual, tmgCancelamento, tmgReativacao};
         g.SetVersaoAplicativo(QStringLiteral("1.7.0.1"));
-        g.Executar(dir.path(), QString::fromLatin1(kOperadora), QString::fromLatin1(kTrimestre));
+        g.Executar(dir.path(), TParTrabalho{QString::fromLatin1(kOperadora), QString::fromLatin1(kTrimestre)});
         arquivos = g.ListaArquivoGerado;
     });
     const double rssGerar = kvbench::peakRssMb();

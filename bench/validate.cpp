@@ -26,8 +26,8 @@
 
 namespace {
 
-constexpr long kCopia = 1000000;
-constexpr long kMovimentos = 100000;
+const long kCopia = kvbench::sized(1000000, 4000);
+const long kMovimentos = kvbench::sized(100000, 400);
 const char* const kOperadora = "005711";
 const char* const kTrimestre = "202406";
 

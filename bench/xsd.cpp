@@ -17,7 +17,7 @@
 namespace {
 
 // Movements in the file; the first argument may give another count.
-qint64 kMovimentos = 500000;
+qint64 kMovimentos = kvbench::sized(500000, 2000);
 
 // A mix of the five kinds, filled as a validated competence would be.
 class TFonteBench : public TSIBMovimentoFonte

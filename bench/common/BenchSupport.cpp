@@ -14,6 +14,17 @@
 
 namespace kvbench {
 
+bool tiny()
+{
+    static const bool t = qEnvironmentVariableIntValue("BENCH_TINY") == 1;
+    return t;
+}
+
+long sized(long full, long small)
+{
+    return tiny() ? small : full;
+}
+
 double timeIt(const std::function<void()>& fn)
 {
     QElapsedTimer t;
@@ -73,7 +84,7 @@ QString scratchDir(const QString& name)
     QString base = qEnvironmentVariable("BENCH_DIR");
     if (base.isEmpty())
         base = QDir::tempPath() + QStringLiteral("/vortale-bench");
-    const QString dir = base + QLatin1Char('/') + name;
+    const QString dir = base + QLatin1Char('/') + name + (tiny() ? QStringLiteral("-tiny") : QString());
     QDir().mkpath(dir);
     return dir;
 }

@@ -6,7 +6,15 @@
 
 // Shared pieces of the benchmarks: timing, peak memory and the closing line that
 // bench/run prints last: "NAME ratio=R ours=Ns baseline=Ns peak_rss=NMB".
+//
+// With BENCH_TINY=1 in the environment a benchmark runs at a tiny size, to show that it still
+// runs through (the test suite does so with every benchmark); its figures mean nothing then.
 namespace kvbench {
+
+// BENCH_TINY=1 is set.
+bool tiny();
+// full, or small under BENCH_TINY=1.
+long sized(long full, long small);
 
 // Wall-clock seconds that fn takes.
 double timeIt(const std::function<void()>& fn);
@@ -18,7 +26,8 @@ void report(const QString& name, double ours, double baseline);
 std::string Cpf(long n);
 // Points the registry's default connection at a database file and connects it.
 void connectDefault(const QString& path);
-// A scratch folder for generated data (BENCH_DIR, else a folder under /tmp); created.
+// A scratch folder for generated data (BENCH_DIR, else a folder under /tmp); created. A tiny
+// run has a folder of its own, so that it never touches what a full run keeps.
 QString scratchDir(const QString& name);
 // A database made afresh from the carried template in the scratch folder of that name, brought
 // to the current schema and left connected as the registry's default connection; its path.

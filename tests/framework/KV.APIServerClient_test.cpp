@@ -295,12 +295,14 @@ TEST(KVAPIServerClient, HttpsIsVerifiedAgainstTheGivenAuthorityOnly)
     trusted.BasicAuthentication.Password = QStringLiteral("segredo");
     trusted.Execute();
     ASSERT_EQ(server.RequestCount(), 1);
-    EXPECT_EQ(server.Requests().first().Header("authorization"), "Basic " + QByteArray("admin:segredo").toBase64());
+    // A copy: the list Requests() returns is gone by the end of the statement.
+    const KVTestHttpRequest first = server.Requests().first();
+    EXPECT_EQ(first.Header("authorization"), "Basic " + QByteArray("admin:segredo").toBase64());
     QList<QByteArray> names;
-    for (const auto& h : server.Requests().first().Headers)
+    for (const auto& h : first.Headers)
         names << h.first;
     EXPECT_TRUE(names.contains("x-vortale-application"));   // in lower case
-    EXPECT_EQ(server.Requests().first().Header("x-vortale-application"), "dovrin;1.7.0.1");
+    EXPECT_EQ(first.Header("x-vortale-application"), "dovrin;1.7.0.1");
 
     trusted.BasicAuthentication.Username = QStringLiteral("   ");
     trusted.Execute();

@@ -98,14 +98,14 @@ TEST(LWLib, GetMunicipioDigitoVerificador)
 
 TEST(LWLib, GetMunicipioDigitoVerificadorMatchesEveryIbgeCode)
 {
-    QFile file(QStringLiteral(KV_SHARED_DIR "/data/ibge-municipios.csv"));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        GTEST_SKIP() << "no municipality list at " << file.fileName().toStdString();
+    // The IBGE's codes of all 5,571 municipalities, check digit included.
+    QFile file(QStringLiteral(KV_TEST_DATA_DIR "/municipios-ibge.csv"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text)) << file.fileName().toStdString();
     QTextStream in(&file);
     in.readLine(); // header
     int checked = 0;
     while (!in.atEnd()) {
-        const QString code = in.readLine().section(QLatin1Char(';'), 0, 0).trimmed();
+        const QString code = in.readLine().trimmed();
         if (code.size() != 7)
             continue;
         SCOPED_TRACE(code.toStdString());
@@ -114,7 +114,7 @@ TEST(LWLib, GetMunicipioDigitoVerificadorMatchesEveryIbgeCode)
         EXPECT_EQ(TLWLib::GetMunicipioDigitoVerificador(full), full);
         ++checked;
     }
-    EXPECT_GT(checked, 5000);
+    EXPECT_EQ(checked, 5571);
 }
 
 TEST(LWLib, CNPJDatesAndQuarters)
