@@ -76,15 +76,10 @@ TEST_F(FrmValidaMovimentoTest, ErrorsAndWarningsEndInTheCritiqueList)
     QPointer<TfrmValidaMovimento> janela = new TfrmValidaMovimento(&dono);
     QPointer<QWidget> donoDaLista;
     bool abertaComADialogo = true;
-    QTimer vigia;
-    QObject::connect(&vigia, &QTimer::timeout, [&] {
-        if (QWidget* lista = QApplication::activeModalWidget();
-            lista && lista->objectName() == QLatin1String("frmErroMovimento")) {
-            donoDaLista = lista->parentWidget();
-            abertaComADialogo = janela && janela->isVisible();
-        }
-    });
-    vigia.start(1);
+    listas.AoVer = [&](QDialog* lista) {
+        donoDaLista = lista->parentWidget();
+        abertaComADialogo = janela && janela->isVisible();
+    };
     janela->SetFabricaMotor(motor(errosEAvisos));
     janela->show();
     EXPECT_EQ(janela->edtTotal()->text(), QStringLiteral("4"));
