@@ -143,10 +143,13 @@ TEST_F(ImportaBeneficiarioTest, ReplacesTheOperatorsRegister)
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Beneficiario where ID_OPERADORA = '999999'")).toInt(), 1);
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from BeneficiarioErro")).toInt(), 0);
     EXPECT_TRUE(Criticas().isEmpty());
-    // The register's indexes know the rows the run stored: three distinct names in all.
-    EXPECT_NEAR(Scalar(QStringLiteral("select rdb$statistics from rdb$indices where rdb$index_name = "
-                                      "'IDX_BENEFICIARIO_NOME'")).toDouble(),
-                1.0 / 3, 1e-6);   // stored as a float
+    // The register's indexes know the rows the run stored: three distinct names in all, or four
+    // while the engine has not yet collected the replaced row's entry (its garbage collector runs
+    // in the background). Before the run the statistics were never computed (0).
+    const double seletividade = Scalar(QStringLiteral("select rdb$statistics from rdb$indices where rdb$index_name = "
+                                                      "'IDX_BENEFICIARIO_NOME'")).toDouble();
+    EXPECT_GE(seletividade, 1.0 / 4 - 1e-6) << seletividade;   // stored as a float
+    EXPECT_LE(seletividade, 1.0 / 3 + 1e-6) << seletividade;
 }
 
 TEST_F(ImportaBeneficiarioTest, AShortLineRejectsTheRunAndKeepsTheOldRegister)
