@@ -1,12 +1,18 @@
 // The beneficiary list page as a clerk meets it: a new database, 1,000,000 beneficiaries imported
 // from a CSV file through the import the wizard runs, then the page opened as the main window
-// opens it. Timed, each until the page shows its rows: first rows, last page, first page, next
-// page, locate by name, locate by CCO, a name filter that matches many rows and one that matches
-// few (and, apart, when each count arrives). ours is the slowest step along the index; the
-// baseline is what one page costs at least: one bare SELECT FIRST 1000 of the same columns in the
-// same order walking the name index, plus one index range count of the operator's rows. The
-// filters, which no index serves, are set against one scan of the register with their condition
-// (each filter applied three times, a scan before each, and the medians compared).
+// opens it. Timed, each until the page shows its rows (the page reads off the window's thread:
+// the events are handled until the read's end is shown): first rows, last page, first page, next
+// page, locate by name, locate by CCO, a name filter that matches many rows, one that matches a
+// middle share and one that matches few (and, apart, when each count arrives, and when a located
+// row's page number arrives). The same steps along the index on the regulator's copy list, which
+// holds the same million rows.
+//
+// pages: ours is the slowest step along the index; the baseline is what one page costs at least:
+// one bare SELECT FIRST 1000 of the same columns in the same order walking the name index, plus
+// one index range count of the operator's rows. pagesteps: the same slowest step (of both lists)
+// against the bare SELECT FIRST 1000 alone. The filters, which no index serves, are set against
+// one scan of the register with their condition (each filter applied three times, a scan before
+// each, and the medians compared).
 //
 // The imported database is kept between runs (its set-up takes minutes): --refazer makes it
 // again. --perfil prints every statement the page ran, with its time and the engine's plan.
@@ -48,7 +54,7 @@ namespace {
 const int kRows = int(kvbench::sized(1000000, 5000));
 constexpr int kRepeticoesFiltro = 3;
 // Changes whenever the set-up does, so that an old database is made again.
-const char* const kVersaoPreparo = "import-4";
+const char* const kVersaoPreparo = "import-5";
 const QString kOperadora = QStringLiteral("005711");
 const char* const kColunas = "id_operadora, id_beneficiario, cco, cpf, nome, nome_mae_beneficiario, data_nascimento, "
                              "cns, situacao, data_adesao, data_cancelamento, data_reativacao, BeneficiarioID";
@@ -197,6 +203,21 @@ int Preparar(const QString& path, const QString& csv)
     bool ok = false;
     const double t = kvbench::timeIt([&] { ok = Importar(csv, importados, mensagem); });
     std::printf("imported %d beneficiaries in %.1fs%s%s\n", importados, t, ok ? "" : ": ", mensagem.toUtf8().constData());
+    // The regulator's copy holds the same register, as a conference file of this operator would.
+    const double tc = kvbench::timeIt([&] {
+        QSqlQuery q(conn->Database());
+        const bool copiou = q.exec(QStringLiteral(
+            "insert into Beneficiario_ANS (BENEFICIARIOID, ID_OPERADORA, ID_BENEFICIARIO, CCO, CPF, NOME, "
+            "NOME_MAE_BENEFICIARIO, DATA_NASCIMENTO, CNS, SITUACAO, DATA_ADESAO, DATA_CANCELAMENTO, DATA_REATIVACAO) "
+            "select BENEFICIARIOID, ID_OPERADORA, ID_BENEFICIARIO, CCO, CPF, NOME, NOME_MAE_BENEFICIARIO, DATA_NASCIMENTO, "
+            "CNS, SITUACAO, DATA_ADESAO, DATA_CANCELAMENTO, DATA_REATIVACAO from Beneficiario"));
+        if (!copiou) {
+            std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
+            std::exit(1);
+        }
+        KVData::AtualizarEstatisticas(QStringLiteral("Beneficiario_ANS"));
+    });
+    std::printf("copied them into the regulator's copy in %.1fs\n", tc);
     dmdb = nullptr;
     dm.reset();
     conn->Disconnect();
@@ -258,11 +279,21 @@ double EsperarContagem(TBeneficiarioListView& page)
     QElapsedTimer t;
     t.start();
     const auto pendente = [&] {
-        return page.lblPagina()->text().contains(QStringLiteral("…")) || page.lblContadores()->text().contains(QStringLiteral("…"));
+        return page.Lendo() || page.lblPagina()->text().contains(QStringLiteral("…"))
+               || page.lblContadores()->text().contains(QStringLiteral("…"));
     };
     while (pendente() && t.elapsed() < 120000)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     return t.nsecsElapsed() / 1e9;
+}
+
+// Events are handled until the page's read of its rows is over: the rows are on screen.
+void EsperarLinhas(TBeneficiarioListView& page)
+{
+    QElapsedTimer t;
+    t.start();
+    while (page.Pagina().Ocupada() && t.elapsed() < 120000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
 } // namespace
@@ -317,6 +348,8 @@ int main(int argc, char** argv)
                                   {kOperadora})
                                 .toString();
     const QString filtroDenso = QStringLiteral("gusmão");
+    // A first name: its rows gather where it begins the names, and are few elsewhere.
+    const QString filtroMedio = QStringLiteral("ítalo");
     const QString filtroRaro = nomeAlvo.toLower();
 
     // Both sides on a warm cache: the register is read once before anything is timed.
@@ -354,49 +387,75 @@ int main(int argc, char** argv)
                 linhas, contagem, valores, pagina, planoBase.toUtf8().constData(), varreduras.front());
     if (perfil)
         KVData::SetMedidor(Perfil);
+    if (args.contains(QStringLiteral("--sem-corrida")))
+        TKVLeitorKeyset::DefinirEscolha(TKVLeitorKeyset::TEscolha::SoAmostra);
 
-    auto page = std::make_unique<TBeneficiarioListView>(obOPS);
-    page->resize(1366, 700);
-    page->show();
-    QApplication::processEvents();
     struct TPasso
     {
-        const char* nome;
+        QString nome;
         double segundos;
         QString nota;
     };
     std::vector<TPasso> passos;
-    const auto passo = [&](const char* nome, const std::function<void()>& acao) {
+    std::unique_ptr<TBeneficiarioListView> page;
+    // Each step until its rows are on screen.
+    const auto passo = [&](const QString& nome, const std::function<void()>& acao) {
         const double t = kvbench::timeIt([&] {
             acao();
+            EsperarLinhas(*page);
             QApplication::processEvents();
         });
         passos.push_back({nome, t, page->lblPagina()->text()});
         if (perfil)
-            ImprimirPerfil(nome);
+            ImprimirPerfil(nome.toUtf8().constData());
     };
-    double contagemAbrir = 0;
-    passo("first rows", [&] { page->Carregar(); });
-    contagemAbrir = EsperarContagem(*page) + passos.back().segundos;
-    if (perfil)
-        ImprimirPerfil("count of the opening");
-    passos.back().nota = page->lblPagina()->text() + QStringLiteral(", ") + page->lblContadores()->text();
-    passo("last page", [&] { page->UltimaPagina(); });
-    passo("first page", [&] { page->PrimeiraPagina(); });
-    passo("next page", [&] { page->ProximaPagina(); });
+    // A locate through the dialog, until its answer: the found row's rows on screen. Then the
+    // seconds until its page number arrived.
+    const auto localizar = [&](const QString& nome, QRadioButton* (TfrmLocalizaBeneficiario::*opcao)() const,
+                               const QString& texto) {
+        bool achou = false;
+        passo(nome, [&] {
+            auto* dlg = new TfrmLocalizaBeneficiario(page->Grade(), page.get());
+            (dlg->*opcao)()->setChecked(true);
+            dlg->edtConteudo()->setText(texto);
+            bool respondeu = false;
+            dlg->Localizar([&](bool a) {
+                achou = a;
+                respondeu = true;
+            });
+            QElapsedTimer t;
+            t.start();
+            while (!respondeu && t.elapsed() < 120000)
+                QApplication::processEvents(QEventLoop::AllEvents, 5);
+            dlg->deleteLater();
+        });
+        passos.back().nota = page->lblPagina()->text() + QStringLiteral(", \"") + texto
+                             + (achou ? QStringLiteral("\" found") : QStringLiteral("\" NOT FOUND"));
+        const double pagina = EsperarContagem(*page);
+        passos.back().nota += QStringLiteral("; its page %1 %2s later").arg(page->lblPagina()->text()).arg(pagina, 0, 'f', 3);
+        return achou;
+    };
+    // The steps along the index of one list.
+    const auto percorrer = [&](TOrigemBeneficiario origem, const QString& prefixo, bool& achouNome, bool& achouCCO) {
+        page = std::make_unique<TBeneficiarioListView>(origem);
+        page->resize(1366, 700);
+        page->show();
+        QApplication::processEvents();
+        passo(prefixo + QStringLiteral("first rows"), [&] { page->Carregar(); });
+        const double contagemAbrir = EsperarContagem(*page) + passos.back().segundos;
+        if (perfil)
+            ImprimirPerfil("count of the opening");
+        passos.back().nota = page->lblPagina()->text() + QStringLiteral(", ") + page->lblContadores()->text()
+                             + QStringLiteral("; counts arrived at %1s").arg(contagemAbrir, 0, 'f', 3);
+        passo(prefixo + QStringLiteral("last page"), [&] { page->UltimaPagina(); });
+        passo(prefixo + QStringLiteral("first page"), [&] { page->PrimeiraPagina(); });
+        passo(prefixo + QStringLiteral("next page"), [&] { page->ProximaPagina(); });
+        achouNome = localizar(prefixo + QStringLiteral("locate name"), &TfrmLocalizaBeneficiario::rbNome, digitado);
+        achouCCO = localizar(prefixo + QStringLiteral("locate CCO"), &TfrmLocalizaBeneficiario::rbCCO, ccoAlvo);
+    };
     bool achouNome = false;
     bool achouCCO = false;
-    const auto localizar = [&](QRadioButton* (TfrmLocalizaBeneficiario::*opcao)() const, const QString& texto, bool& achou) {
-        auto* dlg = new TfrmLocalizaBeneficiario(page->Grade(), page.get());
-        (dlg->*opcao)()->setChecked(true);
-        dlg->edtConteudo()->setText(texto);
-        achou = dlg->Localizar();
-        dlg->deleteLater();
-    };
-    passo("locate name", [&] { localizar(&TfrmLocalizaBeneficiario::rbNome, digitado, achouNome); });
-    passos.back().nota += QStringLiteral(", \"") + digitado + (achouNome ? QStringLiteral("\" found") : QStringLiteral("\" NOT FOUND"));
-    passo("locate CCO", [&] { localizar(&TfrmLocalizaBeneficiario::rbCCO, ccoAlvo, achouCCO); });
-    passos.back().nota += achouCCO ? QStringLiteral(", found") : QStringLiteral(", NOT FOUND");
+    percorrer(obOPS, QString(), achouNome, achouCCO);
     // A filter is applied three times, each once its counts arrived: the medians of the rows
     // and of the counts. The seconds until the counts arrived.
     const auto filtrar = [&](const char* nome, const QString& texto) {
@@ -406,7 +465,7 @@ int main(int argc, char** argv)
         std::vector<double> contagens;
         for (int i = 0; i < kRepeticoesFiltro; ++i) {
             varrer();   // listed in the step's statements under --perfil
-            passo(nome, [&] { page->AplicarFiltro(filtro); });
+            passo(QString::fromLatin1(nome), [&] { page->AplicarFiltro(filtro); });
             linhas.push_back(passos.back().segundos);
             contagens.push_back(EsperarContagem(*page) + linhas.back());
             if (perfil)
@@ -419,15 +478,22 @@ int main(int argc, char** argv)
         return Mediana(contagens);
     };
     const double contagemDenso = filtrar("filter many", filtroDenso);
+    const double contagemMedio = filtrar("filter middle", filtroMedio);
     const double contagemRaro = filtrar("filter few", filtroRaro);
     // Fifty moves more: the memory stays that of one page.
     page->AplicarFiltro(TBeneficiarioFiltroDTO());
     EsperarContagem(*page);
     for (int i = 0; i < 25; ++i) {
         page->ProximaPagina();
+        EsperarLinhas(*page);
         page->PaginaAnterior();
+        EsperarLinhas(*page);
     }
     QApplication::processEvents();
+    // The regulator's copy of the same register.
+    bool achouNomeANS = false;
+    bool achouCCOANS = false;
+    percorrer(obANS, QStringLiteral("copy "), achouNomeANS, achouCCOANS);
     if (perfil) {
         g_perfil.clear();
         KVData::SetMedidor({});
@@ -438,21 +504,22 @@ int main(int argc, char** argv)
     double nosso = 0;
     double filtros = 0;
     for (const TPasso& p : passos) {
-        std::printf("  %-12s %.3fs  (%s)\n", p.nome, p.segundos, p.nota.toUtf8().constData());
-        if (QByteArray(p.nome).startsWith("filter"))
+        std::printf("  %-17s %.3fs  (%s)\n", p.nome.toUtf8().constData(), p.segundos, p.nota.toUtf8().constData());
+        if (p.nome.startsWith(QStringLiteral("filter")))
             filtros = std::max(filtros, p.segundos);
         else
             nosso = std::max(nosso, p.segundos);
     }
-    std::printf("  counts arrived: opening %.3fs, filter many %.3fs, filter few %.3fs\n", contagemAbrir, contagemDenso,
-                contagemRaro);
+    std::printf("  counts arrived: filter many %.3fs, filter middle %.3fs, filter few %.3fs\n", contagemDenso,
+                contagemMedio, contagemRaro);
     const double varredura = Mediana(varreduras);
     std::printf("  slowest filter %.3fs against one filtered scan %.3fs (median of %zu): ratio %.3f\n", filtros,
                 varredura, varreduras.size(), varredura > 0 ? filtros / varredura : 0.0);
+    kvbench::report(QStringLiteral("pagesteps"), nosso, pagina);
     page.reset();
     dmdb = nullptr;
     dm.reset();
     TKVDBConnection::GetInstance()->GetConnection()->Disconnect();
     kvbench::report(QStringLiteral("pages"), nosso, baseline);
-    return achouNome && achouCCO ? 0 : 1;
+    return achouNome && achouCCO && achouNomeANS && achouCCOANS ? 0 : 1;
 }

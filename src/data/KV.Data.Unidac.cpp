@@ -131,7 +131,7 @@ void TKVConnection::Disconnect()
             // The window's thread closes the database: the jobs reading it on attachments of
             // their own stop first (their own disconnects run on their threads).
             if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
-                TKVTarefaBanco::EncerrarTodas();
+                TKVTarefa::EncerrarTodas();
             db.close();
         }
     }

@@ -7,6 +7,7 @@
 #include "KV.System.Reflection.h"
 #include "KV.System.Strings.h"
 #include "KV.System.Time.h"
+#include "KV.Tarefa.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -132,6 +133,9 @@ void TKVQuery::Run(bool select)
         m_query->bindValue(i, m_params.value(m_order.at(i)));
     if (Medidor())
         m_relogio.start();
+    // A job's statement is under way from here: a cancel now stops it in the engine.
+    if (TKVTarefa::TExecucao* tarefa = TKVTarefa::TExecucao::Atual())
+        tarefa->ComandoIniciado();
     const bool executou = m_query->exec();
     if (!select)
         KVData::DadosAlterados();
@@ -149,8 +153,23 @@ void TKVQuery::Run(bool select)
         for (int i = 0; i < m_fields.count(); ++i)
             m_fixedChar[static_cast<size_t>(i)] = IsFixedChar(m_fields.field(i));
         m_active = true;
-        m_eof = !m_query->next();
+        Buscar(true);
     }
+}
+
+void TKVQuery::Buscar(bool primeira)
+{
+    m_eof = !m_query->next();
+    const QSqlError erro = m_query->lastError();
+    if (!m_eof || erro.type() == QSqlError::NoError)
+        return;
+    // A bound value the column cannot hold (SQLCODE -802, met when the first row is sought)
+    // matches no row: a code typed too long is simply not found.
+    if (primeira && erro.nativeErrorCode() == QLatin1String("-802"))
+        return;
+    // Any other refused fetch (a cancelled statement, a lost connection) is no end of the rows.
+    m_active = false;
+    throw EKVDatabaseError(KVMotivoMotor::Mensagem(erro));
 }
 
 void TKVQuery::Open()
@@ -189,7 +208,7 @@ void TKVQuery::Close()
 void TKVQuery::Next()
 {
     if (m_active && !m_eof)
-        m_eof = !m_query->next();
+        Buscar(false);
 }
 
 int TKVQuery::RowsAffected() const

@@ -79,6 +79,8 @@ public:
 
 private:
     void Run(bool select);
+    // The next row (primeira: the first); throws when the engine refused the fetch.
+    void Buscar(bool primeira);
     void Medir();
     int IndexOf(const QString& name) const;
     QVariant Value(int index) const;

@@ -10,9 +10,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
+#include <optional>
 
 namespace {
 
@@ -262,7 +261,7 @@ TKVLinhas TKVLeitorKeyset::Executar(const QString& campos, const QString& predic
 TKVLinhas TKVLeitorKeyset::Ler(TSentido sentido, const QVariantList* ancora, bool inclusivo, int n, bool soChaves) const
 {
     // Off the window's thread (a job's reads) the sort may race the index.
-    if (FConsulta.OrdemSemIndice && !soChaves && n > 0 && TKVTarefaBanco::EmTarefa())
+    if (FConsulta.OrdemSemIndice && !soChaves && n > 0 && TKVTarefa::TExecucao::Atual() != nullptr)
         return Correr(sentido, ancora, inclusivo, n);
     return LerSegmentos(sentido, ancora, inclusivo, n, soChaves);
 }
@@ -316,31 +315,31 @@ TKVLinhas TKVLeitorKeyset::Correr(TSentido sentido, const QVariantList* ancora, 
     // From the list's start or end the sort's rows are the list's first (or last): it counts
     // them on its way.
     const bool contar = ancora == nullptr;
-    struct TSinal
-    {
-        std::mutex Mutex;
-        std::condition_variable Cond;
-    };
-    const auto sinal = std::make_shared<TSinal>();
-    const auto avisar = [sinal] {
-        { const std::lock_guard<std::mutex> trava(sinal->Mutex); }
-        sinal->Cond.notify_all();
-    };
-    TKVLinhas ordenadas;
-    TKVLinhas andadas;
-    // Declared before the jobs, which write into them until they are stopped and waited for.
-    TKVTarefaBanco ordenar(
-        [&](TKVConnection& c) {
-            ordenadas = TKVLeitorKeyset(FConsulta, &c).LerSegmentos(sentido, ancora, inclusivo, n, false, contar);
+    auto ordenadas = std::make_shared<TKVLinhas>();
+    auto andadas = std::make_shared<TKVLinhas>();
+    const TKVConsulta consulta = FConsulta;
+    TKVTarefa ordenar(KVTarefaBanco::NoAnexo(
+        [consulta, ordenadas, sentido, ancora = ancora ? std::optional<QVariantList>(*ancora) : std::nullopt, inclusivo, n,
+         contar](TKVConnection& c, TKVTarefa::TExecucao&) {
+            *ordenadas = TKVLeitorKeyset(consulta, &c).LerSegmentos(sentido, ancora ? &*ancora : nullptr, inclusivo, n,
+                                                                    false, contar);
         },
-        FConexao);
-    TKVTarefaBanco andar(
-        [&](TKVConnection& c) { andadas = TKVLeitorKeyset(pelaOrdem, &c).LerSegmentos(sentido, ancora, inclusivo, n, false); },
-        FConexao);
-    ordenar.Iniciar(avisar);
+        FConexao));
+    TKVTarefa andar(KVTarefaBanco::NoAnexo(
+        [pelaOrdem, andadas, sentido, ancora = ancora ? std::optional<QVariantList>(*ancora) : std::nullopt, inclusivo,
+         n](TKVConnection& c, TKVTarefa::TExecucao&) {
+            *andadas = TKVLeitorKeyset(pelaOrdem, &c).LerSegmentos(sentido, ancora ? &*ancora : nullptr, inclusivo, n, false);
+        },
+        FConexao));
+    ordenar.Iniciar();
     TCaminho caminho = TCaminho::Corrida;
     switch (g_escolha.load()) {
     case TEscolha::PelaAmostra: caminho = Caminho(sentido, ancora, inclusivo, n); break;
+    case TEscolha::SoAmostra:
+        caminho = Caminho(sentido, ancora, inclusivo, n);
+        if (caminho == TCaminho::Corrida)
+            caminho = TCaminho::Indice;
+        break;
     case TEscolha::Corrida: caminho = TCaminho::Corrida; break;
     case TEscolha::SoOrdenar: caminho = TCaminho::Ordenar; break;
     case TEscolha::SoIndice: caminho = TCaminho::Indice; break;
@@ -351,10 +350,11 @@ TKVLinhas TKVLeitorKeyset::Correr(TSentido sentido, const QVariantList* ancora, 
     }
     const bool corrida = caminho == TCaminho::Corrida;
     if (corrida)
-        andar.Iniciar(avisar);
+        andar.Iniciar();
     bool andando = corrida;
-    const auto pronta = [](const TKVTarefaBanco& t) { return t.Terminada() && t.Erro().isEmpty(); };
+    const auto pronta = [](const TKVTarefa& t) { return t.Terminada() && t.Fim().Ok(); };
     const auto inicio = std::chrono::steady_clock::now();
+    TKVTarefa::TExecucao* execucao = TKVTarefa::TExecucao::Atual();
     for (;;) {
         if (andando && std::chrono::steady_clock::now() - inicio > kPassoMaximoIndice) {
             andando = false;
@@ -363,27 +363,32 @@ TKVLinhas TKVLeitorKeyset::Correr(TSentido sentido, const QVariantList* ancora, 
         if (pronta(ordenar) || pronta(andar) || (ordenar.Terminada() && (!corrida || andar.Terminada())))
             break;
         // The job that runs this read was cancelled: both stop.
-        if (TKVTarefaBanco::AtualCancelada()) {
+        if (execucao && execucao->Cancelada()) {
             ordenar.Cancelar();
             andar.Cancelar();
             ordenar.Esperar();
-            andar.Esperar();
+            if (corrida)
+                andar.Esperar();
             throw EKVDatabaseError(QStringLiteral("Operação cancelada pelo usuário."));
         }
-        std::unique_lock<std::mutex> trava(sinal->Mutex);
-        sinal->Cond.wait_for(trava, std::chrono::milliseconds(20));
+        // Either job's end, or the next look at the clock and the cancel.
+        if (!ordenar.Terminada())
+            ordenar.Esperar(20);
+        else if (corrida)
+            andar.Esperar(20);
     }
     if (pronta(ordenar)) {
         andar.Cancelar();
-        andar.Esperar();
-        return ordenadas;
+        if (corrida)
+            andar.Esperar();
+        return *ordenadas;
     }
     if (pronta(andar)) {
         ordenar.Cancelar();
         ordenar.Esperar();
-        return andadas;
+        return *andadas;
     }
-    throw EKVDatabaseError(ordenar.Erro());
+    throw EKVDatabaseError(ordenar.Fim().Erro);
 }
 
 TKVLinhas TKVLeitorKeyset::LerSegmentos(TSentido sentido, const QVariantList* ancora, bool inclusivo, int n,

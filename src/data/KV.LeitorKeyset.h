@@ -52,7 +52,7 @@ public:
     // How a filtered list read off the window's thread picks the sort or the walk: by a sample
     // of the entries the walk would read first (the default), or always one way (tests: on a
     // small list either may end first).
-    enum class TEscolha { PelaAmostra, Corrida, SoOrdenar, SoIndice };
+    enum class TEscolha { PelaAmostra, SoAmostra, Corrida, SoOrdenar, SoIndice };
     static void DefinirEscolha(TEscolha escolha);
 
     // The key values of a row.

@@ -1,9 +1,12 @@
 #include "KV.PaginaKeyset.h"
 
+#include "KV.Data.Paralela.h"
 #include "KV.System.Exceptions.h"
+#include "KV.System.Numeric.h"
 
 #include <QSqlField>
 #include <algorithm>
+#include <utility>
 
 namespace {
 using TSentido = TKVLeitorKeyset::TSentido;
@@ -37,7 +40,21 @@ TKVPaginaKeyset::TKVPaginaKeyset(TKVTabelaModel& modelo, int limite, TKVConnecti
     FModelo.SetLocalizadorExterno(this);
 }
 
-TKVPaginaKeyset::~TKVPaginaKeyset() { FModelo.SetLocalizadorExterno(nullptr); }
+TKVPaginaKeyset::~TKVPaginaKeyset()
+{
+    FDepoisEmCurso = nullptr;
+    Interromper();
+    FModelo.SetLocalizadorExterno(nullptr);
+}
+
+void TKVPaginaKeyset::LerEmTarefas(QObject* contexto, TEsperar esperar, TAposPasso aposPasso,
+                                   TAoPosicionar aoPosicionar)
+{
+    FContexto = contexto;
+    FEsperar = std::move(esperar);
+    FAposPasso = std::move(aposPasso);
+    FAoPosicionar = std::move(aoPosicionar);
+}
 
 const TKVLeitorKeyset& TKVPaginaKeyset::Leitor() const
 {
@@ -48,30 +65,102 @@ const TKVLeitorKeyset& TKVPaginaKeyset::Leitor() const
 
 const TKVConsulta& TKVPaginaKeyset::Consulta() const { return Leitor().Consulta(); }
 
-bool TKVPaginaKeyset::Ler(const TKVLeitorKeyset& leitor, const std::function<void(const TKVLeitorKeyset&)>& leituras) const
+void TKVPaginaKeyset::Interromper()
 {
-    if (!FExecutor) {
-        leituras(leitor);
-        return true;
+    ++FGeracao;
+    FEspera.reset();
+    // Whoever waits for the step taken over hears that it was cancelled, once this one began.
+    if (TAposPasso depois = std::exchange(FDepoisEmCurso, {}); depois && FContexto)
+        QMetaObject::invokeMethod(
+            FContexto, [depois] { depois(TFim{true, QString()}); }, Qt::QueuedConnection);
+    for (QPointer<TKVTarefa>* t : {&FEmCurso, &FPosicao}) {
+        if (TKVTarefa* tarefa = t->data()) {
+            tarefa->Cancelar();
+            delete tarefa;
+        }
+        *t = nullptr;
     }
-    return FExecutor([&](TKVConnection* conexao) { leituras(TKVLeitorKeyset(leitor.Consulta(), conexao)); });
 }
 
-bool TKVPaginaKeyset::Ler(const std::function<void(const TKVLeitorKeyset&)>& leituras) const
+bool TKVPaginaKeyset::Passo(const TKVConsulta& consulta, TLer ler, TMostrar mostrar, TAposPasso depois)
 {
-    return Ler(Leitor(), leituras);
+    Interromper();
+    if (!FContexto) {
+        TLido lido;
+        if (!FExecutor)
+            ler(TKVLeitorKeyset(consulta, FConexao), lido);
+        else if (!FExecutor([&](TKVConnection* conexao) { ler(TKVLeitorKeyset(consulta, conexao), lido); }))
+            return false;
+        mostrar(lido);
+        Concluir(TFim{}, depois);
+        return true;
+    }
+    const quint64 geracao = FGeracao;
+    auto lido = std::make_shared<TLido>();
+    TKVTarefa* tarefa = KVTarefaBanco::Nova(
+        [consulta, ler = std::move(ler), lido](TKVConnection& conexao, TKVTarefa::TExecucao&) {
+            ler(TKVLeitorKeyset(consulta, &conexao), *lido);
+        },
+        FContexto, FConexao);
+    FEmCurso = tarefa;
+    FDepoisEmCurso = std::move(depois);
+    if (FEsperar)
+        FEspera = FEsperar(*tarefa);
+    tarefa->Iniciar(FContexto, [this, geracao, tarefa, lido, mostrar = std::move(mostrar)](const TFim& fim) {
+        tarefa->deleteLater();
+        // A newer step took over: this one's end counts for nothing.
+        if (geracao != FGeracao)
+            return;
+        FEmCurso = nullptr;
+        FEspera.reset();
+        const TAposPasso depois = std::exchange(FDepoisEmCurso, {});
+        if (fim.Ok())
+            mostrar(*lido);
+        Concluir(fim, depois);
+    });
+    return true;
+}
+
+void TKVPaginaKeyset::Concluir(const TFim& fim, const TAposPasso& depois)
+{
+    if (depois)
+        depois(fim);
+    if (FAposPasso)
+        FAposPasso(fim);
+    // A count that came while the step read.
+    if (FTotalPendente && !Ocupada()) {
+        const int total = *FTotalPendente;
+        FTotalPendente.reset();
+        DefinirTotal(total);
+    }
 }
 
 QString TKVPaginaKeyset::DescricaoPagina() const
 {
+    if (!FPaginaConhecida) {
+        if (!FTotalConhecido)
+            return QStringLiteral("Página … de …");
+        return QStringLiteral("Página … de %1").arg(KVNumeric::Format(QStringLiteral("###,###,##0"), FPaginacao.TotalPages()));
+    }
     if (FTotalConhecido)
         return FPaginacao.GetRecordSetDescription();
     return QStringLiteral("Página %1 de …").arg(FPaginacao.CurrentPage());
 }
 
+TKVPaginaKeyset::TBotoes TKVPaginaKeyset::Botoes() const
+{
+    if (!FPaginaConhecida) {
+        // Somewhere in the list: rows may lie on both sides.
+        const bool cheia = FModelo.rowCount() >= FPaginacao.Limit();
+        return {true, true, cheia, cheia || !FTotalConhecido};
+    }
+    const TKVPaginate& p = FPaginacao;
+    return {!p.IsFirstPage(), p.HasPrevPage(), p.HasNextPage(), !p.IsLastPage()};
+}
+
 void TKVPaginaKeyset::Provisorio()
 {
-    if (FTotalConhecido)
+    if (FTotalConhecido || !FPaginaConhecida)
         return;
     const int antes = (FPaginacao.CurrentPage() - 1) * FPaginacao.Limit();
     const int n = FModelo.rowCount();
@@ -84,59 +173,71 @@ void TKVPaginaKeyset::Provisorio()
     FPaginacao.SetTotalRecords(std::max(FPaginacao.TotalRecords(), antes + n + 1));
 }
 
-bool TKVPaginaKeyset::Abrir(const TKVConsulta& consulta)
+bool TKVPaginaKeyset::Abrir(const TKVConsulta& consulta, TAposPasso depois)
 {
-    auto leitor = std::make_unique<TKVLeitorKeyset>(consulta, FConexao);
-    int total = 0;
-    TKVLinhas linhas;
-    if (!Ler(*leitor, [&](const TKVLeitorKeyset& l) {
-            total = l.Contar();
-            linhas = l.Ler(TSentido::Crescente, nullptr, false, FPaginacao.Limit());
-        }))
-        return false;
-    FLeitor = std::move(leitor);
-    FTotalConhecido = true;
-    FPaginacao.SetTotalRecords(total);
-    FPaginacao.GoFirstPage();
-    Mostrar(std::move(linhas), false);
-    return true;
+    const int limite = FPaginacao.Limit();
+    return Passo(
+        consulta,
+        [limite](const TKVLeitorKeyset& l, TLido& r) {
+            r.Total = l.Contar();
+            r.Linhas = l.Ler(TSentido::Crescente, nullptr, false, limite);
+        },
+        [this, consulta](TLido& r) {
+            FLeitor = std::make_unique<TKVLeitorKeyset>(consulta, FConexao);
+            FTotalConhecido = true;
+            FPaginaConhecida = true;
+            FPaginacao.SetTotalRecords(r.Total);
+            FPaginacao.GoFirstPage();
+            Mostrar(std::move(r.Linhas), false);
+        },
+        std::move(depois));
 }
 
-bool TKVPaginaKeyset::Abrir(const TKVConsulta& consulta, int total)
+bool TKVPaginaKeyset::Abrir(const TKVConsulta& consulta, int total, TAposPasso depois)
 {
-    auto leitor = std::make_unique<TKVLeitorKeyset>(consulta, FConexao);
-    TKVLinhas linhas;
-    if (!Ler(*leitor, [&](const TKVLeitorKeyset& l) { linhas = l.Ler(TSentido::Crescente, nullptr, false, FPaginacao.Limit()); }))
-        return false;
-    FLeitor = std::move(leitor);
-    FTotalConhecido = true;
-    FPaginacao.SetTotalRecords(total);
-    FPaginacao.GoFirstPage();
-    Mostrar(std::move(linhas), false);
-    return true;
+    const int limite = FPaginacao.Limit();
+    return Passo(
+        consulta,
+        [limite](const TKVLeitorKeyset& l, TLido& r) { r.Linhas = l.Ler(TSentido::Crescente, nullptr, false, limite); },
+        [this, consulta, total](TLido& r) {
+            FLeitor = std::make_unique<TKVLeitorKeyset>(consulta, FConexao);
+            FTotalConhecido = true;
+            FPaginaConhecida = true;
+            FPaginacao.SetTotalRecords(total);
+            FPaginacao.GoFirstPage();
+            Mostrar(std::move(r.Linhas), false);
+        },
+        std::move(depois));
 }
 
-bool TKVPaginaKeyset::AbrirSemTotal(const TKVConsulta& consulta)
+bool TKVPaginaKeyset::AbrirSemTotal(const TKVConsulta& consulta, TAposPasso depois)
 {
-    auto leitor = std::make_unique<TKVLeitorKeyset>(consulta, FConexao);
-    TKVLinhas linhas;
-    if (!Ler(*leitor, [&](const TKVLeitorKeyset& l) { linhas = l.Ler(TSentido::Crescente, nullptr, false, FPaginacao.Limit()); }))
-        return false;
-    FLeitor = std::move(leitor);
-    FTotalConhecido = false;
-    FPaginacao.SetTotalRecords(0);
-    FPaginacao.GoFirstPage();
-    Mostrar(std::move(linhas), false);
-    return true;
+    const int limite = FPaginacao.Limit();
+    return Passo(
+        consulta,
+        [limite](const TKVLeitorKeyset& l, TLido& r) { r.Linhas = l.Ler(TSentido::Crescente, nullptr, false, limite); },
+        [this, consulta](TLido& r) {
+            FLeitor = std::make_unique<TKVLeitorKeyset>(consulta, FConexao);
+            FTotalConhecido = false;
+            FPaginaConhecida = true;
+            FPaginacao.SetTotalRecords(0);
+            FPaginacao.GoFirstPage();
+            Mostrar(std::move(r.Linhas), false);
+        },
+        std::move(depois));
 }
 
 bool TKVPaginaKeyset::DefinirTotal(int total)
 {
+    if (Ocupada()) {
+        FTotalPendente = total;
+        return true;
+    }
     FTotalConhecido = true;
     const int pagina = FPaginacao.CurrentPage();
     FPaginacao.SetTotalRecords(total);
     // The list got shorter than the page shown: its last page instead.
-    if (FLeitor && FPaginacao.CurrentPage() != pagina)
+    if (FLeitor && FPaginaConhecida && FPaginacao.CurrentPage() != pagina)
         return Ultima();
     return true;
 }
@@ -156,93 +257,201 @@ void TKVPaginaKeyset::Mostrar(TKVLinhas linhas, bool inverter)
     Provisorio();
 }
 
-bool TKVPaginaKeyset::Primeira()
+void TKVPaginaKeyset::MostrarAncorada(TKVLinhas linhas)
 {
-    TKVLinhas linhas;
-    if (!Ler([&](const TKVLeitorKeyset& l) { linhas = l.Ler(TSentido::Crescente, nullptr, false, FPaginacao.Limit()); }))
-        return false;
-    FPaginacao.GoFirstPage();
-    Mostrar(std::move(linhas), false);
-    return true;
+    FModelo.Carregar(std::move(linhas));
+    FPaginaConhecida = false;
+    if (FModelo.rowCount() > 0)
+        Posicionar(Leitor().Chave(FModelo, 0));
 }
 
-bool TKVPaginaKeyset::Ultima()
+void TKVPaginaKeyset::Posicionar(const QVariantList& chave)
 {
-    TKVPaginate paginas = FPaginacao;
-    TKVLinhas linhas;
-    bool inverter = false;
+    if (!FContexto)
+        return;
+    const quint64 geracao = FGeracao;
+    const TKVConsulta consulta = Leitor().Consulta();
+    const TKVPaginate paginas = FPaginacao;
     const bool conhecido = FTotalConhecido;
-    if (!Ler([&](const TKVLeitorKeyset& l) {
-            if (!conhecido)
-                paginas.SetTotalRecords(l.Contar());
-            linhas = LerPagina(l, paginas, true, paginas.TotalPages(), inverter);
-        }))
-        return false;
-    FPaginacao = paginas;
-    FTotalConhecido = true;
-    FPaginacao.GoLastPage();
-    Mostrar(std::move(linhas), inverter);
-    return true;
+    auto lido = std::make_shared<TLido>();
+    TKVTarefa* tarefa = KVTarefaBanco::Nova(
+        [consulta, chave, paginas, conhecido, lido](TKVConnection& conexao, TKVTarefa::TExecucao&) {
+            lido->Paginas = paginas;
+            LerChave(TKVLeitorKeyset(consulta, &conexao), chave, conhecido, lido->Paginas, lido->Pagina, lido->Linhas,
+                     lido->Inverter, lido->Antes);
+        },
+        FContexto, FConexao);
+    FPosicao = tarefa;
+    tarefa->Iniciar(FContexto, [this, geracao, tarefa, lido](const TFim& fim) {
+        tarefa->deleteLater();
+        if (geracao != FGeracao)
+            return;
+        FPosicao = nullptr;
+        if (!fim.Ok()) {
+            // Closing the database stops it: nobody waits for it then.
+            if (!fim.Cancelada && FAposPasso)
+                FAposPasso(fim);
+            return;
+        }
+        // The rows shown move down by the rows of their page before the first of them.
+        const int deslocamento = lido->Antes - (lido->Pagina - 1) * lido->Paginas.Limit();
+        FPaginacao = lido->Paginas;
+        FPaginacao.GoPage(lido->Pagina);
+        FPaginaConhecida = true;
+        Mostrar(std::move(lido->Linhas), lido->Inverter);
+        if (FAoPosicionar)
+            FAoPosicionar(deslocamento);
+        if (FAposPasso)
+            FAposPasso(fim);
+    });
 }
 
-bool TKVPaginaKeyset::Proxima()
+bool TKVPaginaKeyset::Primeira(TAposPasso depois)
 {
-    if (!FPaginacao.HasNextPage())
-        return true;
-    if (FModelo.rowCount() == 0 || (FTotalConhecido && FPaginacao.NextPage() == FPaginacao.TotalPages()))
-        return Ultima();
-    const QVariantList ancora = Leitor().Chave(FModelo, FModelo.rowCount() - 1);
-    TKVLinhas linhas;
-    if (!Ler([&](const TKVLeitorKeyset& l) { linhas = l.Ler(TSentido::Crescente, &ancora, false, FPaginacao.Limit()); }))
-        return false;
-    if (linhas.Valores.empty() && !FTotalConhecido) {
-        // The page shown was the last one, and full.
-        FPaginacao.SetTotalRecords(FPaginacao.CurrentPage() * FPaginacao.Limit());
-        FTotalConhecido = true;
+    const int limite = FPaginacao.Limit();
+    return Passo(
+        Leitor().Consulta(),
+        [limite](const TKVLeitorKeyset& l, TLido& r) { r.Linhas = l.Ler(TSentido::Crescente, nullptr, false, limite); },
+        [this](TLido& r) {
+            FPaginacao.GoFirstPage();
+            FPaginaConhecida = true;
+            Mostrar(std::move(r.Linhas), false);
+        },
+        std::move(depois));
+}
+
+bool TKVPaginaKeyset::Ultima(TAposPasso depois)
+{
+    const TKVPaginate paginas = FPaginacao;
+    const bool conhecido = FTotalConhecido;
+    return Passo(
+        Leitor().Consulta(),
+        [paginas, conhecido](const TKVLeitorKeyset& l, TLido& r) {
+            r.Paginas = paginas;
+            if (!conhecido)
+                r.Paginas.SetTotalRecords(l.Contar());
+            r.Linhas = LerPagina(l, r.Paginas, true, r.Paginas.TotalPages(), r.Inverter);
+        },
+        [this](TLido& r) {
+            FPaginacao = r.Paginas;
+            FTotalConhecido = true;
+            FPaginaConhecida = true;
+            FPaginacao.GoLastPage();
+            Mostrar(std::move(r.Linhas), r.Inverter);
+        },
+        std::move(depois));
+}
+
+bool TKVPaginaKeyset::Proxima(TAposPasso depois)
+{
+    const int limite = FPaginacao.Limit();
+    if (FPaginaConhecida) {
+        if (!FPaginacao.HasNextPage()) {
+            Concluir(TFim{}, depois);
+            return true;
+        }
+        if (FModelo.rowCount() == 0 || (FTotalConhecido && FPaginacao.NextPage() == FPaginacao.TotalPages()))
+            return Ultima(std::move(depois));
+    } else if (FModelo.rowCount() < limite) {
+        Concluir(TFim{}, depois);
         return true;
     }
-    FPaginacao.GoNextPage();
-    Mostrar(std::move(linhas), false);
-    return true;
+    const QVariantList ancora = Leitor().Chave(FModelo, FModelo.rowCount() - 1);
+    return Passo(
+        Leitor().Consulta(),
+        [ancora, limite](const TKVLeitorKeyset& l, TLido& r) {
+            r.Linhas = l.Ler(TSentido::Crescente, &ancora, false, limite);
+        },
+        [this](TLido& r) {
+            if (r.Linhas.Valores.empty()) {
+                if (FPaginaConhecida && !FTotalConhecido) {
+                    // The page shown was the last one, and full.
+                    FPaginacao.SetTotalRecords(FPaginacao.CurrentPage() * FPaginacao.Limit());
+                    FTotalConhecido = true;
+                }
+                return;
+            }
+            if (!FPaginaConhecida) {
+                MostrarAncorada(std::move(r.Linhas));
+                return;
+            }
+            FPaginacao.GoNextPage();
+            Mostrar(std::move(r.Linhas), false);
+        },
+        std::move(depois));
 }
 
-bool TKVPaginaKeyset::Anterior()
+bool TKVPaginaKeyset::Anterior(TAposPasso depois)
 {
-    if (!FPaginacao.HasPrevPage())
-        return true;
-    if (FPaginacao.PrevPage() == 1 || FModelo.rowCount() == 0)
-        return Primeira();
+    const int limite = FPaginacao.Limit();
+    if (FPaginaConhecida) {
+        if (!FPaginacao.HasPrevPage()) {
+            Concluir(TFim{}, depois);
+            return true;
+        }
+        if (FPaginacao.PrevPage() == 1 || FModelo.rowCount() == 0)
+            return Primeira(std::move(depois));
+    } else if (FModelo.rowCount() == 0) {
+        return Primeira(std::move(depois));
+    }
     const QVariantList ancora = Leitor().Chave(FModelo, 0);
-    TKVLinhas linhas;
-    if (!Ler([&](const TKVLeitorKeyset& l) { linhas = l.Ler(TSentido::Decrescente, &ancora, false, FPaginacao.Limit()); }))
-        return false;
-    FPaginacao.GoPrevPage();
-    Mostrar(std::move(linhas), true);
-    return true;
+    const bool conhecida = FPaginaConhecida;
+    return Passo(
+        Leitor().Consulta(),
+        [ancora, limite, conhecida](const TKVLeitorKeyset& l, TLido& r) {
+            r.Linhas = l.Ler(TSentido::Decrescente, &ancora, false, limite);
+            r.Inverter = true;
+            if (!conhecida && r.Linhas.Count() < limite) {
+                // Fewer rows than a page before these: the list's first page.
+                r.Linhas = l.Ler(TSentido::Crescente, nullptr, false, limite);
+                r.Inverter = false;
+                r.Pagina = 1;
+            }
+        },
+        [this](TLido& r) {
+            if (FPaginaConhecida) {
+                FPaginacao.GoPrevPage();
+                Mostrar(std::move(r.Linhas), true);
+            } else if (!r.Inverter) {
+                FPaginacao.GoFirstPage();
+                FPaginaConhecida = true;
+                Mostrar(std::move(r.Linhas), false);
+            } else {
+                std::reverse(r.Linhas.Valores.begin(), r.Linhas.Valores.end());
+                MostrarAncorada(std::move(r.Linhas));
+            }
+        },
+        std::move(depois));
 }
 
-bool TKVPaginaKeyset::IrParaPagina(int pagina)
+bool TKVPaginaKeyset::IrParaPagina(int pagina, TAposPasso depois)
 {
     const int p = std::clamp(pagina, 1, FPaginacao.TotalPages());
-    TKVLinhas linhas;
-    bool inverter = false;
-    if (!Ler([&](const TKVLeitorKeyset& l) { linhas = LerPagina(l, FPaginacao, FTotalConhecido, p, inverter); }))
-        return false;
-    FPaginacao.GoPage(p);
-    Mostrar(std::move(linhas), inverter);
-    return true;
+    const TKVPaginate paginas = FPaginacao;
+    const bool conhecido = FTotalConhecido;
+    return Passo(
+        Leitor().Consulta(),
+        [paginas, conhecido, p](const TKVLeitorKeyset& l, TLido& r) {
+            r.Linhas = LerPagina(l, paginas, conhecido, p, r.Inverter);
+        },
+        [this, p](TLido& r) {
+            FPaginacao.GoPage(p);
+            FPaginaConhecida = true;
+            Mostrar(std::move(r.Linhas), r.Inverter);
+        },
+        std::move(depois));
 }
 
-void TKVPaginaKeyset::LerPaginaPelaChave(const TKVLeitorKeyset& leitor, const TKVPaginate& paginas, int pagina,
-                                         const QVariantList& chave, int posicao, TKVLinhas& linhas,
-                                         bool& inverter) const
+void TKVPaginaKeyset::LerPaginaPelaChave(const TKVLeitorKeyset& leitor, const TKVPaginate& paginas, bool totalConhecido,
+                                         int pagina, const QVariantList& chave, int posicao, TKVLinhas& linhas,
+                                         bool& inverter)
 {
     const int limite = paginas.Limit();
     const int inicio = (pagina - 1) * limite;   // rows before the page
     const int passos = posicao - inicio;         // > 0: the page starts before the row
     inverter = false;
     if (std::abs(passos) >= kPassosMaximos * limite) {
-        linhas = LerPagina(leitor, paginas, FTotalConhecido, pagina, inverter);
+        linhas = LerPagina(leitor, paginas, totalConhecido, pagina, inverter);
         return;
     }
     QVariantList primeira = chave;
@@ -258,48 +467,82 @@ void TKVPaginaKeyset::LerPaginaPelaChave(const TKVLeitorKeyset& leitor, const TK
     linhas = leitor.Ler(TSentido::Crescente, &primeira, true, limite);
 }
 
-bool TKVPaginaKeyset::Reler()
+bool TKVPaginaKeyset::Reler(TAposPasso depois)
 {
     if (FModelo.rowCount() == 0)
-        return IrParaPagina(FPaginacao.CurrentPage());
+        return FPaginaConhecida ? IrParaPagina(FPaginacao.CurrentPage(), std::move(depois)) : Primeira(std::move(depois));
     const QVariantList primeira = Leitor().Chave(FModelo, 0);
-    TKVLinhas linhas;
-    if (!Ler([&](const TKVLeitorKeyset& l) { linhas = l.Ler(TSentido::Crescente, &primeira, true, FPaginacao.Limit()); }))
-        return false;
-    if (linhas.Valores.empty() && FPaginacao.CurrentPage() > 1)
-        return IrParaPagina(FPaginacao.CurrentPage() - 1);
-    Mostrar(std::move(linhas), false);
-    return true;
+    const int limite = FPaginacao.Limit();
+    const TKVPaginate paginas = FPaginacao;
+    const bool conhecido = FTotalConhecido;
+    const bool conhecida = FPaginaConhecida;
+    return Passo(
+        Leitor().Consulta(),
+        [primeira, limite, paginas, conhecido, conhecida](const TKVLeitorKeyset& l, TLido& r) {
+            r.Linhas = l.Ler(TSentido::Crescente, &primeira, true, limite);
+            r.Pagina = paginas.CurrentPage();
+            if (!r.Linhas.Valores.empty())
+                return;
+            // The page was emptied: the one before it.
+            if (!conhecida) {
+                r.Linhas = l.Ler(TSentido::Crescente, nullptr, false, limite);
+                r.Pagina = 1;
+                r.Fim = true;
+            } else if (r.Pagina > 1) {
+                r.Pagina = r.Pagina - 1;
+                r.Linhas = LerPagina(l, paginas, conhecido, r.Pagina, r.Inverter);
+                r.Fim = true;
+            }
+        },
+        [this](TLido& r) {
+            if (r.Fim) {
+                FPaginacao.GoPage(r.Pagina);
+                FPaginaConhecida = true;
+            }
+            Mostrar(std::move(r.Linhas), r.Inverter);
+        },
+        std::move(depois));
 }
 
-bool TKVPaginaKeyset::Recarregar() { return RecarregarCom(std::nullopt); }
+bool TKVPaginaKeyset::Recarregar(TAposPasso depois) { return RecarregarCom(std::nullopt, std::move(depois)); }
 
-bool TKVPaginaKeyset::Recarregar(int total) { return RecarregarCom(total); }
+bool TKVPaginaKeyset::Recarregar(int total, TAposPasso depois) { return RecarregarCom(total, std::move(depois)); }
 
-bool TKVPaginaKeyset::RecarregarCom(std::optional<int> total)
+bool TKVPaginaKeyset::RecarregarCom(std::optional<int> total, TAposPasso depois)
 {
     const int pagina = FPaginacao.CurrentPage();
     const bool temLinhas = FModelo.rowCount() > 0;
     const QVariantList primeira = temLinhas ? Leitor().Chave(FModelo, 0) : QVariantList();
-    TKVPaginate paginas = FPaginacao;
-    TKVLinhas linhas;
-    bool inverter = false;
-    int p = 1;
-    if (!Ler([&](const TKVLeitorKeyset& l) {
+    const TKVPaginate paginas = FPaginacao;
+    const bool conhecida = FPaginaConhecida;
+    return Passo(
+        Leitor().Consulta(),
+        [total, pagina, temLinhas, primeira, paginas, conhecida](const TKVLeitorKeyset& l, TLido& r) {
             const int n = total ? *total : l.Contar();
-            paginas.SetTotalRecords(n);
-            p = paginas.CurrentPage();   // clamped to the new pages
-            if (p == 1 || p == paginas.TotalPages() || !temLinhas || p != pagina)
-                linhas = LerPagina(l, paginas, true, p, inverter);
+            r.Paginas = paginas;
+            r.Paginas.SetTotalRecords(n);
+            if (!conhecida && temLinhas) {
+                // Placed by its first row.
+                const int antes = l.ContarAntes(primeira, n);
+                r.Pagina = std::min(antes / r.Paginas.Limit() + 1, r.Paginas.TotalPages());
+                LerPaginaPelaChave(l, r.Paginas, true, r.Pagina, primeira, antes, r.Linhas, r.Inverter);
+                return;
+            }
+            r.Pagina = r.Paginas.CurrentPage();   // clamped to the new pages
+            if (r.Pagina == 1 || r.Pagina == r.Paginas.TotalPages() || !temLinhas || r.Pagina != pagina)
+                r.Linhas = LerPagina(l, r.Paginas, true, r.Pagina, r.Inverter);
             else
-                LerPaginaPelaChave(l, paginas, p, primeira, l.ContarAntes(primeira, n), linhas, inverter);
-        }))
-        return false;
-    FPaginacao = paginas;
-    FTotalConhecido = true;
-    FPaginacao.GoPage(p);
-    Mostrar(std::move(linhas), inverter);
-    return true;
+                LerPaginaPelaChave(l, r.Paginas, true, r.Pagina, primeira, l.ContarAntes(primeira, n), r.Linhas,
+                                   r.Inverter);
+        },
+        [this](TLido& r) {
+            FPaginacao = r.Paginas;
+            FTotalConhecido = true;
+            FPaginaConhecida = true;
+            FPaginacao.GoPage(r.Pagina);
+            Mostrar(std::move(r.Linhas), r.Inverter);
+        },
+        std::move(depois));
 }
 
 int TKVPaginaKeyset::LinhaDaChave(const QVariantList& chave) const
@@ -310,39 +553,68 @@ int TKVPaginaKeyset::LinhaDaChave(const QVariantList& chave) const
     return -1;
 }
 
-void TKVPaginaKeyset::LerChave(const TKVLeitorKeyset& leitor, const QVariantList& chave, TKVPaginate& paginas,
-                               int& pagina, TKVLinhas& linhas, bool& inverter) const
+void TKVPaginaKeyset::LerChave(const TKVLeitorKeyset& leitor, const QVariantList& chave, bool totalConhecido,
+                               TKVPaginate& paginas, int& pagina, TKVLinhas& linhas, bool& inverter, int& antes)
 {
-    const int antes = FTotalConhecido ? leitor.ContarAntes(chave, paginas.TotalRecords()) : leitor.ContarAntes(chave);
-    if (!FTotalConhecido)
+    antes = totalConhecido ? leitor.ContarAntes(chave, paginas.TotalRecords()) : leitor.ContarAntes(chave);
+    if (!totalConhecido)
         paginas.SetTotalRecords(std::max(paginas.TotalRecords(), antes + 1));
     pagina = std::min(antes / paginas.Limit() + 1, paginas.TotalPages());
-    LerPaginaPelaChave(leitor, paginas, pagina, chave, antes, linhas, inverter);
+    LerPaginaPelaChave(leitor, paginas, totalConhecido, pagina, chave, antes, linhas, inverter);
 }
 
-int TKVPaginaKeyset::MostrarChave(const std::function<std::optional<QVariantList>(const TKVLeitorKeyset&)>& achar)
+int TKVPaginaKeyset::MostrarChave(TAchar achar, TAposLinha depois)
 {
-    TKVPaginate paginas = FPaginacao;
-    TKVLinhas linhas;
-    bool inverter = false;
-    int pagina = 1;
-    std::optional<QVariantList> chave;
-    if (!Ler([&](const TKVLeitorKeyset& l) {
-            chave = achar(l);
-            if (chave)
-                LerChave(l, *chave, paginas, pagina, linhas, inverter);
-        })
-        || !chave)
-        return -1;
-    FPaginacao = paginas;
-    FPaginacao.GoPage(pagina);
-    Mostrar(std::move(linhas), inverter);
-    return LinhaDaChave(*chave);
+    auto linha = std::make_shared<int>(-1);
+    TAposPasso fim;
+    if (depois)
+        fim = [linha, depois = std::move(depois)](const TFim& f) { depois(*linha, f); };
+    const TKVPaginate paginas = FPaginacao;
+    const bool conhecido = FTotalConhecido;
+    const int limite = FPaginacao.Limit();
+    if (!FContexto) {
+        // Read at once: the page of the key, counted first.
+        Passo(
+            Leitor().Consulta(),
+            [achar, paginas, conhecido](const TKVLeitorKeyset& l, TLido& r) {
+                r.Chave = achar(l);
+                r.Paginas = paginas;
+                if (r.Chave)
+                    LerChave(l, *r.Chave, conhecido, r.Paginas, r.Pagina, r.Linhas, r.Inverter, r.Antes);
+            },
+            [this, linha](TLido& r) {
+                if (!r.Chave)
+                    return;
+                FPaginacao = r.Paginas;
+                FPaginacao.GoPage(r.Pagina);
+                FPaginaConhecida = true;
+                Mostrar(std::move(r.Linhas), r.Inverter);
+                *linha = LinhaDaChave(*r.Chave);
+            },
+            std::move(fim));
+        return *linha;
+    }
+    // Off the thread: the rows from the key on at once; the count that places them after.
+    Passo(
+        Leitor().Consulta(),
+        [achar, limite](const TKVLeitorKeyset& l, TLido& r) {
+            r.Chave = achar(l);
+            if (r.Chave)
+                r.Linhas = l.Ler(TSentido::Crescente, &*r.Chave, true, limite);
+        },
+        [this, linha](TLido& r) {
+            if (!r.Chave)
+                return;
+            MostrarAncorada(std::move(r.Linhas));
+            *linha = LinhaDaChave(*r.Chave);
+        },
+        std::move(fim));
+    return -1;
 }
 
-int TKVPaginaKeyset::IrParaRegistro(const QString& campo, const QVariant& valor)
+int TKVPaginaKeyset::IrParaRegistro(const QString& campo, const QVariant& valor, TAposLinha depois)
 {
-    return MostrarChave([&](const TKVLeitorKeyset& l) { return l.ChaveDe(campo, valor); });
+    return MostrarChave([campo, valor](const TKVLeitorKeyset& l) { return l.ChaveDe(campo, valor); }, std::move(depois));
 }
 
 int TKVPaginaKeyset::Localizar(const QString& campo, const QString& texto, const TKVOpcoesLocalizar& opcoes)
@@ -352,7 +624,31 @@ int TKVPaginaKeyset::Localizar(const QString& campo, const QString& texto, const
     if (!FLeitor || FModelo.Coluna(campo) < 0 || i < 0)
         return -1;
     const QMetaType tipo = FModelo.Estrutura().field(i).metaType();
-    return MostrarChave([&](const TKVLeitorKeyset& l) { return l.Encontrar(campo, tipo, texto, opcoes); });
+    return MostrarChave([campo, tipo, texto, opcoes](const TKVLeitorKeyset& l) { return l.Encontrar(campo, tipo, texto, opcoes); },
+                        {});
+}
+
+void TKVPaginaKeyset::Localizar(const QString& campo, const QString& texto, const TKVOpcoesLocalizar& opcoes,
+                                TAchou achou)
+{
+    const int i = FModelo.Estrutura().indexOf(campo.trimmed());
+    if (!FLeitor || FModelo.Coluna(campo) < 0 || i < 0) {
+        if (achou)
+            achou(TAchado{});
+        return;
+    }
+    const QMetaType tipo = FModelo.Estrutura().field(i).metaType();
+    auto responder = [achou](int linha, const TFim& fim) {
+        if (achou)
+            achou(TAchado{fim.Ok() ? linha : -1, fim.Cancelada ? QString() : fim.Erro, fim.Cancelada});
+    };
+    try {
+        MostrarChave([campo, tipo, texto, opcoes](const TKVLeitorKeyset& l) { return l.Encontrar(campo, tipo, texto, opcoes); },
+                     responder);
+    } catch (const EKVException& e) {
+        // Read at once, a failure is thrown.
+        responder(-1, TFim{false, e.message()});
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

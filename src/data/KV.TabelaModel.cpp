@@ -229,6 +229,18 @@ int TKVTabelaModel::Localizar(const QString& campo, const QString& texto, const 
     return FExterno->Localizar(campo, texto, opcoes);
 }
 
+void TKVTabelaModel::Localizar(const QString& campo, const QString& texto, const TKVOpcoesLocalizar& opcoes,
+                               TAchou achou)
+{
+    const int r = LocalizarNasLinhas(campo, texto, opcoes);
+    if (r >= 0 || !FExterno || Coluna(campo) < 0) {
+        if (achou)
+            achou(TAchado{r, QString(), false});
+        return;
+    }
+    FExterno->Localizar(campo, texto, opcoes, std::move(achou));
+}
+
 void TKVTabelaModel::SetBuscarMais(std::function<bool()> buscarMais, bool haMais)
 {
     FBuscarMais = std::move(buscarMais);

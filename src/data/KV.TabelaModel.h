@@ -75,6 +75,8 @@ public:
 
     // The rows it holds first; then the locator of the whole list, when one is set.
     int Localizar(const QString& campo, const QString& texto, const TKVOpcoesLocalizar& opcoes) override;
+    void Localizar(const QString& campo, const QString& texto, const TKVOpcoesLocalizar& opcoes,
+                   TAchou achou) override;
     // Only the rows it holds.
     int LocalizarNasLinhas(const QString& campo, const QString& texto, const TKVOpcoesLocalizar& opcoes) const;
     void SetLocalizadorExterno(IKVLocalizador* localizador) { FExterno = localizador; }

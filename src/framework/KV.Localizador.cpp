@@ -1,5 +1,7 @@
 #include "KV.Localizador.h"
 
+#include "KV.System.Exceptions.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QVariant>
@@ -15,4 +17,19 @@ bool KVLocalizar::Corresponde(const QVariant& valor, const QString& texto, const
     const QString v = valor.toString();
     const Qt::CaseSensitivity cs = opcoes.DiferenciarMaiusculas ? Qt::CaseSensitive : Qt::CaseInsensitive;
     return opcoes.CampoInteiro ? v.compare(texto, cs) == 0 : v.startsWith(texto, cs);
+}
+
+void IKVLocalizador::Localizar(const QString& campo, const QString& texto, const TKVOpcoesLocalizar& opcoes,
+                               TAchou achou)
+{
+    TAchado achado;
+    try {
+        achado.Linha = Localizar(campo, texto, opcoes);
+    } catch (const EKVException& e) {
+        achado.Erro = e.message();
+    } catch (const std::exception& e) {
+        achado.Erro = QString::fromUtf8(e.what());
+    }
+    if (achou)
+        achou(achado);
 }

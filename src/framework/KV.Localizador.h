@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <Qt>
+#include <functional>
 
 class QVariant;
 
@@ -38,8 +39,21 @@ public:
 class IKVLocalizador
 {
 public:
+    // The answer of a locate: the model row, or -1; why the search failed, or that the user
+    // cancelled it.
+    struct TAchado
+    {
+        int Linha = -1;
+        QString Erro;
+        bool Cancelado = false;
+    };
+    using TAchou = std::function<void(const TAchado& achado)>;
+
     virtual ~IKVLocalizador() = default;
     // The model row of the first match in list order, or -1. The field is one of the list's
     // own field names (case ignored); any other name finds nothing.
     virtual int Localizar(const QString& campo, const QString& texto, const TKVOpcoesLocalizar& opcoes) = 0;
+    // The same, the answer given to achou: at once for a list read at once, on the window's
+    // thread once the search is over for a list read off it (the dialogs use this one).
+    virtual void Localizar(const QString& campo, const QString& texto, const TKVOpcoesLocalizar& opcoes, TAchou achou);
 };

@@ -394,31 +394,7 @@ QString TKVXMLValid::CompilarEsquema(const QString& arquivo, const QString& past
     }
 }
 
-TKVXMLValidWorker::TKVXMLValidWorker(TPedido pedido) : m_pedido(std::move(pedido)) {}
-
-TKVXMLValidWorker::~TKVXMLValidWorker()
-{
-    m_cancelado = true;
-    Join();
-}
-
-void TKVXMLValidWorker::Start()
-{
-    if (m_thread.joinable() || m_terminado)
-        return;
-    m_thread = std::thread([this] {
-        m_resultado = Executar(m_pedido, &m_cancelado);
-        m_terminado = true;
-    });
-}
-
-void TKVXMLValidWorker::Join()
-{
-    if (m_thread.joinable())
-        m_thread.join();
-}
-
-TKVXMLValidWorker::TResultado TKVXMLValidWorker::Executar(const TPedido& pedido,
+TKVXMLVerificacao::TResultado TKVXMLVerificacao::Executar(const TPedido& pedido,
                                                           const std::atomic_bool* cancelado)
 {
     TResultado r;

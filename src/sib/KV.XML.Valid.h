@@ -9,7 +9,6 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <thread>
 
 #include "KV.System.Exceptions.h"
 
@@ -83,13 +82,15 @@ private:
     bool m_foiCancelado = false;
 };
 
-// One schema check of one file on a worker thread. The thread reads nothing but what it was
-// given and shows nothing: the caller reads the outcome once Finished() is true. When the
-// schema is an address, the regulator's set is first taken from the cache or fetched on this
-// same thread (KVXMLEsquema::Escolher), with the reserve schema when it cannot be had.
-class TKVXMLValidWorker
+// One schema check of one file, on the thread that calls it (a job's, for a window): it reads
+// nothing but what it was given and shows nothing. When the schema is an address, the
+// regulator's set is first taken from the cache or fetched on this same thread
+// (KVXMLEsquema::Escolher), with the reserve schema when it cannot be had.
+class TKVXMLVerificacao
 {
 public:
+    TKVXMLVerificacao() = delete;
+
     struct TPedido
     {
         QString Arquivo;
@@ -113,26 +114,6 @@ public:
         QString AvisoEsquema;         // the regulator's schema could not be used: why
     };
 
-    explicit TKVXMLValidWorker(TPedido pedido);
-    // Asks the check to stop and waits for the thread; an abandoned check ends at its next block.
-    ~TKVXMLValidWorker();
-    TKVXMLValidWorker(const TKVXMLValidWorker&) = delete;
-    TKVXMLValidWorker& operator=(const TKVXMLValidWorker&) = delete;
-
-    void Start();
-    void Cancel() { m_cancelado = true; }
-    bool Finished() const { return m_terminado; }
-    void Join();
-    // Valid once Finished().
-    const TResultado& Resultado() const { return m_resultado; }
-
     // The check itself, on the calling thread.
     static TResultado Executar(const TPedido& pedido, const std::atomic_bool* cancelado);
-
-private:
-    TPedido m_pedido;
-    TResultado m_resultado;
-    std::atomic_bool m_cancelado{false};
-    std::atomic_bool m_terminado{false};
-    std::thread m_thread;
 };

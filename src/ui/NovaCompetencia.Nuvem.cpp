@@ -3,9 +3,7 @@
 #include "ANS_Operadora.h"
 #include "KV.Data.Field.h"
 #include "KV.System.Strings.h"
-#include "KV.WorkerTask.h"
 
-#include <QEventLoop>
 
 namespace {
 QString column(const TKVMemTable& table, const char* name, const QVariant& fallback = QVariant())
@@ -66,19 +64,4 @@ TNuvemResultado TNovaCompetenciaNuvem::Buscar(TKVAPIServerClient& client, const 
     } catch (const std::exception& e) {
         return erro(QStringLiteral("Erro de Conexão"), QString::fromUtf8(e.what()));
     }
-}
-
-TNuvemResultado TNovaCompetenciaNuvem::BuscarEmSegundoPlano(TKVAPIServerClient& client, const QString& registroANS)
-{
-    TNuvemResultado resultado;
-    QEventLoop loop;
-    TKVWorkerTask task([&](const std::atomic_bool&) -> TKVWorkerTask::TResult {
-        resultado = Buscar(client, registroANS);
-        return {true, QString()};
-    });
-    task.Start([&loop] { QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection); });
-    if (!task.Finished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    task.Join();
-    return resultado;
 }

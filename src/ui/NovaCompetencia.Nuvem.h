@@ -26,9 +26,6 @@ class TNovaCompetenciaNuvem
 public:
     TNovaCompetenciaNuvem() = delete;
 
-    // Runs the lookup on the calling thread; never raises.
+    // Runs the lookup on the calling thread (a job's, for the window); never raises.
     static TNuvemResultado Buscar(TKVAPIServerClient& client, const QString& registroANS);
-    // Runs it on a worker while the calling thread goes on handling its events (the window
-    // repaints, nothing freezes); returns when the lookup ended.
-    static TNuvemResultado BuscarEmSegundoPlano(TKVAPIServerClient& client, const QString& registroANS);
 };

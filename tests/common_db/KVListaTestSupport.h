@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QSignalSpy>
 #include <QString>
+#include <QTest>
 
 // Set-up shared by the tests of the paged lists.
 namespace kvlista {
@@ -14,5 +16,43 @@ void GarantirIndices();
 // eleven digits, CCO i with twelve, situation "1" for even i and "3" for odd ones.
 void Preencher(const QString& tabela, int n, const QString& operadora, int primeiroId = 1,
                const QString& nome = QStringLiteral("'NOME ' || LPAD(:i, 5, '0')"));
+
+// A paged list's window reads off its thread: the events are handled until its reads (rows, and
+// the place of a page shown before it) are over. False when they did not end within 30 s.
+template <class P>
+bool EsperarLeitura(const P& pagina)
+{
+    return QTest::qWaitFor([&] { return !pagina.Lendo(); }, 30000);
+}
+
+// The same, and until its counts arrived too; true when the counts shown are the list's.
+template <class P>
+bool EsperarContagem(const P& pagina)
+{
+    return QTest::qWaitFor([&] { return !pagina.Lendo() && !pagina.ContagemPendente(); }, 30000) && pagina.Contado();
+}
+
+// A locate dialog's answer: what OK found, once its search is over (OK closes only after a
+// match).
+template <class D>
+bool ConfirmarLocalizacao(D& dialogo)
+{
+    QSignalSpy resposta(&dialogo, &D::Localizado);
+    dialogo.btnOK()->click();
+    if (resposta.isEmpty() && !resposta.wait(30000))
+        return false;
+    return resposta.first().first().toBool();
+}
+
+// The same for the search itself, without OK.
+template <class D>
+bool Localizar(D& dialogo)
+{
+    QSignalSpy resposta(&dialogo, &D::Localizado);
+    dialogo.Localizar([](bool) {});
+    if (resposta.isEmpty() && !resposta.wait(30000))
+        return false;
+    return resposta.first().first().toBool();
+}
 
 } // namespace kvlista

@@ -143,11 +143,11 @@ TEST_F(MotivoBancoTest, AReadOnlyDatabaseIsSaidInPortugueseWhereverItIsOpened)
     modelo.DatabaseName = db.Path();
     modelo.Username = QStringLiteral("SYSDBA");
     bool rodou = false;
-    TKVTarefaBanco tarefa([&](TKVConnection&) { rodou = true; }, &modelo);
+    TKVTarefa tarefa(KVTarefaBanco::NoAnexo([&](TKVConnection&, TKVTarefa::TExecucao&) { rodou = true; }, &modelo));
     tarefa.Iniciar();
     tarefa.Esperar();
     EXPECT_FALSE(rodou);
-    EXPECT_EQ(tarefa.Erro(), esperado);
+    EXPECT_EQ(tarefa.Fim().Erro, esperado);
 }
 
 // The batch writer's engine reports the full disk through its status vector.

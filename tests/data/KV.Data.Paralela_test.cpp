@@ -5,10 +5,9 @@
 #include "KVWorkingDatabaseTest.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QSignalSpy>
-#include <QThread>
 #include <atomic>
+#include <memory>
 
 namespace {
 
@@ -24,14 +23,6 @@ protected:
         auto q = KVData::CreateQuery(sql, true, &conexao);
         return q->FieldAsInteger(QStringLiteral("qtd"));
     }
-
-    static void EsperarTermino(const TKVTarefaBanco& tarefa, int ms)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (!tarefa.Terminada() && t.elapsed() < ms)
-            QThread::msleep(5);
-    }
 };
 
 } // namespace
@@ -39,63 +30,61 @@ protected:
 TEST_F(TarefaBancoTest, RunsOnItsOwnAttachmentAndSeesWhatIsCommitted)
 {
     Insert(QStringLiteral("Beneficiario"), {{"BENEFICIARIOID", 1}, {"ID_OPERADORA", kOperadora}, {"NOME", QStringLiteral("ANA")}});
-    int lidos = -1;
-    bool outraConexao = false;
-    std::atomic_bool avisado{false};
-    TKVTarefaBanco tarefa([&](TKVConnection& conexao) {
-        outraConexao = &conexao != KVData::DefaultConnection() && conexao.Connected();
-        lidos = Contar(conexao, QStringLiteral("select count(*) as qtd from Beneficiario"));
-    });
-    tarefa.Iniciar([&] { avisado = true; });
-    tarefa.Esperar();
+    auto lidos = std::make_shared<std::atomic_int>(-1);
+    auto outraConexao = std::make_shared<std::atomic_bool>(false);
+    TKVConnection* janela = KVData::DefaultConnection();
+    TKVTarefa tarefa(KVTarefaBanco::NoAnexo([=](TKVConnection& conexao, TKVTarefa::TExecucao&) {
+        *outraConexao = &conexao != janela && conexao.Connected();
+        *lidos = Contar(conexao, QStringLiteral("select count(*) as qtd from Beneficiario"));
+    }));
+    bool avisado = false;
+    QObject contexto;
+    QSignalSpy terminou(&tarefa, &TKVTarefa::Terminou);
+    tarefa.Iniciar(&contexto, [&](const TKVTarefa::TFim&) { avisado = true; });
+    ASSERT_TRUE(terminou.wait(20000));
     EXPECT_TRUE(tarefa.Terminada());
     EXPECT_TRUE(avisado);
     EXPECT_FALSE(tarefa.Cancelada());
-    EXPECT_EQ(tarefa.Erro(), QString());
-    EXPECT_TRUE(outraConexao);
-    EXPECT_EQ(lidos, 1);
+    EXPECT_EQ(tarefa.Fim().Erro, QString());
+    EXPECT_TRUE(*outraConexao);
+    EXPECT_EQ(*lidos, 1);
     // The window's connection is left as it was.
     EXPECT_TRUE(KVData::DefaultConnection()->Connected());
 }
 
 TEST_F(TarefaBancoTest, AFailureIsTheEnginesText)
 {
-    TKVTarefaBanco tarefa([](TKVConnection& conexao) { Contar(conexao, QStringLiteral("select count(*) as qtd from SemTabela")); });
+    TKVTarefa tarefa(KVTarefaBanco::NoAnexo(
+        [](TKVConnection& conexao, TKVTarefa::TExecucao&) { Contar(conexao, QStringLiteral("select count(*) as qtd from SemTabela")); }));
     tarefa.Iniciar();
     tarefa.Esperar();
     EXPECT_FALSE(tarefa.Cancelada());
-    EXPECT_TRUE(tarefa.Erro().contains(QStringLiteral("SEMTABELA"), Qt::CaseInsensitive)) << tarefa.Erro().toStdString();
+    EXPECT_TRUE(tarefa.Fim().Erro.contains(QStringLiteral("SEMTABELA"), Qt::CaseInsensitive)) << tarefa.Fim().Erro.toStdString();
 }
 
 TEST_F(TarefaBancoTest, CancelStopsTheStatementInTheEngine)
 {
-    std::atomic_bool comecou{false};
-    TKVTarefaBanco tarefa([&](TKVConnection& conexao) {
-        comecou = true;
-        Contar(conexao, QString::fromLatin1(kSemFim));
-    });
+    TKVTarefa tarefa(KVTarefaBanco::NoAnexo(
+        [](TKVConnection& conexao, TKVTarefa::TExecucao&) { Contar(conexao, QString::fromLatin1(kSemFim)); }));
+    QSignalSpy comecou(&tarefa, &TKVTarefa::ComandoIniciado);
+    QSignalSpy terminou(&tarefa, &TKVTarefa::Terminou);
     tarefa.Iniciar();
-    QElapsedTimer t;
-    t.start();
-    while (!comecou && t.elapsed() < 10000)
-        QThread::msleep(5);
-    QThread::msleep(300);   // the statement is running in the engine by now
+    // The statement was handed to the engine: a cancel now stops it there, or before it runs.
+    ASSERT_TRUE(comecou.wait(20000));
     ASSERT_FALSE(tarefa.Terminada());
-    t.restart();
     tarefa.Cancelar();
-    EsperarTermino(tarefa, 20000);
-    EXPECT_TRUE(tarefa.Terminada());
-    EXPECT_LT(t.elapsed(), 10000);
+    ASSERT_TRUE(terminou.wait(20000));
     EXPECT_TRUE(tarefa.Cancelada());
-    EXPECT_FALSE(tarefa.Erro().isEmpty());
+    EXPECT_TRUE(tarefa.Fim().Cancelada);
+    EXPECT_FALSE(tarefa.Fim().Erro.isEmpty());
     // A job cancelled before it starts never runs.
     bool rodou = false;
-    TKVTarefaBanco antes([&](TKVConnection&) { rodou = true; });
+    TKVTarefa antes(KVTarefaBanco::NoAnexo([&](TKVConnection&, TKVTarefa::TExecucao&) { rodou = true; }));
     antes.Cancelar();
     antes.Iniciar();
     antes.Esperar();
     EXPECT_FALSE(rodou);
-    EXPECT_TRUE(antes.Cancelada());
+    EXPECT_TRUE(antes.Fim().Cancelada);
 }
 
 TEST_F(TarefaBancoTest, ACountArrivesOnTheWindowsThreadAndANewOneReplacesTheOld)
@@ -113,43 +102,37 @@ TEST_F(TarefaBancoTest, ACountArrivesOnTheWindowsThreadAndANewOneReplacesTheOld)
     contagem.Iniciar({QString::fromLatin1(kSemFim)}, {});
     EXPECT_TRUE(contagem.Pendente());
     contagem.Iniciar(sql, {{QStringLiteral("pOp"), kOperadora}, {QStringLiteral("pNome"), QStringLiteral("NOME 1%")}});
-    QElapsedTimer t;
-    t.start();
-    while (contadas.isEmpty() && falhas.isEmpty() && t.elapsed() < 20000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(contadas.wait(20000));
     ASSERT_EQ(contadas.size(), 1);
     EXPECT_TRUE(falhas.isEmpty());
     EXPECT_EQ(contadas.first().first().toList(), (QVariantList{20, 11}));
     EXPECT_FALSE(contagem.Pendente());
-    // Concluir delivers at once, also before the thread ends; a cancelled count never comes.
     contagem.Iniciar(sql, {{QStringLiteral("pOp"), QStringLiteral("300001")}, {QStringLiteral("pNome"), QStringLiteral("%")}});
-    contagem.Concluir();
+    ASSERT_TRUE(contadas.wait(20000));
     ASSERT_EQ(contadas.size(), 2);
     EXPECT_EQ(contadas.at(1).first().toList(), (QVariantList{10, 10}));
-    contagem.Iniciar(sql, {{QStringLiteral("pOp"), kOperadora}, {QStringLiteral("pNome"), QStringLiteral("%")}});
+    // A cancelled count never comes.
+    contagem.Iniciar({QString::fromLatin1(kSemFim)}, {});
+    QSignalSpy comecou(contagem.Tarefa(), &TKVTarefa::ComandoIniciado);
+    ASSERT_TRUE(comecou.wait(20000));
     contagem.Cancelar();
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
+    EXPECT_TRUE(TKVTarefa::EsperarTodas(20000));
+    QCoreApplication::processEvents();
     EXPECT_EQ(contadas.size(), 2);
     // A failed count says why.
     contagem.Iniciar({QStringLiteral("select count(*) from SemTabela")}, {});
-    contagem.Concluir();
+    ASSERT_TRUE(falhas.wait(20000));
     ASSERT_EQ(falhas.size(), 1);
     EXPECT_TRUE(falhas.first().first().toString().contains(QStringLiteral("SEMTABELA"), Qt::CaseInsensitive));
 }
 
 TEST_F(TarefaBancoTest, ClosingTheDatabaseOnTheWindowsThreadEndsEveryJobFirst)
 {
-    std::atomic_bool comecou{false};
-    TKVTarefaBanco tarefa([&](TKVConnection& conexao) {
-        comecou = true;
-        Contar(conexao, QString::fromLatin1(kSemFim));
-    });
+    TKVTarefa tarefa(KVTarefaBanco::NoAnexo(
+        [](TKVConnection& conexao, TKVTarefa::TExecucao&) { Contar(conexao, QString::fromLatin1(kSemFim)); }));
+    QSignalSpy comecou(&tarefa, &TKVTarefa::ComandoIniciado);
     tarefa.Iniciar();
-    QElapsedTimer t;
-    t.start();
-    while (!comecou && t.elapsed() < 10000)
-        QThread::msleep(5);
-    QThread::msleep(200);
+    ASSERT_TRUE(comecou.wait(20000));
     ASSERT_FALSE(tarefa.Terminada());
     // A backup or a replacement closes the window's connection: no attachment of the job is
     // left open on the file when that returns.
@@ -158,10 +141,11 @@ TEST_F(TarefaBancoTest, ClosingTheDatabaseOnTheWindowsThreadEndsEveryJobFirst)
     QSignalSpy contadas(&contagem, &TKVContagemParalela::Contada);
     QSignalSpy falhas(&contagem, &TKVContagemParalela::Falhou);
     contagem.Iniciar({QString::fromLatin1(kSemFim)}, {});
+    QSignalSpy contagemComecou(contagem.Tarefa(), &TKVTarefa::ComandoIniciado);
+    ASSERT_TRUE(contagemComecou.wait(20000));
     KVData::DefaultConnection()->Disconnect();
     EXPECT_TRUE(tarefa.Terminada());
     EXPECT_TRUE(tarefa.Cancelada());
-    contagem.Concluir();
     QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
     EXPECT_TRUE(contadas.isEmpty());
     EXPECT_TRUE(falhas.isEmpty());

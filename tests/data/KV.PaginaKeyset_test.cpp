@@ -7,7 +7,10 @@
 #include "KVListaTestSupport.h"
 #include "KVWorkingDatabaseTest.h"
 
+#include <QObject>
+#include <QTest>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -48,15 +51,16 @@ protected:
         return c;
     }
 
-    // The reads of each step run in a job, as a window runs them.
+    // The reads of each step run in a job's thread, as a window runs them (here the test waits
+    // for each one).
     static void LerEmTarefas(TKVPaginaKeyset& pagina)
     {
         pagina.SetExecutor([](const TKVPaginaKeyset::TLeituras& leituras) {
-            TKVTarefaBanco tarefa([&](TKVConnection& c) { leituras(&c); });
+            TKVTarefa tarefa(KVTarefaBanco::NoAnexo([&](TKVConnection& c, TKVTarefa::TExecucao&) { leituras(&c); }));
             tarefa.Iniciar();
             tarefa.Esperar();
-            if (!tarefa.Erro().isEmpty())
-                throw EKVDatabaseError(tarefa.Erro());
+            if (!tarefa.Fim().Erro.isEmpty())
+                throw EKVDatabaseError(tarefa.Fim().Erro);
             return true;
         });
     }
@@ -486,4 +490,93 @@ TEST_F(PaginaKeysetTest, OffTheWindowsThreadASortedListTakesTheSortOrTheIndexWhi
             EXPECT_EQ(Ids(), todos.mid(0, 1000));
         }
     }
+}
+
+// A window reads off its thread: a located row shows at once, its page number unknown, and the
+// count that places it comes after; the row found stays the one the window selects.
+TEST_F(PaginaKeysetTest, OffTheThreadALocatedRowShowsAtOnceAndItsPageWhenCounted)
+{
+    kvlista::Preencher(QStringLiteral("Beneficiario"), 2500, kOperadora);
+    const QList<int> todos = Referencia();
+    QObject janela;
+    TKVPaginaKeyset pagina(model);
+    QList<TKVPaginaKeyset::TFim> passos;
+    QList<int> deslocamentos;
+    pagina.LerEmTarefas(
+        &janela, {}, [&](const TKVPaginaKeyset::TFim& fim) { passos << fim; },
+        [&](int d) { deslocamentos << d; });
+    ASSERT_TRUE(pagina.Abrir(Consulta()));
+    EXPECT_TRUE(pagina.Ocupada()) << "the read runs off the thread";
+    ASSERT_TRUE(kvlista::EsperarLeitura(pagina));
+    ASSERT_EQ(passos.size(), 1);
+    EXPECT_TRUE(passos.last().Ok());
+    EXPECT_EQ(pagina.DescricaoPagina(), QStringLiteral("Página 1 de 3"));
+
+    // What the window has when the match is told.
+    std::optional<IKVLocalizador::TAchado> achado;
+    QList<int> vistos;
+    QString descricao;
+    bool conhecida = true;
+    pagina.Localizar(QStringLiteral("NOME"), QStringLiteral("nome 02345"), {}, [&](const IKVLocalizador::TAchado& a) {
+        achado = a;
+        vistos = Ids();
+        descricao = pagina.DescricaoPagina();
+        conhecida = pagina.PaginaConhecida() || !pagina.PosicaoPendente();
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return achado.has_value(); }, 30000));
+    // The rows from the match on, at once.
+    EXPECT_EQ(achado->Linha, 0);
+    EXPECT_EQ(vistos, todos.mid(2344, 156));
+    EXPECT_FALSE(conhecida);
+    EXPECT_EQ(descricao, QStringLiteral("Página … de 3"));
+    // Then its own page: page 3, the match 344 rows down.
+    ASSERT_TRUE(kvlista::EsperarLeitura(pagina));
+    EXPECT_TRUE(pagina.PaginaConhecida());
+    EXPECT_EQ(pagina.DescricaoPagina(), QStringLiteral("Página 3 de 3"));
+    EXPECT_EQ(Ids(), todos.mid(2000));
+    EXPECT_EQ(deslocamentos, QList<int>{344});
+    // A page of unknown number moves on by its keys, and is placed in turn.
+    achado.reset();
+    pagina.Localizar(QStringLiteral("NOME"), QStringLiteral("nome 00500"), {}, [&](const IKVLocalizador::TAchado& a) {
+        achado = a;
+        conhecida = pagina.PaginaConhecida();
+        pagina.Proxima();
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return achado.has_value(); }, 30000));
+    EXPECT_FALSE(conhecida);
+    ASSERT_TRUE(kvlista::EsperarLeitura(pagina));
+    EXPECT_EQ(pagina.DescricaoPagina(), QStringLiteral("Página 2 de 3"));
+    EXPECT_EQ(Ids(), todos.mid(1000, 1000));
+    EXPECT_EQ(deslocamentos.last(), 499);
+    // Nothing there: no rows move.
+    achado.reset();
+    pagina.Localizar(QStringLiteral("NOME"), QStringLiteral("zeca"), {}, [&](const IKVLocalizador::TAchado& a) { achado = a; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return achado.has_value(); }, 30000));
+    EXPECT_EQ(achado->Linha, -1);
+    EXPECT_FALSE(achado->Cancelado);
+    EXPECT_EQ(Ids(), todos.mid(1000, 1000));
+}
+
+// A new move takes over from a read still under way: the stale one is told it was cancelled,
+// its rows never show, and a count that came meanwhile is taken once the new one ends.
+TEST_F(PaginaKeysetTest, OffTheThreadANewMoveCancelsAStaleOne)
+{
+    kvlista::Preencher(QStringLiteral("Beneficiario"), 2500, kOperadora);
+    const QList<int> todos = Referencia();
+    QObject janela;
+    TKVPaginaKeyset pagina(model);
+    pagina.LerEmTarefas(&janela, {}, {});
+    ASSERT_TRUE(pagina.AbrirSemTotal(Consulta()));
+    ASSERT_TRUE(kvlista::EsperarLeitura(pagina));
+    std::optional<IKVLocalizador::TAchado> achado;
+    pagina.Localizar(QStringLiteral("NOME"), QStringLiteral("nome 02345"), {},
+                     [&](const IKVLocalizador::TAchado& a) { achado = a; });
+    pagina.DefinirTotal(2500);
+    EXPECT_FALSE(pagina.TotalConhecido()) << "taken when the read ends";
+    pagina.Proxima();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return achado.has_value() && !pagina.Ocupada(); }, 30000));
+    EXPECT_TRUE(achado->Cancelado);
+    EXPECT_EQ(Ids(), todos.mid(1000, 1000));
+    EXPECT_TRUE(pagina.TotalConhecido());
+    EXPECT_EQ(pagina.DescricaoPagina(), QStringLiteral("Página 2 de 3"));
 }

@@ -283,15 +283,15 @@ const QString kRaizDesconhecida =
     QStringLiteral("Element 'mensagemSIB': No matching global declaration available for the validation root. "
                    "Linha: 2 Posição: 237");
 
-TKVXMLValidWorker::TResultado verificar(const QString& xsd, const QString& reserva, const TKVXMLEsquemaConfig& rede,
+TKVXMLVerificacao::TResultado verificar(const QString& xsd, const QString& reserva, const TKVXMLEsquemaConfig& rede,
                                         const QString& arquivo = kSib)
 {
-    TKVXMLValidWorker::TPedido pedido;
+    TKVXMLVerificacao::TPedido pedido;
     pedido.Arquivo = arquivo;
     pedido.XSD = xsd;
     pedido.Reserva = reserva;
     pedido.Rede = rede;
-    return TKVXMLValidWorker::Executar(pedido, nullptr);
+    return TKVXMLVerificacao::Executar(pedido, nullptr);
 }
 
 } // namespace

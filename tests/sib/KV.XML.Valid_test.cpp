@@ -198,14 +198,11 @@ class KVXMLValidWorkerTest : public ::testing::TestWithParam<WorkerCase> {};
 TEST_P(KVXMLValidWorkerTest, HandsBackResultAndMessage)
 {
     const WorkerCase& c = GetParam();
-    TKVXMLValidWorker worker({c.arquivo, c.xsd, QString(), true});
-    worker.Start();
-    worker.Join();
-    ASSERT_TRUE(worker.Finished());
-    EXPECT_EQ(worker.Resultado().Resultado, c.resultado);
-    EXPECT_EQ(worker.Resultado().Mensagem, c.mensagem);
-    EXPECT_EQ(worker.Resultado().Titulo, c.titulo);
-    EXPECT_FALSE(worker.Resultado().Cancelado);
+    const TKVXMLVerificacao::TResultado r = TKVXMLVerificacao::Executar({c.arquivo, c.xsd, QString(), true}, nullptr);
+    EXPECT_EQ(r.Resultado, c.resultado);
+    EXPECT_EQ(r.Mensagem, c.mensagem);
+    EXPECT_EQ(r.Titulo, c.titulo);
+    EXPECT_FALSE(r.Cancelado);
 }
 
 const QString kGolden = QStringLiteral(KV_TEST_DATA_DIR "/SIB_TodosOsTipos.sbx");
@@ -242,11 +239,9 @@ TEST(KVXMLValidWorker, ErrorLinesComeBackSplit)
     const QString caminho =
         gravar(dir, QStringLiteral("sem-origem.sbx"),
                sem(golden("SIB_NaoEnvio61SemValidar.sbx"), "<origem><registroANS>123456</registroANS></origem>"));
-    TKVXMLValidWorker worker({caminho, kXsd, QString(), false});
-    worker.Start();
-    worker.Join();
-    EXPECT_FALSE(worker.Resultado().Resultado);
-    EXPECT_EQ(worker.Resultado().LinhasErro,
+    const TKVXMLVerificacao::TResultado r = TKVXMLVerificacao::Executar({caminho, kXsd, QString(), false}, nullptr);
+    EXPECT_FALSE(r.Resultado);
+    EXPECT_EQ(r.LinhasErro,
               QStringList{QStringLiteral("Element 'destino': This element is not expected. Expected is ( origem ). "
                                          "Linha: 2 Posição: 470")});
 }
@@ -257,15 +252,12 @@ namespace {
 
 TEST(KVXMLValidWorker, ACancelledWorkerHandsBackNoResult)
 {
-    TKVXMLValidWorker worker({kGolden, kXsd, QString(), true});
-    worker.Cancel();
-    worker.Start();
-    worker.Join();
-    ASSERT_TRUE(worker.Finished());
-    EXPECT_TRUE(worker.Resultado().Cancelado);
-    EXPECT_FALSE(worker.Resultado().Resultado);
-    EXPECT_TRUE(worker.Resultado().LinhasErro.isEmpty());
-    EXPECT_TRUE(worker.Resultado().Mensagem.isEmpty());
+    const std::atomic_bool cancelado{true};
+    const TKVXMLVerificacao::TResultado r = TKVXMLVerificacao::Executar({kGolden, kXsd, QString(), true}, &cancelado);
+    EXPECT_TRUE(r.Cancelado);
+    EXPECT_FALSE(r.Resultado);
+    EXPECT_TRUE(r.LinhasErro.isEmpty());
+    EXPECT_TRUE(r.Mensagem.isEmpty());
 }
 
 } // namespace

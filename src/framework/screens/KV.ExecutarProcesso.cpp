@@ -4,30 +4,36 @@
 #include "KV.Patterns.h"
 #include "KV.System.Exceptions.h"
 #include "KV.Windows.h"
-#include "KV.WorkerTask.h"
+#include "KV.Espera.h"
 
 #include <exception>
 
 namespace {
 
+// The window's texts and panels for the run.
+void Preparar(TKVFrmProgress& janela, const TKVOpcoesExecucao& opcoes, bool marquee)
+{
+    if (!opcoes.Titulo.isEmpty())
+        janela.SetTitleText(opcoes.Titulo);
+    if (!opcoes.Texto.isEmpty())
+        janela.SetText(opcoes.Texto);
+    janela.SetShowVarText(opcoes.MostrarVarText && !marquee);
+    janela.SetShowProgressGlobal(opcoes.BarraGlobal && !marquee);
+    if (!opcoes.TextoGlobal.isEmpty())
+        janela.SetGlobalText(opcoes.TextoGlobal);
+    janela.SetShowAnimateImage(marquee);
+    janela.SetShowProgress(!marquee);
+    janela.SetCanCancel(opcoes.PodeCancelar);
+    if (!opcoes.PerguntaCancelar.isEmpty())
+        janela.SetCancelTextMsg(opcoes.PerguntaCancelar);
+    if (opcoes.Preparar)
+        opcoes.Preparar(janela);
+}
+
 TKVFrmProgress* novaJanela(const TKVOpcoesExecucao& opcoes, bool marquee)
 {
     auto* janela = new TKVFrmProgress;
-    if (!opcoes.Titulo.isEmpty())
-        janela->SetTitleText(opcoes.Titulo);
-    if (!opcoes.Texto.isEmpty())
-        janela->SetText(opcoes.Texto);
-    janela->SetShowVarText(opcoes.MostrarVarText && !marquee);
-    janela->SetShowProgressGlobal(opcoes.BarraGlobal && !marquee);
-    if (!opcoes.TextoGlobal.isEmpty())
-        janela->SetGlobalText(opcoes.TextoGlobal);
-    janela->SetShowAnimateImage(marquee);
-    janela->SetShowProgress(!marquee);
-    janela->SetCanCancel(opcoes.PodeCancelar);
-    if (!opcoes.PerguntaCancelar.isEmpty())
-        janela->SetCancelTextMsg(opcoes.PerguntaCancelar);
-    if (opcoes.Preparar)
-        opcoes.Preparar(*janela);
+    Preparar(*janela, opcoes, marquee);
     janela->SetProgressInformation();
     if (opcoes.Painel)
         KVWindows::ShowFormInPanel(janela, opcoes.Painel, true);
@@ -128,24 +134,29 @@ TKVExecucao KVExecutarProcesso(TSubject& processo, const TKVOpcoesExecucao& opco
     return execucao;
 }
 
-TKVExecucao KVExecutarTarefa(TKVWorkerTask& tarefa, const TKVOpcoesExecucao& opcoes)
+TKVExecucao KVExecutarTarefa(TKVTarefa& tarefa, const TKVOpcoesExecucao& opcoes)
 {
     TKVExecucao execucao;
-    TKVWorkerTask::TResult resultado;
+    TKVTarefa::TFim fim;
     protegido(execucao, [&] {
-        TKVFrmProgress* janela = novaJanela(opcoes, true);
-        TKVProgressRun run(janela);
-        resultado = TKVFrmProgress::WaitForWorker(*janela, tarefa);
+        TKVOpcoesEspera espera;
+        espera.Titulo = opcoes.Titulo;
+        espera.Atraso = 0;
+        espera.PodeCancelar = opcoes.PodeCancelar;
+        espera.PerguntaCancelar = opcoes.PerguntaCancelar;
+        espera.Painel = opcoes.Painel;
+        espera.Preparar = [&opcoes](TKVFrmProgress& janela) { Preparar(janela, opcoes, true); };
+        fim = TKVEspera::Executar(tarefa, espera);
     });
     if (!execucao.Excecao) {
-        if (resultado.ok) {
+        if (fim.Ok()) {
             execucao.Desfecho = TKVDesfecho::dsOk;
-            execucao.CancelamentoNaoAtendido = tarefa.Canceled();
-        } else if (tarefa.Canceled()) {
+            execucao.CancelamentoNaoAtendido = tarefa.Cancelada();
+        } else if (fim.Cancelada) {
             execucao.Desfecho = TKVDesfecho::dsCancelado;
         } else {
             execucao.Desfecho = TKVDesfecho::dsErro;
-            execucao.Mensagem = resultado.message;
+            execucao.Mensagem = fim.Erro;
         }
     }
     mostrar(execucao, opcoes);

@@ -5,7 +5,7 @@
 
 class QWidget;
 class TKVFrmProgress;
-class TKVWorkerTask;
+class TKVTarefa;
 class TSubject;
 
 // How a run under the progress window ended, as the window that started it decides what to show.
@@ -69,11 +69,10 @@ struct TKVOpcoesExecucao
 TKVExecucao KVExecutarProcesso(TSubject& processo, const TKVOpcoesExecucao& opcoes,
                                const std::function<bool()>& executar);
 
-// The same for a job on a worker thread (the only kind of job that may leave the user-interface
-// thread): the window shows its marquee while the job runs; a cancel asks the job to stop. Ok
-// when the job answers ok; cancelled when the user cancelled and the job did not finish its
-// work; otherwise an error with the job's message.
-TKVExecucao KVExecutarTarefa(TKVWorkerTask& tarefa, const TKVOpcoesExecucao& opcoes);
+// The same for a job (started here unless started): the window shows its marquee at once while
+// the job runs; a cancel asks the job to stop. Ok when the job ran to its end; cancelled when
+// the user cancelled and the job stopped on it; otherwise an error with what the job threw.
+TKVExecucao KVExecutarTarefa(TKVTarefa& tarefa, const TKVOpcoesExecucao& opcoes);
 
 // Runs a short action of a window (a read when the focus moves, a list opened): whatever it throws
 // is shown in a box captioned legenda (the details behind its button), never left to the event

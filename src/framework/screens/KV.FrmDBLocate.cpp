@@ -126,13 +126,26 @@ void TKVFrmDBLocate::Posicionar(QAbstractItemView* grade, int row, int coluna)
 
 bool TKVFrmDBLocate::Localizar()
 {
+    auto achou = std::make_shared<bool>(false);
+    Localizar([achou](bool a) { *achou = a; });
+    return *achou;
+}
+
+void TKVFrmDBLocate::Localizar(std::function<void(bool achou)> depois)
+{
+    const auto terminar = [this, depois](bool achou) {
+        if (depois)
+            depois(achou);
+        emit Localizado(achou);
+    };
     PreencherCampos();
     const QString label = FcbFields->currentText();
     const auto campo = std::find_if(FCampos.cbegin(), FCampos.cend(), [&](const auto& c) { return c.second == label; });
     if (campo == FCampos.cend() || !FGrade || !FGrade->model()) {
         KVWindows::MessageBox(QStringLiteral("Erro interno ao localizar campo \"") + label + QLatin1Char('!'),
                               QStringLiteral("Localizar"));
-        return false;
+        terminar(false);
+        return;
     }
     const QString texto = FdbeLocalizar->text();
     TKVOpcoesLocalizar opcoes;
@@ -145,38 +158,51 @@ bool TKVFrmDBLocate::Localizar()
         if ((nome.isEmpty() ? model->headerData(c, Qt::Horizontal).toString().simplified() : nome) == campo->first)
             coluna = c;
     }
-    int row = -1;
-    try {
-        if (auto* localizador = dynamic_cast<IKVLocalizador*>(model)) {
-            row = localizador->Localizar(campo->first, texto, opcoes);
-        } else {
-            for (int r = 0; r < model->rowCount() && row < 0; ++r) {
-                QVariant v = model->data(model->index(r, coluna), KVRoles::ValorBruto);
-                if (!v.isValid())
-                    v = model->data(model->index(r, coluna));
-                if (KVLocalizar::Corresponde(v, texto, opcoes))
-                    row = r;
-            }
+    const QPointer<TKVFrmDBLocate> self(this);
+    const auto responder = [self, terminar, label, texto, coluna](const IKVLocalizador::TAchado& a) {
+        if (!self)
+            return;
+        if (a.Cancelado) {
+            // The progress window said it already.
+            terminar(false);
+            return;
         }
-    } catch (const EKVException& e) {
-        KVWindows::MessageBox(e.message(), QStringLiteral("Localizar"));
-        return false;
-    } catch (const std::exception& e) {
-        KVWindows::MessageBox(QString::fromUtf8(e.what()), QStringLiteral("Localizar"));
-        return false;
+        if (!a.Erro.isEmpty()) {
+            KVWindows::MessageBox(a.Erro, QStringLiteral("Localizar"));
+            terminar(false);
+            return;
+        }
+        if (a.Linha < 0) {
+            KVWindows::MessageBox(QStringLiteral("Não foi possível localizar o campo: ") + KVEnvironment::NewLine(2) + label
+                                      + QStringLiteral(": ") + texto,
+                                  QStringLiteral("Atenção"));
+            terminar(false);
+            return;
+        }
+        Posicionar(self->FGrade, a.Linha, coluna);
+        terminar(true);
+    };
+    if (auto* localizador = dynamic_cast<IKVLocalizador*>(model)) {
+        // A paged list answers once its read is over, off the window's thread.
+        localizador->Localizar(campo->first, texto, opcoes, responder);
+        return;
     }
-    if (row < 0) {
-        KVWindows::MessageBox(QStringLiteral("Não foi possível localizar o campo: ") + KVEnvironment::NewLine(2) + label
-                                  + QStringLiteral(": ") + texto,
-                              QStringLiteral("Atenção"));
-        return false;
+    IKVLocalizador::TAchado achado;
+    for (int r = 0; r < model->rowCount() && achado.Linha < 0; ++r) {
+        QVariant v = model->data(model->index(r, coluna), KVRoles::ValorBruto);
+        if (!v.isValid())
+            v = model->data(model->index(r, coluna));
+        if (KVLocalizar::Corresponde(v, texto, opcoes))
+            achado.Linha = r;
     }
-    Posicionar(FGrade, row, coluna);
-    return true;
+    responder(achado);
 }
 
 void TKVFrmDBLocate::btnOKClick()
 {
-    if (Localizar())
-        TKVfrmDialog::btnOKClick();
+    // OK closes only after a match.
+    Localizar([this](bool achou) {
+        if (achou)
+            TKVfrmDialog::btnOKClick();
+    });
 }

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPair>
 #include <QPointer>
+#include <functional>
 
 #include <QAbstractItemView>
 class QCheckBox;
@@ -25,7 +26,10 @@ public:
     void SetDefaultFieldLocate(const QString& campo) { FDefaultFieldLocate = campo; }
     void SetInitialValue(const QString& texto) { FInitialValue = texto; }
 
-    // Runs the search; true when the list stands on a match. Messages otherwise.
+    // Runs the search; then depois, and Localizado, with whether the list stands on a match
+    // (messages otherwise). A list read off the window's thread answers once its read is over.
+    void Localizar(std::function<void(bool achou)> depois);
+    // The same; true when the list stands on a match at once.
     bool Localizar();
     void btnOKClick() override;
 
@@ -39,6 +43,9 @@ public:
     static QList<QPair<QString, QString>> CamposDaGrade(const QAbstractItemView* grade);
     // Puts the view on that row of its model (the cell of the column, the whole row selected).
     static void Posicionar(QAbstractItemView* grade, int row, int coluna);
+
+signals:
+    void Localizado(bool achou);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -403,14 +403,13 @@ void TKVfrmFastReport::Localizar()
     int hitText = -1;
     const TKVReportLib::TJobResult result =
         TKVReportLib::RunPagesJob(QStringLiteral("Localizando"), [&](const std::atomic_bool& canceled,
-                                                                     std::atomic_int& done, std::atomic_int& total) {
+                                                                     const TKVReportLib::TProgress& progress) {
             auto reader = spool->OpenReader();
-            total = reader->PageCount();
             for (int index = 0; index < reader->PageCount(); ++index) {
                 if (canceled)
                     return false;
                 const int text = reader->ReadPage(index).Find(what, reader->Context(index));
-                done = index + 1;
+                progress(index + 1, reader->PageCount());
                 if (text >= 0) {
                     hitPage = index;
                     hitText = text;
@@ -455,14 +454,11 @@ void TKVfrmFastReport::Imprimir()
     }
     const TKVReportLib::TJobResult result = TKVReportLib::RunPagesJob(
         QStringLiteral("Imprimindo o relatório"),
-        [&](const std::atomic_bool& canceled, std::atomic_int& done, std::atomic_int& total) {
+        [&](const std::atomic_bool& canceled, const TKVReportLib::TProgress& progress) {
             auto reader = spool->OpenReader();
             TKVReportExportControl control;
             control.Canceled = &canceled;
-            control.Progress = [&](int d, int t) {
-                done = d;
-                total = t;
-            };
+            control.Progress = progress;
             return KVReportRenderPages(printer, *reader, first, last, control);
         });
     if (result.canceled)

@@ -1,7 +1,6 @@
 #include "KV.FrmProgress.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -180,31 +179,6 @@ void TKVFrmProgress::showEvent(QShowEvent* event)
 {
     TKVFrmProgressBase::showEvent(event);
     SetProgressInformation();
-}
-
-TKVWorkerTask::TResult TKVFrmProgress::WaitForWorker(TKVFrmProgress& window, TKVWorkerTask& task, int pollInterval)
-{
-    QEventLoop loop;
-    QTimer poll;
-    poll.setInterval(qMax(1, pollInterval));
-    QObject::connect(&poll, &QTimer::timeout, &loop, &QEventLoop::quit);
-    const QMetaObject::Connection onCancel =
-        QObject::connect(&window, &TKVFrmProgressBase::canceled, &loop, &QEventLoop::quit);
-    // The worker wakes the loop through a queued call; the poll covers a wake-up that
-    // arrives before the loop runs.
-    task.Start([&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); });
-    poll.start();
-    while (!task.Finished()) {
-        if (window.UserCanceled())
-            task.Cancel();
-        loop.exec();
-    }
-    poll.stop();
-    QObject::disconnect(onCancel);
-    task.Join();
-    // A wake-up queued by the worker must not reach the loop after it is gone.
-    QCoreApplication::removePostedEvents(&loop);
-    return task.Result();
 }
 
 TKVProgressRun::TKVProgressRun(TKVFrmProgressBase* window) : FWindow(window)

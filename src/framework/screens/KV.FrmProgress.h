@@ -2,7 +2,6 @@
 
 #include "KV.FrmProgressBase.h"
 #include "KV.Patterns.h"
-#include "KV.WorkerTask.h"
 
 #include <memory>
 
@@ -66,12 +65,6 @@ public:
     QLabel* lblVarText() const { return FlblVarText; }
     QLabel* lblGlobalFixedText() const { return FlblGlobalFixedText; }
     QLabel* lblGlobalVarText() const { return FlblGlobalVarText; }
-
-    // Runs a job on a worker thread while the window shows the marquee alone, waking at
-    // least every pollInterval ms (and at once when the job ends or the user cancels). A
-    // cancel sets the job's flag and waits for it to stop. The window must be shown (see
-    // TKVProgressRun); the result is the job's.
-    static TKVWorkerTask::TResult WaitForWorker(TKVFrmProgress& window, TKVWorkerTask& task, int pollInterval = 1000);
 
 protected:
     void showEvent(QShowEvent* event) override;

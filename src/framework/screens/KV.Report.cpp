@@ -7,12 +7,11 @@
 #include "KV.Report.Layout.h"
 #include "KV.Report.Spool.h"
 #include "KV.System.Exceptions.h"
-#include "KV.WorkerTask.h"
+#include "KV.Espera.h"
+#include "KV.Report.Page.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QProgressBar>
 #include <QScreen>
 #include <QTimer>
@@ -104,14 +103,10 @@ bool TKVReportLib::SaveToFile(TKVReportDocument& report, const QString& fileName
     }
     const TKVReportSpool* spool = report.Spool();
     const TJobResult result = RunPagesJob(QStringLiteral("Salvando o relatório"),
-                                          [&](const std::atomic_bool& canceled, std::atomic_int& done,
-                                              std::atomic_int& total) {
+                                          [&](const std::atomic_bool& canceled, const TProgress& progress) {
                                               TKVReportExportControl control;
                                               control.Canceled = &canceled;
-                                              control.Progress = [&](int d, int t) {
-                                                  done = d;
-                                                  total = t;
-                                              };
+                                              control.Progress = progress;
                                               return KVReportExport::ExportToFile(*spool, fileName, type, control);
                                           });
     if (result.canceled)
@@ -130,58 +125,31 @@ bool TKVReportLib::SendMail(const TKVReportMailMessage& message, IKVReportMailer
 
 TKVReportLib::TJobResult TKVReportLib::RunPagesJob(const QString& title, const TPagesJob& job)
 {
-    std::atomic_int done{0};
-    std::atomic_int total{0};
-    TKVWorkerTask task([&](const std::atomic_bool& canceled) {
-        TKVWorkerTask::TResult result;
-        try {
-            result.ok = job(canceled, done, total);
-        } catch (const EKVException& e) {
-            result.message = e.message();
-        }
-        return result;
+    // The wait lasts until the job is over, so the job may read what its caller holds.
+    auto devolveu = std::make_shared<std::atomic_bool>(false);
+    TKVTarefa tarefa([&job, devolveu](TKVTarefa::TExecucao& execucao) {
+        *devolveu = job(execucao.Cancelamento(), [&execucao](int feito, int total) { execucao.Progresso(feito, total); });
     });
-    QEventLoop loop;
-    QTimer poll;
-    poll.setInterval(50);
-    QObject::connect(&poll, &QTimer::timeout, &loop, &QEventLoop::quit);
-    task.Start([&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); });
-    poll.start();
-    QElapsedTimer clock;
-    clock.start();
-    TKVFrmProgress* window = nullptr;
-    std::unique_ptr<TKVProgressRun> run;
-    while (!task.Finished()) {
-        if (!window && clock.elapsed() >= kProgressDelayMs) {
-            window = new TKVFrmProgress;
-            window->SetTitleText(title);
-            window->SetText(QStringLiteral("Páginas:"));
-            window->SetShowVarText(true);
-            window->SetProgressInformation();
-            QObject::connect(window, &TKVFrmProgressBase::canceled, &loop, &QEventLoop::quit);
-            run = std::make_unique<TKVProgressRun>(window);
-        }
-        if (window) {
-            const int max = qMax(1, total.load());
-            window->ProgressBar()->setMaximum(max);
-            window->ProgressBar()->setValue(qMin(done.load(), max));
-            window->SetVarText(QStringLiteral("%1 de %2").arg(done.load()).arg(total.load()));
-            if (window->UserCanceled())
-                task.Cancel();
-            loop.exec();
-        } else {
-            // Nothing else may start meanwhile: the user's clicks wait for the job.
-            loop.exec(QEventLoop::ExcludeUserInputEvents);
-        }
-    }
-    poll.stop();
-    task.Join();
-    QCoreApplication::removePostedEvents(&loop);
-    run.reset();
+    TKVOpcoesEspera opcoes;
+    opcoes.Titulo = title;
+    opcoes.Atraso = kProgressDelayMs;
+    opcoes.Preparar = [](TKVFrmProgress& janela) {
+        janela.SetShowAnimateImage(false);
+        janela.SetShowProgress(true);
+        janela.SetText(QStringLiteral("Páginas:"));
+        janela.SetShowVarText(true);
+    };
+    opcoes.Progresso = [](TKVFrmProgress& janela, qint64 feito, qint64 total) {
+        const int max = int(qMax<qint64>(1, total));
+        janela.ProgressBar()->setMaximum(max);
+        janela.ProgressBar()->setValue(int(qMin<qint64>(feito, max)));
+        janela.SetVarText(QStringLiteral("%1 de %2").arg(KVReportPageNumber(int(feito)), KVReportPageNumber(int(total))));
+    };
+    const TKVTarefa::TFim fim = TKVEspera::Executar(tarefa, opcoes);
     TJobResult result;
-    result.ok = task.Result().ok;
-    result.canceled = !result.ok && task.Canceled() && task.Result().message.isEmpty();
-    result.message = task.Result().message;
+    result.ok = fim.Ok() && *devolveu;
+    result.message = fim.Erro;
+    result.canceled = !result.ok && tarefa.Cancelada() && result.message.isEmpty();
     return result;
 }
 

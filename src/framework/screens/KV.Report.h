@@ -58,17 +58,18 @@ public:
     // Sends through the client; without one throws "O client SMTP não está configurado.".
     static bool SendMail(const TKVReportMailMessage& message, IKVReportMailer* client);
 
-    // Runs job on a worker thread while the event loop goes on; when it takes longer than a
-    // moment a progress window shows the pages done (done / total, set by the job) and its
-    // cancel button sets the job's flag. The job's result; an exception in the job gives ok
-    // false and its message.
+    // Runs job on a job of its own while the user waits; when it takes longer than a moment a
+    // progress window shows the pages done (told by the job through progress) and its cancel
+    // button sets the job's flag. The job's result; an exception in the job gives ok false and
+    // its message.
     struct TJobResult
     {
         bool ok = false;
         bool canceled = false;
         QString message;
     };
-    using TPagesJob = std::function<bool(const std::atomic_bool& canceled, std::atomic_int& done, std::atomic_int& total)>;
+    using TProgress = std::function<void(int done, int total)>;
+    using TPagesJob = std::function<bool(const std::atomic_bool& canceled, const TProgress& progress)>;
     static TJobResult RunPagesJob(const QString& title, const TPagesJob& job);
 };
 

@@ -5,7 +5,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QHash>
 #include <QLayout>
@@ -91,20 +90,16 @@ IKVViewRouterPtr TKVViewRouter::Show(const QString& viewName)
 int TKVViewRouter::ShowModal(const QString& viewName)
 {
     QWidget* view = CreateView(viewName);
+    auto* dialog = qobject_cast<QDialog*>(view);
+    if (!dialog) {
+        // Only a dialog runs modally; a page is shown docked or on its own.
+        delete view;
+        throw EKVException(QStringLiteral("A View \"") + viewName + QStringLiteral("\" não é uma janela de diálogo."));
+    }
     if (!(view->windowFlags() & Qt::FramelessWindowHint))
         view->setWindowFlags((view->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
     centre(view);
-    if (auto* dialog = qobject_cast<QDialog*>(view))
-        return dialog->exec();
-    // A plain window runs modally until it closes.
-    QPointer<QWidget> guard(view);
-    view->setWindowModality(Qt::ApplicationModal);
-    view->setAttribute(Qt::WA_DeleteOnClose);
-    QEventLoop loop;
-    QObject::connect(view, &QObject::destroyed, &loop, &QEventLoop::quit);
-    view->show();
-    loop.exec();
-    return 0;
+    return dialog->exec();
 }
 
 void TKVViewRouter::ShowDocked(const QString& viewName, QWidget* container)

@@ -4,7 +4,7 @@
 #include "KV.System.Strings.h"
 #include "KV.Web.h"
 #include "KV.Windows.Application.h"
-#include "KV.WorkerTask.h"
+#include "KV.Tarefa.h"
 #include "LW.Main.h"
 #include "LW.Settings.h"
 
@@ -86,9 +86,9 @@ TKVFrmAppUpdate::TKVFrmAppUpdate(QWidget* owner) : QObject(owner), FOwner(owner)
     FVersaoAtual = KVApp ? KVApp->ProductVersion() : QString();
 }
 
-TKVFrmAppUpdate::~TKVFrmAppUpdate() = default;   // the task cancels and joins its worker
+TKVFrmAppUpdate::~TKVFrmAppUpdate() = default;   // the job, its child, is cancelled with it
 
-bool TKVFrmAppUpdate::Running() const { return FTask && FTask->Started() && !FTask->Finished(); }
+bool TKVFrmAppUpdate::Running() const { return FTask != nullptr; }
 
 void TKVFrmAppUpdate::Execute()
 {
@@ -96,7 +96,7 @@ void TKVFrmAppUpdate::Execute()
         return;
     if (!KVString::ToBoolean(TKVApplication::GetInstance()->VarTextOrEmpty(QStringLiteral("AutoUpdate"))) || !TKVWeb::IsInternetConnected())
         return;
-    // The variables are read here, on their own thread; the worker gets copies.
+    // The variables are read here, on their own thread; the job gets copies.
     TKVSiteSettings settings = TKVSiteSettings::FromApplication();
     if (settings.Host.trimmed().isEmpty())
         settings.Host = TLWMain::GetAPIHostPadrao();
@@ -104,26 +104,33 @@ void TKVFrmAppUpdate::Execute()
     const QString tipo = FTipoVersao;
     const QString local = FVersaoAtual;
     const QString caFile = FCAFile;
-    FTask = std::make_unique<TKVWorkerTask>([=](const std::atomic_bool& canceled) -> TKVWorkerTask::TResult {
-        TAplicativo aplicativo(settings);
-        aplicativo.Client().CAFile = caFile;
-        aplicativo.Client().Cancel = &canceled;
-        const QString latest = aplicativo.GetUltimaVersaoAplicativo(id, tipo);
-        // Only a version the notice can show as one: anything else the server says is ignored.
-        const bool due = LWVersaoValida(latest)
-                         && (local.isEmpty() || LWCompararVersao(local, latest) == TLWVersaoStatus::Nova);
-        return {due, latest};
+    struct TVersao
+    {
+        bool due = false;
+        QString latest;
+    };
+    auto versao = std::make_shared<TVersao>();
+    auto* tarefa = new TKVTarefa(
+        [=](TKVTarefa::TExecucao& execucao) {
+            TAplicativo aplicativo(settings);
+            aplicativo.Client().CAFile = caFile;
+            aplicativo.Client().Cancel = &execucao.Cancelamento();
+            versao->latest = aplicativo.GetUltimaVersaoAplicativo(id, tipo);
+            // Only a version the notice can show as one: anything else the server says is ignored.
+            versao->due = LWVersaoValida(versao->latest)
+                          && (local.isEmpty() || LWCompararVersao(local, versao->latest) == TLWVersaoStatus::Nova);
+        },
+        this);
+    FTask = tarefa;
+    tarefa->Iniciar(this, [this, tarefa, versao](const TKVTarefa::TFim& fim) {
+        tarefa->deleteLater();
+        FTask = nullptr;
+        Concluir(fim.Ok() && versao->due, versao->latest);
     });
-    FTask->Start([this] { QMetaObject::invokeMethod(this, [this] { Concluir(); }, Qt::QueuedConnection); });
 }
 
-void TKVFrmAppUpdate::Concluir()
+void TKVFrmAppUpdate::Concluir(bool due, const QString& ultima)
 {
-    if (!FTask || !FTask->Finished())
-        return;
-    FTask->Join();
-    const TKVWorkerTask::TResult result = FTask->Result();
-    const bool due = result.ok;
     if (due) {
         const QString product = KVApp ? KVApp->ProductName() : QString();
         const QString caption = QStringLiteral("Atualização automática ") + product + QLatin1Char(' ')
@@ -131,7 +138,7 @@ void TKVFrmAppUpdate::Concluir()
         QString page = TKVApplication::GetInstance()->VarTextOrEmpty(QStringLiteral("DownloadPage")).trimmed();
         if (page.isEmpty())
             page = TLWSettings::DownloadPagePadrao();
-        FAviso = new TKVFrmAppUpdateAviso(caption, result.message, FVersaoAtual, page, FOwner);
+        FAviso = new TKVFrmAppUpdateAviso(caption, ultima, FVersaoAtual, page, FOwner);
         FAviso->show();
     }
     emit Concluida(due);

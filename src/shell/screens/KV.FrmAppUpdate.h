@@ -7,7 +7,7 @@
 
 #include "LW.Aplicativo.h"
 
-class TKVWorkerTask;
+class TKVTarefa;
 class QPushButton;
 
 // The small non-modal notice that a newer version is published: both versions and a button
@@ -57,10 +57,10 @@ signals:
     void Concluida(bool due);
 
 private:
-    void Concluir();
+    void Concluir(bool due, const QString& ultima);
 
     QPointer<QWidget> FOwner;
-    std::unique_ptr<TKVWorkerTask> FTask;
+    QPointer<TKVTarefa> FTask;
     QString FUltimaVersao;
     QPointer<TKVFrmAppUpdateAviso> FAviso;
 };

@@ -236,7 +236,7 @@ void TKVFrmSendMail::alEnviarExecute()
         TKVSendMailRegras::Montar(FFrom, FedtPara->text(), FedtCc->text(), FedtCco->text(), FedtAssunto->text(),
                                   FmemMensagem->toPlainText(), Anexos());
     SetEnviando(true);
-    const TKVWorkerTask::TResult result = TLWMailUI::EnviarEmSegundoPlano(*FClient, message);
+    const TLWMailUI::TEnvio result = TLWMailUI::EnviarEmSegundoPlano(*FClient, message);
     SetEnviando(false);
     if (result.ok) {
         KVWindows::MessageBox(QStringLiteral("E-mail enviado com sucesso"), QStringLiteral("E-mail enviado"),

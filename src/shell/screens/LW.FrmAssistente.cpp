@@ -1,9 +1,8 @@
 #include "LW.FrmAssistente.h"
 
+#include "KV.Espera.h"
 #include "KV.Patterns.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -19,10 +18,10 @@ bool TLWFrmAssistente::ValidarPagina(int /*index*/) { return true; }
 
 void TLWFrmAssistente::CancelarExecucao()
 {
-    if (!FTarefa || FTarefa->Canceled())
+    if (!FTarefa || FTarefa->Cancelada())
         return;
     // The job stops at its next check and undoes what it began; the window waits for it.
-    FTarefa->Cancel();
+    FTarefa->Cancelar();
     btnCancelar()->setEnabled(false);
 }
 
@@ -38,24 +37,22 @@ QProgressBar* TLWFrmAssistente::CriarProgresso(QWidget* parent)
     return bar;
 }
 
-TKVWorkerTask::TResult TLWFrmAssistente::ExecutarTrabalho(TKVWorkerTask::TJob job)
+TKVTarefa::TFim TLWFrmAssistente::ExecutarTrabalho(TKVTarefa::TTrabalho trabalho)
 {
-    QEventLoop loop;
-    TKVWorkerTask task(std::move(job));
-    FTarefa = &task;
+    TKVTarefa tarefa(std::move(trabalho));
+    FTarefa = &tarefa;
     DesabilitarBotoes();
     btnCancelar()->setEnabled(true);
+    TKVTarefa::TFim fim;
     {
-        // Closing the window (Esc, the title bar) is refused while the worker runs.
+        // Closing the window (Esc, the title bar) is refused while the job runs.
         const TKVProcessRun run;
-        task.Start([&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); });
-        while (!task.Finished())
-            loop.exec();
-        task.Join();
+        TKVOpcoesEspera espera;
+        espera.Titulo = windowTitle();
+        espera.Permitido = btnCancelar();
+        fim = TKVEspera::Executar(tarefa, espera);
     }
-    // The worker's wake-up must not reach the loop once it is gone.
-    QCoreApplication::removePostedEvents(&loop);
     FTarefa = nullptr;
     AtualizarBotoes();
-    return task.Result();
+    return fim;
 }

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "KV.FrmWizard.h"
-#include "KV.WorkerTask.h"
+#include "KV.Tarefa.h"
 
 class QProgressBar;
 
-// The backup wizards' base: the framework's wizard with a job on one worker thread that the user
-// can stop, and the "Aguarde..." busy bar. Descendants check a page in ValidarPagina before
+// The backup wizards' base: the framework's wizard with a job the user can stop, and the
+// "Aguarde..." busy bar. Descendants check a page in ValidarPagina before
 // "&Próximo >" leaves it and do the work in Concluir, usually through ExecutarTrabalho.
 class TLWFrmAssistente : public TKVfrmWizard
 {
@@ -20,10 +20,10 @@ protected:
     // "&Concluir" on the last page.
     void Concluir() override = 0;
 
-    // Runs job on one worker thread while the window keeps answering: Voltar, Próximo and
-    // Concluir are disabled, the window refuses to close, and "&Cancelar" asks the job to
-    // stop (its flag). The job reads no control. Returns the job's result.
-    TKVWorkerTask::TResult ExecutarTrabalho(TKVWorkerTask::TJob job);
+    // Runs the work as a job while the user waits: Voltar, Próximo and Concluir are disabled,
+    // the window refuses to close, and "&Cancelar", the one control left to the user, asks the
+    // job to stop (its token). The work reads no control. How it ended.
+    TKVTarefa::TFim ExecutarTrabalho(TKVTarefa::TTrabalho trabalho);
     // The marquee ("Aguarde...") that descendants place on their last page.
     QProgressBar* CriarProgresso(QWidget* parent);
 
@@ -31,5 +31,5 @@ protected:
     void CancelarExecucao() override;
 
 private:
-    TKVWorkerTask* FTarefa = nullptr;
+    TKVTarefa* FTarefa = nullptr;
 };

@@ -47,22 +47,19 @@ TLWFrmBackupAssistente::TLWFrmBackupAssistente(QWidget* parent, const QString& a
     connect(FbtnProcurar, &QToolButton::clicked, this, [this] { Procurar(); });
 }
 
-TKVWorkerTask::TResult TLWFrmBackupAssistente::ExecutarArquivo(
-    const std::function<bool(const std::atomic_bool&)>& trabalho)
+TKVTarefa::TFim TLWFrmBackupAssistente::ExecutarArquivo(std::function<bool(const std::atomic_bool&)> trabalho)
 {
     FlblConcluir->setVisible(false);
     FlblAguarde->setVisible(true);
     FProgresso->setVisible(true);
     TKVBackup::FecharConexoes();
-    const TKVWorkerTask::TResult result = ExecutarTrabalho([&trabalho](const std::atomic_bool& cancel) {
-        try {
-            return TKVWorkerTask::TResult{trabalho(cancel), QString()};
-        } catch (const std::exception& e) {
-            return TKVWorkerTask::TResult{false, QString::fromUtf8(e.what())};
-        }
+    // False from the work: it stopped on the cancel, and undid what it began.
+    const TKVTarefa::TFim fim = ExecutarTrabalho([trabalho = std::move(trabalho)](TKVTarefa::TExecucao& execucao) {
+        if (!trabalho(execucao.Cancelamento()))
+            execucao.Parar();
     });
     FProgresso->setVisible(false);
     FlblAguarde->setVisible(false);
     FlblConcluir->setVisible(true);
-    return result;
+    return fim;
 }

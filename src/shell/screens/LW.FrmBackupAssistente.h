@@ -39,10 +39,10 @@ public:
 protected:
     // The browse button.
     virtual void Procurar() = 0;
-    // Closes every attachment to the database, then runs trabalho on the worker with the
-    // marquee shown. trabalho returns false after a cancel; its exceptions become the
-    // result's message. A cancel gives ok false with an empty message.
-    TKVWorkerTask::TResult ExecutarArquivo(const std::function<bool(const std::atomic_bool&)>& trabalho);
+    // Closes every attachment to the database, then runs trabalho as a job with the marquee
+    // shown. trabalho returns false after a cancel (the end is then Cancelada, with no Erro); its
+    // exceptions become the end's Erro.
+    TKVTarefa::TFim ExecutarArquivo(std::function<bool(const std::atomic_bool&)> trabalho);
 
 private:
     QLineEdit* FedtArquivo;

@@ -66,7 +66,7 @@ void TLWFrmBackupFazer::Concluir()
     TKVConnection* conn = KVData::DefaultConnection();
     const bool conectado = conn && conn->Connected();
     TKVBackup backup(origem, alvo, FAppKey);
-    TKVWorkerTask::TResult result =
+    const TKVTarefa::TFim fim =
         ExecutarArquivo([&backup](const std::atomic_bool& cancel) { return backup.Compactar(&cancel); });
     // The backup is recorded in the database; the rest of the reopening is the caller's.
     if (conectado) {
@@ -76,7 +76,7 @@ void TLWFrmBackupFazer::Concluir()
             // The caller's reopening says why.
         }
     }
-    if (result.ok) {
+    if (fim.Ok()) {
         try {
             TLWBackupLib(FAppKey).SalvarDadosBackup(QFileInfo(alvo).absolutePath());
         } catch (const std::exception& e) {
@@ -88,10 +88,10 @@ void TLWFrmBackupFazer::Concluir()
         FFileTarget = alvo;
         FNomeBancoDados = origem;
         accept();
-    } else if (result.message.isEmpty()) {
+    } else if (fim.Erro.isEmpty()) {
         reject();
     } else {
-        KVWindows::MessageBox(QStringLiteral("Erro ao gerar o Backup\r\n") + result.message,
+        KVWindows::MessageBox(QStringLiteral("Erro ao gerar o Backup\r\n") + fim.Erro,
                               QStringLiteral("Erro ao gerar Backup"), KVMB::MB_ICONWARNING);
     }
 }

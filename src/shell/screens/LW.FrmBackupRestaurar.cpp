@@ -85,13 +85,13 @@ void TLWFrmBackupRestaurar::Concluir()
         != KVMB::IDYES)
         return;
     TKVBackup restore(backupFile, banco, FAppKey);
-    const TKVWorkerTask::TResult result =
+    const TKVTarefa::TFim fim =
         ExecutarArquivo([&restore](const std::atomic_bool& cancel) { return restore.Descompactar(&cancel); });
-    if (!result.ok) {
-        if (result.message.isEmpty())
+    if (!fim.Ok()) {
+        if (fim.Erro.isEmpty())
             reject();
         else
-            KVWindows::MessageBox(result.message, QStringLiteral("Erro ao Restaurar Backup"), KVMB::MB_ICONWARNING);
+            KVWindows::MessageBox(fim.Erro, QStringLiteral("Erro ao Restaurar Backup"), KVMB::MB_ICONWARNING);
         return;
     }
     FArquivoAnterior = restore.ArquivoAnterior();

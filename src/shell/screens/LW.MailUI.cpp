@@ -1,7 +1,7 @@
 #include "LW.MailUI.h"
 
 #include "KV.ClientSmtp.h"
-#include "KV.FrmProgress.h"
+#include "KV.Espera.h"
 #include "KV.FrmSendMail.h"
 #include "KV.System.Exceptions.h"
 #include "KV.Windows.AlertList.h"
@@ -12,27 +12,19 @@
 #include <QGuiApplication>
 #include <exception>
 
-TKVWorkerTask::TResult TLWMailUI::EnviarEmSegundoPlano(const TKVClientSmtp& client, const TKVMailMessage& message)
+TLWMailUI::TEnvio TLWMailUI::EnviarEmSegundoPlano(const TKVClientSmtp& client, const TKVMailMessage& message)
 {
-    auto* window = new TKVFrmProgress;
-    window->SetTitleText(QStringLiteral("Enviando e-mail"));
-    window->SetShowAnimateImage(true);
-    window->SetShowProgress(false);
-    window->SetCancelTextMsg(QStringLiteral("Deseja cancelar o envio do e-mail?"));
-    // The worker owns its copies: nothing it reads belongs to a window.
-    TKVWorkerTask task([client, message](const std::atomic_bool& canceled) {
-        try {
-            client.Send(message, &canceled);
-            return TKVWorkerTask::TResult{true, QString()};
-        } catch (const EKVException& e) {
-            return TKVWorkerTask::TResult{false, e.message()};
-        }
-    });
-    const TKVProgressRun run(window);
-    return TKVFrmProgress::WaitForWorker(*window, task, 200);
+    // The job owns its copies: nothing it reads belongs to a window.
+    TKVTarefa tarefa([client, message](TKVTarefa::TExecucao& execucao) { client.Send(message, &execucao.Cancelamento()); });
+    TKVOpcoesEspera espera;
+    espera.Titulo = QStringLiteral("Enviando e-mail");
+    espera.Atraso = 0;
+    espera.PerguntaCancelar = QStringLiteral("Deseja cancelar o envio do e-mail?");
+    const TKVTarefa::TFim fim = TKVEspera::Executar(tarefa, espera);
+    return {fim.Ok(), fim.Erro};
 }
 
-TKVWorkerTask::TResult TLWMailUI::EnviarComConta(const TKVMailMessage& message)
+TLWMailUI::TEnvio TLWMailUI::EnviarComConta(const TKVMailMessage& message)
 {
     TKVClientSmtp client;
     if (!TLWLib::ConfigurarSMTP(client))
@@ -50,7 +42,7 @@ bool TLWMailUI::TestarSMTP(const TOpcaoModel& opcao, const QString& caFile)
     TKVClientSmtp client = TLWLib::ClienteTesteSMTP(opcao);
     client.CAFile = caFile;
     QGuiApplication::setOverrideCursor(Qt::BusyCursor);
-    const TKVWorkerTask::TResult result = EnviarEmSegundoPlano(client, TLWLib::MensagemTesteSMTP(opcao));
+    const TEnvio result = EnviarEmSegundoPlano(client, TLWLib::MensagemTesteSMTP(opcao));
     QGuiApplication::restoreOverrideCursor();
     if (result.ok) {
         KVWindows::MessageBox(QStringLiteral("Parabéns! Todos os testes foram concluídos com êxito."),

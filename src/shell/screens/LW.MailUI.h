@@ -1,7 +1,6 @@
 #pragma once
 
 #include "KV.MailMessage.h"
-#include "KV.WorkerTask.h"
 
 #include <QString>
 
@@ -17,15 +16,22 @@ class TLWMailUI
 public:
     TLWMailUI() = delete;
 
-    // Sends a copy of the message with a copy of the client on a worker thread while the
-    // progress window ("Enviando e-mail", with a cancel button) keeps the program responsive
-    // and refuses to close the windows under it. ok, or the error's text
-    // (TKVClientSmtp::MensagemCancelado after a cancel).
-    static TKVWorkerTask::TResult EnviarEmSegundoPlano(const TKVClientSmtp& client, const TKVMailMessage& message);
+    // How a send ended: ok, or the error's text.
+    struct TEnvio
+    {
+        bool ok = false;
+        QString message;
+    };
+
+    // Sends a copy of the message with a copy of the client as a job while the user waits under
+    // the progress window ("Enviando e-mail", with a cancel button), which refuses to close the
+    // windows under it. ok, or the error's text (TKVClientSmtp::MensagemCancelado after a
+    // cancel).
+    static TEnvio EnviarEmSegundoPlano(const TKVClientSmtp& client, const TKVMailMessage& message);
 
     // The same with a client of the options' account: not usable gives
     // "O Servidor SMTP não está configurado." and nothing is sent.
-    static TKVWorkerTask::TResult EnviarComConta(const TKVMailMessage& message);
+    static TEnvio EnviarComConta(const TKVMailMessage& message);
 
     // The mail settings page's "Testar Configurações da Conta...": the missing settings in the
     // alert window (nothing is sent), else the test message to the support mailbox through a

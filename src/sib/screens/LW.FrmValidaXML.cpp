@@ -6,7 +6,7 @@
 #include "KV.Windows.Application.h"
 #include "KV.Web.h"
 #include "KV.Windows.h"
-#include "KV.WorkerTask.h"
+#include "KV.Tarefa.h"
 #include "KV.XML.Valid.h"
 #include "GeracaoXML.h"
 #include "Opcao.Entity.h"
@@ -146,24 +146,24 @@ void TLWFrmValidaXML::AtualizarEsquema()
     const KVTela::TDesabilitados desabilitados({btnOK(), FcbxValidarTodoXML, FrbnArquivo, FbtnAtualizarEsquema});
     TKVXMLEsquemaConfig config = ConfigRede();
     config.Endereco = s->XSD.trimmed();
-    TKVXMLEsquemaObtido obtido;
-    TKVWorkerTask tarefa([&obtido, config](const std::atomic_bool& cancelado) -> TKVWorkerTask::TResult {
+    auto resultado = std::make_shared<TKVXMLEsquemaObtido>();
+    TKVTarefa tarefa([resultado, config](TKVTarefa::TExecucao& execucao) {
         TKVXMLEsquemaConfig c = config;
-        c.Cancel = &cancelado;
-        obtido = TKVXMLEsquemaRemoto(std::move(c)).Obter(true);
-        return {obtido.Falha.isEmpty(), obtido.Falha};
+        c.Cancel = &execucao.Cancelamento();
+        *resultado = TKVXMLEsquemaRemoto(std::move(c)).Obter(true);
     });
     TKVOpcoesExecucao opcoes;
     opcoes.PerguntaCancelar = QStringLiteral("Deseja cancelar a obtenção do esquema da ANS?");
-    opcoes.MostrarErro = false;
     opcoes.Preparar = [](TKVFrmProgress& janela) {
         if (auto* aguarde = janela.PAnimate()->findChild<QLabel*>(QStringLiteral("lblAguarde")))
             aguarde->setText(QStringLiteral("Obtendo o esquema da ANS..."));
     };
     const TKVExecucao r = KVExecutarTarefa(tarefa, opcoes);
     MostrarEsquema();
-    if (r.Excecao || tarefa.Canceled())
+    // A failure of the fetch itself was shown; a cancel too.
+    if (!r.Ok())
         return;
+    const TKVXMLEsquemaObtido& obtido = *resultado;
     if (obtido.Falha.isEmpty()) {
         KVWindows::MessageBox(QStringLiteral("O esquema da ANS foi atualizado.") + KVEnvironment::NewLine(2)
                                   + FlblEsquema->text(),
@@ -209,7 +209,7 @@ void TLWFrmValidaXML::Validar(const QString& arquivo)
 {
     FAlertas.Clear();
     // Everything the worker needs is read here, on this thread; it touches no control.
-    TKVXMLValidWorker::TPedido pedido;
+    TKVXMLVerificacao::TPedido pedido;
     pedido.Arquivo = arquivo;
     if (const TLWValidaXMLModel* s = SchemaDe(arquivo)) {
         pedido.XSD = s->XSD;
@@ -220,23 +220,22 @@ void TLWFrmValidaXML::Validar(const QString& arquivo)
         pedido.Rede = ConfigRede();
     // Ticked means stop at the first error.
     pedido.ValidarTodo = !FcbxValidarTodoXML->isChecked();
-    TKVXMLValidWorker::TResultado resultado;
-    TKVWorkerTask tarefa([&resultado, pedido](const std::atomic_bool& cancelado) -> TKVWorkerTask::TResult {
-        resultado = TKVXMLValidWorker::Executar(pedido, &cancelado);
-        return {resultado.Resultado, resultado.Mensagem};
+    auto verificado = std::make_shared<TKVXMLVerificacao::TResultado>();
+    TKVTarefa tarefa([verificado, pedido](TKVTarefa::TExecucao& execucao) {
+        *verificado = TKVXMLVerificacao::Executar(pedido, &execucao.Cancelamento());
     });
     TKVOpcoesExecucao opcoes;
     opcoes.PerguntaCancelar = QStringLiteral("Deseja cancelar o processo de validação do XML?");
-    opcoes.MostrarErro = false;
     opcoes.Preparar = [](TKVFrmProgress& janela) {
         if (auto* aguarde = janela.PAnimate()->findChild<QLabel*>(QStringLiteral("lblAguarde")))
             aguarde->setText(QStringLiteral("Validando o arquivo XML..."));
     };
     const TKVExecucao r = KVExecutarTarefa(tarefa, opcoes);
-    if (r.Excecao)
+    if (r.Erro())
         return;
+    const TKVXMLVerificacao::TResultado& resultado = *verificado;
     // Whatever the check found after a cancel is not shown.
-    if (tarefa.Canceled()) {
+    if (tarefa.Cancelada()) {
         KVWindows::MessageBox(QStringLiteral("O Processo foi cancelado pelo usuário"), QStringLiteral("Processo Cancelado"),
                               KVMB::MB_ICONWARNING);
         return;

@@ -16,6 +16,7 @@
 #include "Frm.ValidaCampoDivergenteParcial.h"
 #include "KV.Data.Coluna.h"
 #include "KV.Data.Paralela.h"
+#include "KV.Tarefa.h"
 #include "KV.Data.h"
 #include "KV.Espera.h"
 #include "KV.PaginaKeyset.h"
@@ -102,24 +103,26 @@ TBeneficiarioListView::TBeneficiarioListView(TOrigemBeneficiario origem, QWidget
     FContagem = new TKVContagemParalela(this);
     connect(FContagem, &TKVContagemParalela::Contada, this, &TBeneficiarioListView::ContagemChegou);
     connect(FContagem, &TKVContagemParalela::Falhou, this, [this](const QString& mensagem) {
+        FEsperaUltima.reset();
         KVWindows::MessageBox(mensagem, Titulo(), KVMB::MB_ICONWARNING);
+        Mostrar();
     });
-    // Every read of the list runs off the window's thread, with the busy cursor; a long one
-    // shows the progress window, whose cancel stops it.
-    FPagina->SetExecutor([this](const TKVPaginaKeyset::TLeituras& leituras) {
-        const QPointer<TBeneficiarioListView> pagina(this);
-        FLendo = true;
-        struct TFim
-        {
-            QPointer<TBeneficiarioListView> p;
-            ~TFim()
-            {
-                if (p)
-                    p->FLendo = false;
-            }
-        } fim{pagina};
-        return KVEspera::Executar(Titulo(), [&](TKVConnection& conexao) { leituras(&conexao); });
-    });
+    // Every read of the list runs off the window's thread while the user waits (the busy cursor;
+    // a long one shows the progress window, whose cancel stops it); the page shows what it read
+    // when the read ends.
+    FPagina->LerEmTarefas(
+        this, [this](TKVTarefa& tarefa) { return Espera(tarefa); },
+        [this](const TKVPaginaKeyset::TFim& fim) {
+            if (!fim.Cancelada && !fim.Erro.isEmpty())
+                KVWindows::MessageBox(fim.Erro, Titulo(), KVMB::MB_ICONWARNING);
+            Mostrar();
+            emit Lida();
+        },
+        [this](int deslocamento) {
+            // A page placed after it was shown: the same row stays selected.
+            const int atual = LinhaAtual();
+            FLinhaPosicionada = (atual >= 0 ? atual : 0) + deslocamento;
+        });
     CriarAcoes();
     CriarTela();
     AtualizarAcoes();
@@ -130,6 +133,14 @@ TBeneficiarioListView::~TBeneficiarioListView() = default;
 QString TBeneficiarioListView::Titulo() const
 {
     return FOrigem == obANS ? QStringLiteral("Beneficiários na ANS") : QStringLiteral("Beneficiários na OPS");
+}
+
+std::unique_ptr<QObject> TBeneficiarioListView::Espera(TKVTarefa& tarefa) const
+{
+    TKVOpcoesEspera opcoes;
+    opcoes.Titulo = Titulo();
+    opcoes.PerguntaCancelar = QStringLiteral("Deseja cancelar a operação?");
+    return std::make_unique<TKVEspera>(tarefa, opcoes);
 }
 
 void TBeneficiarioListView::CriarAcoes()
@@ -271,60 +282,60 @@ void TBeneficiarioListView::IniciarContagem()
     TBeneficiarioFiltroDTO filtro = FFiltro;
     const TBeneficiarioDAO::TContagens c = TBeneficiarioDAO(FPar, FOrigem).ConsultaContagens(filtro);
     FContado = false;
-    FContagemRecebida.clear();
     FContagem->Iniciar(c.SQL, c.Parametros);
 }
 
 void TBeneficiarioListView::ContagemChegou(const QVariantList& valores)
 {
-    FContagemRecebida = valores;
-    // A page being read takes the count once it is shown.
-    if (!FLendo)
-        AplicarContagem();
-}
-
-void TBeneficiarioListView::AplicarContagem()
-{
-    if (FContagemRecebida.isEmpty())
-        return;
-    FQuantidadeTotal = FContagemRecebida.value(0).toInt();
+    FQuantidadeTotal = valores.value(0).toInt();
     // Without a filter both counts are the same: the register is counted once.
-    FQuantidadeFiltro = FContagemRecebida.size() > 1 ? FContagemRecebida.value(1).toInt() : FQuantidadeTotal;
-    FContagemRecebida.clear();
+    FQuantidadeFiltro = valores.size() > 1 ? valores.value(1).toInt() : FQuantidadeTotal;
     FContado = true;
+    // A read under way takes it when it ends.
     Tentar([this] { FPagina->DefinirTotal(FQuantidadeFiltro); });
-}
-
-bool TBeneficiarioListView::ContagemPendente() const { return FContagem->Pendente() || !FContagemRecebida.isEmpty(); }
-
-bool TBeneficiarioListView::EsperarContagem()
-{
-    if (FContagem->Pendente()) {
-        if (!KVEspera::Aguardar(Titulo(), [this] { return FContagem->Terminada(); }, [this] { FContagem->Cancelar(); }))
-            return false;
-        FContagem->Concluir();
+    if (FEsperaUltima) {
+        // The last page waited for the count.
+        FEsperaUltima.reset();
+        Tentar([this] { FPagina->Ultima(); });
     }
-    AplicarContagem();
-    return FContado;
+    emit Lida();
 }
 
-bool TBeneficiarioListView::AbrirLista(const TBeneficiarioFiltroDTO& filtro, bool manterTotal)
+bool TBeneficiarioListView::ContagemPendente() const { return FContagem->Pendente(); }
+
+bool TBeneficiarioListView::Lendo() const { return FPagina->Lendo(); }
+
+void TBeneficiarioListView::AbrirLista(const TBeneficiarioFiltroDTO& filtro, bool manterTotal)
 {
     const TBeneficiarioFiltroDTO anterior = FFiltro;
+    const bool contado = FContado;
     FFiltro = filtro;
-    // The page first, alone: a count running beside it would slow the rows the user waits for.
-    if (!FPagina->AbrirSemTotal(MontarConsulta())) {
-        // Cancelled: the list, its filter and its counts stay as they were.
-        FFiltro = anterior;
-        return false;
-    }
-    if (manterTotal && FContado && FPagina->TotalConhecido()) {
-        // The filter's rows were counted by the read itself (its sort, or a short list).
-        FQuantidadeFiltro = FPagina->Total();
-        return true;
-    }
-    IniciarContagem();
-    return true;
+    // The counts of the list shown no longer hold for the new one, and the page first, alone:
+    // a count running beside it would slow the rows the user waits for.
+    FContagem->Cancelar();
+    FContado = false;
+    const quint64 abertura = ++FAbertura;
+    FPagina->AbrirSemTotal(MontarConsulta(), [this, anterior, contado, manterTotal, abertura](const TKVPaginaKeyset::TFim& fim) {
+        // Another opening took over: it decides the filter and the counts.
+        if (abertura != FAbertura)
+            return;
+        if (!fim.Ok()) {
+            // Cancelled or failed: the list and its filter stay as they were, and so do their
+            // counts (counted again when they were on their way).
+            FFiltro = anterior;
+            FContado = contado;
+            if (!FContado)
+                IniciarContagem();
+            return;
+        }
+        if (manterTotal && contado && FPagina->TotalConhecido()) {
+            // The filter's rows were counted by the read itself (its sort, or a short list).
+            FQuantidadeFiltro = FPagina->Total();
+            FContado = true;
+            return;
+        }
+        IniciarContagem();
+    });
 }
 
 void TBeneficiarioListView::Carregar()
@@ -340,23 +351,25 @@ void TBeneficiarioListView::Carregar()
     editar->setIcon(TLWIcones::Icone(FPermiteAlterarBaseANS ? QStringLiteral("KV_RECORDEDIT16")
                                                             : QStringLiteral("KV_ZOOM16")));
     AbrirLista(FFiltro);
-    if (!FLendo && !FContagemRecebida.isEmpty())
-        AplicarContagem();
     Mostrar();
 }
 
 void TBeneficiarioListView::Mostrar()
 {
-    const TKVPaginate& p = FPagina->Paginacao();
-    FbtnPrimeira->setEnabled(!p.IsFirstPage());
-    FbtnAnterior->setEnabled(p.HasPrevPage());
-    FbtnProxima->setEnabled(p.HasNextPage());
-    FbtnUltima->setEnabled(!p.IsLastPage());
+    const TKVPaginaKeyset::TBotoes botoes = FPagina->Botoes();
+    FbtnPrimeira->setEnabled(botoes.Primeira);
+    FbtnAnterior->setEnabled(botoes.Anterior);
+    FbtnProxima->setEnabled(botoes.Proxima);
+    FbtnUltima->setEnabled(botoes.Ultima);
     FlblPagina->setText(FPagina->DescricaoPagina());
     const QString pendente = QStringLiteral("…");
     FlblContadores->setText(QStringLiteral("Registros Filtrados %1 de um Total de %2")
                                 .arg(FContado ? Quantidade(FQuantidadeFiltro) : pendente,
                                      FContado ? Quantidade(FQuantidadeTotal) : pendente));
+    if (FLinhaPosicionada >= 0) {
+        Selecionar(std::min(FLinhaPosicionada, FModelo->rowCount() - 1));
+        FLinhaPosicionada = -1;
+    }
     if (FModelo->rowCount() > 0 && !FGrade->currentIndex().isValid())
         Selecionar(0);
     AtualizarNavegador();
@@ -414,9 +427,6 @@ void TBeneficiarioListView::Tentar(F&& comando)
     } catch (const std::exception& e) {
         KVWindows::MessageBox(QString::fromUtf8(e.what()), Titulo(), KVMB::MB_ICONWARNING);
     }
-    // A count that arrived during the command's reads.
-    if (!FLendo && !FContagemRecebida.isEmpty())
-        AplicarContagem();
     Mostrar();
 }
 
@@ -426,10 +436,19 @@ void TBeneficiarioListView::ProximaPagina() { Tentar([this] { FPagina->Proxima()
 
 void TBeneficiarioListView::UltimaPagina()
 {
-    // The last page is known by the count: it is waited for when it is still on its way.
-    if (ContagemPendente() && !EsperarContagem())
+    if (!ContagemPendente()) {
+        Tentar([this] { FPagina->Ultima(); });
         return;
-    Tentar([this] { FPagina->Ultima(); });
+    }
+    // The last page is known by the count: the user waits for the one on its way, and a
+    // cancel there leaves the counts unknown and the page where it is.
+    FEsperaUltima = Espera(*FContagem->Tarefa());
+    connect(static_cast<TKVEspera*>(FEsperaUltima.get()), &TKVEspera::Cancelado, this, [this] {
+        FEsperaUltima.release()->deleteLater();
+        FContagem->Cancelar();
+        Mostrar();
+        emit Lida();
+    });
 }
 
 void TBeneficiarioListView::AplicarFiltro(const TBeneficiarioFiltroDTO& filtro)
@@ -455,9 +474,6 @@ void TBeneficiarioListView::Localizar()
 {
     if (TfrmLocalizaBeneficiario::Executar(this, FGrade))
         FGrade->setFocus();
-    // A count that arrived during the locate's reads.
-    if (!FContagemRecebida.isEmpty())
-        AplicarContagem();
     Mostrar();
 }
 
@@ -487,9 +503,10 @@ void TBeneficiarioListView::Excluir()
             IniciarContagem();
         }
         const int pagina = FPagina->Paginacao().CurrentPage();
-        if (FContado && !FPagina->DefinirTotal(FQuantidadeFiltro))
-            return;
-        if (FPagina->Paginacao().CurrentPage() == pagina)
+        if (FContado)
+            FPagina->DefinirTotal(FQuantidadeFiltro);
+        // A list that got shorter than the page shows its last page instead.
+        if (!FPagina->Ocupada() && FPagina->Paginacao().CurrentPage() == pagina)
             FPagina->Reler();
     });
 }
@@ -507,11 +524,16 @@ void TBeneficiarioListView::AbrirEdicao(bool editar)
     Tentar([&] {
         IniciarContagem();
         FPagina->EsquecerTotal();
-        const int row = salvo > 0 ? FPagina->IrParaRegistro(QStringLiteral("BeneficiarioID"), salvo) : -1;
-        if (row >= 0)
-            Selecionar(row);
-        else
+        if (salvo <= 0) {
             FPagina->Reler();
+            return;
+        }
+        FPagina->IrParaRegistro(QStringLiteral("BeneficiarioID"), salvo, [this](int row, const TKVPaginaKeyset::TFim& fim) {
+            if (row >= 0)
+                Selecionar(row);
+            else if (fim.Ok())
+                Tentar([this] { FPagina->Reler(); });
+        });
     });
 }
 
@@ -567,8 +589,9 @@ void TBeneficiarioListView::ReverLinha(int BeneficiarioID)
 {
     // A validation rewrites critique rows and marks: what the page shows is read again.
     Tentar([&] {
-        FPagina->Reler();
-        Selecionar(FPagina->Modelo().IndexOf(QStringLiteral("BENEFICIARIOID"), BeneficiarioID));
+        FPagina->Reler([this, BeneficiarioID](const TKVPaginaKeyset::TFim&) {
+            Selecionar(FPagina->Modelo().IndexOf(QStringLiteral("BENEFICIARIOID"), BeneficiarioID));
+        });
     });
 }
 

@@ -19,6 +19,7 @@ class QToolButton;
 class TKVConsulta;
 class TKVContagemParalela;
 class TKVPaginaKeyset;
+class TKVTarefa;
 class TKVTabelaModel;
 
 // A page of the main window's content panel: one beneficiary register of the working operator
@@ -53,13 +54,14 @@ public:
                                    int linhasPorPagina = TKVPaginate::kLimitePadrao);
     ~TBeneficiarioListView() override;
 
-    // Shows page 1 and starts counting the register; throws EKVDatabaseError.
+    // Starts reading page 1 and then counting the register; throws EKVDatabaseError.
     void Carregar();
+    // A read of the list is under way (its rows, or the place of a page shown before it).
+    bool Lendo() const;
     // The counts of the register and of the filter are still on their way.
     bool ContagemPendente() const;
-    // Waits for them (the busy cursor, and the progress window when long); false when the user
-    // cancelled the wait (the counts are then left unknown).
-    bool EsperarContagem();
+    // The counts shown are those of the list.
+    bool Contado() const { return FContado; }
     // Registers this page and its dialogs by class name.
     static void Registrar();
 
@@ -102,17 +104,22 @@ public:
     QToolButton* btnProxima() const { return FbtnProxima; }
     QToolButton* btnUltima() const { return FbtnUltima; }
 
+signals:
+    // A read of the list or a count ended, and the page shows it.
+    void Lida();
+
 private:
     void CriarAcoes();
+    // The user's wait for a read of the list.
+    std::unique_ptr<QObject> Espera(TKVTarefa& tarefa) const;
     void CriarTela();
     TKVConsulta MontarConsulta() const;
-    // Page 1 of the list under that filter, the counts started; false when cancelled (the list
-    // and its filter stay as they were). manterTotal: the register's total counted before still
-    // holds (only the filter changed), so a read that counted the filter's rows needs no count.
-    bool AbrirLista(const TBeneficiarioFiltroDTO& filtro, bool manterTotal = false);
+    // Page 1 of the list under that filter, then the counts; cancelled, the list and its
+    // filter stay as they were. manterTotal: the register's total counted before still holds
+    // (only the filter changed), so a read that counted the filter's rows needs no count.
+    void AbrirLista(const TBeneficiarioFiltroDTO& filtro, bool manterTotal = false);
     void IniciarContagem();
     void ContagemChegou(const QVariantList& valores);
-    void AplicarContagem();
     // Reads the page again after a validation of the row, the row selected.
     void ReverLinha(int BeneficiarioID);
     void Mostrar();
@@ -136,10 +143,13 @@ private:
     int FQuantidadeFiltro = 0;
     // The two counts are those of the list shown (not on their way).
     bool FContado = false;
-    // A count that arrived while the page was reading, applied once the read is over.
-    QVariantList FContagemRecebida;
-    bool FLendo = false;
     TKVContagemParalela* FContagem;
+    // The user waits for the count to see the last page.
+    std::unique_ptr<QObject> FEsperaUltima;
+    // The row to select once a page placed after it was shown is shown again.
+    int FLinhaPosicionada = -1;
+    // One more with every opening of the list.
+    quint64 FAbertura = 0;
     bool FPermiteAlterarBaseANS = true;
     // The register's names compare without regard to case and accents (its collation).
     bool FNomeSemCaixa = false;

@@ -98,37 +98,67 @@ void TfrmLocalizaBeneficiario::showEvent(QShowEvent* event)
 
 bool TfrmLocalizaBeneficiario::Localizar()
 {
+    auto achou = std::make_shared<bool>(false);
+    Localizar([achou](bool a) { *achou = a; });
+    return *achou;
+}
+
+void TfrmLocalizaBeneficiario::Localizar(std::function<void(bool achou)> depois)
+{
+    const auto terminar = [this, depois](bool achou) {
+        if (depois)
+            depois(achou);
+        emit Localizado(achou);
+    };
     const QString valor = Conteudo();
     if (valor.isEmpty()) {
         KVWindows::MessageBox(QStringLiteral("O campo 'Conteúdo a Localizar' é obrigatório"), QStringLiteral("Atenção"),
                               KVMB::MB_ICONWARNING);
-        return false;
+        terminar(false);
+        return;
     }
     QAbstractItemModel* model = FGrade ? FGrade->model() : nullptr;
     auto* localizador = dynamic_cast<IKVLocalizador*>(model);
-    int row = -1;
-    try {
-        if (localizador)
-            row = localizador->Localizar(Campo(), valor, TKVOpcoesLocalizar{});
-    } catch (const EKVException& e) {
-        KVWindows::MessageBox(e.message(), QStringLiteral("Localizar"), KVMB::MB_ICONWARNING);
-        return false;
-    } catch (const std::exception& e) {
-        KVWindows::MessageBox(QString::fromUtf8(e.what()), QStringLiteral("Localizar"), KVMB::MB_ICONWARNING);
-        return false;
+    if (!localizador) {
+        terminar(false);
+        return;
     }
-    if (row < 0) {
-        KVWindows::MessageBox(QStringLiteral("O ") + Rotulo() + QStringLiteral(": ") + valor + KVEnvironment::NewLine()
-                                  + QStringLiteral("Não foi encontrado"),
-                              QStringLiteral("Atenção"), KVMB::MB_ICONWARNING);
-        return false;
-    }
-    int coluna = 0;
-    for (int c = 0; c < model->columnCount(); ++c)
-        if (model->headerData(c, Qt::Horizontal, KVRoles::NomeCampo).toString().compare(Campo(), Qt::CaseInsensitive) == 0)
-            coluna = c;
-    TKVFrmDBLocate::Posicionar(FGrade, row, coluna);
-    return true;
+    const QString campo = Campo();
+    const QString rotulo = Rotulo();
+    const QPointer<TfrmLocalizaBeneficiario> self(this);
+    // A paged list answers once its read is over, off the window's thread.
+    localizador->Localizar(campo, valor, TKVOpcoesLocalizar{}, [self, terminar, campo, rotulo, valor](const IKVLocalizador::TAchado& a) {
+        if (!self)
+            return;
+        if (a.Cancelado) {
+            // The progress window said it already.
+            terminar(false);
+            return;
+        }
+        if (!a.Erro.isEmpty()) {
+            KVWindows::MessageBox(a.Erro, QStringLiteral("Localizar"), KVMB::MB_ICONWARNING);
+            terminar(false);
+            return;
+        }
+        if (a.Linha < 0) {
+            KVWindows::MessageBox(QStringLiteral("O ") + rotulo + QStringLiteral(": ") + valor + KVEnvironment::NewLine()
+                                      + QStringLiteral("Não foi encontrado"),
+                                  QStringLiteral("Atenção"), KVMB::MB_ICONWARNING);
+            terminar(false);
+            return;
+        }
+        QAbstractItemModel* m = self->FGrade ? self->FGrade->model() : nullptr;
+        if (!m) {
+            terminar(false);
+            return;
+        }
+        int coluna = 0;
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->headerData(c, Qt::Horizontal, KVRoles::NomeCampo).toString().compare(campo, Qt::CaseInsensitive) == 0)
+                coluna = c;
+        TKVFrmDBLocate::Posicionar(self->FGrade, a.Linha, coluna);
+        terminar(true);
+    });
 }
 
 bool TfrmLocalizaBeneficiario::Executar(QWidget* dono, QAbstractItemView* grade)
@@ -155,6 +185,9 @@ void TfrmLocalizaBeneficiario::InstalarLocalizacao()
 
 void TfrmLocalizaBeneficiario::btnOKClick()
 {
-    if (Localizar())
-        TKVfrmDialog::btnOKClick();
+    // OK closes only after a match.
+    Localizar([this](bool achou) {
+        if (achou)
+            TKVfrmDialog::btnOKClick();
+    });
 }

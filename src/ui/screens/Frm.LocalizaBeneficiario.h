@@ -3,6 +3,7 @@
 #include "KV.FrmDialog.h"
 
 #include <QPointer>
+#include <functional>
 #include <utility>
 
 #include <QAbstractItemView>
@@ -28,7 +29,11 @@ public:
     QString Campo() const;
     // The value searched: a CPF without its mask characters.
     QString Conteudo() const;
-    // Runs the search with its messages; true on a match (the grid then stands on it).
+    // Runs the search with its messages; then depois, and Localizado, with whether it matched
+    // (the grid then stands on the row). A list read off the window's thread answers once its
+    // read is over.
+    void Localizar(std::function<void(bool achou)> depois);
+    // The same; true when the grid stands on a match at once.
     bool Localizar();
     void btnOKClick() override;
 
@@ -37,6 +42,9 @@ public:
     QRadioButton* rbCPF() const { return FrbCPF; }
     QRadioButton* rbCCO() const { return FrbCCO; }
     QLineEdit* edtConteudo() const { return FedtConteudo; }
+
+signals:
+    void Localizado(bool achou);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -1,6 +1,7 @@
 #include "Frm.NovaCompetencia.h"
 
 #include "KV.Data.h"
+#include "KV.Espera.h"
 #include "KV.HttpClientUI.h"
 #include "KV.MaskEdit.h"
 #include "KV.System.Strings.h"
@@ -32,15 +33,6 @@
 namespace {
 const char* const kCaptionAtualizacao = "Inexistência de Atualização cadastral na Competência";
 const char* const kCaptionBeneficiario = "Inexistência de beneficiários na Competência";
-
-// The wait cursor while the application server is asked.
-struct TBusyCursor
-{
-    TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
-    TBusyCursor(const TBusyCursor&) = delete;
-    TBusyCursor& operator=(const TBusyCursor&) = delete;
-};
 
 QString digitsOf(const QString& text)
 {
@@ -237,24 +229,27 @@ void TfrmNovaCompetencia::btnOperadoraNuvemClick()
                               QStringLiteral("Registro ANS Não Informado"), KVMB::MB_ICONWARNING);
         return;
     }
-    TNuvemResultado r;
-    const QPointer<TfrmNovaCompetencia> self(this);   // events are handled while the server is asked
-    {
-        const TBusyCursor busy;
-        FbtnOperadoraNuvem->setEnabled(false);
-        if (dmdb) {
-            r = TNovaCompetenciaNuvem::BuscarEmSegundoPlano(dmdb->KVAPIClient(), registro.trimmed());
-        } else {
-            TKVAPIServerClient client;
-            SiteClientLoadServer(client);
-            SiteClientSetDefaultPort(client);
-            SiteClientPrepareRequest(QString(), client);
-            r = TNovaCompetenciaNuvem::BuscarEmSegundoPlano(client, registro.trimmed());
-        }
-        if (!self)
-            return;
-        FbtnOperadoraNuvem->setEnabled(true);
+    TKVAPIServerClient client;
+    if (dmdb) {
+        client = dmdb->KVAPIClient();
+    } else {
+        SiteClientLoadServer(client);
+        SiteClientSetDefaultPort(client);
+        SiteClientPrepareRequest(QString(), client);
     }
+    // The job asks the server with a copy of the client; the window waits for it.
+    auto resultado = std::make_shared<TNuvemResultado>();
+    TKVTarefa tarefa([client, registro = registro.trimmed(), resultado](TKVTarefa::TExecucao& execucao) mutable {
+        client.Cancel = &execucao.Cancelamento();
+        *resultado = TNovaCompetenciaNuvem::Buscar(client, registro);
+    });
+    TKVOpcoesEspera espera;
+    espera.Titulo = windowTitle();
+    const QPointer<TfrmNovaCompetencia> self(this);
+    const bool buscou = TKVEspera::Executar(tarefa, espera).Ok();
+    if (!self || !buscou)
+        return;
+    const TNuvemResultado& r = *resultado;
     switch (r.Tipo) {
     case TNuvemResultado::Firewall:
         TKVHttpClientUI::MessageBox(r.JSONErro);

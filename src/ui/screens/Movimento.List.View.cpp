@@ -7,6 +7,7 @@
 #include "Frm.MovimentoInclusaoRetificacao.h"
 #include "KV.Espera.h"
 #include "KV.FrmDBLocate.h"
+#include "KV.Tarefa.h"
 #include "KV.PaginaKeyset.h"
 #include "KV.System.Environment.h"
 #include "KV.System.Exceptions.h"
@@ -53,11 +54,27 @@ TMovimentoListView::TMovimentoListView(const QString& idTipoMovimento, QWidget* 
     campos.AddField(KVLista::Coluna("ID_BENEFICIARIO_TITULAR", "Código Beneficiário Titular", TKVFieldType::ftString, 14));
     campos.AddField(KVLista::Coluna("TEMERRO", "Status Validação", TKVFieldType::ftString, 8));
     FModelo->DefinirColunas(campos);
-    // The list's reads run off the window's thread with the busy cursor; a long one (a sort of a
-    // million movements) shows the progress window, whose cancel stops it.
-    FPagina->SetExecutor([this](const TKVPaginaKeyset::TLeituras& leituras) {
-        return KVEspera::Executar(windowTitle(), [&](TKVConnection& conexao) { leituras(&conexao); });
-    });
+    // The list's reads run off the window's thread while the user waits (the busy cursor; a long
+    // one, a sort of a million movements, shows the progress window, whose cancel stops it).
+    FPagina->LerEmTarefas(
+        this,
+        [this](TKVTarefa& tarefa) -> std::unique_ptr<QObject> {
+            TKVOpcoesEspera opcoes;
+            opcoes.Titulo = windowTitle();
+            opcoes.PerguntaCancelar = QStringLiteral("Deseja cancelar a operação?");
+            return std::make_unique<TKVEspera>(tarefa, opcoes);
+        },
+        [this](const TKVPaginaKeyset::TFim& fim) {
+            if (!fim.Cancelada && !fim.Erro.isEmpty())
+                KVWindows::MessageBox(fim.Erro, windowTitle(), KVMB::MB_ICONWARNING);
+            Mostrar();
+            emit Lida();
+        },
+        [this](int deslocamento) {
+            // A page placed after it was shown: the same row stays selected.
+            const QModelIndex atual = FGrade->currentIndex();
+            FLinhaPosicionada = (atual.isValid() ? atual.row() : 0) + deslocamento;
+        });
     FModelo->DefinirImagens(QStringLiteral("TEMERRO"),
                             {{QStringLiteral("N"), {KVLista::Padrao(QStyle::SP_DialogApplyButton), QStringLiteral("Sucesso")}},
                              {QStringLiteral("S"), {KVLista::Padrao(QStyle::SP_MessageBoxCritical), QStringLiteral("Erro")}},
@@ -141,8 +158,8 @@ void TMovimentoListView::CriarTela()
         linha->addWidget(b);
         connect(b, &QToolButton::clicked, this, comando);
     };
-    botao(FbtnAnterior, "btnAnterior", "KV_PRIOR16", "Página Anterior", [this] { Tentar([this] { FPagina->Anterior(); }); Mostrar(); });
-    botao(FbtnProxima, "btnProxima", "KV_NEXT16", "Próxima Página", [this] { Tentar([this] { FPagina->Proxima(); }); Mostrar(); });
+    botao(FbtnAnterior, "btnAnterior", "KV_PRIOR16", "Página Anterior", [this] { Tentar([this] { FPagina->Anterior(); }); });
+    botao(FbtnProxima, "btnProxima", "KV_NEXT16", "Próxima Página", [this] { Tentar([this] { FPagina->Proxima(); }); });
     layout->addWidget(rodape);
 
     connect(FGrade, &QTableView::doubleClicked, this, [this](const QModelIndex&) {
@@ -164,6 +181,7 @@ void TMovimentoListView::Tentar(F&& comando)
         const TKVCursorEspera cursor;
         comando();
     });
+    Mostrar();
 }
 
 void TMovimentoListView::Contar() { FQuantidade = TMovimentoDAL(FPar).GetQtdApontamentoPorMovimento(FTipo); }
@@ -174,20 +192,25 @@ void TMovimentoListView::Carregar()
     // The page shows one pair from its first read to the next load.
     FPar = TParTrabalho::DaSelecao();
     Contar();
-    FPagina->Abrir(TMovimentoBLL::GetConsultaMovimento(FPar, FTipo), FQuantidade);
+    FPagina->Abrir(TMovimentoBLL::GetConsultaMovimento(FPar, FTipo), FQuantidade,
+                   [this](const TKVPaginaKeyset::TFim&) { Selecionar(0); });
     Mostrar();
-    if (FModelo->rowCount() > 0)
-        Selecionar(0);
 }
+
+bool TMovimentoListView::Lendo() const { return FPagina->Lendo(); }
 
 void TMovimentoListView::Mostrar()
 {
     FlblQuantidade->setText(KVNumeric::Format(QStringLiteral("###,###,##0"), FQuantidade));
-    const TKVPaginate& p = FPagina->Paginacao();
-    FbtnAnterior->setVisible(p.HasPrevPage() || p.HasNextPage());
+    const TKVPaginaKeyset::TBotoes botoes = FPagina->Botoes();
+    FbtnAnterior->setVisible(botoes.Anterior || botoes.Proxima);
     FbtnProxima->setVisible(FbtnAnterior->isVisible());
-    FbtnAnterior->setEnabled(p.HasPrevPage());
-    FbtnProxima->setEnabled(p.HasNextPage());
+    FbtnAnterior->setEnabled(botoes.Anterior);
+    FbtnProxima->setEnabled(botoes.Proxima);
+    if (FLinhaPosicionada >= 0) {
+        Selecionar(std::min(FLinhaPosicionada, FModelo->rowCount() - 1));
+        FLinhaPosicionada = -1;
+    }
     AtualizarAcoes();
 }
 
@@ -222,11 +245,17 @@ void TMovimentoListView::Recarregar(int MovimentoID)
 {
     Tentar([&] {
         Contar();
-        FPagina->Recarregar(FQuantidade);
-        const int row = MovimentoID > 0 ? FPagina->IrParaRegistro(QStringLiteral("MovimentoID"), MovimentoID) : 0;
-        Selecionar(row >= 0 ? row : 0);
+        FPagina->Recarregar(FQuantidade, [this, MovimentoID](const TKVPaginaKeyset::TFim& fim) {
+            if (!fim.Ok() || MovimentoID <= 0) {
+                Selecionar(0);
+                return;
+            }
+            Tentar([this, MovimentoID] {
+                FPagina->IrParaRegistro(QStringLiteral("MovimentoID"), MovimentoID,
+                                        [this](int row, const TKVPaginaKeyset::TFim&) { Selecionar(row >= 0 ? row : 0); });
+            });
+        });
     });
-    Mostrar();
 }
 
 void TMovimentoListView::AbrirEdicao(bool editar)

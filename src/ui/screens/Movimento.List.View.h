@@ -32,8 +32,10 @@ public:
     explicit TMovimentoListView(const QString& idTipoMovimento, QWidget* parent = nullptr);
     ~TMovimentoListView() override;
 
-    // Counts and reads the list; throws EKVDatabaseError.
+    // Counts the list and starts reading it; throws EKVDatabaseError.
     void Carregar();
+    // A read of the list is under way (its rows, or the place of a page shown before it).
+    bool Lendo() const;
     // The entry forms and the deletion of a competence's movements by class name.
     static void Registrar();
 
@@ -53,6 +55,10 @@ public:
     void Excluir();
     void Localizar();
     void Validar();
+
+signals:
+    // A read of the list ended, and the page shows it.
+    void Lida();
 
 private:
     void CriarAcoes();
@@ -81,4 +87,6 @@ private:
     QLabel* FlblQuantidade = nullptr;
     QToolButton* FbtnAnterior = nullptr;
     QToolButton* FbtnProxima = nullptr;
+    // The row to select once a page placed after it was shown is shown again.
+    int FLinhaPosicionada = -1;
 };

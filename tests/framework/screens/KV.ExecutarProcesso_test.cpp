@@ -2,7 +2,8 @@
 
 #include "KV.ExecutarProcesso.h"
 #include "KV.FrmProgress.h"
-#include "KV.WorkerTask.h"
+#include "KV.System.Exceptions.h"
+#include "KV.Tarefa.h"
 #include "KVProcessoDemo.h"
 #include "KVScreenTestSupport.h"
 
@@ -209,15 +210,15 @@ TEST(ExecutarTarefa, WorkerJobOkCancelledAndFailed)
 {
     TMessageRecorder caixas(KVMB::IDYES);
     {
-        TKVWorkerTask tarefa([](const std::atomic_bool&) { return TKVWorkerTask::TResult{true, {}}; });
+        TKVTarefa tarefa([](TKVTarefa::TExecucao&) {});
         EXPECT_TRUE(KVExecutarTarefa(tarefa, {}).Ok());
     }
     {
         // The job waits for the cancel, which the user gives through the window.
-        TKVWorkerTask tarefa([](const std::atomic_bool& cancelado) {
-            while (!cancelado)
+        TKVTarefa tarefa([](TKVTarefa::TExecucao& e) {
+            while (!e.Cancelada())
                 std::this_thread::yield();
-            return TKVWorkerTask::TResult{false, QStringLiteral("interrompido")};
+            e.PararSeCancelada();
         });
         QTimer::singleShot(0, qApp, [] {
             for (QWidget* w : QApplication::topLevelWidgets())
@@ -228,9 +229,7 @@ TEST(ExecutarTarefa, WorkerJobOkCancelledAndFailed)
     }
     caixas.requests.clear();
     {
-        TKVWorkerTask tarefa([](const std::atomic_bool&) {
-            return TKVWorkerTask::TResult{false, QStringLiteral("O arquivo não segue o esquema.")};
-        });
+        TKVTarefa tarefa([](TKVTarefa::TExecucao&) { throw EKVException(QStringLiteral("O arquivo não segue o esquema.")); });
         const TKVExecucao r = KVExecutarTarefa(tarefa, {});
         EXPECT_TRUE(r.Erro());
         ASSERT_EQ(caixas.requests.size(), 1);

@@ -211,37 +211,6 @@ TEST(FrmProgress, TheWindowIsFreedAfterTheRun)
     EXPECT_FALSE(TKVProcessRun::IsActive());
 }
 
-TEST(FrmProgress, WorkerJobRunsUnderTheMarquee)
-{
-    auto* window = new TKVFrmProgress;
-    window->SetShowAnimateImage(true);
-    window->SetShowProgress(false);
-    TKVWorkerTask task([](const std::atomic_bool&) { return TKVWorkerTask::TResult{true, QStringLiteral("válido")}; });
-    TKVProgressRun run(window);
-    const TKVWorkerTask::TResult result = TKVFrmProgress::WaitForWorker(*window, task);
-    EXPECT_TRUE(result.ok);
-    EXPECT_EQ(result.message, QStringLiteral("válido"));
-}
-
-TEST(FrmProgress, CancellingTheWorkerStopsIt)
-{
-    kvtest::TMessageRecorder boxes(KVMB::IDYES);
-    auto* window = new TKVFrmProgress;
-    window->SetShowAnimateImage(true);
-    window->SetShowProgress(false);
-    TKVWorkerTask task([](const std::atomic_bool& canceled) {
-        while (!canceled)
-            std::this_thread::yield();
-        return TKVWorkerTask::TResult{false, QStringLiteral("interrompido")};
-    });
-    TKVProgressRun run(window);
-    QTimer::singleShot(0, window, [window] { window->btnCancel()->click(); });
-    const TKVWorkerTask::TResult result = TKVFrmProgress::WaitForWorker(*window, task);
-    EXPECT_FALSE(result.ok);
-    EXPECT_TRUE(task.Canceled());
-    EXPECT_EQ(result.message, QStringLiteral("interrompido"));
-}
-
 TEST(FrmProgress, EscDoesNotCloseTheWindow)
 {
     auto* window = new TKVFrmProgress;

@@ -50,6 +50,13 @@ TEST_F(RouterTest, ShowModalReturnsTheDialogsResult)
 {
     EXPECT_EQ(TKVViewRouter::New()->ShowModal(QStringLiteral("TfrmTesteOk")), QDialog::Accepted);
     EXPECT_EQ(TKVViewRouter::New()->ShowModal(QStringLiteral("TfrmTesteSemBorda")), QDialog::Rejected);
+    // A page is never run modally.
+    try {
+        TKVViewRouter::New()->ShowModal(QStringLiteral("TPaginaTeste"));
+        ADD_FAILURE() << "a page ran modally";
+    } catch (const EKVException& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("A View \"TPaginaTeste\" não é uma janela de diálogo."));
+    }
 }
 
 TEST_F(RouterTest, ShowDockedEmbedsBorderlessInTheContainer)

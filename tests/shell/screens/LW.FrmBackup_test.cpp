@@ -1,4 +1,5 @@
 #include "KV.Backup.h"
+#include "KV.System.Exceptions.h"
 #include "KV.Data.h"
 #include "KV.IO.Seguro.h"
 #include "KV.FrmSendMail.h"
@@ -97,14 +98,14 @@ TEST(LWFrmAssistente, TheWorkRunsOnAWorkerWhileTheWindowRefusesToCloseAndCancelA
         EXPECT_TRUE(w.isVisible()) << "Cancelar asks the work to stop; the window waits for it";
         verificado = true;
     });
-    const TKVWorkerTask::TResult r = w.ExecutarTrabalho([&](const std::atomic_bool& cancel) {
+    const TKVTarefa::TFim r = w.ExecutarTrabalho([&](TKVTarefa::TExecucao& e) {
         comecou = true;
-        while (!cancel)
+        while (!e.Cancelada())
             std::this_thread::yield();
-        return TKVWorkerTask::TResult{false, "parou"};
+        throw EKVException(QStringLiteral("parou"));
     });
     EXPECT_TRUE(verificado);
-    EXPECT_EQ(r.message, "parou");
+    EXPECT_EQ(r.Erro, "parou");
     EXPECT_FALSE(w.EmExecucao());
     EXPECT_TRUE(w.btnVoltar()->isEnabled());
     EXPECT_TRUE(w.btnConcluir()->isEnabled());

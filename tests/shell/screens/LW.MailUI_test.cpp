@@ -160,7 +160,7 @@ TEST(MailUITest, CancelEndsASendThatHangs)
                 progress->btnCancel()->click();
             }
     });
-    const TKVWorkerTask::TResult result = TLWMailUI::EnviarEmSegundoPlano(client, message);
+    const TLWMailUI::TEnvio result = TLWMailUI::EnviarEmSegundoPlano(client, message);
     EXPECT_TRUE(progressShown);
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.message, TKVClientSmtp::MensagemCancelado());
@@ -245,13 +245,13 @@ TEST_F(MailUI, SendWithTheAccountOfTheOptions)
     message.Subject = QStringLiteral("Relatório");
 
     SetAccount(server.Port(), QString());
-    const TKVWorkerTask::TResult refused = TLWMailUI::EnviarComConta(message);
+    const TLWMailUI::TEnvio refused = TLWMailUI::EnviarComConta(message);
     EXPECT_FALSE(refused.ok);
     EXPECT_EQ(refused.message, QStringLiteral("O Servidor SMTP não está configurado."));
     EXPECT_EQ(server.Connections(), 0);
 
     SetAccount(server.Port(), QStringLiteral("s3nha"));
-    const TKVWorkerTask::TResult sent = TLWMailUI::EnviarComConta(message);
+    const TLWMailUI::TEnvio sent = TLWMailUI::EnviarComConta(message);
     EXPECT_TRUE(sent.ok) << sent.message.toStdString();
     ASSERT_TRUE(server.WaitForSessions(1));
     EXPECT_EQ(server.Sessions().at(0).rcpt, QStringList{"cliente@exemplo.com.br"});

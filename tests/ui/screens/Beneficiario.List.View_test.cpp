@@ -16,6 +16,7 @@
 #include "KV.Data.h"
 #include "KV.DateEdit.h"
 #include "KV.Espera.h"
+#include "KV.Tarefa.h"
 #include "KV.FrmProgress.h"
 #include "KV.PaginaKeyset.h"
 #include "KVListaTestSupport.h"
@@ -50,7 +51,7 @@ protected:
     {
         auto page = std::make_unique<TBeneficiarioListView>(origem);
         page->Carregar();
-        EXPECT_TRUE(page->EsperarContagem());
+        EXPECT_TRUE(kvlista::EsperarContagem(*page));
         return page;
     }
 
@@ -81,14 +82,17 @@ TEST_F(BeneficiarioListViewTest, PagesOfTwoThousandFiveHundredRows)
     EXPECT_EQ(page->lblNavegador()->text(), QStringLiteral("1 de 1000"));
     EXPECT_TRUE(page->lblAviso()->text().contains(QStringLiteral("no sistema de Gestão da Operadora")));
     page->btnUltima()->click();
+    ASSERT_TRUE(kvlista::EsperarLeitura(*page));
     EXPECT_EQ(page->lblPagina()->text(), QStringLiteral("Página 3 de 3"));
     EXPECT_EQ(page->Modelo()->rowCount(), 500);
     EXPECT_EQ(page->Modelo()->Valor(0, QStringLiteral("NOME")).toString(), QStringLiteral("NOME 02001"));
     EXPECT_EQ(Botoes(*page), (QList<bool>{true, true, false, false}));
     page->btnAnterior()->click();
+    ASSERT_TRUE(kvlista::EsperarLeitura(*page));
     EXPECT_EQ(page->lblPagina()->text(), QStringLiteral("Página 2 de 3"));
     EXPECT_EQ(Botoes(*page), (QList<bool>{true, true, true, true}));
     page->btnPrimeira()->click();
+    ASSERT_TRUE(kvlista::EsperarLeitura(*page));
     EXPECT_EQ(page->Modelo()->Valor(999, QStringLiteral("NOME")).toString(), QStringLiteral("NOME 01000"));
     // The grid: the situation as a picture, the CPF masked.
     const QModelIndex cpf = page->Modelo()->index(0, page->Modelo()->Coluna(QStringLiteral("CPF")));
@@ -115,7 +119,7 @@ TEST_F(BeneficiarioListViewTest, EmptyRegisterAndActionsEnabledByRows)
 
     kvlista::Preencher(QStringLiteral("Beneficiario"), 3, kOperadora);
     page->Carregar();
-    page->EsperarContagem();
+    kvlista::EsperarContagem(*page);
     EXPECT_EQ(habilitadas(*page),
               (QStringList{"alNovo", "alEditar", "alExcluir", "alImportar", "alExportar", "alLocalizar", "alImprimir",
                            "alValidarBeneficiario", "alDivergenciaCampos", "alDivergenciaSituacao"}));
@@ -204,7 +208,7 @@ TEST_F(BeneficiarioListViewTest, FilterThroughThePopUp)
             filtro->btnAplicar()->click();
         });
         page->btnFiltro()->click();
-        page->EsperarContagem();
+        kvlista::EsperarContagem(*page);
         EXPECT_EQ(page->QuantidadeFiltro(), c.linhas);
         EXPECT_EQ(page->Modelo()->rowCount(), c.linhas);
         EXPECT_EQ(page->lblContadores()->text(),
@@ -237,7 +241,7 @@ TEST_F(BeneficiarioListViewTest, FilterThroughThePopUp)
         filtro->btnAplicar()->click();
     });
     page->btnFiltro()->click();
-    page->EsperarContagem();
+    kvlista::EsperarContagem(*page);
     EXPECT_EQ(page->QuantidadeFiltro(), 1202);
     EXPECT_EQ(page->lblPagina()->text(), QStringLiteral("Página 1 de 2"));
 }
@@ -267,9 +271,12 @@ TEST_F(BeneficiarioListViewTest, LocateFindsRowsOnOtherPages)
             dlg->findChild<QRadioButton*>(QString::fromLatin1(c.opcao))->click();
             dlg->edtConteudo()->setCursorPosition(0);
             QTest::keyClicks(dlg->edtConteudo(), QString::fromLatin1(c.texto));
-            dlg->btnOK()->click();
+            EXPECT_TRUE(kvlista::ConfirmarLocalizacao(*dlg));
         });
         page->Acao(TBeneficiarioListView::TAcao::Localizar)->trigger();
+        // The found row at once; its page once counted, the row still selected.
+        EXPECT_EQ(Nome(*page), QString::fromLatin1(c.nome));
+        ASSERT_TRUE(kvlista::EsperarLeitura(*page));
         EXPECT_EQ(Nome(*page), QString::fromLatin1(c.nome));
         EXPECT_EQ(page->lblPagina()->text(), QStringLiteral("Página %1 de 3").arg(c.pagina));
     }
@@ -278,9 +285,9 @@ TEST_F(BeneficiarioListViewTest, LocateFindsRowsOnOtherPages)
     QStringList visivel;
     kvtest::WhenModal([&](QWidget* w) {
         auto* dlg = qobject_cast<TfrmLocalizaBeneficiario*>(w);
-        dlg->btnOK()->click();
+        EXPECT_FALSE(kvlista::ConfirmarLocalizacao(*dlg));
         dlg->edtConteudo()->setText(QStringLiteral("Zeca"));
-        dlg->btnOK()->click();
+        EXPECT_FALSE(kvlista::ConfirmarLocalizacao(*dlg));
         visivel << (dlg->isVisible() ? QStringLiteral("aberto") : QStringLiteral("fechado"));
         dlg->btnCancel()->click();
     });
@@ -305,11 +312,12 @@ TEST_F(BeneficiarioListViewTest, TheInstalledLocateSearchesTheGridItIsGiven)
         ASSERT_NE(dlg, nullptr);
         dlg->rbNome()->click();
         QTest::keyClicks(dlg->edtConteudo(), QStringLiteral("nome 02345"));
-        dlg->btnOK()->click();
+        EXPECT_TRUE(kvlista::ConfirmarLocalizacao(*dlg));
     });
     const bool achou = localizacao->Localizar(page.get(), page->Grade());
     TKVClassRegistry::Instalar<ILocalizacaoBeneficiario>(nullptr);
     kvtest::FlushDeletes();
+    ASSERT_TRUE(kvlista::EsperarLeitura(*page));
     // The grid stands on the match, read from the page it lies on.
     EXPECT_TRUE(achou);
     EXPECT_EQ(Nome(*page), QStringLiteral("NOME 02345"));
@@ -323,6 +331,7 @@ TEST_F(BeneficiarioListViewTest, DeletingARowTakesItsCritiquesAndStaysOnThePage)
     Exec(QStringLiteral("insert into BeneficiarioErro (BeneficiarioErroID, BeneficiarioID, ErroID) values (2, 1201, '1001')"));
     auto page = Abrir();
     page->ProximaPagina();
+    ASSERT_TRUE(kvlista::EsperarLeitura(*page));
     const int row = page->Modelo()->IndexOf(QStringLiteral("BENEFICIARIOID"), 1200);
     page->Grade()->setCurrentIndex(page->Modelo()->index(row, 0));
     kvtest::TMessageRecorder boxes(KVMB::IDNO);
@@ -330,6 +339,7 @@ TEST_F(BeneficiarioListViewTest, DeletingARowTakesItsCritiquesAndStaysOnThePage)
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Beneficiario")).toInt(), 1500);
     boxes.Queue({KVMB::IDYES});
     page->Excluir();
+    ASSERT_TRUE(kvlista::EsperarLeitura(*page));
     ASSERT_EQ(boxes.requests.size(), 2);
     EXPECT_EQ(boxes.requests.at(1).text, QStringLiteral("Deseja excluir o beneficiário:\r\n\r\nCódigo Beneficiário: B1200\r\n"
                                                          "Nome: NOME 01200\r\nCPF: 000.000.012-00"));
@@ -348,9 +358,10 @@ TEST_F(BeneficiarioListViewTest, PrintGetsTheWholeFilteredListAndAnEditorsRowIsS
     TBeneficiarioFiltroDTO filtro;
     filtro.Nome = QStringLiteral("nome 01");
     page->AplicarFiltro(filtro);
-    page->EsperarContagem();
+    kvlista::EsperarContagem(*page);
     ASSERT_EQ(page->QuantidadeFiltro(), 1000);
     page->PrimeiraPagina();
+    ASSERT_TRUE(kvlista::EsperarLeitura(*page));
     TRptFonteDados fonte;
     kvtest::WhenModal([&fonte](QWidget* w) {
         auto* dialogo = qobject_cast<TFrmRelBeneficiario*>(w);
@@ -380,7 +391,7 @@ TEST_F(BeneficiarioListViewTest, PrintGetsTheWholeFilteredListAndAnEditorsRowIsS
         editor->btnOK()->click();
     });
     page->Acao(TBeneficiarioListView::TAcao::Novo)->trigger();
-    page->EsperarContagem();
+    kvlista::EsperarContagem(*page);
     kvtest::FlushDeletes();
     EXPECT_EQ(editado, 0);
     EXPECT_EQ(Nome(*page), QStringLiteral("NOME 01999 NOVO"));
@@ -419,6 +430,7 @@ TEST_F(BeneficiarioListViewTest, RowChecksTellACleanRow)
     });
     page->DivergenciaSituacao();
     kvtest::FlushDeletes();
+    ASSERT_TRUE(kvlista::EsperarLeitura(*page));
     EXPECT_EQ(lista, QStringLiteral("1:0"));
     EXPECT_EQ(boxes.requests.size(), 1);
     EXPECT_EQ(page->Modelo()->rowCount(), 1);
@@ -443,6 +455,7 @@ TEST_F(BeneficiarioListViewTest, ValidatingARowStoresItsCritiquesAndShowsThem)
     });
     page->ValidarBeneficiario();
     kvtest::FlushDeletes();
+    ASSERT_TRUE(kvlista::EsperarLeitura(*page));
     const int gravadas = Scalar(QStringLiteral("select count(*) from BeneficiarioErro where BeneficiarioID = 1")).toInt();
     EXPECT_GT(gravadas, 0);
     EXPECT_EQ(beneficiario, 1);
@@ -457,6 +470,7 @@ TEST_F(BeneficiarioListViewTest, FirstRowsComeBeforeTheCount)
     TBeneficiarioListView page(obOPS);
     page.Carregar();
     // The page, before anything was counted.
+    ASSERT_TRUE(kvlista::EsperarLeitura(page));
     EXPECT_EQ(page.Modelo()->rowCount(), 1000);
     EXPECT_TRUE(page.ContagemPendente());
     EXPECT_EQ(page.lblPagina()->text(), QStringLiteral("Página 1 de …"));
@@ -464,6 +478,7 @@ TEST_F(BeneficiarioListViewTest, FirstRowsComeBeforeTheCount)
     EXPECT_EQ(Botoes(page), (QList<bool>{false, false, true, true}));
     // The last page is known by the count: it waits for it.
     page.UltimaPagina();
+    ASSERT_TRUE(kvlista::EsperarContagem(page));
     EXPECT_FALSE(page.ContagemPendente());
     EXPECT_EQ(page.lblPagina()->text(), QStringLiteral("Página 3 de 3"));
     EXPECT_EQ(page.lblContadores()->text(), QStringLiteral("Registros Filtrados 2.500 de um Total de 2.500"));
@@ -474,7 +489,7 @@ TEST_F(BeneficiarioListViewTest, FirstRowsComeBeforeTheCount)
     TBeneficiarioFiltroDTO filtro;
     filtro.Nome = QStringLiteral("nome 02");
     page.AplicarFiltro(filtro);
-    EXPECT_TRUE(page.EsperarContagem());
+    EXPECT_TRUE(kvlista::EsperarContagem(page));
     EXPECT_EQ(page.lblContadores()->text(), QStringLiteral("Registros Filtrados 501 de um Total de 2.500"));
     EXPECT_EQ(page.lblPagina()->text(), QStringLiteral("Página 1 de 1"));
     EXPECT_EQ(page.Modelo()->rowCount(), 501);
@@ -484,7 +499,7 @@ TEST_F(BeneficiarioListViewTest, AFilterSortedCountsItsRowsOnTheWayAndAReloadCou
 {
     kvlista::Preencher(QStringLiteral("Beneficiario"), 2500, kOperadora);
     auto page = Abrir();
-    page->EsperarContagem();
+    kvlista::EsperarContagem(*page);
     ASSERT_EQ(page->lblContadores()->text(), QStringLiteral("Registros Filtrados 2.500 de um Total de 2.500"));
     // The sort answers alone: the filter's rows come counted, and the register's total stands.
     TKVLeitorKeyset::DefinirEscolha(TKVLeitorKeyset::TEscolha::SoOrdenar);
@@ -495,18 +510,20 @@ TEST_F(BeneficiarioListViewTest, AFilterSortedCountsItsRowsOnTheWayAndAReloadCou
     TBeneficiarioFiltroDTO filtro;
     filtro.Nome = QStringLiteral("nome 0");
     page->AplicarFiltro(filtro);
+    ASSERT_TRUE(kvlista::EsperarLeitura(*page));
     EXPECT_FALSE(page->ContagemPendente());
     EXPECT_EQ(page->lblContadores()->text(), QStringLiteral("Registros Filtrados 2.500 de um Total de 2.500"));
     EXPECT_EQ(page->lblPagina()->text(), QStringLiteral("Página 1 de 3"));
     filtro.Nome = QStringLiteral("nome 01");
     page->AplicarFiltro(filtro);
+    ASSERT_TRUE(kvlista::EsperarLeitura(*page));
     EXPECT_FALSE(page->ContagemPendente());
     EXPECT_EQ(page->lblContadores()->text(), QStringLiteral("Registros Filtrados 1.000 de um Total de 2.500"));
     EXPECT_EQ(page->lblPagina()->text(), QStringLiteral("Página 1 de 1"));
     // Rows added elsewhere: a reload counts the register again.
     kvlista::Preencher(QStringLiteral("Beneficiario"), 10, kOperadora, 9000);
     page->Carregar();
-    EXPECT_TRUE(page->EsperarContagem());
+    EXPECT_TRUE(kvlista::EsperarContagem(*page));
     EXPECT_EQ(page->lblContadores()->text(), QStringLiteral("Registros Filtrados 1.000 de um Total de 2.510"));
 }
 
@@ -517,11 +534,11 @@ TEST_F(BeneficiarioListViewTest, AFilterCancelledInTheProgressWindowLeavesTheLis
     TBeneficiarioFiltroDTO filtro;
     filtro.Nome = QStringLiteral("nome 01");
     page->AplicarFiltro(filtro);
-    ASSERT_TRUE(page->EsperarContagem());
+    ASSERT_TRUE(kvlista::EsperarContagem(*page));
     const QString contadores = page->lblContadores()->text();
     ASSERT_EQ(contadores, QStringLiteral("Registros Filtrados 501 de um Total de 1.500"));
     // The window shows at once, and the user cancels the next filter there.
-    KVEspera::SetAtrasoJanela(0);
+    TKVEspera::SetAtrasoJanela(0);
     kvtest::TMessageRecorder respostas(KVMB::IDYES);
     QTimer cancelar;
     QObject::connect(&cancelar, &QTimer::timeout, [&] {
@@ -535,7 +552,8 @@ TEST_F(BeneficiarioListViewTest, AFilterCancelledInTheProgressWindowLeavesTheLis
     TBeneficiarioFiltroDTO outro;
     outro.Nome = QStringLiteral("nome 00");
     page->AplicarFiltro(outro);
-    KVEspera::SetAtrasoJanela(2000);
+    ASSERT_TRUE(kvlista::EsperarContagem(*page));
+    TKVEspera::SetAtrasoJanela(2000);
     ASSERT_EQ(respostas.requests.size(), 2);   // the question and the notice of the cancel
     EXPECT_EQ(page->Filtro().Nome, QStringLiteral("nome 01"));
     EXPECT_FALSE(page->ContagemPendente());
@@ -568,8 +586,9 @@ TEST_F(BeneficiarioListViewTest, NamesInTheOrderOfABrazilianReader)
         page->Grade()->setCurrentIndex(page->Modelo()->index(page->Modelo()->rowCount() - 1, 0));
         TfrmLocalizaBeneficiario dlg(page->Grade(), page.get());
         dlg.edtConteudo()->setText(QString::fromUtf8(c.texto));
-        ASSERT_TRUE(dlg.Localizar());
+        ASSERT_TRUE(kvlista::Localizar(dlg));
         EXPECT_EQ(Nome(*page), QString::fromUtf8(c.nome));
+        ASSERT_TRUE(kvlista::EsperarLeitura(*page));
     }
 }
 
@@ -590,22 +609,25 @@ TEST_F(BeneficiarioListViewTest, ThePagerButtonsStayWhereTheyAreWhateverThePageN
         return x;
     };
     page.Carregar();
-    ASSERT_TRUE(page.EsperarContagem());
+    ASSERT_TRUE(kvlista::EsperarContagem(page));
     ASSERT_EQ(page.lblPagina()->text(), QStringLiteral("Página 1 de 1"));
     const QList<int> vazia = posicoes();
 
     kvlista::Preencher(QStringLiteral("Beneficiario"), 1000, kOperadora);
     page.Carregar();
+    ASSERT_TRUE(kvlista::EsperarLeitura(page));
     ASSERT_EQ(page.lblPagina()->text(), QStringLiteral("Página 1 de …"));
     EXPECT_EQ(posicoes(), vazia);
-    ASSERT_TRUE(page.EsperarContagem());
+    ASSERT_TRUE(kvlista::EsperarContagem(page));
     ASSERT_EQ(page.lblPagina()->text(), QStringLiteral("Página 1 de 1000"));
     EXPECT_EQ(posicoes(), vazia);
     page.btnUltima()->click();
+    ASSERT_TRUE(kvlista::EsperarLeitura(page));
     ASSERT_EQ(page.lblPagina()->text(), QStringLiteral("Página 1000 de 1000"));
     EXPECT_EQ(page.Modelo()->Valor(0, QStringLiteral("NOME")).toString(), QStringLiteral("NOME 01000"));
     EXPECT_EQ(posicoes(), vazia);
     page.btnAnterior()->click();
+    ASSERT_TRUE(kvlista::EsperarLeitura(page));
     ASSERT_EQ(page.lblPagina()->text(), QStringLiteral("Página 999 de 1000"));
     EXPECT_EQ(posicoes(), vazia);
 }

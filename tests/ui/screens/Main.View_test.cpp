@@ -8,6 +8,7 @@
 #include "KV.Data.h"
 #include "KV.Windows.Application.h"
 #include "KV.Windows.h"
+#include "KVListaTestSupport.h"
 #include "KVTestDatabase.h"
 #include "LW.Competencia.h"
 #include "LW.FrmPaginaAviso.h"
@@ -165,7 +166,7 @@ TEST_F(MainViewTest, BeneficiaryPagesAndTheRegisterDelete)
     // The page shows its rows first and counts in the background: its counts once they arrived.
     auto contadores = [&view] {
         auto* pagina = qobject_cast<TBeneficiarioListView*>(view.PaginaAtual());
-        if (!pagina || !pagina->EsperarContagem())
+        if (!pagina || !kvlista::EsperarContagem(*pagina))
             return QString();
         return pagina->lblContadores()->text();
     };

@@ -9,6 +9,7 @@
 #include "KV.Windows.AlertList.h"
 #include "EdicaoTestSupport.h"
 #include "KVScreenTestSupport.h"
+#include "KVListaTestSupport.h"
 #include "KVWorkingDatabaseTest.h"
 
 #include <QAction>
@@ -171,6 +172,7 @@ TEST_F(MovimentoTelasTest, PageListsCountsAndDeletesWithCritiques)
     Critica(3, 3);
     TMovimentoListView page(QStringLiteral("4"));
     page.Carregar();
+    ASSERT_TRUE(kvlista::EsperarLeitura(page));
     EXPECT_EQ(page.Quantidade(), 2);
     EXPECT_EQ(page.lblQuantidade()->text(), QStringLiteral("2"));
     ASSERT_EQ(page.Modelo()->rowCount(), 2);
@@ -179,6 +181,7 @@ TEST_F(MovimentoTelasTest, PageListsCountsAndDeletesWithCritiques)
     EXPECT_EQ(page.Modelo()->Valor(1, QStringLiteral("NOME")).toString(), QString());
     page.Selecionar(0);
     page.Acao(TMovimentoListView::TAcao::Excluir)->trigger();
+    ASSERT_TRUE(kvlista::EsperarLeitura(page));
     ASSERT_FALSE(mensagens.requests.isEmpty());
     EXPECT_EQ(mensagens.requests.last().caption, QStringLiteral("Atenção"));
     EXPECT_TRUE(mensagens.requests.last().text.startsWith(QStringLiteral("Deseja excluir :")));
@@ -186,6 +189,7 @@ TEST_F(MovimentoTelasTest, PageListsCountsAndDeletesWithCritiques)
     EXPECT_EQ(Column(QStringLiteral("select MovimentoID from MovimentoErro order by 1")), (QVariantList{2, 3}));
     EXPECT_EQ(page.Quantidade(), 1);
     page.Acao(TMovimentoListView::TAcao::Excluir)->trigger();
+    ASSERT_TRUE(kvlista::EsperarLeitura(page));
     EXPECT_EQ(page.Modelo()->rowCount(), 0);
     using A = TMovimentoListView::TAcao;
     for (const A a : {A::Editar, A::Excluir, A::Localizar, A::Validar})
@@ -214,8 +218,10 @@ TEST_F(MovimentoTelasTest, NextGoesOnToTheLastRowAndTheCounterIsRecounted)
     TRespostaAlertas alertas;
     TMovimentoListView page(QStringLiteral("1"));
     page.Carregar();
+    ASSERT_TRUE(kvlista::EsperarLeitura(page));
     page.Selecionar(0);
     page.Editar();
+    ASSERT_TRUE(kvlista::EsperarLeitura(page));
     kvtest::FlushDeletes();
     EXPECT_EQ(abertas, (QList<int>{1, 2, 3}));
     EXPECT_EQ(comProximo, (QList<bool>{true, true, true}));
@@ -267,6 +273,7 @@ TEST_F(MovimentoTelasTest, ThePageOpensTheFormOfItsKind)
     InsertMovimento(4, QStringLiteral("2"), {{"NOME", "BIA"}});
     TMovimentoListView page(QStringLiteral("2"));
     page.Carregar();
+    ASSERT_TRUE(kvlista::EsperarLeitura(page));
     EXPECT_TRUE(page.Acao(TMovimentoListView::TAcao::Novo)->isEnabled());
     QStringList vistos;
     std::function<void(QWidget*)> proximo = [&](QWidget* w) {
@@ -282,6 +289,7 @@ TEST_F(MovimentoTelasTest, ThePageOpensTheFormOfItsKind)
     TRespostaAlertas alertas;
     page.Selecionar(0);
     page.Editar();
+    ASSERT_TRUE(kvlista::EsperarLeitura(page));
     kvtest::FlushDeletes();
     EXPECT_EQ(vistos, (QStringList{QStringLiteral("Retificação:ANA"), QStringLiteral("Retificação:BIA")}));
     EXPECT_EQ(page.MovimentoIDAtual(), 4);
@@ -300,12 +308,14 @@ TEST_F(MovimentoTelasTest, EachKindsPageOpensItsOwnFormForANewMovement)
         SCOPED_TRACE(tipo);
         TMovimentoListView page(QString::fromLatin1(tipo));
         page.Carregar();
+        ASSERT_TRUE(kvlista::EsperarLeitura(page));
         kvtest::WhenModal([&vistos](QWidget* w) {
             ASSERT_NE(w, nullptr);
             vistos << QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(':') + w->windowTitle();
             qobject_cast<QDialog*>(w)->reject();
         });
         page.Acao(TMovimentoListView::TAcao::Novo)->trigger();
+        ASSERT_TRUE(kvlista::EsperarLeitura(page));
         kvtest::FlushDeletes();
         EXPECT_EQ(page.Quantidade(), 0);
     }
@@ -335,6 +345,7 @@ TEST_F(MovimentoTelasTest, ExcluirDeletesEverySelectedRowAfterOneQuestion)
     page.resize(1000, 600);
     page.show();
     page.Carregar();
+    ASSERT_TRUE(kvlista::EsperarLeitura(page));
     ClicarLinha(page, 0);
     ClicarLinha(page, 2, Qt::ControlModifier);
     ClicarLinha(page, 3, Qt::ControlModifier);
@@ -342,12 +353,14 @@ TEST_F(MovimentoTelasTest, ExcluirDeletesEverySelectedRowAfterOneQuestion)
     // "Não" deletes nothing.
     mensagens.Queue({KVMB::IDNO});
     page.Acao(TMovimentoListView::TAcao::Excluir)->trigger();
+    ASSERT_TRUE(kvlista::EsperarLeitura(page));
     ASSERT_EQ(mensagens.requests.size(), 1);
     EXPECT_EQ(mensagens.requests.last().text, QStringLiteral("Deseja excluir os 3 movimentos selecionados?"));
     EXPECT_EQ(mensagens.requests.last().caption, QStringLiteral("Atenção"));
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Movimento")).toInt(), 5);
 
     page.Acao(TMovimentoListView::TAcao::Excluir)->trigger();
+    ASSERT_TRUE(kvlista::EsperarLeitura(page));
     ASSERT_EQ(mensagens.requests.size(), 2);
     EXPECT_EQ(mensagens.requests.last().text, QStringLiteral("Deseja excluir os 3 movimentos selecionados?"));
     EXPECT_EQ(Column(QStringLiteral("select MovimentoID from Movimento order by 1")), (QVariantList{2, 5}));
@@ -369,10 +382,12 @@ TEST_F(MovimentoTelasTest, ARefusedDeleteOfSeveralRowsLeavesThemAll)
     page.resize(1000, 600);
     page.show();
     page.Carregar();
+    ASSERT_TRUE(kvlista::EsperarLeitura(page));
     ClicarLinha(page, 0);
     ClicarLinha(page, 2, Qt::ShiftModifier);
     ASSERT_EQ(page.LinhasSelecionadas(), (QList<int>{0, 1, 2}));
     page.Acao(TMovimentoListView::TAcao::Excluir)->trigger();
+    ASSERT_TRUE(kvlista::EsperarLeitura(page));
     ASSERT_EQ(mensagens.requests.size(), 2);
     EXPECT_EQ(mensagens.requests.first().text, QStringLiteral("Deseja excluir os 3 movimentos selecionados?"));
     // The engine's refusal is shown, and nothing is half-deleted.
@@ -401,6 +416,7 @@ TEST_F(MovimentoTelasTest, KindsThreeToFiveShowTheCopysDataAndNameTheCcoOnDelete
         page.resize(1000, 600);
         page.show();
         page.Carregar();
+        ASSERT_TRUE(kvlista::EsperarLeitura(page));
         ASSERT_EQ(page.Modelo()->rowCount(), 2);
         const auto celula = [&](int row, const char* campo) {
             return page.Modelo()->index(row, page.Modelo()->Coluna(QString::fromLatin1(campo))).data().toString();
@@ -416,14 +432,17 @@ TEST_F(MovimentoTelasTest, KindsThreeToFiveShowTheCopysDataAndNameTheCcoOnDelete
         mensagens.Queue({KVMB::IDNO, KVMB::IDNO});
         ClicarLinha(page, 0);
         page.Acao(TMovimentoListView::TAcao::Excluir)->trigger();
+        ASSERT_TRUE(kvlista::EsperarLeitura(page));
         EXPECT_EQ(mensagens.requests.last().text, QStringLiteral("Deseja excluir :") + nl + QStringLiteral("CCO: 000000000001")
                                                       + nl + QStringLiteral("Código Beneficiário: B-1") + nl
                                                       + QStringLiteral("Nome:ANA ANS") + nl + QStringLiteral("CPF: 123.456.789-09"));
         ClicarLinha(page, 1);
         page.Acao(TMovimentoListView::TAcao::Excluir)->trigger();
+        ASSERT_TRUE(kvlista::EsperarLeitura(page));
         EXPECT_EQ(mensagens.requests.last().text, QStringLiteral("Deseja excluir :") + nl + QStringLiteral("CCO: 000000000002"));
         ClicarLinha(page, 1);
         page.Acao(TMovimentoListView::TAcao::Excluir)->trigger();
+        ASSERT_TRUE(kvlista::EsperarLeitura(page));
         EXPECT_EQ(Column(QStringLiteral("select MovimentoID from Movimento")), (QVariantList{comCopia}));
         // The next page read shows the copy's data again.
         EXPECT_EQ(celula(0, "NOME"), QStringLiteral("ANA ANS"));

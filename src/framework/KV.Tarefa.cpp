@@ -1,0 +1,291 @@
+#include "KV.Tarefa.h"
+
+#include "KV.System.Exceptions.h"
+
+#include <QPointer>
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <thread>
+
+struct TKVTarefa::TExecucao::TEstado
+{
+    std::atomic_bool Cancelada{false};
+    std::atomic_bool Iniciada{false};
+    std::atomic_bool Terminada{false};
+    std::atomic_bool Anexo{false};
+    std::atomic<qint64> Feito{0};
+    std::atomic<qint64> Total{0};
+
+    mutable std::mutex Mutex;   // guards what follows
+    std::condition_variable Fim;
+    std::function<void()> Interromper;
+    TKVTarefa::TFim Resultado;
+    // The job object while it lives: the end is posted to it, under the mutex, so that it
+    // cannot be destroyed meanwhile.
+    TKVTarefa* Receptor = nullptr;
+    bool AvisarComando = false;   // a ComandoIniciado is on its way
+    bool AvisarProgresso = false;
+    bool Insistindo = false;      // a cancel is repeated until the work lets go
+};
+
+namespace {
+
+using TEstado = TKVTarefa::TExecucao::TEstado;
+
+// The jobs whose work has not ended.
+std::mutex g_vivasMutex;
+std::condition_variable g_vivasMudou;
+std::set<std::shared_ptr<TEstado>> g_vivas;
+
+thread_local TKVTarefa::TExecucao* t_atual = nullptr;
+
+} // namespace
+
+namespace {
+// Thrown by PararSeCancelada: the work honoured the cancel.
+struct TParada
+{
+};
+} // namespace
+
+bool TKVTarefa::TExecucao::Cancelada() const { return FEstado.Cancelada; }
+
+void TKVTarefa::TExecucao::PararSeCancelada() const
+{
+    if (FEstado.Cancelada)
+        throw TParada{};
+}
+
+void TKVTarefa::TExecucao::Parar() const
+{
+    FEstado.Cancelada = true;
+    throw TParada{};
+}
+
+const std::atomic_bool& TKVTarefa::TExecucao::Cancelamento() const { return FEstado.Cancelada; }
+
+void TKVTarefa::TExecucao::DefinirInterrupcao(std::function<void()> interromper)
+{
+    const std::lock_guard<std::mutex> trava(FEstado.Mutex);
+    FEstado.Interromper = std::move(interromper);
+    // A cancel that came before there was anything to stop stops it now.
+    if (FEstado.Cancelada && FEstado.Interromper)
+        FEstado.Interromper();
+}
+
+void TKVTarefa::TExecucao::DeclararAnexo() { FEstado.Anexo = true; }
+
+void TKVTarefa::TExecucao::ComandoIniciado()
+{
+    const std::lock_guard<std::mutex> trava(FEstado.Mutex);
+    if (!FEstado.Receptor || FEstado.AvisarComando)
+        return;
+    FEstado.AvisarComando = true;
+    TEstado* estado = &FEstado;
+    QMetaObject::invokeMethod(
+        FEstado.Receptor,
+        [receptor = FEstado.Receptor, estado] {
+            {
+                const std::lock_guard<std::mutex> t(estado->Mutex);
+                estado->AvisarComando = false;
+            }
+            emit receptor->ComandoIniciado();
+        },
+        Qt::QueuedConnection);
+}
+
+void TKVTarefa::TExecucao::Progresso(qint64 feito, qint64 total)
+{
+    FEstado.Feito = feito;
+    FEstado.Total = total;
+    const std::lock_guard<std::mutex> trava(FEstado.Mutex);
+    // One signal on its way at a time: a fast loop does not flood the window's queue.
+    if (!FEstado.Receptor || FEstado.AvisarProgresso)
+        return;
+    FEstado.AvisarProgresso = true;
+    TEstado* estado = &FEstado;
+    QMetaObject::invokeMethod(
+        FEstado.Receptor,
+        [receptor = FEstado.Receptor, estado] {
+            {
+                const std::lock_guard<std::mutex> t(estado->Mutex);
+                estado->AvisarProgresso = false;
+            }
+            emit receptor->Progresso(estado->Feito, estado->Total);
+        },
+        Qt::QueuedConnection);
+}
+
+TKVTarefa::TExecucao* TKVTarefa::TExecucao::Atual() { return t_atual; }
+
+// ---------------------------------------------------------------------------------------------
+
+TKVTarefa::TKVTarefa(TTrabalho trabalho, QObject* parent)
+    : QObject(parent), FEstado(std::make_shared<TEstado>()), FTrabalho(std::move(trabalho))
+{
+    FEstado->Receptor = this;
+}
+
+TKVTarefa::~TKVTarefa()
+{
+    {
+        const std::lock_guard<std::mutex> trava(FEstado->Mutex);
+        FEstado->Receptor = nullptr;
+    }
+    if (FEstado->Iniciada && !FEstado->Terminada)
+        Cancelar();
+}
+
+void TKVTarefa::Iniciar(QObject* contexto, TAoTerminar aoTerminar)
+{
+    if (FEstado->Iniciada.exchange(true))
+        return;
+    std::shared_ptr<TEstado> estado = FEstado;
+    {
+        const std::lock_guard<std::mutex> trava(g_vivasMutex);
+        g_vivas.insert(estado);
+    }
+    const QPointer<QObject> ctx(contexto);
+    const bool temContexto = contexto != nullptr;
+    // The callback runs on the job object's thread; the context is checked there.
+    auto entregar = [ctx, temContexto, aoTerminar = std::move(aoTerminar)](TKVTarefa* tarefa) {
+        tarefa->FEntregue = true;
+        emit tarefa->Terminou();
+        if (!aoTerminar || (temContexto && !ctx))
+            return;
+        aoTerminar(tarefa->Fim());
+    };
+    std::thread([estado, trabalho = FTrabalho, entregar = std::move(entregar)]() mutable {
+        TExecucao execucao(*estado);
+        TFim fim;
+        // A job cancelled before it started never runs.
+        bool terminou = false;
+        if (!estado->Cancelada) {
+            t_atual = &execucao;
+            try {
+                trabalho(execucao);
+                terminou = true;
+            } catch (const TParada&) {
+            } catch (const EKVException& e) {
+                fim.Erro = e.message();
+            } catch (const std::exception& e) {
+                fim.Erro = QString::fromUtf8(e.what());
+            } catch (...) {
+                fim.Erro = QStringLiteral("Erro desconhecido.");
+            }
+            t_atual = nullptr;
+        }
+        // The work's closure (and what it copied) goes here, on the work's thread.
+        trabalho = nullptr;
+        fim.Cancelada = !terminou && estado->Cancelada;
+        // No longer running once its end is on its way.
+        {
+            const std::lock_guard<std::mutex> trava(g_vivasMutex);
+            g_vivas.erase(estado);
+        }
+        g_vivasMudou.notify_all();
+        {
+            const std::lock_guard<std::mutex> trava(estado->Mutex);
+            estado->Interromper = nullptr;
+            estado->Resultado = fim;
+            estado->Terminada = true;
+            if (estado->Receptor) {
+                TKVTarefa* receptor = estado->Receptor;
+                QMetaObject::invokeMethod(
+                    receptor, [receptor, entregar = std::move(entregar)] { entregar(receptor); }, Qt::QueuedConnection);
+            }
+        }
+        estado->Fim.notify_all();
+    }).detach();
+}
+
+namespace {
+
+// Stops what the work blocks in, and goes on stopping it until the work lets go of it: the
+// engine drops a cancel that comes while a statement is being handed to it, before it runs.
+void Interromper(const std::shared_ptr<TEstado>& estado)
+{
+    {
+        const std::lock_guard<std::mutex> trava(estado->Mutex);
+        if (!estado->Interromper || estado->Insistindo)
+            return;
+        estado->Insistindo = true;
+        estado->Interromper();
+    }
+    std::thread([estado] {
+        std::unique_lock<std::mutex> trava(estado->Mutex);
+        for (int i = 0; i < 600 && estado->Interromper && !estado->Terminada; ++i) {
+            estado->Fim.wait_for(trava, std::chrono::milliseconds(50));
+            if (estado->Interromper && !estado->Terminada)
+                estado->Interromper();
+        }
+        estado->Insistindo = false;
+    }).detach();
+}
+
+} // namespace
+
+void TKVTarefa::Cancelar()
+{
+    FEstado->Cancelada = true;
+    Interromper(FEstado);
+}
+
+bool TKVTarefa::Iniciada() const { return FEstado->Iniciada; }
+
+bool TKVTarefa::Cancelada() const { return FEstado->Cancelada; }
+
+bool TKVTarefa::Terminada() const { return FEstado->Terminada; }
+
+TKVTarefa::TFim TKVTarefa::Fim() const
+{
+    const std::lock_guard<std::mutex> trava(FEstado->Mutex);
+    return FEstado->Resultado;
+}
+
+qint64 TKVTarefa::Feito() const { return FEstado->Feito; }
+
+qint64 TKVTarefa::Total() const { return FEstado->Total; }
+
+bool TKVTarefa::Esperar(int ms) const
+{
+    std::unique_lock<std::mutex> trava(FEstado->Mutex);
+    const auto terminada = [this] { return FEstado->Terminada.load(); };
+    if (ms < 0) {
+        FEstado->Fim.wait(trava, terminada);
+        return true;
+    }
+    return FEstado->Fim.wait_for(trava, std::chrono::milliseconds(ms), terminada);
+}
+
+void TKVTarefa::EncerrarTodas()
+{
+    std::unique_lock<std::mutex> trava(g_vivasMutex);
+    for (const auto& estado : g_vivas) {
+        estado->Cancelada = true;
+        Interromper(estado);
+    }
+    const auto semAnexo = [] {
+        for (const auto& estado : g_vivas)
+            if (estado->Anexo)
+                return false;
+        return true;
+    };
+    // A cancelled statement stops at once; the wait is bounded all the same.
+    g_vivasMudou.wait_for(trava, std::chrono::seconds(10), semAnexo);
+}
+
+int TKVTarefa::EmAndamento()
+{
+    const std::lock_guard<std::mutex> trava(g_vivasMutex);
+    return static_cast<int>(g_vivas.size());
+}
+
+bool TKVTarefa::EsperarTodas(int ms)
+{
+    std::unique_lock<std::mutex> trava(g_vivasMutex);
+    return g_vivasMudou.wait_for(trava, std::chrono::milliseconds(std::max(0, ms)), [] { return g_vivas.empty(); });
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <atomic>
+#include <functional>
+#include <memory>
+
+// One piece of work run off the window's thread: the one way the program leaves that thread.
+// The work gets a copy of everything it reads (never a window's this) and a TExecucao, through
+// which it sees the cancel, says that its statement started and how far it got. Started from the
+// window's thread with a callback bound to a context object: the callback runs there once the
+// work is over, and never after the context (or the job) is gone. A cancel sets the token the
+// work reads and stops whatever the work blocks in (the engine's cancel of its attachment, see
+// KVTarefaBanco); a job is never killed, so nothing it holds is left half-written.
+//
+// Neither the destructor nor any other call of the window's thread waits for the work: a job
+// destroyed while it runs is cancelled and its thread ends on its own (EncerrarTodas waits for
+// those before the database is closed). The wait a user sees is KVEspera's.
+class TKVTarefa : public QObject
+{
+    Q_OBJECT
+public:
+    // How the work ended. A work that ran to its end is Ok even when a cancel came too late for
+    // it (TKVTarefa::Cancelada tells that); one that stopped on the cancel (it threw, the
+    // engine's cancel of its statement or PararSeCancelada) or never started is Cancelada.
+    struct TFim
+    {
+        bool Cancelada = false;
+        QString Erro;   // what it threw; with Cancelada, what the cancel made it throw
+        bool Ok() const { return !Cancelada && Erro.isEmpty(); }
+    };
+
+    // What the work sees, on its own thread.
+    class TExecucao
+    {
+    public:
+        bool Cancelada() const;
+        // Stops the work here when the job was cancelled.
+        void PararSeCancelada() const;
+        // The work gives up here (its end is Cancelada, as if the user had cancelled).
+        [[noreturn]] void Parar() const;
+        // The token itself, for work that hands it on.
+        const std::atomic_bool& Cancelamento() const;
+        // What stops the call the work blocks in when the job is cancelled; it runs on the
+        // cancelling thread. Cleared with an empty function (before what it stops is gone).
+        void DefinirInterrupcao(std::function<void()> interromper);
+        // The work opens an attachment of its own: EncerrarTodas waits for its end.
+        void DeclararAnexo();
+        // The work started a statement (or the blocking step a cancel is meant to stop).
+        void ComandoIniciado();
+        // How far it got; the window reads it through TKVTarefa::Progresso.
+        void Progresso(qint64 feito, qint64 total);
+        // The work of the job that runs on this thread; null outside any job.
+        static TExecucao* Atual();
+
+        // Shared by the job object and its thread.
+        struct TEstado;
+
+    private:
+        friend class TKVTarefa;
+        explicit TExecucao(TEstado& estado) : FEstado(estado) {}
+        TEstado& FEstado;
+    };
+
+    using TTrabalho = std::function<void(TExecucao&)>;
+    using TAoTerminar = std::function<void(const TFim&)>;
+
+    explicit TKVTarefa(TTrabalho trabalho, QObject* parent = nullptr);
+    ~TKVTarefa() override;
+    TKVTarefa(const TKVTarefa&) = delete;
+    TKVTarefa& operator=(const TKVTarefa&) = delete;
+
+    // Starts the work once (later calls do nothing). aoTerminar runs on the context's thread
+    // after the work, unless the context or this job is gone by then; without a context, on
+    // this job's thread (the one that made it).
+    void Iniciar(QObject* contexto = nullptr, TAoTerminar aoTerminar = {});
+    void Cancelar();
+    bool Iniciada() const;
+    bool Cancelada() const;
+    // The work is over (its end may still be on its way to the callback).
+    bool Terminada() const;
+    // Its end reached this object's thread (Terminou was emitted).
+    bool Entregue() const { return FEntregue; }
+    // Once Terminada.
+    TFim Fim() const;
+    // The last progress the work told.
+    qint64 Feito() const;
+    qint64 Total() const;
+
+    // Off the window's thread only (a job that waits for jobs it started, a benchmark, a test's
+    // worker): blocks until the work is over, at most ms milliseconds (forever when negative).
+    // True when it is over.
+    bool Esperar(int ms = -1) const;
+
+    // Cancels every job still running in the process and waits, bounded, until the work of
+    // those that hold an attachment is over: done before the window's thread closes the
+    // database, so that no attachment of a job keeps the file open under a backup or a
+    // replacement. Jobs without one are only cancelled.
+    static void EncerrarTodas();
+    // Jobs whose work has not ended.
+    static int EmAndamento();
+    // Blocks until no job's work runs, at most ms milliseconds: at the program's end, after
+    // EncerrarTodas, so that no thread outlives what it uses. True when none runs.
+    static bool EsperarTodas(int ms);
+
+signals:
+    // Queued from the work's thread.
+    void ComandoIniciado();
+    void Progresso(qint64 feito, qint64 total);
+    // On this job's thread, right before the callback.
+    void Terminou();
+
+private:
+    std::shared_ptr<TExecucao::TEstado> FEstado;
+    TTrabalho FTrabalho;
+    bool FEntregue = false;
+};

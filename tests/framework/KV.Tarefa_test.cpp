@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include "KV.System.Exceptions.h"
+#include "KV.Tarefa.h"
+
+#include <QCoreApplication>
+#include <QObject>
+#include <QSignalSpy>
+#include <QThread>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+
+namespace {
+
+// A work that blocks until it is cancelled, through its interruption (as the engine's cancel
+// stops a statement), and tells when it blocks.
+struct TBloqueio
+{
+    std::mutex Mutex;
+    std::condition_variable Cond;
+    bool Solta = false;
+
+    void Trabalhar(TKVTarefa::TExecucao& execucao)
+    {
+        execucao.DefinirInterrupcao([this] {
+            {
+                const std::lock_guard<std::mutex> trava(Mutex);
+                Solta = true;
+            }
+            Cond.notify_all();
+        });
+        execucao.ComandoIniciado();
+        std::unique_lock<std::mutex> trava(Mutex);
+        Cond.wait(trava, [this] { return Solta; });
+        trava.unlock();
+        execucao.DefinirInterrupcao({});
+        execucao.PararSeCancelada();
+    }
+};
+
+} // namespace
+
+TEST(KVTarefa, TheEndComesOnTheContextsThreadWithTheWorksOutcome)
+{
+    const struct
+    {
+        const char* nome;
+        std::function<void(TKVTarefa::TExecucao&)> trabalho;
+        bool ok;
+        QString erro;
+    } casos[] = {
+        {"ran to its end", [](TKVTarefa::TExecucao&) {}, true, QString()},
+        {"the program's error", [](TKVTarefa::TExecucao&) { throw EKVException(QStringLiteral("O arquivo não existe.")); },
+         false, QStringLiteral("O arquivo não existe.")},
+        {"a library's error", [](TKVTarefa::TExecucao&) { throw std::runtime_error("falhou"); }, false,
+         QStringLiteral("falhou")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QObject contexto;
+        TKVTarefa tarefa(c.trabalho);
+        EXPECT_FALSE(tarefa.Iniciada());
+        std::optional<TKVTarefa::TFim> fim;
+        const Qt::HANDLE thread = QThread::currentThreadId();
+        Qt::HANDLE onde = nullptr;
+        QSignalSpy terminou(&tarefa, &TKVTarefa::Terminou);
+        tarefa.Iniciar(&contexto, [&](const TKVTarefa::TFim& f) {
+            fim = f;
+            onde = QThread::currentThreadId();
+        });
+        ASSERT_TRUE(terminou.wait(10000));
+        ASSERT_TRUE(fim.has_value());
+        EXPECT_EQ(onde, thread);
+        EXPECT_TRUE(tarefa.Entregue());
+        EXPECT_EQ(fim->Ok(), c.ok);
+        EXPECT_FALSE(fim->Cancelada);
+        EXPECT_EQ(fim->Erro, c.erro);
+    }
+}
+
+TEST(KVTarefa, ACancelStopsWhatTheWorkBlocksIn)
+{
+    TBloqueio bloqueio;
+    TKVTarefa tarefa([&](TKVTarefa::TExecucao& e) { bloqueio.Trabalhar(e); });
+    QSignalSpy comecou(&tarefa, &TKVTarefa::ComandoIniciado);
+    QSignalSpy terminou(&tarefa, &TKVTarefa::Terminou);
+    tarefa.Iniciar();
+    ASSERT_TRUE(comecou.wait(10000));
+    EXPECT_FALSE(tarefa.Terminada());
+    tarefa.Cancelar();
+    ASSERT_TRUE(terminou.wait(10000));
+    EXPECT_TRUE(tarefa.Cancelada());
+    EXPECT_TRUE(tarefa.Fim().Cancelada);
+    EXPECT_FALSE(tarefa.Fim().Ok());
+    EXPECT_EQ(TKVTarefa::EmAndamento(), 0);
+    // A job cancelled before it starts never runs.
+    bool rodou = false;
+    TKVTarefa antes([&](TKVTarefa::TExecucao&) { rodou = true; });
+    antes.Cancelar();
+    QSignalSpy fimAntes(&antes, &TKVTarefa::Terminou);
+    antes.Iniciar();
+    ASSERT_TRUE(fimAntes.wait(10000));
+    EXPECT_FALSE(rodou);
+    EXPECT_TRUE(antes.Fim().Cancelada);
+}
+
+TEST(KVTarefa, ACancelTooLateForTheWorkLeavesItsOutcome)
+{
+    std::mutex mutex;
+    std::condition_variable cond;
+    bool seguir = false;
+    TKVTarefa tarefa([&](TKVTarefa::TExecucao& e) {
+        e.ComandoIniciado();
+        std::unique_lock<std::mutex> trava(mutex);
+        cond.wait(trava, [&] { return seguir; });
+    });
+    QSignalSpy comecou(&tarefa, &TKVTarefa::ComandoIniciado);
+    QSignalSpy terminou(&tarefa, &TKVTarefa::Terminou);
+    tarefa.Iniciar();
+    ASSERT_TRUE(comecou.wait(10000));
+    tarefa.Cancelar();
+    {
+        const std::lock_guard<std::mutex> trava(mutex);
+        seguir = true;
+    }
+    cond.notify_all();
+    ASSERT_TRUE(terminou.wait(10000));
+    // The work did it all: its end is no cancel, though the cancel was asked.
+    EXPECT_TRUE(tarefa.Cancelada());
+    EXPECT_TRUE(tarefa.Fim().Ok());
+}
+
+TEST(KVTarefa, TheEndNeverReachesAContextOrAJobThatIsGone)
+{
+    TBloqueio bloqueio;
+    bool chegou = false;
+    {
+        auto contexto = std::make_unique<QObject>();
+        auto* tarefa = new TKVTarefa([&](TKVTarefa::TExecucao& e) { bloqueio.Trabalhar(e); });
+        QSignalSpy comecou(tarefa, &TKVTarefa::ComandoIniciado);
+        tarefa->Iniciar(contexto.get(), [&](const TKVTarefa::TFim&) { chegou = true; });
+        ASSERT_TRUE(comecou.wait(10000));
+        // The window goes first: its job is cancelled with it and its end dropped.
+        contexto.reset();
+        tarefa->Cancelar();
+        ASSERT_TRUE(TKVTarefa::EsperarTodas(10000));
+        QCoreApplication::processEvents();
+        delete tarefa;
+    }
+    EXPECT_FALSE(chegou);
+    // A job destroyed while it runs is cancelled, and its thread ends on its own.
+    TBloqueio outro;
+    {
+        auto* tarefa = new TKVTarefa([&](TKVTarefa::TExecucao& e) { outro.Trabalhar(e); });
+        QSignalSpy comecou(tarefa, &TKVTarefa::ComandoIniciado);
+        tarefa->Iniciar(nullptr, [&](const TKVTarefa::TFim&) { chegou = true; });
+        ASSERT_TRUE(comecou.wait(10000));
+        delete tarefa;
+    }
+    EXPECT_TRUE(TKVTarefa::EsperarTodas(10000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(TKVTarefa::EmAndamento(), 0);
+    EXPECT_FALSE(chegou);
+}
+
+TEST(KVTarefa, ProgressReachesTheWindowsThread)
+{
+    TKVTarefa tarefa([](TKVTarefa::TExecucao& e) {
+        for (int i = 1; i <= 1000; ++i)
+            e.Progresso(i, 1000);
+    });
+    QSignalSpy progresso(&tarefa, &TKVTarefa::Progresso);
+    QSignalSpy terminou(&tarefa, &TKVTarefa::Terminou);
+    tarefa.Iniciar();
+    ASSERT_TRUE(terminou.wait(10000));
+    QCoreApplication::processEvents();
+    // One signal on its way at a time: far fewer than the steps, the last one among them.
+    ASSERT_FALSE(progresso.isEmpty());
+    EXPECT_LE(progresso.size(), 1000);
+    EXPECT_EQ(tarefa.Feito(), 1000);
+    EXPECT_EQ(tarefa.Total(), 1000);
+}

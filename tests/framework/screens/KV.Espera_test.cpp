@@ -1,0 +1,190 @@
+#include "KV.Espera.h"
+
+#include "KV.FrmProgress.h"
+#include "KV.System.Exceptions.h"
+#include "KVScreenTestSupport.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <condition_variable>
+#include <gtest/gtest.h>
+#include <mutex>
+
+namespace {
+
+class EsperaTest : public ::testing::Test
+{
+protected:
+    void TearDown() override { TKVEspera::SetAtrasoJanela(2000); }
+
+    static TKVFrmProgress* Janela()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<TKVFrmProgress*>(w); p && p->isVisible())
+                return p;
+        return nullptr;
+    }
+
+    // A click as the user makes it: through the application's event filters.
+    static void Clicar(QWidget* w)
+    {
+        const QPointF p(w->width() / 2.0, w->height() / 2.0);
+        QMouseEvent press(QEvent::MouseButtonPress, p, w->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, p, w->mapToGlobal(p), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(w, &press);
+        QApplication::sendEvent(w, &release);
+    }
+};
+
+// A work that blocks until it is cancelled (as the engine's cancel stops a statement).
+struct TAteCancelar
+{
+    std::mutex Mutex;
+    std::condition_variable Cond;
+    bool Solta = false;
+
+    void operator()(TKVTarefa::TExecucao& e)
+    {
+        e.DefinirInterrupcao([this] {
+            {
+                const std::lock_guard<std::mutex> trava(Mutex);
+                Solta = true;
+            }
+            Cond.notify_all();
+        });
+        e.ComandoIniciado();
+        std::unique_lock<std::mutex> trava(Mutex);
+        Cond.wait(trava, [this] { return Solta; });
+        trava.unlock();
+        e.DefinirInterrupcao({});
+        e.PararSeCancelada();
+    }
+};
+
+} // namespace
+
+TEST_F(EsperaTest, AQuickJobShowsTheBusyCursorAndNoWindowAndHoldsTheUsersInputBack)
+{
+    QPushButton botao(QStringLiteral("Outro comando"));
+    botao.show();
+    QSignalSpy clicado(&botao, &QPushButton::clicked);
+    std::mutex mutex;
+    std::condition_variable cond;
+    bool seguir = false;
+    TKVTarefa tarefa([&](TKVTarefa::TExecucao&) {
+        std::unique_lock<std::mutex> trava(mutex);
+        cond.wait(trava, [&] { return seguir; });
+    });
+    bool janela = true;
+    int cursor = -1;
+    // Seen from the window's thread while the job runs: then the job may end.
+    QTimer::singleShot(0, [&] {
+        janela = Janela() != nullptr;
+        cursor = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : -1;
+        Clicar(&botao);
+        {
+            const std::lock_guard<std::mutex> trava(mutex);
+            seguir = true;
+        }
+        cond.notify_all();
+    });
+    const TKVTarefa::TFim fim = TKVEspera::Executar(tarefa, {QStringLiteral("Lendo")});
+    EXPECT_TRUE(fim.Ok());
+    EXPECT_FALSE(janela);
+    EXPECT_EQ(cursor, int(Qt::WaitCursor));
+    EXPECT_TRUE(clicado.isEmpty()) << "nothing else starts while the user waits";
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    Clicar(&botao);
+    EXPECT_EQ(clicado.size(), 1);
+}
+
+TEST_F(EsperaTest, ALongJobGetsTheProgressWindowWhoseCancelStopsIt)
+{
+    TKVEspera::SetAtrasoJanela(100);
+    kvtest::TMessageRecorder respostas(KVMB::IDYES);
+    QString titulo;
+    QTimer cancelar;
+    QObject::connect(&cancelar, &QTimer::timeout, [&] {
+        if (TKVFrmProgress* p = Janela()) {
+            titulo = p->windowTitle();
+            cancelar.stop();
+            p->btnCancel()->click();
+        }
+    });
+    cancelar.start(20);
+    TAteCancelar trabalho;
+    TKVTarefa tarefa([&](TKVTarefa::TExecucao& e) { trabalho(e); });
+    TKVOpcoesEspera opcoes;
+    opcoes.Titulo = QStringLiteral("Beneficiários na OPS");
+    opcoes.PerguntaCancelar = QStringLiteral("Deseja cancelar a operação?");
+    const TKVTarefa::TFim fim = TKVEspera::Executar(tarefa, opcoes);
+    EXPECT_TRUE(fim.Cancelada);
+    EXPECT_EQ(titulo, QStringLiteral("Beneficiários na OPS"));
+    // The question, and the progress window's own notice once the user said yes.
+    ASSERT_EQ(respostas.requests.size(), 2);
+    EXPECT_EQ(respostas.requests.first().text, QStringLiteral("Deseja cancelar a operação?"));
+    EXPECT_EQ(respostas.requests.at(1).text, QStringLiteral("Processo cancelado pelo usuário."));
+    EXPECT_EQ(Janela(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(EsperaTest, AFailureOfTheJobReachesTheCaller)
+{
+    TKVTarefa tarefa([](TKVTarefa::TExecucao&) { throw EKVException(QStringLiteral("Tabela SEMTABELA desconhecida")); });
+    const TKVTarefa::TFim fim = TKVEspera::Executar(tarefa, {QStringLiteral("Lendo")});
+    EXPECT_FALSE(fim.Cancelada);
+    EXPECT_EQ(fim.Erro, QStringLiteral("Tabela SEMTABELA desconhecida"));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// A wizard shows its own bar: its "Cancelar" is the one control left to the user, and no
+// window shows however long the job takes.
+TEST_F(EsperaTest, TheCallersOwnCancelStaysUsable)
+{
+    TKVEspera::SetAtrasoJanela(0);
+    QWidget janela;
+    auto* outro = new QPushButton(QStringLiteral("Próximo"), &janela);
+    auto* cancelar = new QPushButton(QStringLiteral("Cancelar"), &janela);
+    janela.show();
+    QSignalSpy outroClicado(outro, &QPushButton::clicked);
+    TAteCancelar trabalho;
+    TKVTarefa tarefa([&](TKVTarefa::TExecucao& e) { trabalho(e); });
+    QObject::connect(cancelar, &QPushButton::clicked, &tarefa, &TKVTarefa::Cancelar);
+    bool semJanela = false;
+    QObject::connect(&tarefa, &TKVTarefa::ComandoIniciado, [&] {
+        semJanela = Janela() == nullptr;
+        Clicar(outro);
+        Clicar(cancelar);
+    });
+    TKVOpcoesEspera opcoes;
+    opcoes.Titulo = QStringLiteral("Fazer Backup");
+    opcoes.Permitido = cancelar;
+    const TKVTarefa::TFim fim = TKVEspera::Executar(tarefa, opcoes);
+    EXPECT_TRUE(fim.Cancelada);
+    EXPECT_TRUE(semJanela);
+    EXPECT_TRUE(outroClicado.isEmpty());
+}
+
+// A window that reads off its thread keeps the wait while the read runs: its input is held back
+// exactly that long.
+TEST_F(EsperaTest, TheWaitLastsWhileItsObjectLives)
+{
+    QPushButton botao(QStringLiteral("Próxima Página"));
+    botao.show();
+    QSignalSpy clicado(&botao, &QPushButton::clicked);
+    TKVTarefa tarefa([](TKVTarefa::TExecucao&) {});
+    {
+        TKVEspera espera(tarefa, {QStringLiteral("Lendo")});
+        Clicar(&botao);
+        EXPECT_TRUE(clicado.isEmpty());
+        EXPECT_NE(QApplication::overrideCursor(), nullptr);
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    Clicar(&botao);
+    EXPECT_EQ(clicado.size(), 1);
+}
