@@ -19,6 +19,7 @@
 #include <cstring>
 #include <limits>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -93,9 +94,12 @@ TKVFBEFix::TRun TKVFBEFix::Run(const QString& program, const QStringList& argume
     process.setProcessChannelMode(QProcess::MergedChannels);
     // Nothing ever answers the tools: a question ends at once with end of file.
     process.setStandardInputFile(QProcess::nullDevice());
-    // A tool outlives no killed program: it would go on writing files nobody waits for.
+    // A tool outlives no killed program: it would go on writing files nobody waits for. What it
+    // writes (a backup, a restored database, its log) holds personal data: the owner's alone from
+    // its first byte, whatever the umask; the final file gets the database's mode.
     const pid_t pai = ::getpid();
     process.setChildProcessModifier([pai] {
+        ::umask(077);
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != pai)
             ::_exit(127);
@@ -225,7 +229,15 @@ void TKVFBEFix::Compactar(const QString& DatabaseName)
     // Another copy of the program starting between the two steps leaves both files alone.
     const TKVTrava trava(database);
     const QString backup = TKVArquivoSeguro::NomeAoLado(database, QStringLiteral("copia"));
-    const QString restored = TKVArquivoSeguro::NomeAoLado(database, QStringLiteral("compactando"));
+    // The engine makes every database it creates 0660, whatever the umask: the restored file is
+    // made inside a working folder only the owner may enter, and leaves it by the rename that puts it
+    // in the database's place.
+    const QString restoreFolder = TKVArquivoSeguro::NomeAoLado(database, QStringLiteral("compactando"));
+    const QString restored = restoreFolder + QLatin1Char('/') + QFileInfo(database).fileName();
+    const auto removeRestoreFolder = [&] {
+        QFile::remove(restored);
+        ::rmdir(QFile::encodeName(restoreFolder).constData());
+    };
     const qint64 limit = Limite(database);
     QString logFile;
     const auto removerLog = qScopeGuard([&] {
@@ -233,6 +245,10 @@ void TKVFBEFix::Compactar(const QString& DatabaseName)
             QFile::remove(logFile);
     });
     try {
+        if (::mkdir(QFile::encodeName(restoreFolder).constData(), 0700) != 0)
+            throw EKVException(QStringLiteral("A restauração do banco de dados falhou: ") + KVMotivo::DoUltimo()
+                               + QStringLiteral(" (pasta \"")
+                               + QDir::toNativeSeparators(QFileInfo(database).absolutePath()) + QStringLiteral("\")."));
         Backup(database, backup);
         if (FEntrePassos)
             FEntrePassos();
@@ -261,12 +277,13 @@ void TKVFBEFix::Compactar(const QString& DatabaseName)
         // file in its place.
         TKVArquivoSeguro::Substituir(restored, database);
     } catch (...) {
-        QFile::remove(restored);
+        removeRestoreFolder();
         QFile::remove(backup);
         FLog << QStringLiteral("O banco de dados original não foi alterado.");
         Reopen(closed);
         throw;
     }
+    removeRestoreFolder();
     QFile::remove(backup);
     Reopen(closed);
 }
@@ -340,20 +357,88 @@ bool TKVFBEFix::EhBackupDoBanco(const QString& arquivo, const QString& databaseN
     return inicio.startsWith(QByteArray::fromHex("0002")) && inicio.contains(char(nome.size()) + nome);
 }
 
+QDateTime TKVFBEFix::CriacaoDoBanco(const QString& arquivo)
+{
+    // The header page keeps the moment the engine created the database (a day number from 17 Nov
+    // 1858 and ten-thousandths of a second, local time) at offset 44. A copy of the file keeps it; a
+    // restore by gbak makes a new one.
+    if (!EhBancoDeDados(arquivo))
+        return {};
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray h = f.read(52);
+    if (h.size() < 52)
+        return {};
+    qint32 dia = 0;
+    quint32 fracao = 0;
+    std::memcpy(&dia, h.constData() + 44, sizeof dia);
+    std::memcpy(&fracao, h.constData() + 48, sizeof fracao);
+    if (fracao >= 24u * 3600u * 10000u)
+        return {};
+    const QDate data = QDate::fromJulianDay(qint64(dia) + 2400001);
+    const QDateTime quando(data, QTime(0, 0).addMSecs(int(fracao / 10)));
+    return quando.isValid() ? quando : QDateTime();
+}
+
+bool TKVFBEFix::EhBackupDaCompactacao(const QString& arquivo, const QString& databaseName)
+{
+    // The compaction of before named its backup after the moment it began (ddMMyyyyHHmmss, and a
+    // number when two came in one second); gbak finished it within the tool's time limit.
+    static const QRegularExpression nome(QStringLiteral("^(\\d{14})(?:_\\d{1,4})?\\.bk$"));
+    const QFileInfo info(arquivo);
+    const QRegularExpressionMatch m = nome.match(info.fileName());
+    if (!m.hasMatch())
+        return false;
+    const QDateTime inicio = QDateTime::fromString(m.captured(1), QStringLiteral("ddMMyyyyHHmmss"));
+    const QDateTime gravado = info.lastModified();
+    if (!inicio.isValid() || !gravado.isValid())
+        return false;
+    const qint64 depois = inicio.msecsTo(gravado);
+    // two seconds before: a file system that keeps its times in steps of two
+    return depois >= -2000 && depois <= LimitePadrao(QFileInfo(databaseName).size())
+           && EhBackupDoBanco(arquivo, databaseName);
+}
+
 QList<TKVArquivoSeguro::TSobra> TKVFBEFix::Sobras(const QString& databaseName)
 {
     const QString database = QFileInfo(databaseName.trimmed()).absoluteFilePath();
     const QString file = QRegularExpression::escape(QFileInfo(database).fileName());
-    const auto banco = [](const QString& caminho) { return EhBancoDeDados(caminho); };
+    const QDir pasta = QFileInfo(database).absoluteDir();
+    // The restored file of a compaction of before: a database gbak created right after it finished
+    // a backup of this database beside it (the backup stays while its restore runs).
+    const auto restaurado = [database, pasta](const QString& caminho) {
+        const QDateTime criado = CriacaoDoBanco(caminho);
+        if (!criado.isValid())
+            return false;
+        for (const QFileInfo& bk : pasta.entryInfoList({QStringLiteral("*.bk")}, QDir::Files | QDir::NoSymLinks)) {
+            const qint64 depois = bk.lastModified().msecsTo(criado);
+            if (depois >= -2000 && depois <= 10 * 60 * 1000 && EhBackupDaCompactacao(bk.absoluteFilePath(), database))
+                return true;
+        }
+        return false;
+    };
+    // The copy a repair of before mended: a copy of this database's file, which keeps its moment of
+    // creation. Only a database whose own file the engine created then (a compaction's) has a moment
+    // of its own: every database made from the template shares the template's, and a copy of one
+    // could be of any of them.
+    const auto reparado = [database](const QString& caminho) {
+        const QDateTime criado = CriacaoDoBanco(database);
+        const QDateTime nascido = QFileInfo(database).birthTime();
+        return criado.isValid() && nascido.isValid() && qAbs(nascido.msecsTo(criado)) <= 5000
+               && CriacaoDoBanco(caminho) == criado;
+    };
     return {
         TKVArquivoSeguro::PadraoAoLado(
             database, {QStringLiteral("copia"), QStringLiteral("compactando"), QStringLiteral("reparando")}),
-        // The names of before carry no process id: a compaction's backup of this very database (its
-        // date and time, ddMMyyyyHHmmss, and a number when two came in one second), its restored
-        // file and a repair's copy, once they prove to be what they are named.
-        {QRegularExpression(QStringLiteral("^\\d{14}(_\\d+)?\\.bk$")),
-            [database](const QString& caminho) { return EhBackupDoBanco(caminho, database); }},
-        {QRegularExpression(QStringLiteral("^") + file + QStringLiteral("\\.(restore|repair)\\.tmp$")), banco},
+        // the working folder of a compaction's restored file
+        TKVArquivoSeguro::TSobra::DePasta(TKVArquivoSeguro::PadraoAoLado(database, {QStringLiteral("compactando")})),
+        // The names of before carry no process id: taken only when their content and times tie them
+        // to this database.
+        {QRegularExpression(QStringLiteral("^\\d{14}(_\\d{1,4})?\\.bk$")),
+            [database](const QString& caminho) { return EhBackupDaCompactacao(caminho, database); }},
+        {QRegularExpression(QStringLiteral("^") + file + QStringLiteral("\\.restore\\.tmp$")), restaurado},
+        {QRegularExpression(QStringLiteral("^") + file + QStringLiteral("\\.repair\\.tmp$")), reparado},
     };
 }
 

@@ -2,6 +2,7 @@
 
 #include "KV.IO.Seguro.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -48,6 +49,13 @@ public:
     static bool EhBancoDeDados(const QString& arquivo);
     // The file is a gbak backup of databaseName.
     static bool EhBackupDoBanco(const QString& arquivo, const QString& databaseName);
+    // The file is the backup a compaction of before left of databaseName: a gbak backup of it, named
+    // after the moment the compaction began ("<ddMMyyyyHHmmss>[_<n>].bk") and written within the
+    // tool's time limit after it.
+    static bool EhBackupDaCompactacao(const QString& arquivo, const QString& databaseName);
+    // The moment the engine created the database in the file (kept by a copy of the file); invalid
+    // when the file holds no database.
+    static QDateTime CriacaoDoBanco(const QString& arquivo);
     // For tests: called between the two steps of a compaction or a repair.
     void SetEntrePassos(std::function<void()> f) { FEntrePassos = std::move(f); }
 

@@ -123,10 +123,16 @@ QString KVMotivo::PastaSomenteLeitura(const QString& arquivo)
     return QString();
 }
 
-QString KVMotivo::SomenteLeitura(const QString& arquivo)
+QString KVMotivo::ArquivoSomenteLeitura(const QString& arquivo)
 {
     if (QFileInfo(arquivo).isFile() && !gravavel(arquivo))
         return QStringLiteral("O arquivo \"") + QDir::toNativeSeparators(arquivo)
                + QStringLiteral("\" é somente leitura.");
-    return PastaSomenteLeitura(arquivo);
+    return QString();
+}
+
+QString KVMotivo::SomenteLeitura(const QString& arquivo)
+{
+    const QString leitura = ArquivoSomenteLeitura(arquivo);
+    return leitura.isEmpty() ? PastaSomenteLeitura(arquivo) : leitura;
 }

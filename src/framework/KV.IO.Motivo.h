@@ -31,4 +31,6 @@ public:
     static QString SomenteLeitura(const QString& arquivo);
     // Only the folder's part of SomenteLeitura: creating or replacing a file in it fails.
     static QString PastaSomenteLeitura(const QString& arquivo);
+    // Only the file's part: arquivo exists and nobody may write it (even a user who could).
+    static QString ArquivoSomenteLeitura(const QString& arquivo);
 };

@@ -9,8 +9,8 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QSet>
+#include <QSysInfo>
 
 #include <cerrno>
 #include <csignal>
@@ -89,6 +89,33 @@ QString alternativas(const QStringList& marcas)
     return QStringLiteral("(?:") + escapadas.join(QLatin1Char('|')) + QLatin1Char(')');
 }
 
+// Some running process of the user names the file on its command line (a tool of a version before,
+// between two steps of its work, holds no file open).
+bool nomeadoPorProcesso(const QString& arquivo)
+{
+    const QFileInfo info(arquivo);
+    const QString absoluto = info.absoluteFilePath();
+    QDirIterator processos(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (processos.hasNext()) {
+        const QString pasta = processos.next();
+        bool numero = false;
+        QFileInfo(pasta).fileName().toLongLong(&numero);
+        if (!numero)
+            continue;
+        QFile linha(pasta + QStringLiteral("/cmdline"));
+        if (!linha.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& argumento : linha.readAll().split('\0')) {
+            if (argumento.isEmpty())
+                continue;
+            const QString arg = QFile::decodeName(argumento);
+            if (arg == absoluto || QFileInfo(arg).fileName() == info.fileName())
+                return true;
+        }
+    }
+    return false;
+}
+
 bool processoVivo(qint64 pid)
 {
     if (pid <= 0)
@@ -124,13 +151,29 @@ QString TKVArquivoSeguro::NomeAoLado(const QString& arquivo, const QString& marc
     const QFileInfo info(arquivo);
     for (;;) {
         const QString hex = QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-        const QString nome
-            = info.absoluteDir().filePath(QLatin1Char('.') + info.fileName() + kMarca + marca + QLatin1Char('-')
-                                          + QString::number(::getpid()) + QLatin1Char('-') + hex);
+        const QString nome = info.absoluteDir().filePath(QLatin1Char('.') + info.fileName() + kMarca + marca
+                                                         + QLatin1Char('-') + Maquina() + QLatin1Char('-')
+                                                         + QString::number(::getpid()) + QLatin1Char('-') + hex);
         if (!QFileInfo::exists(nome))
             return nome;
     }
 }
+
+QString TKVArquivoSeguro::Maquina()
+{
+    static const QString maquina = [] {
+        QString nome = QSysInfo::machineHostName().toLower();
+        for (QChar& c : nome)
+            if (!((c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+                  || c == QLatin1Char('-')))
+                c = QLatin1Char('_');
+        nome.truncate(63);
+        return nome.isEmpty() ? QStringLiteral("_") : nome;
+    }();
+    return maquina;
+}
+
+QString TKVArquivoSeguro::PadraoMaquina() { return QStringLiteral("[a-z0-9_-]{1,63}"); }
 
 qint64 TKVArquivoSeguro::ProcessoDoNome(const QString& nome)
 {
@@ -143,18 +186,19 @@ QRegularExpression TKVArquivoSeguro::PadraoAoLado(const QString& arquivo, const 
 {
     // A working file of a working file (the partial write of a new database) starts with two dots
     // and ends with the second marker.
-    const QString qualquer = QRegularExpression::escape(kMarca) + QStringLiteral("[a-z]+-\\d{1,10}-") + kHex8;
+    const QString qualquer = QRegularExpression::escape(kMarca) + QStringLiteral("[a-z]+-") + PadraoMaquina()
+                             + QStringLiteral("-\\d{1,10}-") + kHex8;
     return QRegularExpression(QStringLiteral("^\\.{1,2}") + QRegularExpression::escape(QFileInfo(arquivo).fileName())
-                              + QRegularExpression::escape(kMarca) + alternativas(marcas)
-                              + QStringLiteral("-(?<pid>\\d{1,10})-") + kHex8 + QStringLiteral("(?:") + qualquer
-                              + QStringLiteral(")?$"));
+                              + QRegularExpression::escape(kMarca) + alternativas(marcas) + QStringLiteral("-(?<host>")
+                              + PadraoMaquina() + QStringLiteral(")-(?<pid>\\d{1,10})-") + kHex8 + QStringLiteral("(?:")
+                              + qualquer + QStringLiteral(")?$"));
 }
 
 QRegularExpression TKVArquivoSeguro::PadraoDaMarca(const QString& marca)
 {
     return QRegularExpression(QStringLiteral("^\\..+") + QRegularExpression::escape(kMarca)
-                              + QRegularExpression::escape(marca) + QStringLiteral("-(?<pid>\\d{1,10})-") + kHex8
-                              + QStringLiteral("$"));
+                              + QRegularExpression::escape(marca) + QStringLiteral("-(?<host>") + PadraoMaquina()
+                              + QStringLiteral(")-(?<pid>\\d{1,10})-") + kHex8 + QStringLiteral("$"));
 }
 
 QRegularExpression TKVArquivoSeguro::PadraoAntigo(const QString& arquivo, const QStringList& marcas)
@@ -322,38 +366,70 @@ bool TKVArquivoSeguro::EmUso(const QString& arquivo)
 
 QStringList TKVArquivoSeguro::RemoverSobras(const QString& pasta, const QList<TSobra>& sobras)
 {
-    QStringList candidatos;
+    QStringList removidos;
     const QDir dir(pasta);
     if (pasta.isEmpty() || sobras.isEmpty() || !dir.exists())
-        return candidatos;
-    for (const QFileInfo& info : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+        return removidos;
+    struct TCandidato
+    {
+        QString Caminho;
+        bool Pasta;
+    };
+    QList<TCandidato> candidatos;
+    for (const QFileInfo& info :
+         dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot)) {
         const QString nome = info.fileName();
+        const bool ehPasta = info.isDir();
         if (nome.contains(QStringLiteral(".anterior.")) && !nome.startsWith(QLatin1Char('.')))
             continue;
         for (const TSobra& sobra : sobras) {
+            if (sobra.Pasta != ehPasta)
+                continue;
             const QRegularExpressionMatch m = sobra.Nome.match(nome);
             if (!m.hasMatch())
                 continue;
+            const QString host = m.captured(QStringLiteral("host"));
             const QString pid = m.captured(QStringLiteral("pid"));
-            // A name without its maker's process id is taken only on the proof of its content.
-            const bool deProcessoMorto = pid.isEmpty() ? (sobra.Prova && sobra.Prova(info.absoluteFilePath()))
-                                                        : !processoVivo(pid.toLongLong());
+            // Another host's process id says nothing here: its file stays. A name without its maker's
+            // process id is taken only on the proof of its content, and never while a process names it.
+            bool deProcessoMorto = false;
+            if (!host.isEmpty() && host != Maquina())
+                deProcessoMorto = false;
+            else if (!pid.isEmpty())
+                deProcessoMorto = !processoVivo(pid.toLongLong());
+            else
+                deProcessoMorto = sobra.Prova && sobra.Prova(info.absoluteFilePath())
+                                  && !nomeadoPorProcesso(info.absoluteFilePath());
             if (deProcessoMorto)
-                candidatos << info.absoluteFilePath();
+                candidatos << TCandidato{info.absoluteFilePath(), ehPasta};
             break;
         }
     }
-    QStringList removidos;
     if (candidatos.isEmpty())
         return removidos;
     const auto abertos = arquivosAbertos();
-    for (const QString& arquivo : candidatos) {
+    const auto emUso = [&](const QString& arquivo) {
         struct stat st {};
-        if (::stat(nativo(arquivo).constData(), &st) != 0 || abertos.contains({quint64(st.st_dev), quint64(st.st_ino)})
-            || travado(arquivo))
+        return ::lstat(nativo(arquivo).constData(), &st) != 0
+               || (S_ISREG(st.st_mode)
+                   && (abertos.contains({quint64(st.st_dev), quint64(st.st_ino)}) || travado(arquivo)));
+    };
+    for (const TCandidato& candidato : candidatos) {
+        if (candidato.Pasta) {
+            // A working folder is the program's own to the last entry: it goes when nothing in it is in use.
+            bool usada = false;
+            QDirIterator dentro(candidato.Caminho, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                QDirIterator::Subdirectories);
+            while (!usada && dentro.hasNext())
+                usada = emUso(dentro.next());
+            if (!usada && QDir(candidato.Caminho).removeRecursively())
+                removidos << QFileInfo(candidato.Caminho).fileName();
             continue;
-        if (::unlink(nativo(arquivo).constData()) == 0)
-            removidos << QFileInfo(arquivo).fileName();
+        }
+        if (emUso(candidato.Caminho))
+            continue;
+        if (::unlink(nativo(candidato.Caminho).constData()) == 0)
+            removidos << QFileInfo(candidato.Caminho).fileName();
     }
     return removidos;
 }
@@ -374,11 +450,9 @@ void lembrarPastaDeSaida(const QString& pasta)
     while (pastas.size() > kPastasDeSaida)
         pastas.removeLast();
     // Only a help for the next start's clean-up: a list that cannot be written is no failure.
-    QSaveFile lista(listaDePastasDeSaida());
-    if (lista.open(QIODevice::WriteOnly)) {
-        lista.write(pastas.join(QLatin1Char('\n')).toUtf8() + '\n');
-        lista.commit();
-    }
+    TKVSaveFile lista(listaDePastasDeSaida(), false);
+    if (lista.Abrir(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        lista.Gravar(pastas.join(QLatin1Char('\n')).toUtf8() + '\n') && lista.Concluir();
 }
 
 } // namespace
@@ -424,6 +498,23 @@ QString TKVArquivoSeguro::PastaPrivada()
     return path;
 }
 
+QString TKVArquivoSeguro::PastaDeTrabalho(const QString& marca)
+{
+    const QString privada = PastaPrivada();
+    for (;;) {
+        const QString pasta = NomeAoLado(privada + QLatin1Char('/') + marca, marca);
+        if (::mkdir(nativo(pasta).constData(), 0700) == 0)
+            return pasta;
+        if (errno != EEXIST)
+            falhou(QStringLiteral("Não foi possível criar a pasta temporária ") + aspas(pasta), errno);
+    }
+}
+
+TKVArquivoSeguro::TSobra TKVArquivoSeguro::SobraDaPastaPrivada(const QString& marca)
+{
+    return TSobra::DePasta(PadraoAoLado(marca, {marca}));
+}
+
 void TKVArquivoSeguro::SetRenomear(TRenomear f) { renomear() = std::move(f); }
 
 // ---- TKVTrava ----------------------------------------------------------------------------
@@ -458,9 +549,16 @@ bool TKVTrava::EmOperacao(const QString& arquivo)
         if (travado(f.absoluteFilePath()))
             return true;
         // Between its creation and its flock a lock is free for an instant; a free lock of another
-        // process id (the id taken again by another program) is a leftover.
+        // process id (the id taken again by another program) is a leftover. Another host's process id
+        // cannot be asked: its free lock counts for that instant only.
         const qint64 pid = m.captured(QStringLiteral("pid")).toLongLong();
-        if (processoVivo(pid) && (pid == ::getpid() || f.lastModified().secsTo(QDateTime::currentDateTime()) < 60))
+        const bool recente = f.lastModified().secsTo(QDateTime::currentDateTime()) < 60;
+        if (m.captured(QStringLiteral("host")) != TKVArquivoSeguro::Maquina()) {
+            if (recente)
+                return true;
+            continue;
+        }
+        if (processoVivo(pid) && (pid == ::getpid() || recente))
             return true;
     }
     return false;
@@ -479,6 +577,15 @@ void TKVArquivoGravacao::Registrar(int codigo)
     if (!FCodigo)
         FCodigo = codigo;
     FMotivo = FCodigo ? KVMotivo::DoCodigo(FCodigo) : KVMotivo::DoArquivo(*this);
+}
+
+void TKVArquivoGravacao::Registrar(int codigo, const QString& motivo)
+{
+    if (FFalhou)
+        return;
+    FFalhou = true;
+    FCodigo = codigo;
+    FMotivo = motivo;
 }
 
 qint64 TKVArquivoGravacao::writeData(const char* data, qint64 len)
@@ -520,26 +627,69 @@ QString TKVArquivoGravacao::Motivo() const
 
 // ---- TKVSaveFile -------------------------------------------------------------------------
 
-TKVSaveFile::TKVSaveFile(const QString& nomeFinal)
+TKVSaveFile::TKVSaveFile(const QString& nomeFinal, bool lembrarPasta)
     : TKVArquivoGravacao(
           TKVArquivoSeguro::NomeAoLado(QFileInfo(nomeFinal).absoluteFilePath(), QStringLiteral("gravando"))),
-      FFinal(nomeFinal)
+      FFinal(nomeFinal), FLembrar(lembrarPasta)
 {
+}
+
+QFileDevice::Permissions TKVSaveFile::ModoDoArquivo(const QString& nomeFinal)
+{
+    if (QFileInfo(nomeFinal).isFile())
+        return QFile::permissions(nomeFinal);
+    // The umask as the system tells it: setting it to read it back would widen, for an instant, the
+    // files other threads create.
+    mode_t mascara = 022;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& linha : status.readAll().split('\n'))
+            if (linha.startsWith("Umask:")) {
+                bool ok = false;
+                const uint valor = linha.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    mascara = mode_t(valor);
+            }
+    const mode_t modo = 0666 & ~mascara;
+    QFileDevice::Permissions p;
+    if (modo & S_IRUSR)
+        p |= QFileDevice::ReadOwner | QFileDevice::ReadUser;
+    if (modo & S_IWUSR)
+        p |= QFileDevice::WriteOwner | QFileDevice::WriteUser;
+    if (modo & S_IRGRP)
+        p |= QFileDevice::ReadGroup;
+    if (modo & S_IWGRP)
+        p |= QFileDevice::WriteGroup;
+    if (modo & S_IROTH)
+        p |= QFileDevice::ReadOther;
+    if (modo & S_IWOTH)
+        p |= QFileDevice::WriteOther;
+    return p;
 }
 
 TKVSaveFile::~TKVSaveFile() { Descartar(); }
 
 bool TKVSaveFile::Abrir(QFileDevice::Permissions modo)
 {
+    // The rename would replace a file the user made read-only: it is left as it is.
+    const QString leitura = KVMotivo::ArquivoSomenteLeitura(FFinal);
+    if (!leitura.isEmpty()) {
+        Registrar(EACCES, leitura);
+        return false;
+    }
     // The partial files of killed runs would stay hidden in the folder for ever.
-    TKVArquivoSeguro::RemoverParciais(QFileInfo(FFinal).absolutePath());
+    const QString pasta = QFileInfo(FFinal).absolutePath();
+    if (FLembrar)
+        TKVArquivoSeguro::RemoverParciais(pasta);
+    else
+        TKVArquivoSeguro::RemoverSobras(pasta, {TKVArquivoSeguro::PadraoDaMarca(QStringLiteral("gravando"))});
     errno = 0;
-    if (!open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    // Created with its mode (never wider, whatever the umask), then given it whole.
+    if (!open(QIODevice::WriteOnly | QIODevice::NewOnly, modo)) {
         Registrar(errno);
         return false;
     }
     FAberto = true;
-    // A new file would get the umask's mode (0644): too wide for personal data.
     setPermissions(modo);
     return true;
 }

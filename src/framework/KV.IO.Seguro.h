@@ -16,9 +16,11 @@
 //
 // Names, for a file "<nome>" (its whole name, extension included) in its folder:
 //   <base>.anterior.<ext>                        the kept previous copy (shown by "*.<ext>")
-//   .<nome>.dovrin-<marca>-<pid>-<8 hex digits>  a working file of the program for it (hidden)
-// A working name carries what it belongs to, the program's own marker and the process id of its
-// maker: a clean-up removes only what it can prove a run that is gone made.
+//   .<nome>.dovrin-<marca>-<máquina>-<pid>-<8 hex digits>  a working file of the program for it
+//                                                          (hidden)
+// A working name carries what it belongs to, the program's own marker, the host and the process id
+// of its maker: a clean-up removes only what it can prove a run that is gone made. A process id
+// means something on its own host only: a file another host made in a shared folder stays.
 class TKVArquivoSeguro
 {
 public:
@@ -27,11 +29,16 @@ public:
     static QString NomeAnterior(const QString& arquivo);
     // A free working name beside arquivo for marca ("novo", "gravando", ...).
     static QString NomeAoLado(const QString& arquivo, const QString& marca);
+    // This host as working names carry it: its name in lower case, each character other than a
+    // letter, a digit or '-' as '_' (never a '.', which would split the name), at most 63.
+    static QString Maquina();
+    // The pattern of the host part of a working name.
+    static QString PadraoMaquina();
     // The process id in a working name (of now, or of the versions before: "-<pid>-<8 hex>");
     // 0 when none.
     static qint64 ProcessoDoNome(const QString& nome);
     // The working names of arquivo with one of marcas, nested ones included (the partial write of a
-    // file being built); the maker's process id is captured as "pid".
+    // file being built); the maker's host and process id are captured as "host" and "pid".
     static QRegularExpression PadraoAoLado(const QString& arquivo, const QStringList& marcas);
     // The working names with marca of any file of a folder (the partial files of its outputs).
     static QRegularExpression PadraoDaMarca(const QString& marca);
@@ -69,19 +76,29 @@ public:
     static bool EmUso(const QString& arquivo);
 
     // A kind of leftover: its whole name, and, for a name that carries no process id (one the
-    // versions before made), the proof in its content that it is the program's.
+    // versions before made), the proof in its content that it is the program's and belongs to the
+    // file it is named after. A working folder (Pasta) goes with what it holds.
     struct TSobra
     {
         TSobra(QRegularExpression nome, std::function<bool(const QString& caminho)> prova = {})
             : Nome(std::move(nome)), Prova(std::move(prova))
         {
         }
+        static TSobra DePasta(QRegularExpression nome)
+        {
+            TSobra sobra(std::move(nome));
+            sobra.Pasta = true;
+            return sobra;
+        }
         QRegularExpression Nome;
         std::function<bool(const QString& caminho)> Prova;
+        bool Pasta = false;
     };
     // Removes the files of pasta whose names match one of sobras entirely and whose maker is gone:
-    // the process of the name's "pid" no longer runs, or, for a name without one, its Prova holds;
-    // never a file in use, never a kept copy (NomeAnterior). Returns the names removed.
+    // the name's "host" is this one and the process of its "pid" no longer runs, or, for a name
+    // without a process id, its Prova holds and no running process names the file in its command
+    // line; never a file in use, never a kept copy (NomeAnterior). Evaluates every proof before it
+    // removes anything (a proof may look at another leftover). Returns the names removed.
     static QStringList RemoverSobras(const QString& pasta, const QList<TSobra>& sobras);
 
     // Removes the partial files that runs now gone left in an output folder, and remembers the
@@ -95,6 +112,13 @@ public:
     // name that is not a folder of this user (a link, another user's folder) is refused, never
     // followed. Throws EKVFileError.
     static QString PastaPrivada();
+    // A new working folder of this run in the private folder ("<privada>/.<marca>.dovrin-<marca>-
+    // <máquina>-<pid>-<hex>", mode 0700), for files that must keep a name of their own (a mail's
+    // attachment); SobraDaPastaPrivada(marca) finds those of dead runs. Throws EKVFileError.
+    static QString PastaDeTrabalho(const QString& marca);
+    static TSobra SobraDaPastaPrivada(const QString& marca);
+    // The marca of the working folders of mail attachments.
+    static constexpr const char* kAnexo = "anexo";
 
     // For tests: the rename that puts the new file in place (0, or -1 with errno set).
     using TRenomear = std::function<int(const QByteArray& de, const QByteArray& para)>;
@@ -141,6 +165,7 @@ public:
 protected:
     qint64 writeData(const char* data, qint64 len) override;
     void Registrar(int codigo);
+    void Registrar(int codigo, const QString& motivo);
 
 private:
     int FCodigo = 0;
@@ -148,24 +173,32 @@ private:
     bool FFalhou = false;
 };
 
-// The way the register's files are written (backups, exports, SIB files, the database
-// template): into a hidden file beside the final name (NomeAoLado, marca "gravando"), with the
-// mode of personal data, after the partial files of killed runs in that folder are removed;
-// Concluir() flushes it, syncs it to the disk and renames it over the final name in one step, so
-// that a failed or killed write leaves an existing file as it was. Unlike QSaveFile it keeps the
-// reason of a failed write (QSaveFile reports "Unknown error" after a failed commit) and never
-// puts in place a file cut short by a full disk.
+// The way the program writes its files (backups, exports, SIB files, the database template, the
+// configuration file, downloads): into a hidden file beside the final name (NomeAoLado, marca
+// "gravando"), with the mode of personal data unless told otherwise, after the partial files of
+// killed runs in that folder are removed; Concluir() flushes it, syncs it to the disk and renames it
+// over the final name in one step, so that a failed or killed write leaves an existing file as it
+// was. A final name that is a read-only file is refused and left as it is. Unlike QSaveFile it
+// keeps the reason of a failed write (QSaveFile reports "Unknown error" after a failed commit), never
+// puts in place a file cut short by a full disk, and a killed run's partial file carries the
+// program's marker and its maker, so that the clean-up finds it.
 class TKVSaveFile : public TKVArquivoGravacao
 {
 public:
-    explicit TKVSaveFile(const QString& nomeFinal);
+    // lembrarPasta: the folder joins the output folders the next start clears (PastasDeSaida); not
+    // for the program's own files.
+    explicit TKVSaveFile(const QString& nomeFinal, bool lembrarPasta = true);
     ~TKVSaveFile() override;
     TKVSaveFile(const TKVSaveFile&) = delete;
     TKVSaveFile& operator=(const TKVSaveFile&) = delete;
 
     const QString& NomeFinal() const { return FFinal; }
-    // Creates the hidden file with modo; false with Motivo() set.
+    // Creates the hidden file with modo; false with Motivo() set (a read-only final name says so:
+    // "O arquivo \"...\" é somente leitura.").
     bool Abrir(QFileDevice::Permissions modo = TKVArquivoSeguro::PermissoesPrivadas());
+    // The mode a replaced file had, or the umask's for a new one (the files that hold no personal
+    // data: the configuration, downloads).
+    static QFileDevice::Permissions ModoDoArquivo(const QString& nomeFinal);
     // Flushes, syncs and renames over the final name; false with Motivo() set (the final
     // name untouched, the hidden file removed).
     bool Concluir();
@@ -175,4 +208,5 @@ public:
 private:
     QString FFinal;
     bool FAberto = false;
+    bool FLembrar = true;
 };

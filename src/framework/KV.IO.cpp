@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QStringEncoder>
 #include <vector>
 #include <zlib.h>
@@ -194,8 +193,9 @@ void extractEntry(QFile& zip, qint64 localOffset, quint16 method, quint32 compSi
     const qint64 dataPos = localOffset + 30 + le16(lp + 26) + le16(lp + 28);
     if (!zip.seek(dataPos))
         throw ZipFailure{};
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
+    // Beside its name until whole; a killed run's partial file is the program's, and goes.
+    TKVSaveFile out(target, false);
+    if (!out.Abrir(TKVSaveFile::ModoDoArquivo(target)))
         throw ZipFailure{};
     uLong sum = crc32(0, nullptr, 0);
     qint64 left = compSize, written = 0;
@@ -213,7 +213,7 @@ void extractEntry(QFile& zip, qint64 localOffset, quint16 method, quint32 compSi
         if (method == 0) {
             sum = crc32(sum, inBuf.data(), uInt(n));
             written += n;
-            if (out.write(reinterpret_cast<const char*>(inBuf.data()), n) != n)
+            if (!out.Gravar(reinterpret_cast<const char*>(inBuf.data()), n))
                 throw ZipFailure{};
             continue;
         }
@@ -228,11 +228,11 @@ void extractEntry(QFile& zip, qint64 localOffset, quint16 method, quint32 compSi
             const qint64 got = kBufferSize - zs.avail_out;
             sum = crc32(sum, outBuf.data(), uInt(got));
             written += got;
-            if (got > 0 && out.write(reinterpret_cast<const char*>(outBuf.data()), got) != got)
+            if (got > 0 && !out.Gravar(reinterpret_cast<const char*>(outBuf.data()), got))
                 throw ZipFailure{};
         } while (zs.avail_out == 0 && rc != Z_STREAM_END);
     }
-    if ((method == 8 && rc != Z_STREAM_END) || written != qint64(size) || sum != crc || !out.commit())
+    if ((method == 8 && rc != Z_STREAM_END) || written != qint64(size) || sum != crc || !out.Concluir())
         throw ZipFailure{};
 }
 
@@ -335,8 +335,8 @@ bool TKVFile::Copy(const QString& sourceFileName, const QString& destFileName, b
     // Copied through a temporary file beside the destination: the old destination stays
     // whole until the new one is complete (QFile::copy would refuse to overwrite it).
     QFile in(sourceFileName);
-    QSaveFile out(destFileName);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+    TKVSaveFile out(destFileName, false);
+    if (!in.open(QIODevice::ReadOnly) || !out.Abrir(QFile::permissions(sourceFileName) | QFileDevice::WriteOwner))
         return false;
     std::vector<char> buf(kBufferSize);
     for (;;) {
@@ -345,13 +345,10 @@ bool TKVFile::Copy(const QString& sourceFileName, const QString& destFileName, b
             return false;
         if (n == 0)
             break;
-        if (out.write(buf.data(), n) != n)
+        if (!out.Gravar(buf.data(), n))
             return false;
     }
-    if (!out.commit())
-        return false;
-    QFile::setPermissions(destFileName, QFile::permissions(sourceFileName) | QFileDevice::WriteOwner);
-    return true;
+    return out.Concluir();
 }
 
 bool TKVFile::Move(const QString& sourceFileName, const QString& destFileName)

@@ -77,6 +77,10 @@ bool KVReportExport::ExportToFile(const TKVReportSpool& spool, const QString& fi
     const QFileInfo target(fileName);
     if (fileName.trimmed().isEmpty() || target.isDir())
         throw EKVFileError(QStringLiteral("Nome de arquivo inválido: ") + fileName);
+    // The rename would replace a file the user made read-only: it is left as it is.
+    const QString leitura = KVMotivo::ArquivoSomenteLeitura(target.absoluteFilePath());
+    if (!leitura.isEmpty())
+        throw EKVFileError(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(fileName, leitura));
     // A hidden name in the target's folder, so that the final rename never crosses file systems;
     // named as every partial write of the program is.
     TKVArquivoSeguro::RemoverParciais(target.absolutePath());

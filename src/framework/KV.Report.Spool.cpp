@@ -88,6 +88,7 @@ const QByteArray& TKVSpoolCodec::Expand(const QByteArray& compressed, quint32 ra
 
 TKVReportSpool::TKVReportSpool()
     : FFile(std::make_unique<QTemporaryFile>(TKVArquivoSeguro::PastaPrivada() + QStringLiteral("/relatorio-")
+                                             + TKVArquivoSeguro::Maquina() + QLatin1Char('-')
                                              + QString::number(::getpid()) + QStringLiteral("-XXXXXX.paginas")))
 {
     if (!FFile->open())
@@ -95,13 +96,29 @@ TKVReportSpool::TKVReportSpool()
     FRead.setFileName(FFile->fileName());
 }
 
+bool TKVReportSpool::EhSpool(const QString& arquivo)
+{
+    // Each page is a record: its compressed size and its size (two 32-bit numbers), then a zlib
+    // stream of the fastest level; the first one says the file is a spool.
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray inicio = f.read(10);
+    if (inicio.size() < 10)
+        return false;
+    quint32 sizes[2] = {0, 0};
+    std::memcpy(sizes, inicio.constData(), sizeof sizes);
+    return sizes[0] > 2 && qint64(sizes[0]) + 8 <= f.size() && sizes[1] > 0 && quint8(inicio.at(8)) == 0x78
+           && quint8(inicio.at(9)) == 0x01;
+}
+
 QList<TKVArquivoSeguro::TSobra> TKVReportSpool::Sobras()
 {
-    // The private folder is the program's own: a spool of before (without the process id) is taken
-    // once nothing holds it open.
-    return {QRegularExpression(QStringLiteral("^relatorio-(?<pid>\\d{1,10})-[A-Za-z0-9]{6}\\.paginas$")),
-        {QRegularExpression(QStringLiteral("^relatorio-[A-Za-z0-9]{6}\\.paginas$")),
-            [](const QString&) { return true; }}};
+    // A spool of before carries no process id: it is taken once its content proves it a spool (and
+    // nothing holds it open); an empty one, or anything else, stays.
+    return {QRegularExpression(QStringLiteral("^relatorio-(?<host>") + TKVArquivoSeguro::PadraoMaquina()
+                               + QStringLiteral(")-(?<pid>\\d{1,10})-[A-Za-z0-9]{6}\\.paginas$")),
+        {QRegularExpression(QStringLiteral("^relatorio-[A-Za-z0-9]{6}\\.paginas$")), &EhSpool}};
 }
 
 TKVReportSpool::~TKVReportSpool() { FRead.close(); }

@@ -63,6 +63,8 @@ public:
     TKVReportSpool& operator=(const TKVReportSpool&) = delete;
     // The spools that killed runs left in the private folder.
     static QList<TKVArquivoSeguro::TSobra> Sobras();
+    // The file holds the pages of a report.
+    static bool EhSpool(const QString& arquivo);
 
     void SetPageSetup(const TKVReportPageSetup& setup) { FSetup = setup; }
     const TKVReportPageSetup& PageSetup() const { return FSetup; }

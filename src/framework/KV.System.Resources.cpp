@@ -2,8 +2,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
+#include "KV.IO.Seguro.h"
 #include "KV.System.Environment.h"
 #include "KV.System.Exceptions.h"
 
@@ -66,8 +66,7 @@ QString KVResource::NotFoundMessage(const QString& resourceName)
 
 void KVResource::WriteFile(const QString& fileName, const QByteArray& bytes)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw EKVFileError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
-                               .arg(fileName, file.errorString()));
+    TKVSaveFile file(fileName, false);
+    if (!file.Abrir(TKVSaveFile::ModoDoArquivo(fileName)) || !file.Gravar(bytes) || !file.Concluir())
+        throw EKVFileError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(fileName, file.Motivo()));
 }

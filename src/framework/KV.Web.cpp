@@ -1,12 +1,12 @@
 #include "KV.Web.h"
 
 #include "KV.Http.h"
+#include "KV.IO.Seguro.h"
 
 #include <QDesktopServices>
 #include <QHostAddress>
 #include <QNetworkInformation>
 #include <QNetworkInterface>
-#include <QSaveFile>
 #include <QUrl>
 #include <mutex>
 
@@ -49,10 +49,10 @@ QByteArray fetch(const QString& source)
 
 void saveWhole(const QString& target, const QByteArray& bytes)
 {
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    TKVSaveFile file(target, false);
+    if (!file.Abrir(TKVSaveFile::ModoDoArquivo(target)) || !file.Gravar(bytes) || !file.Concluir())
         throw EKVFileError(QStringLiteral("Não foi possível gravar o arquivo ") + target + QStringLiteral(": ")
-                           + file.errorString());
+                           + file.Motivo());
 }
 
 // The system's own verdict; Unknown when it has none.
@@ -99,20 +99,20 @@ void TKVWeb::OpenURL(const QString& url)
 bool TKVWeb::Download(const QString& sourceFile, const QString& targetFile, const TKVProxyServerStruct& Proxy,
                       bool /*Overwrite: the target is always replaced*/)
 {
-    QSaveFile file(targetFile);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EKVException(QLatin1String(kPrefixoDownload) + file.errorString());
+    TKVSaveFile file(targetFile, false);
+    if (!file.Abrir(TKVSaveFile::ModoDoArquivo(targetFile)))
+        throw EKVException(QLatin1String(kPrefixoDownload) + file.Motivo());
     TKVHttpTransfer t = downloadTransfer(sourceFile);
     t.Proxy = Proxy;
     t.Sink = &file;
     t.MaxBody = 0;
     const TKVHttpResult r = KVHttp::Perform(t);
     if (!r.TransportOk) {
-        file.cancelWriting();
+        file.Descartar();
         throw EKVException(QLatin1String(kPrefixoDownload) + r.Error);
     }
-    if (!file.commit())
-        throw EKVException(QLatin1String(kPrefixoDownload) + file.errorString());
+    if (!file.Concluir())
+        throw EKVException(QLatin1String(kPrefixoDownload) + file.Motivo());
     return true;
 }
 

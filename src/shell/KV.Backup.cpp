@@ -76,7 +76,8 @@ bool TKVBackup::Compactar(const std::atomic_bool* cancel)
     if (mesmoArquivo(FFileSource, FFileTarget))
         throw EKVException(QStringLiteral("O arquivo de Backup não pode ser o próprio banco de dados ")
                            + quoted(FFileSource) + QLatin1Char('.'));
-    const QString leitura = KVMotivo::PastaSomenteLeitura(FFileTarget);
+    // A read-only folder, or a read-only backup the user keeps: left as it is.
+    const QString leitura = KVMotivo::SomenteLeitura(FFileTarget);
     if (!leitura.isEmpty())
         throw EKVException(QStringLiteral("O Backup não pode ser gravado: ") + leitura);
     // Partial backups of runs that were killed take the space the new one needs.

@@ -1,9 +1,10 @@
 #include "LW.IniFile.h"
 
+#include "KV.IO.Seguro.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace {
@@ -201,19 +202,10 @@ bool TLWIniFile::UpdateFile()
         FErrorString = QStringLiteral("não foi possível criar a pasta %1").arg(QDir::toNativeSeparators(info.absolutePath()));
         return false;
     }
-    QSaveFile file(FFileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        FErrorString = file.errorString();
-        return false;
-    }
-    const QByteArray bytes = Text().toUtf8();
-    if (file.write(bytes) != bytes.size()) {
-        FErrorString = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        FErrorString = file.errorString();
+    // Beside it until whole, under the program's working name: a killed run's partial file goes.
+    TKVSaveFile file(FFileName, false);
+    if (!file.Abrir(TKVSaveFile::ModoDoArquivo(FFileName)) || !file.Gravar(Text().toUtf8()) || !file.Concluir()) {
+        FErrorString = file.Motivo();
         return false;
     }
     return true;

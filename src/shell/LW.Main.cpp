@@ -261,6 +261,11 @@ void TLWMain::CopiarBanco(const QString& source, const QString& target)
 {
     // Copied beside the target and synced, then put in place in one rename; a replaced target
     // is kept under its previous-copy name.
+    // A database the user made read-only is left as it is.
+    const QString leitura = KVMotivo::ArquivoSomenteLeitura(target);
+    if (!leitura.isEmpty())
+        throw EKVException(QStringLiteral("Erro ao tentar salvar o banco de dados") + QLatin1String(kLineBreak)
+                           + QLatin1String(kLineBreak) + leitura);
     const QString partial = TKVArquivoSeguro::NomeAoLado(QFileInfo(target).absoluteFilePath(), QStringLiteral("gravando"));
     try {
         TKVArquivoSeguro::CopiarNovo(source, partial);

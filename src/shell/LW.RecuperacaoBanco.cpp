@@ -1,6 +1,7 @@
 #include "LW.RecuperacaoBanco.h"
 
 #include "KV.Backup.h"
+#include "KV.Data.DBTemplate.h"
 #include "KV.Data.FBEFix.h"
 #include "KV.IO.Seguro.h"
 #include "KV.Report.Spool.h"
@@ -22,7 +23,22 @@ QList<TKVArquivoSeguro::TSobra> TLWRecuperacaoBanco::Sobras(const QString& datab
     const QString base = QRegularExpression::escape(info.completeBaseName());
     const QString ext
         = info.suffix().isEmpty() ? QString() : QStringLiteral("\\.") + QRegularExpression::escape(info.suffix());
-    const auto banco = [](const QString& caminho) { return TKVFBEFix::EhBancoDeDados(caminho); };
+    // The template written under a name of before, cut anywhere: nothing but the program's own bytes.
+    const auto doModelo = [](const QString& caminho) {
+        const QByteArray modelo = KVDBTemplate::Bytes();
+        QFile f(caminho);
+        if (modelo.isEmpty() || f.size() <= 0 || f.size() > modelo.size() || !f.open(QIODevice::ReadOnly))
+            return false;
+        return f.readAll() == modelo.left(f.size());
+    };
+    // A new database of "Novo" of before: made from the program's template, whose moment of creation
+    // it keeps.
+    const auto novoDoModelo = [](const QString& caminho) {
+        const QByteArray modelo = KVDBTemplate::Bytes();
+        QFile f(caminho);
+        return modelo.size() >= 52 && TKVFBEFix::EhBancoDeDados(caminho) && f.open(QIODevice::ReadOnly)
+               && f.read(52).mid(44) == modelo.mid(44, 8);
+    };
     // The database's own working files: a new database, the staging of a kept copy or of a copy
     // brought back, a write not yet in place, a finished operation's lock.
     const QStringList marcas{QStringLiteral("novo"), QStringLiteral("anterior"), QStringLiteral("recuperando"),
@@ -31,13 +47,16 @@ QList<TKVArquivoSeguro::TSobra> TLWRecuperacaoBanco::Sobras(const QString& datab
         TKVArquivoSeguro::PadraoAoLado(arquivo, marcas),
         TKVArquivoSeguro::PadraoAntigo(arquivo, marcas),
         // "Novo" and a first start under the names used before, without a process id: taken once
-        // they prove to be databases
+        // their content proves them the program's template or a database made from it
         {QRegularExpression(
-             QStringLiteral("^\\.") + base + QStringLiteral("-novo-[0-9a-f]{8}") + ext + QStringLiteral("(\\.tmp)?$")),
-            banco},
+             QStringLiteral("^\\.") + base + QStringLiteral("-novo-[0-9a-f]{8}") + ext + QStringLiteral("$")),
+            novoDoModelo},
+        {QRegularExpression(
+             QStringLiteral("^\\.") + base + QStringLiteral("-novo-[0-9a-f]{8}") + ext + QStringLiteral("\\.tmp$")),
+            doModelo},
         {QRegularExpression(
              QStringLiteral("^") + QRegularExpression::escape(info.fileName()) + QStringLiteral("\\.tmp$")),
-            banco},
+            doModelo},
     };
     sobras += TKVBackup::Sobras(arquivo);
     sobras += TKVFBEFix::Sobras(arquivo);
@@ -58,8 +77,10 @@ QStringList TLWRecuperacaoBanco::RemoverSobrasDoPrograma()
 {
     QStringList removidos;
     try {
-        removidos = TKVArquivoSeguro::RemoverSobras(
-            TKVArquivoSeguro::PastaPrivada(), TKVReportSpool::Sobras() + TKVFBEFix::SobrasTemporarias());
+        // the reports' pages, the tools' logs and the mail attachments' folders
+        QList<TKVArquivoSeguro::TSobra> sobras = TKVReportSpool::Sobras() + TKVFBEFix::SobrasTemporarias();
+        sobras << TKVArquivoSeguro::SobraDaPastaPrivada(QLatin1String(TKVArquivoSeguro::kAnexo));
+        removidos = TKVArquivoSeguro::RemoverSobras(TKVArquivoSeguro::PastaPrivada(), sobras);
     } catch (const EKVException&) {
         // no private folder to be had: nothing of ours can be in it
     }

@@ -21,9 +21,9 @@ public:
     // file, nothing while another copy of the program works on the database in steps); returns the
     // names removed.
     static QStringList RemoverSobras(const QString& database);
-    // Removes what killed runs left in the program's private temporary folder (reports' pages,
-    // tools' logs) and in the output folders written to last (partial files); returns the names
-    // removed.
+    // Removes what killed runs of this host left in the program's private temporary folder (reports'
+    // pages, tools' logs, mail attachments) and in the output folders written to last (partial
+    // files); returns the names removed.
     static QStringList RemoverSobrasDoPrograma();
 
     // The kept previous copy of database ("<base>.anterior.<ext>", or a name this program used

@@ -1,6 +1,7 @@
 #include "KV.XML.Esquema.h"
 
 #include "KV.Http.h"
+#include "KV.IO.Seguro.h"
 #include "KV.XML.Valid.h"
 
 #include <QCryptographicHash>
@@ -12,7 +13,6 @@
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -404,10 +404,12 @@ std::optional<TKVXMLEsquemaCache> TKVXMLEsquemaRemoto::Baixar(QString& falha)
     o.insert(QStringLiteral("obtidoEm"), agora.toUTC().toString(Qt::ISODateWithMs));
     o.insert(QStringLiteral("conjunto"), conjunto);
     o.insert(QStringLiteral("principal"), raiz->Relativo);
-    QSaveFile ponteiro(QDir(pastaEndereco).filePath(kPonteiro));
-    if (!ponteiro.open(QIODevice::WriteOnly) || ponteiro.write(QJsonDocument(o).toJson()) < 0 || !ponteiro.commit()) {
+    const QString nomePonteiro = QDir(pastaEndereco).filePath(kPonteiro);
+    TKVSaveFile ponteiro(nomePonteiro, false);
+    if (!ponteiro.Abrir(TKVSaveFile::ModoDoArquivo(nomePonteiro)) || !ponteiro.Gravar(QJsonDocument(o).toJson())
+        || !ponteiro.Concluir()) {
         falha = QStringLiteral("Não foi possível gravar o esquema em %1: %2")
-                    .arg(QDir::toNativeSeparators(pastaEndereco), ponteiro.errorString());
+                    .arg(QDir::toNativeSeparators(pastaEndereco), ponteiro.Motivo());
         QDir(destino).removeRecursively();
         return std::nullopt;
     }

@@ -1,5 +1,7 @@
 #include "KVTestSupport.h"
 
+#include "KV.IO.Seguro.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -44,6 +46,13 @@ qint64 deadPid()
     const qint64 pid = p.processId();
     p.waitForFinished();
     return pid;
+}
+
+QString nomeDeTrabalho(const QString& arquivo, const QString& marca, qint64 pid, const QString& hex,
+                       const QString& host)
+{
+    return QStringLiteral(".%1.dovrin-%2-%3-%4-%5")
+        .arg(arquivo, marca, host.isEmpty() ? TKVArquivoSeguro::Maquina() : host, QString::number(pid), hex);
 }
 
 qint64 peakResidentKiB()

@@ -15,6 +15,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 namespace {
 
 class FBEFixTest : public ::testing::Test
@@ -83,6 +85,41 @@ TEST_F(FBEFixTest, CompactionKeepsRowsVersionAndReopensTheConnection)
     // The file as it was before stays beside it under its previous-copy name.
     EXPECT_EQ(Leftovers(), QStringList{"banco.anterior.fdb"});
     EXPECT_FALSE(fix.GetLog().isEmpty());
+}
+
+// What the tools write beside the database (the compaction's backup and restored file) and in the
+// private folder (the restore's log) holds personal data: the owner's alone from its first byte,
+// whatever the umask. The engine makes a database it creates 0660 whatever the umask: the restored
+// file is made in a working folder only the owner may enter. The compacted database keeps the
+// database's mode.
+TEST_F(FBEFixTest, TheToolsFilesAreTheOwnersAloneFromTheStart)
+{
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    const QString modos = QDir(dir.path()).filePath(QStringLiteral("modos.txt"));
+    // The real tool, then the mode of every file it was named and of its folder, as it left them.
+    const QString gbak = Script(QStringLiteral("gbak.sh"),
+        "/usr/bin/gbak \"$@\"; rc=$?\n"
+        "for f in \"$@\"; do case \"$f\" in /*) [ -f \"$f\" ] && echo \"$(stat -c %a \"$f\") "
+        "$(stat -c %a \"$(dirname \"$f\")\") $f\" >> '"
+            + QFile::encodeName(modos) + "';; esac; done\nexit $rc");
+    const mode_t antes = ::umask(022);
+    TKVFBEFix fix;
+    fix.SetDBConnection(conn());
+    fix.SetGBakPath(gbak);
+    EXPECT_NO_THROW(fix.Compactar(path)) << fix.GetLog().toStdString();
+    ::umask(antes);
+    const QList<QByteArray> linhas = kvtest::readFile(modos).trimmed().split('\n');
+    EXPECT_EQ(linhas.size(), 5) << "the database and its backup, then the log, the backup and the restored file";
+    const QString pastaDoBanco = QFileInfo(path).absolutePath();
+    for (const QByteArray& linha : linhas) {
+        const QList<QByteArray> partes = linha.split(' ');
+        ASSERT_GE(partes.size(), 3) << linha.toStdString();
+        const QFileInfo arquivo(QString::fromUtf8(partes.mid(2).join(' ')));
+        const bool emPastaDeTrabalho = arquivo.absolutePath() != pastaDoBanco
+                                       && arquivo.absolutePath().startsWith(pastaDoBanco + "/.banco.fdb.dovrin-");
+        EXPECT_TRUE(partes.at(0) == "600" || (emPastaDeTrabalho && partes.at(1) == "700")) << linha.toStdString();
+    }
+    EXPECT_EQ(QFile::permissions(path) & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 TEST_F(FBEFixTest, RepairKeepsRows)

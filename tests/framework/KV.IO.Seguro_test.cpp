@@ -4,9 +4,12 @@
 #include "KVTestPrint.h"
 #include "KVTestSupport.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <cerrno>
@@ -73,15 +76,21 @@ TEST(ArquivoSeguroNomes, KeptCopiesAndFilesBeingBuilt)
         EXPECT_EQ(TKVArquivoSeguro::NomeAnterior(c.arquivo), QString::fromUtf8(c.anterior));
     }
 
+    const QString maquina = TKVArquivoSeguro::Maquina();
+    EXPECT_TRUE(QRegularExpression("^[a-z0-9_-]{1,63}$").match(maquina).hasMatch()) << maquina.toStdString();
+    EXPECT_EQ(maquina, QSysInfo::machineHostName().toLower().replace(QRegularExpression("[^a-z0-9-]"), "_").left(63));
     const QString novo = TKVArquivoSeguro::NomeAoLado("/tmp/dovrin.dovd", "novo");
-    const QString esperado = QStringLiteral("^/tmp/\\.dovrin\\.dovd\\.dovrin-novo-%1-[0-9a-f]{8}$").arg(::getpid());
+    const QString esperado = QStringLiteral("^/tmp/\\.dovrin\\.dovd\\.dovrin-novo-%1-%2-[0-9a-f]{8}$")
+                                 .arg(QRegularExpression::escape(maquina))
+                                 .arg(::getpid());
     EXPECT_TRUE(QRegularExpression(esperado).match(novo).hasMatch()) << novo.toStdString();
     EXPECT_EQ(TKVArquivoSeguro::ProcessoDoNome(novo), ::getpid());
     EXPECT_EQ(TKVArquivoSeguro::ProcessoDoNome("/tmp/dovrin.dovd"), 0);
     EXPECT_EQ(TKVArquivoSeguro::ProcessoDoNome("/tmp/.dovrin-novo-12-0badcafe.dovd"), 12) << "a name of before";
     EXPECT_NE(TKVArquivoSeguro::NomeAoLado("/tmp/dovrin.dovd", "novo"), novo);
 
-    // A working name is tied to its file, to one of the program's markers and to a process id.
+    // A working name is tied to its file, to one of the program's markers, to a host and to a process
+    // id.
     const struct
     {
         const QRegularExpression padrao;
@@ -89,23 +98,29 @@ TEST(ArquivoSeguroNomes, KeptCopiesAndFilesBeingBuilt)
         std::vector<const char*> naoCasam;
     } padroes[] = {
         {TKVArquivoSeguro::PadraoAoLado("/dados/dovrin.dovd", {"novo", "gravando"}),
-            {".dovrin.dovd.dovrin-novo-12-0badcafe", ".dovrin.dovd.dovrin-gravando-1-00000000",
-                "..dovrin.dovd.dovrin-novo-12-0badcafe.dovrin-gravando-12-12345678"},
-            {"dovrin.dovd.dovrin-novo-12-0badcafe", ".dovrin.dovd.dovrin-novo-0badcafe",
-                ".dovrin.dovd.dovrin-velho-12-0badcafe", ".dovrin.dovd.dovrin-novo-12-0BADCAFE",
-                ".outro.dovd.dovrin-novo-12-0badcafe", ".dovrin.dovd.dovrin-novo-12-0badcafe.txt",
-                ".xdovrin.dovd.dovrin-novo-12-0badcafe", ".dovrin-novo-12-0badcafe.dovd",
+            {".dovrin.dovd.dovrin-novo-vm-12-0badcafe", ".dovrin.dovd.dovrin-gravando-pc-sala_2-1-00000000",
+                "..dovrin.dovd.dovrin-novo-vm-12-0badcafe.dovrin-gravando-vm-12-12345678"},
+            {"dovrin.dovd.dovrin-novo-vm-12-0badcafe", ".dovrin.dovd.dovrin-novo-vm-0badcafe",
+                ".dovrin.dovd.dovrin-novo-12-0badcafe", ".dovrin.dovd.dovrin-novo-pc.lan-12-0badcafe",
+                ".dovrin.dovd.dovrin-velho-vm-12-0badcafe", ".dovrin.dovd.dovrin-novo-vm-12-0BADCAFE",
+                ".outro.dovd.dovrin-novo-vm-12-0badcafe", ".dovrin.dovd.dovrin-novo-vm-12-0badcafe.txt",
+                ".xdovrin.dovd.dovrin-novo-vm-12-0badcafe", ".dovrin-novo-12-0badcafe.dovd",
                 ".planilha-novo-12-deadbeef.xlsx"}},
         {TKVArquivoSeguro::PadraoDaMarca("gravando"),
-            {".Relatório de Erros.pdf.dovrin-gravando-12-0badcafe", ".SIB_001.sbx.dovrin-gravando-7-00000000"},
-            {".SIB_001.sbx.dovrin-novo-7-00000000", ".SIB_001-gravando-7-00000000.sbx",
-                "SIB_001.sbx.dovrin-gravando-7-00000000", ".dovrin-gravando-7-00000000"}},
+            {".Relatório de Erros.pdf.dovrin-gravando-vm-12-0badcafe", ".SIB_001.sbx.dovrin-gravando-a-b-7-00000000"},
+            {".SIB_001.sbx.dovrin-novo-vm-7-00000000", ".SIB_001-gravando-7-00000000.sbx",
+                "SIB_001.sbx.dovrin-gravando-vm-7-00000000", ".dovrin-gravando-vm-7-00000000",
+                ".SIB_001.sbx.dovrin-gravando-7-00000000"}},
         {TKVArquivoSeguro::PadraoAntigo("/dados/dovrin.dovd", {"novo"}),
             {".dovrin-novo-12-0badcafe.dovd", ".dovrin-novo-12-0badcafe.dovd.tmp",
                 "..dovrin-novo-12-0badcafe-gravando-12-12345678.dovd"},
             {".dovrin-novo-0badcafe.dovd", ".outro-novo-12-0badcafe.dovd", ".dovrin-novo-12-0badcafe.xlsx",
                 ".planilha-novo-12-deadbeef.xlsx", ".dovrin-gravando-12-0badcafe.dovd"}},
     };
+    const QRegularExpressionMatch m = TKVArquivoSeguro::PadraoAoLado("/dados/dovrin.dovd", {"novo"})
+                                          .match(".dovrin.dovd.dovrin-novo-pc-sala-2-42-0badcafe");
+    EXPECT_EQ(m.captured("host"), "pc-sala-2");
+    EXPECT_EQ(m.captured("pid"), "42");
     for (const auto& p : padroes) {
         SCOPED_TRACE(p.padrao.pattern().toStdString());
         for (const char* nome : p.casam)
@@ -282,21 +297,30 @@ TEST(ArquivoSeguroDiscoCheio, WritesAndCopiesSayTheDiskIsFull)
 }
 
 // Leftovers go, once nothing uses them; foreign files, kept copies, files held open or locked,
-// files of a running maker and names without a process id that their content does not prove stay.
+// files of a running maker or of another host, names without a process id that their content does
+// not prove or that a running process names, stay. A dead run's working folder goes whole.
 TEST_F(ArquivoSeguroTest, LeftoversAreRemovedOnlyWhenUnused)
 {
     const qint64 morto = kvtest::deadPid();
     ASSERT_GT(morto, 0);
-    const auto de = [](const char* nome, qint64 pid) { return QString::fromUtf8(nome).arg(pid); };
-    const QStringList sobras = {de(".dovrin.dovd.dovrin-novo-%1-0badcafe", morto),
-        de(".dovrin.dovd.dovrin-gravando-%1-12345678", morto), "provado.bk"};
+    const auto de = [](const char* marca, qint64 pid, const char* hex = "0badcafe", const QString& host = QString()) {
+        return kvtest::nomeDeTrabalho("dovrin.dovd", marca, pid, hex, host);
+    };
+    QProcess nomeia;
+    nomeia.start("/bin/sh", {"-c", "read x", "nomeia", path("nomeado.bk")});
+    ASSERT_TRUE(nomeia.waitForStarted());
+    const QStringList sobras = {de("novo", morto), de("gravando", morto, "12345678"), "provado.bk"};
     const QStringList ficam = {"dovrin.dovd", "dovrin.anterior.dovd", "notas.txt", ".dovrin.dovd.dovrin-novo",
-        de(".dovrin.dovd.dovrin-novo-%1-0badcafe", ::getpid()), "sem-prova.bk",
-        de(".dovrin.dovd.dovrin-novo-%1-00000001", morto), de(".dovrin.dovd.dovrin-novo-%1-00000002", morto)};
+        de("novo", ::getpid()), "sem-prova.bk", de("novo", morto, "00000001"), de("novo", morto, "00000002"),
+        de("novo", morto, "00000003", "outra-maquina"), "nomeado.bk"};
     for (const QString& nome : sobras + ficam)
-        ASSERT_TRUE(kvtest::writeFile(path(nome), nome == "provado.bk" ? "prova" : "x"));
-    const QString aberto = path(de(".dovrin.dovd.dovrin-novo-%1-00000001", morto));
-    const QString travado = path(de(".dovrin.dovd.dovrin-novo-%1-00000002", morto));
+        ASSERT_TRUE(kvtest::writeFile(path(nome), nome.endsWith("ado.bk") ? "prova" : "x"));
+    const QString pastaMorta = path(de("anexo", morto));
+    const QString pastaViva = path(de("anexo", ::getpid()));
+    for (const QString& pasta : {pastaMorta, pastaViva})
+        ASSERT_TRUE(kvtest::writeFile(pasta + "/RELATORIO.pdf", "dados pessoais"));
+    const QString aberto = path(de("novo", morto, "00000001"));
+    const QString travado = path(de("novo", morto, "00000002"));
     QFile segura(aberto);
     ASSERT_TRUE(segura.open(QIODevice::ReadOnly));
     const int trava = ::open(QFile::encodeName(travado).constData(), O_RDONLY);
@@ -309,13 +333,14 @@ TEST_F(ArquivoSeguroTest, LeftoversAreRemovedOnlyWhenUnused)
 
     const QList<TKVArquivoSeguro::TSobra> tipos = {
         TKVArquivoSeguro::PadraoAoLado(path("dovrin.dovd"), {"novo", "gravando"}),
+        TKVArquivoSeguro::TSobra::DePasta(TKVArquivoSeguro::PadraoAoLado(path("dovrin.dovd"), {"anexo"})),
         {QRegularExpression("^.*\\.bk$"), [](const QString& f) { return kvtest::readFile(f) == "prova"; }},
         QRegularExpression("^.*\\.anterior\\..*$"), // a kept copy: never, whatever the pattern
         QRegularExpression("^notas\\.txt$"), // no process id and no proof: never
     };
     QStringList removidos = TKVArquivoSeguro::RemoverSobras(dir.path(), tipos);
     removidos.sort();
-    QStringList esperado = sobras;
+    QStringList esperado = sobras + QStringList{QFileInfo(pastaMorta).fileName()};
     esperado.sort();
     EXPECT_EQ(removidos, esperado);
     esperado = ficam;
@@ -323,12 +348,33 @@ TEST_F(ArquivoSeguroTest, LeftoversAreRemovedOnlyWhenUnused)
     QStringList atuais = arquivos();
     atuais.sort();
     EXPECT_EQ(atuais, esperado);
+    EXPECT_FALSE(QFileInfo::exists(pastaMorta));
+    EXPECT_TRUE(QFileInfo::exists(pastaViva + "/RELATORIO.pdf"));
 
     segura.close();
     ::close(trava);
+    nomeia.kill();
+    nomeia.waitForFinished();
     removidos = TKVArquivoSeguro::RemoverSobras(dir.path(), tipos);
     removidos.sort();
-    EXPECT_EQ(removidos, QStringList({QFileInfo(aberto).fileName(), QFileInfo(travado).fileName()}));
+    EXPECT_EQ(removidos, QStringList({QFileInfo(aberto).fileName(), QFileInfo(travado).fileName(), "nomeado.bk"}));
+}
+
+// A working folder of the private folder is this run's own, hidden and closed to others.
+TEST(ArquivoSeguroPastaPrivada, AWorkingFolderCarriesItsMaker)
+{
+    const QString pasta = TKVArquivoSeguro::PastaDeTrabalho("anexo");
+    const QString outra = TKVArquivoSeguro::PastaDeTrabalho("anexo");
+    EXPECT_NE(pasta, outra);
+    EXPECT_EQ(QFileInfo(pasta).absolutePath(), TKVArquivoSeguro::PastaPrivada());
+    EXPECT_TRUE(TKVArquivoSeguro::SobraDaPastaPrivada("anexo").Pasta);
+    const QRegularExpressionMatch m = TKVArquivoSeguro::SobraDaPastaPrivada("anexo").Nome.match(QFileInfo(pasta).fileName());
+    ASSERT_TRUE(m.hasMatch()) << pasta.toStdString();
+    EXPECT_EQ(m.captured("host"), TKVArquivoSeguro::Maquina());
+    EXPECT_EQ(m.captured("pid").toLongLong(), ::getpid());
+    EXPECT_EQ(modo(pasta), 0700u);
+    EXPECT_TRUE(QDir(pasta).removeRecursively());
+    EXPECT_TRUE(QDir(outra).removeRecursively());
 }
 
 // A write into a folder first removes the partial files that killed runs left there, whatever
@@ -337,9 +383,12 @@ TEST_F(ArquivoSeguroTest, LeftoversAreRemovedOnlyWhenUnused)
 TEST_F(ArquivoSeguroTest, AWriteClearsTheFoldersDeadPartialsAndRemembersIt)
 {
     const qint64 morto = kvtest::deadPid();
-    const QString morta = QStringLiteral(".SIB_005711.sbx.dovrin-gravando-%1-0badcafe").arg(morto);
-    const QString viva = QStringLiteral(".SIB_005712.sbx.dovrin-gravando-%1-0badcafe").arg(::getpid());
-    const QStringList doUsuario = {".planilha-gravando-12-deadbeef.xlsx", "SIB_005711.sbx", ".SIB_005711.sbx.bak"};
+    const QString morta = kvtest::nomeDeTrabalho("SIB_005711.sbx", "gravando", morto);
+    const QString viva = kvtest::nomeDeTrabalho("SIB_005712.sbx", "gravando", ::getpid());
+    // Another host's partial file: its process id means nothing here, and it may be writing still.
+    const QString deOutraMaquina = kvtest::nomeDeTrabalho("SIB_005714.sbx", "gravando", morto, "0badcafe", "outra");
+    const QStringList doUsuario = {".planilha-gravando-12-deadbeef.xlsx", "SIB_005711.sbx", ".SIB_005711.sbx.bak",
+        deOutraMaquina};
     for (const QString& nome : QStringList{morta, viva} + doUsuario)
         ASSERT_TRUE(kvtest::writeFile(path(nome), "x"));
     {
@@ -370,8 +419,21 @@ TEST_F(ArquivoSeguroTest, AnOperationsLockIsSeenWhileHeld)
     }
     EXPECT_FALSE(TKVTrava::EmOperacao(banco));
     EXPECT_EQ(arquivos(), QStringList{"dovrin.dovd"});
-    ASSERT_TRUE(
-        kvtest::writeFile(path(QStringLiteral(".dovrin.dovd.dovrin-trava-%1-0badcafe").arg(kvtest::deadPid())), ""));
+    const QString morta = path(kvtest::nomeDeTrabalho("dovrin.dovd", "trava", kvtest::deadPid()));
+    ASSERT_TRUE(kvtest::writeFile(morta, ""));
+    EXPECT_FALSE(TKVTrava::EmOperacao(banco));
+    ASSERT_TRUE(QFile::remove(morta));
+
+    // Another host's free lock: its process cannot be asked; it counts for the instant between its
+    // creation and its flock, not once it is old.
+    const QString deOutra = path(kvtest::nomeDeTrabalho("dovrin.dovd", "trava", ::getpid(), "0badcafe", "outra"));
+    ASSERT_TRUE(kvtest::writeFile(deOutra, ""));
+    EXPECT_TRUE(TKVTrava::EmOperacao(banco));
+    {
+        QFile f(deOutra);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-120), QFileDevice::FileModificationTime));
+    }
     EXPECT_FALSE(TKVTrava::EmOperacao(banco));
 }
 

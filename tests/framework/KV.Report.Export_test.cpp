@@ -105,6 +105,39 @@ TEST(ReportExport, FailedOrCancelledExportLeavesTheOldFile)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("rel.pdf")});
 }
 
+// A report over a file the user made read-only leaves it as it is, in every format, and says why.
+TEST(ReportExport, AReadOnlyFileIsLeftAsItIs)
+{
+    const auto table = Names(20);
+    const auto def = Report(*table);
+    TKVReportDocument document(*def);
+    document.Prepare();
+    QTemporaryDir dir;
+    for (const char* tipo : {"PDF", "XLSREPORT", "HTMLFILE", "DOC"}) {
+        SCOPED_TRACE(tipo);
+        const QString path = dir.filePath(QStringLiteral("rel-%1").arg(QString::fromLatin1(tipo)));
+        {
+            QFile old(path);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("guardado");
+        }
+        ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        try {
+            KVReportExport::ExportToFile(*document.Spool(), path, QString::fromLatin1(tipo));
+            ADD_FAILURE() << "exported";
+        } catch (const EKVFileError& e) {
+            EXPECT_EQ(e.message(), "Não foi possível gravar o arquivo " + path + ": O arquivo \"" + path
+                                       + "\" é somente leitura.");
+        }
+        QFile check(path);
+        ASSERT_TRUE(check.open(QIODevice::ReadOnly));
+        EXPECT_EQ(check.readAll(), QByteArray("guardado"));
+        EXPECT_EQ(QFile::permissions(path) & 0x7077, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    }
+    for (const QString& nome : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden))
+        EXPECT_FALSE(nome.startsWith('.')) << nome.toStdString();
+}
+
 // A full disk says so in Portuguese, for the exported file and for the pages the report keeps
 // while it is prepared; the old file and the folder stay as they were.
 TEST(ReportExport, AFullDiskGivesItsReason)

@@ -1,7 +1,7 @@
 // A second process of the program for the clean-up tests: a copy that starts
-// and clears the leftovers beside a database, or a run that is killed midway (a
-// compaction whose tool runs, a report's pages being kept, a file being
-// written) and waits to be killed.
+// and clears the leftovers beside a database, a copy between the steps of an
+// operation on it, or a run that is killed midway (a compaction whose tool runs,
+// a report's pages being kept, a file being written) and waits to be killed.
 #include "KV.Data.FBEFix.h"
 #include "KV.IO.Seguro.h"
 #include "KV.Report.Spool.h"
@@ -34,6 +34,14 @@ int main(int argc, char **argv) {
       fix.Compactar(args.at(1));
     } catch (...) {
     }
+    return 0;
+  }
+  if (modo == QLatin1String("travar") && args.size() == 2) {
+    // An operation in steps of this copy, between its steps until a line comes on the input.
+    const TKVTrava trava(args.at(1));
+    diz(QStringLiteral("travado"));
+    char linha[16];
+    std::fgets(linha, sizeof linha, stdin);
     return 0;
   }
   if (modo == QLatin1String("relatorio")) {

@@ -174,13 +174,13 @@ TEST_F(BackupTest, TheBackupHasTheModeOfTheDatabase)
 TEST_F(BackupTest, ABackupRemovesTheLeftoversOfKilledBackups)
 {
     const qint64 morto = kvtest::deadPid();
-    const QStringList sobras = {QStringLiteral(".copia.dovk.dovrin-gravando-%1-0badcafe").arg(morto),
+    const QStringList sobras = {kvtest::nomeDeTrabalho("copia.dovk", "gravando", morto),
         QStringLiteral(".copia-gravando-%1-0badcafe.dovk").arg(morto)};
     // A copy the user renamed by hand is no leftover, whatever its shape; a running backup's
     // partial file is not either.
     const QStringList ficam = {"notas.txt", "copia.dovk.txt", "outro.dovk.ab12cde", "Base.dovk.antigo",
         "copia.dovk.semana", "copia.dovk.backup", "copia.dovk.copia1", "copia.dovk.Ab12Cd",
-        QStringLiteral(".copia.dovk.dovrin-gravando-%1-0badcafe").arg(::getpid())};
+        kvtest::nomeDeTrabalho("copia.dovk", "gravando", ::getpid())};
     for (const QString& nome : sobras + ficam)
         ASSERT_TRUE(kvtest::writeFile(QDir(dir.path()).filePath(nome), "x"));
     ASSERT_TRUE(TKVBackup(db, backup).Compactar());
@@ -188,6 +188,22 @@ TEST_F(BackupTest, ABackupRemovesTheLeftoversOfKilledBackups)
         EXPECT_FALSE(QFileInfo::exists(QDir(dir.path()).filePath(nome))) << nome.toStdString();
     for (const QString& nome : ficam)
         EXPECT_TRUE(QFileInfo::exists(QDir(dir.path()).filePath(nome))) << nome.toStdString();
+}
+
+// A backup the user made read-only is left as it is, and the backup says why.
+TEST_F(BackupTest, AReadOnlyBackupIsLeftAsItIs)
+{
+    ASSERT_TRUE(kvtest::writeFile(backup, "o backup guardado"));
+    ASSERT_TRUE(QFile::setPermissions(backup, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    try {
+        TKVBackup(db, backup).Backup();
+        FAIL() << "no exception";
+    } catch (const EKVException& e) {
+        EXPECT_EQ(e.message(), "O Backup não pode ser gravado: O arquivo \"" + backup + "\" é somente leitura.");
+    }
+    EXPECT_EQ(kvtest::readFile(backup), "o backup guardado");
+    EXPECT_EQ(QFile::permissions(backup) & 0x7077, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"copia.dovk"});
 }
 
 // A full disk gives its reason and leaves the files as they were.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 namespace {
@@ -144,5 +145,31 @@ TEST(LWIniFile, UnreadableAndUnwritableFilesReportTheReason)
     EXPECT_FALSE(ini.UpdateFile());
     EXPECT_EQ(ini.ErrorString(), "não foi possível criar a pasta " + QDir::toNativeSeparators(blocker));
     EXPECT_EQ(kvtest::readFile(blocker), "x");
+}
+
+// The configuration file is written beside its name under the program's working name: a killed
+// run's partial file goes with the next save; a file the user made read-only is left as it is, and
+// a replaced one keeps its mode.
+TEST(LWIniFile, SavingClearsAKilledSavesPartialAndLeavesAReadOnlyFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("dovrin.ini");
+    ASSERT_TRUE(kvtest::writeFile(path, kSample));
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    const QString parcial = dir.filePath(kvtest::nomeDeTrabalho("dovrin.ini", "gravando", kvtest::deadPid()));
+    ASSERT_TRUE(kvtest::writeFile(parcial, "[Database]\nDatab"));
+    TLWIniFile ini(path);
+    ini.WriteString("Database", "Database", "/dados/x.dovd");
+    ASSERT_TRUE(ini.UpdateFile()) << ini.ErrorString().toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"dovrin.ini"});
+    EXPECT_EQ(QFile::permissions(path) & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    const QByteArray antes = kvtest::readFile(path);
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    ini.WriteString("Database", "Database", "/dados/y.dovd");
+    EXPECT_FALSE(ini.UpdateFile());
+    EXPECT_EQ(ini.ErrorString(), "O arquivo \"" + path + "\" é somente leitura.");
+    EXPECT_EQ(kvtest::readFile(path), antes);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"dovrin.ini"});
 }
 } // namespace

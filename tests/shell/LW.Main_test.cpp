@@ -250,6 +250,21 @@ TEST(LWMainBanco, SaveAsTargetAndCopy)
     EXPECT_EQ(kvtest::readFile(target), "novo");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
               QStringList({"a.dovd", "b.anterior.dovd", "b.dovd"}));
+
+    // A database the user made read-only is left as it is, and its kept copy too.
+    const QString somenteLeitura = QDir(dir.path()).filePath("c.dovd");
+    ASSERT_TRUE(kvtest::writeFile(somenteLeitura, "guardado"));
+    ASSERT_TRUE(QFile::setPermissions(somenteLeitura, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    try {
+        TLWMain::CopiarBanco(source, somenteLeitura);
+        ADD_FAILURE() << "copied";
+    } catch (const EKVException& e) {
+        EXPECT_EQ(e.message(), "Erro ao tentar salvar o banco de dados\r\n\r\nO arquivo \"" + somenteLeitura
+                                   + "\" é somente leitura.");
+    }
+    EXPECT_EQ(kvtest::readFile(somenteLeitura), "guardado");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              QStringList({"a.dovd", "b.anterior.dovd", "b.dovd", "c.dovd"}));
 }
 
 } // namespace

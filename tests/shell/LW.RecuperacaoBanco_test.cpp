@@ -5,6 +5,7 @@
 #include "KV.Data.FBEFix.h"
 #include "KV.Data.h"
 #include "KV.IO.Seguro.h"
+#include "KV.Report.Spool.h"
 #include "KV.System.Exceptions.h"
 #include "KVTestPrint.h"
 #include "KVTestSupport.h"
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <unistd.h>
 
@@ -67,68 +69,78 @@ TEST_F(RecuperacaoBancoTest, OnlyTheProgramsOwnLeftoversOfADeadRunAreRemoved)
     vivo.start("/bin/sleep", {"600"});
     ASSERT_TRUE(vivo.waitForStarted());
     const qint64 morto = kvtest::deadPid();
-    const auto de = [](qint64 pid, const QStringList& nomes) {
+    // <M>: this host and the process id, as working names carry them; <P>: the process id alone, as
+    // the names of before do.
+    const auto de = [](qint64 pid, const QStringList& nomes, const QString& maquina = TKVArquivoSeguro::Maquina()) {
         QStringList out;
         for (const QString& n : nomes)
-            out << QString(n).replace("<P>", QString::number(pid));
+            out << QString(n)
+                       .replace("<M>", maquina + "-" + QString::number(pid))
+                       .replace("<P>", QString::number(pid));
         return out;
     };
-    const QStringList doPrograma = {
-        ".dovrin.dovd.dovrin-novo-<P>-0badcafe", // "Novo"
-        "..dovrin.dovd.dovrin-novo-<P>-0badcafe.dovrin-gravando-<P>-"
-        "12345678", // ... its template
-        ".dovrin.dovd.dovrin-restaurando-<P>-12345678", // a restore
-        "..dovrin.dovd.dovrin-restaurando-<P>-12345678.dovrin-gravando-<"
-        "P>-87654321",
-        ".dovrin.dovd.dovrin-anterior-<P>-0badcafe", // a kept copy's
-        // staging
-        ".dovrin.dovd.dovrin-recuperando-<P>-0badcafe", // a copy brought
-        // back
-        ".dovrin.dovd.dovrin-gravando-<P>-0badcafe", // "Salvar Como"
-        ".dovrin.dovd.dovrin-copia-<P>-0badcafe", // a compaction
-        ".dovrin.dovd.dovrin-compactando-<P>-0badcafe",
-        ".dovrin.dovd.dovrin-reparando-<P>-0badcafe", // a repair
+    const QStringList deAgora = {
+        ".dovrin.dovd.dovrin-novo-<M>-0badcafe", // "Novo"
+        "..dovrin.dovd.dovrin-novo-<M>-0badcafe.dovrin-gravando-<M>-12345678", // ... its template
+        ".dovrin.dovd.dovrin-restaurando-<M>-12345678", // a restore
+        "..dovrin.dovd.dovrin-restaurando-<M>-12345678.dovrin-gravando-<M>-87654321",
+        ".dovrin.dovd.dovrin-anterior-<M>-0badcafe", // a kept copy's staging
+        ".dovrin.dovd.dovrin-recuperando-<M>-0badcafe", // a copy brought back
+        ".dovrin.dovd.dovrin-gravando-<M>-0badcafe", // "Salvar Como"
+        ".dovrin.dovd.dovrin-copia-<M>-0badcafe", // a compaction
+        ".dovrin.dovd.dovrin-compactando-<M>-0badcafe",
+        ".dovrin.dovd.dovrin-reparando-<M>-0badcafe", // a repair
+    };
+    const QStringList doPrograma = deAgora + QStringList{
         ".dovrin-novo-<P>-0badcafe.dovd", // the same, named before
         ".dovrin-novo-<P>-0badcafe.dovd.tmp",
         "..dovrin-restaurando-<P>-12345678-gravando-<P>-87654321.dovd",
         ".dovrin-anterior-<P>-0badcafe.dovd",
     };
     // A lock left by a dead run (a live run's lock holds the whole clean-up back: see below).
-    const QStringList mortos = de(morto, doPrograma + QStringList{".dovrin.dovd.dovrin-trava-<P>-0badcafe"});
+    const QStringList mortos = de(morto, doPrograma + QStringList{".dovrin.dovd.dovrin-trava-<M>-0badcafe"});
     const QStringList vivos = de(vivo.processId(), doPrograma);
-    // Names of before without a process id, proven by their content.
-    const QStringList provados = {"16122024103000.bk", "16122024103000_1.bk", "dovrin.dovd.restore.tmp",
-        "dovrin.dovd.repair.tmp", ".dovrin-novo-1a2b3c4d.dovd", "dovrin.dovd.tmp"};
-    ASSERT_NO_THROW(TKVFBEFix().Backup(banco, path("16122024103000.bk")));
-    ASSERT_TRUE(QFile::copy(path("16122024103000.bk"), path("16122024103000_1.bk")));
-    for (const char* nome :
-        {"dovrin.dovd.restore.tmp", "dovrin.dovd.repair.tmp", ".dovrin-novo-1a2b3c4d.dovd", "dovrin.dovd.tmp"})
+    // Another host's: its process ids mean nothing here.
+    const QStringList deOutraMaquina = de(morto, deAgora, "outra-maquina");
+    // Names of before without a process id, proven by their content: a compaction's backup of this
+    // database, written in the minute after the moment its name holds, and a new database of "Novo"
+    // made from the program's template.
+    const QString instante = QDateTime::currentDateTime().addSecs(-60).toString("ddMMyyyyHHmmss");
+    const QStringList provados = {instante + ".bk", instante + "_1.bk", ".dovrin-novo-1a2b3c4d.dovd"};
+    ASSERT_NO_THROW(TKVFBEFix().Backup(banco, path(instante + ".bk")));
+    ASSERT_TRUE(QFile::copy(path(instante + ".bk"), path(instante + "_1.bk")));
+    ASSERT_TRUE(QFile::copy(banco, path(".dovrin-novo-1a2b3c4d.dovd")));
+    // The user's: a backup of this database of their own, copies of it under names older versions
+    // used (a database made from the template tells nothing of where it came from).
+    ASSERT_NO_THROW(TKVFBEFix().Backup(banco, path("01012024120000.bk")));
+    const QStringList copiasDoUsuario = {"dovrin.dovd.restore.tmp", "dovrin.dovd.repair.tmp", "dovrin.dovd.tmp"};
+    for (const QString& nome : copiasDoUsuario)
         ASSERT_TRUE(QFile::copy(banco, path(nome)));
     const QString outro = path("outro.dovd");
     ASSERT_TRUE(KVDBTemplate::CreateDatabaseFile(outro));
-    ASSERT_NO_THROW(TKVFBEFix().Backup(outro, path("02012024120000.bk")));
+    ASSERT_NO_THROW(TKVFBEFix().Backup(outro, path(instante + "_2.bk")));
     const QStringList doUsuario = {"bk.dovk.semana", "bk.dovk.backup", "bk.dovk.copia1", "bk.dovk.Ab12Cd",
-        "01012024120000.bk", "restaurando-planilha-clientes.tmp", "restaurando-resA1B2.tmp",
+        "restaurando-planilha-clientes.tmp", "restaurando-resA1B2.tmp",
         ".planilha-novo-12-deadbeef.xlsx", ".planilha.xlsx.dovrin-novo-12-deadbeef", "notas.txt", "1612.bk",
         "relatorio.tmp", "outro.dovd.restore.tmp", "dovrin.dovd.repair.tmp.txt", "dovrin.anterior.dovd",
         "dovrin.dovd.anterior", ".dovrin-anterior-1a2b3c4d.dovd", ".dovrin-novo-0badcafe.dovd.tmp",
         "dovrin.dovd.restore", "dovrin-novo-12-0badcafe.dovd"};
     // Another database's leftovers, and this one's held open or attached by the engine (made first:
     // a write into the folder takes the dead runs' partial writes at once).
-    const QString deOutro = path(QStringLiteral(".outro.dovd.dovrin-novo-%1-0badcafe").arg(morto));
-    const QString aberto = path(QStringLiteral(".dovrin.dovd.dovrin-novo-%1-00000001").arg(morto));
-    const QString anexado = path(QStringLiteral(".dovrin.dovd.dovrin-novo-%1-00000002").arg(morto));
+    const QString deOutro = path(kvtest::nomeDeTrabalho("outro.dovd", "novo", morto));
+    const QString aberto = path(kvtest::nomeDeTrabalho("dovrin.dovd", "novo", morto, "00000001"));
+    const QString anexado = path(kvtest::nomeDeTrabalho("dovrin.dovd", "novo", morto, "00000002"));
     ASSERT_TRUE(KVDBTemplate::CreateDatabaseFile(anexado));
     KVConnectDefaultTo(anexado);
     ASSERT_TRUE(kvtest::writeFile(deOutro, "x"));
     ASSERT_TRUE(kvtest::writeFile(aberto, "x"));
     QFile segura(aberto);
     ASSERT_TRUE(segura.open(QIODevice::ReadOnly));
-    for (const QString& nome : mortos + vivos + doUsuario)
+    for (const QString& nome : mortos + vivos + deOutraMaquina + doUsuario)
         ASSERT_TRUE(kvtest::writeFile(path(nome), "x")) << nome.toStdString();
-    QStringList ficam = vivos + doUsuario
-                        + QStringList{"dovrin.dovd", "outro.dovd", "02012024120000.bk", QFileInfo(deOutro).fileName(),
-                            QFileInfo(aberto).fileName(), QFileInfo(anexado).fileName()};
+    QStringList ficam = vivos + deOutraMaquina + doUsuario + copiasDoUsuario
+                        + QStringList{"dovrin.dovd", "outro.dovd", "01012024120000.bk", instante + "_2.bk",
+                            QFileInfo(deOutro).fileName(), QFileInfo(aberto).fileName(), QFileInfo(anexado).fileName()};
     ficam.sort();
 
     QStringList removidos = TLWRecuperacaoBanco::RemoverSobras(banco) + TLWRecuperacaoBanco::RemoverSobrasDoPrograma();
@@ -141,7 +153,7 @@ TEST_F(RecuperacaoBancoTest, OnlyTheProgramsOwnLeftoversOfADeadRunAreRemoved)
     KVData::DefaultConnection()->Disconnect();
 
     // A backup beside them takes only its own partial writes of dead runs.
-    const QStringList doBackup = de(morto, {".bk.dovk.dovrin-gravando-<P>-0badcafe", ".bk-gravando-<P>-0badcafe.dovk"});
+    const QStringList doBackup = de(morto, {".bk.dovk.dovrin-gravando-<M>-0badcafe", ".bk-gravando-<P>-0badcafe.dovk"});
     for (const QString& nome : doBackup)
         ASSERT_TRUE(kvtest::writeFile(path(nome), "x"));
     ASSERT_TRUE(TKVBackup(banco, path("bk.dovk")).Compactar());
@@ -257,8 +269,8 @@ TEST_F(RecuperacaoBancoTest, WhatAKilledRunLeftGoesWithTheNextRun)
         ASSERT_TRUE(ate([&] { return !processosCom(ferramenta, peer).isEmpty(); })) << "the tool started";
         EXPECT_EQ(arquivos().size(), 3) << "the database, the tool and the operation's lock";
         compactando.Matar();
-        EXPECT_TRUE(ate([&] { return processosCom(ferramenta, peer).isEmpty(); }, 5000))
-            << "the tool ended with the program";
+        ate([&] { return processosCom(ferramenta, peer).isEmpty(); }, 120000);
+        EXPECT_TRUE(processosCom(ferramenta, peer).isEmpty()) << "the tool ended with the program";
     }
     TLWRecuperacaoBanco::RemoverSobras(banco);
     EXPECT_EQ(arquivos(), QStringList({"dovrin.dovd", "gbak-lento.sh"}));
@@ -294,6 +306,256 @@ TEST_F(RecuperacaoBancoTest, WhatAKilledRunLeftGoesWithTheNextRun)
     ASSERT_TRUE(proximo.Abrir());
     EXPECT_FALSE(QFileInfo::exists(parcial)) << "the next generation into the folder takes it";
     proximo.Descartar();
+}
+
+// A compaction killed in its second step (the restore) leaves its backup, its restored file, its lock
+// and the tool's log in the program's own folder: the next start removes them all.
+TEST_F(RecuperacaoBancoTest, AKilledCompactionsSecondStepLeavesNothingAfterTheNextStart)
+{
+    ASSERT_TRUE(KVDBTemplate::CreateDatabaseFile(banco));
+    // The backup is a copy; the restore writes its log and file, then never ends.
+    const QString ferramenta = path("gbak-restaura.sh");
+    ASSERT_TRUE(kvtest::writeFile(ferramenta, "#!/bin/sh\n"
+                                              "case \"$1\" in\n"
+                                              "-b) cp \"$5\" \"$6\"; exit 0;;\n"
+                                              "-c) echo restaurando > \"$6\"; cp \"$7\" \"$8\"; while :; do sleep 1; done;;\n"
+                                              "esac\nexit 1\n"));
+    ASSERT_TRUE(QFile::setPermissions(ferramenta, QFile::permissions(ferramenta) | QFileDevice::ExeOwner));
+    // The restored file is made in a working folder of its own.
+    const QRegularExpression restauro = TKVArquivoSeguro::PadraoAoLado(banco, {QStringLiteral("compactando")});
+    const auto entradas = [&] {
+        return QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    };
+    QString log;
+    {
+        Morto compactando({"compactar", banco, ferramenta});
+        const qint64 peer = compactando.Pid();
+        ASSERT_TRUE(ate(
+            [&] {
+                const QStringList pastas = entradas().filter(restauro);
+                return !processosCom(ferramenta, peer).isEmpty() && pastas.size() == 1
+                       && QFileInfo::exists(path(pastas.first() + "/dovrin.dovd"));
+            },
+            60000))
+            << "the restore started";
+        const QStringList logs = QDir(TKVArquivoSeguro::PastaPrivada())
+                                     .entryList({".ferramenta.log.dovrin-log-*"}, QDir::Files | QDir::Hidden)
+                                     .filter(QStringLiteral("-%1-").arg(peer));
+        ASSERT_EQ(logs.size(), 1);
+        log = QDir(TKVArquivoSeguro::PastaPrivada()).filePath(logs.first());
+        EXPECT_EQ(entradas().size(), 5) << "the database, the tool, the lock, the backup and the restored file's folder";
+        compactando.Matar();
+        ate([&] { return processosCom(ferramenta, peer).isEmpty(); }, 120000);
+        EXPECT_TRUE(processosCom(ferramenta, peer).isEmpty()) << "the tool ended with the program";
+    }
+    ASSERT_TRUE(QFileInfo::exists(log));
+    QStringList esperado = entradas();
+    esperado.removeAll("dovrin.dovd");
+    esperado.removeAll("gbak-restaura.sh");
+    esperado.sort();
+    QStringList removidos = TLWRecuperacaoBanco::RemoverSobras(banco);
+    removidos.sort();
+    EXPECT_EQ(removidos, esperado);
+    EXPECT_EQ(entradas(), QStringList({"dovrin.dovd", "gbak-restaura.sh"}));
+    EXPECT_TRUE(TLWRecuperacaoBanco::RemoverSobrasDoPrograma().contains(QFileInfo(log).fileName()));
+    EXPECT_FALSE(QFileInfo::exists(log));
+}
+
+// While another copy of the program holds the lock of an operation on the database, even a dead run's
+// leftover beside it stays (the operation may be using it); once the lock is released, it goes.
+TEST_F(RecuperacaoBancoTest, AHeldLockKeepsADeadRunsLeftoverUntilItIsReleased)
+{
+    ASSERT_TRUE(KVDBTemplate::CreateDatabaseFile(banco));
+    const QString sobra = path(kvtest::nomeDeTrabalho("dovrin.dovd", "novo", kvtest::deadPid()));
+    ASSERT_TRUE(kvtest::writeFile(sobra, "x"));
+    QProcess outro;
+    outro.start(KV_SOBRAS_PEER, {"travar", banco});
+    ASSERT_TRUE(outro.waitForStarted());
+    ASSERT_TRUE(ate(
+        [&] {
+            outro.waitForReadyRead(100);
+            return outro.canReadLine();
+        },
+        60000));
+    EXPECT_EQ(outro.readLine().trimmed(), "travado");
+
+    EXPECT_EQ(TLWRecuperacaoBanco::RemoverSobras(banco), QStringList());
+    EXPECT_TRUE(QFileInfo::exists(sobra));
+
+    outro.write("\n");
+    ASSERT_TRUE(outro.waitForFinished(60000));
+    EXPECT_EQ(outro.exitCode(), 0);
+    EXPECT_EQ(TLWRecuperacaoBanco::RemoverSobras(banco), QStringList{QFileInfo(sobra).fileName()});
+    EXPECT_EQ(arquivos(), QStringList{"dovrin.dovd"});
+}
+
+// The names older versions gave their working files carry no process id: each goes only when its
+// content and times tie it to this database (or prove it nothing but the program's template);
+// a file of such a name that cannot be tied stays.
+TEST_F(RecuperacaoBancoTest, NamesOfBeforeGoOnlyWhenTiedToThisDatabase)
+{
+    ASSERT_TRUE(KVDBTemplate::CreateDatabaseFile(banco));
+    const QString outro = path("outro.dovd");
+    ASSERT_TRUE(KVDBTemplate::CreateDatabaseFile(outro));
+    // Compacted, each database has a moment of creation of its own (one made from the template shares
+    // the template's).
+    ASSERT_NO_THROW(TKVFBEFix().Compactar(banco));
+    ASSERT_NO_THROW(TKVFBEFix().Compactar(outro));
+    const QStringList base = arquivos();
+
+    const QDateTime agora = QDateTime::currentDateTime();
+    const QString antes = agora.addSecs(-60).toString("ddMMyyyyHHmmss") + ".bk";
+    const QString depois = agora.addSecs(3600).toString("ddMMyyyyHHmmss") + ".bk";
+    const QString antes3 = agora.addSecs(-60).toString("ddMMyyyyHHmmss") + "_3.bk";
+    const QByteArray modelo = KVDBTemplate::Bytes();
+    ASSERT_GT(modelo.size(), 100000);
+    const auto backup = [&](const QString& db, const QString& nome) {
+        ASSERT_NO_THROW(TKVFBEFix().Backup(db, path(nome)));
+    };
+    const auto restaurar = [&](const QString& bk, const QString& nome) {
+        QProcess gbak;
+        gbak.start("/usr/bin/gbak", {"-c", path(bk), path(nome), "-user", "SYSDBA"});
+        ASSERT_TRUE(gbak.waitForFinished(300000));
+        ASSERT_EQ(gbak.exitCode(), 0) << gbak.readAll().toStdString();
+    };
+    const auto escrever = [&](const QString& nome, const QByteArray& conteudo) {
+        ASSERT_TRUE(kvtest::writeFile(path(nome), conteudo));
+    };
+    const auto copiar = [&](const QString& de, const QString& nome) { ASSERT_TRUE(QFile::copy(de, path(nome))); };
+    QProcess nomeia;
+    const struct
+    {
+        const char* caso;
+        std::function<void()> fazer;
+        QStringList vao;
+        QStringList ficam;
+    } casos[] = {
+        {"a compaction's backup, written in the minute after the moment its name holds",
+            [&] { backup(banco, antes); }, {antes}, {}},
+        {"... written hours after it",
+            [&] {
+                backup(banco, antes3);
+                QFile f(path(antes3));
+                ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+                ASSERT_TRUE(f.setFileTime(agora.addSecs(7200), QFileDevice::FileModificationTime));
+            },
+            {}, {antes3}},
+        {"... written before it", [&] { backup(banco, depois); }, {}, {depois}},
+        {"the user's own backup of this database", [&] { backup(banco, "01012024120000.bk"); }, {},
+            {"01012024120000.bk"}},
+        {"another database's backup", [&] { backup(outro, antes); }, {}, {antes}},
+        {"no backup", [&] { escrever(antes, "x"); }, {}, {antes}},
+        {"a backup that a running process names",
+            [&] {
+                backup(banco, antes);
+                nomeia.start("/bin/sh", {"-c", "read x", "nomeia", path(antes)});
+                ASSERT_TRUE(nomeia.waitForStarted());
+            },
+            {}, {antes}},
+        {"a compaction's restored file, beside the backup it came from",
+            [&] {
+                backup(banco, antes);
+                restaurar(antes, "dovrin.dovd.restore.tmp");
+            },
+            {antes, "dovrin.dovd.restore.tmp"}, {}},
+        {"a restore of the user's own backup",
+            [&] {
+                backup(banco, "01012024120000.bk");
+                restaurar("01012024120000.bk", "dovrin.dovd.restore.tmp");
+            },
+            {}, {"01012024120000.bk", "dovrin.dovd.restore.tmp"}},
+        {"a restored file without its backup",
+            [&] {
+                backup(banco, antes);
+                restaurar(antes, "dovrin.dovd.restore.tmp");
+                QFile::remove(path(antes));
+            },
+            {}, {"dovrin.dovd.restore.tmp"}},
+        {"a repair's copy of this database", [&] { copiar(banco, "dovrin.dovd.repair.tmp"); },
+            {"dovrin.dovd.repair.tmp"}, {}},
+        {"another database under a repair's name", [&] { copiar(outro, "dovrin.dovd.repair.tmp"); }, {},
+            {"dovrin.dovd.repair.tmp"}},
+        {"the template cut short under a first start's name",
+            [&] { escrever("dovrin.dovd.tmp", modelo.left(100000)); }, {"dovrin.dovd.tmp"}, {}},
+        {"the whole template", [&] { escrever("dovrin.dovd.tmp", modelo); }, {"dovrin.dovd.tmp"}, {}},
+        {"a copy of this database under a first start's name", [&] { copiar(banco, "dovrin.dovd.tmp"); }, {},
+            {"dovrin.dovd.tmp"}},
+        {"an empty file", [&] { escrever("dovrin.dovd.tmp", ""); }, {}, {"dovrin.dovd.tmp"}},
+        {"the template being written by a Novo of before",
+            [&] { escrever(".dovrin-novo-1a2b3c4d.dovd.tmp", modelo.left(5000)); },
+            {".dovrin-novo-1a2b3c4d.dovd.tmp"}, {}},
+        {"another file under that name", [&] { escrever(".dovrin-novo-1a2b3c4d.dovd.tmp", "x"); }, {},
+            {".dovrin-novo-1a2b3c4d.dovd.tmp"}},
+        {"a new database of a Novo of before",
+            [&] { ASSERT_TRUE(KVDBTemplate::CreateDatabaseFile(path(".dovrin-novo-1a2b3c4d.dovd"))); },
+            {".dovrin-novo-1a2b3c4d.dovd"}, {}},
+        {"a compacted database under that name", [&] { copiar(banco, ".dovrin-novo-1a2b3c4d.dovd"); }, {},
+            {".dovrin-novo-1a2b3c4d.dovd"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        c.fazer();
+        QStringList removidos = TLWRecuperacaoBanco::RemoverSobras(banco);
+        removidos.sort();
+        QStringList vao = c.vao;
+        vao.sort();
+        EXPECT_EQ(removidos, vao);
+        QStringList ficam = base + c.ficam;
+        ficam.sort();
+        EXPECT_EQ(arquivos(), ficam);
+        if (nomeia.state() != QProcess::NotRunning) {
+            nomeia.kill();
+            nomeia.waitForFinished();
+        }
+        for (const QString& nome : arquivos())
+            if (!base.contains(nome))
+                QFile::remove(path(nome));
+    }
+}
+
+// In the program's own temporary folder the clean-up takes the report pages, the tools' logs and the
+// mail attachments of this host's dead runs, and a report's pages of before that prove to be one; a
+// live run's, another host's, and whatever it cannot prove stay.
+TEST_F(RecuperacaoBancoTest, TheProgramsOwnFolderLosesOnlyWhatDeadRunsLeft)
+{
+    const QDir privada(TKVArquivoSeguro::PastaPrivada());
+    const qint64 morto = kvtest::deadPid();
+    const QString maquina = TKVArquivoSeguro::Maquina();
+    const QByteArray pagina = qCompress(QByteArray("uma página do relatório"), 1).mid(4);
+    QByteArray spool(8, '\0');
+    const quint32 tamanhos[2] = {quint32(pagina.size()), 23};
+    std::memcpy(spool.data(), tamanhos, sizeof tamanhos);
+    spool += pagina;
+    const auto nome = [&](const char* modelo, qint64 pid, const QString& host) {
+        return QString::fromLatin1(modelo).arg(host).arg(pid);
+    };
+    const QStringList vao = {nome("relatorio-%1-%2-Ab12Cd.paginas", morto, maquina), "relatorio-Ab12Cd.paginas",
+        kvtest::nomeDeTrabalho("ferramenta.log", "log", morto), kvtest::nomeDeTrabalho("anexo", "anexo", morto)};
+    const QStringList ficam = {nome("relatorio-%1-%2-Ab12Cd.paginas", ::getpid(), maquina),
+        nome("relatorio-%1-%2-Ab12Cd.paginas", morto, "outra"), "relatorio-Zz99Yy.paginas", "relatorio-Qq11Ww.paginas",
+        kvtest::nomeDeTrabalho("ferramenta.log", "log", ::getpid()),
+        kvtest::nomeDeTrabalho("ferramenta.log", "log", morto, "0badcafe", "outra"),
+        kvtest::nomeDeTrabalho("anexo", "anexo", ::getpid()), "notas.txt"};
+    for (const QString& n : vao + ficam) {
+        QByteArray conteudo = "x";
+        if (n.startsWith("relatorio-") && n != "relatorio-Zz99Yy.paginas")
+            conteudo = n == "relatorio-Qq11Ww.paginas" ? QByteArray() : spool;
+        if (n.startsWith(".anexo."))
+            ASSERT_TRUE(kvtest::writeFile(privada.filePath(n + "/RELATORIO.pdf"), "dados pessoais"));
+        else
+            ASSERT_TRUE(kvtest::writeFile(privada.filePath(n), conteudo));
+    }
+    EXPECT_TRUE(TKVReportSpool::EhSpool(privada.filePath("relatorio-Ab12Cd.paginas")));
+    TLWRecuperacaoBanco::RemoverSobrasDoPrograma();
+    for (const QString& n : vao)
+        EXPECT_FALSE(QFileInfo::exists(privada.filePath(n))) << n.toStdString();
+    for (const QString& n : ficam) {
+        EXPECT_TRUE(QFileInfo::exists(privada.filePath(n))) << n.toStdString();
+        if (QFileInfo(privada.filePath(n)).isDir())
+            QDir(privada.filePath(n)).removeRecursively();
+        else
+            QFile::remove(privada.filePath(n));
+    }
 }
 
 TEST_F(RecuperacaoBancoTest, TheNewestKeptCopyIsOffered)

@@ -3,6 +3,7 @@
 #include "KV.FrmGlobalError.h"
 #include "KV.FrmProgress.h"
 #include "KV.FrmReportGoPage.h"
+#include "KV.IO.Seguro.h"
 #include "KV.Report.Export.h"
 #include "KV.Report.Icons.h"
 #include "KV.Report.Layout.h"
@@ -15,6 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -24,6 +26,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -511,12 +514,18 @@ void TKVfrmFastReport::EnviarEmail(const QString& description)
     const QString typeSTR = TKVReportLib::DescriptionToFileTypeStr(description);
     const QString base = FNomeArquivo.trimmed().isEmpty() ? QStringLiteral("RELATORIO")
                                                           : KVReportExport::SafeFileName(FNomeArquivo.trimmed());
+    // The attachment keeps the report's name, in a working folder of this run inside the user's own
+    // folder: another copy mailing the same report has its own, and a killed run's goes at the next
+    // start.
+    QString pasta;
+    const auto remover = qScopeGuard([&] {
+        if (!pasta.isEmpty())
+            QDir(pasta).removeRecursively();
+    });
     QString fileName;
     try {
-        // The user's own folder: a fixed name in the shared temporary folder could be anybody's.
-        fileName = TKVArquivoSeguro::PastaPrivada() + QLatin1Char('/') + base + QLatin1Char('.')
-                   + TKVReportLib::FileTypeSTRToFileExtension(typeSTR);
-        QFile::remove(fileName);
+        pasta = TKVArquivoSeguro::PastaDeTrabalho(QLatin1String(TKVArquivoSeguro::kAnexo));
+        fileName = pasta + QLatin1Char('/') + base + QLatin1Char('.') + TKVReportLib::FileTypeSTRToFileExtension(typeSTR);
         if (!TKVReportLib::SaveToFile(*FReport, fileName, typeSTR))
             return;
     } catch (const EKVException& e) {
@@ -530,5 +539,4 @@ void TKVfrmFastReport::EnviarEmail(const QString& description)
     if (!FEmail.trimmed().isEmpty())
         message.To << FEmail.trimmed();
     FClientSMTP->Compose(message);
-    QFile::remove(fileName);
 }

@@ -6,6 +6,7 @@
 #include "KV.FrmFastReport.h"
 #include "KV.FrmGlobalError.h"
 #include "KV.FrmReportGoPage.h"
+#include "KV.IO.Seguro.h"
 #include "KV.Report.Definition.h"
 #include "KV.Report.Layout.h"
 #include "KV.Report.Paint.h"
@@ -32,6 +33,7 @@
 #include <QScrollBar>
 #include <QScreen>
 #include <QGuiApplication>
+#include <functional>
 #include <tuple>
 
 using namespace kvreport;
@@ -110,6 +112,8 @@ public:
     int Compose(const TKVReportMailMessage& message) override
     {
         messages << message;
+        if (duranteACompor)
+            duranteACompor();
         for (const QString& file : message.Attachments) {
             QFile f(file);
             sizes << (f.open(QIODevice::ReadOnly) ? f.size() : -1);
@@ -118,6 +122,8 @@ public:
     }
     QList<TKVReportMailMessage> messages;
     QList<qint64> sizes;
+    // What happens while the message is composed (another copy mailing, for one).
+    std::function<void()> duranteACompor;
 };
 
 // Answers save dialogs with a file name and a filter (1-based) while it lives.
@@ -420,16 +426,26 @@ TEST(FrmFastReport, MailAttachesTheReportFromThePrivateFolder)
     preview.window.EnviarEmail(QStringLiteral("PDF"));
     preview.window.EnviarEmail(QStringLiteral("PDF"));
     ASSERT_EQ(mailer.messages.size(), 2);
-    const QString expected = TKVArquivoSeguro::PastaPrivada() + QStringLiteral("/RELATORIO.pdf");
+    // Each in a working folder of this run in the user's own folder, under the report's name.
+    const QRegularExpression deTrabalho = TKVArquivoSeguro::SobraDaPastaPrivada(QStringLiteral("anexo")).Nome;
     for (const TKVReportMailMessage& message : mailer.messages) {
-        EXPECT_EQ(message.Attachments, QStringList{expected});
+        ASSERT_EQ(message.Attachments.size(), 1);
+        const QFileInfo anexo(message.Attachments.first());
+        EXPECT_EQ(anexo.fileName(), QStringLiteral("RELATORIO.pdf"));
+        const QFileInfo pasta(anexo.absolutePath());
+        EXPECT_EQ(pasta.absolutePath(), TKVArquivoSeguro::PastaPrivada());
+        const QRegularExpressionMatch m = deTrabalho.match(pasta.fileName());
+        EXPECT_TRUE(m.hasMatch()) << pasta.fileName().toStdString();
+        EXPECT_EQ(m.captured(QStringLiteral("host")), TKVArquivoSeguro::Maquina());
+        EXPECT_EQ(m.captured(QStringLiteral("pid")).toLongLong(), QCoreApplication::applicationPid());
+        EXPECT_FALSE(pasta.exists()) << "gone once the message was composed";
         EXPECT_EQ(message.To, QStringList{QStringLiteral("destino@operadora.com.br")});
         EXPECT_EQ(message.From.Address, QStringLiteral("rel@operadora.com.br"));
         EXPECT_TRUE(message.Subject.isEmpty());
         EXPECT_TRUE(message.Html);
     }
     EXPECT_GT(mailer.sizes.at(1), 1000);
-    EXPECT_FALSE(QFileInfo::exists(expected));
+    EXPECT_NE(mailer.messages.at(0).Attachments, mailer.messages.at(1).Attachments);
     EXPECT_EQ(QFileInfo(TKVArquivoSeguro::PastaPrivada()).permissions() & 0x0077, QFileDevice::Permissions());
 
     // The file keeps the report's name, made safe; a blank recipient adds none.
@@ -437,9 +453,30 @@ TEST(FrmFastReport, MailAttachesTheReportFromThePrivateFolder)
     preview.window.SetEmail(QStringLiteral("  "));
     preview.window.EnviarEmail(QStringLiteral("PDF"));
     ASSERT_EQ(mailer.messages.size(), 3);
-    EXPECT_EQ(mailer.messages.at(2).Attachments,
-        QStringList{TKVArquivoSeguro::PastaPrivada() + QStringLiteral("/Erros_Importação.pdf")});
+    ASSERT_EQ(mailer.messages.at(2).Attachments.size(), 1);
+    EXPECT_EQ(QFileInfo(mailer.messages.at(2).Attachments.first()).fileName(), QStringLiteral("Erros_Importação.pdf"));
     EXPECT_TRUE(mailer.messages.at(2).To.isEmpty());
+    EXPECT_TRUE(messages.requests.isEmpty());
+}
+
+// Another window (or copy of the program) mailing the same report while the first message is
+// composed leaves the first one's attachment whole.
+TEST(FrmFastReport, ASecondMailOfTheSameReportLeavesTheFirstsAttachment)
+{
+    TPreview primeira(150);
+    TPreview segunda(150);
+    TFakeMailer mailer;
+    TFakeMailer outro;
+    primeira.window.SetClientSMTP(&mailer);
+    segunda.window.SetClientSMTP(&outro);
+    kvtest::TMessageRecorder messages;
+    mailer.duranteACompor = [&] { segunda.window.EnviarEmail(QStringLiteral("PDF")); };
+    primeira.window.EnviarEmail(QStringLiteral("PDF"));
+    ASSERT_EQ(outro.messages.size(), 1);
+    ASSERT_EQ(mailer.sizes.size(), 1);
+    EXPECT_GT(mailer.sizes.at(0), 1000) << "the first attachment was still there after the second mail";
+    EXPECT_GT(outro.sizes.at(0), 1000);
+    EXPECT_NE(mailer.messages.at(0).Attachments, outro.messages.at(0).Attachments);
     EXPECT_TRUE(messages.requests.isEmpty());
 }
 

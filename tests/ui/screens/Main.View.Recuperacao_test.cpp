@@ -51,7 +51,7 @@ TEST_F(MainViewRecuperacaoTest, AMissingDatabaseIsBroughtBackFromItsKeptCopy)
     const qint64 morto = kvtest::deadPid();
     QStringList sobras;
     for (const char* marca : {"novo", "restaurando", "copia"})
-        sobras << QStringLiteral(".dovrin.dovd.dovrin-%1-%2-0badcafe").arg(marca).arg(morto);
+        sobras << kvtest::nomeDeTrabalho("dovrin.dovd", marca, morto);
     for (const QString& sobra : sobras)
         ASSERT_TRUE(kvtest::writeFile(em(sobra), "interrompido"));
     ASSERT_TRUE(kvtest::writeFile(em("notas.txt"), "do usuário"));
