@@ -289,7 +289,9 @@ QString TKVTextFile::ReadLine()
     while (ReadRawLine()) {
         FBytesRead += static_cast<double>(FLine.size()) + 2;
         ++FCurrentLineNumber;
-        if (FirstLineIsHeader && FCurrentLineNumber == 1)
+        // A first line over the bound is no header a clerk wrote (a file without line breaks,
+        // or one of another kind): it gets the critique of any overlong line.
+        if (FirstLineIsHeader && FCurrentLineNumber == 1 && !FLineTooLong)
             continue;
         if (SkipBlankLines && !FLineTooLong && KVString::Empty(FLine))
             continue;

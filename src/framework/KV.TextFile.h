@@ -109,7 +109,8 @@ public:
     // other failure gives false, with OpenErrorCaption()/OpenErrorText() for the caller's box.
     bool Open();
     bool Eof() const;
-    // The next line (header and, when asked, blank lines skipped); the empty text at the end.
+    // The next line (header and, when asked, blank lines skipped; a first line over the bound
+    // is never taken for the header); the empty text at the end.
     virtual QString ReadLine();
     // Writes the text and a line break; raises EKVFileError on failure.
     virtual void WriteLine(const QString& value);

@@ -411,6 +411,8 @@ struct LongLineCase
     QByteArray bytes;
     // Of each line read: its length, whether it was over the bound, and its first character.
     QList<std::tuple<int, bool, char>> lines;
+    bool header = false;   // the first line is declared a header
+    int physical = -1;     // lines counted at the end, when not those read
 };
 
 QByteArray Chars(int count, char c) { return QByteArray(count, c); }
@@ -431,6 +433,11 @@ const LongLineCase kLongLines[] = {
     {"NoBreakAtAll", Chars(5 * 1024 * 1024, 'a'), {{kBound, true, 'a'}}},
     {"TwoLongLinesInARow", Chars(kBound * 2, 'a') + "\n" + Chars(kBound * 3, 'b') + "\nc",
      {{kBound, true, 'a'}, {kBound, true, 'b'}, {1, false, 'c'}}},
+    // A declared header is skipped only when it is within the bound: one over it is read, and
+    // critiqued, as any other overlong line.
+    {"AHeaderAtTheBoundIsSkipped", Chars(kBound, 'h') + "\r\nb\r\n", {{1, false, 'b'}}, true, 2},
+    {"AnOverlongHeaderIsALine", Chars(70000, 'h') + "\r\nb\r\n", {{kBound, true, 'h'}, {1, false, 'b'}}, true},
+    {"NoBreakAtAllWithAHeader", Chars(5 * 1024 * 1024, 'a'), {{kBound, true, 'a'}}, true},
 };
 
 class LongLineTest : public ::testing::TestWithParam<LongLineCase>
@@ -445,6 +452,7 @@ TEST_P(LongLineTest, ALongLineIsItsBeginningAndTheNextLinesFollow)
     const LongLineCase& c = GetParam();
     QTemporaryDir dir;
     TKVTextFile reader(WriteFile(dir, c.bytes), TModeFile::tmfOpenRead);
+    reader.FirstLineIsHeader = c.header;
     ASSERT_TRUE(reader.Open());
     QList<std::tuple<int, bool, char>> lines;
     while (!reader.Eof()) {
@@ -452,7 +460,7 @@ TEST_P(LongLineTest, ALongLineIsItsBeginningAndTheNextLinesFollow)
         lines.append({int(line.size()), reader.LineTooLong(), line.isEmpty() ? '\0' : char(line.front().unicode())});
     }
     EXPECT_EQ(lines, c.lines);
-    EXPECT_EQ(reader.GetCurrentLineNumber(), c.lines.size());
+    EXPECT_EQ(reader.GetCurrentLineNumber(), c.physical < 0 ? c.lines.size() : c.physical);
 }
 
 INSTANTIATE_TEST_SUITE_P(TKVTextFile, LongLineTest, ::testing::ValuesIn(kLongLines),
@@ -493,6 +501,30 @@ TEST(TKVLeitorCSV, ALongLineComesWithItsCritique)
     EXPECT_EQ(lidas, (QStringList{"2|1,ANA|5|", "3||0|Linha 3: a linha tem mais de 65.536 caracteres",
                                   QStringLiteral("4||%1|Linha 4: a linha tem mais de 65.536 caracteres").arg(kBound),
                                   "5|2,BIA|5|"}));
+
+    // Declared a header, an overlong first line is still that line with its critique, and a
+    // file without any line break is not read as a header alone.
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        QStringList lidas;
+    } comCabecalho[] = {
+        {"OverlongHeader", Chars(70000, 'H') + "\r\n1;ANA\r\n",
+         {QStringLiteral("1||%1|Linha 1: a linha tem mais de 65.536 caracteres").arg(kBound), "2|1,ANA|5|"}},
+        {"NoLineBreak", Chars(3 * 1024 * 1024, 'H'),
+         {QStringLiteral("1||%1|Linha 1: a linha tem mais de 65.536 caracteres").arg(kBound)}},
+    };
+    for (const auto& c : comCabecalho) {
+        SCOPED_TRACE(c.name);
+        TKVLeitorCSV cabecalho(true);
+        ASSERT_TRUE(cabecalho.Abrir(WriteFile(dir, c.bytes)));
+        QStringList outras;
+        while (std::optional<TKVLinhaCSV> l = cabecalho.Proxima())
+            outras << QString::number(l->Numero) + QLatin1Char('|') + l->Valores.join(QLatin1Char(',')) + QLatin1Char('|')
+                          + QString::number(l->Texto.size()) + QLatin1Char('|') + l->Critica;
+        EXPECT_EQ(outras, c.lidas);
+    }
 }
 
 // Every control character of the values is said with its field, and checked before anything
