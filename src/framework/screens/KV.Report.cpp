@@ -165,7 +165,7 @@ TKVReportLib::TJobResult TKVReportLib::RunPagesJob(const QString& title, const T
             const int max = qMax(1, total.load());
             window->ProgressBar()->setMaximum(max);
             window->ProgressBar()->setValue(qMin(done.load(), max));
-            window->SetVarText(QStringLiteral("%1 de %2").arg(done.load()).arg(total.load()));
+            window->SetVarText(KVReportPageNumber(done.load()) + QStringLiteral(" de ") + KVReportPageNumber(total.load()));
             if (window->UserCanceled())
                 task.Cancel();
             loop.exec();

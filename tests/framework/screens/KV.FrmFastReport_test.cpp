@@ -4,6 +4,7 @@
 #include "KVScreenTestSupport.h"
 
 #include "KV.FrmFastReport.h"
+#include "KV.FrmProgress.h"
 #include "KV.FrmGlobalError.h"
 #include "KV.FrmReportGoPage.h"
 #include "KV.Report.Definition.h"
@@ -28,10 +29,13 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QScrollBar>
 #include <QScreen>
 #include <QGuiApplication>
+#include <chrono>
+#include <thread>
 #include <tuple>
 
 using namespace kvreport;
@@ -320,6 +324,35 @@ TEST(FrmFastReport, SaveStartsInTheFolderUsedLast)
     EXPECT_EQ(pastas.mid(1), (QStringList{primeira.path(), segunda.path(), segunda.path()}));
     EXPECT_TRUE(QFileInfo::exists(primeira.filePath(QStringLiteral("rel.pdf"))));
     EXPECT_TRUE(QFileInfo::exists(segunda.filePath(QStringLiteral("rel.pdf"))));
+}
+
+// A long job's progress window counts its pages as the page header and the toolbar do.
+TEST(ReportLib, AJobsProgressGroupsThePageNumbers)
+{
+    std::atomic_bool visto{false};
+    QString texto;
+    QTimer vigia;
+    vigia.setInterval(10);
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* janela = qobject_cast<TKVFrmProgress*>(w); janela && janela->isVisible()
+                                                                    && !janela->lblVarText()->text().isEmpty()) {
+                texto = janela->lblVarText()->text();
+                visto = true;
+            }
+    });
+    vigia.start();
+    const TKVReportLib::TJobResult result = TKVReportLib::RunPagesJob(
+        QStringLiteral("Salvando o relatório"), [&](const std::atomic_bool& canceled, std::atomic_int& done, std::atomic_int& total) {
+            done = 1234;
+            total = 5556;
+            // Until the window was read (a guard against a window that never shows).
+            for (int i = 0; i < 6000 && !visto && !canceled; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            return true;
+        });
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(texto, QStringLiteral("1.234 de 5.556"));
 }
 
 TEST(FrmFastReport, SaveWritesTheChosenTypeOnceComplete)
