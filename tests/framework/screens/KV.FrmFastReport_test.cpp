@@ -9,6 +9,7 @@
 #include "KV.FrmReportGoPage.h"
 #include "KV.Report.Definition.h"
 #include "KV.Report.Layout.h"
+#include "KV.Report.Pasta.h"
 #include "KV.Report.Paint.h"
 #include "KV.Report.Source.h"
 #include "KV.Report.Spool.h"
@@ -353,6 +354,42 @@ TEST(ReportLib, AJobsProgressGroupsThePageNumbers)
         });
     EXPECT_TRUE(result.ok);
     EXPECT_EQ(texto, QStringLiteral("1.234 de 5.556"));
+}
+
+// With the program's settings installed the folder is theirs: the first save of a run starts
+// where the settings say, and the folder chosen goes back to them.
+TEST(FrmFastReport, SaveStartsInTheFolderKeptInTheSettings)
+{
+    QTemporaryDir guardada;
+    QTemporaryDir escolhida;
+    QStringList gravadas;
+    QString pasta = guardada.path();
+    struct TRetira
+    {
+        ~TRetira() { KVReportPasta::SetArmazem({}); }
+    } retira;
+    KVReportPasta::SetArmazem({[&] { return pasta; },
+                               [&](const QString& nova) {
+                                   gravadas << nova;
+                                   pasta = nova;
+                               }});
+    kvtest::TMessageRecorder messages(KVMB::IDNO);
+    QStringList iniciais;
+    {
+        TPreview preview(5);
+        TSaveAnswer answer(escolhida.filePath(QStringLiteral("rel")), 1);
+        preview.window.Salvar();
+        ASSERT_EQ(answer.requests.size(), 1);
+        iniciais << answer.requests.at(0).initialDir;
+    }
+    TPreview outra(5);
+    TSaveAnswer answer(QString(), 1);
+    outra.window.Salvar();
+    ASSERT_EQ(answer.requests.size(), 1);
+    iniciais << answer.requests.at(0).initialDir;
+    EXPECT_EQ(iniciais, (QStringList{guardada.path(), escolhida.path()}));
+    EXPECT_EQ(gravadas, QStringList{escolhida.path()});
+    EXPECT_TRUE(QFileInfo::exists(escolhida.filePath(QStringLiteral("rel.pdf"))));
 }
 
 TEST(FrmFastReport, SaveWritesTheChosenTypeOnceComplete)
