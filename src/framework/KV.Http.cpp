@@ -1,7 +1,9 @@
 #include "KV.Http.h"
 
+#include "KV.IO.Motivo.h"
 #include "KV.JSON.h"
 
+#include <QFileDevice>
 #include <QIODevice>
 #include <QUrl>
 #include <cerrno>
@@ -25,6 +27,7 @@ struct TTransferState
     TKVHttpResult* Result = nullptr;
     bool TooLarge = false;
     bool SinkFailed = false;
+    int SinkErrno = 0;   // taken right after the failed write: Qt may lose the reason
 };
 
 size_t onBody(char* data, size_t size, size_t count, void* user)
@@ -33,7 +36,9 @@ size_t onBody(char* data, size_t size, size_t count, void* user)
     const size_t bytes = size * count;
     const TKVHttpTransfer& t = *state->Transfer;
     if (t.Sink) {
+        errno = 0;
         if (t.Sink->write(data, static_cast<qint64>(bytes)) != static_cast<qint64>(bytes)) {
+            state->SinkErrno = errno;
             state->SinkFailed = true;
             return 0;
         }
@@ -71,6 +76,20 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 }
 
 QByteArray utf8(const QString& s) { return s.toUtf8(); }
+
+// Why the body could not be written where it was asked to go, in the user's words: a file's
+// reason through KVMotivo; another device's own text, unless KVMotivo words it, after the
+// Portuguese for support.
+QString MotivoDoDestino(const QIODevice& destino, int codigo)
+{
+    if (const auto* arquivo = qobject_cast<const QFileDevice*>(&destino))
+        return KVMotivo::DoArquivo(*arquivo, codigo);
+    const QString texto = destino.errorString().trimmed();
+    if (const int doTexto = KVMotivo::CodigoDoTexto(texto))
+        return KVMotivo::DoCodigo(doTexto);
+    const QString motivo = KVMotivo::DoCodigo(codigo);
+    return texto.isEmpty() || texto == QLatin1String("Unknown error") ? motivo : motivo + QStringLiteral(" (") + texto + QLatin1Char(')');
+}
 } // namespace
 
 void TKVHttpHeaders::SetValue(const QString& HeaderName, const QString& HeaderValue)
@@ -233,7 +252,7 @@ TKVHttpResult KVHttp::Perform(const TKVHttpTransfer& t)
         result.Error = QStringLiteral("A resposta do servidor excede o tamanho máximo de %1 MiB.")
                            .arg(t.MaxBody / (1024 * 1024));
     } else if (state.SinkFailed) {
-        result.Error = QStringLiteral("Não foi possível gravar os dados recebidos: ") + t.Sink->errorString();
+        result.Error = QStringLiteral("Não foi possível gravar os dados recebidos: ") + MotivoDoDestino(*t.Sink, state.SinkErrno);
     } else if (code == CURLE_ABORTED_BY_CALLBACK) {
         result.Error = QStringLiteral("A operação foi cancelada.");
     } else {

@@ -43,17 +43,19 @@ const TMotivo kMotivos[] = {
     {EMLINK, "O arquivo tem links demais"},
 };
 
-// Qt words four errors itself (untranslated and through its translation), the others with
+// Qt words a few errors itself (untranslated and through its translation), the others with
 // strerror.
 const struct
 {
     int Codigo;
+    const char* Contexto;
     const char* Texto;
 } kTextosQt[] = {
-    {ENOSPC, "No space left on device"},
-    {EACCES, "Permission denied"},
-    {EMFILE, "Too many open files"},
-    {ENOENT, "No such file or directory"},
+    {ENOSPC, "QIODevice", "No space left on device"},
+    {EACCES, "QIODevice", "Permission denied"},
+    {EMFILE, "QIODevice", "Too many open files"},
+    {ENOENT, "QIODevice", "No such file or directory"},
+    {EISDIR, "QSaveFile", "Filename refers to a directory"},
 };
 
 QString textoDoSistema(int codigo) { return QString::fromLocal8Bit(std::strerror(codigo)); }
@@ -89,7 +91,7 @@ int KVMotivo::CodigoDoTexto(const QString& texto)
     if (t.isEmpty())
         return 0;
     for (const auto& q : kTextosQt)
-        if (t == QLatin1String(q.Texto) || t == QCoreApplication::translate("QIODevice", q.Texto))
+        if (t == QLatin1String(q.Texto) || t == QCoreApplication::translate(q.Contexto, q.Texto))
             return q.Codigo;
     for (const TMotivo& m : kMotivos)
         if (t == textoDoSistema(m.Codigo) || t == QString::fromUtf8(m.Texto))

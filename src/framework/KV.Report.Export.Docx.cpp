@@ -278,9 +278,10 @@ private:
 
     static void Field(QByteArray& out, const char* instruction, bool bold)
     {
+        // The numeric picture groups thousands as the preview and the PDF do ("5.556").
         out += "<w:fldSimple w:instr=\" ";
         out += instruction;
-        out += " \"><w:r>";
+        out += " \\# &quot;#.##0&quot; \"><w:r>";
         RunProperties(out, bold);
         out += "<w:t>1</w:t></w:r></w:fldSimple>";
     }

@@ -10,6 +10,7 @@
 #include <QStringEncoder>
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -215,6 +216,7 @@ bool TKVTextFile::FillBuffer()
 bool TKVTextFile::ReadRawLine()
 {
     FLineTooLong = false;
+    FLineCrLf = false;
     qsizetype from = FPos;   // the text before it holds no line break
     for (;;) {
         const qsizetype nl = FBuffer.indexOf(QLatin1Char('\n'), from);
@@ -234,7 +236,8 @@ bool TKVTextFile::ReadRawLine()
             if (nl < 0 && FPos >= end)
                 return false;
             qsizetype stop = end;
-            if (stop > FPos && FBuffer.at(stop - 1) == QLatin1Char('\r'))
+            FLineCrLf = nl >= 0 && stop > FPos && FBuffer.at(stop - 1) == QLatin1Char('\r');
+            if (FLineCrLf)
                 --stop;
             FLineTooLong = stop - FPos > MaxLineLength;
             AssignView(FLine, QStringView(FBuffer).mid(FPos, std::min<qsizetype>(stop - FPos, MaxLineLength)));
@@ -284,12 +287,23 @@ bool TKVTextFile::Eof() const
     return FSourceDone && FPos >= FBuffer.size();
 }
 
+bool TKVTextFile::ReadNextLine()
+{
+    if (!ReadRawLine()) {
+        FLine.clear();
+        return false;
+    }
+    FBytesRead += static_cast<double>(FLine.size()) + 2;
+    ++FCurrentLineNumber;
+    return true;
+}
+
 QString TKVTextFile::ReadLine()
 {
-    while (ReadRawLine()) {
-        FBytesRead += static_cast<double>(FLine.size()) + 2;
-        ++FCurrentLineNumber;
-        if (FirstLineIsHeader && FCurrentLineNumber == 1)
+    while (ReadNextLine()) {
+        // A first line over the bound is no header a clerk wrote (a file without line breaks,
+        // or one of another kind): it gets the critique of any overlong line.
+        if (FirstLineIsHeader && FCurrentLineNumber == 1 && !FLineTooLong)
             continue;
         if (SkipBlankLines && !FLineTooLong && KVString::Empty(FLine))
             continue;
@@ -567,11 +581,62 @@ void TKVDelimitedTextFile::FillTextFieldDef(const TKVFieldList& FieldList, const
 // ---------------------------------------------------------------------------------------------
 // TKVLeitorCSV
 
-TKVLeitorCSV::TKVLeitorCSV(bool primeiraLinhaCabecalho, QChar delimitador)
+namespace {
+
+// Follows the quoting of TKVDelimitedTextFile::FillFields over a record fed in pieces: whether
+// a quoted value is still open at the end of what was fed.
+class TAspasDoRegistro
+{
+public:
+    explicit TAspasDoRegistro(QChar delimitador) : FDelimitador(delimitador) {}
+
+    void Alimentar(QStringView texto)
+    {
+        const QChar aspas = QLatin1Char('"');
+        for (const QChar c : texto) {
+            switch (FEstado) {
+            case TEstado::AposAspas:
+                // A doubled quote is a quote of the value; any other character closes it and,
+                // as the splitting does, starts a field unless it is the delimiter.
+                if (c == aspas) {
+                    FEstado = TEstado::Citado;
+                    break;
+                }
+                FEstado = TEstado::InicioCampo;
+                if (c == FDelimitador)
+                    break;
+                [[fallthrough]];
+            case TEstado::InicioCampo:
+                FEstado = c == aspas ? TEstado::Citado : c == FDelimitador ? TEstado::InicioCampo : TEstado::NaoCitado;
+                break;
+            case TEstado::NaoCitado:
+                if (c == FDelimitador)
+                    FEstado = TEstado::InicioCampo;
+                break;
+            case TEstado::Citado:
+                if (c == aspas)
+                    FEstado = TEstado::AposAspas;
+                break;
+            }
+        }
+    }
+    bool Aberto() const { return FEstado == TEstado::Citado; }
+
+private:
+    enum class TEstado { InicioCampo, NaoCitado, Citado, AposAspas };
+    QChar FDelimitador;
+    TEstado FEstado = TEstado::InicioCampo;
+};
+
+} // namespace
+
+TKVLeitorCSV::TKVLeitorCSV(bool primeiraLinhaCabecalho, QChar delimitador) : FCabecalho(primeiraLinhaCabecalho)
 {
     FArquivo.Delimiter = delimitador;
-    FArquivo.FirstLineIsHeader = primeiraLinhaCabecalho;
-    FArquivo.SkipBlankLines = true;
+    // The header and blank lines are records here, not lines: a quoted value may run over
+    // lines, blank ones included.
+    FArquivo.FirstLineIsHeader = false;
+    FArquivo.SkipBlankLines = false;
     FArquivo.AutomaticFillFields = false;
 }
 
@@ -590,29 +655,88 @@ bool TKVLeitorCSV::Abrir(const QString& nomeArquivo)
     return true;
 }
 
+bool TKVLeitorCSV::LerFisica(TFisica& linha)
+{
+    if (!FDevolvidas.empty()) {
+        linha = std::move(FDevolvidas.front());
+        FDevolvidas.pop_front();
+        return true;
+    }
+    if (!FArquivo.ReadNextLine())
+        return false;
+    linha.Texto = FArquivo.Line();
+    linha.Numero = FArquivo.GetCurrentLineNumber();
+    linha.CrLf = FArquivo.LineEndedWithCrLf();
+    linha.Longa = FArquivo.LineTooLong();
+    return true;
+}
+
 std::optional<TKVLinhaCSV> TKVLeitorCSV::Proxima()
 {
+    const QChar delimitador = FArquivo.Delimiter;
     for (;;) {
-        QString texto = FArquivo.ReadLine();
-        if (texto.isEmpty() && FArquivo.Eof())
+        TFisica fisica;
+        if (!LerFisica(fisica))
             return std::nullopt;
+        TKVLinhaCSV linha;
+        linha.Numero = fisica.Numero;
+        QString texto = std::move(fisica.Texto);
         // A mark left inside the text (files joined together) is no character of the line.
         if (!texto.isEmpty() && (texto.front() == QChar(0xFEFF) || texto.front() == QChar(0xFFFE)))
             texto.remove(0, 1);
+        // A line cut at the bound is no header and is not known to be blank.
+        if (fisica.Longa) {
+            linha.Texto = texto.trimmed();
+            linha.Critica = CriticaLinhaLonga(linha.Numero);
+            return linha;
+        }
+        TAspasDoRegistro aspas(delimitador);
+        qsizetype inicio = 0;   // the record is split trimmed
+        while (inicio < texto.size() && texto.at(inicio).isSpace())
+            ++inicio;
+        aspas.Alimentar(QStringView(texto).mid(inicio));
+        if (aspas.Aberto()) {
+            // The quoted value runs on: the next lines join it, each with the break it had.
+            std::vector<TFisica> seguintes;
+            bool crLf = fisica.CrLf;
+            QString critica;
+            while (aspas.Aberto()) {
+                TFisica proxima;
+                if (!LerFisica(proxima)) {
+                    critica = CriticaAspasAbertas(linha.Numero, true);
+                    break;
+                }
+                const QString quebra = crLf ? QStringLiteral("\r\n") : QStringLiteral("\n");
+                if (proxima.Longa || texto.size() + quebra.size() + proxima.Texto.size() > TKVTextFile::MaxLineLength) {
+                    seguintes.push_back(std::move(proxima));
+                    critica = CriticaAspasAbertas(linha.Numero, false);
+                    break;
+                }
+                aspas.Alimentar(quebra);
+                aspas.Alimentar(proxima.Texto);
+                texto += quebra + proxima.Texto;
+                crLf = proxima.CrLf;
+                seguintes.push_back(std::move(proxima));
+            }
+            if (!critica.isEmpty()) {
+                // Only the line that opened the quote is refused: a stray quote swallows no
+                // line after it.
+                for (auto it = seguintes.rbegin(); it != seguintes.rend(); ++it)
+                    FDevolvidas.push_front(std::move(*it));
+                const qsizetype fim = texto.indexOf(QLatin1Char('\n'));
+                linha.Texto = (fim < 0 ? texto : texto.left(fim)).trimmed();
+                linha.Critica = critica;
+                return linha;
+            }
+        }
+        if (FCabecalho && linha.Numero == 1)
+            continue;
         texto = texto.trimmed();
         // A line of delimiters and blanks alone (a spreadsheet's empty row) is a blank line.
-        const QChar delimitador = FArquivo.Delimiter;
-        // A line cut at the bound is not known to be blank.
-        if (!FArquivo.LineTooLong()
-            && std::all_of(texto.cbegin(), texto.cend(), [delimitador](QChar c) { return c == delimitador || c.unicode() <= 32; }))
+        if (std::all_of(texto.cbegin(), texto.cend(), [delimitador](QChar c) { return c == delimitador || c.unicode() <= 32; }))
             continue;
-        TKVLinhaCSV linha;
-        linha.Numero = FArquivo.GetCurrentLineNumber();
         linha.Texto = texto;
-        if (FArquivo.LineTooLong())
-            linha.Critica = CriticaLinhaLonga(linha.Numero);
-        else
-            Separar(linha);
+        Separar(linha);
         return linha;
     }
 }
@@ -622,6 +746,14 @@ QString TKVLeitorCSV::CriticaLinhaLonga(int numero)
     return QStringLiteral("Linha ") + QString::number(numero) + QStringLiteral(": a linha tem mais de ")
            + QLocale(QLocale::Portuguese, QLocale::Brazil).toString(TKVTextFile::MaxLineLength)
            + QStringLiteral(" caracteres");
+}
+
+QString TKVLeitorCSV::CriticaAspasAbertas(int numero, bool fimDoArquivo)
+{
+    return QStringLiteral("Linha ") + QString::number(numero) + QStringLiteral(": as aspas abertas nesta linha não são fechadas ")
+           + (fimDoArquivo ? QStringLiteral("até o fim do arquivo")
+                           : QStringLiteral("em ") + QLocale(QLocale::Portuguese, QLocale::Brazil).toString(TKVTextFile::MaxLineLength)
+                                 + QStringLiteral(" caracteres"));
 }
 
 void TKVLeitorCSV::Separar(TKVLinhaCSV& linha)

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringDecoder>
 #include <QStringList>
+#include <deque>
 #include <memory>
 #include <optional>
 
@@ -104,13 +105,18 @@ public:
     const QString& Line() const { return FLine; }
     // The line last read was longer than MaxLineLength: Line() holds its beginning only.
     bool LineTooLong() const { return FLineTooLong; }
+    // The line last read ended in CR LF (not in LF alone, nor at the end of the file).
+    bool LineEndedWithCrLf() const { return FLineCrLf; }
 
     // Raises EKVFileError "O arquivo não existe <name>" for a missing file in read mode. Any
     // other failure gives false, with OpenErrorCaption()/OpenErrorText() for the caller's box.
     bool Open();
     bool Eof() const;
-    // The next line (header and, when asked, blank lines skipped); the empty text at the end.
+    // The next line (header and, when asked, blank lines skipped; a first line over the bound
+    // is never taken for the header); the empty text at the end.
     virtual QString ReadLine();
+    // The next physical line into Line(), nothing skipped; false at the end of the file.
+    bool ReadNextLine();
     // Writes the text and a line break; raises EKVFileError on failure.
     virtual void WriteLine(const QString& value);
     void Close();
@@ -155,6 +161,7 @@ private:
     QString FBuffer;          // decoded text not yet consumed, from FPos
     qsizetype FPos = 0;
     bool FLineTooLong = false;
+    bool FLineCrLf = false;
     bool FSourceDone = true;
     QByteArray FRaw;
 };
@@ -203,7 +210,11 @@ struct TKVLinhaCSV
 // The one reader of the imports' delimited files: the encoding detected, a declared header and
 // blank lines skipped, a byte-order mark left at the start of a line dropped, the values split by
 // TKVDelimitedTextFile::FillFields (a quoted value may hold the delimiter, "" inside quotes is
-// a quote, a line wholly between one pair of quotes is unwrapped). Needs no database.
+// a quote, a line wholly between one pair of quotes is unwrapped). A quoted value may hold line
+// breaks: the record then runs on over the following lines, joined with the breaks they had,
+// until the quote closes. A record that would pass the line bound, or a quote still open at the
+// end of the file, is a critique of the line that opened it, and the lines after it are read
+// again as lines of their own. Needs no database.
 class TKVLeitorCSV
 {
 public:
@@ -212,12 +223,16 @@ public:
     // False with ErroAbertura() when the file does not exist or cannot be opened.
     bool Abrir(const QString& nomeArquivo);
     const QString& ErroAbertura() const { return FErroAbertura; }
-    // The next line; nullopt at the end of the file. Its values are split under the definitions
-    // the file holds then (they decide how many empty values at the end are kept). A line longer
-    // than the bound comes with Critica "Linha N: a linha tem mais de 65.536 caracteres".
+    // The next record; nullopt at the end of the file. Its values are split under the
+    // definitions the file holds then (they decide how many empty values at the end are kept).
+    // A line longer than the bound comes with Critica "Linha N: a linha tem mais de 65.536
+    // caracteres"; one whose quote does not close, with CriticaAspasAbertas.
     std::optional<TKVLinhaCSV> Proxima();
     // The critique of a line longer than the bound.
     static QString CriticaLinhaLonga(int numero);
+    // The critique of a line whose quoted value does not close before the end of the file
+    // (fimDoArquivo) or within the line bound.
+    static QString CriticaAspasAbertas(int numero, bool fimDoArquivo);
     // Splits the line again, after the definitions changed.
     void Separar(TKVLinhaCSV& linha);
     // Percentage of the file read.
@@ -234,6 +249,18 @@ private:
         void SetLine(const QString& line) { FLine = line; }
     };
 
+    // A physical line of the file.
+    struct TFisica
+    {
+        QString Texto;
+        int Numero = 0;
+        bool CrLf = false;
+        bool Longa = false;
+    };
+    bool LerFisica(TFisica& linha);
+
     TArquivo FArquivo;
+    bool FCabecalho = false;
+    std::deque<TFisica> FDevolvidas;   // lines read ahead for a record that did not close
     QString FErroAbertura;
 };

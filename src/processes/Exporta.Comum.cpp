@@ -54,10 +54,10 @@ QString TKVExportaLinhas::CampoDelimitado(const QString& value)
 QString TKVExportaLinhas::CampoCsv(const QString& value)
 {
     QString v = value;
-    v.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    v.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    v.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    const auto especial = [](QChar c) { return c == QLatin1Char(';') || c == QLatin1Char('"') || c == QLatin1Char('\t'); };
+    const auto especial = [](QChar c) {
+        return c == QLatin1Char(';') || c == QLatin1Char('"') || c == QLatin1Char('\t') || c == QLatin1Char('\r')
+               || c == QLatin1Char('\n');
+    };
     if (std::none_of(v.cbegin(), v.cend(), especial))
         return v;
     v.replace(QLatin1Char('"'), QLatin1String("\"\""));

@@ -27,8 +27,8 @@ public:
     // A value ready for a ';'-separated field: separators and line breaks removed, no quoting.
     static QString CampoDelimitado(const QString& value);
     // A value of a ';'-separated field that the program's own CSV reader reads back as it was: a
-    // value holding the delimiter, a double quote or a tab goes between double quotes with its
-    // quotes doubled; a line break becomes a space, as the reader takes one line per record.
+    // value holding the delimiter, a double quote, a tab or a line break goes between double
+    // quotes with its quotes doubled (the reader joins the lines of a quoted value).
     static QString CampoCsv(const QString& value);
 
 private:

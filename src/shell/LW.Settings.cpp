@@ -1,5 +1,6 @@
 #include "LW.Settings.h"
 
+#include "KV.Report.Pasta.h"
 #include "KV.Windows.Application.h"
 #include "LW.IniFile.h"
 #include "LW.Main.h"
@@ -57,6 +58,7 @@ void TLWSettings::Ler(const TLWIniFile& ini, TKVApplication& app)
     app.SetVar(QStringLiteral("StartPage"), start);
     app.SetVar(QStringLiteral("SuporteRemoto"), read(ini, "SUPORTEREMOTO", QString()).trimmed());
     app.SetVar(QStringLiteral("PastaImportacao"), read(ini, "PASTAIMPORTACAO", QString()).trimmed());
+    app.SetVar(QStringLiteral("PastaRelatorios"), read(ini, "PASTARELATORIOS", QString()).trimmed());
     // A local copy of the regulator's schema for the check of the generated files.
     app.SetVar(QStringLiteral("XSD"), read(ini, "XSD", QString()).trimmed());
 }
@@ -64,3 +66,13 @@ void TLWSettings::Ler(const TLWIniFile& ini, TKVApplication& app)
 bool TLWSettings::SalvarSuporteRemoto(const QString& path) { return gravar("SuporteRemoto", "SUPORTEREMOTO", path); }
 
 bool TLWSettings::SalvarPastaImportacao(const QString& pasta) { return gravar("PastaImportacao", "PASTAIMPORTACAO", pasta); }
+
+bool TLWSettings::SalvarPastaRelatorios(const QString& pasta) { return gravar("PastaRelatorios", "PASTARELATORIOS", pasta); }
+
+void TLWSettings::RegistrarPastaRelatorios()
+{
+    // A file that cannot be written keeps the folder for the run (the variable): a save that
+    // worked is not reported as failed for it.
+    KVReportPasta::SetArmazem({[] { return KVApp ? KVApp->VarTextOrEmpty(QStringLiteral("PastaRelatorios")) : QString(); },
+                               [](const QString& pasta) { SalvarPastaRelatorios(pasta); }});
+}

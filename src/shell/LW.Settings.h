@@ -7,8 +7,9 @@ class TLWIniFile;
 
 // The keys of section [OPTIONS] of the INI file that concern the maker's server, each with
 // its one default. LerINI copies them into the application variables AutoUpdate, APIHost,
-// APIUser, APIPassword, DownloadPage, StartPage, SuporteRemoto and PastaImportacao (the folder
-// the import wizards start in); XSD (a local schema file) as well.
+// APIUser, APIPassword, DownloadPage, StartPage, SuporteRemoto, PastaImportacao (the folder
+// the import wizards start in) and PastaRelatorios (the folder the last report was saved in);
+// XSD (a local schema file) as well.
 class TLWSettings
 {
 public:
@@ -31,4 +32,9 @@ public:
     // The same for the import wizards' start folder (key PASTAIMPORTACAO, variable
     // PastaImportacao).
     static bool SalvarPastaImportacao(const QString& pasta);
+    // The same for the folder the last report was saved in (key PASTARELATORIOS, variable
+    // PastaRelatorios).
+    static bool SalvarPastaRelatorios(const QString& pasta);
+    // Start-up: the reports' save dialog keeps its folder here (KVReportPasta).
+    static void RegistrarPastaRelatorios();
 };

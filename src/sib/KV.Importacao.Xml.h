@@ -20,10 +20,16 @@ struct TKVRegistroXML
 
 // Streams the record elements of an XML file in its declared encoding, one at a time: what
 // lies outside the records (header, epilogue) gives no value. The root element is shown to
-// `checarRaiz` first, whose non-empty answer refuses the file. Needs no database.
+// `checarRaiz` first, whose non-empty answer refuses the file. A value longer than
+// TamanhoMaximoValor refuses the file as a malformed one does, and is never held whole: the
+// file is fed to the parser in pieces, and one piece of markup or text that takes more than
+// a bound of bytes without ending is taken for such a value. Needs no database.
 class TKVLeitorRegistrosXML
 {
 public:
+    // Far above the longest value of any layout the imports read.
+    static constexpr int TamanhoMaximoValor = 65536;
+
     using TEhRegistro = std::function<bool(const QString& elemento)>;
     using TChecarRaiz = std::function<QString(const QXmlStreamReader& xml)>;
     TKVLeitorRegistrosXML(TEhRegistro ehRegistro, TChecarRaiz checarRaiz);
@@ -31,7 +37,7 @@ public:
     // False with Erro() when the file does not exist or cannot be opened.
     bool Abrir(const QString& nomeArquivo);
     // The next record; nullopt at the end of the document, or with Erro() when the root was
-    // refused or the file is not well formed (a truncated download).
+    // refused, the file is not well formed (a truncated download) or a value is too long.
     std::optional<TKVRegistroXML> Proximo();
     // Why the reading stopped short; empty while all is well.
     const QString& Erro() const { return FErro; }
@@ -41,10 +47,19 @@ public:
     qint64 Linha() const { return FXml.lineNumber(); }
 
 private:
+    // Gives the parser the next piece of the file; false at its end.
+    bool Alimentar();
+    // Refuses the file for the value of the innermost element open.
+    void RecusarValorLongo();
+
     TEhRegistro FEhRegistro;
     TChecarRaiz FChecarRaiz;
     QFile FArquivo;
     QXmlStreamReader FXml;
     bool FRaizLida = false;
+    bool FFimArquivo = false;
+    bool FFimDocumento = false;
+    qint64 FBytesSemToken = 0;                  // fed since the parser last ended a token
+    QList<QPair<QString, qint64>> FAbertos;     // the elements open and the line of each
     QString FErro;
 };

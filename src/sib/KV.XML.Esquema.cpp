@@ -2,6 +2,7 @@
 
 #include "KV.Http.h"
 #include "KV.IO.Seguro.h"
+#include "KV.IO.Motivo.h"
 #include "KV.XML.Valid.h"
 
 #include <QCryptographicHash>
@@ -19,6 +20,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <cerrno>
 #include <deque>
 
 namespace {
@@ -307,10 +309,12 @@ std::optional<QByteArray> buscar(const TKVXMLEsquemaConfig& config, QUrl url, co
 bool gravarArquivo(const QString& caminho, const QByteArray& corpo, QString& falha)
 {
     QFile f(caminho);
+    errno = 0;
     if (!QDir().mkpath(QFileInfo(caminho).absolutePath()) || !f.open(QIODevice::WriteOnly)
         || f.write(corpo) != corpo.size() || !f.flush()) {
+        const int codigo = errno;   // a write cut short leaves Qt without the reason
         falha = QStringLiteral("Não foi possível gravar o esquema em %1: %2")
-                    .arg(QDir::toNativeSeparators(caminho), f.errorString());
+                    .arg(QDir::toNativeSeparators(caminho), KVMotivo::DoArquivo(f, codigo));
         return false;
     }
     return true;
@@ -333,10 +337,13 @@ std::optional<TKVXMLEsquemaCache> TKVXMLEsquemaRemoto::Baixar(QString& falha)
         return std::nullopt;
     }
     // The whole set is written here first; the folder goes away with any failure.
+    errno = 0;
     QTemporaryDir novo(QDir(pastaEndereco).filePath(kPrefixoNovo + QStringLiteral("XXXXXX")));
     if (!novo.isValid()) {
+        const int codigo = errno;
+        const int doTexto = KVMotivo::CodigoDoTexto(novo.errorString());
         falha = QStringLiteral("Não foi possível criar a pasta %1: %2")
-                    .arg(QDir::toNativeSeparators(pastaEndereco), novo.errorString());
+                    .arg(QDir::toNativeSeparators(pastaEndereco), KVMotivo::DoCodigo(doTexto ? doTexto : codigo));
         return std::nullopt;
     }
 

@@ -3,6 +3,9 @@
 #include "KV.Http.h"
 #include "KVTestHttpServer.h"
 
+#include <QFile>
+#include <QIODevice>
+
 #include <cerrno>
 #include <curl/curl.h>
 #include <functional>
@@ -140,5 +143,62 @@ TEST(KVHttp, RealFailuresSayTheirReasonThenTheLibrarysText)
             EXPECT_EQ(r.Error, c.inicio);
         else
             EXPECT_TRUE(r.Error.startsWith(c.inicio) && r.Error.endsWith(QLatin1Char(')'))) << r.Error.toStdString();
+    }
+}
+
+namespace {
+
+// A device that refuses every write with its own English text.
+class TDestinoRecusa : public QIODevice
+{
+public:
+    explicit TDestinoRecusa(const QString& texto) : FTexto(texto) { open(QIODevice::WriteOnly); }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64) override
+    {
+        setErrorString(FTexto);
+        return -1;
+    }
+
+private:
+    QString FTexto;
+};
+
+} // namespace
+
+// A body that cannot be written where it was asked to go says why in Portuguese, as every file
+// the program writes: Qt's and the system's English texts never follow the Portuguese alone.
+TEST(KVHttp, ASinkThatCannotBeWrittenSaysWhyInPortuguese)
+{
+    KVTestHttpServer servidor;
+    QFile cheio(QStringLiteral("/dev/full"));
+    ASSERT_TRUE(cheio.open(QIODevice::WriteOnly));
+    TDestinoRecusa semEspaco(QStringLiteral("No space left on device"));
+    TDestinoRecusa outro(QStringLiteral("Device is busy"));
+    const struct
+    {
+        const char* name;
+        QIODevice* destino;
+        QString motivo;
+    } casos[] = {
+        {"FullDisk", &cheio, QStringLiteral("Não há espaço suficiente no disco")},
+        {"DeviceWithAKnownText", &semEspaco, QStringLiteral("Não há espaço suficiente no disco")},
+        {"DeviceWithItsOwnText", &outro, QStringLiteral("Erro desconhecido (Device is busy)")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.name);
+        KVTestHttpReply corpo;
+        corpo.Body = QByteArray(1024 * 1024, 'x');
+        servidor.Queue(corpo);
+        TKVHttpTransfer t;
+        t.Url = servidor.BaseUrl() + QStringLiteral("/arquivo");
+        t.ConnectTimeoutMs = 5000;
+        t.Sink = c.destino;
+        t.MaxBody = 0;
+        const TKVHttpResult r = KVHttp::Perform(t);
+        EXPECT_FALSE(r.TransportOk);
+        EXPECT_EQ(r.Error, QStringLiteral("Não foi possível gravar os dados recebidos: ") + c.motivo);
     }
 }

@@ -57,6 +57,7 @@ TEST(Motivo, TextsOfQtAndUnknownTexts)
 {
     EXPECT_EQ(KVMotivo::CodigoDoTexto("No space left on device"), ENOSPC);
     EXPECT_EQ(KVMotivo::CodigoDoTexto(" Permission denied "), EACCES);
+    EXPECT_EQ(KVMotivo::CodigoDoTexto("Filename refers to a directory"), EISDIR);   // QSaveFile's own
     EXPECT_EQ(KVMotivo::CodigoDoTexto("Unknown error"), 0);
     EXPECT_EQ(KVMotivo::CodigoDoTexto(QString()), 0);
     // An error number without a Portuguese wording keeps the system's text.

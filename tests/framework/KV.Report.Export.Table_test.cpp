@@ -206,6 +206,14 @@ TEST_F(ReportTableExport, DocumentHoldsATableWithHeadsThatRepeatAndPageFields)
     EXPECT_TRUE(head.join(QLatin1Char('|')).contains(QStringLiteral("Operadora Saúde D'Ávila")));
     EXPECT_TRUE(header.contains("PAGE"));
     EXPECT_TRUE(header.contains("NUMPAGES"));
+    // Word groups the numbers as the preview and the PDF do: "Página 1 de 5.556".
+    QStringList instrucoes;
+    QXmlStreamReader xml(header);
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.qualifiedName() == QLatin1String("w:fldSimple"))
+            instrucoes << xml.attributes().value(QStringLiteral("w:instr")).toString();
+    EXPECT_FALSE(xml.hasError());
+    EXPECT_EQ(instrucoes, (QStringList{QStringLiteral(" PAGE \\# \"#.##0\" "), QStringLiteral(" NUMPAGES \\# \"#.##0\" ")}));
 }
 
 TEST_F(ReportTableExport, CancelledOrFailedExportLeavesNoFile)

@@ -343,9 +343,9 @@ struct LinhaCase
     QList<TKVLinhaCSV> lines;
 };
 
-TKVLinhaCSV L(int numero, const QString& texto, const QStringList& valores)
+TKVLinhaCSV L(int numero, const QString& texto, const QStringList& valores, const QString& critica = QString())
 {
-    return {numero, texto, valores};
+    return {numero, texto, valores, critica};
 }
 
 const LinhaCase kLinhas[] = {
@@ -363,6 +363,22 @@ const LinhaCase kLinhas[] = {
      false,
      {L(1, "1;ANA", {"1", "ANA"}), L(2, "2;BIA", {"2", "BIA"})}},
     {"Windows1252", "1;CONCEI\xc7\xc3O\n", false, {L(1, "1;CONCEIÇÃO", {"1", "CONCEIÇÃO"})}},
+    // A quoted value runs over lines, blank ones included, each joined with the break it had.
+    {"AQuotedValueRunsOverLines",
+     "1;\"A\r\nB\";X\r\n2;\"C\nD\r\n\r\nE;\"\"F\"\"\";Y\n3;Z\n",
+     false,
+     {L(1, "1;\"A\r\nB\";X", {"1", "A\r\nB", "X"}),
+      L(3, "2;\"C\nD\r\n\r\nE;\"\"F\"\"\";Y", {"2", "C\nD\r\n\r\nE;\"F\"", "Y"}), L(7, "3;Z", {"3", "Z"})}},
+    {"AHeaderRunsOverLines", "\"CO\nDIGO\";NOME\r\n1;ANA\r\n", true, {L(3, "1;ANA", {"1", "ANA"})}},
+    {"AQuoteInsideAValueOpensNothing", "1;AB\"C;D\n2;E\n", false,
+     {L(1, "1;AB\"C;D", {"1", "AB\"C", "D"}), L(2, "2;E", {"2", "E"})}},
+    // A quote never closed refuses its own line only: the lines after it are read as lines.
+    {"ANeverClosedQuoteRefusesOnlyItsLine",
+     "1;ANA\n2;\"BIA\n3;CAIO\n\n4;DORA\n",
+     false,
+     {L(1, "1;ANA", {"1", "ANA"}),
+      L(2, "2;\"BIA", {}, "Linha 2: as aspas abertas nesta linha não são fechadas até o fim do arquivo"),
+      L(3, "3;CAIO", {"3", "CAIO"}), L(5, "4;DORA", {"4", "DORA"})}},
 };
 
 class LeitorCSVTest : public ::testing::TestWithParam<LinhaCase>
@@ -386,6 +402,7 @@ TEST_P(LeitorCSVTest, LinesAsTheImportsReadThem)
         EXPECT_EQ(lidas[i].Numero, c.lines[i].Numero);
         EXPECT_EQ(lidas[i].Texto, c.lines[i].Texto);
         EXPECT_EQ(lidas[i].Valores, c.lines[i].Valores);
+        EXPECT_EQ(lidas[i].Critica, c.lines[i].Critica);
     }
 }
 
@@ -411,6 +428,8 @@ struct LongLineCase
     QByteArray bytes;
     // Of each line read: its length, whether it was over the bound, and its first character.
     QList<std::tuple<int, bool, char>> lines;
+    bool header = false;   // the first line is declared a header
+    int physical = -1;     // lines counted at the end, when not those read
 };
 
 QByteArray Chars(int count, char c) { return QByteArray(count, c); }
@@ -431,6 +450,11 @@ const LongLineCase kLongLines[] = {
     {"NoBreakAtAll", Chars(5 * 1024 * 1024, 'a'), {{kBound, true, 'a'}}},
     {"TwoLongLinesInARow", Chars(kBound * 2, 'a') + "\n" + Chars(kBound * 3, 'b') + "\nc",
      {{kBound, true, 'a'}, {kBound, true, 'b'}, {1, false, 'c'}}},
+    // A declared header is skipped only when it is within the bound: one over it is read, and
+    // critiqued, as any other overlong line.
+    {"AHeaderAtTheBoundIsSkipped", Chars(kBound, 'h') + "\r\nb\r\n", {{1, false, 'b'}}, true, 2},
+    {"AnOverlongHeaderIsALine", Chars(70000, 'h') + "\r\nb\r\n", {{kBound, true, 'h'}, {1, false, 'b'}}, true},
+    {"NoBreakAtAllWithAHeader", Chars(5 * 1024 * 1024, 'a'), {{kBound, true, 'a'}}, true},
 };
 
 class LongLineTest : public ::testing::TestWithParam<LongLineCase>
@@ -445,6 +469,7 @@ TEST_P(LongLineTest, ALongLineIsItsBeginningAndTheNextLinesFollow)
     const LongLineCase& c = GetParam();
     QTemporaryDir dir;
     TKVTextFile reader(WriteFile(dir, c.bytes), TModeFile::tmfOpenRead);
+    reader.FirstLineIsHeader = c.header;
     ASSERT_TRUE(reader.Open());
     QList<std::tuple<int, bool, char>> lines;
     while (!reader.Eof()) {
@@ -452,7 +477,7 @@ TEST_P(LongLineTest, ALongLineIsItsBeginningAndTheNextLinesFollow)
         lines.append({int(line.size()), reader.LineTooLong(), line.isEmpty() ? '\0' : char(line.front().unicode())});
     }
     EXPECT_EQ(lines, c.lines);
-    EXPECT_EQ(reader.GetCurrentLineNumber(), c.lines.size());
+    EXPECT_EQ(reader.GetCurrentLineNumber(), c.physical < 0 ? c.lines.size() : c.physical);
 }
 
 INSTANTIATE_TEST_SUITE_P(TKVTextFile, LongLineTest, ::testing::ValuesIn(kLongLines),
@@ -493,6 +518,30 @@ TEST(TKVLeitorCSV, ALongLineComesWithItsCritique)
     EXPECT_EQ(lidas, (QStringList{"2|1,ANA|5|", "3||0|Linha 3: a linha tem mais de 65.536 caracteres",
                                   QStringLiteral("4||%1|Linha 4: a linha tem mais de 65.536 caracteres").arg(kBound),
                                   "5|2,BIA|5|"}));
+
+    // Declared a header, an overlong first line is still that line with its critique, and a
+    // file without any line break is not read as a header alone.
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        QStringList lidas;
+    } comCabecalho[] = {
+        {"OverlongHeader", Chars(70000, 'H') + "\r\n1;ANA\r\n",
+         {QStringLiteral("1||%1|Linha 1: a linha tem mais de 65.536 caracteres").arg(kBound), "2|1,ANA|5|"}},
+        {"NoLineBreak", Chars(3 * 1024 * 1024, 'H'),
+         {QStringLiteral("1||%1|Linha 1: a linha tem mais de 65.536 caracteres").arg(kBound)}},
+    };
+    for (const auto& c : comCabecalho) {
+        SCOPED_TRACE(c.name);
+        TKVLeitorCSV cabecalho(true);
+        ASSERT_TRUE(cabecalho.Abrir(WriteFile(dir, c.bytes)));
+        QStringList outras;
+        while (std::optional<TKVLinhaCSV> l = cabecalho.Proxima())
+            outras << QString::number(l->Numero) + QLatin1Char('|') + l->Valores.join(QLatin1Char(',')) + QLatin1Char('|')
+                          + QString::number(l->Texto.size()) + QLatin1Char('|') + l->Critica;
+        EXPECT_EQ(outras, c.lidas);
+    }
 }
 
 // Every control character of the values is said with its field, and checked before anything
@@ -517,4 +566,33 @@ TEST(TKVTextFile, ControlCharactersAreSaidWithTheirField)
     const QStringList limpos = {QStringLiteral("1"), QStringLiteral("JOSÉ ÇÃ"), QString(), QString(), QString()};
     EXPECT_TRUE(reader.CheckControlCharacters(limpos, reader.fieldDefs()));
     EXPECT_EQ(reader.GetAlertList().Count(), 0);
+}
+
+// A quoted value that does not close within the line bound refuses the line that opened it,
+// and the lines it would have taken are read again as lines of their own.
+TEST(TKVLeitorCSV, AQuoteNotClosedWithinTheBoundRefusesItsLine)
+{
+    QTemporaryDir dir;
+    QByteArray bytes = "1;\"ANA\r\n";
+    for (int i = 0; i < 100; ++i)
+        bytes += Chars(1000, 'b') + "\r\n";
+    bytes += "2;BIA\"\r\n3;CAIO\r\n";
+    TKVLeitorCSV leitor;
+    ASSERT_TRUE(leitor.Abrir(WriteFile(dir, bytes)));
+    QList<TKVLinhaCSV> lidas;
+    while (std::optional<TKVLinhaCSV> l = leitor.Proxima())
+        lidas << *l;
+    ASSERT_EQ(lidas.size(), 103);
+    EXPECT_EQ(lidas.front().Numero, 1);
+    EXPECT_EQ(lidas.front().Texto, QStringLiteral("1;\"ANA"));
+    EXPECT_EQ(lidas.front().Critica, QStringLiteral("Linha 1: as aspas abertas nesta linha não são fechadas em 65.536 caracteres"));
+    for (int i = 1; i <= 100; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(lidas[i].Numero, i + 1);
+        EXPECT_EQ(lidas[i].Valores, QStringList{QString(1000, QLatin1Char('b'))});
+        EXPECT_TRUE(lidas[i].Critica.isEmpty());
+    }
+    EXPECT_EQ(lidas[101].Valores, (QStringList{"2", "BIA\""}));
+    EXPECT_EQ(lidas[102].Numero, 103);
+    EXPECT_EQ(lidas[102].Valores, (QStringList{"3", "CAIO"}));
 }

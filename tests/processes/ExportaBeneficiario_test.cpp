@@ -52,8 +52,9 @@ protected:
     QString Arquivo() const { return QDir(dir.path()).filePath(QStringLiteral("beneficiarios.csv")); }
 };
 
-// The name holds the delimiter: it goes quoted; the address's line break becomes a space.
-const QByteArray kLinhaZe = "12345678901;;;;\"Z\xC9;DA SILVA\";;07/03/1980;;RUA A BLOCO 2;;;;3550308;;;;;B1;;;;;;;;;;;;;;1\r\n";
+// The name holds the delimiter, the address a line break: both go quoted.
+const QByteArray kLinhaZe =
+    "12345678901;;;;\"Z\xC9;DA SILVA\";;07/03/1980;;\"RUA A\r\nBLOCO 2\";;;;3550308;;;;;B1;;;;;;;;;;;;;;1\r\n";
 
 TEST_F(ExportaBeneficiarioTest, FiltersAndFormats)
 {
@@ -63,15 +64,16 @@ TEST_F(ExportaBeneficiarioTest, FiltersAndFormats)
         bool todos, ativos, inativos;
         const char* origem;
         QByteArray linhas;
+        int quantos;
     };
     const QByteArray ze = ";" + kLinhaZe;
     const QByteArray anaOps = ";;;;;ANA;;;;;;;;;;;;;B2;;;;;31/12/2023;;;;;;;;;3\r\n";
     const QByteArray anaAns = "000000000077" + anaOps;
     const TCaso casos[] = {
-        {"Todos", true, false, false, "OPS", anaOps + ze},
-        {"Ativos", false, true, false, "OPS", ze},
-        {"Inativos", false, false, true, "OPS", anaOps},
-        {"CopiaDaANS", true, false, false, "ANS", anaAns + ze},
+        {"Todos", true, false, false, "OPS", anaOps + ze, 2},
+        {"Ativos", false, true, false, "OPS", ze, 1},
+        {"Inativos", false, false, true, "OPS", anaOps, 1},
+        {"CopiaDaANS", true, false, false, "ANS", anaAns + ze, 2},
     };
     for (const TCaso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -82,7 +84,7 @@ TEST_F(ExportaBeneficiarioTest, FiltersAndFormats)
         exp.SetOrigemBeneficiario(QLatin1String(c.origem));
         ASSERT_TRUE(exp.Execute(Arquivo()));
         EXPECT_EQ(QString::fromLatin1(Ler(Arquivo())), QString::fromLatin1(kTitulos + c.linhas));
-        EXPECT_EQ(exp.QtdBeneficiario(), c.linhas.count("\r\n"));
+        EXPECT_EQ(exp.QtdBeneficiario(), c.quantos);
     }
 }
 
@@ -121,8 +123,8 @@ TEST_F(ExportaBeneficiarioTest, FileThatCannotBeCreated)
     EXPECT_TRUE(exp.MensagemErro().endsWith(QStringLiteral("\r\n\r\nVerifique se o arquivo já não está aberto.")));
 }
 
-// Values that hold what splits or ends a field come back from the reader of the program's
-// imports as they were stored; a line break, which ends a record there, comes back as a space.
+// Values that hold what splits or ends a field or a record come back from the reader of the
+// program's imports as they were stored, and the records after them too.
 TEST_F(ExportaBeneficiarioTest, ValuesThatHoldQuotesTabsOrTheDelimiterReadBackAsStored)
 {
     Exec(QStringLiteral("delete from Beneficiario"));
@@ -130,16 +132,17 @@ TEST_F(ExportaBeneficiarioTest, ValuesThatHoldQuotesTabsOrTheDelimiterReadBackAs
     {
         const char* nome;
         const char* bairro;
-        const char* lido;   // the name read back, when it differs from the stored one
     };
     const TCaso casos[] = {
-        {"\"ASPAS DUPLAS\" E SILVA", "CENTRO", nullptr},
-        {"BIA \"BIBI\" SOUZA", "VILA \"NOVA\"", nullptr},
-        {"CAIO\tTAB", "JARDIM\tAZUL", nullptr},
-        {"DORA;PONTO", ";", nullptr},
-        {"EVA FIM\"", "\"", nullptr},
-        {"FABIO\r\nQUEBRA", "\"\"", "FABIO QUEBRA"},
-        {"GUGA\nLF\rCR", "SEM NADA", "GUGA LF CR"},
+        {"\"ASPAS DUPLAS\" E SILVA", "CENTRO"},
+        {"BIA \"BIBI\" SOUZA", "VILA \"NOVA\""},
+        {"CAIO\tTAB", "JARDIM\tAZUL"},
+        {"DORA;PONTO", ";"},
+        {"EVA FIM\"", "\""},
+        {"FABIO\r\nQUEBRA", "\"\""},
+        {"GUGA\nLF\rCR", "SEM NADA"},
+        {"HUGO\r\n\r\n;\"", "\r\nNO INICIO"},
+        {"IARA FIM\n", "\n"},
     };
     int id = 1;
     for (const TCaso& c : casos) {
@@ -159,7 +162,8 @@ TEST_F(ExportaBeneficiarioTest, ValuesThatHoldQuotesTabsOrTheDelimiterReadBackAs
         const std::optional<TKVLinhaCSV> linha = leitor.Proxima();
         ASSERT_TRUE(linha.has_value());
         ASSERT_EQ(linha->Valores.size(), 33);
-        EXPECT_EQ(linha->Valores.at(5), QString::fromUtf8(c.lido ? c.lido : c.nome));
+        EXPECT_EQ(linha->Valores.at(5), QString::fromUtf8(c.nome));
+        EXPECT_TRUE(linha->Critica.isEmpty()) << linha->Critica.toStdString();
         EXPECT_EQ(linha->Valores.at(12), QString::fromUtf8(c.bairro));
         EXPECT_EQ(linha->Valores.at(18), QStringLiteral("B%1").arg(&c - casos + 1));
         EXPECT_EQ(linha->Valores.at(32), QStringLiteral("1"));

@@ -273,7 +273,8 @@ TEST_F(ImportaBeneficiarioTest, AnOverlongLineIsRejectedAsThatLine)
 }
 
 // A file without one line break ends at once with that line's critique, nothing stored and
-// the memory flat: the line is never held whole.
+// the memory flat: the line is never held whole. Declared to start with a header, the line is
+// no header either: the run does not replace the register with an empty one.
 TEST_F(ImportaBeneficiarioTest, AFileWithoutLineBreaksEndsAtOnceInFlatMemory)
 {
     const QString arquivo = dir.filePath(QStringLiteral("sem-quebra.csv"));
@@ -284,22 +285,28 @@ TEST_F(ImportaBeneficiarioTest, AFileWithoutLineBreaksEndsAtOnceInFlatMemory)
         for (int i = 0; i < 200; ++i)
             ASSERT_EQ(f.write(bloco), bloco.size());
     }
-    const bool medir = kvtest::resetPeakResident();
-    const qint64 antes = kvtest::peakResidentKiB();
-    TImportaBeneficiario p(Regras());
-    EXPECT_FALSE(p.Execute(arquivo));
-    const qint64 pico = kvtest::peakResidentKiB() - antes;
-    EXPECT_EQ(p.MensagemErro(), QStringLiteral("1 linha(s) rejeitada(s): nenhum beneficiário foi importado e o "
-                                               "cadastro anterior foi mantido."));
-    EXPECT_EQ(Criticas(), QStringList{"1|0000|Linha 1: a linha tem mais de 65.536 caracteres|Erro"});
-    EXPECT_EQ(Column(QStringLiteral("select NOME from Beneficiario where ID_OPERADORA = ?"), {kOperadora}),
-              QVariantList{"ANTIGO"});
-    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from BeneficiarioErro")).toInt(), 1);
-    if (!medir)
+    for (const bool cabecalho : {false, true}) {
+        SCOPED_TRACE(cabecalho ? "FirstLineIsHeader" : "NoHeader");
+        const bool medir = kvtest::resetPeakResident();
+        const qint64 antes = kvtest::peakResidentKiB();
+        TImportaBeneficiario p(Regras());
+        p.FPrimeiraLinhaCabecalho = cabecalho;
+        EXPECT_FALSE(p.Execute(arquivo));
+        const qint64 pico = kvtest::peakResidentKiB() - antes;
+        EXPECT_EQ(p.MensagemErro(), QStringLiteral("1 linha(s) rejeitada(s): nenhum beneficiário foi importado e o "
+                                                   "cadastro anterior foi mantido."));
+        EXPECT_EQ(Criticas(), QStringList{"1|0000|Linha 1: a linha tem mais de 65.536 caracteres|Erro"});
+        EXPECT_EQ(Column(QStringLiteral("select NOME from Beneficiario where ID_OPERADORA = ?"), {kOperadora}),
+                  QVariantList{"ANTIGO"});
+        EXPECT_EQ(Scalar(QStringLiteral("select count(*) from BeneficiarioErro")).toInt(), 1);
+        if (!medir)
+            continue;
+        // The reader's buffers and the run's writers: a few megabytes, against the 200 MB line.
+        RecordProperty(cabecalho ? "PeakResidentGrowthKiBWithHeader" : "PeakResidentGrowthKiB", static_cast<int>(pico));
+        EXPECT_LT(pico, 32 * 1024) << "peak resident size grew by " << pico << " KiB";
+    }
+    if (!kvtest::resetPeakResident())
         GTEST_SKIP() << "the system does not reset the peak resident size";
-    // The reader's buffers and the run's writers: a few megabytes, against the 200 MB line.
-    RecordProperty("PeakResidentGrowthKiB", static_cast<int>(pico));
-    EXPECT_LT(pico, 32 * 1024) << "peak resident size grew by " << pico << " KiB";
 }
 
 // The engine's operating-system error comes in Portuguese first, its own text after it, and the

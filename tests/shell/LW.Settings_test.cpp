@@ -1,5 +1,6 @@
 #include "LW.Settings.h"
 
+#include "KV.Report.Pasta.h"
 #include "KV.Windows.Application.h"
 #include "KVTestSupport.h"
 #include "LW.IniFile.h"
@@ -56,7 +57,8 @@ TEST(LWSettings, PathsAreStoredInTheIniAndReadBack)
         const char* variavel;
     };
     const TCaso casos[] = {{&TLWSettings::SalvarSuporteRemoto, "SUPORTEREMOTO", "SuporteRemoto"},
-                           {&TLWSettings::SalvarPastaImportacao, "PASTAIMPORTACAO", "PastaImportacao"}};
+                           {&TLWSettings::SalvarPastaImportacao, "PASTAIMPORTACAO", "PastaImportacao"},
+                           {&TLWSettings::SalvarPastaRelatorios, "PASTARELATORIOS", "PastaRelatorios"}};
     for (const TCaso& c : casos) {
         SCOPED_TRACE(c.chave);
         QTemporaryDir dir;
@@ -74,4 +76,28 @@ TEST(LWSettings, PathsAreStoredInTheIniAndReadBack)
         TLWSettings::Ler(ini, *TKVApplication::GetInstance());
         EXPECT_EQ(var(c.variavel), QStringLiteral("/opt/r/caminho"));
     }
+}
+
+// The folder the reports' save dialog starts in goes to the INI file, and the next start reads
+// it back from there.
+TEST(LWSettings, TheReportsSaveFolderOutlivesTheRun)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("dovrin.ini"));
+    ASSERT_TRUE(kvtest::writeFile(path, "[Database]\nDatabase=/x.dovd\n"));
+    TKVApplication* app = TKVApplication::GetInstance();
+    app->SetVar(QStringLiteral("nome_arquivo_ini"), path);
+    struct TRetira
+    {
+        ~TRetira() { KVReportPasta::SetArmazem({}); }
+    } retira;
+    TLWSettings::RegistrarPastaRelatorios();
+    KVReportPasta::Guardar(QStringLiteral("/srv/relatorios"));
+    EXPECT_EQ(TLWIniFile(path).ReadString(QStringLiteral("OPTIONS"), QStringLiteral("PASTARELATORIOS"), QString()),
+              QStringLiteral("/srv/relatorios"));
+    // The next start: nothing in memory, the INI file read.
+    app->SetVar(QStringLiteral("PastaRelatorios"), QString());
+    EXPECT_EQ(KVReportPasta::Ultima(), QString());
+    TLWSettings::Ler(TLWIniFile(path), *app);
+    EXPECT_EQ(KVReportPasta::Ultima(), QStringLiteral("/srv/relatorios"));
 }

@@ -170,6 +170,10 @@ const FalhaCase kFalhas[] = {
     {"CodeWiderThanItsColumn",
      "<beneficiario><cco>1</cco><codigoBeneficiario>" + QByteArray(31, '7') + "</codigoBeneficiario></beneficiario>", false,
      "O elemento codigoBeneficiario tem mais de 30 caracteres: \"7777777777777777777777777777777\""},
+    // A value no layout allows refuses the file as a malformed one does, the good records
+    // before it included.
+    {"AValueOverTheBound", kDois + "<beneficiario><cco>3</cco><nome>" + QByteArray(70000, 'A') + "</nome></beneficiario>",
+     false, "o valor do elemento \"nome\" tem mais de 65.536 caracteres."},
 };
 INSTANTIATE_TEST_SUITE_P(Conferencia, ImportaSIBConferenciaFalha, ::testing::ValuesIn(kFalhas),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "KV.Importacao.Xml.h"
+#include "KVTestSupport.h"
 
 namespace {
 
@@ -13,8 +14,12 @@ struct TCasoXml
     const char* name;
     QByteArray xml;
     QStringList registros;   // element, then "name=value" of each value in order
-    QString erro;            // the start of Erro() afterwards; empty when none
+    QString erro;            // the start of Erro() afterwards (%1: the file); empty when none
 };
+
+QByteArray Texto(int tamanho) { return QByteArray(tamanho, 'x'); }
+
+const int kMaximo = TKVLeitorRegistrosXML::TamanhoMaximoValor;
 
 const TCasoXml kCasos[] = {
     {"AttributesAndTextsInFileOrder",
@@ -30,6 +35,21 @@ const TCasoXml kCasos[] = {
     {"TruncatedAfterARecord", "<?xml version=\"1.0\"?><raiz><reg><nome>A</nome></reg><reg><nome>B</no", {"reg|nome=A"},
      "O arquivo "},
     {"EmptyFile", "", {}, "O arquivo "},
+    // A value no layout allows refuses the file, named by its element and line; one at the
+    // bound is read, also when it comes in several pieces (an entity between them).
+    {"AValueAtTheBound", "<raiz><reg><nome>" + Texto(kMaximo - 1) + "&amp;</nome></reg></raiz>",
+     {"reg|nome=" + QString(kMaximo - 1, QLatin1Char('x')) + "&"}, {}},
+    {"AValueOverTheBound",
+     "<raiz><reg><nome>A</nome></reg>\n<reg>\n<cco>" + Texto(kMaximo) + "&amp;</cco></reg><reg><nome>B</nome></reg></raiz>",
+     {"reg|nome=A"},
+     "O arquivo %1 não pôde ser lido.\r\nLinha 3: o valor do elemento \"cco\" tem mais de 65.536 caracteres."},
+    // Longer than the parser may hold: the file stops there, its end never reached.
+    {"AValueOverThePiecesTheParserHolds", "<raiz>\n<reg><nome>" + Texto(5 * 1024 * 1024) + "</nome></reg></raiz>", {},
+     "O arquivo %1 não pôde ser lido.\r\nLinha 2: o valor do elemento \"nome\" tem mais de 65.536 caracteres."},
+    {"AnEndlessComment", "<raiz>\n<reg><!--" + Texto(5 * 1024 * 1024) + "--></reg></raiz>", {},
+     "O arquivo %1 não pôde ser lido.\r\nLinha 2: o valor do elemento \"reg\" tem mais de 65.536 caracteres."},
+    // Text beside child elements is no value, however long.
+    {"MixedTextIsNoValue", "<raiz><reg><nome>A</nome>" + Texto(kMaximo + 10) + "</reg></raiz>", {"reg|nome=A"}, {}},
 };
 
 class LeitorRegistrosXmlTest : public ::testing::TestWithParam<TCasoXml>
@@ -64,7 +84,8 @@ TEST_P(LeitorRegistrosXmlTest, RecordsOneAtATime)
     if (c.erro.isEmpty()) {
         EXPECT_TRUE(leitor.Erro().isEmpty()) << leitor.Erro().toStdString();
     } else {
-        EXPECT_TRUE(leitor.Erro().startsWith(c.erro)) << leitor.Erro().toStdString();
+        const QString erro = c.erro.contains(QLatin1String("%1")) ? c.erro.arg(nome) : c.erro;
+        EXPECT_TRUE(leitor.Erro().startsWith(erro)) << leitor.Erro().toStdString();
     }
     // once stopped, it stays stopped
     EXPECT_FALSE(leitor.Proximo().has_value());
@@ -78,4 +99,38 @@ TEST(TKVLeitorRegistrosXML, AMissingFileIsSaid)
     TKVLeitorRegistrosXML leitor([](const QString&) { return true; }, {});
     EXPECT_FALSE(leitor.Abrir(QStringLiteral("/nao/existe.xml")));
     EXPECT_EQ(leitor.Erro(), QStringLiteral("O arquivo não existe /nao/existe.xml"));
+}
+
+// A text node of 200 MB ends the reading at once with the value's critique, in flat memory:
+// neither the reader nor the parser under it holds the value whole.
+TEST(TKVLeitorRegistrosXML, AHugeTextNodeEndsTheFileInFlatMemory)
+{
+    QTemporaryDir dir;
+    const QString nome = QDir(dir.path()).filePath(QStringLiteral("enorme.xml"));
+    {
+        QFile f(nome);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<raiz><reg><cco>1</cco></reg>\n<reg><nome>");
+        const QByteArray bloco(1024 * 1024, 'A');
+        for (int i = 0; i < 200; ++i)
+            ASSERT_EQ(f.write(bloco), bloco.size());
+        f.write("</nome></reg></raiz>\n");
+    }
+    const bool medir = kvtest::resetPeakResident();
+    const qint64 antes = kvtest::peakResidentKiB();
+    TKVLeitorRegistrosXML leitor([](const QString& e) { return e == QLatin1String("reg"); }, {});
+    ASSERT_TRUE(leitor.Abrir(nome));
+    QStringList lidos;
+    while (std::optional<TKVRegistroXML> r = leitor.Proximo())
+        lidos << r->Elemento + QLatin1Char('|') + r->Valores.value(0).second;
+    const qint64 pico = kvtest::peakResidentKiB() - antes;
+    EXPECT_EQ(lidos, QStringList{"reg|1"});
+    EXPECT_EQ(leitor.Erro(), QStringLiteral("O arquivo ") + nome
+                                 + QStringLiteral(" não pôde ser lido.\r\nLinha 3: o valor do elemento \"nome\" tem mais de "
+                                                  "65.536 caracteres."));
+    EXPECT_LT(leitor.Posicao(), 8 * 1024 * 1024);   // the rest of the file is never read
+    if (!medir)
+        GTEST_SKIP() << "the system does not reset the peak resident size";
+    RecordProperty("PeakResidentGrowthKiB", static_cast<int>(pico));
+    EXPECT_LT(pico, 32 * 1024) << "peak resident size grew by " << pico << " KiB";
 }

@@ -2,12 +2,17 @@
 
 #include "EsquemaTestSupport.h"
 #include "KV.XML.Valid.h"
+#include "KVTestDisco.h"
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <functional>
+#include <iostream>
 
 using namespace esquematest;
 
@@ -379,6 +384,79 @@ TEST_F(KVXMLEsquemaTest, TheCheckUsesTheRegulatorsSetThenThePreviousThenTheProgr
         EXPECT_EQ(recurso.Esquema.Descricao(), QStringLiteral("Esquema incluído no programa: sib.xsd"));
         EXPECT_TRUE(recurso.Resultado);
         EXPECT_EQ(servidor.Pedidos(), antes);
+    }
+}
+
+// A set that cannot be written where the cache lies says why in Portuguese, as every other
+// file the program writes: a full disk, a read-only one, a name taken by a folder.
+TEST_F(KVXMLEsquemaTest, AWriteThatFailsSaysWhyInPortuguese)
+{
+    const auto pastaEndereco = [this](const QString& pastaCache) {
+        const QByteArray chave =
+            QCryptographicHash::hash(servidor.Endereco().toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+        return QDir(pastaCache).filePath(QString::fromLatin1(chave));
+    };
+    kvtest::TDiscoPequeno disco(256);
+    std::optional<kvtest::TPastaSomenteLeitura> leitura;
+    QTemporaryDir outro;
+    const struct
+    {
+        const char* name;
+        // Prepares the failure; the cache folder to fetch into, empty when it cannot be had.
+        std::function<QString()> preparar;
+        // The reason's beginning and end (the new set's folder has a random name).
+        std::function<QString(const QString&)> inicio;
+        QString fim;
+    } casos[] = {
+        {"FullDisk",
+         [&] {
+             QByteArray grande = Simples();
+             grande.replace("<xs:simpleType", "<!--" + QByteArray(1024 * 1024, 'x') + "--><xs:simpleType");
+             servidor.Publicar(kSimples, grande);
+             return disco.Montado() ? disco.Pasta() : QString();
+         },
+         [&](const QString& pasta) { return QStringLiteral("Não foi possível gravar o esquema em ") + pastaEndereco(pasta); },
+         QStringLiteral("/padroes/sib/schemas/tipos/simples.xsd: Não há espaço suficiente no disco")},
+        {"ReadOnlyDisk",
+         [&] {
+             servidor.PublicarConjunto();
+             if (!TKVXMLEsquemaRemoto(Config()).Obter().Esquema)
+                 return QString();
+             leitura.emplace(cache.path());
+             return leitura->Montado() ? leitura->Pasta() : QString();
+         },
+         [&](const QString& pasta) {
+             return QStringLiteral("Não foi possível criar a pasta ") + pastaEndereco(pasta)
+                    + QStringLiteral(": O disco é somente leitura");
+         },
+         QString()},
+        {"PointerNameTakenByAFolder",
+         [&] {
+             servidor.PublicarConjunto();
+             QDir().mkpath(QDir(pastaEndereco(outro.path())).filePath(QStringLiteral("esquema.json")));
+             return outro.path();
+         },
+         [&](const QString& pasta) {
+             return QStringLiteral("Não foi possível gravar o esquema em ") + pastaEndereco(pasta)
+                    + QStringLiteral(": O nome indicado é uma pasta");
+         },
+         QString()},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.name);
+        const QString pasta = c.preparar();
+        if (pasta.isEmpty()) {
+            std::cout << c.name << ": skipped, no right to mount a disk\n";
+            continue;
+        }
+        const TKVXMLEsquemaObtido obtido = TKVXMLEsquemaRemoto(servidor.Config(pasta, &agora)).Obter(true);
+        EXPECT_FALSE(obtido.Baixado);
+        const QString prefixo = QStringLiteral("O esquema da ANS não pôde ser obtido de %1:\n\n").arg(servidor.Endereco());
+        const QString inicio = prefixo + c.inicio(pasta);
+        EXPECT_TRUE(obtido.Falha.startsWith(inicio) && obtido.Falha.endsWith(c.fim))
+            << obtido.Falha.toStdString() << "\nexpected: " << inicio.toStdString() << " ... " << c.fim.toStdString();
+        if (c.fim.isEmpty())
+            EXPECT_EQ(obtido.Falha, inicio);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "KV.Report.Icons.h"
 #include "KV.Report.Layout.h"
 #include "KV.Report.Paint.h"
+#include "KV.Report.Pasta.h"
 #include "KV.Report.Spool.h"
 #include "KV.Report.View.h"
 #include "KV.Report.h"
@@ -40,13 +41,6 @@ namespace {
 // Commands that need a complete report.
 const char* const kReadyCommands[] = {"actImprimir", "actLocalizar", "actSalvar", "actEmail", "actPrimeira",
                                       "actAnterior", "actProxima",   "actUltima", "actIrPara"};
-
-// The folder a report was last saved in, where the next save of the run starts.
-QString& PastaUltimoSalvo()
-{
-    static QString pasta;
-    return pasta;
-}
 
 // Up to this many pages the page total and the progress text fit the room kept for them.
 constexpr int kWidestTotal = 999999;
@@ -477,12 +471,13 @@ void TKVfrmFastReport::Salvar()
     TKVSaveDialog dialog;
     dialog.Title = QStringLiteral("Salvar Relatório para Arquivo");
     dialog.FileName = FNomeArquivo;
-    dialog.InitialDir = PastaUltimoSalvo();
+    // The folder the last save went to, in this run or an earlier one.
+    dialog.InitialDir = KVReportPasta::Ultima();
     dialog.Filter = TKVReportLib::SaveFilter();
     dialog.FilterIndex = 1;
     if (!dialog.Execute())
         return;
-    PastaUltimoSalvo() = QFileInfo(dialog.FileName).absolutePath();
+    KVReportPasta::Guardar(QFileInfo(dialog.FileName).absolutePath());
     const TReportFileTypeList list;
     const QList<TReportFileType>& types = list.List();
     const TReportFileType type = types.value(qBound(1, dialog.FilterIndex, int(types.size())) - 1);

@@ -13,6 +13,7 @@
 #include "KV.Report.AlertList.h"
 #include "LW.MailUI.h"
 #include "LW.ReportMail.h"
+#include "LW.Settings.h"
 #include "Movimento.List.View.h"
 #include "Pesquisa.h"
 #include "Plano.List.View.h"
@@ -33,6 +34,8 @@ void TMainRegistro::RegistrarServicos()
     TLWMailUI::Registrar();
     // Reports mail through the same account.
     TLWReportMail::Registrar();
+    // The reports' save dialog starts where the last save went, after a restart too.
+    TLWSettings::RegistrarPastaRelatorios();
     // The look-up window behind the data module's and the editors' "..." buttons.
     TfrmPesquisa::Registrar();
     // The beneficiary editor and the locate dialog of the critique lists.

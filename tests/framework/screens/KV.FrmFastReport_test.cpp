@@ -4,11 +4,13 @@
 #include "KVScreenTestSupport.h"
 
 #include "KV.FrmFastReport.h"
+#include "KV.FrmProgress.h"
 #include "KV.FrmGlobalError.h"
 #include "KV.FrmReportGoPage.h"
 #include "KV.IO.Seguro.h"
 #include "KV.Report.Definition.h"
 #include "KV.Report.Layout.h"
+#include "KV.Report.Pasta.h"
 #include "KV.Report.Paint.h"
 #include "KV.Report.Source.h"
 #include "KV.Report.Spool.h"
@@ -29,11 +31,14 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QScrollBar>
 #include <QScreen>
 #include <QGuiApplication>
 #include <functional>
+#include <chrono>
+#include <thread>
 #include <tuple>
 
 using namespace kvreport;
@@ -326,6 +331,71 @@ TEST(FrmFastReport, SaveStartsInTheFolderUsedLast)
     EXPECT_EQ(pastas.mid(1), (QStringList{primeira.path(), segunda.path(), segunda.path()}));
     EXPECT_TRUE(QFileInfo::exists(primeira.filePath(QStringLiteral("rel.pdf"))));
     EXPECT_TRUE(QFileInfo::exists(segunda.filePath(QStringLiteral("rel.pdf"))));
+}
+
+// A long job's progress window counts its pages as the page header and the toolbar do.
+TEST(ReportLib, AJobsProgressGroupsThePageNumbers)
+{
+    std::atomic_bool visto{false};
+    QString texto;
+    QTimer vigia;
+    vigia.setInterval(10);
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* janela = qobject_cast<TKVFrmProgress*>(w); janela && janela->isVisible()
+                                                                    && !janela->lblVarText()->text().isEmpty()) {
+                texto = janela->lblVarText()->text();
+                visto = true;
+            }
+    });
+    vigia.start();
+    const TKVReportLib::TJobResult result = TKVReportLib::RunPagesJob(
+        QStringLiteral("Salvando o relatório"), [&](const std::atomic_bool& canceled, std::atomic_int& done, std::atomic_int& total) {
+            done = 1234;
+            total = 5556;
+            // Until the window was read (a guard against a window that never shows).
+            for (int i = 0; i < 6000 && !visto && !canceled; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            return true;
+        });
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(texto, QStringLiteral("1.234 de 5.556"));
+}
+
+// With the program's settings installed the folder is theirs: the first save of a run starts
+// where the settings say, and the folder chosen goes back to them.
+TEST(FrmFastReport, SaveStartsInTheFolderKeptInTheSettings)
+{
+    QTemporaryDir guardada;
+    QTemporaryDir escolhida;
+    QStringList gravadas;
+    QString pasta = guardada.path();
+    struct TRetira
+    {
+        ~TRetira() { KVReportPasta::SetArmazem({}); }
+    } retira;
+    KVReportPasta::SetArmazem({[&] { return pasta; },
+                               [&](const QString& nova) {
+                                   gravadas << nova;
+                                   pasta = nova;
+                               }});
+    kvtest::TMessageRecorder messages(KVMB::IDNO);
+    QStringList iniciais;
+    {
+        TPreview preview(5);
+        TSaveAnswer answer(escolhida.filePath(QStringLiteral("rel")), 1);
+        preview.window.Salvar();
+        ASSERT_EQ(answer.requests.size(), 1);
+        iniciais << answer.requests.at(0).initialDir;
+    }
+    TPreview outra(5);
+    TSaveAnswer answer(QString(), 1);
+    outra.window.Salvar();
+    ASSERT_EQ(answer.requests.size(), 1);
+    iniciais << answer.requests.at(0).initialDir;
+    EXPECT_EQ(iniciais, (QStringList{guardada.path(), escolhida.path()}));
+    EXPECT_EQ(gravadas, QStringList{escolhida.path()});
+    EXPECT_TRUE(QFileInfo::exists(escolhida.filePath(QStringLiteral("rel.pdf"))));
 }
 
 TEST(FrmFastReport, SaveWritesTheChosenTypeOnceComplete)
