@@ -7,13 +7,12 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QEventLoop>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSqlQuery>
-#include <QTimer>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -85,7 +84,7 @@ qint64 TKVFBEFix::Limite(const QString& databaseName) const
     return FLimiteMs > 0 ? FLimiteMs : LimitePadrao(QFileInfo(databaseName).size());
 }
 
-TKVFBEFix::TRun TKVFBEFix::Run(const QString& program, const QStringList& arguments, qint64 limitMs)
+TKVFBEFix::TRun TKVFBEFix::Executar(const QString& program, const QStringList& arguments, qint64 limitMs)
 {
     TRun result;
     QProcess process;
@@ -94,9 +93,10 @@ TKVFBEFix::TRun TKVFBEFix::Run(const QString& program, const QStringList& argume
     process.setProcessChannelMode(QProcess::MergedChannels);
     // Nothing ever answers the tools: a question ends at once with end of file.
     process.setStandardInputFile(QProcess::nullDevice());
-    // A tool outlives no killed program: it would go on writing files nobody waits for. What it
-    // writes (a backup, a restored database, its log) holds personal data: the owner's alone from
-    // its first byte, whatever the umask; the final file gets the database's mode.
+    // A tool outlives no killed program: it would go on writing files nobody waits for (the
+    // signal comes when the thread that started it ends, and that thread waits for it here).
+    // What it writes (a backup, a restored database, its log) holds personal data: the owner's
+    // alone from its first byte, whatever the umask; the final file gets the database's mode.
     const pid_t pai = ::getpid();
     process.setChildProcessModifier([pai] {
         ::umask(077);
@@ -105,39 +105,48 @@ TKVFBEFix::TRun TKVFBEFix::Run(const QString& program, const QStringList& argume
             ::_exit(127);
     });
     QByteArray output;
-    QEventLoop loop;
-    QTimer limit;
-    limit.setSingleShot(true);
-    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&process, &QProcess::readyReadStandardOutput, &loop, [&] {
-        output += process.readAllStandardOutput();
-        if (!result.AskedForVolume && AsksForVolume(output)) {
-            result.AskedForVolume = true;
-            process.kill();
-        }
-    });
-    QObject::connect(&limit, &QTimer::timeout, &loop, [&] {
-        result.TimedOut = true;
-        process.kill();
-    });
     process.start();
-    const bool started = process.waitForStarted(-1);
-    // the window keeps repainting while the tool works
-    if (started && process.state() != QProcess::NotRunning) {
-        limit.start(int(qMin<qint64>(limitMs, std::numeric_limits<int>::max())));
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    result.Started = process.waitForStarted(-1);
+    if (result.Started) {
+        QElapsedTimer relogio;
+        relogio.start();
+        while (process.state() != QProcess::NotRunning) {
+            const qint64 resta = limitMs - relogio.elapsed();
+            if (resta <= 0) {
+                result.TimedOut = true;
+                process.kill();
+                process.waitForFinished(-1);
+                break;
+            }
+            process.waitForReadyRead(int(qMin<qint64>(resta, 1000)));
+            output += process.readAllStandardOutput();
+            if (!result.AskedForVolume && AsksForVolume(output)) {
+                result.AskedForVolume = true;
+                process.kill();
+                process.waitForFinished(-1);
+                break;
+            }
+        }
+    } else {
+        result.Erro = process.errorString();
     }
     output += process.readAll();
     result.AskedForVolume = result.AskedForVolume || AsksForVolume(output);
-    result.Started = started;
     result.Output = QString::fromLocal8Bit(output);
     if (result.Started && process.exitStatus() == QProcess::NormalExit && !result.TimedOut && !result.AskedForVolume)
         result.ExitCode = process.exitCode();
+    return result;
+}
+
+TKVFBEFix::TRun TKVFBEFix::Run(const QString& program, const QStringList& arguments, qint64 limitMs)
+{
+    const std::function<TRun()> rodar = [program, arguments, limitMs] { return Executar(program, arguments, limitMs); };
+    const TRun result = FExecutor ? FExecutor(rodar) : rodar();
     FLog << QFileInfo(program).fileName() + QLatin1Char(' ') + arguments.join(QLatin1Char(' '));
     if (!result.Output.trimmed().isEmpty())
         FLog << result.Output.trimmed();
     if (!result.Started)
-        FLog << process.errorString();
+        FLog << result.Erro;
     if (result.TimedOut)
         FLog << QStringLiteral("A ferramenta foi interrompida após ") + Minutes(limitMs) + QLatin1Char('.');
     return result;

@@ -67,7 +67,7 @@ public:
     // What the tools wrote during the last operation.
     QString GetLog() const { return FLog.join(QLatin1Char('\n')); }
 
-private:
+    // How a run of a tool ended.
     struct TRun
     {
         int ExitCode = -1;
@@ -75,7 +75,17 @@ private:
         bool TimedOut = false;
         bool AskedForVolume = false;
         QString Output;
+        QString Erro;   // why it did not start
     };
+    // Runs a tool: by default at once, blocking the calling thread; a window runs it as a job
+    // while the user waits (executar gets the run and gives back its end).
+    using TExecutor = std::function<TRun(const std::function<TRun()>& rodar)>;
+    void SetExecutor(TExecutor executor) { FExecutor = std::move(executor); }
+
+private:
+    // Runs the tool on this thread until it ends, asks for a volume or takes longer than
+    // limitMs (then it is killed).
+    static TRun Executar(const QString& program, const QStringList& arguments, qint64 limitMs);
     TRun Run(const QString& program, const QStringList& arguments, qint64 limitMs);
     qint64 Limite(const QString& databaseName) const;
     static QString Failure(const TRun& run, const QString& lead, const QString& folder, qint64 limitMs);
@@ -90,4 +100,5 @@ private:
     QString FGFix;
     qint64 FLimiteMs = 0;
     std::function<void()> FEntrePassos;
+    TExecutor FExecutor;
 };

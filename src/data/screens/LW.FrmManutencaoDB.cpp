@@ -2,6 +2,7 @@
 
 #include "KV.Data.FBEFix.h"
 #include "KV.Data.Unidac.h"
+#include "KV.Espera.h"
 #include "KV.System.Environment.h"
 #include "KV.Windows.Application.h"
 #include "KV.Windows.h"
@@ -46,6 +47,16 @@ TLWFrmManutencaoDB::TLWFrmManutencaoDB(QWidget* parent)
     SetImageHeader(QStringLiteral("KV_DATABASEREPAIR32"));
     SetHeaderHeight(80);
     resize(480, 420);
+    // The tools run as jobs while the user waits; once started, a tool's step goes to its end.
+    FKVFBE->SetExecutor([this](const std::function<TKVFBEFix::TRun()>& rodar) {
+        auto fim = std::make_shared<TKVFBEFix::TRun>();
+        TKVTarefa tarefa([rodar, fim](TKVTarefa::TExecucao&) { *fim = rodar(); });
+        TKVOpcoesEspera espera;
+        espera.Titulo = windowTitle();
+        espera.PodeCancelar = false;
+        TKVEspera::Executar(tarefa, espera);
+        return *fim;
+    });
 
     auto* layout = new QVBoxLayout(ClientArea());
     FGroup->setObjectName(QStringLiteral("rdgOpcoes"));

@@ -350,9 +350,8 @@ TEST(ReportLib, AJobsProgressGroupsThePageNumbers)
     });
     vigia.start();
     const TKVReportLib::TJobResult result = TKVReportLib::RunPagesJob(
-        QStringLiteral("Salvando o relatório"), [&](const std::atomic_bool& canceled, std::atomic_int& done, std::atomic_int& total) {
-            done = 1234;
-            total = 5556;
+        QStringLiteral("Salvando o relatório"), [&](const std::atomic_bool& canceled, const TKVReportLib::TProgress& progress) {
+            progress(1234, 5556);
             // Until the window was read (a guard against a window that never shows).
             for (int i = 0; i < 6000 && !visto && !canceled; ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
