@@ -2,6 +2,7 @@
 
 #include "KV.System.Exceptions.h"
 #include "KV.Tarefa.h"
+#include "KVTestTarefa.h"
 
 #include <QCoreApplication>
 #include <QObject>
@@ -10,37 +11,9 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 
-namespace {
-
-// A work that blocks until it is cancelled, through its interruption (as the engine's cancel
-// stops a statement), and tells when it blocks.
-struct TBloqueio
-{
-    std::mutex Mutex;
-    std::condition_variable Cond;
-    bool Solta = false;
-
-    void Trabalhar(TKVTarefa::TExecucao& execucao)
-    {
-        execucao.DefinirInterrupcao([this] {
-            {
-                const std::lock_guard<std::mutex> trava(Mutex);
-                Solta = true;
-            }
-            Cond.notify_all();
-        });
-        execucao.ComandoIniciado();
-        std::unique_lock<std::mutex> trava(Mutex);
-        Cond.wait(trava, [this] { return Solta; });
-        trava.unlock();
-        execucao.DefinirInterrupcao({});
-        execucao.PararSeCancelada();
-    }
-};
-
-} // namespace
 
 TEST(KVTarefa, TheEndComesOnTheContextsThreadWithTheWorksOutcome)
 {
@@ -82,8 +55,8 @@ TEST(KVTarefa, TheEndComesOnTheContextsThreadWithTheWorksOutcome)
 
 TEST(KVTarefa, ACancelStopsWhatTheWorkBlocksIn)
 {
-    TBloqueio bloqueio;
-    TKVTarefa tarefa([&](TKVTarefa::TExecucao& e) { bloqueio.Trabalhar(e); });
+    kvtest::TAteCancelar bloqueio;
+    TKVTarefa tarefa([&](TKVTarefa::TExecucao& e) { bloqueio(e); });
     QSignalSpy comecou(&tarefa, &TKVTarefa::ComandoIniciado);
     QSignalSpy terminou(&tarefa, &TKVTarefa::Terminou);
     tarefa.Iniciar();
@@ -134,11 +107,11 @@ TEST(KVTarefa, ACancelTooLateForTheWorkLeavesItsOutcome)
 
 TEST(KVTarefa, TheEndNeverReachesAContextOrAJobThatIsGone)
 {
-    TBloqueio bloqueio;
+    kvtest::TAteCancelar bloqueio;
     bool chegou = false;
     {
         auto contexto = std::make_unique<QObject>();
-        auto* tarefa = new TKVTarefa([&](TKVTarefa::TExecucao& e) { bloqueio.Trabalhar(e); });
+        auto* tarefa = new TKVTarefa([&](TKVTarefa::TExecucao& e) { bloqueio(e); });
         QSignalSpy comecou(tarefa, &TKVTarefa::ComandoIniciado);
         tarefa->Iniciar(contexto.get(), [&](const TKVTarefa::TFim&) { chegou = true; });
         ASSERT_TRUE(comecou.wait(10000));
@@ -151,9 +124,9 @@ TEST(KVTarefa, TheEndNeverReachesAContextOrAJobThatIsGone)
     }
     EXPECT_FALSE(chegou);
     // A job destroyed while it runs is cancelled, and its thread ends on its own.
-    TBloqueio outro;
+    kvtest::TAteCancelar outro;
     {
-        auto* tarefa = new TKVTarefa([&](TKVTarefa::TExecucao& e) { outro.Trabalhar(e); });
+        auto* tarefa = new TKVTarefa([&](TKVTarefa::TExecucao& e) { outro(e); });
         QSignalSpy comecou(tarefa, &TKVTarefa::ComandoIniciado);
         tarefa->Iniciar(nullptr, [&](const TKVTarefa::TFim&) { chegou = true; });
         ASSERT_TRUE(comecou.wait(10000));

@@ -124,6 +124,24 @@ void TKVFrmDBLocate::Posicionar(QAbstractItemView* grade, int row, int coluna)
     grade->scrollTo(indice);
 }
 
+bool TKVFrmDBLocate::Responder(QAbstractItemView* grade, int coluna, const IKVLocalizador::TAchado& achado,
+                               const std::function<void(const QString& erro)>& falhou,
+                               const std::function<void()>& naoAchou)
+{
+    if (achado.Cancelado)
+        return false;
+    if (!achado.Erro.isEmpty()) {
+        falhou(achado.Erro);
+        return false;
+    }
+    if (achado.Linha < 0) {
+        naoAchou();
+        return false;
+    }
+    Posicionar(grade, achado.Linha, coluna);
+    return true;
+}
+
 bool TKVFrmDBLocate::Localizar()
 {
     auto achou = std::make_shared<bool>(false);
@@ -162,25 +180,13 @@ void TKVFrmDBLocate::Localizar(std::function<void(bool achou)> depois)
     const auto responder = [self, terminar, label, texto, coluna](const IKVLocalizador::TAchado& a) {
         if (!self)
             return;
-        if (a.Cancelado) {
-            // The progress window said it already.
-            terminar(false);
-            return;
-        }
-        if (!a.Erro.isEmpty()) {
-            KVWindows::MessageBox(a.Erro, QStringLiteral("Localizar"));
-            terminar(false);
-            return;
-        }
-        if (a.Linha < 0) {
-            KVWindows::MessageBox(QStringLiteral("Não foi possível localizar o campo: ") + KVEnvironment::NewLine(2) + label
-                                      + QStringLiteral(": ") + texto,
-                                  QStringLiteral("Atenção"));
-            terminar(false);
-            return;
-        }
-        Posicionar(self->FGrade, a.Linha, coluna);
-        terminar(true);
+        terminar(Responder(
+            self->FGrade, coluna, a, [](const QString& erro) { KVWindows::MessageBox(erro, QStringLiteral("Localizar")); },
+            [&] {
+                KVWindows::MessageBox(QStringLiteral("Não foi possível localizar o campo: ") + KVEnvironment::NewLine(2)
+                                          + label + QStringLiteral(": ") + texto,
+                                      QStringLiteral("Atenção"));
+            }));
     };
     if (auto* localizador = dynamic_cast<IKVLocalizador*>(model)) {
         // A paged list answers once its read is over, off the window's thread.

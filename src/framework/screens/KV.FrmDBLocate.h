@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KV.FrmDialog.h"
+#include "KV.Localizador.h"
 
 #include <QList>
 #include <QPair>
@@ -43,6 +44,10 @@ public:
     static QList<QPair<QString, QString>> CamposDaGrade(const QAbstractItemView* grade);
     // Puts the view on that row of its model (the cell of the column, the whole row selected).
     static void Posicionar(QAbstractItemView* grade, int row, int coluna);
+    // A locate's answer: a cancel says nothing (the progress window did), a failure and a miss
+    // go to their messages, a match puts the view on its row. True on a match.
+    static bool Responder(QAbstractItemView* grade, int coluna, const IKVLocalizador::TAchado& achado,
+                          const std::function<void(const QString& erro)>& falhou, const std::function<void()>& naoAchou);
 
 signals:
     void Localizado(bool achou);

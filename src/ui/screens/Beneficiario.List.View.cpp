@@ -107,24 +107,18 @@ TBeneficiarioListView::TBeneficiarioListView(TOrigemBeneficiario origem, QWidget
         KVWindows::MessageBox(mensagem, Titulo(), KVMB::MB_ICONWARNING);
         Mostrar();
     });
+    CriarAcoes();
+    CriarTela();
     // Every read of the list runs off the window's thread while the user waits (the busy cursor;
     // a long one shows the progress window, whose cancel stops it); the page shows what it read
     // when the read ends.
-    FPagina->LerEmTarefas(
-        this, [this](TKVTarefa& tarefa) { return Espera(tarefa); },
-        [this](const TKVPaginaKeyset::TFim& fim) {
-            if (!fim.Cancelada && !fim.Erro.isEmpty())
-                KVWindows::MessageBox(fim.Erro, Titulo(), KVMB::MB_ICONWARNING);
+    KVLista::LerEmTarefas(
+        this, *FPagina, [this] { return Titulo(); },
+        [this] {
             Mostrar();
             emit Lida();
         },
-        [this](int deslocamento) {
-            // A page placed after it was shown: the same row stays selected.
-            const int atual = LinhaAtual();
-            FLinhaPosicionada = (atual >= 0 ? atual : 0) + deslocamento;
-        });
-    CriarAcoes();
-    CriarTela();
+        FLinhaPosicionada, FGrade);
     AtualizarAcoes();
 }
 
@@ -133,14 +127,6 @@ TBeneficiarioListView::~TBeneficiarioListView() = default;
 QString TBeneficiarioListView::Titulo() const
 {
     return FOrigem == obANS ? QStringLiteral("Beneficiários na ANS") : QStringLiteral("Beneficiários na OPS");
-}
-
-std::unique_ptr<QObject> TBeneficiarioListView::Espera(TKVTarefa& tarefa) const
-{
-    TKVOpcoesEspera opcoes;
-    opcoes.Titulo = Titulo();
-    opcoes.PerguntaCancelar = QStringLiteral("Deseja cancelar a operação?");
-    return std::make_unique<TKVEspera>(tarefa, opcoes);
 }
 
 void TBeneficiarioListView::CriarAcoes()
@@ -442,7 +428,7 @@ void TBeneficiarioListView::UltimaPagina()
     }
     // The last page is known by the count: the user waits for the one on its way, and a
     // cancel there leaves the counts unknown and the page where it is.
-    FEsperaUltima = Espera(*FContagem->Tarefa());
+    FEsperaUltima = KVLista::Espera(*FContagem->Tarefa(), Titulo());
     connect(static_cast<TKVEspera*>(FEsperaUltima.get()), &TKVEspera::Cancelado, this, [this] {
         FEsperaUltima.release()->deleteLater();
         FContagem->Cancelar();

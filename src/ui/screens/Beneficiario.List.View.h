@@ -19,7 +19,6 @@ class QToolButton;
 class TKVConsulta;
 class TKVContagemParalela;
 class TKVPaginaKeyset;
-class TKVTarefa;
 class TKVTabelaModel;
 
 // A page of the main window's content panel: one beneficiary register of the working operator
@@ -110,8 +109,6 @@ signals:
 
 private:
     void CriarAcoes();
-    // The user's wait for a read of the list.
-    std::unique_ptr<QObject> Espera(TKVTarefa& tarefa) const;
     void CriarTela();
     TKVConsulta MontarConsulta() const;
     // Page 1 of the list under that filter, then the counts; cancelled, the list and its

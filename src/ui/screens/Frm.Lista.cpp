@@ -1,5 +1,7 @@
 #include "Frm.Lista.h"
 
+#include "KV.Espera.h"
+#include "KV.PaginaKeyset.h"
 #include "KV.TabelaModel.h"
 #include "KV.Windows.h"
 
@@ -76,5 +78,29 @@ TKVField Coluna(const char* campo, const char* titulo, TKVFieldType tipo, int la
 }
 
 QIcon Padrao(QStyle::StandardPixmap p) { return QApplication::style()->standardIcon(p); }
+
+std::unique_ptr<QObject> Espera(TKVTarefa& tarefa, const QString& titulo)
+{
+    TKVOpcoesEspera opcoes;
+    opcoes.Titulo = titulo;
+    opcoes.PerguntaCancelar = QStringLiteral("Deseja cancelar a operação?");
+    return std::make_unique<TKVEspera>(tarefa, opcoes);
+}
+
+void LerEmTarefas(QWidget* pagina, TKVPaginaKeyset& lista, std::function<QString()> titulo,
+                  std::function<void()> mostrar, int& linhaPosicionada, QTableView* grade)
+{
+    lista.LerEmTarefas(
+        pagina, [titulo](TKVTarefa& tarefa) { return Espera(tarefa, titulo()); },
+        [titulo, mostrar](const TKVPaginaKeyset::TFim& fim) {
+            if (!fim.Cancelada && !fim.Erro.isEmpty())
+                KVWindows::MessageBox(fim.Erro, titulo(), KVMB::MB_ICONWARNING);
+            mostrar();
+        },
+        [&linhaPosicionada, grade](int deslocamento) {
+            const QModelIndex atual = grade->currentIndex();
+            linhaPosicionada = (atual.isValid() ? atual.row() : 0) + deslocamento;
+        });
+}
 
 } // namespace KVLista

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStyle>
 #include <array>
+#include <functional>
+#include <memory>
 #include <type_traits>
 
 class QAbstractItemModel;
@@ -19,6 +21,8 @@ class QPoint;
 class QTableView;
 class QToolBar;
 class QWidget;
+class TKVPaginaKeyset;
+class TKVTarefa;
 class TKVTabelaModel;
 
 // The pieces the list pages of the content panel share: their tool bar, their grid, their
@@ -86,5 +90,14 @@ void CriarAcoes(T* pagina, const std::array<TAcao<T, E>, N>& defs, TKVAcoes<E>& 
 
 TKVField Coluna(const char* campo, const char* titulo, TKVFieldType tipo, int largura, const QString& mascara = {});
 QIcon Padrao(QStyle::StandardPixmap p);
+
+// The user's wait for a read of a page (the progress window titled as the page).
+std::unique_ptr<QObject> Espera(TKVTarefa& tarefa, const QString& titulo);
+// A page's reads of its list off the window's thread: the user waits for each (the progress
+// window, titled as the page, after a while); after each the failure is shown and then mostrar
+// runs; a page placed after it was shown keeps its current row, which linhaPosicionada gets for
+// mostrar to select.
+void LerEmTarefas(QWidget* pagina, TKVPaginaKeyset& lista, std::function<QString()> titulo,
+                  std::function<void()> mostrar, int& linhaPosicionada, QTableView* grade);
 
 } // namespace KVLista

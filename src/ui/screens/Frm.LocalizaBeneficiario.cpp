@@ -130,34 +130,19 @@ void TfrmLocalizaBeneficiario::Localizar(std::function<void(bool achou)> depois)
     localizador->Localizar(campo, valor, TKVOpcoesLocalizar{}, [self, terminar, campo, rotulo, valor](const IKVLocalizador::TAchado& a) {
         if (!self)
             return;
-        if (a.Cancelado) {
-            // The progress window said it already.
-            terminar(false);
-            return;
-        }
-        if (!a.Erro.isEmpty()) {
-            KVWindows::MessageBox(a.Erro, QStringLiteral("Localizar"), KVMB::MB_ICONWARNING);
-            terminar(false);
-            return;
-        }
-        if (a.Linha < 0) {
-            KVWindows::MessageBox(QStringLiteral("O ") + rotulo + QStringLiteral(": ") + valor + KVEnvironment::NewLine()
-                                      + QStringLiteral("Não foi encontrado"),
-                                  QStringLiteral("Atenção"), KVMB::MB_ICONWARNING);
-            terminar(false);
-            return;
-        }
         QAbstractItemModel* m = self->FGrade ? self->FGrade->model() : nullptr;
-        if (!m) {
-            terminar(false);
-            return;
-        }
         int coluna = 0;
-        for (int c = 0; c < m->columnCount(); ++c)
+        for (int c = 0; m && c < m->columnCount(); ++c)
             if (m->headerData(c, Qt::Horizontal, KVRoles::NomeCampo).toString().compare(campo, Qt::CaseInsensitive) == 0)
                 coluna = c;
-        TKVFrmDBLocate::Posicionar(self->FGrade, a.Linha, coluna);
-        terminar(true);
+        terminar(TKVFrmDBLocate::Responder(
+            self->FGrade, coluna, a,
+            [](const QString& erro) { KVWindows::MessageBox(erro, QStringLiteral("Localizar"), KVMB::MB_ICONWARNING); },
+            [&] {
+                KVWindows::MessageBox(QStringLiteral("O ") + rotulo + QStringLiteral(": ") + valor + KVEnvironment::NewLine()
+                                          + QStringLiteral("Não foi encontrado"),
+                                      QStringLiteral("Atenção"), KVMB::MB_ICONWARNING);
+            }));
     });
 }
 

@@ -54,33 +54,21 @@ TMovimentoListView::TMovimentoListView(const QString& idTipoMovimento, QWidget* 
     campos.AddField(KVLista::Coluna("ID_BENEFICIARIO_TITULAR", "Código Beneficiário Titular", TKVFieldType::ftString, 14));
     campos.AddField(KVLista::Coluna("TEMERRO", "Status Validação", TKVFieldType::ftString, 8));
     FModelo->DefinirColunas(campos);
-    // The list's reads run off the window's thread while the user waits (the busy cursor; a long
-    // one, a sort of a million movements, shows the progress window, whose cancel stops it).
-    FPagina->LerEmTarefas(
-        this,
-        [this](TKVTarefa& tarefa) -> std::unique_ptr<QObject> {
-            TKVOpcoesEspera opcoes;
-            opcoes.Titulo = windowTitle();
-            opcoes.PerguntaCancelar = QStringLiteral("Deseja cancelar a operação?");
-            return std::make_unique<TKVEspera>(tarefa, opcoes);
-        },
-        [this](const TKVPaginaKeyset::TFim& fim) {
-            if (!fim.Cancelada && !fim.Erro.isEmpty())
-                KVWindows::MessageBox(fim.Erro, windowTitle(), KVMB::MB_ICONWARNING);
-            Mostrar();
-            emit Lida();
-        },
-        [this](int deslocamento) {
-            // A page placed after it was shown: the same row stays selected.
-            const QModelIndex atual = FGrade->currentIndex();
-            FLinhaPosicionada = (atual.isValid() ? atual.row() : 0) + deslocamento;
-        });
     FModelo->DefinirImagens(QStringLiteral("TEMERRO"),
                             {{QStringLiteral("N"), {KVLista::Padrao(QStyle::SP_DialogApplyButton), QStringLiteral("Sucesso")}},
                              {QStringLiteral("S"), {KVLista::Padrao(QStyle::SP_MessageBoxCritical), QStringLiteral("Erro")}},
                              {QString(), {KVLista::Padrao(QStyle::SP_MessageBoxQuestion), QStringLiteral("Pendente")}}});
     CriarAcoes();
     CriarTela();
+    // The list's reads run off the window's thread while the user waits (the busy cursor; a long
+    // one, a sort of a million movements, shows the progress window, whose cancel stops it).
+    KVLista::LerEmTarefas(
+        this, *FPagina, [this] { return windowTitle(); },
+        [this] {
+            Mostrar();
+            emit Lida();
+        },
+        FLinhaPosicionada, FGrade);
     AtualizarAcoes();
     // Every page read (first, next, a locate, a reload) resets the model.
     if (TMovimentoBLL::SoCCO(FTipo))

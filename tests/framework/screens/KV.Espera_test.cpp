@@ -3,6 +3,7 @@
 #include "KV.FrmProgress.h"
 #include "KV.System.Exceptions.h"
 #include "KVScreenTestSupport.h"
+#include "KVTestTarefa.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -38,31 +39,6 @@ protected:
                             Qt::NoModifier);
         QApplication::sendEvent(w, &press);
         QApplication::sendEvent(w, &release);
-    }
-};
-
-// A work that blocks until it is cancelled (as the engine's cancel stops a statement).
-struct TAteCancelar
-{
-    std::mutex Mutex;
-    std::condition_variable Cond;
-    bool Solta = false;
-
-    void operator()(TKVTarefa::TExecucao& e)
-    {
-        e.DefinirInterrupcao([this] {
-            {
-                const std::lock_guard<std::mutex> trava(Mutex);
-                Solta = true;
-            }
-            Cond.notify_all();
-        });
-        e.ComandoIniciado();
-        std::unique_lock<std::mutex> trava(Mutex);
-        Cond.wait(trava, [this] { return Solta; });
-        trava.unlock();
-        e.DefinirInterrupcao({});
-        e.PararSeCancelada();
     }
 };
 
@@ -117,7 +93,7 @@ TEST_F(EsperaTest, ALongJobGetsTheProgressWindowWhoseCancelStopsIt)
         }
     });
     cancelar.start(20);
-    TAteCancelar trabalho;
+    kvtest::TAteCancelar trabalho;
     TKVTarefa tarefa([&](TKVTarefa::TExecucao& e) { trabalho(e); });
     TKVOpcoesEspera opcoes;
     opcoes.Titulo = QStringLiteral("Beneficiários na OPS");
@@ -152,7 +128,7 @@ TEST_F(EsperaTest, TheCallersOwnCancelStaysUsable)
     auto* cancelar = new QPushButton(QStringLiteral("Cancelar"), &janela);
     janela.show();
     QSignalSpy outroClicado(outro, &QPushButton::clicked);
-    TAteCancelar trabalho;
+    kvtest::TAteCancelar trabalho;
     TKVTarefa tarefa([&](TKVTarefa::TExecucao& e) { trabalho(e); });
     QObject::connect(cancelar, &QPushButton::clicked, &tarefa, &TKVTarefa::Cancelar);
     bool semJanela = false;
