@@ -53,15 +53,16 @@ public:
                                    int linhasPorPagina = TKVPaginate::kLimitePadrao);
     ~TBeneficiarioListView() override;
 
-    // Shows page 1 and starts counting the register; throws EKVDatabaseError.
-    void Carregar();
+    // Shows page 1 of the pair's register and starts counting it; throws EKVDatabaseError.
+    void Carregar(const TParTrabalho& par);
     // The counts of the register and of the filter are still on their way.
     bool ContagemPendente() const;
     // Waits for them (the busy cursor, and the progress window when long); false when the user
     // cancelled the wait (the counts are then left unknown).
     bool EsperarContagem();
-    // Registers this page and its dialogs by class name.
-    static void Registrar();
+    // Registers this page and its dialogs by class name (those working on a pair take the one
+    // par gives).
+    static void Registrar(const TParEmVigor& par);
 
     TOrigemBeneficiario Origem() const { return FOrigem; }
     const TBeneficiarioFiltroDTO& Filtro() const { return FFiltro; }
@@ -130,7 +131,7 @@ private:
     QString Titulo() const;
 
     TOrigemBeneficiario FOrigem;
-    TParTrabalho FPar;   // read when the page loads
+    TParTrabalho FPar;   // given when the page loads
     TBeneficiarioFiltroDTO FFiltro;
     int FQuantidadeTotal = 0;
     int FQuantidadeFiltro = 0;
