@@ -30,8 +30,9 @@ int main(int argc, char** argv)
     TKVGuardedApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("dovrin"));
     kvInitResources();
-    // Services the lower libraries call upward, and every window class opened by name.
-    TMainRegistro::Registrar();
+    // Services the lower libraries call upward, and every window class opened by name, made on
+    // the main window's working pair.
+    TMainRegistro::Registrar([] { return MainView ? MainView->Par() : TParTrabalho(); });
 
     // Qt's own buttons and dialogs speak Portuguese.
     KVIdioma::InstalarTraducoes();

@@ -164,9 +164,7 @@ int main(int argc, char** argv)
     }
     csv.close();
 
-    TKVApplication* kv = TKVApplication::GetInstance();
-    kv->SetVar(QStringLiteral("id_operadora"), kOperadora);
-    kv->SetVar(QStringLiteral("id_trimestre"), QStringLiteral("202401"));
+    const TParTrabalho par{kOperadora, QStringLiteral("202401")};
     TGenericoValida::Registrar();
 
     // Baseline: the same rows and values, through the raw loop.
@@ -219,7 +217,7 @@ int main(int argc, char** argv)
         bool resultado = false;
         TFases fases;
         const double tempo = kvbench::timeIt([&] {
-            TImportaBeneficiario p;
+            TImportaBeneficiario p(par);
             p.AddObserver(&fases);
             fases.Iniciar();
             p.FImportarComErro = !regras;

@@ -96,9 +96,7 @@ int main(int argc, char** argv)
     }
     csv.close();
 
-    TKVApplication* kv = TKVApplication::GetInstance();
-    kv->SetVar(QStringLiteral("id_operadora"), QStringLiteral("005711"));
-    kv->SetVar(QStringLiteral("id_trimestre"), QStringLiteral("202401"));
+    const TParTrabalho par{QStringLiteral("005711"), QStringLiteral("202401")};
     TGenericoValida::Registrar();
 
     // Baseline: the same rows, 23 columns each, through the raw loop.
@@ -149,7 +147,7 @@ int main(int argc, char** argv)
     int importados = 0, rejeitados = 0;
     bool resultado = false;
     const double nosso = kvbench::timeIt([&] {
-        TImportaMovimentoCSV p;
+        TImportaMovimentoCSV p(par);
         p.FDesconsiderarComErro = true;
         resultado = p.Executar(csv.fileName());
         importados = p.QtdImportados();

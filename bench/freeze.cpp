@@ -206,8 +206,7 @@ int main(int argc, char** argv)
     fillMovements(path);
     fillRegister(path);
     conn->Connect();
-    TKVApplication::GetInstance()->SetVar(QStringLiteral("id_operadora"), QString::fromLatin1(kOperadora));
-    TKVApplication::GetInstance()->SetVar(QStringLiteral("id_trimestre"), QString::fromLatin1(kTrimestre));
+    const TParTrabalho par{QString::fromLatin1(kOperadora), QString::fromLatin1(kTrimestre)};
     Tdmdb dm;
     dm.ConfigurarCopiaConexaoDBConnection();
     dmdb = &dm;
@@ -216,7 +215,7 @@ int main(int argc, char** argv)
     const double loteValidacao = chunk(QStringLiteral("update Movimento set TemErro = 'N' where ID_OPERADORA = ? and "
                                                       "ID_TRIMESTRE = ? and TemErro is distinct from 'N' ROWS 20000"));
     TRelogio validacao(kSegundosValidacao);
-    TValidaMovimento valida;
+    TValidaMovimento valida(par);
     valida.Inclusao = true;
     valida.AddObserver(&validacao);
     valida.Validar();
@@ -229,7 +228,7 @@ int main(int argc, char** argv)
     const double loteExclusao = chunk(QStringLiteral("delete from Beneficiario where id_operadora = ? ROWS 20000"));
     TRelogio exclusao;
     int lotes = 0;
-    const bool ok = TBeneficiarioDAL().DeleteAllOperadora(QString::fromLatin1(kOperadora), [&](qint64) {
+    const bool ok = TBeneficiarioDAL(par).DeleteAllOperadora(QString::fromLatin1(kOperadora), [&](qint64) {
         exclusao.Marcar();
         ++lotes;
         return true;

@@ -59,20 +59,14 @@ const QString kOperadora = QStringLiteral("005711");
 const char* const kColunas = "id_operadora, id_beneficiario, cco, cpf, nome, nome_mae_beneficiario, data_nascimento, "
                              "cns, situacao, data_adesao, data_cancelamento, data_reativacao, BeneficiarioID";
 
-void Contexto()
-{
-    TKVApplication* app = TKVApplication::GetInstance();
-    app->SetVar(QStringLiteral("id_operadora"), kOperadora);
-    app->SetVar(QStringLiteral("id_trimestre"), QStringLiteral("202401"));
-    app->SetVar(QStringLiteral("nome_operadora"), QStringLiteral("Operadora Bench"));
-    app->SetVar(QStringLiteral("cnpj_operadora"), QStringLiteral("12345678000190"));
-}
+// The pair the import and the page work on.
+const TParTrabalho kPar{QStringLiteral("005711"), QStringLiteral("202401")};
 
 // The import the wizard runs for "importar com erros" with the header ticked. Its interface is
 // used only here.
 bool Importar(const QString& csv, int& importados, QString& mensagem)
 {
-    TImportaBeneficiario importa;
+    TImportaBeneficiario importa(kPar);
     importa.FPrimeiraLinhaCabecalho = true;
     importa.FImportarComErro = true;
     const bool ok = importa.Execute(csv);
@@ -188,7 +182,6 @@ int Preparar(const QString& path, const QString& csv)
     if (!KVDBTemplate::CreateDatabaseFile(path))
         return 1;
     kvbench::connectDefault(path);
-    Contexto();
     auto dm = std::make_unique<Tdmdb>();
     dmdb = dm.get();
     dm->DatabaseUpdate();
@@ -325,7 +318,6 @@ int main(int argc, char** argv)
     }
 
     kvbench::connectDefault(path);
-    Contexto();
     auto dm = std::make_unique<Tdmdb>();
     dmdb = dm.get();
     dm->DatabaseUpdate();   // as the main window does when it opens a database
@@ -378,7 +370,7 @@ int main(int argc, char** argv)
         varreduras.push_back(kvbench::timeIt([&] {
             TBeneficiarioFiltroDTO f;
             f.Nome = filtroRaro;
-            TBeneficiarioDAO(obOPS).GetTotalBeneficiarioFiltro(f);
+            TBeneficiarioDAO(kPar, obOPS).GetTotalBeneficiarioFiltro(f);
         }));
     };
     varrer();
@@ -441,7 +433,7 @@ int main(int argc, char** argv)
         page->resize(1366, 700);
         page->show();
         QApplication::processEvents();
-        passo(prefixo + QStringLiteral("first rows"), [&] { page->Carregar(); });
+        passo(prefixo + QStringLiteral("first rows"), [&] { page->Carregar(kPar); });
         const double contagemAbrir = EsperarContagem(*page) + passos.back().segundos;
         if (perfil)
             ImprimirPerfil("count of the opening");

@@ -107,7 +107,7 @@ int main(int argc, char** argv)
     QFile::remove(basePdf);
 
     // The synthetic beneficiary report over the beneficiary page's statement.
-    const TRptBeneficiario rpt(kvbench::beneficiaryPageSource());
+    const TRptBeneficiario rpt(kvbench::kParRelatorio, kvbench::beneficiaryPageSource());
     const TKVReportDefinition* def = &rpt.Definicao();
     double prepare = 0;
     double save = 0;

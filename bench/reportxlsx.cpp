@@ -58,7 +58,7 @@ int main(int argc, char** argv)
     const QDir dir(kvbench::scratchDir(QStringLiteral("reportxlsx")));
     const QString dbPath = kvbench::beneficiaryDatabase(QStringLiteral("reportxlsx"), kRows);
 
-    const TRptBeneficiario rpt(kvbench::beneficiaryPageSource());
+    const TRptBeneficiario rpt(kvbench::kParRelatorio, kvbench::beneficiaryPageSource());
     TKVReportDocument document(rpt.Definicao());
     const double prepare = kvbench::timeIt([&] { document.Prepare(); });
     std::printf("prepared %d pages in %.1fs\n", document.PageCount(), prepare);

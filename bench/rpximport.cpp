@@ -197,11 +197,9 @@ int main(int argc, char** argv)
 
     // Ours: the whole import, reading and checking the file included.
     Connect(oursPath);
-    TKVApplication::GetInstance()->SetVar(QStringLiteral("id_operadora"), QStringLiteral("005711"));
-    TKVApplication::GetInstance()->SetVar(QStringLiteral("id_trimestre"), QStringLiteral("202401"));
     bool imported = false;
     const double ours = kvbench::timeIt([&] {
-        TImportaArquivoRPX imp;
+        TImportaArquivoRPX imp(TParTrabalho{QStringLiteral("005711"), QStringLiteral("202401")});
         imported = imp.Executar(rpx);
     });
     TKVDBConnection::GetInstance()->GetConnection()->Disconnect();

@@ -160,9 +160,6 @@ int main(int argc, char** argv)
     });
     std::printf("inserted %ld movements in %.2fs\n", kMovimentos, insercao);
     kvbench::connectDefault(path);
-    TKVApplication* kv = TKVApplication::GetInstance();
-    kv->SetVar(QStringLiteral("id_operadora"), QString::fromLatin1(kOperadora));
-    kv->SetVar(QStringLiteral("id_trimestre"), QString::fromLatin1(kTrimestre));
 
     // Warm the engine's page cache for both sides alike.
     const qint64 linhas = lerSemXml(dir.filePath(QStringLiteral("aquecimento.txt")));

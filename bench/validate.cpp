@@ -317,7 +317,7 @@ long validateAll(long& comAlertas, QHash<QString, int>& porCodigo)
               iRes = col("RESIDE_EXTERIOR"), iAde = col("DATA_ADESAO"), iCan = col("DATA_CANCELAMENTO"),
               iMot = col("ID_MOTIVO_CANCELAMENTO"), iRea = col("DATA_REATIVACAO"), iCob = col("COBERTURA_PARCIAL"),
               iIte = col("ITENS_EXCLUIDO_COBERTURA"), iCco = col("CCO"), iCns = col("CNS"), iRps = col("RPS");
-    TGenericoValida engine;
+    TGenericoValida engine(TParTrabalho{QString::fromLatin1(kOperadora), QString::fromLatin1(kTrimestre)});
     long rows = 0;
     while (q.next()) {
         TMovimentoModel m;
@@ -398,8 +398,6 @@ int main(int argc, char** argv)
     fillMovements(path);
 
     connectDefault(path);
-    TKVApplication::GetInstance()->SetVar(QStringLiteral("id_operadora"), QString::fromLatin1(kOperadora));
-    TKVApplication::GetInstance()->SetVar(QStringLiteral("id_trimestre"), QString::fromLatin1(kTrimestre));
 
     long lidos = 0;
     const double baseline = kvbench::timeIt([&] { lidos = readAll(QStringLiteral("Beneficiario_ANS")) + readAll(QStringLiteral("Movimento")); });

@@ -38,12 +38,16 @@ QString beneficiaryDatabase(const QString& name, int rows)
         }
     });
     std::printf("filled %d beneficiaries in %.1fs\n", rows, fill);
-    TKVApplication* application = TKVApplication::GetInstance();
-    application->SetVar(QStringLiteral("id_operadora"), QStringLiteral("123456"));
-    application->SetVar(QStringLiteral("nome_operadora"), QStringLiteral("Operadora de Saúde D'Ávila"));
-    application->SetVar(QStringLiteral("cnpj_operadora"), QStringLiteral("12345678000190"));
-    application->SetVar(QStringLiteral("id_trimestre"), QStringLiteral("202306"));
-    application->SetProductName(QStringLiteral("VORTALE SIB"));
+    q.prepare(QStringLiteral("INSERT INTO Operadora (ID_OPERADORA, ID_TRIMESTRE, NOME, CNPJ) VALUES (?, ?, ?, ?)"));
+    q.addBindValue(kParRelatorio.Operadora);
+    q.addBindValue(kParRelatorio.Competencia);
+    q.addBindValue(QStringLiteral("Operadora de Saúde D'Ávila"));
+    q.addBindValue(QStringLiteral("12345678000190"));
+    if (!q.exec()) {
+        std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
+        std::abort();
+    }
+    TKVApplication::GetInstance()->SetProductName(QStringLiteral("VORTALE SIB"));
     return path;
 }
 

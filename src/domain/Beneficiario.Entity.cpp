@@ -66,7 +66,7 @@ void TBeneficiarioDAL::SetTemErro(int BeneficiarioID, bool TemErro)
 
 bool TBeneficiarioBLL::IsValid(const TBeneficiarioModel& Model, bool /*isInserting*/)
 {
-    const std::unique_ptr<IGenericoValida> engine = TGenericoValidaFactory::Criar();
+    const std::unique_ptr<IGenericoValida> engine = TGenericoValidaFactory::Criar(Par());
     if (engine->ValidarBeneficiarioOPS(Model))
         return engine->GetAlertList().Count() == 0;
     return KVBeneficiarioComum::CopiarAlertas(*engine, FAlerts);

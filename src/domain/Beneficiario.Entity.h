@@ -15,8 +15,6 @@
 class TBeneficiarioDAL : public TBeneficiarioBaseDAL, public TComParTrabalho
 {
 public:
-    // Without a pair: the selection's, read when a statement needs it.
-    TBeneficiarioDAL() = default;
     explicit TBeneficiarioDAL(TParTrabalho par) : TComParTrabalho(std::move(par)) {}
     bool Delete(const QVariant& key) override;
     bool DeleteAll() override;
@@ -37,11 +35,12 @@ public:
     void SetTemErro(int BeneficiarioID, bool TemErro);
 };
 
-// The register's rules: the regulator's critique rules through the rule engine, the import
-// layout and the model helpers of the import.
-class TBeneficiarioBLL : public TBeneficiarioBaseBLL
+// The register's rules: the regulator's critique rules through the rule engine (working on the
+// pair), the import layout and the model helpers of the import.
+class TBeneficiarioBLL : public TBeneficiarioBaseBLL, public TComParTrabalho
 {
 public:
+    explicit TBeneficiarioBLL(TParTrabalho par) : TComParTrabalho(std::move(par)) {}
     bool IsValid(const TBeneficiarioModel& Model) { return IsValid(Model, false); }
     // Runs the rule engine instead of the generated checks and appends its alerts (the list is
     // not emptied first); false when the engine recorded anything, warnings included.
@@ -59,6 +58,7 @@ public:
 class TBeneficiario
 {
 public:
+    explicit TBeneficiario(const TParTrabalho& par) : FDAL(par), FBLL(par) {}
     TBeneficiarioModel& Model() { return FModel; }
     TBeneficiarioDAL& DAL() { return FDAL; }
     TBeneficiarioBLL& BLL() { return FBLL; }

@@ -222,7 +222,7 @@ TKVGravacaoLote TBeneficiario_ANSDAL::SalvarListaBeneficiario(const std::vector<
 
 bool TBeneficiario_ANSBLL::IsValid(const TBeneficiario_ANSModel& model, bool /*isInserting*/)
 {
-    const std::unique_ptr<IGenericoValida> engine = TGenericoValidaFactory::Criar();
+    const std::unique_ptr<IGenericoValida> engine = TGenericoValidaFactory::Criar(Par());
     if (engine->ValidarBeneficiarioANS(model))
         return engine->GetAlertList().Count() == 0;
     return KVBeneficiarioComum::CopiarAlertas(*engine, FAlerts);

@@ -15,8 +15,6 @@
 class TBeneficiario_ANSDAL : public TBeneficiario_ANSBaseDAL, public TComParTrabalho
 {
 public:
-    // Without a pair: the selection's, read when a statement needs it.
-    TBeneficiario_ANSDAL() = default;
     explicit TBeneficiario_ANSDAL(TParTrabalho par) : TComParTrabalho(std::move(par)) {}
     bool Delete(const QVariant& key) override;
     bool DeleteAll() override;
@@ -53,9 +51,11 @@ public:
     TKVGravacaoLote SalvarListaBeneficiario(const std::vector<TBeneficiario_ANSModel>& ListaBeneficiario);
 };
 
-class TBeneficiario_ANSBLL : public TBeneficiario_ANSBaseBLL
+// The copy's rules: the regulator's critique rules through the rule engine, working on the pair.
+class TBeneficiario_ANSBLL : public TBeneficiario_ANSBaseBLL, public TComParTrabalho
 {
 public:
+    explicit TBeneficiario_ANSBLL(TParTrabalho par) : TComParTrabalho(std::move(par)) {}
     void GetDefaultValues(TBeneficiario_ANSModel& model) override { TBeneficiario_ANSBaseBLL::GetDefaultValues(model); }
     bool IsValid(const TBeneficiario_ANSModel& model) { return IsValid(model, false); }
     // The regulator's critique rules through the rule engine; alerts appended.
@@ -68,6 +68,7 @@ public:
 class TBeneficiario_ANS
 {
 public:
+    explicit TBeneficiario_ANS(const TParTrabalho& par) : FDAL(par), FBLL(par) {}
     TBeneficiario_ANSModel& model() { return FModel; }
     TBeneficiario_ANSDAL& DAL() { return FDAL; }
     TBeneficiario_ANSBLL& BLL() { return FBLL; }

@@ -1,13 +1,16 @@
 #pragma once
 
 #include <QString>
-#include <optional>
+#include <QVariantMap>
+#include <functional>
+#include <utility>
 
 // The working operator and competence, as one value. The selection dialog keeps the chosen pair
-// in the application variables "id_operadora" and "id_trimestre"; a window or a process reads
-// them once, when it starts, and hands this value to the data access, process and query objects
-// it makes, so that a run works on one pair from its first statement to its last. Both travel
-// as text ("005711" is not the number 5711).
+// in the application variables "id_operadora" and "id_trimestre"; only the selection dialog, the
+// main window and the start-up read them. Every other window is handed the pair by whoever opens
+// it and hands it on to the data access, process and report objects it makes, so that a run works
+// on one pair from its first statement to its last. Both travel as text ("005711" is not the
+// number 5711).
 struct TParTrabalho
 {
     QString Operadora;    // id_operadora
@@ -16,21 +19,28 @@ struct TParTrabalho
     // The pair the selection holds now. Throws EKVVariableNotFound before the variables exist.
     static TParTrabalho DaSelecao();
 
+    // The pair among the parameters of a request of the framework, which does not know this
+    // type (a print request): the entries "Operadora" and "Competencia".
+    void GravarEm(QVariantMap& parametros) const;
+    // Throws EKVException when the parameters do not carry a pair.
+    static TParTrabalho De(const QVariantMap& parametros);
+
     bool operator==(const TParTrabalho&) const = default;
 };
 
-// What an object working on a pair keeps: the pair it was given or, made without one, the
-// selection's, read when a statement needs it (so that one made before a selection works on the
-// selection made later, as the start-up does).
+// Where a window made by its class name (the window registry, which knows only the owner) takes
+// its pair from: the pair in force at that moment.
+using TParEmVigor = std::function<TParTrabalho()>;
+
+// What an object working on a pair keeps: the pair it was made with, for its whole life.
 class TComParTrabalho
 {
 public:
-    TParTrabalho Par() const { return FPar ? *FPar : TParTrabalho::DaSelecao(); }
+    const TParTrabalho& Par() const { return FPar; }
 
 protected:
-    TComParTrabalho() = default;
     explicit TComParTrabalho(TParTrabalho par) : FPar(std::move(par)) {}
 
 private:
-    std::optional<TParTrabalho> FPar;
+    TParTrabalho FPar;
 };

@@ -22,9 +22,9 @@ bool TGenericoValidaFactory::Registrado()
     return static_cast<bool>(factory());
 }
 
-std::unique_ptr<IGenericoValida> TGenericoValidaFactory::Criar()
+std::unique_ptr<IGenericoValida> TGenericoValidaFactory::Criar(const TParTrabalho& par)
 {
-    std::unique_ptr<IGenericoValida> engine = factory() ? factory()() : nullptr;
+    std::unique_ptr<IGenericoValida> engine = factory() ? factory()(par) : nullptr;
     if (!engine)
         throw EKVException(MensagemSemMotor());
     return engine;

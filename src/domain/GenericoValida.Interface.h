@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <functional>
+
+#include "Dominio.ParTrabalho.h"
 #include <memory>
 
 class TKVAlertList;
@@ -32,18 +34,19 @@ public:
     virtual bool ValidCNPJ(const QString& cnpj, bool requerido) = 0;
 };
 
-// Where the domain model gets a rule engine from: one new engine per call, owned by the caller.
+// Where the domain model gets a rule engine from: one new engine per call, working on the pair it
+// is asked for, owned by the caller.
 class TGenericoValidaFactory
 {
 public:
     TGenericoValidaFactory() = delete;
 
-    using TFactory = std::function<std::unique_ptr<IGenericoValida>()>;
+    using TFactory = std::function<std::unique_ptr<IGenericoValida>(const TParTrabalho& par)>;
     // The validation library registers itself; an empty factory removes the registration.
     static void Registrar(TFactory factory);
     static bool Registrado();
     // A new engine. Throws EKVException with MensagemSemMotor() when no factory is registered
     // or the factory gives none.
-    static std::unique_ptr<IGenericoValida> Criar();
+    static std::unique_ptr<IGenericoValida> Criar(const TParTrabalho& par);
     static QString MensagemSemMotor();
 };

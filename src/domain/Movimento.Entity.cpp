@@ -134,7 +134,7 @@ QHash<QString, TMovimentoDadosCopia> TMovimentoDAL::DadosDaCopia(const QStringLi
 
 bool TMovimentoBLL::IsValid(const TMovimentoModel& model, bool /*isInserting*/)
 {
-    const std::unique_ptr<IGenericoValida> engine = TGenericoValidaFactory::Criar();
+    const std::unique_ptr<IGenericoValida> engine = TGenericoValidaFactory::Criar(Par());
     if (!engine->ValidarMovimento(model)) {
         const TKVAlertList& origem = engine->GetAlertList();
         for (int i = 0; i < origem.Count(); ++i) {

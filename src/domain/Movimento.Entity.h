@@ -28,8 +28,6 @@ struct TMovimentoDadosCopia
 class TMovimentoDAL : public TMovimentoBaseDAL, public TComParTrabalho
 {
 public:
-    // Without a pair: the selection's, read when a statement needs it.
-    TMovimentoDAL() = default;
     explicit TMovimentoDAL(TParTrabalho par) : TComParTrabalho(std::move(par)) {}
     bool Delete(const QVariant& key) override;
     bool DeleteAll() override;
@@ -67,9 +65,11 @@ public:
 // relation and then the CAEPF; the contractual-change line carries the relation, the holder's
 // code and the CAEPF in its positions 11 to 13. In kinds 1 to 3 the CAEPF, the last name, may be
 // missing from a line.
-class TMovimentoBLL : public TMovimentoBaseBLL
+class TMovimentoBLL : public TMovimentoBaseBLL, public TComParTrabalho
 {
 public:
+    // The rule engine works on the pair.
+    explicit TMovimentoBLL(TParTrabalho par) : TComParTrabalho(std::move(par)) {}
     void GetDefaultValues(TMovimentoModel& model) override { TMovimentoBaseBLL::GetDefaultValues(model); }
     bool IsValid(const TMovimentoModel& model) { return IsValid(model, false); }
     // Runs the rule engine and appends its alerts (Solution and Moviment not copied; the list is
@@ -110,6 +110,7 @@ public:
 class TMovimento
 {
 public:
+    explicit TMovimento(const TParTrabalho& par) : FDAL(par), FBLL(par) {}
     TMovimentoModel& model() { return FModel; }
     const TMovimentoModel& model() const { return FModel; }
     TMovimentoDAL& DAL() { return FDAL; }

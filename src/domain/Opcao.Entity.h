@@ -10,9 +10,9 @@ class TKVProxyServerStruct;
 
 class TKVConnection;
 
-// The settings queries. The working operator and competence are the pair given (the selection's
-// when none is), bound as text. The three password columns hold the stored
-// form of ProtegerSenha; every save through this class writes them protected.
+// The settings queries. The working operator and competence are the pair given, bound as text.
+// The three password columns hold the stored form of ProtegerSenha; every save through this
+// class writes them protected.
 //
 // The table holds one settings row in practice, marked OpcaoID 1, whose operator and competence
 // are the working pair (the selection dialog moves it there). Rows are addressed by the pair;
@@ -20,7 +20,6 @@ class TKVConnection;
 class TOpcaoDAL : public TOpcaoBaseDAL, public TComParTrabalho
 {
 public:
-    TOpcaoDAL() = default;
     explicit TOpcaoDAL(TParTrabalho par) : TComParTrabalho(std::move(par)) {}
 
     bool Insert(const TOpcaoModel& model) override;
@@ -37,7 +36,7 @@ public:
 
     // Empties the variables ID_TRIMESTRE and ID_OPERADORA, then sets them from the settings row
     // (the marked one; the first row when none is marked).
-    void CarregarUltimaOperadoraTrimestre();
+    static void CarregarUltimaOperadoraTrimestre();
     // Records the pair as the last one chosen: an empty table gets the settings row (OpcaoID 1);
     // otherwise the row of that pair becomes the marked one, or, when there is none, the
     // settings row is moved to the pair.
@@ -55,7 +54,7 @@ public:
     void AtualizaUltimoFormatoImportadoMov(const TOpcaoModel& OpcaoModel);
     void AtualizaUltimoArquivoMovimento(const TOpcaoModel& OpcaoModel);
     // Fills the proxy from the first row when UtilizarProxy is set; otherwise leaves it.
-    void ConfigurarProxy(TKVProxyServerStruct& Proxy);
+    static void ConfigurarProxy(TKVProxyServerStruct& Proxy);
     QString GetUltimoArquivoRPX();
     // Into the working pair's row (made the settings row first when it is not there).
     void SetUltimoArquivoRPX(const QString& fileName);
@@ -84,6 +83,7 @@ public:
 class TOpcao
 {
 public:
+    explicit TOpcao(const TParTrabalho& par) : FDAL(par) {}
     TOpcaoModel& Model() { return FModel; }
     TOpcaoDAL& DAL() { return FDAL; }
     TOpcaoBLL& BLL() { return FBLL; }

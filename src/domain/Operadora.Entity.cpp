@@ -54,9 +54,21 @@ bool TOperadoraDAL::CarregarOperadora(TOperadoraModel& Model)
     return true;
 }
 
+QString TOperadoraDAL::NomeOperadora()
+{
+    try {
+        TOperadoraModel model;
+        return CarregarOperadora(model) ? model.NOME : QString();
+    } catch (const std::exception&) {
+        return QString();
+    }
+}
+
 bool TOperadoraBLL::IsValid(const TOperadoraModel& Model, bool isInserting)
 {
-    const std::unique_ptr<IGenericoValida> validador = TGenericoValidaFactory::Criar();
+    // The field checks of the engine working on the row's own pair.
+    const std::unique_ptr<IGenericoValida> validador =
+        TGenericoValidaFactory::Criar(TParTrabalho{Model.ID_OPERADORA, Model.ID_TRIMESTRE});
     if (KVString::Empty(Model.NOME))
         FAlerts.AddError(QStringLiteral("O nome da Operadora não foi informado."));
     QString erro;
@@ -65,10 +77,9 @@ bool TOperadoraBLL::IsValid(const TOperadoraModel& Model, bool isInserting)
     if (!validador->ValidCNPJ(Model.CNPJ, false))
         FAlerts.AddError(QStringLiteral("O CNPJ é inválido."));
     if (isInserting) {
-        TOperadoraDAL dal;
-        if (dal.ExisteOperadoraCompetencia(Model.ID_OPERADORA, Model.ID_TRIMESTRE))
+        if (TOperadoraDAL::ExisteOperadoraCompetencia(Model.ID_OPERADORA, Model.ID_TRIMESTRE))
             FAlerts.AddError(QStringLiteral("A Operadora e a Competência informados já existem."));
-        if (dal.ExisteCNPJCompetencia(Model.CNPJ, Model.ID_TRIMESTRE))
+        if (TOperadoraDAL::ExisteCNPJCompetencia(Model.CNPJ, Model.ID_TRIMESTRE))
             FAlerts.AddError(QStringLiteral("O CNPJ e a Competência informados já existem."));
         if (!TRegistroANS::Validar(Model.ID_OPERADORA))
             FAlerts.AddError(QStringLiteral("Número de Registro ANS inválido."));

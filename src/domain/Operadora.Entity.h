@@ -9,15 +9,17 @@
 class TOperadoraDAL : public TOperadoraBaseDAL, public TComParTrabalho
 {
 public:
-    // Without a pair: the selection's, read when a statement needs it.
-    TOperadoraDAL() = default;
     explicit TOperadoraDAL(TParTrabalho par) : TComParTrabalho(std::move(par)) {}
-    bool ExisteOperadoraCompetencia(const QString& id_operadora, const QString& id_trimestre);
-    bool ExisteCNPJCompetencia(const QString& cnpj, const QString& id_trimestre);
-    bool OperadoraExists(const QString& id_operadora, const QString& id_trimestre);
-    bool TabelaVazia();
-    // The row of the working operator and competence into the model; false when there is none.
+    // Questions about any row, asked before a pair is chosen (the selection, a new competence).
+    static bool ExisteOperadoraCompetencia(const QString& id_operadora, const QString& id_trimestre);
+    static bool ExisteCNPJCompetencia(const QString& cnpj, const QString& id_trimestre);
+    static bool OperadoraExists(const QString& id_operadora, const QString& id_trimestre);
+    static bool TabelaVazia();
+    // The row of the pair's operator and competence into the model; false when there is none.
     bool CarregarOperadora(TOperadoraModel& Model);
+    // Its NOME, as the printouts of the alert lists are titled; empty when there is no row or it
+    // cannot be read (a title never stops the list).
+    QString NomeOperadora();
 };
 
 // The operator rules: name, legal name and CNPJ (the field validators, reached through the

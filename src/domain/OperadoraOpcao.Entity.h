@@ -8,8 +8,6 @@
 class TOperadoraOpcaoDAL : public TOPERADORAOPCAOBaseDAL, public TComParTrabalho
 {
 public:
-    // Without a pair: the selection's, read when a statement needs it.
-    TOperadoraOpcaoDAL() = default;
     explicit TOperadoraOpcaoDAL(TParTrabalho par) : TComParTrabalho(std::move(par)) {}
     // "S" is true; false when the operator has no row.
     bool GetVerificarBaseANS();

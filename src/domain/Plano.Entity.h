@@ -10,8 +10,6 @@
 class TPlanoDAL : public TPlanoBaseDAL, public TComParTrabalho
 {
 public:
-    // Without a pair: the selection's, read when a statement needs it.
-    TPlanoDAL() = default;
     explicit TPlanoDAL(TParTrabalho par) : TComParTrabalho(std::move(par)) {}
     // Every column of the working operator's plans, by type and number, copied out of a fresh
     // query (the plan page's list). Throws EKVDatabaseError.
@@ -32,8 +30,6 @@ public:
 class TPlanoBLL : public TPlanoBaseBLL, public TComParTrabalho
 {
 public:
-    // Without a pair: the selection's, read when a statement needs it.
-    TPlanoBLL() = default;
     explicit TPlanoBLL(TParTrabalho par) : TComParTrabalho(std::move(par)) {}
     void GetDefaultValues(TPlanoModel& model) override { TPlanoBaseBLL::GetDefaultValues(model); }
     bool IsValid(const TPlanoModel& model) { return IsValid(model, false); }
@@ -52,6 +48,7 @@ public:
 class TPlano
 {
 public:
+    explicit TPlano(const TParTrabalho& par) : FDAL(par), FBLL(par) {}
     TPlanoModel& Model() { return FModel; }
     TPlanoDAL& DAL() { return FDAL; }
     TPlanoBLL& BLL() { return FBLL; }

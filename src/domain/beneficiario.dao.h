@@ -20,8 +20,6 @@ public:
 class TBeneficiarioDAO : public IDAO, public TComParTrabalho
 {
 public:
-    // Without a pair: the selection's operator, read when a count runs.
-    explicit TBeneficiarioDAO(TOrigemBeneficiario OrigemBeneficiario) : FTipoBeneficiario(OrigemBeneficiario) {}
     TBeneficiarioDAO(TParTrabalho par, TOrigemBeneficiario OrigemBeneficiario)
         : TComParTrabalho(std::move(par)), FTipoBeneficiario(OrigemBeneficiario) {}
 

@@ -6,8 +6,6 @@
 class TModelDAO : public TComParTrabalho
 {
 public:
-    // Without a pair: the selection's, read when the marker is written.
-    TModelDAO() = default;
     explicit TModelDAO(TParTrabalho par) : TComParTrabalho(std::move(par)) {}
     // Adds the marker when missing and puts the competence id, followed by a blank, in front of
     // its CONTEUDO_XML once (opening the same competence again changes nothing).

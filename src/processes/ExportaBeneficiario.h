@@ -12,8 +12,6 @@
 class TExportaBeneficiario : public TSubject, public TComParTrabalho
 {
 public:
-    // Without a pair: the selection's, read when the run starts.
-    TExportaBeneficiario() = default;
     explicit TExportaBeneficiario(TParTrabalho par) : TComParTrabalho(std::move(par)) {}
     // True when every row was written and the file replaced. False when the file could not be
     // created or written, or the user cancelled (MensagemErro() says which); an existing file is

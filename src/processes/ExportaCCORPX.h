@@ -11,8 +11,6 @@
 class TExportaCCORPX : public TSubject, public TComParTrabalho
 {
 public:
-    // Without a pair: the selection's, read when the run starts.
-    TExportaCCORPX() = default;
     explicit TExportaCCORPX(TParTrabalho par) : TComParTrabalho(std::move(par)) {}
     // True when every row was written and the file replaced. False when the folder does not
     // exist, the file cannot be created or written, or the user cancelled (MensagemErro() says

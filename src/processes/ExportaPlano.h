@@ -10,8 +10,6 @@
 class TExportaPlano : public TSubject, public TComParTrabalho
 {
 public:
-    // Without a pair: the selection's, read when the run starts.
-    TExportaPlano() = default;
     explicit TExportaPlano(TParTrabalho par) : TComParTrabalho(std::move(par)) {}
     // True when every plan was written and the file replaced. False when the file could not be
     // created or written, or the user cancelled (MensagemErro() says which); an existing file is

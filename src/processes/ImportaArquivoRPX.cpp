@@ -522,7 +522,6 @@ struct TImportaArquivoRPX::TRun
     }
 };
 
-TImportaArquivoRPX::TImportaArquivoRPX() = default;
 TImportaArquivoRPX::TImportaArquivoRPX(TParTrabalho par) : TComParTrabalho(std::move(par)) {}
 TImportaArquivoRPX::~TImportaArquivoRPX() = default;
 

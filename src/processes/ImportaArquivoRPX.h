@@ -32,8 +32,6 @@ public:
 class TImportaArquivoRPX : public TSubject, public TComParTrabalho
 {
 public:
-    // Without a pair: the selection's, read when the run starts.
-    TImportaArquivoRPX();
     explicit TImportaArquivoRPX(TParTrabalho par);
     ~TImportaArquivoRPX() override;
 

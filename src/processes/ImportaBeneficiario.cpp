@@ -33,7 +33,7 @@ QSet<QString> Codigos(const QString& sql)
 // the codes the register's foreign keys accept and the writer on the run's transaction.
 struct TImportaBeneficiario::TExecucao
 {
-    TExecucao(bool cabecalho, QString operadora) : Leitor(cabecalho), Operadora(std::move(operadora)) {}
+    TExecucao(bool cabecalho, const TParTrabalho& par) : Leitor(cabecalho), Beneficiario(par), Operadora(par.Operadora) {}
 
     TKVLeitorCSV Leitor;
     std::optional<TKVLinhaCSV> Linha;
@@ -46,12 +46,6 @@ struct TImportaBeneficiario::TExecucao
     int ProximoID = 0;
     std::unique_ptr<TKVGravadorModelo<M>> Gravador;
 };
-
-TImportaBeneficiario::TImportaBeneficiario(TFabricaMotor fabrica) : FFabrica(std::move(fabrica))
-{
-    if (!FFabrica)
-        FFabrica = [] { return std::make_unique<TGenericoValida>(); };
-}
 
 TImportaBeneficiario::TImportaBeneficiario(TParTrabalho par, TFabricaMotor fabrica)
     : TComParTrabalho(par), FFabrica(std::move(fabrica))
@@ -77,7 +71,7 @@ std::unique_ptr<IKVRejeitados> TImportaBeneficiario::CriarRejeitados()
 
 bool TImportaBeneficiario::Abrir(const QString& nomeArquivo)
 {
-    FExecucao = std::make_unique<TExecucao>(FPrimeiraLinhaCabecalho, Par().Operadora);
+    FExecucao = std::make_unique<TExecucao>(FPrimeiraLinhaCabecalho, Par());
     TExecucao& run = *FExecucao;
     if (!run.Leitor.Abrir(nomeArquivo))
         return Falhar(run.Leitor.ErroAbertura());

@@ -22,8 +22,6 @@ class TImportaBeneficiario : public TKVImportacao, public TComParTrabalho
 public:
     // Gives the rule engine of a run; the regulator's critique rules when none is given.
     using TFabricaMotor = std::function<std::unique_ptr<IGenericoValida>()>;
-    // Without a pair: the selection's, read when a run starts.
-    explicit TImportaBeneficiario(TFabricaMotor fabrica = {});
     explicit TImportaBeneficiario(TParTrabalho par, TFabricaMotor fabrica = {});
     ~TImportaBeneficiario() override;
 

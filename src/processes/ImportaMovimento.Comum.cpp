@@ -29,13 +29,6 @@ struct TImportaMovimento::TExecucao
     TKVGravadorModelo<TMovimentoModel> Gravador;
 };
 
-TImportaMovimento::TImportaMovimento(TFabricaMotor fabrica) : FFabrica(std::move(fabrica))
-{
-    if (!FFabrica)
-        FFabrica = [] { return std::make_unique<TGenericoValida>(); };
-    FNotificarACada = 50;
-}
-
 TImportaMovimento::TImportaMovimento(TParTrabalho par, TFabricaMotor fabrica)
     : TComParTrabalho(par), FFabrica(std::move(fabrica))
 {
@@ -61,7 +54,7 @@ bool TImportaMovimento::Preparar(TKVTransaction& transacao)
     // Without an engine no movement may pass unchecked.
     if (!run.Motor)
         return Falhar(TGenericoValidaFactory::MensagemSemMotor());
-    const bool baseANS = FForcarBaseANS >= 0 ? FForcarBaseANS == 1 : TOperadoraOpcaoDAL().GetVerificarBaseANS();
+    const bool baseANS = FForcarBaseANS >= 0 ? FForcarBaseANS == 1 : TOperadoraOpcaoDAL(Par()).GetVerificarBaseANS();
     if (baseANS) {
         const QString tabela = KVProcesso::TabelaBaseANS();
         run.LarguraCCO = KVColuna::Largura(tabela, QStringLiteral("CCO"));

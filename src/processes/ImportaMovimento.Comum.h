@@ -44,9 +44,7 @@ public:
     void SetUtilizarBaseANS(bool value) { FForcarBaseANS = value ? 1 : 0; }
 
 protected:
-    // The regulator's critique rules when no factory is given. Without a pair: the selection's,
-    // read when a run starts.
-    explicit TImportaMovimento(TFabricaMotor fabrica);
+    // The regulator's critique rules when no factory is given.
     TImportaMovimento(TParTrabalho par, TFabricaMotor fabrica);
 
     // The frame's steps that both files take alike.

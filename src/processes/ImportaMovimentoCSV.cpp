@@ -112,15 +112,13 @@ bool TLeitorMovimentoCSV::Checar(TLinhaMovimentoCSV& linha)
 // The file of a run and the movement under way.
 struct TImportaMovimentoCSV::TLeitura
 {
-    explicit TLeitura(bool cabecalho) : Leitor(cabecalho) {}
+    TLeitura(bool cabecalho, const TParTrabalho& par) : Leitor(cabecalho), Movimento(par) {}
 
     TLeitorMovimentoCSV Leitor;
     std::optional<TLinhaMovimentoCSV> Linha;
     TMovimento Movimento;
     int Numero = 0;
 };
-
-TImportaMovimentoCSV::TImportaMovimentoCSV(TFabricaMotor fabrica) : TImportaMovimento(std::move(fabrica)) {}
 
 TImportaMovimentoCSV::TImportaMovimentoCSV(TParTrabalho par, TFabricaMotor fabrica)
     : TImportaMovimento(std::move(par), std::move(fabrica))
@@ -137,7 +135,7 @@ bool TImportaMovimentoCSV::Executar(const QString& nomeArquivo)
 
 bool TImportaMovimentoCSV::Abrir(const QString& nomeArquivo)
 {
-    FLeitura = std::make_unique<TLeitura>(FPrimeiraLinhaCabecalho);
+    FLeitura = std::make_unique<TLeitura>(FPrimeiraLinhaCabecalho, Par());
     return FLeitura->Leitor.Abrir(nomeArquivo) || Falhar(FLeitura->Leitor.ErroAbertura());
 }
 

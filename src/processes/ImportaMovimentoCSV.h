@@ -57,7 +57,6 @@ private:
 class TImportaMovimentoCSV : public TImportaMovimento
 {
 public:
-    explicit TImportaMovimentoCSV(TFabricaMotor fabrica = {});
     explicit TImportaMovimentoCSV(TParTrabalho par, TFabricaMotor fabrica = {});
     ~TImportaMovimentoCSV() override;
 

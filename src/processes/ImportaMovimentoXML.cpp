@@ -84,11 +84,12 @@ bool DataXML(const QString& v, TDate& data)
 // The file of a run and the movement element read last.
 struct TImportaMovimentoXML::TLeitura
 {
-    explicit TLeitura(const QString& nomeArquivo)
+    TLeitura(const QString& nomeArquivo, const TParTrabalho& par)
         : Leitor([](const QString& elemento) { return !TMovimentoBLL::GetIDMovimentoFromName(elemento).isEmpty(); },
                  [nomeArquivo](const QXmlStreamReader& xml) {
                      return KVProcesso::ErroRaiz(xml, nomeArquivo, QStringLiteral("um arquivo SIB (.sbx)"));
-                 })
+                 }),
+          Movimento(par)
     {
     }
 
@@ -96,8 +97,6 @@ struct TImportaMovimentoXML::TLeitura
     std::optional<TKVRegistroXML> Registro;
     TMovimento Movimento;
 };
-
-TImportaMovimentoXML::TImportaMovimentoXML(TFabricaMotor fabrica) : TImportaMovimento(std::move(fabrica)) {}
 
 TImportaMovimentoXML::TImportaMovimentoXML(TParTrabalho par, TFabricaMotor fabrica)
     : TImportaMovimento(std::move(par), std::move(fabrica))
@@ -114,7 +113,7 @@ bool TImportaMovimentoXML::Executar(const QString& NomeArquivo)
 
 bool TImportaMovimentoXML::Abrir(const QString& nomeArquivo)
 {
-    FLeitura = std::make_unique<TLeitura>(nomeArquivo);
+    FLeitura = std::make_unique<TLeitura>(nomeArquivo, Par());
     return FLeitura->Leitor.Abrir(nomeArquivo) || Falhar(FLeitura->Leitor.Erro());
 }
 

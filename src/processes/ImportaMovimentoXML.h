@@ -16,7 +16,6 @@
 class TImportaMovimentoXML : public TImportaMovimento
 {
 public:
-    explicit TImportaMovimentoXML(TFabricaMotor fabrica = {});
     explicit TImportaMovimentoXML(TParTrabalho par, TFabricaMotor fabrica = {});
     ~TImportaMovimentoXML() override;
 

@@ -14,7 +14,7 @@
 // the plans stored so far (type and number to the line that stored it).
 struct TImportaPlano::TExecucao
 {
-    TExecucao(bool cabecalho, QString operadora) : Leitor(cabecalho), Operadora(std::move(operadora)) {}
+    TExecucao(bool cabecalho, const TParTrabalho& par) : Leitor(cabecalho), Plano(par), Operadora(par.Operadora) {}
 
     TKVLeitorCSV Leitor;
     std::optional<TKVLinhaCSV> Linha;
@@ -23,11 +23,6 @@ struct TImportaPlano::TExecucao
     std::unique_ptr<TKVBatchWriter> Inserir;
     QHash<QString, int> Gravados;
 };
-
-TImportaPlano::TImportaPlano()
-{
-    FInicioErro = QStringLiteral("Ocorreu um erro durante a importação do arquivo.");
-}
 
 TImportaPlano::TImportaPlano(TParTrabalho par) : TComParTrabalho(std::move(par))
 {
@@ -44,7 +39,7 @@ bool TImportaPlano::Execute(const QString& NomeArquivo)
 
 bool TImportaPlano::Abrir(const QString& nomeArquivo)
 {
-    FExecucao = std::make_unique<TExecucao>(FPrimeiraLinhaCabecalho, Par().Operadora);
+    FExecucao = std::make_unique<TExecucao>(FPrimeiraLinhaCabecalho, Par());
     TExecucao& run = *FExecucao;
     if (!run.Leitor.Abrir(nomeArquivo))
         return Falhar(run.Leitor.ErroAbertura());

@@ -16,8 +16,6 @@
 class TImportaPlano : public TKVImportacao, public TComParTrabalho
 {
 public:
-    // Without a pair: the selection's, read when the run starts.
-    TImportaPlano();
     explicit TImportaPlano(TParTrabalho par);
     ~TImportaPlano() override;
 

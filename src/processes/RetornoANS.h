@@ -15,7 +15,6 @@
 class TExcluiProtocoloRPX : public TSubject, public TComParTrabalho
 {
 public:
-    TExcluiProtocoloRPX() = default;
     explicit TExcluiProtocoloRPX(TParTrabalho par) : TComParTrabalho(std::move(par)) {}
     // True when the return is gone and committed. Throws EKVException, after rolling back, on a
     // database error.

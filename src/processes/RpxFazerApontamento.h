@@ -19,8 +19,6 @@
 class TRpxFazerApontamento : public TSubject, public TComParTrabalho
 {
 public:
-    // Without a pair: the selection's, read when the run starts.
-    TRpxFazerApontamento() = default;
     explicit TRpxFazerApontamento(TParTrabalho par) : TComParTrabalho(std::move(par)) {}
     // Copies each included record's CCO to the first register row (lowest BeneficiarioID) whose
     // ID_Beneficiario equals its code exactly (case and blanks count). True when done and

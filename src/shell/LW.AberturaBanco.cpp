@@ -251,14 +251,13 @@ TLWAberturaBanco::TRestauracao TLWAberturaBanco::RestaurarCompetencia()
 {
     FAviso = {};
     try {
-        TOpcaoDAL().CarregarUltimaOperadoraTrimestre();
-        TOperadoraDAL operadoras;
-        if (operadoras.TabelaVazia()) {
+        TOpcaoDAL::CarregarUltimaOperadoraTrimestre();
+        if (TOperadoraDAL::TabelaVazia()) {
             Falhou(MensagemSemOperadora(), productName());
             return TRestauracao::Selecionar;
         }
         const TParTrabalho par = TParTrabalho::DaSelecao();
-        if (!operadoras.OperadoraExists(par.Operadora, par.Competencia)) {
+        if (!TOperadoraDAL::OperadoraExists(par.Operadora, par.Competencia)) {
             Falhou(MensagemCompetenciaNaoEncontrada(par.Operadora, par.Competencia), productName());
             return TRestauracao::Selecionar;
         }
@@ -274,7 +273,7 @@ bool TLWAberturaBanco::CarregarOperadora(TOperadoraModel& operadora)
 {
     operadora = TOperadoraModel();
     try {
-        if (!TOperadoraDAL().CarregarOperadora(operadora))
+        if (!TOperadoraDAL(TParTrabalho::DaSelecao()).CarregarOperadora(operadora))
             return false;
     } catch (const std::exception&) {
         return false;
@@ -288,7 +287,7 @@ bool TLWAberturaBanco::CompetenciaExiste() const
 {
     try {
         const TParTrabalho par = TParTrabalho::DaSelecao();
-        return TOperadoraDAL().OperadoraExists(par.Operadora, par.Competencia);
+        return TOperadoraDAL::OperadoraExists(par.Operadora, par.Competencia);
     } catch (const std::exception&) {
         return false;
     }
@@ -303,7 +302,7 @@ bool TLWAberturaBanco::AtivarCompetencia(TOperadoraModel& operadora)
             Falhou(MensagemCompetenciaNaoEncontrada(par.Operadora, par.Competencia), productName());
             return false;
         }
-        TModelDAO().RecalcularTotaisCorrecao();
+        TModelDAO(par).RecalcularTotaisCorrecao();
         TLWLib::UpdateBackupConfigDadosDefault(KVData::DefaultConnection(), par.Operadora);
         return true;
     } catch (const std::exception& e) {

@@ -38,15 +38,16 @@ void bindDate(TKVQuery& qry, const char* name, const QDate& date)
 
 } // namespace
 
-TLWBackupLib::TLWBackupLib(const QString& appKey) : FAppKey(TLWLib::GetAppkey(appKey)) {}
+TLWBackupLib::TLWBackupLib(const QString& appKey, const QString& operadora)
+    : FAppKey(TLWLib::GetAppkey(appKey)), FOperadora(operadora)
+{
+}
 
 QString TLWBackupLib::GetOperadoraID() const
 {
     if (FAppKey == TLWAppKey::lwkUnknow)
         throw EKVException(QStringLiteral("O AppKey não foi definido"));
-    TKVApplication* app = TKVApplication::GetInstance();
-    const QString name = QStringLiteral("ID_Operadora");
-    return app->HasVar(name) ? app->GetVar(name).toString() : QString();
+    return FOperadora;
 }
 
 namespace {

@@ -28,15 +28,16 @@ struct TLWPeriodoBackup
 };
 
 // The per-operator backup settings (table BackupConfig, read and written only here) and the
-// backup file's name. The operator is the application variable ID_Operadora; every
+// backup file's name. The operator is the one the opener gives (the working pair's); every
 // statement binds it as text. Folders are stored with "/" and a trailing "/"; a "\" written
 // by the Windows product is read as "/".
 class TLWBackupLib
 {
 public:
     // appKey: the application's key text (empty: the running product's). A key of no
-    // application makes every operation raise "O AppKey não foi definido".
-    explicit TLWBackupLib(const QString& appKey = QString());
+    // application makes every operation raise "O AppKey não foi definido". operadora: the
+    // operator whose settings are read and written (empty: none, whose row is never there).
+    TLWBackupLib(const QString& appKey, const QString& operadora);
 
     QString GetOperadoraID() const;
 
@@ -103,4 +104,5 @@ public:
 
 private:
     TLWAppKey FAppKey;
+    QString FOperadora;
 };

@@ -4,6 +4,7 @@
 #include "LW.IniFile.h"
 #include "LW.Main.h"
 #include "Opcao.Entity.h"
+#include "Operadora.Entity.h"
 #include "RegistroANS.h"
 
 #include "KV.Data.h"
@@ -96,13 +97,15 @@ int TLWLib::GetMunicipioDigitoVerificador(int municipioID)
 
 QString TLWLib::GetCNPJ() { return QStringLiteral("03589068000146"); }
 
-void TLWLib::GetOPCPProjetoAtual(TOPCP& opcp)
+void TLWLib::GetOPCPProjetoAtual(const TParTrabalho& par, TOPCP& opcp)
 {
-    const TParTrabalho par = TParTrabalho::DaSelecao();
     opcp.FOperadoraID = par.Operadora;
     opcp.FCompetencia = par.Competencia;
-    opcp.FRazaoSocial = TKVApplication::GetInstance()->GetVar(QStringLiteral("nome_operadora")).toString();
-    opcp.FCNPJ = TKVApplication::GetInstance()->GetVar(QStringLiteral("cnpj_operadora")).toString();
+    TOperadoraModel operadora;
+    if (TOperadoraDAL(par).CarregarOperadora(operadora)) {
+        opcp.FRazaoSocial = operadora.NOME;
+        opcp.FCNPJ = operadora.CNPJ;
+    }
 }
 
 QString TLWLib::RetornarTrimestre(const QDate& data) { return QString::number(data.year()) + quarterOf(data.month()); }

@@ -57,8 +57,9 @@ public:
     static int GetMunicipioDigitoVerificador(int municipioID);
     // The regulator's CNPJ, the destination of every SIB file.
     static QString GetCNPJ();
-    // The working operator and competence from the application variables (which must exist).
-    static void GetOPCPProjetoAtual(TOPCP& opcp);
+    // The pair's operator and competence, with the name and CNPJ of its Operadora row (left
+    // empty when there is none).
+    static void GetOPCPProjetoAtual(const TParTrabalho& par, TOPCP& opcp);
     // Quarter code of a date: the year as a plain number, then "01".."04".
     static QString RetornarTrimestre(const QDate& data);
     // The same with the year padded to four digits.
@@ -69,10 +70,9 @@ public:
     // no LIKE (the filter is then left alone).
     static std::optional<QList<TLWFiltroGridCondicao>> CondicoesFiltroGrid(const QString& filterText);
 
-    // Binds pid_operadora and pid_trimestre to the pair's operator and competence (the
-    // selection's when none is given), as text (codes such as 005711 must not be compared as
-    // numbers).
-    static void AtribuiOperadoraTrimestre(TKVQuery& qry, const TParTrabalho& par = TParTrabalho::DaSelecao());
+    // Binds pid_operadora and pid_trimestre to the pair's operator and competence, as text
+    // (codes such as 005711 must not be compared as numbers).
+    static void AtribuiOperadoraTrimestre(TKVQuery& qry, const TParTrabalho& par);
     // One above the column's largest value on the default connection (1 for an empty table);
     // an empty fieldName stands for tabela + "ID". Names that are not plain identifiers throw.
     static qint64 GetSYSSequence(const QString& tabela, const QString& fieldName = QString());

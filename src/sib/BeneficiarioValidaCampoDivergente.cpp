@@ -75,13 +75,6 @@ QString Texto(const QVariant& v, TTipo tipo)
 
 } // namespace
 
-TBeneficiarioValidaCampoDivergente::TBeneficiarioValidaCampoDivergente() = default;
-
-TBeneficiarioValidaCampoDivergente::TBeneficiarioValidaCampoDivergente(int BeneficiarioID)
-    : FBeneficiarioID(BeneficiarioID), FParcial(true)
-{
-}
-
 TBeneficiarioValidaCampoDivergente::TBeneficiarioValidaCampoDivergente(TParTrabalho par) : TComParTrabalho(std::move(par)) {}
 
 TBeneficiarioValidaCampoDivergente::TBeneficiarioValidaCampoDivergente(TParTrabalho par, int BeneficiarioID)

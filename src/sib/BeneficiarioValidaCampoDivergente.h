@@ -18,12 +18,9 @@
 class TBeneficiarioValidaCampoDivergente : public TSubject, public TComParTrabalho
 {
 public:
-    // Every beneficiary of the working operator in the source.
-    TBeneficiarioValidaCampoDivergente();
-    // That beneficiary only.
-    explicit TBeneficiarioValidaCampoDivergente(int BeneficiarioID);
-    // The same on that pair (the two above: the selection's operator, read when a run starts).
+    // Every beneficiary of the pair's operator in the source.
     explicit TBeneficiarioValidaCampoDivergente(TParTrabalho par);
+    // That beneficiary only.
     TBeneficiarioValidaCampoDivergente(TParTrabalho par, int BeneficiarioID);
 
     TOrigemBeneficiario OrigemBeneficiario = obDesconhecido;

@@ -17,17 +17,6 @@ QString Estado(const QString& situacao)
 
 } // namespace
 
-TBeneficiarioValidaSituacaoDivergente::TBeneficiarioValidaSituacaoDivergente(TOrigemBeneficiario origem)
-    : FOrigem(origem)
-{
-}
-
-TBeneficiarioValidaSituacaoDivergente::TBeneficiarioValidaSituacaoDivergente(TOrigemBeneficiario origem,
-                                                                             int BeneficiarioID)
-    : FOrigem(origem), FBeneficiarioID(BeneficiarioID), FParcial(true)
-{
-}
-
 TBeneficiarioValidaSituacaoDivergente::TBeneficiarioValidaSituacaoDivergente(TParTrabalho par, TOrigemBeneficiario origem)
     : TComParTrabalho(std::move(par)), FOrigem(origem)
 {

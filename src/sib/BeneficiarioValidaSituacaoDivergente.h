@@ -14,9 +14,6 @@
 class TBeneficiarioValidaSituacaoDivergente : public TSubject, public TComParTrabalho
 {
 public:
-    // Without a pair: the selection's operator, read when a run starts.
-    explicit TBeneficiarioValidaSituacaoDivergente(TOrigemBeneficiario origem);
-    TBeneficiarioValidaSituacaoDivergente(TOrigemBeneficiario origem, int BeneficiarioID);
     TBeneficiarioValidaSituacaoDivergente(TParTrabalho par, TOrigemBeneficiario origem);
     TBeneficiarioValidaSituacaoDivergente(TParTrabalho par, TOrigemBeneficiario origem, int BeneficiarioID);
 

@@ -39,31 +39,31 @@ struct TDOVRINPesquisa
 // The application's small shared services: the working competence's first and last day, whether
 // it was declared without movement, display masks of identifier columns, ages, municipality codes
 // and the clearing of the rejected-line store. No state of its own: what depends on the working
-// pair takes it (the selection's when the caller gives none).
+// pair takes it.
 class TDOVRINLib
 {
 public:
     TDOVRINLib() = delete;
 
     // First day of the pair's competence (year then month). Throws EKVException when the
-    // selection is missing or the competence does not make a date.
-    static TDate DataInicioCompetencia(const TParTrabalho& par = TParTrabalho::DaSelecao());
-    static TDate DataFinalCompetencia(const TParTrabalho& par = TParTrabalho::DaSelecao());
+    // competence does not make a date.
+    static TDate DataInicioCompetencia(const TParTrabalho& par);
+    static TDate DataFinalCompetencia(const TParTrabalho& par);
 
     // The pair's operator declared its competence without beneficiaries or without updates ("S"
     // in either column of its Operadora row). No row: false. Runs on the default connection;
     // throws EKVDatabaseError on a database failure.
-    static bool MarcouSemMovimento(const TParTrabalho& par = TParTrabalho::DaSelecao());
+    static bool MarcouSemMovimento(const TParTrabalho& par);
     static QString GetMsgInexistenciaBeneficiario();
 
     // The look-ups of the entry forms and editors. Those over the regulator's copy and the plans
     // list the pair's operator's rows only.
     static TDOVRINPesquisa PesquisaMunicipio();
     static TDOVRINPesquisa PesquisaMotivoCancelamento();
-    static TDOVRINPesquisa PesquisaBeneficiarios(const TParTrabalho& par = TParTrabalho::DaSelecao());
-    static TDOVRINPesquisa PesquisaBeneficiariosAtivos(const TParTrabalho& par = TParTrabalho::DaSelecao());
-    static TDOVRINPesquisa PesquisaBeneficiariosInativos(const TParTrabalho& par = TParTrabalho::DaSelecao());
-    static TDOVRINPesquisa PesquisaTipoPlano(const QString& tipoPlano, const TParTrabalho& par = TParTrabalho::DaSelecao());
+    static TDOVRINPesquisa PesquisaBeneficiarios(const TParTrabalho& par);
+    static TDOVRINPesquisa PesquisaBeneficiariosAtivos(const TParTrabalho& par);
+    static TDOVRINPesquisa PesquisaBeneficiariosInativos(const TParTrabalho& par);
+    static TDOVRINPesquisa PesquisaTipoPlano(const QString& tipoPlano, const TParTrabalho& par);
     // A look-up as the look-up window takes it.
     static TKVPesquisa ComoPesquisa(const TDOVRINPesquisa& pesquisa);
     // The look-up window over each look-up: the chosen row, or nothing.
@@ -73,20 +73,20 @@ public:
     {
         return PesquisaShowView(PesquisaMotivoCancelamento());
     }
-    static std::optional<QSqlRecord> PesquisaBeneficiariosShowView(const TParTrabalho& par = TParTrabalho::DaSelecao())
+    static std::optional<QSqlRecord> PesquisaBeneficiariosShowView(const TParTrabalho& par)
     {
         return PesquisaShowView(PesquisaBeneficiarios(par));
     }
-    static std::optional<QSqlRecord> PesquisaBeneficiariosAtivosShowView(const TParTrabalho& par = TParTrabalho::DaSelecao())
+    static std::optional<QSqlRecord> PesquisaBeneficiariosAtivosShowView(const TParTrabalho& par)
     {
         return PesquisaShowView(PesquisaBeneficiariosAtivos(par));
     }
-    static std::optional<QSqlRecord> PesquisaBeneficiariosInativosShowView(const TParTrabalho& par = TParTrabalho::DaSelecao())
+    static std::optional<QSqlRecord> PesquisaBeneficiariosInativosShowView(const TParTrabalho& par)
     {
         return PesquisaShowView(PesquisaBeneficiariosInativos(par));
     }
     static std::optional<QSqlRecord> PesquisaTipoPlanoShowView(const QString& tipoPlano,
-                                                               const TParTrabalho& par = TParTrabalho::DaSelecao())
+                                                               const TParTrabalho& par)
     {
         return PesquisaShowView(PesquisaTipoPlano(tipoPlano, par));
     }

@@ -17,8 +17,6 @@ TSIBRegistro registroDe(TOrigemBeneficiario origem)
 
 } // namespace
 
-TErroBeneficiario::TErroBeneficiario(TOrigemBeneficiario origem) : FRegistro(registroDe(origem)) {}
-
 TErroBeneficiario::TErroBeneficiario(TParTrabalho par, TOrigemBeneficiario origem)
     : TComParTrabalho(std::move(par)), FRegistro(registroDe(origem))
 {

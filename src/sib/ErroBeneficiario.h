@@ -14,9 +14,7 @@ class TKVMemTable;
 class TErroBeneficiario : public TComParTrabalho
 {
 public:
-    // obOPS or obANS; anything else throws EKVException. Without a pair: the selection's
-    // operator, read when a statement needs it.
-    explicit TErroBeneficiario(TOrigemBeneficiario origem);
+    // obOPS or obANS; anything else throws EKVException.
     TErroBeneficiario(TParTrabalho par, TOrigemBeneficiario origem);
 
     const TSIBRegistro& Registro() const { return FRegistro; }

@@ -16,8 +16,6 @@ class TKVMemTable;
 class TErroMovimento : public TComParTrabalho
 {
 public:
-    // Without a pair: the selection's, read when a statement is made.
-    TErroMovimento() = default;
     explicit TErroMovimento(TParTrabalho par) : TComParTrabalho(std::move(par)) {}
 
     // Counters of CarregarErrosPorMovimento (they add up over calls).

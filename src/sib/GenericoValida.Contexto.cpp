@@ -38,6 +38,7 @@ TGenericoValidaContexto TGenericoValidaContexto::Carregar(const TParTrabalho& pa
 {
     TGenericoValidaContexto c;
     c.IdOperadora = par.Operadora;
+    c.Competencia = par.Competencia;
     const QString& trimestre = par.Competencia;
 
     auto q = KVData::CreateQuery(QStringLiteral("select tipo_plano, id_plano, id_tipo_contratacao from plano where "

@@ -27,6 +27,7 @@ struct TErroCatalogo
 struct TGenericoValidaContexto
 {
     QString IdOperadora;
+    QString Competencia;   // "AAAAMM"
     // The day ages are counted to; 0 means the clock's date.
     TDate Hoje = 0;
     TDate DataFinalCompetencia = 0;
@@ -44,9 +45,9 @@ struct TGenericoValidaContexto
     // "A" warnings, "N" nothing, anything else (the empty text too) errors.
     static TIN55TipoAlerta IN55TipoAlertaDe(const QString& opcao);
 
-    // Reads everything from the default connection for the pair's operator and competence (the
-    // selection's when none is given). Throws on a database failure.
-    static TGenericoValidaContexto Carregar(const TParTrabalho& par = TParTrabalho::DaSelecao());
+    // Reads everything from the default connection for the pair's operator and competence.
+    // Throws on a database failure.
+    static TGenericoValidaContexto Carregar(const TParTrabalho& par);
 };
 
 enum class TBuscaCCO {

@@ -6,12 +6,10 @@
 #include "KV.System.Strings.h"
 #include "KV.Valid.h"
 
-TGenericoValida::TGenericoValida() = default;
-
 TGenericoValida::TGenericoValida(TParTrabalho par) : TComParTrabalho(std::move(par)) {}
 
 TGenericoValida::TGenericoValida(TGenericoValidaContexto contexto, std::shared_ptr<IBaseANSConsulta> baseANS)
-    : FContexto(std::move(contexto)), FBaseANS(std::move(baseANS)), FJaCarregouInformacoesAdicionais(true)
+    : TComParTrabalho({contexto.IdOperadora, contexto.Competencia}), FContexto(std::move(contexto)), FBaseANS(std::move(baseANS)), FJaCarregouInformacoesAdicionais(true)
 {
     FSIBIN55.SetDataAtual(FContexto.Hoje);
 }
@@ -20,7 +18,7 @@ TGenericoValida::~TGenericoValida() = default;
 
 void TGenericoValida::Registrar()
 {
-    TGenericoValidaFactory::Registrar([] { return std::make_unique<TGenericoValida>(); });
+    TGenericoValidaFactory::Registrar([](const TParTrabalho& par) { return std::make_unique<TGenericoValida>(par); });
 }
 
 bool TGenericoValida::ValidarBeneficiarioOPS(const TBeneficiarioModel& model) { return ExecutarRegras(RegistroDe(model)); }

@@ -18,11 +18,9 @@ class TBeneficiarioModel;
 class TGenericoValida final : public IGenericoValida, public TComParTrabalho
 {
 public:
-    // Reads the working operator's data from the default connection at the first validation
-    // (the selection's, read then, when no pair is given).
-    TGenericoValida();
+    // Reads the pair's data from the default connection at the first validation.
     explicit TGenericoValida(TParTrabalho par);
-    // Runs on what it is given; reads nothing from the database.
+    // Runs on what it is given (its pair is the context's); reads nothing from the database.
     TGenericoValida(TGenericoValidaContexto contexto, std::shared_ptr<IBaseANSConsulta> baseANS);
     ~TGenericoValida() override;
 

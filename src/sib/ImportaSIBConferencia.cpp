@@ -155,7 +155,7 @@ void Aplicar(M& m, const QString& nome, const QString& valorBruto, const TLargur
 // The state of one file's run: its reader, the writer on the run's transaction and the next id.
 struct TImportaSIBConferencia::TExecucao
 {
-    explicit TExecucao(const QString& nomeArquivo)
+    TExecucao(const QString& nomeArquivo, const TParTrabalho& par)
         : Leitor([](const QString& elemento) { return elemento.compare(QLatin1String("beneficiario"), Qt::CaseInsensitive) == 0; },
                  [nomeArquivo](const QXmlStreamReader& xml) {
                      if (xml.name().compare(kRaiz, Qt::CaseInsensitive) == 0)
@@ -164,7 +164,8 @@ struct TImportaSIBConferencia::TExecucao
                             + QStringLiteral(" não é um arquivo de conferência do SIB: o elemento raiz é \"")
                             + xml.qualifiedName().toString() + QStringLiteral("\" e deveria ser \"") + kRaiz
                             + QStringLiteral("\".");
-                 })
+                 }),
+          Beneficiario(par)
     {
     }
 
@@ -175,11 +176,6 @@ struct TImportaSIBConferencia::TExecucao
     int ProximoID = 0;
     std::unique_ptr<TKVGravadorModelo<M>> Gravador;
 };
-
-TImportaSIBConferencia::TImportaSIBConferencia() : FOperadora(Par().Operadora)
-{
-    FNotificarACada = 300;
-}
 
 TImportaSIBConferencia::TImportaSIBConferencia(TParTrabalho par) : TComParTrabalho(std::move(par)), FOperadora(Par().Operadora)
 {
@@ -207,7 +203,7 @@ bool TImportaSIBConferencia::Execute(const QString& nomeArquivo)
 
 bool TImportaSIBConferencia::Abrir(const QString& nomeArquivo)
 {
-    FExecucao = std::make_unique<TExecucao>(nomeArquivo);
+    FExecucao = std::make_unique<TExecucao>(nomeArquivo, Par());
     return FExecucao->Leitor.Abrir(nomeArquivo) || Falhar(FExecucao->Leitor.Erro() + kNada);
 }
 

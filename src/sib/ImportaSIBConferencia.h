@@ -16,8 +16,6 @@
 class TImportaSIBConferencia : public TKVImportacao, public TComParTrabalho
 {
 public:
-    // Without a pair: the selection's operator, read here.
-    TImportaSIBConferencia();
     explicit TImportaSIBConferencia(TParTrabalho par);
     ~TImportaSIBConferencia() override;
 

@@ -13,8 +13,6 @@ class TKVMemTable;
 class TResumoErros : public TComParTrabalho
 {
 public:
-    // Without a pair: the selection's, read when the summary is loaded.
-    TResumoErros() = default;
     explicit TResumoErros(TParTrabalho par) : TComParTrabalho(std::move(par)) {}
 
     // Replaces the table's columns and rows: ErroID (the code in the mask "##.##"), Descricao,

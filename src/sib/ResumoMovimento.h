@@ -22,8 +22,6 @@ struct TResumoTipoMovimento
 class TResumoMovimento : public TComParTrabalho
 {
 public:
-    // Without a pair: the selection's, read when the counts are read.
-    TResumoMovimento() = default;
     explicit TResumoMovimento(TParTrabalho par) : TComParTrabalho(std::move(par)) {}
 
     QList<TResumoTipoMovimento> Listar() const;

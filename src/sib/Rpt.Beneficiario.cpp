@@ -10,12 +10,15 @@
 
 bool TRptFonteDados::Vazia() const { return SQL.join(QString()).trimmed().isEmpty(); }
 
-TRptBeneficiario::TRptBeneficiario(const TRptFonteDados& fonte) : TRptBeneficiario(fonte, false) {}
+TRptBeneficiario::TRptBeneficiario(const TParTrabalho& par, const TRptFonteDados& fonte)
+    : TRptBeneficiario(par, fonte, false)
+{
+}
 
-TRptBeneficiario::TRptBeneficiario(const TRptFonteDados& fonte, bool analitico)
+TRptBeneficiario::TRptBeneficiario(const TParTrabalho& par, const TRptFonteDados& fonte, bool analitico)
     : FDefinicao(std::make_unique<TKVReportDefinition>())
 {
-    CarregarDados(fonte, analitico);
+    CarregarDados(par, fonte, analitico);
 }
 
 TRptBeneficiario::~TRptBeneficiario() = default;
@@ -28,13 +31,13 @@ QString TRptBeneficiario::CPFFormatado(const QVariant& cpf)
     return KVString::FormatMask(texto, TFormatMask::fmCPF);
 }
 
-void TRptBeneficiario::CarregarDados(const TRptFonteDados& fonte, bool analitico)
+void TRptBeneficiario::CarregarDados(const TParTrabalho& par, const TRptFonteDados& fonte, bool analitico)
 {
     if (fonte.Vazia())
         throw EKVException(QStringLiteral("A lista de beneficiários não foi informada."));
     TKVReportDefinition& def = *FDefinicao;
     def.Page.Orientation = TKVReportOrientation::roPortrait;
-    AddCabecalhoPadrao(def, QStringLiteral("Beneficiário"));
+    AddCabecalhoPadrao(def, par, QStringLiteral("Beneficiário"));
     auto query = KVData::CreateQuery();
     query->SQL() = fonte.SQL;
     for (auto it = fonte.Parametros.constBegin(); it != fonte.Parametros.constEnd(); ++it)

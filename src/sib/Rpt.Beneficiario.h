@@ -5,6 +5,8 @@
 #include <QVariantMap>
 #include <memory>
 
+#include "Dominio.ParTrabalho.h"
+
 class TKVReportDefinition;
 
 // The statement a list page hands to its report: the whole filtered list in the page's order
@@ -23,7 +25,8 @@ struct TRptFonteDados
 class TRptBeneficiario
 {
 public:
-    explicit TRptBeneficiario(const TRptFonteDados& fonte);
+    // The header is the pair's.
+    TRptBeneficiario(const TParTrabalho& par, const TRptFonteDados& fonte);
     virtual ~TRptBeneficiario();
 
     TKVReportDefinition& Definicao() const { return *FDefinicao; }
@@ -33,15 +36,15 @@ public:
     static QString CPFFormatado(const QVariant& cpf);
 
 protected:
-    TRptBeneficiario(const TRptFonteDados& fonte, bool analitico);
+    TRptBeneficiario(const TParTrabalho& par, const TRptFonteDados& fonte, bool analitico);
 
 private:
-    void CarregarDados(const TRptFonteDados& fonte, bool analitico);
+    void CarregarDados(const TParTrabalho& par, const TRptFonteDados& fonte, bool analitico);
     std::unique_ptr<TKVReportDefinition> FDefinicao;
 };
 
 class TRptBeneficiarioAnalitico : public TRptBeneficiario
 {
 public:
-    explicit TRptBeneficiarioAnalitico(const TRptFonteDados& fonte) : TRptBeneficiario(fonte, true) {}
+    TRptBeneficiarioAnalitico(const TParTrabalho& par, const TRptFonteDados& fonte) : TRptBeneficiario(par, fonte, true) {}
 };

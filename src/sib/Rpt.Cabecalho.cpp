@@ -4,27 +4,24 @@
 #include "KV.System.Exceptions.h"
 #include "KV.System.Strings.h"
 #include "KV.Windows.Application.h"
+#include "Operadora.Entity.h"
 
-namespace {
-QString AppVar(const QString& name)
+TCabecalhoRelatorio::TCabecalhoRelatorio(const TParTrabalho& par)
 {
-    if (!KVApp)
-        throw EKVException(QStringLiteral("A variável %1 não foi informada.").arg(name));
-    return KVApp->GetVar(name).toString().trimmed();
-}
-} // namespace
-
-TCabecalhoRelatorio::TCabecalhoRelatorio()
-{
-    const QString operadora = AppVar(QStringLiteral("id_operadora"));
-    FNomeOperadora = AppVar(QStringLiteral("nome_operadora"));
-    const QString cnpj = AppVar(QStringLiteral("cnpj_operadora"));
-    const QString trimestre = AppVar(QStringLiteral("id_trimestre"));
+    const QString operadora = par.Operadora.trimmed();
+    const QString trimestre = par.Competencia.trimmed();
+    TOperadoraModel linha;
+    if (!TOperadoraDAL(par).CarregarOperadora(linha))
+        throw EKVException(QStringLiteral("A operadora %1 não está cadastrada na competência %2.")
+                               .arg(KVString::FormatMask(operadora, TFormatMask::fmRegistroANS),
+                                    trimestre.left(4) + QLatin1Char('/') + trimestre.mid(4, 2)));
+    FNomeOperadora = linha.NOME.trimmed();
+    const QString cnpj = linha.CNPJ.trimmed();
     FRegistroANS = QStringLiteral("Registro ANS: ") + KVString::FormatMask(operadora, TFormatMask::fmRegistroANS);
     FCNPJ = QStringLiteral("CNPJ: ") + KVString::FormatMask(KVString::RetornaNumerico(cnpj), TFormatMask::fmCNPJ);
     FTrimestre = QStringLiteral("Trimestre: ") + trimestre.left(4) + QLatin1Char('/') + trimestre.mid(4, 2);
-    FNomeAplicativo = KVApp->ProductName();
-    FVersaoAplicativo = KVApp->ProductVersion();
+    FNomeAplicativo = KVApp ? KVApp->ProductName() : QString();
+    FVersaoAplicativo = KVApp ? KVApp->ProductVersion() : QString();
 }
 
 void TCabecalhoRelatorio::SetVariaveis(TKVReportDefinition& report, const QString& titulo, const QString& periodo) const
@@ -40,9 +37,10 @@ void TCabecalhoRelatorio::SetVariaveis(TKVReportDefinition& report, const QStrin
         report.Title = titulo;
 }
 
-void AddCabecalhoPadrao(TKVReportDefinition& report, const QString& titulo, const QString& periodo)
+void AddCabecalhoPadrao(TKVReportDefinition& report, const TParTrabalho& par, const QString& titulo,
+                        const QString& periodo)
 {
-    AddCabecalhoPadrao(report, TCabecalhoRelatorio(), titulo, periodo);
+    AddCabecalhoPadrao(report, TCabecalhoRelatorio(par), titulo, periodo);
 }
 
 void AddCabecalhoPadrao(TKVReportDefinition& report, const TCabecalhoRelatorio& cabecalho, const QString& titulo,

@@ -2,15 +2,17 @@
 
 #include <QString>
 
+#include "Dominio.ParTrabalho.h"
+
 class TKVReportDefinition;
 
-// The values of the page header every report shares, read from the working context: the
-// operator, its registration number and CNPJ, the competence, and the program that prints.
-// An application variable never set raises the application's error.
+// The values of the page header every report shares: the pair's operator (its name and CNPJ as
+// its Operadora row holds them), its registration number, the competence, and the program that
+// prints. A pair without an Operadora row raises EKVException.
 class TCabecalhoRelatorio
 {
 public:
-    TCabecalhoRelatorio();
+    explicit TCabecalhoRelatorio(const TParTrabalho& par);
 
     QString FRegistroANS;       // "Registro ANS: 12345-6"
     QString FNomeOperadora;
@@ -29,6 +31,7 @@ public:
 // operator's lines centred, "Página N de M" and the moment of printing at the right, the
 // program and its version at the left, a rule below. The band's Height is where a report
 // may add lines of its own (raising Height). A blank periodo means the competence.
-void AddCabecalhoPadrao(TKVReportDefinition& report, const QString& titulo, const QString& periodo = QString());
+void AddCabecalhoPadrao(TKVReportDefinition& report, const TParTrabalho& par, const QString& titulo,
+                        const QString& periodo = QString());
 void AddCabecalhoPadrao(TKVReportDefinition& report, const TCabecalhoRelatorio& cabecalho, const QString& titulo,
                         const QString& periodo = QString());

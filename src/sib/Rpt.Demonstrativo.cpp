@@ -50,7 +50,7 @@ std::unique_ptr<TKVReportDefinition> TrptDemonstrativoPeriodo::CriarDefinicao() 
 
     auto def = std::make_unique<TKVReportDefinition>();
     def->Page.Orientation = TKVReportOrientation::roLandscape;
-    AddCabecalhoPadrao(*def, QStringLiteral("Relatório Demonstrativo Período"));
+    AddCabecalhoPadrao(*def, Par(), QStringLiteral("Relatório Demonstrativo Período"));
     auto q = KVData::CreateQuery();
     q->SQL() << QStringLiteral(" SELECT Movimento.id_operadora, Movimento.id_trimestre, Movimento.Id_Beneficiario,")
              << QStringLiteral(" Movimento.Id_tipo_movimento, Movimento.Data_Adesao, Movimento.Data_Cancelamento,")

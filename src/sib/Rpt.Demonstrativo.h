@@ -13,8 +13,6 @@ class TKVReportDefinition;
 class TrptDemonstrativoPeriodo : public TComParTrabalho
 {
 public:
-    // Without a pair: the selection's, read when the report is built.
-    TrptDemonstrativoPeriodo() = default;
     explicit TrptDemonstrativoPeriodo(TParTrabalho par) : TComParTrabalho(std::move(par)) {}
 
     bool FInclusao = false;

@@ -104,11 +104,6 @@ TRptErroBase::TRptErroBase() : FDefinicao(std::make_unique<TKVReportDefinition>(
 
 TRptErroBase::~TRptErroBase() = default;
 
-TrptErroBeneficiario::TrptErroBeneficiario(const QString& nomeTabelaBeneficiario)
-    : TrptErroBeneficiario(TParTrabalho::DaSelecao(), nomeTabelaBeneficiario)
-{
-}
-
 TrptErroBeneficiario::TrptErroBeneficiario(const TParTrabalho& par, const QString& nomeTabelaBeneficiario)
 {
     // The table names come from this closed pair, never from the caller's text.
@@ -117,8 +112,8 @@ TrptErroBeneficiario::TrptErroBeneficiario(const TParTrabalho& par, const QStrin
     const QString criticas = ops ? QStringLiteral("BeneficiarioErro") : QStringLiteral("BeneficiarioANSErro");
     FCatalogo = std::make_shared<TRptCatalogoErro>();
     TKVReportDefinition& def = *FDefinicao;
-    AddCabecalhoPadrao(def, ops ? QStringLiteral("Erros de Validação dos Beneficiários")
-                                : QStringLiteral("Erros de Validação do Arquivo de Conferência"));
+    AddCabecalhoPadrao(def, par, ops ? QStringLiteral("Erros de Validação dos Beneficiários")
+                                     : QStringLiteral("Erros de Validação do Arquivo de Conferência"));
     TRptCatalogoErro::AddImagens(def);
     auto q = Consulta({QStringLiteral("select t1.BeneficiarioID, t1.cco, t1.nome, t1.cpf, t1.id_beneficiario, t2.TipoAlerta,"),
                        QStringLiteral(" t2.ErroID, t2.ConteudoCampo"),
@@ -140,15 +135,13 @@ TrptErroBeneficiario::TrptErroBeneficiario(const TParTrabalho& par, const QStrin
     };
 }
 
-TrptErroMovimento::TrptErroMovimento(TAgrupamento agrupamento) : TrptErroMovimento(TParTrabalho::DaSelecao(), agrupamento) {}
-
 TrptErroMovimento::TrptErroMovimento(const TParTrabalho& par, TAgrupamento agrupamento)
 {
     FCatalogo = std::make_shared<TRptCatalogoErro>();
     ComContaEmail = true;
     NomeArquivo = QStringLiteral("Erros de Validação do Movimento");
     TKVReportDefinition& def = *FDefinicao;
-    AddCabecalhoPadrao(def, QStringLiteral("Erros de Validação do Movimento"));
+    AddCabecalhoPadrao(def, par, QStringLiteral("Erros de Validação do Movimento"));
     TRptCatalogoErro::AddImagens(def);
     auto q = KVData::CreateQuery();
     TErroMovimento consulta(par);

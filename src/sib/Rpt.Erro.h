@@ -66,8 +66,6 @@ protected:
 class TrptErroBeneficiario : public TRptErroBase
 {
 public:
-    // Without a pair: the selection's operator.
-    explicit TrptErroBeneficiario(const QString& nomeTabelaBeneficiario);
     TrptErroBeneficiario(const TParTrabalho& par, const QString& nomeTabelaBeneficiario);
 };
 
@@ -77,9 +75,7 @@ class TrptErroMovimento : public TRptErroBase
 {
 public:
     enum TAgrupamento { agMovimento, agErro };
-    // Without a pair: the selection's.
-    explicit TrptErroMovimento(TAgrupamento agrupamento = agMovimento);
-    TrptErroMovimento(const TParTrabalho& par, TAgrupamento agrupamento);
+    explicit TrptErroMovimento(const TParTrabalho& par, TAgrupamento agrupamento = agMovimento);
 };
 
 // "Erros de Importação - Beneficiários" or "... - Movimento": a block per line read by the
@@ -87,7 +83,7 @@ public:
 class TrptErroImportacao : public TRptErroBase
 {
 public:
-    explicit TrptErroImportacao(TEntidade entidade);
+    TrptErroImportacao(const TParTrabalho& par, TEntidade entidade);
 };
 
 // "Resumo de Erros" over the caller's summary table (ErroID, Descricao, Quantidade,
@@ -95,5 +91,5 @@ public:
 class TrptResumoProcess : public TRptErroBase
 {
 public:
-    explicit TrptResumoProcess(const TKVMemTable& resumo);
+    TrptResumoProcess(const TParTrabalho& par, const TKVMemTable& resumo);
 };

@@ -20,14 +20,14 @@ std::unique_ptr<TKVQuerySource> Fonte(const QStringList& sql)
 }
 } // namespace
 
-TrptErroImportacao::TrptErroImportacao(TEntidade entidade)
+TrptErroImportacao::TrptErroImportacao(const TParTrabalho& par, TEntidade entidade)
 {
     FCatalogo = std::make_shared<TRptCatalogoErro>();
     ComContaEmail = true;
     NomeArquivo = QStringLiteral("Relatório de erros de Importação");
     const bool movimento = entidade == etMovimento;
     TKVReportDefinition& def = *FDefinicao;
-    AddCabecalhoPadrao(def, QStringLiteral("Erros de Importação - ")
+    AddCabecalhoPadrao(def, par, QStringLiteral("Erros de Importação - ")
                                 + (movimento ? QStringLiteral("Movimento") : QStringLiteral("Beneficiários")));
     TRptCatalogoErro::AddImagens(def);
     // The lines and their critiques walked together by (line, id): two statements whatever
@@ -75,10 +75,10 @@ TrptErroImportacao::TrptErroImportacao(TEntidade entidade)
     };
 }
 
-TrptResumoProcess::TrptResumoProcess(const TKVMemTable& resumo)
+TrptResumoProcess::TrptResumoProcess(const TParTrabalho& par, const TKVMemTable& resumo)
 {
     TKVReportDefinition& def = *FDefinicao;
-    AddCabecalhoPadrao(def, QStringLiteral("Resumo de Erros"));
+    AddCabecalhoPadrao(def, par, QStringLiteral("Resumo de Erros"));
     TRptCatalogoErro::AddImagens(def);
     TKVReportSection& secao = def.AddSection(std::make_unique<TKVMemTableSource>(resumo));
     RptColunas(secao, {{"", "", 5},

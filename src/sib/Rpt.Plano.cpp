@@ -10,7 +10,7 @@
 std::unique_ptr<TKVReportDefinition> TRptPlano::CriarDefinicao() const
 {
     auto def = std::make_unique<TKVReportDefinition>();
-    AddCabecalhoPadrao(*def, QStringLiteral("Plano"));
+    AddCabecalhoPadrao(*def, Par(), QStringLiteral("Plano"));
     auto q = KVData::CreateQuery();
     q->SQL() << QStringLiteral("select tipo_plano, id_plano, id_tipo_contratacao from Plano")
              << QStringLiteral(" where id_operadora = :pid_operadora");

@@ -12,8 +12,6 @@ class TKVReportDefinition;
 class TRptPlano : public TComParTrabalho
 {
 public:
-    // Without a pair: the selection's operator, read when the report is built.
-    TRptPlano() = default;
     explicit TRptPlano(TParTrabalho par) : TComParTrabalho(std::move(par)) {}
 
     QString FTipoPlano;

@@ -71,7 +71,7 @@ std::unique_ptr<TKVReportDefinition> TRptRpx::CriarDefinicao()
         FImprimirResumo = TemLinhas(par, p, QStringLiteral("RPX_Consolidado_Erro"));
 
     auto def = std::make_unique<TKVReportDefinition>();
-    const TCabecalhoRelatorio cabecalho;
+    const TCabecalhoRelatorio cabecalho(Par());
     AddCabecalhoPadrao(*def, cabecalho, QStringLiteral("Relatório Arquivo RPX - Retorno ANS"),
                        KVDate::ToString(TDOVRINLib::DataInicioCompetencia(par)) + QStringLiteral(" a ")
                            + KVDate::ToString(TDOVRINLib::DataFinalCompetencia(par)));

@@ -14,8 +14,6 @@ class TKVReportDefinition;
 class TRptRpx : public TComParTrabalho
 {
 public:
-    // Without a pair: the selection's, read when the report is built.
-    TRptRpx() = default;
     explicit TRptRpx(TParTrabalho par) : TComParTrabalho(std::move(par)) {}
 
     QString FId_Protocolo;

@@ -46,15 +46,7 @@ QString formatar(int n)
     return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(n);
 }
 
-// The critique rule engine when no factory is given.
-TValidaMovimento::TFabricaMotor ComMotorPadrao(TValidaMovimento::TFabricaMotor fabrica)
-{
-    if (!fabrica)
-        return [] { return std::make_unique<TGenericoValida>(); };
-    return fabrica;
-}
-
-// The same, the engine working on the run's pair.
+// The critique rule engine, working on the run's pair, when no factory is given.
 TValidaMovimento::TFabricaMotor ComMotorPadrao(TValidaMovimento::TFabricaMotor fabrica, const TParTrabalho& par)
 {
     if (!fabrica)
@@ -63,8 +55,6 @@ TValidaMovimento::TFabricaMotor ComMotorPadrao(TValidaMovimento::TFabricaMotor f
 }
 
 } // namespace
-
-TValidaMovimento::TValidaMovimento(TFabricaMotor fabrica) : FFabrica(ComMotorPadrao(std::move(fabrica))) {}
 
 TValidaMovimento::TValidaMovimento(TParTrabalho par, TFabricaMotor fabrica)
     : TComParTrabalho(par), FFabrica(ComMotorPadrao(std::move(fabrica), par))

@@ -27,9 +27,7 @@ class TValidaMovimento : public TSubject, public TComParTrabalho
 public:
     // Where the engines come from (one per kind pass); the critique rule engine by default.
     using TFabricaMotor = std::function<std::unique_ptr<IGenericoValida>()>;
-    // Without a pair: the selection's, read when a run starts.
-    explicit TValidaMovimento(TFabricaMotor fabrica = {});
-    TValidaMovimento(TParTrabalho par, TFabricaMotor fabrica);
+    explicit TValidaMovimento(TParTrabalho par, TFabricaMotor fabrica = {});
     ~TValidaMovimento() override;
 
     // Movements between two progress notifications (the critiques gathered are written then).

@@ -16,15 +16,7 @@ QString tipoAlerta(const TKVAlert& a)
     return a.AlertType == TAlertType::atError ? QStringLiteral("Erro") : QStringLiteral("Aviso");
 }
 
-// The critique rule engine when no factory is given.
-TValidarBeneficiario::TFabricaMotor comMotorPadrao(TValidarBeneficiario::TFabricaMotor fabrica)
-{
-    if (!fabrica)
-        return [] { return std::make_unique<TGenericoValida>(); };
-    return fabrica;
-}
-
-// The same, the engine working on the run's pair.
+// The critique rule engine, working on the run's pair, when no factory is given.
 TValidarBeneficiario::TFabricaMotor comMotorPadrao(TValidarBeneficiario::TFabricaMotor fabrica, const TParTrabalho& par)
 {
     if (!fabrica)
@@ -33,12 +25,6 @@ TValidarBeneficiario::TFabricaMotor comMotorPadrao(TValidarBeneficiario::TFabric
 }
 
 } // namespace
-
-TValidarBeneficiario::TValidarBeneficiario(TOrigemBeneficiario OrigemBeneficiario, TFabricaMotor fabrica)
-    : FRegistro(TSIBRegistro::De(OrigemBeneficiario).value_or(*TSIBRegistro::De(obOPS))),
-      FFabrica(comMotorPadrao(std::move(fabrica)))
-{
-}
 
 TValidarBeneficiario::TValidarBeneficiario(TParTrabalho par, TOrigemBeneficiario OrigemBeneficiario, TFabricaMotor fabrica)
     : TComParTrabalho(par), FRegistro(TSIBRegistro::De(OrigemBeneficiario).value_or(*TSIBRegistro::De(obOPS))),
@@ -173,12 +159,12 @@ bool TValidarBeneficiario::ValidarBeneficiario(int BeneficiarioID)
     bool limpo = true;
     if (FRegistro.Origem == obANS) {
         TBeneficiario_ANSModel model;
-        encontrado = TBeneficiario_ANSDAL().Find(model, BeneficiarioID) && model.ID_Operadora == operadora;
+        encontrado = TBeneficiario_ANSDAL(Par()).Find(model, BeneficiarioID) && model.ID_Operadora == operadora;
         if (encontrado)
             limpo = motor->ValidarBeneficiarioANS(model);
     } else {
         TBeneficiarioModel model;
-        encontrado = TBeneficiarioDAL().Find(model, BeneficiarioID) && model.ID_OPERADORA == operadora;
+        encontrado = TBeneficiarioDAL(Par()).Find(model, BeneficiarioID) && model.ID_OPERADORA == operadora;
         if (encontrado)
             limpo = motor->ValidarBeneficiarioOPS(model);
     }

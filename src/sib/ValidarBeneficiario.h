@@ -21,8 +21,6 @@ class TValidarBeneficiario : public TSubject, public TComParTrabalho
 public:
     using TFabricaMotor = std::function<std::unique_ptr<IGenericoValida>()>;
 
-    // Without a pair: the selection's operator, read when a run starts.
-    explicit TValidarBeneficiario(TOrigemBeneficiario OrigemBeneficiario, TFabricaMotor fabrica = {});
     TValidarBeneficiario(TParTrabalho par, TOrigemBeneficiario OrigemBeneficiario, TFabricaMotor fabrica = {});
     ~TValidarBeneficiario() override;
 

@@ -28,10 +28,10 @@ public:
     // The data shown, in the form's order.
     static const QList<TCopiaCampo>& Campos();
     // The working operator checks its movements against the copy (its per-operator option).
-    static bool Verificar(const TParTrabalho& par = TParTrabalho::DaSelecao());
+    static bool Verificar(const TParTrabalho& par);
     // The working operator's row of the copy for a CCO; nothing when the CCO is blank or the
     // copy does not have it. Database errors are thrown.
-    static std::optional<TBeneficiario_ANSModel> Buscar(const QString& cco, const TParTrabalho& par = TParTrabalho::DaSelecao());
+    static std::optional<TBeneficiario_ANSModel> Buscar(const QString& cco, const TParTrabalho& par);
     // The texts shown for each datum of a row: lists by their captions, dates as dd/MM/yyyy,
     // the CNPJ with its mask; all empty without a row.
     static QMap<QString, QString> Textos(const TBeneficiario_ANSModel* linha);

@@ -17,7 +17,7 @@ public:
     // validation. An empty XML folder reads as the default one, empty switches (sending without
     // validation, SMTP, proxy) as "N", an empty IN 55 choice as "E" (errors, what the critique
     // rules make of none). Throws EKVDatabaseError.
-    static TOpcaoModel Carregar(const TParTrabalho& par = TParTrabalho::DaSelecao());
+    static TOpcaoModel Carregar(const TParTrabalho& par);
     // The user's documents folder with its final separator, made when missing: the program's
     // own folder is seldom writable here.
     static QString PastaXMLPadrao();

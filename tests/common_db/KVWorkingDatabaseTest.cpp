@@ -56,9 +56,11 @@ QSqlQuery Executar(const QString& sql, const QVariantList& values)
 void KVUpgradedDatabaseTest::SetUp()
 {
     ASSERT_TRUE(dir.isValid());
+    // The program's application object exists before any window, as at start-up; the selection
+    // (the application variables) is left to the tests of the windows that read it.
+    TKVApplication::GetInstance();
     path = AbrirCopia(QStringLiteral("sib.fdb"));
     ASSERT_FALSE(path.isEmpty());
-    SetWorking(kOperadora, kTrimestre);
 }
 
 QString KVUpgradedDatabaseTest::AbrirCopia(const QString& nome, const QString& pasta)

@@ -8,7 +8,12 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "Dominio.ParTrabalho.h"
 #include "uDmDb.h"
+
+// The working pair of the fixtures below, operator "005711" in competence "202401": the tests
+// hand it to the objects they make.
+inline const TParTrabalho kPar{QStringLiteral("005711"), QStringLiteral("202401")};
 
 // Points the registry's default connection at a database file and connects it.
 void KVConnectDefaultTo(const QString& file);
@@ -17,8 +22,7 @@ QString KVUpgradedMasterDatabase();
 
 // A copy of the upgraded master database (made from the carried template once per test
 // program), opened as the default connection with the data module and its script connection in
-// place, and the working operator "005711" in competence "202401" set in the application
-// variables. No row of the working pair is stored.
+// place. The working pair is kPar (kOperadora, kTrimestre); no row of it is stored.
 class KVUpgradedDatabaseTest : public ::testing::Test
 {
 protected:
@@ -43,6 +47,8 @@ protected:
     void AddOperadora(const QString& operadora, const QString& trimestre, const QString& cnpj = QString());
     // A movement of the working operator and competence with its id, kind and further columns.
     void InsertMovimento(int id, const QString& tipo, QVariantMap colunas = {});
+    // The selection dialog's choice in the application variables, for the tests of the selection
+    // dialog, the main window and the start-up, which read it.
     static void SetWorking(const QString& operadora, const QString& trimestre);
     // Drops a table with the foreign keys that point at it: a read of it then fails as it does
     // on a damaged or foreign database.

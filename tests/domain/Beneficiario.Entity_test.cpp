@@ -41,7 +41,7 @@ class BeneficiarioTest : public DomainDatabaseTest
 
 TEST_F(BeneficiarioTest, InsertFindUpdateDeleteCount)
 {
-    TBeneficiario b;
+    TBeneficiario b{kPar};
     b.Model() = Novo(7, QStringLiteral("005711"), QStringLiteral("1"), QStringLiteral("A1"));
     ASSERT_TRUE(b.DAL().Insert(b.Model()));
     EXPECT_TRUE(b.DAL().Exists(7));
@@ -81,7 +81,7 @@ TEST_F(BeneficiarioTest, InsertFindUpdateDeleteCount)
 
 TEST_F(BeneficiarioTest, FailedInsertNamesTheStatement)
 {
-    TBeneficiarioDAL dal;
+    TBeneficiarioDAL dal{kPar};
     TBeneficiarioModel m = Novo(1, QStringLiteral("005711"), QStringLiteral("1"), QStringLiteral("A1"));
     m.ID_SEXO = QStringLiteral("2");   // no such sex code
     TBeneficiarioModel semSexo = Novo(2, QStringLiteral("005711"), QStringLiteral("1"), QStringLiteral("A2"));
@@ -99,7 +99,7 @@ TEST_F(BeneficiarioTest, FailedInsertNamesTheStatement)
 
 TEST_F(BeneficiarioTest, FindCCOAndDeleteAllOperadora)
 {
-    TBeneficiarioDAL dal;
+    TBeneficiarioDAL dal{kPar};
     dal.Insert(Novo(1, QStringLiteral("005711"), QStringLiteral("1"), QStringLiteral("A1")));
     dal.Insert(Novo(2, QStringLiteral("300001"), QStringLiteral("1"), QStringLiteral("B1")));
     TBeneficiarioModel m;
@@ -115,7 +115,7 @@ TEST_F(BeneficiarioTest, FindCCOAndDeleteAllOperadora)
 
 TEST_F(BeneficiarioTest, CountsBySituationForATextOperator)
 {
-    TBeneficiarioDAL dal;
+    TBeneficiarioDAL dal{kPar};
     dal.Insert(Novo(1, QStringLiteral("005711"), QStringLiteral("1"), QStringLiteral("A1")));
     dal.Insert(Novo(2, QStringLiteral("005711"), QStringLiteral("1"), QStringLiteral("A2")));
     dal.Insert(Novo(3, QStringLiteral("005711"), QStringLiteral("3"), QStringLiteral("A3")));
@@ -132,7 +132,7 @@ TEST_F(BeneficiarioTest, CountsBySituationForATextOperator)
 
 TEST_F(BeneficiarioTest, SetTemErro)
 {
-    TBeneficiarioDAL dal;
+    TBeneficiarioDAL dal{kPar};
     dal.Insert(Novo(1, QStringLiteral("005711"), QStringLiteral("1"), QStringLiteral("A1")));
     dal.Insert(Novo(2, QStringLiteral("300001"), QStringLiteral("1"), QStringLiteral("B1")));
     dal.SetTemErro(true);
@@ -145,7 +145,7 @@ TEST_F(BeneficiarioTest, SalvarListaTemErro)
 {
     QStringList mensagens;
     KVDominioMensagem::SetHandler([&](const QString& text, const QString& caption) { mensagens << caption + '|' + text; });
-    TBeneficiarioDAL dal;
+    TBeneficiarioDAL dal{kPar};
     for (int id = 1; id <= 4; ++id)
         dal.Insert(Novo(id, QStringLiteral("005711"), QStringLiteral("1"), QStringLiteral("A%1").arg(id)));
 
@@ -200,7 +200,7 @@ TEST(TBeneficiarioBaseBLLTest, GeneratedChecks)
 
 TEST(TBeneficiarioBLLTest, ClearKeepsTheColumnsItShould)
 {
-    TBeneficiarioBLL bll;
+    TBeneficiarioBLL bll{kPar};
     bll.GetAlertList().AddError(QStringLiteral("x"));
     TBeneficiarioModel m = Novo(9, QStringLiteral("005711"), QStringLiteral("1"), QStringLiteral("A1"));
     m.DATA_MIGRACAO = 40000;
@@ -230,7 +230,7 @@ TEST(TBeneficiarioBLLTest, ClearKeepsTheColumnsItShould)
 
 TEST(TBeneficiarioBLLTest, AtribuirValorModel)
 {
-    TBeneficiarioBLL bll;
+    TBeneficiarioBLL bll{kPar};
     TBeneficiarioModel m;
     bll.AtribuirValorModel(m, QStringLiteral("SITUACAO"), QStringLiteral("inativo"));
     EXPECT_EQ(m.SITUACAO, QStringLiteral("3"));
@@ -280,12 +280,12 @@ private:
 
 TEST(TBeneficiarioBLLTest, IsValidRunsTheRegisteredEngine)
 {
-    TBeneficiarioBLL bll;
+    TBeneficiarioBLL bll{kPar};
     TBeneficiarioModel m;
     m.NOME = QStringLiteral("X");
     EXPECT_THROW(bll.IsValid(m), EKVException);   // no engine registered: nothing passes unchecked
 
-    TGenericoValidaFactory::Registrar([] { return std::make_unique<TMotorTeste>(true); });
+    TGenericoValidaFactory::Registrar([](const TParTrabalho&) { return std::make_unique<TMotorTeste>(true); });
     EXPECT_FALSE(bll.IsValid(m));   // a warning alone fails
     EXPECT_FALSE(bll.IsValid(m));   // appended, not replaced
     TGenericoValidaFactory::Registrar({});

@@ -32,7 +32,7 @@ class BeneficiarioANSTest : public DomainDatabaseTest
 
 TEST_F(BeneficiarioANSTest, InsertFindUpdateDeleteCount)
 {
-    TBeneficiario_ANS b;
+    TBeneficiario_ANS b{kPar};
     b.model() = Novo(1, QStringLiteral("005711"), QStringLiteral("000000000001"));
     ASSERT_TRUE(b.DAL().Insert(b.model()));
     TBeneficiario_ANSModel lido;
@@ -48,7 +48,7 @@ TEST_F(BeneficiarioANSTest, InsertFindUpdateDeleteCount)
 
 TEST_F(BeneficiarioANSTest, LookupsOfTheWorkingOperator)
 {
-    TBeneficiario_ANSDAL dal;
+    TBeneficiario_ANSDAL dal{kPar};
     dal.Insert(Novo(1, QStringLiteral("005711"), QStringLiteral("000000000001")));
     dal.Insert(Novo(2, QStringLiteral("005711"), QStringLiteral("000000000002"), QStringLiteral("3")));
     dal.Insert(Novo(3, QStringLiteral("300001"), QStringLiteral("000000000003")));
@@ -101,7 +101,7 @@ TEST_F(BeneficiarioANSTest, SalvarListaBeneficiario)
 {
     QStringList mensagens;
     KVDominioMensagem::SetHandler([&](const QString& text, const QString&) { mensagens << text; });
-    TBeneficiario_ANSDAL dal;
+    TBeneficiario_ANSDAL dal{kPar};
     EXPECT_TRUE(dal.SalvarListaBeneficiario({}));
     TBeneficiario_ANSModel vazio;
     vazio.BeneficiarioID = 3;
@@ -159,7 +159,7 @@ TEST(TBeneficiario_ANSModelTest, FieldListLeavesOutTheCAEPF)
 
 TEST(TBeneficiario_ANSBLLTest, ClearAndElements)
 {
-    TBeneficiario_ANSBLL bll;
+    TBeneficiario_ANSBLL bll{kPar};
     TBeneficiario_ANSModel m = Novo(5, QStringLiteral("005711"), QStringLiteral("5"));
     m.TEMERRO = QStringLiteral("N");
     bll.AtribuirValorModel(m, QStringLiteral("ceiEmpresaContratante"), QStringLiteral("12345678901234"));

@@ -30,13 +30,13 @@ TEST(GenericoValidaFactory, WithoutARegisteredEngineThereIsNone)
     };
     const TCaso casos[] = {
         {"NothingRegistered", {}},
-        {"FactoryGivesNothing", [] { return std::unique_ptr<IGenericoValida>(); }},
+        {"FactoryGivesNothing", [](const TParTrabalho&) { return std::unique_ptr<IGenericoValida>(); }},
     };
     for (const TCaso& c : casos) {
         SCOPED_TRACE(c.nome);
         TGenericoValidaFactory::Registrar(c.fabrica);
         try {
-            TGenericoValidaFactory::Criar();
+            TGenericoValidaFactory::Criar(TParTrabalho{QStringLiteral("005711"), QStringLiteral("202401")});
             ADD_FAILURE() << "no exception";
         } catch (const EKVException& e) {
             EXPECT_EQ(e.message(), TGenericoValidaFactory::MensagemSemMotor());
@@ -47,13 +47,21 @@ TEST(GenericoValidaFactory, WithoutARegisteredEngineThereIsNone)
     EXPECT_FALSE(TGenericoValidaFactory::Registrado());
 }
 
+// Each call makes a new engine, for the pair it is asked for.
 TEST(GenericoValidaFactory, ARegisteredEngineIsMadeOnEveryCall)
 {
-    TGenericoValidaFactory::Registrar([] { return std::make_unique<TMotorVazio>(); });
-    const std::unique_ptr<IGenericoValida> a = TGenericoValidaFactory::Criar();
-    const std::unique_ptr<IGenericoValida> b = TGenericoValidaFactory::Criar();
+    QList<TParTrabalho> pedidos;
+    TGenericoValidaFactory::Registrar([&pedidos](const TParTrabalho& par) {
+        pedidos << par;
+        return std::make_unique<TMotorVazio>();
+    });
+    const TParTrabalho um{QStringLiteral("005711"), QStringLiteral("202401")};
+    const TParTrabalho outro{QStringLiteral("300001"), QStringLiteral("202402")};
+    const std::unique_ptr<IGenericoValida> a = TGenericoValidaFactory::Criar(um);
+    const std::unique_ptr<IGenericoValida> b = TGenericoValidaFactory::Criar(outro);
     EXPECT_NE(dynamic_cast<TMotorVazio*>(a.get()), nullptr);
     EXPECT_NE(a.get(), b.get());
+    EXPECT_EQ(pedidos, (QList<TParTrabalho>{um, outro}));
     TGenericoValidaFactory::Registrar({});
 }
 

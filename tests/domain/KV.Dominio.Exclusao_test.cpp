@@ -54,19 +54,19 @@ protected:
 const TCasoExclusao kCasos[] = {
     {"Beneficiario", TKVTabelaComCriticas::Beneficiario(),
      [] { return QStringLiteral("insert into Beneficiario (BENEFICIARIOID, ID_OPERADORA, NOME) values (?, ?, 'ANA')"); },
-     [](int id) { return TBeneficiarioDAL().Delete(id); },
-     [] { return TBeneficiarioDAL().DeleteAllOperadora(QStringLiteral("005711")); }},
+     [](int id) { return TBeneficiarioDAL(kPar).Delete(id); },
+     [] { return TBeneficiarioDAL(kPar).DeleteAllOperadora(QStringLiteral("005711")); }},
     {"BeneficiarioANS", TKVTabelaComCriticas::BeneficiarioANS(),
      [] { return QStringLiteral("insert into Beneficiario_ANS (BENEFICIARIOID, ID_OPERADORA, NOME) values (?, ?, 'ANA')"); },
-     [](int id) { return TBeneficiario_ANSDAL().Delete(id); },
-     [] { return TBeneficiario_ANSDAL().DeleteAllOperadora(QStringLiteral("005711")); }},
+     [](int id) { return TBeneficiario_ANSDAL(kPar).Delete(id); },
+     [] { return TBeneficiario_ANSDAL(kPar).DeleteAllOperadora(QStringLiteral("005711")); }},
     {"Movimento", TKVTabelaComCriticas::Movimento(),
      [] {
          return QStringLiteral(
              "insert into Movimento (MOVIMENTOID, ID_OPERADORA, ID_TRIMESTRE, ID_TIPO_MOVIMENTO) values (?, ?, '202401', '1')");
      },
-     [](int id) { return TMovimentoDAL().Delete(id); },
-     [] { return TMovimentoDAL().ExcluirTodoMovimento(); }},
+     [](int id) { return TMovimentoDAL(kPar).Delete(id); },
+     [] { return TMovimentoDAL(kPar).ExcluirTodoMovimento(); }},
 };
 
 } // namespace

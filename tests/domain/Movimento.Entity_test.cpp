@@ -23,7 +23,7 @@ protected:
              const QString& trimestre = QStringLiteral("202401"), const QString& cco = QString(),
              const QString& nome = QString())
     {
-        TMovimento m;
+        TMovimento m{kPar};
         m.BLL().GetDefaultValues(m.model());
         m.model().MovimentoID = id;
         m.model().ID_OPERADORA = operadora;
@@ -39,7 +39,7 @@ protected:
 
 TEST_F(MovimentoTest, InsertFindUpdateDeleteCount)
 {
-    TMovimento m;
+    TMovimento m{kPar};
     m.BLL().GetDefaultValues(m.model());
     m.model().MovimentoID = KVData::GetNextId(QStringLiteral("Movimento"), QStringLiteral("MovimentoID"));
     EXPECT_EQ(m.model().MovimentoID, 1);
@@ -67,7 +67,7 @@ TEST_F(MovimentoTest, InsertFindUpdateDeleteCount)
 
 TEST_F(MovimentoTest, DefaultsAndClear)
 {
-    TMovimentoBLL bll;
+    TMovimentoBLL bll{kPar};
     TMovimentoModel m;
     bll.GetDefaultValues(m);
     EXPECT_EQ(m.TemErro, QStringLiteral("S"));
@@ -127,7 +127,7 @@ TEST_F(MovimentoTest, CountsAndDeleteOfTheWorkingCompetence)
     Add(3, QStringLiteral("1"));
     Add(4, QStringLiteral("4"), QStringLiteral("005711"), QStringLiteral("202402"));
     Add(5, QStringLiteral("4"), QStringLiteral("300001"));
-    TMovimentoDAL dal;
+    TMovimentoDAL dal{kPar};
     EXPECT_EQ(dal.GetQtdApontamento(), 3);
     EXPECT_EQ(dal.GetQtdApontamentoPorMovimento(QStringLiteral("4")), 2);
     EXPECT_EQ(dal.GetQtdApontamentoPorMovimento(QStringLiteral("5")), 0);
@@ -188,14 +188,14 @@ TEST_F(MovimentoTest, TheCopysDataOfAPageOfCcos)
     for (int i = 0; i < TMovimentoDAL::kMaxCCOPorLeitura; ++i)
         ccos << QStringLiteral("9%1").arg(i, 11, 10, QLatin1Char('0'));
     ccos << QStringLiteral("000000000004");
-    const QHash<QString, TMovimentoDadosCopia> dados = TMovimentoDAL().DadosDaCopia(ccos);
+    const QHash<QString, TMovimentoDadosCopia> dados = TMovimentoDAL(kPar).DadosDaCopia(ccos);
     QStringList lidos;
     for (auto it = dados.cbegin(); it != dados.cend(); ++it)
         lidos << it.key() + '|' + it->ID_Beneficiario + '|' + it->Nome + '|' + it->CPF;
     lidos.sort();
     EXPECT_EQ(lidos, (QStringList{QStringLiteral("000000000001|B-3|ANA ANS|00000000003"),
                                   QStringLiteral("000000000004|B-4|BIA ANS|00000000004")}));
-    EXPECT_TRUE(TMovimentoDAL().DadosDaCopia({}).isEmpty());
+    EXPECT_TRUE(TMovimentoDAL(kPar).DadosDaCopia({}).isEmpty());
 }
 
 TEST_F(MovimentoTest, ChosenMovementsGoWithTheirCritiquesAllOrNone)
@@ -206,7 +206,7 @@ TEST_F(MovimentoTest, ChosenMovementsGoWithTheirCritiquesAllOrNone)
                             "VALUES (?, ?, '0101', 'Erro')"),
              {id, id});
     }
-    TMovimentoDAL dal;
+    TMovimentoDAL dal{kPar};
     ASSERT_TRUE(dal.ExcluirMovimentos({1, 3}));
     EXPECT_EQ(Column(QStringLiteral("select MovimentoID from Movimento order by 1")), (QVariantList{2, 4, 5}));
     EXPECT_EQ(Column(QStringLiteral("select MovimentoID from MovimentoErro order by 1")), (QVariantList{2, 4, 5}));
@@ -231,7 +231,7 @@ TEST_F(MovimentoTest, DeletingChosenKindsKeepsOtherPairsAndTheirCritiques)
         Exec(QStringLiteral("INSERT INTO MovimentoErro (MovimentoErroID, MovimentoID, ErroID, TipoAlerta) "
                             "VALUES (?, ?, '0101', 'Erro')"),
              {++erro, id});
-    TMovimentoDAL dal;
+    TMovimentoDAL dal{kPar};
     EXPECT_TRUE(dal.ExcluirMovimentoTipos({}));
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Movimento")).toInt(), 5);
     ASSERT_TRUE(dal.ExcluirMovimentoTipos({QStringLiteral("1"), QStringLiteral("3")}));
@@ -397,8 +397,8 @@ private:
 
 TEST(TMovimentoBLLTest, IsValidAppendsTheEnginesAlerts)
 {
-    TGenericoValidaFactory::Registrar([] { return std::make_unique<TMotorMovimento>(); });
-    TMovimentoBLL bll;
+    TGenericoValidaFactory::Registrar([](const TParTrabalho&) { return std::make_unique<TMotorMovimento>(); });
+    TMovimentoBLL bll{kPar};
     TMovimentoModel a;
     a.CPF = QStringLiteral("111");
     TMovimentoModel b;

@@ -26,11 +26,10 @@ QString Var(const char* n)
 
 TEST_F(OpcaoTest, FallbacksWithoutASettingsRow)
 {
-    TOpcaoDAL dal;
+    TOpcaoDAL dal{kPar};
     dal.CarregarUltimaOperadoraTrimestre();
     EXPECT_TRUE(Var("id_operadora").isEmpty());
     EXPECT_TRUE(Var("id_trimestre").isEmpty());
-    SetWorking(QStringLiteral("005711"), QStringLiteral("202401"));
     EXPECT_EQ(dal.GetSequencial(), 0);
     EXPECT_TRUE(dal.ValidarCodigoPlano());
     EXPECT_TRUE(dal.PodeAlterarArquivoConferencia());
@@ -43,13 +42,13 @@ TEST_F(OpcaoTest, FallbacksWithoutASettingsRow)
     dal.ConfigurarProxy(proxy);
     EXPECT_FALSE(proxy.EnableProxy);
     EXPECT_EQ(proxy.Host, QStringLiteral("antes"));
-    TOperadoraOpcaoDAL op;
+    TOperadoraOpcaoDAL op{kPar};
     EXPECT_FALSE(op.GetVerificarBaseANS());
 }
 
 TEST_F(OpcaoTest, SettersAddTheRowAndGettersReadIt)
 {
-    TOpcaoDAL dal;
+    TOpcaoDAL dal{kPar};
     dal.SetUltimoArquivoRPX(QStringLiteral("/tmp/retorno.rpx"));
     EXPECT_EQ(dal.GetUltimoArquivoRPX(), QStringLiteral("/tmp/retorno.rpx"));
     dal.SetPermiteAlterarBaseANS(QStringLiteral("N"));
@@ -80,7 +79,7 @@ TEST_F(OpcaoTest, SettersAddTheRowAndGettersReadIt)
     EXPECT_EQ(Var("id_operadora"), QStringLiteral("005711"));
     EXPECT_EQ(Var("id_trimestre"), QStringLiteral("202401"));
 
-    TOperadoraOpcaoDAL op;
+    TOperadoraOpcaoDAL op{kPar};
     op.SetVerificarBaseANS(true);
     op.SetVerificarBaseANS(true);
     EXPECT_TRUE(op.GetVerificarBaseANS());
@@ -101,7 +100,7 @@ TEST_F(OpcaoTest, PasswordsAreStoredProtected)
     Exec(QStringLiteral("insert into Opcao (ID_OPERADORA, ID_TRIMESTRE, OpcaoID, SMTPSENHA, UTILIZARPROXY, PROXYSERVIDOR, "
                         "PROXYPORTA, PROXYUSUARIO, PROXYSENHA) values ('005711', '202401', 1, 'antiga', 'S', 'proxy.local', "
                         "3128, 'eu', 'segredo-proxy')"));
-    TOpcao opcao;
+    TOpcao opcao{kPar};
     ASSERT_TRUE(opcao.DAL().Find(QStringLiteral("005711"), QStringLiteral("202401"), opcao.Model()));
     EXPECT_EQ(TOpcaoDAL::LerSenha(opcao.Model().SMTPSenha), QStringLiteral("antiga"));
     TKVProxyServerStruct proxy;
@@ -188,7 +187,7 @@ TEST_F(OpcaoTest, OptionsDialogCheck)
 
 TEST_F(OpcaoTest, GenericOperationsByTheWholePair)
 {
-    TOpcao o;
+    TOpcao o{kPar};
     o.Model().ID_Operadora = QStringLiteral("005711");
     o.Model().ID_Trimestre = QStringLiteral("202401");
     o.Model().OpcaoID = 1;
@@ -214,7 +213,7 @@ TEST_F(OpcaoTest, UpdatingOnePairLeavesTheOtherRowsAlone)
 {
     Exec(QStringLiteral("insert into Opcao (ID_OPERADORA, ID_TRIMESTRE, OpcaoID, SEQUENCIAL) values ('005711', '202401', 1, 4)"));
     Exec(QStringLiteral("insert into Opcao (ID_OPERADORA, ID_TRIMESTRE, OpcaoID, SEQUENCIAL) values ('005711', '202402', 0, 9)"));
-    TOpcao o;
+    TOpcao o{kPar};
     ASSERT_TRUE(o.DAL().Find(QStringLiteral("005711"), QStringLiteral("202401"), o.Model()));
     o.Model().SEQUENCIAL = 5;
     ASSERT_TRUE(o.DAL().Update(o.Model()));
@@ -233,7 +232,7 @@ TEST_F(OpcaoTest, NoPathAddsASecondRow)
         {"SetPermiteAlterarBaseANS", [] { TOpcaoDAL(TParTrabalho{QStringLiteral("300002"), QStringLiteral("202402")})
                                               .SetPermiteAlterarBaseANS(QStringLiteral("S")); },
          "300002/202402"},
-        {"InsertOrUpdate", [] { TOpcao o;
+        {"InsertOrUpdate", [] { TOpcao o{kPar};
                                 o.Model().ID_Operadora = QStringLiteral("300003");
                                 o.Model().ID_Trimestre = QStringLiteral("202403");
                                 o.Model().SEQUENCIAL = 3;
@@ -244,14 +243,14 @@ TEST_F(OpcaoTest, NoPathAddsASecondRow)
         SCOPED_TRACE(c.name);
         c.run();
         EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Opcao")).toInt(), 1);
-        TOpcaoDAL().CarregarUltimaOperadoraTrimestre();
+        TOpcaoDAL::CarregarUltimaOperadoraTrimestre();
         EXPECT_EQ(Var("id_operadora") + QLatin1Char('/') + Var("id_trimestre"), QLatin1String(c.pair));
     }
 }
 
 TEST_F(OpcaoTest, OperatorFlagTableHasNoKey)
 {
-    TOperadoraOpcaoDAL dal;
+    TOperadoraOpcaoDAL dal{kPar};
     TOPERADORAOPCAOModel m;
     m.OPERADORAID = QStringLiteral("005711");
     m.VERIFICARBASEANS = QStringLiteral("S");
@@ -277,7 +276,7 @@ TEST_F(OpcaoTest, WritingChosenColumnsLeavesEverythingElseAsStored)
     m.PASTA_XML = QStringLiteral("/b/");
     m.Tema = QStringLiteral("Office2010Black");
     m.SMTPSenha = QStringLiteral("segredo");
-    TOpcaoDAL().GravarColunas(m, {QStringLiteral("tema"), QStringLiteral("SMTPSENHA")});
+    TOpcaoDAL(kPar).GravarColunas(m, {QStringLiteral("tema"), QStringLiteral("SMTPSENHA")});
     EXPECT_EQ(Rows(QStringLiteral("select ID_TRIMESTRE, SEQUENCIAL, TEMA, PASTA_XML from Opcao order by ID_TRIMESTRE")),
               QStringList({QStringLiteral("202401|4|Office2010Black|/a/"), QStringLiteral("202402|9|Seven|<null>")}));
     const QString guardada = Scalar(QStringLiteral("select SMTPSENHA from Opcao where ID_TRIMESTRE = '202401'")).toString();
@@ -285,21 +284,21 @@ TEST_F(OpcaoTest, WritingChosenColumnsLeavesEverythingElseAsStored)
     EXPECT_EQ(TOpcaoDAL::LerSenha(guardada), QStringLiteral("segredo"));
     for (const char* coluna : {"ID_TRIMESTRE", "NAO_EXISTE"}) {
         SCOPED_TRACE(coluna);
-        EXPECT_THROW(TOpcaoDAL().GravarColunas(m, {QStringLiteral("PASTA_XML"), QString::fromLatin1(coluna)}), EKVException);
+        EXPECT_THROW(TOpcaoDAL(kPar).GravarColunas(m, {QStringLiteral("PASTA_XML"), QString::fromLatin1(coluna)}), EKVException);
         EXPECT_EQ(Scalar(QStringLiteral("select PASTA_XML from Opcao where ID_TRIMESTRE = '202401'")).toString(),
                   QStringLiteral("/a/"));
     }
 }
 
 // A settings DAL given its pair reads and writes that pair's row whatever the selection holds;
-// one made without reads the selection when a statement runs.
+// one made from the selection works on the pair the selection held then.
 TEST_F(OpcaoTest, ADalGivenAPairKeepsToItWhateverTheSelection)
 {
     TOpcaoDAL::GravarUltimaOperadoraTrimestre(QStringLiteral("005711"), QStringLiteral("202401"));
     Exec(QStringLiteral("update Opcao set SEQUENCIAL = 4, IN55TIPOALERTA = 'A'"));
     TOpcaoDAL dado(TParTrabalho{QStringLiteral("005711"), QStringLiteral("202401")});
-    TOpcaoDAL selecao;
     SetWorking(QStringLiteral("300001"), QStringLiteral("202402"));
+    TOpcaoDAL selecao(TParTrabalho::DaSelecao());
     EXPECT_EQ(dado.GetSequencial(), 4);
     EXPECT_EQ(dado.GetIN55TipoAlerta(), QStringLiteral("A"));
     EXPECT_EQ(selecao.GetSequencial(), 0);
@@ -308,5 +307,5 @@ TEST_F(OpcaoTest, ADalGivenAPairKeepsToItWhateverTheSelection)
     EXPECT_EQ(Rows(QStringLiteral("select ID_OPERADORA, ID_TRIMESTRE, SEQUENCIAL from Opcao")),
               QStringList{QStringLiteral("005711|202401|9")});
     SetWorking(QStringLiteral("005711"), QStringLiteral("202401"));
-    EXPECT_EQ(selecao.GetSequencial(), 9);
+    EXPECT_EQ(TOpcaoDAL(TParTrabalho::DaSelecao()).GetSequencial(), 9);
 }

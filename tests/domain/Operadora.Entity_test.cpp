@@ -37,7 +37,7 @@ protected:
     void SetUp() override
     {
         DomainDatabaseTest::SetUp();
-        TGenericoValidaFactory::Registrar([] { return std::make_unique<TValidadorTeste>(); });
+        TGenericoValidaFactory::Registrar([](const TParTrabalho&) { return std::make_unique<TValidadorTeste>(); });
     }
     void TearDown() override
     {
@@ -68,7 +68,7 @@ protected:
 
 TEST_F(OperadoraTest, GenericOperationsAndQueries)
 {
-    TOperadoraDAL dal;
+    TOperadoraDAL dal{kPar};
     EXPECT_TRUE(dal.TabelaVazia());
     ASSERT_TRUE(dal.Insert(Modelo(QStringLiteral("005711"), QStringLiteral("202401"))));
     ASSERT_TRUE(dal.Insert(Modelo(QStringLiteral("005711"), QStringLiteral("202402"))));

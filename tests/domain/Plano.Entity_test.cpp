@@ -19,9 +19,9 @@ protected:
         m.ID_TIPO_CONTRATACAO = 2;
         return m;
     }
-    static QStringList Check(const TPlanoModel& m, bool inserting)
+    static QStringList Check(const TPlanoModel& m, bool inserting, const TParTrabalho& par = kPar)
     {
-        TPlanoBLL bll;
+        TPlanoBLL bll{par};
         bll.GetAlertList().AddError(QStringLiteral("antiga"));
         bll.IsValid(m, inserting);
         QStringList t;
@@ -35,7 +35,7 @@ protected:
 
 TEST_F(PlanoTest, InsertFindCountDelete)
 {
-    TPlano p;
+    TPlano p{kPar};
     p.BLL().GetDefaultValues(p.Model());
     EXPECT_EQ(p.Model().ID_TIPO_CONTRATACAO, 0);
     ASSERT_TRUE(p.DAL().Insert(Modelo(QStringLiteral("005711"), QStringLiteral("RPS"), QStringLiteral("123456789"))));
@@ -57,7 +57,7 @@ TEST_F(PlanoTest, InsertFindCountDelete)
 // Editing or deleting one plan touches that plan only, never the operator's others.
 TEST_F(PlanoTest, UpdateAndDeleteOnePlan)
 {
-    TPlanoDAL dal;
+    TPlanoDAL dal{kPar};
     ASSERT_TRUE(dal.Insert(Modelo(QStringLiteral("005711"), QStringLiteral("RPS"), QStringLiteral("123456789"))));
     ASSERT_TRUE(dal.Insert(Modelo(QStringLiteral("005711"), QStringLiteral("SCPA"), QStringLiteral("0001"))));
     TPlanoModel m = Modelo(QStringLiteral("005711"), QStringLiteral("SCPA"), QStringLiteral("0001"));
@@ -73,7 +73,7 @@ TEST_F(PlanoTest, UpdateAndDeleteOnePlan)
 
 TEST_F(PlanoTest, Rules)
 {
-    TPlanoDAL().Insert(Modelo(QStringLiteral("005711"), QStringLiteral("RPS"), QStringLiteral("123456789")));
+    TPlanoDAL(kPar).Insert(Modelo(QStringLiteral("005711"), QStringLiteral("RPS"), QStringLiteral("123456789")));
     const QString nove = QStringLiteral("Número do Plano RPS deve conter 9 dígitos.\r\nContém: %1 digitos");
     EXPECT_EQ(Check(Modelo(QStringLiteral("005711"), QStringLiteral("RPS"), QStringLiteral("12345678")), true),
               QStringList{nove.arg(8)});
@@ -90,13 +90,14 @@ TEST_F(PlanoTest, Rules)
               QStringList{QStringLiteral("Tipo de Plano e Código/Número de Plano já cadastrado.\r\n"
                                          "Tipo Plano: RPS    Código/Número plano: 123456789")});
     EXPECT_EQ(Check(Modelo(QStringLiteral("005711"), QStringLiteral("RPS"), QStringLiteral("123456789")), false), QStringList());
-    SetWorking(QStringLiteral("300001"), QStringLiteral("202401"));
-    EXPECT_EQ(Check(Modelo(QStringLiteral("300001"), QStringLiteral("RPS"), QStringLiteral("123456789")), true), QStringList());
+    EXPECT_EQ(Check(Modelo(QStringLiteral("300001"), QStringLiteral("RPS"), QStringLiteral("123456789")), true,
+                    TParTrabalho{QStringLiteral("300001"), QStringLiteral("202401")}),
+              QStringList());
 }
 
 TEST(TPlanoBLLTest, Clear)
 {
-    TPlanoBLL bll;
+    TPlanoBLL bll{kPar};
     TPlanoModel m;
     m.ID_OPERADORA = QStringLiteral("005711");
     m.TIPO_PLANO = QStringLiteral("RPS");
@@ -111,7 +112,7 @@ TEST(TPlanoBLLTest, Clear)
 // key is checked against the operator's other plans.
 TEST_F(PlanoTest, AKeyChangeRewritesTheOnePlanReadAndIsChecked)
 {
-    TPlanoDAL dal;
+    TPlanoDAL dal{kPar};
     for (const char* op : {"005711", "300001"}) {
         ASSERT_TRUE(dal.Insert(Modelo(QString::fromLatin1(op), QStringLiteral("RPS"), QStringLiteral("123456789"))));
         ASSERT_TRUE(dal.Insert(Modelo(QString::fromLatin1(op), QStringLiteral("SCPA"), QStringLiteral("0001"))));
@@ -120,12 +121,12 @@ TEST_F(PlanoTest, AKeyChangeRewritesTheOnePlanReadAndIsChecked)
     TPlanoModel novo = lido;
     novo.TIPO_PLANO = QStringLiteral("RPS");
     novo.ID_PLANO = QStringLiteral("123456789");
-    TPlanoBLL bll;
+    TPlanoBLL bll{kPar};
     EXPECT_FALSE(bll.IsValid(novo, lido));
     EXPECT_TRUE(bll.GetAlertList().GetAlert(0).Text.startsWith(QStringLiteral("Tipo de Plano e Código/Número de Plano")));
-    EXPECT_TRUE(TPlanoBLL().IsValid(lido, lido));
+    EXPECT_TRUE(TPlanoBLL(kPar).IsValid(lido, lido));
     novo.ID_PLANO = QStringLiteral("987654321");
-    EXPECT_TRUE(TPlanoBLL().IsValid(novo, lido));
+    EXPECT_TRUE(TPlanoBLL(kPar).IsValid(novo, lido));
     ASSERT_TRUE(dal.Update(novo, lido));
     EXPECT_EQ(Rows(QStringLiteral("select ID_OPERADORA, TIPO_PLANO, ID_PLANO from Plano order by 1, 2, 3")),
               QStringList({QStringLiteral("005711|RPS|123456789"), QStringLiteral("005711|RPS|987654321"),
@@ -141,7 +142,7 @@ TEST_F(PlanoTest, AKeyChangeRewritesTheOnePlanReadAndIsChecked)
 // from the database as it is now.
 TEST_F(PlanoTest, TheOperatorsPlansAreListedByTypeAndNumber)
 {
-    TPlanoDAL dal;
+    TPlanoDAL dal{kPar};
     for (const auto& [operadora, tipo, numero] :
          {std::tuple{"005711", "SCPA", "B2"}, std::tuple{"005711", "RPS", "223456789"}, std::tuple{"300001", "RPS", "000000001"},
           std::tuple{"005711", "SCPA", "A1"}, std::tuple{"005711", "RPS", "123456789"}})

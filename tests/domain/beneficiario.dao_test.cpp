@@ -78,7 +78,7 @@ class BeneficiarioDAOTest : public DomainDatabaseTest
 
 TEST_F(BeneficiarioDAOTest, CountsOfBothRegisters)
 {
-    TBeneficiarioDAL dal;
+    TBeneficiarioDAL dal{kPar};
     for (int id = 1; id <= 3; ++id) {
         TBeneficiarioModel m;
         m.BENEFICIARIOID = id;
@@ -88,8 +88,8 @@ TEST_F(BeneficiarioDAOTest, CountsOfBothRegisters)
         dal.Insert(m);
     }
     Exec(QStringLiteral("insert into Beneficiario_ANS (BENEFICIARIOID, ID_OPERADORA) values (1, '005711')"));
-    const TBeneficiarioDAO ops(obOPS);
-    const TBeneficiarioDAO ans(obANS);
+    const TBeneficiarioDAO ops(kPar, obOPS);
+    const TBeneficiarioDAO ans(kPar, obANS);
     EXPECT_EQ(ops.GetNomeTabela(), QStringLiteral("Beneficiario"));
     EXPECT_EQ(ans.GetNomeTabela(), QStringLiteral("Beneficiario_ans"));
     EXPECT_EQ(ops.GetTotalBeneficiario(), 2);
@@ -125,7 +125,7 @@ TEST_F(BeneficiarioDAOTest, BothCountsInOneReadAndTheCritiqueLookUp)
         Exec(QStringLiteral("insert into Beneficiario (BENEFICIARIOID, ID_OPERADORA, NOME, SITUACAO) values (?, ?, ?, ?)"),
              {++id, QStringLiteral("005711"), QString::fromUtf8(n), id == 2 ? QStringLiteral("3") : QStringLiteral("1")});
     Exec(QStringLiteral("insert into Beneficiario (BENEFICIARIOID, ID_OPERADORA, NOME) values (9, '300001', 'MARIA')"));
-    const TBeneficiarioDAO ops(obOPS);
+    const TBeneficiarioDAO ops(kPar, obOPS);
     auto contar = [](const TBeneficiarioDAO::TContagens& c) {
         auto q = KVData::CreateQuery(c.SQL, false);
         for (auto it = c.Parametros.cbegin(); it != c.Parametros.cend(); ++it)
@@ -153,13 +153,13 @@ TEST_F(BeneficiarioDAOTest, BothCountsInOneReadAndTheCritiqueLookUp)
     f.ClearValues();
     f.Nome = QStringLiteral("%') OR ('1'='1");
     EXPECT_EQ(contar(ops.ConsultaContagens(f)), (QVariantList{4, 0}));
-    EXPECT_EQ(contar(TBeneficiarioDAO(obANS).ConsultaContagens(f)), (QVariantList{0, 0}));
+    EXPECT_EQ(contar(TBeneficiarioDAO(kPar, obANS).ConsultaContagens(f)), (QVariantList{0, 0}));
 }
 
 TEST_F(BeneficiarioDAOTest, CompetenceMarkerWrittenOnce)
 {
     AddOperadora(QStringLiteral("005711"), QStringLiteral("202401"));
-    TModelDAO dao;
+    TModelDAO dao{kPar};
     dao.RecalcularTotaisCorrecao();
     dao.RecalcularTotaisCorrecao();
     const QVariantList rows = Column(QStringLiteral("select CONTEUDO_XML from ENVIO where SEQUENCIAL = 99999"));

@@ -77,7 +77,7 @@ TEST_F(ExportaBeneficiarioTest, FiltersAndFormats)
     };
     for (const TCaso& c : casos) {
         SCOPED_TRACE(c.nome);
-        TExportaBeneficiario exp;
+        TExportaBeneficiario exp{kPar};
         exp.SetTodos(c.todos);
         exp.SetAtivos(c.ativos);
         exp.SetInativos(c.inativos);
@@ -98,7 +98,7 @@ TEST_F(ExportaBeneficiarioTest, CancelLeavesAnExistingFileAsItWas)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("antigo\r\n");
     }
-    TExportaBeneficiario exp;
+    TExportaBeneficiario exp{kPar};
     TCancela obs;
     exp.AddObserver(&obs);
     EXPECT_FALSE(exp.Execute(Arquivo()));
@@ -112,7 +112,7 @@ TEST_F(ExportaBeneficiarioTest, FileThatCannotBeCreated)
 {
     QStringList avisos;
     KVDominioMensagem::SetHandler([&](const QString& text, const QString& caption) { avisos << caption + QLatin1Char('|') + text; });
-    TExportaBeneficiario exp;
+    TExportaBeneficiario exp{kPar};
     const bool ok = exp.Execute(QDir(dir.path()).filePath(QStringLiteral("nao/existe/b.csv")));
     KVDominioMensagem::SetHandler(nullptr);
     EXPECT_FALSE(ok);
@@ -151,7 +151,7 @@ TEST_F(ExportaBeneficiarioTest, ValuesThatHoldQuotesTabsOrTheDelimiterReadBackAs
              {id, QStringLiteral("B%1").arg(id), QString::fromUtf8(c.nome), QString::fromUtf8(c.bairro)});
         ++id;
     }
-    TExportaBeneficiario exp;
+    TExportaBeneficiario exp{kPar};
     ASSERT_TRUE(exp.Execute(Arquivo()));
     ASSERT_EQ(exp.QtdBeneficiario(), int(std::size(casos)));
 

@@ -62,7 +62,7 @@ TEST_F(ExportaCCORPXTest, WritesTheWorkingOperatorsCodesOfAllCompetences)
     Incluido(QStringLiteral("999999"), QStringLiteral("202401"), QStringLiteral("OUTRA"), QStringLiteral("1"));
 
     const QString file = QDir(dir.path()).filePath(QStringLiteral("cco"));
-    TExportaCCORPX exp;
+    TExportaCCORPX exp{kPar};
     ASSERT_TRUE(exp.Execute(file));
     EXPECT_EQ(exp.SubjectInfo().Max, 3);
     const QByteArray esperado = "AB123" + QByteArray(25, ' ') + "123456789012\r\n"
@@ -74,7 +74,7 @@ TEST_F(ExportaCCORPXTest, WritesTheWorkingOperatorsCodesOfAllCompetences)
 TEST_F(ExportaCCORPXTest, EmptyTableGivesAnEmptyFile)
 {
     const QString file = QDir(dir.path()).filePath(QStringLiteral("cco.txt"));
-    TExportaCCORPX exp;
+    TExportaCCORPX exp{kPar};
     ASSERT_TRUE(exp.Execute(file));
     EXPECT_EQ(Ler(file), QByteArray());
 }
@@ -82,7 +82,7 @@ TEST_F(ExportaCCORPXTest, EmptyTableGivesAnEmptyFile)
 TEST_F(ExportaCCORPXTest, MissingFolder)
 {
     const QString file = QDir(dir.path()).filePath(QStringLiteral("nao/existe/cco.csv"));
-    TExportaCCORPX exp;
+    TExportaCCORPX exp{kPar};
     EXPECT_FALSE(exp.Execute(file));
     EXPECT_EQ(exp.Resultado(), TKVResultadoProcesso::rpErro);
     EXPECT_EQ(exp.MensagemErro(), QStringLiteral("Nome do Arquivo informado não existe !\r\n\r\n") + file);
@@ -98,7 +98,7 @@ TEST_F(ExportaCCORPXTest, CancelLeavesAnExistingFileAsItWas)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("antigo\r\n");
     }
-    TExportaCCORPX exp;
+    TExportaCCORPX exp{kPar};
     TCancela obs;
     exp.AddObserver(&obs);
     EXPECT_FALSE(exp.Execute(file));

@@ -36,7 +36,7 @@ TEST_F(ExportaPlanoTest, WritesTheOperatorsPlansInTheImportLayout)
     Plano(QStringLiteral("005711"), QStringLiteral("1"), QStringLiteral("SCPA-7"), QVariant());
     Plano(QStringLiteral("999999"), QStringLiteral("1"), QStringLiteral("OUTRA"), 1);
     const QString file = QDir(dir.path()).filePath(QStringLiteral("planos.csv"));
-    TExportaPlano exp;
+    TExportaPlano exp{kPar};
     ASSERT_TRUE(exp.Executar(file));
     EXPECT_EQ(exp.SubjectInfo().Max, 3);
     EXPECT_EQ(exp.SubjectInfo().Position, 3);
@@ -48,7 +48,7 @@ TEST_F(ExportaPlanoTest, ExportedLinesReimportUnchanged)
     Plano(QStringLiteral("005711"), QStringLiteral("1"), QStringLiteral("123456789"), 1);
     Plano(QStringLiteral("005711"), QStringLiteral("3"), QStringLiteral("AÇÃO-2"), 2);
     const QString file = QDir(dir.path()).filePath(QStringLiteral("planos.csv"));
-    TExportaPlano exp;
+    TExportaPlano exp{kPar};
     ASSERT_TRUE(exp.Executar(file));
 
     QStringList lidos;
@@ -67,7 +67,7 @@ TEST_F(ExportaPlanoTest, FileThatCannotBeCreated)
 {
     QStringList avisos;
     KVDominioMensagem::SetHandler([&](const QString& text, const QString& caption) { avisos << caption + QLatin1Char('|') + text; });
-    TExportaPlano exp;
+    TExportaPlano exp{kPar};
     const bool ok = exp.Executar(QDir(dir.path()).filePath(QStringLiteral("nao/existe/planos.csv")));
     KVDominioMensagem::SetHandler(nullptr);
     EXPECT_FALSE(ok);
@@ -94,7 +94,7 @@ TEST_F(ExportaPlanoTest, TheFileHasTheModeOfTheDatabaseAndAFullDiskItsReason)
                                                                          : QVariant(QString());
     app->SetVar(QStringLiteral("nome_banco_dados"), banco);
     const QString file = QDir(dir.path()).filePath(QStringLiteral("planos.csv"));
-    TExportaPlano exp;
+    TExportaPlano exp{kPar};
     EXPECT_TRUE(exp.Executar(file));
     EXPECT_EQ(QFile::permissions(file) & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
     app->SetVar(QStringLiteral("nome_banco_dados"), antes);
@@ -102,7 +102,7 @@ TEST_F(ExportaPlanoTest, TheFileHasTheModeOfTheDatabaseAndAFullDiskItsReason)
     kvtest::TDiscoPequeno disco(16);
     if (!disco.Montado())
         GTEST_SKIP() << "no right to mount a small disk";
-    TExportaPlano cheio;
+    TExportaPlano cheio{kPar};
     EXPECT_FALSE(cheio.Executar(disco.Arquivo(QStringLiteral("planos.csv"))));
     EXPECT_TRUE(cheio.MensagemErro().endsWith(QStringLiteral("Mensagem = Não foi possível gravar o arquivo \"%1\": Não há "
                                                              "espaço suficiente no disco")
@@ -122,7 +122,7 @@ TEST_F(ExportaPlanoTest, CancelLeavesAnExistingFileAsItWas)
         f.write("antigo\r\n");
     }
     TCancelaSempre cancela;
-    TExportaPlano exp;
+    TExportaPlano exp{kPar};
     exp.AddObserver(&cancela);
     EXPECT_FALSE(exp.Executar(file));
     EXPECT_TRUE(exp.Cancelado());

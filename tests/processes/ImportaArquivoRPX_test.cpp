@@ -73,7 +73,7 @@ protected:
 
 TEST_F(ImportaArquivoRPXTest, FillsTheSixTables)
 {
-    TImportaArquivoRPX imp;
+    TImportaArquivoRPX imp{kPar};
     TObservador obs;
     imp.AddObserver(&obs);
     ASSERT_TRUE(imp.Executar(Escrever(Amostra())));
@@ -136,7 +136,7 @@ TEST_F(ImportaArquivoRPXTest, HeaderChecks)
         xml.replace(c.de, c.para);
         if (QByteArray(c.nome) == "Ambos")
             xml.replace("<ans:registroANS>005711<", "<ans:registroANS>123456<");
-        TImportaArquivoRPX imp;
+        TImportaArquivoRPX imp{kPar};
         EXPECT_EQ(imp.Executar(Escrever(xml)), c.alertas.isEmpty());
         EXPECT_EQ(Alertas(imp), c.alertas);
         EXPECT_EQ(imp.MensagemErro(), c.alertas.join(QStringLiteral("\r\n")));
@@ -149,12 +149,12 @@ TEST_F(ImportaArquivoRPXTest, DuplicateProtocolIsRefusedOnlyInTheSameCompetence)
 {
     const QString file = Escrever(Amostra());
     {
-        TImportaArquivoRPX imp;
+        TImportaArquivoRPX imp{kPar};
         ASSERT_TRUE(imp.Executar(file));
     }
     const int antes = Total();
     {
-        TImportaArquivoRPX imp;
+        TImportaArquivoRPX imp{kPar};
         EXPECT_FALSE(imp.Executar(file));
         EXPECT_EQ(Alertas(imp),
                   QStringList{QStringLiteral("Não foi possível importar o arquivo de resultado, pois ele já se encontra "
@@ -200,7 +200,7 @@ TEST_F(ImportaArquivoRPXTest, FailuresStoreNothingAndDoNotBlockAReimport)
     };
     for (const TCaso& c : casos) {
         SCOPED_TRACE(c.nome);
-        TImportaArquivoRPX imp;
+        TImportaArquivoRPX imp{kPar};
         const QString arquivo = Escrever(c.conteudo);
         EXPECT_FALSE(imp.Executar(arquivo));
         EXPECT_EQ(imp.Resultado(), TKVResultadoProcesso::rpErro);
@@ -208,14 +208,14 @@ TEST_F(ImportaArquivoRPXTest, FailuresStoreNothingAndDoNotBlockAReimport)
         EXPECT_TRUE(imp.MensagemErro().startsWith(esperado)) << imp.MensagemErro().toStdString();
         EXPECT_EQ(Total(), 0);
     }
-    TImportaArquivoRPX imp;
+    TImportaArquivoRPX imp{kPar};
     EXPECT_TRUE(imp.Executar(Escrever(amostra)));
 }
 
 TEST_F(ImportaArquivoRPXTest, AFileWithAnotherRootIsRefused)
 {
     const QString arquivo = QStringLiteral(KV_TEST_DATA_DIR "/RaizArquivoMovimento.sbx");
-    TImportaArquivoRPX imp;
+    TImportaArquivoRPX imp{kPar};
     EXPECT_FALSE(imp.Executar(arquivo));
     EXPECT_EQ(imp.MensagemErro(), QStringLiteral("O arquivo ") + arquivo
                                       + QStringLiteral(" não é um arquivo de resultado do processamento (RPX) da ANS: o "
@@ -225,7 +225,7 @@ TEST_F(ImportaArquivoRPXTest, AFileWithAnotherRootIsRefused)
 
 TEST_F(ImportaArquivoRPXTest, EmptyFileNameFailsToOpen)
 {
-    TImportaArquivoRPX imp;
+    TImportaArquivoRPX imp{kPar};
     EXPECT_FALSE(imp.Executar(QString()));
     EXPECT_EQ(imp.MensagemErro(), QStringLiteral("Não foi possível abrir o arquivo \"\": nome não informado"));
     EXPECT_EQ(Total(), 0);
@@ -236,7 +236,7 @@ TEST_F(ImportaArquivoRPXTest, ADatabaseFailureRaisesAfterTheRollback)
     Exec(QStringLiteral("create exception E_TESTE_FALHA 'Falha simulada do banco de dados'"));
     Exec(QStringLiteral("create trigger T_TESTE_FALHA for RPX_INCLUIDOS before insert as begin "
                         "if (new.CCO = '000000000102') then exception E_TESTE_FALHA; end"));
-    TImportaArquivoRPX imp;
+    TImportaArquivoRPX imp{kPar};
     try {
         imp.Executar(Escrever(Amostra()));
         ADD_FAILURE() << "no exception";
@@ -260,7 +260,7 @@ TEST_F(ImportaArquivoRPXTest, CancelStoresNothing)
     xml.replace("<ans:registrosIncluidos>", "<ans:registrosIncluidos>" + muitos);
     const QString file = Escrever(xml);
     {
-        TImportaArquivoRPX imp;
+        TImportaArquivoRPX imp{kPar};
         TObservador obs(2);   // the start, then the first batch of rows
         imp.AddObserver(&obs);
         EXPECT_FALSE(imp.Executar(file));
@@ -268,7 +268,7 @@ TEST_F(ImportaArquivoRPXTest, CancelStoresNothing)
         EXPECT_EQ(imp.AlertList().Count(), 0);
         EXPECT_EQ(Total(), 0);
     }
-    TImportaArquivoRPX imp;
+    TImportaArquivoRPX imp{kPar};
     EXPECT_TRUE(imp.Executar(file));
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from RPX_INCLUIDOS")).toInt(), 702);
 }
@@ -279,7 +279,7 @@ TEST_F(ImportaArquivoRPXTest, LineFeedIndentationAndOtherEncodings)
     QString texto = QString::fromUtf8(Amostra());
     texto.replace(QLatin1Char('\t'), QStringLiteral("  "));
     texto.replace(QStringLiteral("encoding=\"UTF-8\""), QStringLiteral("encoding=\"ISO-8859-1\""));
-    TImportaArquivoRPX imp;
+    TImportaArquivoRPX imp{kPar};
     ASSERT_TRUE(imp.Executar(Escrever(texto.toLatin1())));
     EXPECT_EQ(Rows(QStringLiteral("select NOME_BENEFICIARIO from RPX_INCLUIDOS order by CCO")),
               (QStringList{QStringLiteral("ANA LÚCIA"), QStringLiteral("JOSÉ D'ÁVILA")}));

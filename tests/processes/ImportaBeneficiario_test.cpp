@@ -114,7 +114,7 @@ class ImportaBeneficiarioLinha : public ImportaBeneficiarioTest, public ::testin
 TEST_P(ImportaBeneficiarioLinha, ChecksAndStoresOneLine)
 {
     const LinhaCase& c = GetParam();
-    TImportaBeneficiario p(Regras());
+    TImportaBeneficiario p(kPar, Regras());
     p.FImportarComErro = !c.regras;
     const bool ok = p.Execute(Arquivo({c.linha}));
     EXPECT_EQ(Criticas(), c.criticas);
@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(Linhas, ImportaBeneficiarioLinha, ::testing::ValuesIn(k
 
 TEST_F(ImportaBeneficiarioTest, ReplacesTheOperatorsRegister)
 {
-    TImportaBeneficiario p(Regras());
+    TImportaBeneficiario p(kPar, Regras());
     p.FPrimeiraLinhaCabecalho = true;
     EXPECT_TRUE(p.Execute(Arquivo({QStringLiteral("cco;cpf"), Linha(QStringLiteral("A1"), QStringLiteral("ANA"), QStringLiteral("2")),
                                    Linha(QStringLiteral("B2"), QStringLiteral("BIA"), QStringLiteral("1"), QStringLiteral("31/02/2020"),
@@ -156,7 +156,7 @@ TEST_F(ImportaBeneficiarioTest, AShortLineRejectsTheRunAndKeepsTheOldRegister)
 {
     QString curta = Linha(QStringLiteral("C3"), QStringLiteral("CAIO"));
     curta.chop(2);   // the last field and its delimiter
-    TImportaBeneficiario p(Regras());
+    TImportaBeneficiario p(kPar, Regras());
     EXPECT_FALSE(p.Execute(Arquivo({Linha(QStringLiteral("A1"), QStringLiteral("ANA")), Linha(QStringLiteral("B2"), QStringLiteral("BIA")),
                                     Linha(QStringLiteral("D4"), QStringLiteral("DORA")), Linha(QStringLiteral("E5"), QStringLiteral("EVA")),
                                     curta})));
@@ -177,14 +177,14 @@ TEST_F(ImportaBeneficiarioTest, RulesRejectUnlessImportingWithErrors)
 {
     const QString arquivo = Arquivo({Linha(QStringLiteral("A1"), QStringLiteral("ANA")),
                                      Linha(QStringLiteral("B2"), QStringLiteral("SO AVISO"))});
-    TImportaBeneficiario p(Regras());
+    TImportaBeneficiario p(kPar, Regras());
     EXPECT_FALSE(p.Execute(arquivo));
     EXPECT_EQ(Criticas(), QStringList{"2|4321|SO AVISO|Aviso"});
     EXPECT_EQ(Scalar(QStringLiteral("select NOME from Beneficiario where ID_OPERADORA = ?"), {kOperadora}).toString(),
               QStringLiteral("ANTIGO"));
 
     TRegrasTeste::Chamadas = 0;
-    TImportaBeneficiario comErro(Regras());
+    TImportaBeneficiario comErro(kPar, Regras());
     comErro.FImportarComErro = true;
     EXPECT_TRUE(comErro.Execute(arquivo));
     EXPECT_EQ(TRegrasTeste::Chamadas, 0);
@@ -193,7 +193,7 @@ TEST_F(ImportaBeneficiarioTest, RulesRejectUnlessImportingWithErrors)
 
 TEST_F(ImportaBeneficiarioTest, ImportingWithErrorsStoresWhatCanBeStored)
 {
-    TImportaBeneficiario p(Regras());
+    TImportaBeneficiario p(kPar, Regras());
     p.FImportarComErro = true;
     EXPECT_TRUE(p.Execute(Arquivo({Linha(QStringLiteral("A1"), QStringLiteral("ANA"), QStringLiteral("7")),
                                    Linha(QStringLiteral("B2"), QStringLiteral("BIA"))})))
@@ -206,7 +206,7 @@ TEST_F(ImportaBeneficiarioTest, ImportingWithErrorsStoresWhatCanBeStored)
 
 TEST_F(ImportaBeneficiarioTest, AMissingFileOrACancelKeepsTheOldRegister)
 {
-    TImportaBeneficiario p(Regras());
+    TImportaBeneficiario p(kPar, Regras());
     const QString nome = dir.filePath(QStringLiteral("nao.csv"));
     EXPECT_FALSE(p.Execute(nome));
     EXPECT_EQ(p.Resultado(), TKVResultadoProcesso::rpErro);
@@ -228,7 +228,7 @@ TEST_F(ImportaBeneficiarioTest, AnExceptionRestoresTheOldRegister)
                         "if (new.NOME = 'EXPLODE') then exception E_TESTE_FALHA; end"));
     for (const bool comErro : {false, true}) {
         SCOPED_TRACE(comErro ? "ImportarComErro" : "Regras");
-        TImportaBeneficiario p(Regras());
+        TImportaBeneficiario p(kPar, Regras());
         p.FImportarComErro = comErro;
         try {
             p.Execute(Arquivo({Linha(QStringLiteral("A1"), QStringLiteral("ANA")), Linha(QStringLiteral("B2"), QStringLiteral("EXPLODE"))}));
@@ -253,7 +253,7 @@ TEST_F(ImportaBeneficiarioTest, AnOverlongLineIsRejectedAsThatLine)
     const QString arquivo = EscreverArquivo(dir.path(), QStringLiteral("longa.csv"), bytes);
     const QStringList critica{"2|0000|Linha 2: a linha tem mais de 65.536 caracteres|Erro"};
 
-    TImportaBeneficiario regras(Regras());
+    TImportaBeneficiario regras(kPar, Regras());
     EXPECT_FALSE(regras.Execute(arquivo));
     EXPECT_EQ(regras.MensagemErro(), QStringLiteral("1 linha(s) rejeitada(s): nenhum beneficiário foi importado e o "
                                                     "cadastro anterior foi mantido."));
@@ -264,7 +264,7 @@ TEST_F(ImportaBeneficiarioTest, AnOverlongLineIsRejectedAsThatLine)
     EXPECT_EQ(Scalar(QStringLiteral("select CONTEUDOORIGINAL from Importa where LINHA = 2")).toByteArray(),
               QByteArray(65536, 'X'));
 
-    TImportaBeneficiario comErro(Regras());
+    TImportaBeneficiario comErro(kPar, Regras());
     comErro.FImportarComErro = true;
     EXPECT_TRUE(comErro.Execute(arquivo)) << comErro.MensagemErro().toStdString();
     EXPECT_EQ(comErro.QtdRejeitados(), 1);
@@ -289,7 +289,7 @@ TEST_F(ImportaBeneficiarioTest, AFileWithoutLineBreaksEndsAtOnceInFlatMemory)
         SCOPED_TRACE(cabecalho ? "FirstLineIsHeader" : "NoHeader");
         const bool medir = kvtest::resetPeakResident();
         const qint64 antes = kvtest::peakResidentKiB();
-        TImportaBeneficiario p(Regras());
+        TImportaBeneficiario p(kPar, Regras());
         p.FPrimeiraLinhaCabecalho = cabecalho;
         EXPECT_FALSE(p.Execute(arquivo));
         const qint64 pico = kvtest::peakResidentKiB() - antes;
@@ -324,7 +324,7 @@ TEST_F(ImportaBeneficiarioTest, AFullDiskSaysSoInPortuguese)
     for (int i = 0; i < 20000; ++i)
         linhas << Linha(QStringLiteral("C%1").arg(i), QStringLiteral("BENEFICIARIO DE NOME BEM COMPRIDO %1").arg(i));
     const QString arquivo = Arquivo(linhas);
-    TImportaBeneficiario p(Regras());
+    TImportaBeneficiario p(kPar, Regras());
     p.FImportarComErro = true;
     try {
         p.Execute(arquivo);
@@ -352,7 +352,7 @@ TEST_F(ImportaBeneficiarioTest, AFullDiskSaysSoInPortuguese)
 
 TEST_F(ImportaBeneficiarioTest, AFactoryGivingNoEngineFailsTheRun)
 {
-    TImportaBeneficiario p([] { return std::unique_ptr<IGenericoValida>(); });
+    TImportaBeneficiario p(kPar, [] { return std::unique_ptr<IGenericoValida>(); });
     EXPECT_FALSE(p.Execute(Arquivo({Linha(QStringLiteral("A1"), QStringLiteral("ANA"))})));
     EXPECT_EQ(p.MensagemErro(), TGenericoValidaFactory::MensagemSemMotor());
     EXPECT_EQ(Scalar(QStringLiteral("select NOME from Beneficiario where ID_OPERADORA = ?"), {kOperadora}).toString(),

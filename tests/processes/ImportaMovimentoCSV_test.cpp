@@ -53,7 +53,7 @@ TEST_F(ImportaMovimentoCSVTest, EachKindIsStoredByItsLayout)
         QStringLiteral("4;333333333333;10/01/2024;41"),
         QStringLiteral("5;444444444444;11/01/2024"),
     };
-    TImportaMovimentoCSV p(Regras());
+    TImportaMovimentoCSV p(kPar, Regras());
     EXPECT_TRUE(p.Executar(Arquivo(linhas)));
     const QStringList rows = [&] {
         QStringList r;
@@ -97,7 +97,7 @@ TEST_P(ImportaMovimentoPoliticaTest, OneBadLineOfAThousand)
     for (int i = 1; i <= 1000; ++i)
         linhas << LinhaInclusaoCSV(QStringLiteral("B%1").arg(i), i == 500 ? QStringLiteral("NOME ERRO") : QStringLiteral("NOME %1").arg(i));
     InsertMovimento(1, QStringLiteral("1"), {{"NOME", "ANTERIOR"}});
-    TImportaMovimentoCSV p(Regras());
+    TImportaMovimentoCSV p(kPar, Regras());
     p.FImportarComErro = c.comErro;
     p.FDesconsiderarComErro = c.desconsiderar;
     Observador o;
@@ -141,7 +141,7 @@ class ImportaMovimentoLinhaRuimTest : public ImportaMovimentoCSVTest, public ::t
 TEST_P(ImportaMovimentoLinhaRuimTest, IsRejectedWithItsCritique)
 {
     const LinhaRuimCase& c = GetParam();
-    TImportaMovimentoCSV p(Regras());
+    TImportaMovimentoCSV p(kPar, Regras());
     p.FDesconsiderarComErro = true;
     EXPECT_TRUE(p.Executar(Arquivo({LinhaInclusaoCSV(QStringLiteral("B1"), QStringLiteral("ANA")), c.linha})));
     EXPECT_EQ(p.QtdRejeitados(), 1);
@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(Linhas, ImportaMovimentoLinhaRuimTest, ::testing::Value
 
 TEST_F(ImportaMovimentoCSVTest, ByteOrderMarkAndHeaderCountPhysicalLines)
 {
-    TImportaMovimentoCSV p(Regras());
+    TImportaMovimentoCSV p(kPar, Regras());
     p.FPrimeiraLinhaCabecalho = true;
     p.FDesconsiderarComErro = true;
     EXPECT_TRUE(p.Executar(Arquivo({QStringLiteral("Tipo;Codigo;Nome"), LinhaInclusaoCSV(QStringLiteral("B1"), QStringLiteral("ANA")),
@@ -188,7 +188,7 @@ TEST_F(ImportaMovimentoCSVTest, ByteOrderMarkAndHeaderCountPhysicalLines)
     EXPECT_EQ(Movimentos(), 1);
     EXPECT_EQ(Criticas(), QStringList{QStringLiteral("4|1234|ERRO|Erro")});
 
-    TImportaMovimentoCSV semCabecalho(Regras());
+    TImportaMovimentoCSV semCabecalho(kPar, Regras());
     EXPECT_TRUE(semCabecalho.Executar(Arquivo({LinhaInclusaoCSV(QStringLiteral("B3"), QStringLiteral("BEA"))}, QByteArray("\xEF\xBB\xBF"))));
     EXPECT_EQ(Scalar(QStringLiteral("select NOME from Movimento where ID_BENEFICIARIO = 'B3'")).toString(), QStringLiteral("BEA"));
 }
@@ -199,7 +199,7 @@ TEST_F(ImportaMovimentoCSVTest, PrefillComesFromTheWorkingOperatorsCopyOnly)
                                                 {"NOME", "DE OUTRA"}, {"TEMERRO", "S"}});
     Insert(QStringLiteral("Beneficiario_ANS"), {{"BENEFICIARIOID", 2}, {"ID_OPERADORA", kOperadora}, {"CCO", "333333333333"},
                                                 {"NOME", "DO REGISTRO"}, {"ID_BENEFICIARIO", "COD9"}, {"TEMERRO", "S"}});
-    TImportaMovimentoCSV p(Regras());
+    TImportaMovimentoCSV p(kPar, Regras());
     p.SetUtilizarBaseANS(true);
     EXPECT_TRUE(p.Executar(Arquivo({QStringLiteral("4;333333333333;10/01/2024;41")})));
     EXPECT_EQ(Scalar(QStringLiteral("select NOME || '|' || ID_BENEFICIARIO || '|' || ID_OPERADORA || '|' || "
@@ -228,7 +228,7 @@ TEST_F(ImportaMovimentoCSVTest, ACCOLongerThanItsColumnRejectsTheLine)
                                                 {"NOME", "OUTRO"}, {"ID_BENEFICIARIO", "COD9"}, {"TEMERRO", "S"}});
     for (const bool comErro : {false, true}) {
         SCOPED_TRACE(comErro ? "ImportarComErro" : "Desconsiderar");
-        TImportaMovimentoCSV p(Regras());
+        TImportaMovimentoCSV p(kPar, Regras());
         p.SetUtilizarBaseANS(true);
         p.FImportarComErro = comErro;
         p.FDesconsiderarComErro = !comErro;
@@ -242,7 +242,7 @@ TEST_F(ImportaMovimentoCSVTest, ACCOLongerThanItsColumnRejectsTheLine)
 
 TEST_F(ImportaMovimentoCSVTest, ALineWhollyInQuotesIsReadUnwrapped)
 {
-    TImportaMovimentoCSV p(Regras());
+    TImportaMovimentoCSV p(kPar, Regras());
     EXPECT_TRUE(p.Executar(QStringLiteral(KV_TEST_DATA_DIR "/LinhaInteiraEntreAspas.csv"))) << p.MensagemErro().toStdString();
     EXPECT_EQ(Column(QStringLiteral("select ID_TIPO_MOVIMENTO || '|' || CCO || '|' || coalesce(cast(DATA_CANCELAMENTO as varchar(10)), "
                                     "'') || '|' || ID_MOTIVO_CANCELAMENTO from Movimento order by MOVIMENTOID")),
@@ -257,7 +257,7 @@ TEST_F(ImportaMovimentoCSVTest, CancelLeavesNothingUnderEveryPolicy)
         linhas << LinhaInclusaoCSV(QStringLiteral("B%1").arg(i), QStringLiteral("NOME"));
     for (const bool desconsiderar : {false, true}) {
         SCOPED_TRACE(desconsiderar ? "Desconsiderar" : "Reportar");
-        TImportaMovimentoCSV p(Regras());
+        TImportaMovimentoCSV p(kPar, Regras());
         p.FDesconsiderarComErro = desconsiderar;
         Observador o(120);
         p.AddObserver(&o);

@@ -82,7 +82,7 @@ TEST_F(ImportaMovimentoXMLTest, AFileOfTheWriterImportsBackToTheSameMovements)
     const QStringList arquivos = writer.Gerar(dir.path(), fonte);
     ASSERT_EQ(arquivos.size(), 1);
 
-    TImportaMovimentoXML p(Regras());
+    TImportaMovimentoXML p(kPar, Regras());
     EXPECT_TRUE(p.Executar(arquivos.first())) << p.MensagemErro().toStdString();
     EXPECT_EQ(Movimentos(), (QStringList{"1||JOÃO DA SILVA|1970-05-04|355030|0001||0|123456789|",
                                          "4|123456789012|||0||2024-01-15|41||",
@@ -100,7 +100,7 @@ TEST_F(ImportaMovimentoXMLTest, BadValuesAndRulesRejectTheirMovementOnly)
         "<inclusao><identificacao><nome>SO AVISO</nome></identificacao></inclusao>\n"
         "<inclusao><identificacao><nome>BEA</nome><sexo>3</sexo></identificacao><endereco>"
         "<resideExterior>01</resideExterior></endereco></inclusao>");
-    TImportaMovimentoXML p(Regras());
+    TImportaMovimentoXML p(kPar, Regras());
     p.FDesconsiderarComErro = true;
     EXPECT_TRUE(p.Executar(arquivo));
     EXPECT_EQ(Movimentos(), QStringList{"1||BEA||0|||0||"});
@@ -122,7 +122,7 @@ TEST_F(ImportaMovimentoXMLTest, DefaultPolicyWithARejectionStoresNothing)
 {
     const QString arquivo = Sbx("<inclusao><identificacao><nome>ANA</nome></identificacao></inclusao>\r\n"
                                 "<inclusao><identificacao><nome>ERRO</nome></identificacao></inclusao>");
-    TImportaMovimentoXML p(Regras());
+    TImportaMovimentoXML p(kPar, Regras());
     EXPECT_FALSE(p.Executar(arquivo));
     EXPECT_EQ(p.Resultado(), TKVResultadoProcesso::rpErro);
     EXPECT_EQ(p.MensagemErro(), QStringLiteral("1 movimento(s) rejeitado(s). Pela opção \"Reportar os erros e não importar "
@@ -131,7 +131,7 @@ TEST_F(ImportaMovimentoXMLTest, DefaultPolicyWithARejectionStoresNothing)
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from ImportaErro")).toInt(), 1);
 
     TRegrasTeste::Chamadas = 0;
-    TImportaMovimentoXML comErro(Regras());
+    TImportaMovimentoXML comErro(kPar, Regras());
     comErro.FImportarComErro = true;
     EXPECT_TRUE(comErro.Executar(arquivo));
     EXPECT_EQ(Movimentos(), (QStringList{"1||ANA||0|||0||I", "1||ERRO||0|||0||I"}));
@@ -146,7 +146,7 @@ TEST_F(ImportaMovimentoXMLTest, ATruncatedFileStoresNothing)
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
     f.resize(f.size() - 40);
     f.close();
-    TImportaMovimentoXML p(Regras());
+    TImportaMovimentoXML p(kPar, Regras());
     p.FImportarComErro = true;
     EXPECT_FALSE(p.Executar(arquivo));
     EXPECT_TRUE(Movimentos().isEmpty());
@@ -162,7 +162,7 @@ TEST_F(ImportaMovimentoXMLTest, PrefillFromTheWorkingOperatorsCopyIsOverwrittenB
                                                 {"NOME", "DO REGISTRO"}, {"RPS", "999999999"}, {"TEMERRO", "S"}});
     const QString arquivo =
         Sbx("<retificacao><cco>123456789012</cco><identificacao><nome>NOVO NOME</nome></identificacao></retificacao>");
-    TImportaMovimentoXML p(Regras());
+    TImportaMovimentoXML p(kPar, Regras());
     p.SetUtilizarBaseANS(true);
     EXPECT_TRUE(p.Executar(arquivo));
     EXPECT_EQ(Movimentos(), QStringList{"2|123456789012|NOVO NOME||0|||0|999999999|"});
@@ -189,7 +189,7 @@ TEST_P(ImportaMovimentoXMLRaizTest, AnotherRootStoresNothing)
             + "<mensagem><operadoraParaANS><beneficiarios><inclusao><identificacao><nome>ANA</nome></identificacao>"
               "</inclusao></beneficiarios></operadoraParaANS></mensagem>"
             + c.fim + "\n");
-    TImportaMovimentoXML p(Regras());
+    TImportaMovimentoXML p(kPar, Regras());
     p.FImportarComErro = true;
     EXPECT_FALSE(p.Executar(arquivo));
     EXPECT_EQ(p.MensagemErro(), QStringLiteral("O arquivo ") + arquivo + QStringLiteral(" não é um arquivo SIB (.sbx): ")
@@ -210,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(Raizes, ImportaMovimentoXMLRaizTest, ::testing::ValuesI
 TEST_F(ImportaMovimentoXMLTest, TheSampleWithTheWrongRootIsRefused)
 {
     const QString arquivo = QStringLiteral(KV_TEST_DATA_DIR "/RaizArquivoMovimento.sbx");
-    TImportaMovimentoXML p(Regras());
+    TImportaMovimentoXML p(kPar, Regras());
     EXPECT_FALSE(p.Executar(arquivo));
     EXPECT_TRUE(p.MensagemErro().contains(QStringLiteral("o elemento raiz é \"arquivoMovimento\"")))
         << p.MensagemErro().toStdString();
@@ -224,7 +224,7 @@ TEST_F(ImportaMovimentoXMLTest, TheRegulatorsNamespaceOnTheRootIsAccepted)
         dir.path(), QStringLiteral("ns.sbx"),
         "<?xml version=\"1.0\"?>\n<ansSIB:mensagemSIB xmlns:ansSIB=\"http://www.ans.gov.br/padroes/sib/schemas\">"
         "<ansSIB:inclusao><ansSIB:nome>ANA</ansSIB:nome></ansSIB:inclusao></ansSIB:mensagemSIB>\n");
-    TImportaMovimentoXML p(Regras());
+    TImportaMovimentoXML p(kPar, Regras());
     EXPECT_TRUE(p.Executar(arquivo)) << p.MensagemErro().toStdString();
     EXPECT_EQ(Movimentos(), QStringList{"1||ANA||0|||0||"});
 }
@@ -234,7 +234,7 @@ TEST_F(ImportaMovimentoXMLTest, ACCOLongerThanItsColumnRejectsTheMovement)
     // The first twelve digits are another beneficiary's CCO: cut, the movement would name him.
     Insert(QStringLiteral("Beneficiario_ANS"), {{"BENEFICIARIOID", 1}, {"ID_OPERADORA", kOperadora}, {"CCO", "123456789012"},
                                                 {"NOME", "OUTRO"}, {"TEMERRO", "S"}});
-    TImportaMovimentoXML p(Regras());
+    TImportaMovimentoXML p(kPar, Regras());
     p.SetUtilizarBaseANS(true);
     p.FDesconsiderarComErro = true;
     EXPECT_TRUE(p.Executar(Sbx("<cancelamento><cco>1234567890123</cco><dataCancelamento>2024-01-10</dataCancelamento>"

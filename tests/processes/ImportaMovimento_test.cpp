@@ -39,9 +39,9 @@ struct Gemeo
 };
 
 const Gemeo kGemeos[] = {
-    {"Csv", "csv", Csv, [](TFabrica f) { return std::make_unique<TImportaMovimentoCSV>(std::move(f)); },
+    {"Csv", "csv", Csv, [](TFabrica f) { return std::make_unique<TImportaMovimentoCSV>(kPar, std::move(f)); },
      [](TImportaMovimento& p, const QString& f) { return static_cast<TImportaMovimentoCSV&>(p).Executar(f); }},
-    {"Sbx", "sbx", Sbx, [](TFabrica f) { return std::make_unique<TImportaMovimentoXML>(std::move(f)); },
+    {"Sbx", "sbx", Sbx, [](TFabrica f) { return std::make_unique<TImportaMovimentoXML>(kPar, std::move(f)); },
      [](TImportaMovimento& p, const QString& f) { return static_cast<TImportaMovimentoXML&>(p).Executar(f); }},
 };
 
@@ -185,9 +185,9 @@ INSTANTIATE_TEST_SUITE_P(Gemeos, ImportaMovimentoGemeos, ::testing::ValuesIn(kGe
 TEST_F(ImportaTestDatabase, ConstructingAnImporterLeavesTheRejectedLineStoreAlone)
 {
     Insert(QStringLiteral("Importa"), {{"IMPORTAID", 7}, {"LINHA", 1}});
-    TImportaMovimentoCSV csv;
-    TImportaMovimentoXML sbx;
-    TImportaBeneficiario beneficiarios;
+    TImportaMovimentoCSV csv{kPar};
+    TImportaMovimentoXML sbx{kPar};
+    TImportaBeneficiario beneficiarios{kPar};
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Importa")).toInt(), 1);
 }
 

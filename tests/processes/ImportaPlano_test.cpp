@@ -44,7 +44,7 @@ class ImportaPlanoCasos : public ImportaPlanoTest, public ::testing::WithParamIn
 TEST_P(ImportaPlanoCasos, ReplacesTheOperatorsPlansWithAWholeFile)
 {
     const PlanoCase& c = GetParam();
-    TImportaPlano p;
+    TImportaPlano p{kPar};
     p.FPrimeiraLinhaCabecalho = c.cabecalho;
     EXPECT_EQ(p.Execute(EscreverArquivo(dir.path(), QStringLiteral("planos.csv"), c.arquivo)), c.mensagem.isEmpty())
         << p.MensagemErro().toStdString();
@@ -108,7 +108,7 @@ TEST_F(ImportaPlanoTest, ANonNumericContractTypeKeepsTheOldPlans)
 {
     Insert(QStringLiteral("Plano"), {{"ID_OPERADORA", kOperadora}, {"TIPO_PLANO", "SCPA"}, {"ID_PLANO", "EMP001"},
                                      {"ID_TIPO_CONTRATACAO", 2}});
-    TImportaPlano p;
+    TImportaPlano p{kPar};
     EXPECT_FALSE(p.Execute(QStringLiteral(KV_TEST_DATA_DIR "/PlanoTipoContratacaoNaoNumerico.csv")));
     EXPECT_EQ(p.Resultado(), TKVResultadoProcesso::rpErro);
     EXPECT_EQ(Planos(), (QStringList{"SCPA|EMP001|2", "SCPA|VELHO|"}));
@@ -125,7 +125,7 @@ TEST_F(ImportaPlanoTest, ANonNumericContractTypeKeepsTheOldPlans)
 
 TEST_F(ImportaPlanoTest, AMissingFileOrACancelKeepsTheOldPlans)
 {
-    TImportaPlano p;
+    TImportaPlano p{kPar};
     const QString nome = dir.filePath(QStringLiteral("nao.csv"));
     EXPECT_FALSE(p.Execute(nome));
     EXPECT_EQ(p.MensagemErro(), QStringLiteral("O arquivo não existe ") + nome);

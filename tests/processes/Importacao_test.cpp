@@ -15,19 +15,19 @@ const QString kNome = QStringLiteral("JOSÉ D'ÁVILA DA CONCEIÇÃO");
 // Each import's run on a file: empty when it committed, otherwise why not.
 QString ImportarMovimento(const QString& arquivo)
 {
-    TImportaMovimentoCSV p(Regras());
+    TImportaMovimentoCSV p(kPar, Regras());
     return p.Executar(arquivo) ? QString() : QStringLiteral("falhou: ") + p.MensagemErro();
 }
 
 QString ImportarBeneficiario(const QString& arquivo)
 {
-    TImportaBeneficiario p(Regras());
+    TImportaBeneficiario p(kPar, Regras());
     return p.Execute(arquivo) ? QString() : QStringLiteral("falhou: ") + p.MensagemErro();
 }
 
 QString ImportarPlano(const QString& arquivo)
 {
-    TImportaPlano p;
+    TImportaPlano p{kPar};
     return p.Execute(arquivo) ? QString() : QStringLiteral("falhou: ") + p.MensagemErro();
 }
 

@@ -96,7 +96,7 @@ protected:
 
     static std::function<std::unique_ptr<IGenericoValida>()> RegrasDoRegulador()
     {
-        return [] { return std::make_unique<TGenericoValida>(); };
+        return [] { return std::make_unique<TGenericoValida>(kPar); };
     }
 
     template <class P>
@@ -125,7 +125,7 @@ TEST_F(RemessaMensalTest, TheMovementsOfACSVFileComeBackFromTheirSIBFileAsTheyLe
                                              .join(QStringLiteral("\r\n"))
                                          + QStringLiteral("\r\n"))
                                             .toUtf8());
-    TImportaMovimentoCSV importacao(RegrasDoRegulador());
+    TImportaMovimentoCSV importacao(kPar, RegrasDoRegulador());
     ImportouTudo(importacao, csv, 3);
     ASSERT_EQ(Scalar(QStringLiteral("select count(*) from Movimento")).toInt(), 3);
 
@@ -178,7 +178,7 @@ TEST_F(RemessaMensalTest, TheMovementsOfACSVFileComeBackFromTheirSIBFileAsTheyLe
     GuardarParDeTrabalho();
     PrepararRegras();
     ASSERT_EQ(Scalar(QStringLiteral("select count(*) from Movimento")).toInt(), 0);
-    TImportaMovimentoXML leitura(RegrasDoRegulador());
+    TImportaMovimentoXML leitura(kPar, RegrasDoRegulador());
     ImportouTudo(leitura, sbx, 3);
 
     // (6) Field by field. The cancellation carries only its CCO, date and reason: its other

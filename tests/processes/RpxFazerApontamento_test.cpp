@@ -68,7 +68,7 @@ TEST_F(RpxFazerApontamentoTest, VincularCCOMatchesCodesExactly)
     Beneficiario(5, QStringLiteral("D"));
     Beneficiario(6, QStringLiteral("X"), QStringLiteral("999999"));   // another operator
 
-    TRpxFazerApontamento ap;
+    TRpxFazerApontamento ap{kPar};
     EXPECT_TRUE(ap.VincularCCO());
     EXPECT_EQ(ap.Resultado(), TKVResultadoProcesso::rpSucesso);
     EXPECT_EQ(ap.QtdAlterados(), 2);
@@ -91,7 +91,7 @@ TEST_F(RpxFazerApontamentoTest, MarcarProcessadosMarksTheFirstMovementOfIncluded
     Movimento(14, QStringLiteral("a"), QStringLiteral("1"));   // other case
     Movimento(15, QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("202402"));   // other competence untouched
 
-    TRpxFazerApontamento ap;
+    TRpxFazerApontamento ap{kPar};
     EXPECT_TRUE(ap.MarcarProcessados());
     EXPECT_EQ(ap.QtdAlterados(), 2);
     EXPECT_EQ(Rows(QStringLiteral("select MovimentoID, PROCESSADO from Movimento order by MovimentoID")),
@@ -106,7 +106,7 @@ TEST_F(RpxFazerApontamentoTest, ProgressEveryFiveHundred)
         Incluido(QStringLiteral("P1"), QStringLiteral("C%1").arg(i), QStringLiteral("1"));
     for (const bool vincular : {true, false}) {
         SCOPED_TRACE(vincular ? "VincularCCO" : "MarcarProcessados");
-        TRpxFazerApontamento ap;
+        TRpxFazerApontamento ap{kPar};
         TTextos obs;
         ap.AddObserver(&obs);
         if (vincular)
@@ -136,7 +136,7 @@ TEST_F(RpxFazerApontamentoTest, TheWritingIsNotifiedAndCanBeCancelled)
                                              : QStringList{QStringLiteral("500 de 1.000"), QStringLiteral("1.000 de 1.000")};
         {
             // the start, two of the walk, the start of the writing, then its first 500
-            TRpxFazerApontamento ap;
+            TRpxFazerApontamento ap{kPar};
             TTextos obs(5);
             ap.AddObserver(&obs);
             EXPECT_FALSE(vincular ? ap.VincularCCO() : ap.MarcarProcessados());
@@ -144,7 +144,7 @@ TEST_F(RpxFazerApontamentoTest, TheWritingIsNotifiedAndCanBeCancelled)
             EXPECT_EQ(obs.textos.size(), 3);
             EXPECT_EQ(Scalar(vincular ? ccos : marcas).toInt(), 0);
         }
-        TRpxFazerApontamento ap;
+        TRpxFazerApontamento ap{kPar};
         TTextos obs;
         ap.AddObserver(&obs);
         EXPECT_TRUE(vincular ? ap.VincularCCO() : ap.MarcarProcessados());

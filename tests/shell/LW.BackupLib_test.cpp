@@ -15,7 +15,7 @@ namespace {
 
 QDate hoje() { return QDate::currentDate(); }
 
-// The library on the working database of operator 005711 (the variable ID_Operadora).
+// The library on the working database of operator 005711.
 class BackupLibTest : public KVWorkingDatabaseTest
 {
 protected:
@@ -39,26 +39,23 @@ protected:
         return Scalar(QStringLiteral("select %1 from BackupConfig where OperadoraID = ?").arg(coluna), {kOperadora});
     }
 
-    TLWBackupLib lib;
+    TLWBackupLib lib{QString(), kOperadora};
 };
 
 TEST(BackupLibNome, OperatorDateAndTimeWithTheBackupExtension)
 {
     TKVApplication* app = TKVApplication::GetInstance();
     app->SetProductKey(QStringLiteral("dovrin"));
-    const QVariant antes = app->HasVar("ID_Operadora") ? app->GetVar("ID_Operadora") : QVariant();
-    app->SetVar(QStringLiteral("ID_Operadora"), QStringLiteral("000019"));
-    const TLWBackupLib lib;
+    const TLWBackupLib lib(QString(), QStringLiteral("000019"));
     EXPECT_EQ(lib.GetNomeArquivoBackup(QDateTime(QDate(2024, 3, 1), QTime(9, 7, 59))), "000019_01032024_0907.dovk");
-    app->SetVar(QStringLiteral("ID_Operadora"), QStringLiteral("123455"));
-    EXPECT_EQ(lib.GetNomeArquivoBackup(QDateTime(QDate(2023, 5, 9), QTime(14, 5))), "123455_09052023_1405.dovk");
+    const TLWBackupLib outra(QString(), QStringLiteral("123455"));
+    EXPECT_EQ(outra.GetNomeArquivoBackup(QDateTime(QDate(2023, 5, 9), QTime(14, 5))), "123455_09052023_1405.dovk");
     EXPECT_EQ(lib.GetFilterBKDefault(), "SIB (*.dovk)|*.dovk");
-    app->SetVar(QStringLiteral("ID_Operadora"), antes);
 }
 
 TEST(BackupLibNome, AKeyOfNoApplicationIsRefused)
 {
-    const TLWBackupLib lib(QStringLiteral("outroapp"));
+    const TLWBackupLib lib(QStringLiteral("outroapp"), QStringLiteral("005711"));
     try {
         lib.GetOperadoraID();
         FAIL() << "no exception";
@@ -335,7 +332,7 @@ TEST(BackupLibValidacao, TheBackupTargetChecks)
 {
     QTemporaryDir dir;
     TKVApplication::GetInstance()->SetProductKey(QStringLiteral("dovrin"));
-    const TLWBackupLib lib;
+    const TLWBackupLib lib(QString(), QStringLiteral("005711"));
     const QString p = dir.path();
     const struct
     {
@@ -367,7 +364,7 @@ TEST(BackupLibValidacao, TheBackupToRestoreChecks)
 {
     QTemporaryDir dir;
     TKVApplication::GetInstance()->SetProductKey(QStringLiteral("dovrin"));
-    const TLWBackupLib lib;
+    const TLWBackupLib lib(QString(), QStringLiteral("005711"));
     const QString existe = dir.filePath("b.dovk");
     ASSERT_TRUE(kvtest::writeFile(existe, "x"));
     const QString falta = dir.filePath("falta.dovk");

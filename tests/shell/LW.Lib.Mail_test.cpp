@@ -96,7 +96,7 @@ TEST_F(LWLibMail, SavedPasswordStillAuthenticates)
         ASSERT_TRUE(server.WaitForSessions(round));
         EXPECT_TRUE(server.Sessions().last().authenticated);
 
-        TOpcao opcao;
+        TOpcao opcao{kPar};
         ASSERT_TRUE(opcao.DAL().Find(kOperadora, kTrimestre, opcao.Model()));
         opcao.Model().SMTPSenha = TOpcaoDAL::LerSenha(opcao.Model().SMTPSenha);
         ASSERT_TRUE(opcao.DAL().InsertOrUpdate(opcao.Model()));

@@ -5,6 +5,7 @@
 #include "KV.System.Exceptions.h"
 #include "KV.Windows.Application.h"
 #include "KVTestDatabase.h"
+#include "KVWorkingDatabaseTest.h"
 
 #include <gtest/gtest.h>
 
@@ -156,15 +157,15 @@ TEST(LWLib, OPCPIdentifier)
     EXPECT_EQ(other.FOperadoraCompetenciaID, "412341202302T");
 }
 
-TEST(LWLib, GetOPCPProjetoAtualReadsTheWorkingPair)
+// The pair given, with the name and CNPJ of its Operadora row.
+using LWLibPairTest = KVUpgradedDatabaseTest;
+
+TEST_F(LWLibPairTest, GetOPCPProjetoAtualReadsTheWorkingPair)
 {
-    TKVApplication* app = TKVApplication::GetInstance();
-    app->SetVar("id_operadora", "123455");
-    app->SetVar("id_trimestre", "202305");
-    app->SetVar("nome_operadora", "Operadora Teste");
-    app->SetVar("cnpj_operadora", "11222333000181");
+    Insert(QStringLiteral("Operadora"), {{"ID_OPERADORA", "123455"}, {"ID_TRIMESTRE", "202305"},
+                                         {"NOME", "Operadora Teste"}, {"CNPJ", "11222333000181"}});
     TOPCP opcp;
-    TLWLib::GetOPCPProjetoAtual(opcp);
+    TLWLib::GetOPCPProjetoAtual(TParTrabalho{QStringLiteral("123455"), QStringLiteral("202305")}, opcp);
     EXPECT_EQ(opcp.FOperadoraID, "123455");
     EXPECT_EQ(opcp.FCompetencia, "202305");
     EXPECT_EQ(opcp.FRazaoSocial, "Operadora Teste");

@@ -171,7 +171,7 @@ TEST_F(LWSelOperadoraCompetenciaDb, SelectingMovesTheOneSettingsRow)
         << db.ErrorText().toStdString();
     sel.Selecionar(sel.Rows().at(1));   // 123455 / 202305, the second row's pair
     EXPECT_EQ(opcaoRows(), QStringList({"123455/202304/0", "123455/202305/1"}));
-    TOpcaoDAL().CarregarUltimaOperadoraTrimestre();
+    TOpcaoDAL::CarregarUltimaOperadoraTrimestre();
     EXPECT_EQ(KVApp->GetVar("ID_OPERADORA").toString(), "123455");
     EXPECT_EQ(KVApp->GetVar("ID_TRIMESTRE").toString(), "202305");
 }

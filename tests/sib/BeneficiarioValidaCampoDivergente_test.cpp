@@ -8,7 +8,7 @@ namespace {
 
 TEST_F(ComparacaoTest, FieldsOfTheOperatorsRegister)
 {
-    TBeneficiarioValidaCampoDivergente c;
+    TBeneficiarioValidaCampoDivergente c{kPar};
     c.OrigemBeneficiario = obOPS;
     EXPECT_TRUE(c.Executar());
     EXPECT_TRUE(c.HasError());
@@ -32,7 +32,7 @@ TEST_F(ComparacaoTest, FieldsOfTheOperatorsRegister)
 
 TEST_F(ComparacaoTest, FieldsOfTheRegulatorsCopyKeepTheOperatorFirst)
 {
-    TBeneficiarioValidaCampoDivergente c;
+    TBeneficiarioValidaCampoDivergente c{kPar};
     c.OrigemBeneficiario = obANS;
     c.CampoChave = QStringLiteral("1");
     c.SituacaoBeneficiario = sbAtivo;
@@ -47,7 +47,7 @@ TEST_F(ComparacaoTest, PartialComparisonOfOneBeneficiary)
 {
     // Marked as an import leaves every row: the one compared gets its own result.
     Exec(QStringLiteral("update Beneficiario set TEMERRO = 'S'"));
-    TBeneficiarioValidaCampoDivergente c(2);
+    TBeneficiarioValidaCampoDivergente c(kPar, 2);
     c.OrigemBeneficiario = obOPS;
     EXPECT_TRUE(c.Executar());
     EXPECT_FALSE(c.HasError());
@@ -56,7 +56,7 @@ TEST_F(ComparacaoTest, PartialComparisonOfOneBeneficiary)
     EXPECT_EQ(Column(QStringLiteral("select BENEFICIARIOID from Beneficiario where TEMERRO = 'S' order by 1")),
               (QVariantList{1, 3, 4}));
 
-    TBeneficiarioValidaCampoDivergente d(1);
+    TBeneficiarioValidaCampoDivergente d(kPar, 1);
     d.OrigemBeneficiario = obOPS;
     Exec(QStringLiteral("update Beneficiario set TEMERRO = 'N' where BENEFICIARIOID = 1"));
     EXPECT_TRUE(d.Executar());
@@ -75,7 +75,7 @@ TEST_F(ComparacaoTest, MarksOfATotalComparisonAreItsDivergencesOnly)
     Exec(QStringLiteral("update Beneficiario_ANS set TEMERRO = 'S'"));
     for (const TSituacaoBeneficiario situacao : {sbTodos, sbAtivo}) {
         SCOPED_TRACE(int(situacao));
-        TBeneficiarioValidaCampoDivergente c;
+        TBeneficiarioValidaCampoDivergente c{kPar};
         c.OrigemBeneficiario = obOPS;
         c.SituacaoBeneficiario = situacao;
         EXPECT_TRUE(c.Executar());
@@ -87,7 +87,7 @@ TEST_F(ComparacaoTest, MarksOfATotalComparisonAreItsDivergencesOnly)
 
 TEST_F(ComparacaoTest, UnknownOriginStopsWithItsMessage)
 {
-    TBeneficiarioValidaCampoDivergente c;
+    TBeneficiarioValidaCampoDivergente c{kPar};
     EXPECT_FALSE(c.Executar());
     EXPECT_EQ(c.Resultado(), TKVResultadoProcesso::rpErro);
     EXPECT_EQ(c.MensagemErro(), QStringLiteral("Não foi infomado a origem do beneficiário (OPS ou ANS)"));
@@ -111,7 +111,7 @@ private:
 
 TEST_F(ComparacaoTest, ACancelLeavesTheErrorTableAndTheMarksAsTheyWere)
 {
-    TBeneficiarioValidaCampoDivergente c;
+    TBeneficiarioValidaCampoDivergente c{kPar};
     c.OrigemBeneficiario = obOPS;
     TCancelaDepoisDeLimpar obs;
     c.AddObserver(&obs);

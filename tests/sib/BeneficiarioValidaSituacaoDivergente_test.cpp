@@ -6,7 +6,7 @@ namespace {
 TEST_F(ComparacaoTest, SituationOfTheOperatorsRegister)
 {
     Exec(QStringLiteral("update Beneficiario set TEMERRO = 'S' where BENEFICIARIOID = 4"));
-    TBeneficiarioValidaSituacaoDivergente s(obOPS);
+    TBeneficiarioValidaSituacaoDivergente s(kPar, obOPS);
     EXPECT_TRUE(s.Validar());
     EXPECT_TRUE(s.HasError());
     EXPECT_EQ(Criticas(QStringLiteral("BeneficiarioErro")),
@@ -24,7 +24,7 @@ TEST_F(ComparacaoTest, SituationOfTheOperatorsRegister)
               (QVariantList{"1N", "2N", "3S", "4N"}));
 
     // The missing counterpart is the window's to tell, as a warning of the run.
-    TBeneficiarioValidaSituacaoDivergente parcial(obANS, 15);
+    TBeneficiarioValidaSituacaoDivergente parcial(kPar, obANS, 15);
     EXPECT_TRUE(parcial.Validar());
     EXPECT_FALSE(parcial.HasError());
     EXPECT_FALSE(parcial.BeneficiarioEncontrado());

@@ -40,12 +40,13 @@ protected:
         registry->GetConnection()->Disconnect();
         registry->AddConnection(profile);
         ASSERT_NO_THROW(registry->GetConnection()->Connect());
-        TKVApplication::GetInstance()->SetVar(QStringLiteral("id_operadora"), QStringLiteral("005711"));
-        TKVApplication::GetInstance()->SetVar(QStringLiteral("id_trimestre"), QStringLiteral("202402"));
     }
     void TearDown() override { TKVDBConnection::GetInstance()->GetConnection()->Disconnect(); }
 
     QSqlDatabase db() const { return TKVDBConnection::GetInstance()->GetConnection()->Database(); }
+
+    // The working pair of these tests.
+    const TParTrabalho par{QStringLiteral("005711"), QStringLiteral("202402")};
     void exec(const QString& sql, const QVariantList& values = {})
     {
         QSqlQuery q(db());
@@ -145,10 +146,10 @@ TEST(TDOVRINLib, Competencia)
         EXPECT_EQ(TDOVRINLib::DataInicioCompetencia(par), c.inicio);
         EXPECT_EQ(TDOVRINLib::DataFinalCompetencia(par), c.fim);
     }
-    // Without a pair, the selection's competence.
+    // A pair read from the selection: the selection's competence.
     app->SetVar(QStringLiteral("id_operadora"), QStringLiteral("005711"));
     app->SetVar(QStringLiteral("id_trimestre"), QStringLiteral("202402"));
-    EXPECT_EQ(TDOVRINLib::DataFinalCompetencia(), d(2024, 2, 29));
+    EXPECT_EQ(TDOVRINLib::DataFinalCompetencia(TParTrabalho::DaSelecao()), d(2024, 2, 29));
     for (const char* bad : {"202413", "2024", "abcdef", ""}) {
         SCOPED_TRACE(bad);
         try {
@@ -186,12 +187,12 @@ TEST_F(TDOVRINLibDb, MarcouSemMovimento)
     // Rows of other operators and competences never answer for the working one.
     addOperadora(QStringLiteral("5711"), QStringLiteral("202402"), QStringLiteral("S"), QStringLiteral("S"));
     addOperadora(QStringLiteral("005711"), QStringLiteral("202401"), QStringLiteral("S"), QStringLiteral("S"));
-    EXPECT_FALSE(TDOVRINLib::MarcouSemMovimento());   // no row for the working competence
+    EXPECT_FALSE(TDOVRINLib::MarcouSemMovimento(par));   // no row for the working competence
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         exec(QStringLiteral("delete from Operadora where ID_OPERADORA = '005711' and ID_TRIMESTRE = '202402'"));
         addOperadora(QStringLiteral("005711"), QStringLiteral("202402"), c.semBeneficiario, c.semAtualizacao);
-        EXPECT_EQ(TDOVRINLib::MarcouSemMovimento(), c.marcou);
+        EXPECT_EQ(TDOVRINLib::MarcouSemMovimento(par), c.marcou);
     }
     // Given a pair, that pair's row answers.
     EXPECT_TRUE(TDOVRINLib::MarcouSemMovimento(TParTrabalho{QStringLiteral("005711"), QStringLiteral("202401")}));
@@ -212,7 +213,7 @@ TEST_F(TDOVRINLibDb, LimparTabelaErros)
 TEST_F(TDOVRINLibDb, DatabaseFailureRaises)
 {
     TKVDBConnection::GetInstance()->GetConnection()->Disconnect();
-    EXPECT_THROW(TDOVRINLib::MarcouSemMovimento(), EKVDatabaseError);
+    EXPECT_THROW(TDOVRINLib::MarcouSemMovimento(par), EKVDatabaseError);
     EXPECT_THROW(TDOVRINLib::LimparTabelaErros(), EKVDatabaseError);
 }
 
@@ -257,7 +258,7 @@ TEST_F(TDOVRINLibDb, PesquisasDeBeneficiariosEPlanos)
               QString::fromLatin1(plano).section(QLatin1Char(';'), 1, 1)});
     exec(QStringLiteral("insert into Plano (ID_OPERADORA, TIPO_PLANO, ID_PLANO) values ('5711', 'SCPA', 'P0')"));
 
-    const TDOVRINPesquisa todos = TDOVRINLib::PesquisaBeneficiarios();
+    const TDOVRINPesquisa todos = TDOVRINLib::PesquisaBeneficiarios(par);
     EXPECT_EQ(todos.Titulo, QStringLiteral("Beneficiários ANS"));
     EXPECT_EQ(todos.CampoPesquisa, QStringLiteral("Nome"));
     // Homonyms in the order of their row ids (B2 was stored first).
@@ -274,17 +275,17 @@ TEST_F(TDOVRINLibDb, PesquisasDeBeneficiariosEPlanos)
     ASSERT_EQ(pesquisa.Colunas.size(), 3u);
     EXPECT_EQ(pesquisa.Colunas.at(2).Titulo, QStringLiteral("Nome"));
     EXPECT_FALSE(TDOVRINLib::ComoPesquisa(TDOVRINLib::PesquisaMunicipio()).Grande());
-    EXPECT_EQ(TDOVRINLib::PesquisaBeneficiariosAtivos().Titulo, QStringLiteral("Beneficiários Ativos"));
-    EXPECT_EQ(rowsOf(TDOVRINLib::PesquisaBeneficiariosAtivos()),
+    EXPECT_EQ(TDOVRINLib::PesquisaBeneficiariosAtivos(par).Titulo, QStringLiteral("Beneficiários Ativos"));
+    EXPECT_EQ(rowsOf(TDOVRINLib::PesquisaBeneficiariosAtivos(par)),
               (QStringList{QStringLiteral("B3|000000000003|ANA O'NEIL"), QStringLiteral("B2|000000000002|MARIA SILVA")}));
-    EXPECT_EQ(rowsOf(TDOVRINLib::PesquisaBeneficiariosInativos()),
+    EXPECT_EQ(rowsOf(TDOVRINLib::PesquisaBeneficiariosInativos(par)),
               (QStringList{QStringLiteral("B1|000000000001|MARIA SILVA")}));
 
-    const TDOVRINPesquisa planos = TDOVRINLib::PesquisaTipoPlano(QStringLiteral("SCPA"));
+    const TDOVRINPesquisa planos = TDOVRINLib::PesquisaTipoPlano(QStringLiteral("SCPA"), par);
     EXPECT_EQ(planos.Titulo, QStringLiteral("Tipo de Plano"));
     EXPECT_EQ(rowsOf(planos), (QStringList{QStringLiteral("SCPA|P1"), QStringLiteral("SCPA|P2")}));
     // The plan type travels bound: a quote in it is data, not SQL.
-    EXPECT_EQ(rowsOf(TDOVRINLib::PesquisaTipoPlano(QStringLiteral("SCPA' or '1'='1"))), QStringList());
+    EXPECT_EQ(rowsOf(TDOVRINLib::PesquisaTipoPlano(QStringLiteral("SCPA' or '1'='1"), par)), QStringList());
     // Given a pair, the look-ups list that operator's rows.
     const TParTrabalho outra{QStringLiteral("5711"), QStringLiteral("202402")};
     EXPECT_EQ(rowsOf(TDOVRINLib::PesquisaBeneficiarios(outra)), QStringList{QStringLiteral("X1|000000000009|OUTRA OPERADORA")});

@@ -33,14 +33,14 @@ protected:
 
 TEST_F(ErroBeneficiarioTest, ListsTheOperatorsBeneficiariesWithCritiquesByName)
 {
-    const TErroBeneficiario ops(obOPS);
+    const TErroBeneficiario ops(kPar, obOPS);
     EXPECT_EQ(ids(ops.ConsultaBeneficiarios()), (QVariantList{2, 4, 1}));
     EXPECT_EQ(ids(ops.ConsultaBeneficiarios(QStringLiteral("1"))), (QVariantList{4, 1}));
     EXPECT_EQ(ids(ops.ConsultaBeneficiarios(QString(), 2)), (QVariantList{2}));
     // The situation travels bound: a quote in it finds nothing and breaks nothing.
     EXPECT_TRUE(ids(ops.ConsultaBeneficiarios(QStringLiteral("1' or '1'='1"))).isEmpty());
-    EXPECT_EQ(ids(TErroBeneficiario(obANS).ConsultaBeneficiarios()), (QVariantList{6}));
-    EXPECT_THROW(TErroBeneficiario{obDesconhecido}, EKVException);
+    EXPECT_EQ(ids(TErroBeneficiario(kPar, obANS).ConsultaBeneficiarios()), (QVariantList{6}));
+    EXPECT_THROW((TErroBeneficiario{kPar, obDesconhecido}), EKVException);
     // Given its pair, that operator's list.
     EXPECT_EQ(ids(TErroBeneficiario(TParTrabalho{QStringLiteral("009999"), kTrimestre}, obOPS).ConsultaBeneficiarios()),
               (QVariantList{5}));
@@ -50,7 +50,7 @@ TEST_F(ErroBeneficiarioTest, CritiquesOfOneBeneficiary)
 {
     TKVMemTable t;
     int erros = -1, avisos = -1;
-    TErroBeneficiario(obOPS).CarregarErros(1, t, erros, avisos);
+    TErroBeneficiario(kPar, obOPS).CarregarErros(1, t, erros, avisos);
     ASSERT_EQ(t.RowCount(), 3);
     EXPECT_EQ(erros, 1);
     EXPECT_EQ(avisos, 2);
@@ -60,7 +60,7 @@ TEST_F(ErroBeneficiarioTest, CritiquesOfOneBeneficiary)
     EXPECT_EQ(t.Value(2, d).toString(), QStringLiteral("sem catálogo"));
     EXPECT_EQ(t.Value(2, t.IndexOf(QStringLiteral("ErroID"))).toString(), QStringLiteral("9999"));
     // Loading another one replaces the rows and the counts.
-    TErroBeneficiario(obOPS).CarregarErros(4, t, erros, avisos);
+    TErroBeneficiario(kPar, obOPS).CarregarErros(4, t, erros, avisos);
     EXPECT_EQ(t.RowCount(), 0);
     EXPECT_EQ(erros + avisos, 0);
 }
@@ -81,6 +81,6 @@ TEST_F(ErroBeneficiarioTest, WhetherABeneficiaryHasACritiqueOfACode)
                           Caso{obOPS, 2, "0101", false}, Caso{obOPS, 6, "0301", false}, Caso{obANS, 6, "0301", true},
                           Caso{obANS, 1, "0101", false}, Caso{obOPS, 1, "0101' or '1'='1", false}}) {
         SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(int(c.origem)).arg(c.beneficiario).arg(c.erro).toStdString());
-        EXPECT_EQ(TErroBeneficiario(c.origem).TemCritica(c.beneficiario, QString::fromLatin1(c.erro)), c.tem);
+        EXPECT_EQ(TErroBeneficiario(kPar, c.origem).TemCritica(c.beneficiario, QString::fromLatin1(c.erro)), c.tem);
     }
 }

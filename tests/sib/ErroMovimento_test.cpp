@@ -40,7 +40,7 @@ protected:
 
 TEST_F(ErroMovimentoTest, ListsEveryMovementWithCritiquesOnceByKindAndName)
 {
-    TErroMovimento e;
+    TErroMovimento e{kPar};
     auto q = KVData::CreateQuery();
     e.CarregarMovimentoErro(*q);
     EXPECT_EQ(coluna(*q, QStringLiteral("MovimentoID")), (QVariantList{5, 2, 1}));
@@ -52,7 +52,7 @@ TEST_F(ErroMovimentoTest, ListsEveryMovementWithCritiquesOnceByKindAndName)
 
 TEST_F(ErroMovimentoTest, CritiquesOfOneMovementWithTheirCounters)
 {
-    TErroMovimento e;
+    TErroMovimento e{kPar};
     TKVMemTable t;
     e.CarregarErrosPorMovimento(1, t);
     ASSERT_EQ(t.RowCount(), 3);
@@ -73,7 +73,7 @@ TEST_F(ErroMovimentoTest, CritiquesOfOneMovementWithTheirCounters)
 TEST_F(ErroMovimentoTest, AFreeTextCritiqueIsItsContentAlone)
 {
     CriticaMovimento(7, 2, "0000", "Nome: \"\xC5\x81\" (U+0141) não cabe no arquivo SIB, será gravado \"?\"", "Aviso", "BIA");
-    TErroMovimento e;
+    TErroMovimento e{kPar};
     TKVMemTable t;
     e.CarregarErrosPorMovimento(2, t);
     ASSERT_EQ(t.RowCount(), 2);
@@ -84,7 +84,7 @@ TEST_F(ErroMovimentoTest, AFreeTextCritiqueIsItsContentAlone)
 
 TEST_F(ErroMovimentoTest, CodesAndTheMovementsOfACode)
 {
-    TErroMovimento e;
+    TErroMovimento e{kPar};
     auto q = KVData::CreateQuery();
     e.CarregarTodosErros(*q);
     QStringList codigos;
@@ -133,22 +133,22 @@ QVariantList lerLista(const TKVConsulta& consulta, const QString& campo)
 
 TEST_F(ErroMovimentoTest, ListStatementsReadByKeys)
 {
-    EXPECT_EQ(lerLista(TErroMovimento().ConsultaMovimentoErro(), QStringLiteral("MOVIMENTOID")), (QVariantList{5, 2, 1}));
-    EXPECT_EQ(lerLista(TErroMovimento().ConsultaMovimentoErro(), QStringLiteral("PROCEDIMENTO")),
+    EXPECT_EQ(lerLista(TErroMovimento(kPar).ConsultaMovimentoErro(), QStringLiteral("MOVIMENTOID")), (QVariantList{5, 2, 1}));
+    EXPECT_EQ(lerLista(TErroMovimento(kPar).ConsultaMovimentoErro(), QStringLiteral("PROCEDIMENTO")),
               (QVariantList{"Inclusão", "Inclusão", "Retificação"}));
-    EXPECT_EQ(lerLista(TErroMovimento().ConsultaMovimentoErro(2), QStringLiteral("NOME")), (QVariantList{"BIA"}));
-    EXPECT_TRUE(lerLista(TErroMovimento().ConsultaMovimentoErro(3), QStringLiteral("NOME")).isEmpty());
-    EXPECT_EQ(TKVLeitorKeyset(TErroMovimento().ConsultaMovimentoErro()).Contar(), 3);
+    EXPECT_EQ(lerLista(TErroMovimento(kPar).ConsultaMovimentoErro(2), QStringLiteral("NOME")), (QVariantList{"BIA"}));
+    EXPECT_TRUE(lerLista(TErroMovimento(kPar).ConsultaMovimentoErro(3), QStringLiteral("NOME")).isEmpty());
+    EXPECT_EQ(TKVLeitorKeyset(TErroMovimento(kPar).ConsultaMovimentoErro()).Contar(), 3);
     // By code: one row per critique of the code in the working competence.
-    EXPECT_EQ(lerLista(TErroMovimento().ConsultaMovimentoComErro(QStringLiteral("0102")), QStringLiteral("NOME")),
+    EXPECT_EQ(lerLista(TErroMovimento(kPar).ConsultaMovimentoComErro(QStringLiteral("0102")), QStringLiteral("NOME")),
               (QVariantList{"BIA", "ZECA"}));
-    EXPECT_EQ(TKVLeitorKeyset(TErroMovimento().ConsultaMovimentoComErro(QStringLiteral("0101"))).Contar(), 2);
+    EXPECT_EQ(TKVLeitorKeyset(TErroMovimento(kPar).ConsultaMovimentoComErro(QStringLiteral("0101"))).Contar(), 2);
 }
 
 TEST_F(ErroMovimentoTest, CritiqueWithAnUnknownCodeIsShownByItsContent)
 {
     CriticaMovimento(7, 5, "9999", "valor lido", "Aviso", "ANA");
-    TErroMovimento e;
+    TErroMovimento e{kPar};
     TKVMemTable t;
     e.CarregarErrosPorMovimento(5, t);
     ASSERT_EQ(t.RowCount(), 2);

@@ -220,8 +220,11 @@ TEST(GenericoValida, TheIN55OptionText)
 TEST(GenericoValida, RegistersItselfAsTheDomainModelsEngine)
 {
     TGenericoValida::Registrar();
-    const std::unique_ptr<IGenericoValida> engine = TGenericoValidaFactory::Criar();
-    EXPECT_NE(dynamic_cast<TGenericoValida*>(engine.get()), nullptr);
+    const std::unique_ptr<IGenericoValida> engine = TGenericoValidaFactory::Criar(kPar);
+    const auto* motor = dynamic_cast<const TGenericoValida*>(engine.get());
+    ASSERT_NE(motor, nullptr);
+    // The engine works on the pair it was asked for.
+    EXPECT_EQ(motor->Par(), kPar);
     TGenericoValidaFactory::Registrar({});
 }
 
@@ -252,7 +255,7 @@ protected:
 
 TEST_F(GenericoValidaDb, LoadsTheWorkingOperatorsPlansTheMunicipalitiesTheCatalogueAndTheOptions)
 {
-    const TGenericoValidaContexto c = TGenericoValidaContexto::Carregar();
+    const TGenericoValidaContexto c = TGenericoValidaContexto::Carregar(kPar);
     EXPECT_EQ(c.IdOperadora, kOperadora);
     EXPECT_EQ(c.Planos.size(), 1);
     EXPECT_EQ(c.Planos.value(TGenericoValidaContexto::ChavePlano(QStringLiteral("rps"), QStringLiteral("123456789"))),
@@ -277,7 +280,7 @@ TEST_F(GenericoValidaDb, WithoutOptionRowsPlanCodesAreCheckedTheCopyIsNotAndTheL
 {
     Exec(QStringLiteral("delete from OperadoraOpcao"));
     Exec(QStringLiteral("delete from Opcao"));
-    const TGenericoValidaContexto c = TGenericoValidaContexto::Carregar();
+    const TGenericoValidaContexto c = TGenericoValidaContexto::Carregar(kPar);
     EXPECT_FALSE(c.VerificarBaseANS);
     EXPECT_TRUE(c.VerificarCodigoPlano);
     EXPECT_EQ(c.IN55TipoAlerta, taErro);
@@ -294,13 +297,13 @@ TEST_F(GenericoValidaDb, ChangingTheOptionsDoesNotChangeALiveEngine)
     m.NOME.clear();
     InsertCopia(1, kOperadora, m.CCO, m.ID_BENEFICIARIO, QStringLiteral("JOSE DA SILVA"));
 
-    TGenericoValida engine;
+    TGenericoValida engine{kPar};
     engine.ValidarMovimento(m);
     EXPECT_EQ(Alertas(engine.GetAlertList()), std::vector<TAlertaEsperado>{A("0101")});
     Exec(QStringLiteral("update Opcao set IN55TipoAlerta = 'E'"));
     engine.ValidarMovimento(m);
     EXPECT_EQ(Alertas(engine.GetAlertList()), std::vector<TAlertaEsperado>{A("0101")});
-    TGenericoValida nova;
+    TGenericoValida nova{kPar};
     nova.ValidarMovimento(m);
     EXPECT_EQ(Alertas(nova.GetAlertList()), std::vector<TAlertaEsperado>{E("0101")});
 }
@@ -340,7 +343,7 @@ TEST_F(GenericoValidaDb, ACCOHeldOnlyByAnotherOperatorGets3004)
     m.CCO = QStringLiteral("100000000009");
     m.DATA_CANCELAMENTO = d(2024, 1, 10);
     m.ID_MOTIVO_CANCELAMENTO = 41;
-    TGenericoValida engine;
+    TGenericoValida engine{kPar};
     EXPECT_FALSE(engine.ValidarMovimento(m));
     EXPECT_EQ(Alertas(engine.GetAlertList()), std::vector<TAlertaEsperado>{E("3004", m.CCO)});
 }
@@ -363,7 +366,7 @@ TEST_F(GenericoValidaDb, ACCOWiderThanItsColumnIsNotInTheCopy)
     m.RPS = QStringLiteral("123456789");
     m.DATA_ADESAO = d(2020, 1, 1);
     m.ID_RELACAO_DEPENDENCIA = 1;
-    TGenericoValida engine;
+    TGenericoValida engine{kPar};
     engine.ValidarMovimento(m);
     const std::vector<TAlertaEsperado> alertas = Alertas(engine.GetAlertList());
     ASSERT_FALSE(alertas.empty());
@@ -374,7 +377,7 @@ TEST_F(GenericoValidaDb, ACCOWiderThanItsColumnIsNotInTheCopy)
     auto memoria = std::make_shared<TBaseANSConsultaMemoria>(kOperadora);
     TBeneficiario_ANSModel unica = LinhaCopia(QStringLiteral("123456789012"));
     memoria->Adicionar(unica);
-    TGenericoValida emMemoria(TGenericoValidaContexto::Carregar(), memoria);
+    TGenericoValida emMemoria(TGenericoValidaContexto::Carregar(kPar), memoria);
     emMemoria.ValidarMovimento(m);
     EXPECT_EQ(alertas, Alertas(emMemoria.GetAlertList()));
 }

@@ -41,8 +41,6 @@ public:
 class GerarXMLTest : public SIBDatabaseTest
 {
 protected:
-    static inline const TParTrabalho kPar{kOperadora, kTrimestre};
-
     std::unique_ptr<TGerarXML> gerador(TArrayOfMovimento tipos = {tmgInclusao, tmgRetificacao, tmgMudancaContratual,
                                                                    tmgCancelamento, tmgReativacao})
     {

@@ -51,7 +51,7 @@ TEST_F(ImportaSIBConferenciaTest, AttributesAndElementsWithEitherLineBreak)
 {
     for (const QByteArray& quebra : {QByteArray("\n"), QByteArray("\r\n")}) {
         SCOPED_TRACE(quebra.size());
-        TImportaSIBConferencia p;
+        TImportaSIBConferencia p{kPar};
         p.SetExcluirBeneficiario(true);
         EXPECT_TRUE(p.Execute(Cnx(kDois, quebra))) << p.MensagemErro().toStdString();
         EXPECT_EQ(Copia(), (QStringList{"123456789012||3||0||S",
@@ -75,7 +75,7 @@ TEST_F(ImportaSIBConferenciaTest, AnImportGivenItsPairStoresThatOperatorsCopy)
 
 TEST_F(ImportaSIBConferenciaTest, ReimportWithoutClearingAppends)
 {
-    TImportaSIBConferencia p;
+    TImportaSIBConferencia p{kPar};
     EXPECT_TRUE(p.Execute(Cnx(kDois)));
     EXPECT_TRUE(p.Execute(Cnx(kDois)));
     EXPECT_EQ(Copia().size(), 5);
@@ -103,7 +103,7 @@ TEST_P(ImportaSIBConferenciaFalha, StoresNothingAndKeepsTheOldCopy)
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
         f.resize(f.size() - 60);
     }
-    TImportaSIBConferencia p;
+    TImportaSIBConferencia p{kPar};
     p.SetExcluirBeneficiario(true);
     EXPECT_FALSE(p.Execute(arquivo));
     EXPECT_TRUE(p.MensagemErro().contains(QString::fromUtf8(c.inicio))) << p.MensagemErro().toStdString();
@@ -113,7 +113,7 @@ TEST_P(ImportaSIBConferenciaFalha, StoresNothingAndKeepsTheOldCopy)
 
 TEST_F(ImportaSIBConferenciaTest, AnotherKindOfXMLIsRefusedWithoutStoringAnything)
 {
-    TImportaSIBConferencia p;
+    TImportaSIBConferencia p{kPar};
     p.SetExcluirBeneficiario(true);
     const QString arquivo = Cnx(kDois, "\n", "arquivoMovimento");
     EXPECT_FALSE(p.Execute(arquivo));
@@ -149,7 +149,7 @@ TEST_F(ImportaSIBConferenciaTest, ACancelReturnsFalseAndKeepsTheOldCopy)
     QByteArray muitos;
     for (int i = 1; i <= 400; ++i)
         muitos += "<beneficiario cco=\"" + QByteArray::number(700000000000LL + i) + "\"/>\n";
-    TImportaSIBConferencia p;
+    TImportaSIBConferencia p{kPar};
     p.SetExcluirBeneficiario(true);
     TCancelaNaPrimeiraGravacao obs;
     p.AddObserver(&obs);

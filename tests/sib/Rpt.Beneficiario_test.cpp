@@ -56,7 +56,7 @@ TEST_F(RptBeneficiario, SyntheticListPrintsEveryRowWithTheHeaderOnEveryPage)
                      QStringLiteral("N + 100, '005711', 'N' || N, 'Nome ' || LPAD(N, 3, '0'), LPAD(N, 11, '0'), "
                                     "LPAD(N, 15, '7'), LPAD(N, 12, '0'), '1', 'N'"),
                      200);
-    const TRptBeneficiario rpt(FontePagina(kOperadora));
+    const TRptBeneficiario rpt(kPar, FontePagina(kOperadora));
     const kvrpt::TPreparado p = kvrpt::Preparar(rpt.Definicao());
     // One statement for the whole list.
     EXPECT_EQ(p.Consultas, 1u);
@@ -87,7 +87,7 @@ TEST_F(RptBeneficiario, SyntheticListPrintsEveryRowWithTheHeaderOnEveryPage)
 TEST_F(RptBeneficiario, AnalyticListHasItsOwnHeads)
 {
     Beneficiario(1, QStringLiteral("Ana"), QStringLiteral("12345678901"));
-    const TRptBeneficiarioAnalitico rpt(FontePagina(kOperadora));
+    const TRptBeneficiarioAnalitico rpt(kPar, FontePagina(kOperadora));
     const kvrpt::TPreparado p = kvrpt::Preparar(rpt.Definicao());
     ASSERT_EQ(p.Paginas(), 1);
     const QStringList corpo = p.Corpo(kFimCabecalho);
@@ -97,12 +97,12 @@ TEST_F(RptBeneficiario, AnalyticListHasItsOwnHeads)
 
 TEST_F(RptBeneficiario, EmptyListGivesOnePageWithHeaderAndHeads)
 {
-    const TRptBeneficiario rpt(FontePagina(kOperadora));
+    const TRptBeneficiario rpt(kPar, FontePagina(kOperadora));
     const kvrpt::TPreparado p = kvrpt::Preparar(rpt.Definicao());
     ASSERT_EQ(p.Paginas(), 1);
     EXPECT_EQ(p.Corpo(kFimCabecalho), QStringList{kHeadsSintetico});
     EXPECT_TRUE(p.Pagina(0).contains(QStringLiteral("Beneficiário")));
-    EXPECT_THROW(TRptBeneficiario{TRptFonteDados{}}, EKVException);
+    EXPECT_THROW((TRptBeneficiario{kPar, TRptFonteDados{}}), EKVException);
 }
 
 TEST_F(RptBeneficiario, PdfTextIsSearchableAndKeepsAWholeLongName)
@@ -111,7 +111,7 @@ TEST_F(RptBeneficiario, PdfTextIsSearchableAndKeepsAWholeLongName)
     ASSERT_EQ(longo.size(), 70);
     Beneficiario(1, longo, QStringLiteral("12345678901"));
     Beneficiario(2, QStringLiteral("Retificação Final"), QStringLiteral("12345678902"));
-    const TRptBeneficiario rpt(FontePagina(kOperadora));
+    const TRptBeneficiario rpt(kPar, FontePagina(kOperadora));
     const kvrpt::TPreparado p = kvrpt::Preparar(rpt.Definicao());
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("beneficiarios.pdf"));

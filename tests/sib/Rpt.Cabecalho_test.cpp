@@ -5,26 +5,29 @@
 #include "KV.Report.Spool.h"
 #include "KV.System.Exceptions.h"
 #include "KV.Windows.Application.h"
+#include "KVWorkingDatabaseTest.h"
 #include "Rpt.Cabecalho.h"
 
 #include <QDateTime>
 
 namespace {
-void SetContext(const QString& operadora, const QString& nome, const QString& cnpj, const QString& trimestre)
+class RptCabecalho : public KVUpgradedDatabaseTest
 {
-    TKVApplication* app = TKVApplication::GetInstance();
-    app->SetVar(QStringLiteral("id_operadora"), operadora);
-    app->SetVar(QStringLiteral("nome_operadora"), nome);
-    app->SetVar(QStringLiteral("cnpj_operadora"), cnpj);
-    app->SetVar(QStringLiteral("id_trimestre"), trimestre);
-}
+protected:
+    // The pair, with its Operadora row of that name and CNPJ.
+    TParTrabalho SetContext(const QString& operadora, const QString& nome, const QString& cnpj, const QString& trimestre)
+    {
+        Insert(QStringLiteral("Operadora"), {{"ID_OPERADORA", operadora}, {"ID_TRIMESTRE", trimestre}, {"NOME", nome}, {"CNPJ", cnpj}});
+        return {operadora, trimestre};
+    }
+};
 } // namespace
 
-TEST(RptCabecalho, HeaderValuesComeFromTheWorkingContext)
+TEST_F(RptCabecalho, HeaderValuesComeFromTheWorkingContext)
 {
-    SetContext(QStringLiteral("123456"), QStringLiteral("Saúde D'Ávila"), QStringLiteral("12345678000190"),
-               QStringLiteral("202306"));
-    const TCabecalhoRelatorio header;
+    const TParTrabalho par = SetContext(QStringLiteral("123456"), QStringLiteral("Saúde D'Ávila"),
+                                        QStringLiteral("12345678000190"), QStringLiteral("202306"));
+    const TCabecalhoRelatorio header(par);
     EXPECT_EQ(header.FRegistroANS, QStringLiteral("Registro ANS: 12345-6"));
     EXPECT_EQ(header.FTrimestre, QStringLiteral("Trimestre: 2023/06"));
     EXPECT_EQ(header.FCNPJ, QStringLiteral("CNPJ: 12.345.678/0001-90"));
@@ -32,14 +35,14 @@ TEST(RptCabecalho, HeaderValuesComeFromTheWorkingContext)
     EXPECT_EQ(header.FNomeAplicativo, KVApp->ProductName());
 }
 
-TEST(RptCabecalho, SharedHeaderPrintsOnEveryPageAsPlainText)
+TEST_F(RptCabecalho, SharedHeaderPrintsOnEveryPageAsPlainText)
 {
-    SetContext(QStringLiteral("123456"), QStringLiteral("Saúde D'Ávila [Page]"), QStringLiteral("12345678000190"),
-               QStringLiteral("202306"));
+    const TParTrabalho par = SetContext(QStringLiteral("123456"), QStringLiteral("Saúde D'Ávila [Page]"),
+                                        QStringLiteral("12345678000190"), QStringLiteral("202306"));
     KVApp->SetProductName(QStringLiteral("VORTALE SIB"));
     TKVReportDefinition def;
     def.Now = QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5));
-    AddCabecalhoPadrao(def, QStringLiteral("Beneficiário"));
+    AddCabecalhoPadrao(def, par, QStringLiteral("Beneficiário"));
     TKVReportSection& body = def.AddSection();
     body.Summary.Height = 400;   // taller than a page: the header repeats on the next one
     body.Summary.AddText(0, 0, 50, 5, QStringLiteral("corpo"));
@@ -61,14 +64,13 @@ TEST(RptCabecalho, SharedHeaderPrintsOnEveryPageAsPlainText)
     }
 }
 
-TEST(RptCabecalho, UnsetContextRaisesTheApplicationsError)
+// A pair whose operator row is not stored has no header: the error names the operator.
+TEST_F(RptCabecalho, APairWithoutItsOperatorRowRaises)
 {
-    TKVApplication::ReleaseInstance();
-    TKVApplication::GetInstance();
     try {
-        TCabecalhoRelatorio header;
-        FAIL() << "built a header without a working operator";
+        TCabecalhoRelatorio header(TParTrabalho{QStringLiteral("123456"), QStringLiteral("202306")});
+        FAIL() << "built a header without the working operator's row";
     } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("id_operadora"), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find("12345-6"), std::string::npos) << e.what();
     }
 }

@@ -66,7 +66,7 @@ TEST_F(RptErro, BeneficiaryCritiquesOneBlockPerBeneficiaryWithItsLines)
     Critica(QStringLiteral("BeneficiarioErro"), 3, 2, "9999", "sem catálogo", "Erro");
     Critica(QStringLiteral("BeneficiarioErro"), 4, 1, "0000", "Texto livre", "Aviso");
     Critica(QStringLiteral("BeneficiarioErro"), 5, 3, "0101", "", "Erro");
-    const TrptErroBeneficiario rpt(QStringLiteral("BENEFICIARIO"));
+    const TrptErroBeneficiario rpt(kPar, QStringLiteral("BENEFICIARIO"));
     const kvrpt::TPreparado p = kvrpt::Preparar(rpt.Definicao());
     EXPECT_EQ(p.Consultas, 1u);
     ASSERT_EQ(p.Paginas(), 1);
@@ -82,6 +82,7 @@ TEST_F(RptErro, BeneficiaryCritiquesOneBlockPerBeneficiaryWithItsLines)
     EXPECT_EQ(Imagens(p, 0), (QStringList{TRptCatalogoErro::kImagemErro, TRptCatalogoErro::kImagemAviso,
                                           TRptCatalogoErro::kImagemErro, TRptCatalogoErro::kImagemAviso}));
     // Given its pair, the report is that operator's.
+    AddOperadora(QStringLiteral("999999"), kTrimestre);
     const TrptErroBeneficiario outra(TParTrabalho{QStringLiteral("999999"), kTrimestre}, QStringLiteral("Beneficiario"));
     const QStringList corpo = kvrpt::Preparar(outra.Definicao()).Corpo(kFimCabecalho);
     ASSERT_FALSE(corpo.isEmpty());
@@ -94,7 +95,7 @@ TEST_F(RptErro, ConferenceFileCritiquesComeFromItsOwnTable)
     Beneficiario(QStringLiteral("Beneficiario"), 1, QStringLiteral("Própria"));
     Critica(QStringLiteral("BeneficiarioANSErro"), 1, 1, "0101", "", "Erro");
     Critica(QStringLiteral("BeneficiarioErro"), 1, 1, "0102", "", "Erro");
-    const TrptErroBeneficiario rpt(QStringLiteral("Beneficiario_ANS"));
+    const TrptErroBeneficiario rpt(kPar, QStringLiteral("Beneficiario_ANS"));
     const kvrpt::TPreparado p = kvrpt::Preparar(rpt.Definicao());
     EXPECT_TRUE(p.Pagina(0).contains(QStringLiteral("Erros de Validação do Arquivo de Conferência")));
     const QStringList corpo = p.Corpo(kFimCabecalho);
@@ -114,7 +115,7 @@ TEST_F(RptErro, MovementCritiquesByMovementOfTheWorkingPairOnly)
     CriticaMovimento(2, 1, "0412", "Aviso", "ZECA");
     CriticaMovimento(3, 2, "0102", "Aviso", "BIA");
     CriticaMovimento(4, 3, "0101", "Erro", "OUTRA");
-    const TrptErroMovimento rpt;
+    const TrptErroMovimento rpt(kPar);
     const kvrpt::TPreparado p = kvrpt::Preparar(rpt.Definicao());
     EXPECT_EQ(p.Consultas, 1u);
     EXPECT_TRUE(p.Pagina(0).contains(QStringLiteral("Erros de Validação do Movimento")));
@@ -140,7 +141,7 @@ TEST_F(RptErro, MovementCritiquesByCodeListEachCodeOnce)
     CriticaMovimento(2, 1, "0101", "Aviso", "ZECA");
     CriticaMovimento(3, 2, "0101", "Aviso", "BIA");
     CriticaMovimento(4, 1, "0201", "Erro", "ZECA");
-    const TrptErroMovimento rpt(TrptErroMovimento::agErro);
+    const TrptErroMovimento rpt(kPar, TrptErroMovimento::agErro);
     const kvrpt::TPreparado p = kvrpt::Preparar(rpt.Definicao());
     EXPECT_EQ(p.Consultas, 1u);
     const QString heads = QStringLiteral("Procedimento | Código Beneficiário | CCO | Nome | CPF");
@@ -166,7 +167,7 @@ TEST_F(RptErro, ImportCritiquesPrintEveryLineWithItsCritiques)
     Critica(QStringLiteral("ImportaErro"), 2, 1, "0000", "Linha curta", "Aviso");
     Critica(QStringLiteral("ImportaErro"), 3, 2, "0201", "", "Erro");
     {
-        const TrptErroImportacao rpt(etMovimento);
+        const TrptErroImportacao rpt(kPar, etMovimento);
         const kvrpt::TPreparado p = kvrpt::Preparar(rpt.Definicao());
         EXPECT_EQ(p.Consultas, 2u);
         EXPECT_TRUE(p.Pagina(0).contains(QStringLiteral("Erros de Importação - Movimento")));
@@ -183,7 +184,7 @@ TEST_F(RptErro, ImportCritiquesPrintEveryLineWithItsCritiques)
                                QStringLiteral("Código: | B3 | CCO: | C3"), heads}));
         EXPECT_EQ(rpt.NomeArquivo, QStringLiteral("Relatório de erros de Importação"));
     }
-    const TrptErroImportacao rpt(etBeneficiario);
+    const TrptErroImportacao rpt(kPar, etBeneficiario);
     const kvrpt::TPreparado p = kvrpt::Preparar(rpt.Definicao());
     EXPECT_TRUE(p.Pagina(0).contains(QStringLiteral("Erros de Importação - Beneficiários")));
     EXPECT_FALSE(p.Linhas().join(QLatin1Char('\n')).contains(QStringLiteral("Movimento:")));
@@ -203,7 +204,7 @@ TEST_F(RptErro, SummaryDerivesItsPicturesAndLeavesTheTableAlone)
             resumo.SetValue(r, c, l.at(c));
     }
     const int colunas = int(resumo.Columns().size());
-    const TrptResumoProcess rpt(resumo);
+    const TrptResumoProcess rpt(kPar, resumo);
     const kvrpt::TPreparado p = kvrpt::Preparar(rpt.Definicao());
     EXPECT_EQ(p.Consultas, 0u);
     EXPECT_TRUE(p.Pagina(0).contains(QStringLiteral("Resumo de Erros")));
@@ -259,7 +260,7 @@ TEST_F(RptErro, SummaryExportsKeepOneRowPerCodeWithItsAlertAndItsNumbers)
         for (int c = 0; c < l.size(); ++c)
             resumo.SetValue(r, c, l.at(c));
     }
-    const TrptResumoProcess rpt(resumo);
+    const TrptResumoProcess rpt(kPar, resumo);
     const kvrpt::TPreparado p = kvrpt::Preparar(rpt.Definicao());
     EXPECT_EQ(p.Corpo(kFimCabecalho),
               (QStringList{QStringLiteral("Erro | Descrição | Quantidade | %"),
@@ -306,7 +307,7 @@ TEST_F(RptErro, CritiqueReportSpreadsheetKeepsEachAlertInTheRowOfItsCritique)
     Critica(QStringLiteral("BeneficiarioErro"), 1, 1, "0101", "", "Erro");
     Critica(QStringLiteral("BeneficiarioErro"), 2, 1, "0102", "ZECA", "Aviso");
     Critica(QStringLiteral("BeneficiarioErro"), 3, 1, "0000", "Texto livre", "Aviso");
-    const TrptErroBeneficiario rpt(QStringLiteral("Beneficiario"));
+    const TrptErroBeneficiario rpt(kPar, QStringLiteral("Beneficiario"));
     const kvrpt::TPreparado p = kvrpt::Preparar(rpt.Definicao());
     QTemporaryDir dir;
     const QString xlsx = dir.filePath(QStringLiteral("criticas.xlsx"));

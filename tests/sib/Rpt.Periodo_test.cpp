@@ -55,7 +55,7 @@ TEST_F(RptPeriodo, StatementListsTheChosenKindsOfTheWorkingPairWithNamesByEachRo
         Insert(QStringLiteral("Beneficiario_ANS"),
                {{"BENEFICIARIOID", id}, {"ID_OPERADORA", kOperadora}, {"CCO", "000000000002"},
                 {"NOME", id == 1 ? "COPIA" : "DUPLICADA"}, {"CPF", "98765432100"}, {"SITUACAO", "1"}, {"TEMERRO", "N"}});
-    TrptDemonstrativoPeriodo rpt;
+    TrptDemonstrativoPeriodo rpt{kPar};
     rpt.FRetificacao = true;
     rpt.FCancelamento = true;
     const auto def = rpt.CriarDefinicao();
@@ -89,7 +89,7 @@ TEST_F(RptPeriodo, StatementListsTheChosenKindsOfTheWorkingPairWithNamesByEachRo
     EXPECT_TRUE(nomes.at(2).contains(QStringLiteral("PROPRIO")));
     EXPECT_TRUE(nomes.at(3).contains(QStringLiteral("RITA")));
 
-    TrptDemonstrativoPeriodo nenhum;
+    TrptDemonstrativoPeriodo nenhum{kPar};
     EXPECT_THROW(nenhum.CriarDefinicao(), EKVException);
 }
 
@@ -102,7 +102,7 @@ TEST_F(RptPeriodo, StatementExportsKeepOneRowPerLineAndOneCellPerColumn)
                                              {"DATA_CANCELAMENTO", QDate(2024, 1, 10)}, {"ID_MOTIVO_CANCELAMENTO", 41}});
     // Only the code: the cells after it are empty.
     InsertMovimento(3, QStringLiteral("4"), {{"CCO", "000000000003"}, {"ID_BENEFICIARIO", "B3"}});
-    TrptDemonstrativoPeriodo rpt;
+    TrptDemonstrativoPeriodo rpt{kPar};
     rpt.FRetificacao = true;
     rpt.FCancelamento = true;
     const auto def = rpt.CriarDefinicao();
@@ -205,7 +205,7 @@ TEST_F(RptPeriodo, PlanReportOfOneTypeOrBoth)
     Insert(QStringLiteral("Plano"), {{"ID_OPERADORA", kOperadora}, {"TIPO_PLANO", "SCPA"}, {"ID_PLANO", "A100"}, {"ID_TIPO_CONTRATACAO", 1}});
     Insert(QStringLiteral("Plano"), {{"ID_OPERADORA", kOperadora}, {"TIPO_PLANO", "RPS"}, {"ID_PLANO", "123456789"}, {"ID_TIPO_CONTRATACAO", 2}});
     Insert(QStringLiteral("Plano"), {{"ID_OPERADORA", "999999"}, {"TIPO_PLANO", "SCPA"}, {"ID_PLANO", "OUTRA"}});
-    TRptPlano rpt;
+    TRptPlano rpt{kPar};
     rpt.FTipoPlano = QStringLiteral("SCPA");
     const auto def = rpt.CriarDefinicao();
     const kvrpt::TPreparado p = kvrpt::Preparar(*def);
@@ -219,6 +219,7 @@ TEST_F(RptPeriodo, PlanReportOfOneTypeOrBoth)
     EXPECT_EQ(kvrpt::Preparar(*rpt.CriarDefinicao()).Corpo(kFimCabecalho).at(1),
               QStringLiteral("RPS | 123456789 | Coletivo Empresarial"));
     // Given its pair, the report lists that operator's plans, whatever the selection holds.
+    AddOperadora(QStringLiteral("999999"), kTrimestre);
     TRptPlano outra(TParTrabalho{QStringLiteral("999999"), kTrimestre});
     EXPECT_EQ(kvrpt::Preparar(*outra.CriarDefinicao()).Corpo(kFimCabecalho).mid(1),
               QStringList{QStringLiteral("SCPA | OUTRA")});
@@ -269,7 +270,7 @@ TEST_F(RptRpx, ConsolidatedPercentagesWithoutDivisionByZero)
     Consolidado("Inclusão", 200, 190, 10, 95);
     Consolidado("Retificação", 0, 0, 0, 0);
     Consolidado("Total", 200, 190, 10, 95);
-    TRptRpx rpt;
+    TRptRpx rpt{kPar};
     rpt.FId_Protocolo = QStringLiteral("123");
     rpt.FImprimirConsolidado = true;
     rpt.FImprimirRejeitado = true;   // no rows: left out
@@ -312,7 +313,7 @@ TEST_F(RptRpx, SectionsAfterAPrintedOneStartANewPageAndRejectedRecordsListTheirE
     Resumo(900, 3);
     Resumo(901, 1);
     Resumo(902, 50, QStringLiteral("202402"));
-    TRptRpx rpt;
+    TRptRpx rpt{kPar};
     rpt.FId_Protocolo = QStringLiteral("123");
     rpt.FImprimirConsolidado = rpt.FImprimirRejeitado = rpt.FImprimirIncluido = rpt.FImprimirResumo = true;
     const auto def = rpt.CriarDefinicao();
@@ -347,7 +348,7 @@ TEST_F(RptRpx, SectionsAfterAPrintedOneStartANewPageAndRejectedRecordsListTheirE
 TEST_F(RptRpx, OnlyTheSummaryStartsOnThePageOneAndAllZerosPrintZero)
 {
     Resumo(900, 0);
-    TRptRpx rpt;
+    TRptRpx rpt{kPar};
     rpt.FId_Protocolo = QStringLiteral("123");
     rpt.FImprimirResumo = true;
     const kvrpt::TPreparado p = kvrpt::Preparar(*rpt.CriarDefinicao());
@@ -355,7 +356,7 @@ TEST_F(RptRpx, OnlyTheSummaryStartsOnThePageOneAndAllZerosPrintZero)
     EXPECT_TRUE(p.Pagina(0).contains(QStringLiteral("RESUMO")));
     EXPECT_TRUE(p.Pagina(0).contains(QStringLiteral("900 | Erro 900 | 0 | 0,00")));
     // The consolidated table without a "Total" row shows zeros.
-    TRptRpx vazio;
+    TRptRpx vazio{kPar};
     vazio.FId_Protocolo = QStringLiteral("123");
     vazio.FImprimirConsolidado = true;
     Consolidado("Inclusão", 5, 5, 0, 100);
@@ -374,7 +375,7 @@ TEST_F(RptRpx, TheClosingTableIsNumbersAndTheDocumentBreaksWhereThePdfStartsASec
     rejeitado.insert({{"ID", 1}, {"DESCRICAO_MOVIMENTO", "Inclusão"}, {"ID_BENEFICIARIO", "B1"}, {"CCO", "C1"}, {"NOME", "ZECA"}});
     Insert(QStringLiteral("RPX_Rejeitados"), rejeitado);
     Resumo(900, 617);
-    TRptRpx rpt;
+    TRptRpx rpt{kPar};
     rpt.FId_Protocolo = QStringLiteral("123");
     rpt.FImprimirConsolidado = rpt.FImprimirRejeitado = rpt.FImprimirResumo = true;
     const auto def = rpt.CriarDefinicao();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KV.Data.h"
+#include "KVWorkingDatabaseTest.h"
 #include "KV.Report.Definition.h"
 #include "KV.Report.Layout.h"
 #include "KV.Report.Spool.h"
@@ -67,10 +68,18 @@ inline TPreparado Preparar(const TKVReportDefinition& def)
     return p;
 }
 
-inline void SetOperadora(const QString& nome, const QString& cnpj)
+// The pair's Operadora row with that name and CNPJ (made when missing): the header of every
+// report reads them there.
+inline void SetOperadora(const QString& nome, const QString& cnpj, const TParTrabalho& par = kPar)
 {
-    KVApp->SetVar(QStringLiteral("nome_operadora"), nome);
-    KVApp->SetVar(QStringLiteral("cnpj_operadora"), cnpj);
+    auto q = KVData::CreateQuery();
+    q->SQL() << QStringLiteral("update or insert into Operadora (ID_OPERADORA, ID_TRIMESTRE, NOME, CNPJ) "
+                               "values (:pop, :ptri, :pnome, :pcnpj) matching (ID_OPERADORA, ID_TRIMESTRE)");
+    q->SetParam(QStringLiteral("pop"), par.Operadora);
+    q->SetParam(QStringLiteral("ptri"), par.Competencia);
+    q->SetParam(QStringLiteral("pnome"), nome);
+    q->SetParam(QStringLiteral("pcnpj"), cnpj);
+    q->ExecSQL();
 }
 
 } // namespace kvrpt

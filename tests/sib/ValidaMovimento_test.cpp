@@ -74,7 +74,7 @@ protected:
 TEST_F(ValidaMovimentoTest, WritesCritiquesAfterEachHundredAndAtTheEnd)
 {
     movimentos(250);
-    TValidaMovimento run(fabrica());
+    TValidaMovimento run(kPar, fabrica());
     run.Inclusao = true;
     TObservador obs;
     run.AddObserver(&obs);
@@ -109,7 +109,7 @@ TEST_F(ValidaMovimentoTest, ACancelLeavesThePreviousValidationAsItWas)
 {
     movimentos(250);
     {
-        TValidaMovimento primeira(fabrica());
+        TValidaMovimento primeira(kPar, fabrica());
         primeira.Inclusao = true;
         ASSERT_TRUE(primeira.Validar());
     }
@@ -117,7 +117,7 @@ TEST_F(ValidaMovimentoTest, ACancelLeavesThePreviousValidationAsItWas)
     ASSERT_EQ(criticas.size(), 50);
 
     // The second run would flag every movement.
-    TValidaMovimento run(fabrica([](const TMovimentoModel& m, TKVAlertList& l) {
+    TValidaMovimento run(kPar, fabrica([](const TMovimentoModel& m, TKVAlertList& l) {
         alerta(l, TAlertType::atError, QStringLiteral("0201"), m.NOME);
     }));
     run.Inclusao = true;
@@ -149,7 +149,7 @@ TEST_F(ValidaMovimentoTest, ClearingALargeTableNotifiesBetweenChunksAndCanBeCanc
         private:
             bool m_cancelar;
         } obs(cancelar);
-        TValidaMovimento run(fabrica([](const TMovimentoModel&, TKVAlertList&) {}));
+        TValidaMovimento run(kPar, fabrica([](const TMovimentoModel&, TKVAlertList&) {}));
         run.Inclusao = true;
         run.AddObserver(&obs);
         EXPECT_EQ(run.Validar(), !cancelar);
@@ -172,7 +172,7 @@ TEST_F(ValidaMovimentoTest, OnlyTheTickedKindsAreCountedAndRead)
     Insert(QStringLiteral("Operadora"), {{"ID_OPERADORA", kOperadora}, {"ID_TRIMESTRE", "202402"}});
     InsertMovimento(50, QStringLiteral("4"), {{"ID_TRIMESTRE", "202402"}});
     QStringList vistos;
-    TValidaMovimento run(fabrica([&vistos](const TMovimentoModel& m, TKVAlertList&) { vistos << m.ID_TIPO_MOVIMENTO; }));
+    TValidaMovimento run(kPar, fabrica([&vistos](const TMovimentoModel& m, TKVAlertList&) { vistos << m.ID_TIPO_MOVIMENTO; }));
     run.Cancelamento = true;
     EXPECT_TRUE(run.Validar());
     EXPECT_EQ(run.SubjectInfo().Max, 4);
@@ -183,7 +183,7 @@ TEST_F(ValidaMovimentoTest, AFailedCritiqueWriteEndsTheRunWithAnError)
 {
     movimentos(30);
     // A code longer than its column is refused by the database.
-    TValidaMovimento run(fabrica([](const TMovimentoModel& m, TKVAlertList& l) {
+    TValidaMovimento run(kPar, fabrica([](const TMovimentoModel& m, TKVAlertList& l) {
         if (m.MovimentoID == 7)
             alerta(l, TAlertType::atError, QStringLiteral("12345"), QStringLiteral("x"));
     }));
@@ -203,12 +203,12 @@ TEST_F(ValidaMovimentoTest, AFailedCritiqueWriteEndsTheRunWithAnError)
 TEST_F(ValidaMovimentoTest, OneMovementAloneReplacesOnlyItsOwnCritiques)
 {
     movimentos(20);
-    TValidaMovimento run(fabrica());
+    TValidaMovimento run(kPar, fabrica());
     run.Inclusao = true;
     ASSERT_TRUE(run.Validar());
     ASSERT_EQ(ids(QStringLiteral("select MovimentoID from MovimentoErro order by 1")), (QVariantList{5, 10, 15, 20}));
 
-    TValidaMovimento one(fabrica());
+    TValidaMovimento one(kPar, fabrica());
     // A warning alone marks it.
     EXPECT_TRUE(one.Validar(15));
     EXPECT_TRUE(one.OcorreuErro());
@@ -236,7 +236,7 @@ TEST_F(ValidaMovimentoTest, OneMovementAloneReplacesOnlyItsOwnCritiques)
 TEST_F(ValidaMovimentoTest, AnotherOperatorsRunDeletesTheFirstOnesCritiques)
 {
     movimentos(10);
-    TValidaMovimento run(fabrica());
+    TValidaMovimento run(kPar, fabrica());
     run.Inclusao = true;
     run.Validar();
     ASSERT_EQ(Scalar(QStringLiteral("select count(*) from MovimentoErro")).toInt(), 2);
@@ -257,7 +257,7 @@ TEST_F(ValidaMovimentoTest, WithTheRegulatorsCopyCancellationsAreCompletedFromIt
                                                 {"CCO", "000000000011"}, {"NOME", "NOME DA COPIA"}});
     movimentos(1, QStringLiteral("4"), 11);
     QStringList nomes;
-    TValidaMovimento run(fabrica([&nomes](const TMovimentoModel& m, TKVAlertList&) { nomes << m.NOME; }));
+    TValidaMovimento run(kPar, fabrica([&nomes](const TMovimentoModel& m, TKVAlertList&) { nomes << m.NOME; }));
     run.Cancelamento = true;
     run.Inclusao = true;
     movimentos(1, QStringLiteral("1"), 12);
@@ -277,7 +277,7 @@ TEST_F(ValidaMovimentoTest, CharactersTheFileCannotCarryAreWarnedOf)
     InsertMovimento(3, QStringLiteral("4"),
                     {{"NOME", QStringLiteral("ŁUKASZ")}, {"CCO", QStringLiteral("00000000000\u0141")},
                      {"ID_BENEFICIARIO", "B3"}});
-    TValidaMovimento run(fabrica([](const TMovimentoModel&, TKVAlertList&) {}));
+    TValidaMovimento run(kPar, fabrica([](const TMovimentoModel&, TKVAlertList&) {}));
     run.Inclusao = true;
     run.Cancelamento = true;
     EXPECT_TRUE(run.Validar());
@@ -300,7 +300,7 @@ TEST_F(ValidaMovimentoTest, CharactersTheFileCannotCarryAreWarnedOf)
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Movimento where TemErro = 'S'")).toInt(), 0);
 
     // Alone, any alert marks the movement, and the warnings come with the engine's.
-    TValidaMovimento um(fabrica([](const TMovimentoModel& m, TKVAlertList& l) {
+    TValidaMovimento um(kPar, fabrica([](const TMovimentoModel& m, TKVAlertList& l) {
         alerta(l, TAlertType::atError, QStringLiteral("0102"), m.NOME);
     }));
     EXPECT_TRUE(um.Validar(1));
@@ -311,7 +311,7 @@ TEST_F(ValidaMovimentoTest, CharactersTheFileCannotCarryAreWarnedOf)
         EXPECT_EQ(um.AlertList().GetAlert(i).AlertType, TAlertType::atWarning);
     }
     EXPECT_EQ(um.AlertList().GetAlert(1).Content, criticas.at(0).section(QLatin1Char('|'), 4));
-    TValidaMovimento limpo(fabrica([](const TMovimentoModel&, TKVAlertList&) {}));
+    TValidaMovimento limpo(kPar, fabrica([](const TMovimentoModel&, TKVAlertList&) {}));
     EXPECT_TRUE(limpo.Validar(2));
     EXPECT_FALSE(limpo.OcorreuErro());
     EXPECT_TRUE(limpo.Validar(3));

@@ -84,7 +84,7 @@ protected:
 TEST_F(ValidarBeneficiarioTest, WritesMarksAndCritiquesEveryFiftyAndAtTheEnd)
 {
     beneficiarios(QStringLiteral("Beneficiario"), 120);
-    TValidarBeneficiario run(obOPS, fabrica());
+    TValidarBeneficiario run(kPar, obOPS, fabrica());
     TContador obs(QStringLiteral("BeneficiarioErro"));
     run.AddObserver(&obs);
     EXPECT_TRUE(run.ValidarTodos());
@@ -107,13 +107,13 @@ TEST_F(ValidarBeneficiarioTest, ASituationValidatesItsOwnAndClearsEveryCritique)
     beneficiarios(QStringLiteral("Beneficiario"), 10, QStringLiteral("1"));
     beneficiarios(QStringLiteral("Beneficiario"), 10, QStringLiteral("3"), 11);
     {
-        TValidarBeneficiario all(obOPS, fabrica());
+        TValidarBeneficiario all(kPar, obOPS, fabrica());
         all.ValidarTodos();
     }
     ASSERT_EQ(Scalar(QStringLiteral("select count(*) from BeneficiarioErro")).toInt(), 4);
     Exec(QStringLiteral("update Beneficiario set TemErro = 'X' where Situacao = '3'"));
 
-    TValidarBeneficiario ativos(obOPS, fabrica());
+    TValidarBeneficiario ativos(kPar, obOPS, fabrica());
     ativos.Situacao = QStringLiteral("1");
     EXPECT_TRUE(ativos.ValidarTodos());
     EXPECT_TRUE(ativos.OcorreuErro());
@@ -124,7 +124,7 @@ TEST_F(ValidarBeneficiarioTest, ASituationValidatesItsOwnAndClearsEveryCritique)
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Beneficiario where Situacao = '3' and TemErro = 'X'")).toInt(), 10);
 
     // The situation travels bound: a text that is no code selects nothing.
-    TValidarBeneficiario estranho(obOPS, fabrica());
+    TValidarBeneficiario estranho(kPar, obOPS, fabrica());
     estranho.Situacao = QStringLiteral("1' or '1' = '1");
     EXPECT_TRUE(estranho.ValidarTodos());
     EXPECT_FALSE(estranho.OcorreuErro());
@@ -135,12 +135,12 @@ TEST_F(ValidarBeneficiarioTest, OneBeneficiaryReplacesOnlyItsOwnCritiques)
 {
     beneficiarios(QStringLiteral("Beneficiario_ANS"), 20);
     {
-        TValidarBeneficiario all(obANS, fabrica());
+        TValidarBeneficiario all(kPar, obANS, fabrica());
         ASSERT_TRUE(all.ValidarTodos());
     }
     const QString criticas = QStringLiteral("select BeneficiarioID from BeneficiarioANSErro order by 1");
     ASSERT_EQ(Column(criticas), (QVariantList{5, 10, 15, 20}));
-    TValidarBeneficiario one(obANS, fabrica());
+    TValidarBeneficiario one(kPar, obANS, fabrica());
     EXPECT_TRUE(one.ValidarBeneficiario(3));
     EXPECT_FALSE(one.OcorreuErro());
     EXPECT_EQ(one.AlertList().Count(), 0);
@@ -181,7 +181,7 @@ TEST_F(ValidarBeneficiarioTest, ACancelLeavesTheRegisterAsItWas)
 {
     beneficiarios(QStringLiteral("Beneficiario"), 120);
     Insert(QStringLiteral("BeneficiarioErro"), {{"BENEFICIARIOERROID", 1}, {"BENEFICIARIOID", 7}, {"ERROID", "1001"}});
-    TValidarBeneficiario run(obOPS, fabrica());
+    TValidarBeneficiario run(kPar, obOPS, fabrica());
     TCancelaEm obs(70);
     run.AddObserver(&obs);
     EXPECT_FALSE(run.ValidarTodos());
@@ -198,7 +198,7 @@ TEST_F(ValidarBeneficiarioTest, ClearingManyCritiquesNotifiesBetweenChunks)
     beneficiarios(QStringLiteral("Beneficiario"), 3);
     InserirNumerados(QStringLiteral("BeneficiarioErro"), QStringLiteral("BeneficiarioErroID, BeneficiarioID, ErroID"),
                      QStringLiteral("N, 1, '0101'"), 25000);
-    TValidarBeneficiario run(obOPS, fabrica());
+    TValidarBeneficiario run(kPar, obOPS, fabrica());
     TContador obs(QStringLiteral("BeneficiarioErro"));
     run.AddObserver(&obs);
     EXPECT_TRUE(run.ValidarTodos());
@@ -209,8 +209,7 @@ TEST_F(ValidarBeneficiarioTest, ClearingManyCritiquesNotifiesBetweenChunks)
 TEST_F(ValidarBeneficiarioTest, ARunGivenItsPairKeepsToItsOperator)
 {
     beneficiarios(QStringLiteral("Beneficiario"), 10);
-    SetWorking(QStringLiteral("300001"), kTrimestre);
-    TValidarBeneficiario outro(obOPS, fabrica());
+    TValidarBeneficiario outro(TParTrabalho{QStringLiteral("300001"), kTrimestre}, obOPS, fabrica());
     EXPECT_TRUE(outro.ValidarTodos());
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from BeneficiarioErro")).toInt(), 0);
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Beneficiario where TemErro = 'S'")).toInt(), 0);

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <type_traits>
+#include <utility>
 
 // Base of plain windows, pages and dialogs. Keys are seen before the focused control: with
 // KeyEnter and KeyArrow, Enter and Down move the focus to the next tab stop and Up to the
@@ -72,12 +73,12 @@ private:
     int FRunDepth;
 };
 
-// A window that needs nothing from its opener: made for dono, run modally and released; true
-// when it closed with OK.
-template <class T>
-bool KVExecutarModal(QWidget* dono)
+// A window made for dono from what its opener hands it (its constructor's arguments before the
+// owner, such as the pair it works on), run modally and released; true when it closed with OK.
+template <class T, class... A>
+bool KVExecutarModal(QWidget* dono, A&&... argumentos)
 {
     static_assert(std::is_base_of_v<TKVfrmForm, T>, "a form that releases itself after its modal run");
-    auto* janela = new T(dono);
+    auto* janela = new T(std::forward<A>(argumentos)..., dono);
     return janela->exec() == QDialog::Accepted;
 }

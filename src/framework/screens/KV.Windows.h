@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <utility>
 
 class QPrinter;
 class QTableView;
@@ -145,9 +146,10 @@ public:
     static QString ConvertFilter(const QString& filter);
 
     // The first open window of class T (or derived) gets its normal state; otherwise a new
-    // one is created, named "x" followed by the class name. Shown modally or shown and focused.
-    template <class T>
-    static T* ShowForm(bool modal = false)
+    // one is created from argumentos (its constructor's arguments before the owner), named "x"
+    // followed by the class name. Shown modally or shown and focused.
+    template <class T, class... A>
+    static T* ShowForm(bool modal = false, A&&... argumentos)
     {
         T* form = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -156,7 +158,7 @@ public:
         if (form) {
             form->setWindowState(form->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
         } else {
-            form = new T(nullptr);
+            form = new T(std::forward<A>(argumentos)..., nullptr);
             form->setObjectName(QStringLiteral("x") + QString::fromLatin1(T::staticMetaObject.className()));
         }
         ShowFormModal(form, modal);

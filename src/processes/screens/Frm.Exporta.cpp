@@ -41,10 +41,8 @@ bool PastaExiste(const QString& arquivo)
 
 // Beneficiaries.
 
-TfrmExportaBeneficiario::TfrmExportaBeneficiario(QWidget* parent) : TfrmExportaBeneficiario(obOPS, parent) {}
-
-TfrmExportaBeneficiario::TfrmExportaBeneficiario(TOrigemBeneficiario origem, QWidget* parent)
-    : TKVfrmDialogWH(parent), FOrigem(origem == obANS ? obANS : obOPS)
+TfrmExportaBeneficiario::TfrmExportaBeneficiario(TParTrabalho par, TOrigemBeneficiario origem, QWidget* parent)
+    : TKVfrmDialogWH(parent), FPar(std::move(par)), FOrigem(origem == obANS ? obANS : obOPS)
 {
     setObjectName(QStringLiteral("frmExportaBeneficiario"));
     setWindowTitle(QStringLiteral("Exportar Beneficiários"));
@@ -79,9 +77,9 @@ TfrmExportaBeneficiario::TfrmExportaBeneficiario(TOrigemBeneficiario origem, QWi
     CenterForm();
 }
 
-bool TfrmExportaBeneficiario::Executar(QWidget* dono, TOrigemBeneficiario origem)
+bool TfrmExportaBeneficiario::Executar(QWidget* dono, const TParTrabalho& par, TOrigemBeneficiario origem)
 {
-    auto* dialogo = new TfrmExportaBeneficiario(origem, dono);
+    auto* dialogo = new TfrmExportaBeneficiario(par, origem, dono);
     return dialogo->exec() == QDialog::Accepted;
 }
 
@@ -117,7 +115,7 @@ void TfrmExportaBeneficiario::btnOKClick()
 
 // Plans.
 
-TfrmExportaPlano::TfrmExportaPlano(QWidget* parent) : TKVfrmDialogWH(parent)
+TfrmExportaPlano::TfrmExportaPlano(TParTrabalho par, QWidget* parent) : TKVfrmDialogWH(parent), FPar(std::move(par))
 {
     setObjectName(QStringLiteral("frmExportaPlano"));
     setWindowTitle(QStringLiteral("Exportar Planos"));
@@ -164,7 +162,7 @@ void TfrmExportaPlano::btnOKClick()
 
 // CCO codes of the returns.
 
-TfrmExportaRPXCCO::TfrmExportaRPXCCO(QWidget* parent) : TKVfrmDialogWH(parent)
+TfrmExportaRPXCCO::TfrmExportaRPXCCO(TParTrabalho par, QWidget* parent) : TKVfrmDialogWH(parent), FPar(std::move(par))
 {
     setObjectName(QStringLiteral("frmExportaRPXCCO"));
     setWindowTitle(QStringLiteral("Exportar Arquivo Texto"));

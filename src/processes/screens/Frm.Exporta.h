@@ -7,17 +7,16 @@
 class QLineEdit;
 class QRadioButton;
 
-// "Exportar Beneficiários": the working operator's beneficiaries (its register, or the
+// "Exportar Beneficiários": the pair's operator's beneficiaries (its register, or the
 // regulator's copy), all, active or inactive, to a CSV file.
 class TfrmExportaBeneficiario : public TKVfrmDialogWH
 {
     Q_OBJECT
 public:
-    explicit TfrmExportaBeneficiario(QWidget* parent = nullptr);
-    TfrmExportaBeneficiario(TOrigemBeneficiario origem, QWidget* parent);
+    explicit TfrmExportaBeneficiario(TParTrabalho par, TOrigemBeneficiario origem = obOPS, QWidget* parent = nullptr);
 
-    // The export of that register, modally; true when it closed with OK.
-    static bool Executar(QWidget* dono, TOrigemBeneficiario origem);
+    // The export of that register of the pair's operator, modally; true when it closed with OK.
+    static bool Executar(QWidget* dono, const TParTrabalho& par, TOrigemBeneficiario origem);
 
     QLineEdit* edtArquivo() const { return FedtArquivo; }
     QRadioButton* rbTodos() const { return FrbTodos; }
@@ -30,8 +29,8 @@ public slots:
     void btnOKClick() override;
 
 private:
-    // The working pair, read when the window is made; its reads and runs are of this pair.
-    const TParTrabalho FPar = TParTrabalho::DaSelecao();
+    // Its reads and runs are of this pair.
+    const TParTrabalho FPar;
     TOrigemBeneficiario FOrigem = obOPS;
     QLineEdit* FedtArquivo = nullptr;
     QRadioButton* FrbTodos = nullptr;
@@ -39,12 +38,12 @@ private:
     QRadioButton* FrbInativos = nullptr;
 };
 
-// "Exportar Planos": the working operator's plans to a CSV file in the plan import layout.
+// "Exportar Planos": the pair's operator's plans to a CSV file in the plan import layout.
 class TfrmExportaPlano : public TKVfrmDialogWH
 {
     Q_OBJECT
 public:
-    explicit TfrmExportaPlano(QWidget* parent = nullptr);
+    explicit TfrmExportaPlano(TParTrabalho par, QWidget* parent = nullptr);
 
     QLineEdit* edtNomeArquivo() const { return FedtNomeArquivo; }
 
@@ -52,18 +51,18 @@ public slots:
     void btnOKClick() override;
 
 private:
-    // The working pair, read when the window is made; its reads and runs are of this pair.
-    const TParTrabalho FPar = TParTrabalho::DaSelecao();
+    // Its reads and runs are of this pair.
+    const TParTrabalho FPar;
     QLineEdit* FedtNomeArquivo = nullptr;
 };
 
-// "Exportar Arquivo Texto": the CCO codes the regulator gave to the working operator's included
-// records, to a fixed-width text file.
+// "Exportar Arquivo Texto": the CCO codes the regulator gave to the operator's included
+// records of the pair, to a fixed-width text file.
 class TfrmExportaRPXCCO : public TKVfrmDialogWH
 {
     Q_OBJECT
 public:
-    explicit TfrmExportaRPXCCO(QWidget* parent = nullptr);
+    explicit TfrmExportaRPXCCO(TParTrabalho par, QWidget* parent = nullptr);
 
     QLineEdit* edtNomeArquivo() const { return FedtNomeArquivo; }
     static QString MensagemSucesso(const QString& arquivo);
@@ -75,7 +74,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // The working pair, read when the window is made; its reads and runs are of this pair.
-    const TParTrabalho FPar = TParTrabalho::DaSelecao();
+    // Its reads and runs are of this pair.
+    const TParTrabalho FPar;
     QLineEdit* FedtNomeArquivo = nullptr;
 };

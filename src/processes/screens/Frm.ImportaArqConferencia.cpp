@@ -18,7 +18,8 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-TfrmImportaArqConferencia::TfrmImportaArqConferencia(QWidget* parent) : TKVfrmWizard(parent)
+TfrmImportaArqConferencia::TfrmImportaArqConferencia(TParTrabalho par, QWidget* parent)
+    : TKVfrmWizard(parent), FPar(std::move(par))
 {
     setObjectName(QStringLiteral("frmImportaArqConferencia"));
     setWindowTitle(QStringLiteral("Importar Arquivo de Conferência"));

@@ -18,7 +18,7 @@ class TfrmImportaArqConferencia : public TKVfrmWizard
 {
     Q_OBJECT
 public:
-    explicit TfrmImportaArqConferencia(QWidget* parent = nullptr);
+    explicit TfrmImportaArqConferencia(TParTrabalho par, QWidget* parent = nullptr);
 
     QLineEdit* edtPasta() const { return FedtPasta; }
     QCheckBox* chkNaoExcluir() const { return FchkNaoExcluir; }
@@ -36,8 +36,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // The working pair, read when the window is made; its reads and runs are of this pair.
-    const TParTrabalho FPar = TParTrabalho::DaSelecao();
+    // Its reads and runs are of this pair.
+    const TParTrabalho FPar;
     QString Pasta() const;
 
     QStringList FslSelected;

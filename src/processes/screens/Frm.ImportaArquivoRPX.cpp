@@ -13,7 +13,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-TfrmImportaArquivoRPX::TfrmImportaArquivoRPX(QWidget* parent) : TKVfrmDialogWH(parent)
+TfrmImportaArquivoRPX::TfrmImportaArquivoRPX(TParTrabalho par, QWidget* parent)
+    : TKVfrmDialogWH(parent), FPar(std::move(par))
 {
     setObjectName(QStringLiteral("frmImportaArquivoRPX"));
     setWindowTitle(QStringLiteral("Importar Arquivo de Resultado"));

@@ -12,7 +12,7 @@ class TfrmImportaArquivoRPX : public TKVfrmDialogWH
 {
     Q_OBJECT
 public:
-    explicit TfrmImportaArquivoRPX(QWidget* parent = nullptr);
+    explicit TfrmImportaArquivoRPX(TParTrabalho par, QWidget* parent = nullptr);
 
     QLineEdit* edtNomeArquivo() const { return FedtNomeArquivo; }
 
@@ -23,8 +23,8 @@ public slots:
     void btnOKClick() override;
 
 private:
-    // The working pair, read when the window is made; its reads and runs are of this pair.
-    const TParTrabalho FPar = TParTrabalho::DaSelecao();
+    // Its reads and runs are of this pair.
+    const TParTrabalho FPar;
     void Procurar();
 
     QLineEdit* FedtNomeArquivo = nullptr;

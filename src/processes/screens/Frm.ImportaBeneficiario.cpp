@@ -43,8 +43,9 @@ QString TfrmImportaBeneficiario::LayoutPreview()
         "Coletivo;CAEPF;situação");
 }
 
-TfrmImportaBeneficiario::TfrmImportaBeneficiario(QWidget* parent, TImportaBeneficiario::TFabricaMotor fabrica)
-    : TfrmImportaCSV(Textos(), parent), FFabrica(std::move(fabrica))
+TfrmImportaBeneficiario::TfrmImportaBeneficiario(TParTrabalho par, QWidget* parent,
+                                                 TImportaBeneficiario::TFabricaMotor fabrica)
+    : TfrmImportaCSV(Textos(), parent), FPar(std::move(par)), FFabrica(std::move(fabrica))
 {
     setObjectName(QStringLiteral("frmImportaBeneficiario"));
     FchkImportarComErro =
@@ -102,7 +103,7 @@ void TfrmImportaBeneficiario::Concluir()
     else if (r.Erro() && !r.Excecao && !rejeitados)
         KVWindows::MessageBox(r.Mensagem, QStringLiteral("Erro"), KVMB::MB_ICONERROR);
     if (rejeitados)
-        KVTelaProcesso::MostrarRejeitados(this, etBeneficiario, tiCSV);
+        KVTelaProcesso::MostrarRejeitados(this, FPar, etBeneficiario, tiCSV);
     if (r.Ok())
         accept();
     else

@@ -14,7 +14,8 @@ class TfrmImportaBeneficiario : public TfrmImportaCSV
     Q_OBJECT
 public:
     // fabrica gives the critique rules of the run (the regulator's when empty).
-    explicit TfrmImportaBeneficiario(QWidget* parent = nullptr, TImportaBeneficiario::TFabricaMotor fabrica = {});
+    explicit TfrmImportaBeneficiario(TParTrabalho par, QWidget* parent = nullptr,
+                                     TImportaBeneficiario::TFabricaMotor fabrica = {});
 
     QCheckBox* chkImportarComErro() const { return FchkImportarComErro; }
     QLabel* lblExcluidos() const { return FlblExcluidos; }
@@ -29,8 +30,8 @@ protected:
     void Concluir() override;
 
 private:
+    const TParTrabalho FPar;
     TImportaBeneficiario::TFabricaMotor FFabrica;
-    const TParTrabalho FPar = TParTrabalho::DaSelecao();
     QCheckBox* FchkImportarComErro = nullptr;
     QLabel* FlblExcluidos = nullptr;
 };

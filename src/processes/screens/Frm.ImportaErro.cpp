@@ -45,17 +45,15 @@ TKVField campo(const char* nome, const char* titulo, int largura, const QString&
 }
 } // namespace
 
-TfrmImportaErro::TfrmImportaErro(TEntidade entidade, TTipoImportacao tipo, QWidget* parent)
-    : TKVfrmDialogWH(parent), FEntidade(entidade), FTipoImportacao(tipo)
+TfrmImportaErro::TfrmImportaErro(TParTrabalho par, TEntidade entidade, TTipoImportacao tipo, QWidget* parent)
+    : TKVfrmDialogWH(parent), FPar(std::move(par)), FEntidade(entidade), FTipoImportacao(tipo)
 {
     Montar();
 }
 
-TfrmImportaErro::TfrmImportaErro(QWidget* parent) : TfrmImportaErro(etMovimento, tiCSV, parent) {}
-
-void TfrmImportaErro::Executar(QWidget* dono, TEntidade entidade, TTipoImportacao tipo)
+void TfrmImportaErro::Executar(QWidget* dono, const TParTrabalho& par, TEntidade entidade, TTipoImportacao tipo)
 {
-    auto* lista = new TfrmImportaErro(entidade, tipo, dono);
+    auto* lista = new TfrmImportaErro(par, entidade, tipo, dono);
     lista->exec();
 }
 
@@ -237,5 +235,6 @@ void TfrmImportaErro::Imprimir()
     TKVPedidoImpressao pedido;
     pedido.Dono = this;
     pedido.Parametros = {{QStringLiteral("Entidade"), int(FEntidade)}, {QStringLiteral("TipoImportacao"), int(FTipoImportacao)}};
+    FPar.GravarEm(pedido.Parametros);
     TKVImpressao::Imprimir(Relatorio(), pedido);
 }

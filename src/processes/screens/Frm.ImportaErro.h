@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Dominio.ParTrabalho.h"
 #include "Dominio.Types.h"
 #include "KV.Data.Field.h"
 #include "KV.FrmDialogWH.h"
@@ -19,17 +20,16 @@ class TKVTabelaModel;
 // "Erros de Importação": the lines the latest import rejected (read a part at a time, without
 // their text), the text of the focused line as read from the file and its critiques, with the
 // totals of lines, errors and warnings. A beneficiary import has no "Procedimento"; an SBX import
-// has no line numbers and no line text.
+// has no line numbers and no line text. The printout's header is the pair's.
 class TfrmImportaErro : public TKVfrmDialogWH
 {
     Q_OBJECT
 public:
-    TfrmImportaErro(TEntidade entidade, TTipoImportacao tipo, QWidget* parent = nullptr);
-    explicit TfrmImportaErro(QWidget* parent = nullptr);
+    TfrmImportaErro(TParTrabalho par, TEntidade entidade, TTipoImportacao tipo, QWidget* parent = nullptr);
     ~TfrmImportaErro() override;
 
-    // The rejected lines of the latest import of that entity and file kind, modally.
-    static void Executar(QWidget* dono, TEntidade entidade, TTipoImportacao tipo);
+    // The rejected lines of the pair's latest import of that entity and file kind, modally.
+    static void Executar(QWidget* dono, const TParTrabalho& par, TEntidade entidade, TTipoImportacao tipo);
 
     TEntidade Entidade() const { return FEntidade; }
     void SetEntidade(TEntidade value) { FEntidade = value; }
@@ -65,6 +65,7 @@ private:
     void LinhaMudou();
     bool Tentar(const std::function<void()>& acao);
 
+    const TParTrabalho FPar;
     TEntidade FEntidade = etMovimento;
     TTipoImportacao FTipoImportacao = tiCSV;
     bool FCarregado = false;

@@ -28,8 +28,8 @@ const QString kAtencao = QStringLiteral("Atenção");
 
 } // namespace
 
-TfrmImportaMovimento::TfrmImportaMovimento(QWidget* parent, TImportaMovimento::TFabricaMotor fabrica)
-    : TKVfrmWizard(parent), FFabrica(std::move(fabrica))
+TfrmImportaMovimento::TfrmImportaMovimento(TParTrabalho par, QWidget* parent, TImportaMovimento::TFabricaMotor fabrica)
+    : TKVfrmWizard(parent), FPar(std::move(par)), FFabrica(std::move(fabrica))
 {
     setObjectName(QStringLiteral("frmImportaMovimento"));
     setWindowTitle(QStringLiteral("Importar Movimento"));
@@ -261,7 +261,7 @@ void TfrmImportaMovimento::Concluir()
     const bool rejeitados = !r.Cancelado() && processo->QtdRejeitados() > 0;
     const auto mostrarRejeitados = [&] {
         if (rejeitados)
-            KVTelaProcesso::MostrarRejeitados(this, etMovimento, formato == TFormatoMovimento::SBX ? tiXML : tiCSV);
+            KVTelaProcesso::MostrarRejeitados(this, FPar, etMovimento, formato == TFormatoMovimento::SBX ? tiXML : tiCSV);
     };
     if (r.Ok()) {
         btnCancelar()->setText(QStringLiteral("Concluir"));

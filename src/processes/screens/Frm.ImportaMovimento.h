@@ -20,7 +20,7 @@ class TfrmImportaMovimento : public TKVfrmWizard
     Q_OBJECT
 public:
     // fabrica gives the critique rules of the run (the regulator's when empty).
-    explicit TfrmImportaMovimento(QWidget* parent = nullptr, TImportaMovimento::TFabricaMotor fabrica = {});
+    explicit TfrmImportaMovimento(TParTrabalho par, QWidget* parent = nullptr, TImportaMovimento::TFabricaMotor fabrica = {});
 
     KVProcessoOpcao::TFormatoMovimento Formato() const;
 
@@ -49,8 +49,8 @@ protected:
     void Concluir() override;
 
 private:
-    // The working pair, read when the window is made; its reads and runs are of this pair.
-    const TParTrabalho FPar = TParTrabalho::DaSelecao();
+    // Its reads and runs are of this pair.
+    const TParTrabalho FPar;
     void FormatoAlterado();
     void Procurar();
     QString Arquivo() const;

@@ -28,7 +28,8 @@ TTextosImportaCSV Textos()
 
 } // namespace
 
-TfrmImportaPlano::TfrmImportaPlano(QWidget* parent) : TfrmImportaCSV(Textos(), parent)
+TfrmImportaPlano::TfrmImportaPlano(TParTrabalho par, QWidget* parent)
+    : TfrmImportaCSV(Textos(), parent), FPar(std::move(par))
 {
     setObjectName(QStringLiteral("frmImportaPlano"));
     LayoutArquivo()->addStretch(1);
@@ -60,7 +61,7 @@ bool TfrmImportaPlano::ValidarArquivo()
 
 void TfrmImportaPlano::Concluir()
 {
-    TImportaPlano processo;
+    TImportaPlano processo(FPar);
     processo.FPrimeiraLinhaCabecalho = Preview()->PrimeiraLinhaCabecalho();
     TKVOpcoesExecucao opcoes;
     opcoes.Titulo = QStringLiteral("Importando Plano");

@@ -93,9 +93,9 @@ QString PastaDoArquivo(const QString& nome)
     return QFileInfo(KVExportacao::Absoluto(nome.trimmed())).absolutePath();
 }
 
-void MostrarRejeitados(QWidget* owner, TEntidade entidade, TTipoImportacao tipo)
+void MostrarRejeitados(QWidget* owner, const TParTrabalho& par, TEntidade entidade, TTipoImportacao tipo)
 {
-    TfrmImportaErro::Executar(owner, entidade, tipo);
+    TfrmImportaErro::Executar(owner, par, entidade, tipo);
 }
 
 } // namespace KVTelaProcesso

@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 
+#include "Dominio.ParTrabalho.h"
 #include "Dominio.Types.h"
 #include "KV.Data.Field.h"
 #include "SIB.Types.h"
@@ -35,7 +36,7 @@ void EscolherParaSalvar(QLineEdit* edit, const QString& filtro, const std::funct
 // The folder of an export's file (a relative name taken from the default export folder), for
 // the check that it exists.
 QString PastaDoArquivo(const QString& nome);
-// The rejected lines of the last import, in their list window (modal).
-void MostrarRejeitados(QWidget* owner, TEntidade entidade, TTipoImportacao tipo);
+// The rejected lines of the pair's last import, in their list window (modal).
+void MostrarRejeitados(QWidget* owner, const TParTrabalho& par, TEntidade entidade, TTipoImportacao tipo);
 
 } // namespace KVTelaProcesso

@@ -11,8 +11,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-TfrmRelatoriosRpx::TfrmRelatoriosRpx(QWidget* parent)
-    : TRptfrmDialogo(parent), FProtocolo(new QLabel), FConsolidado(new QCheckBox(QStringLiteral("Consolidado"))),
+TfrmRelatoriosRpx::TfrmRelatoriosRpx(const TPedido& pedido, QWidget* parent)
+    : TRptfrmDialogo(parent), FRelatorio(pedido.Par), FProtocolo(new QLabel), FConsolidado(new QCheckBox(QStringLiteral("Consolidado"))),
       FRejeitados(new QCheckBox(QStringLiteral("Registros Rejeitados"))),
       FIncluidos(new QCheckBox(QStringLiteral("Registros Incluídos"))), FResumo(new QCheckBox(QStringLiteral("Resumo")))
 {
@@ -34,10 +34,12 @@ TfrmRelatoriosRpx::TfrmRelatoriosRpx(QWidget* parent)
     area->addWidget(topo);
     area->addWidget(escolha);
     resize(460, 200);
+    SetPedido(pedido);
 }
 
 void TfrmRelatoriosRpx::SetPedido(const TPedido& pedido)
 {
+    FRelatorio = TRptRpx(pedido.Par);
     FRelatorio.FId_Protocolo = pedido.Protocolo;
     FRelatorio.FImprimirConsolidado = pedido.Consolidado;
     FRelatorio.FImprimirRejeitado = pedido.Rejeitados;
@@ -47,8 +49,7 @@ void TfrmRelatoriosRpx::SetPedido(const TPedido& pedido)
 
 void TfrmRelatoriosRpx::Executar(QWidget* dono, const TPedido& pedido)
 {
-    auto* dialogo = new TfrmRelatoriosRpx(dono);
-    dialogo->SetPedido(pedido);
+    auto* dialogo = new TfrmRelatoriosRpx(pedido, dono);
     dialogo->exec();
 }
 
@@ -83,8 +84,9 @@ void TfrmRelatoriosRpx::Imprimir()
     TRptImpressao::Imprimir(*definicao, QStringLiteral("Relatório Arquivo RPX"), true);
 }
 
-void TfrmRelatoriosRpx::Registrar()
+void TfrmRelatoriosRpx::Registrar(const TParEmVigor& par)
 {
-    TKVClassRegistry::RegisterClass(QStringLiteral("TfrmRelatoriosRpx"),
-                                    [](QWidget* owner) { return new TfrmRelatoriosRpx(owner); });
+    TKVClassRegistry::RegisterClass(QStringLiteral("TfrmRelatoriosRpx"), [par](QWidget* owner) {
+        return new TfrmRelatoriosRpx(TPedido::DoProtocolo(par(), QString()), owner);
+    });
 }

@@ -7,7 +7,7 @@ class QCheckBox;
 class QLabel;
 
 // "Relatórios Retorno ANS": the sections of the report of one imported return. The opener
-// sets the protocol and the sections to tick. OK shows the report and the dialog stays open.
+// gives the pair, the protocol and the sections to tick. OK shows the report and the dialog stays open.
 class TfrmRelatoriosRpx : public TRptfrmDialogo
 {
     Q_OBJECT
@@ -17,6 +17,7 @@ public:
 
     struct TPedido
     {
+        TParTrabalho Par;
         QString Protocolo;
         // The sections ticked.
         bool Consolidado = true;
@@ -25,21 +26,21 @@ public:
         bool Resumo = true;
 
         // Of the whole return: every section ticked.
-        static TPedido DoProtocolo(const QString& protocolo) { return {protocolo}; }
+        static TPedido DoProtocolo(const TParTrabalho& par, const QString& protocolo) { return {par, protocolo}; }
         // Of a detail list: its section only.
-        static TPedido DaSecao(const QString& protocolo, TSecao secao)
+        static TPedido DaSecao(const TParTrabalho& par, const QString& protocolo, TSecao secao)
         {
-            return {protocolo, false, secao == TSecao::Rejeitados, secao == TSecao::Incluidos, secao == TSecao::Erros};
+            return {par, protocolo, false, secao == TSecao::Rejeitados, secao == TSecao::Incluidos, secao == TSecao::Erros};
         }
     };
 
-    explicit TfrmRelatoriosRpx(QWidget* parent = nullptr);
+    explicit TfrmRelatoriosRpx(const TPedido& pedido, QWidget* parent = nullptr);
 
     // The dialog with the request's protocol and ticks, modally.
     static void Executar(QWidget* dono, const TPedido& pedido);
     void SetPedido(const TPedido& pedido);
 
-    TRptRpx FRelatorio{TParTrabalho::DaSelecao()};
+    TRptRpx FRelatorio;
 
     QLabel* PProtocolo() const { return FProtocolo; }
     QCheckBox* chkConsolidado() const { return FConsolidado; }
@@ -47,7 +48,8 @@ public:
     QCheckBox* chkIncluidos() const { return FIncluidos; }
     QCheckBox* chkResumo() const { return FResumo; }
 
-    static void Registrar();
+    // Made by name with the pair par gives.
+    static void Registrar(const TParEmVigor& par);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -63,7 +63,7 @@ TfrmRetornoANSDetalhe::TfrmRetornoANSDetalhe(const QString& titulo, TfrmRelatori
         localizar->exec();
     });
     connect(FactImprimir, &QAction::triggered, this, [this] {
-        TfrmRelatoriosRpx::Executar(this, TfrmRelatoriosRpx::TPedido::DaSecao(FProtocolo, FSecao));
+        TfrmRelatoriosRpx::Executar(this, TfrmRelatoriosRpx::TPedido::DaSecao(FPar, FProtocolo, FSecao));
     });
 }
 

@@ -40,8 +40,8 @@ public:
 
     QString Protocolo() const { return FProtocolo; }
     const TParTrabalho& Par() const { return FPar; }
-    // The protocol of the pair (the selection's when none is given) whose rows the list shows.
-    void SetProtocolo(const QString& protocolo, TParTrabalho par = TParTrabalho::DaSelecao())
+    // The protocol of the pair whose rows the list shows.
+    void SetProtocolo(const QString& protocolo, TParTrabalho par)
     {
         FProtocolo = protocolo;
         FPar = std::move(par);

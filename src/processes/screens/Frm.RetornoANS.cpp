@@ -45,7 +45,7 @@ public:
 
 } // namespace
 
-TfrmRetornoANS::TfrmRetornoANS(QWidget* parent) : TKVfrmForm(parent)
+TfrmRetornoANS::TfrmRetornoANS(TParTrabalho par, QWidget* parent) : TKVfrmForm(parent), FPar(std::move(par))
 {
     setObjectName(QStringLiteral("frmRetornoANS"));
     setWindowTitle(QStringLiteral("Arquivos de Resultados"));
@@ -56,9 +56,9 @@ TfrmRetornoANS::TfrmRetornoANS(QWidget* parent) : TKVfrmForm(parent)
 
 TfrmRetornoANS::~TfrmRetornoANS() = default;
 
-TfrmRetornoANS* TfrmRetornoANS::Criar(QWidget* dono)
+TfrmRetornoANS* TfrmRetornoANS::Criar(QWidget* dono, const TParTrabalho& par)
 {
-    auto pagina = std::make_unique<TfrmRetornoANS>(dono);
+    auto pagina = std::make_unique<TfrmRetornoANS>(par, dono);
     try {
         pagina->Carregar();
     } catch (const std::exception& e) {
@@ -167,7 +167,6 @@ QString TfrmRetornoANS::ProtocoloAtual() const
 void TfrmRetornoANS::Carregar()
 {
     const QString antes = ProtocoloAtual();
-    FPar = TParTrabalho::DaSelecao();
     FModeloProtocolo->Carregar(TConsultaRetornoRPX(FPar).Protocolos());
     int linha = antes.isEmpty() ? -1 : FModeloProtocolo->IndexOf(QStringLiteral("ID_PROTOCOLO"), antes);
     if (linha < 0 && FModeloProtocolo->rowCount() > 0)
@@ -207,7 +206,7 @@ bool TfrmRetornoANS::TemProtocolo()
 
 void TfrmRetornoANS::Importar()
 {
-    auto* janela = new TfrmImportaArquivoRPX(this);
+    auto* janela = new TfrmImportaArquivoRPX(FPar, this);
     if (janela->exec() == QDialog::Accepted)
         Carregar();
 }
@@ -215,7 +214,7 @@ void TfrmRetornoANS::Importar()
 void TfrmRetornoANS::ExportarCCO()
 {
     if (TemProtocolo())
-        KVExecutarModal<TfrmExportaRPXCCO>(this);
+        KVExecutarModal<TfrmExportaRPXCCO>(this, FPar);
 }
 
 QString TfrmRetornoANS::PerguntaExcluir(const QString& protocolo, const QString& data, const QString& arquivo)
@@ -248,13 +247,13 @@ void TfrmRetornoANS::Excluir()
 void TfrmRetornoANS::Imprimir()
 {
     if (TemProtocolo())
-        TfrmRelatoriosRpx::Executar(this, TfrmRelatoriosRpx::TPedido::DoProtocolo(ProtocoloAtual()));
+        TfrmRelatoriosRpx::Executar(this, TfrmRelatoriosRpx::TPedido::DoProtocolo(FPar, ProtocoloAtual()));
 }
 
 void TfrmRetornoANS::FazerApontamentos()
 {
     if (TemProtocolo())
-        KVExecutarModal<TfrmRpxFazerApontamento>(this);
+        KVExecutarModal<TfrmRpxFazerApontamento>(this, FPar);
 }
 
 void TfrmRetornoANS::Visualizar(TfrmRelatoriosRpx::TSecao secao)

@@ -11,7 +11,7 @@ class QTableView;
 class QToolBar;
 class TKVTabelaModel;
 
-// "Arquivos de Resultados": the returns (protocols) imported for the working operator and
+// "Arquivos de Resultados": the returns (protocols) imported for the pair's operator and
 // competence, with the consolidated result of the focused one, and the commands over them:
 // import, CCO export, delete, print, linking and the three detail lists. Embedded by the main
 // window, which reads it (Carregar) before showing it; everything but "Importar" needs a protocol.
@@ -32,11 +32,11 @@ public:
         Quantidade
     };
 
-    explicit TfrmRetornoANS(QWidget* parent = nullptr);
+    explicit TfrmRetornoANS(TParTrabalho par, QWidget* parent = nullptr);
     ~TfrmRetornoANS() override;
 
-    // The page, read; null, with the failure shown, when it cannot be read.
-    static TfrmRetornoANS* Criar(QWidget* dono);
+    // The page of the pair, read; null, with the failure shown, when it cannot be read.
+    static TfrmRetornoANS* Criar(QWidget* dono, const TParTrabalho& par);
     // Reads the protocols (again), keeping the focused one when it is still there; throws
     // EKVDatabaseError.
     void Carregar();
@@ -64,8 +64,8 @@ public:
     static QString PerguntaExcluir(const QString& protocolo, const QString& data, const QString& arquivo);
 
 private:
-    // The pair of the protocols shown, read by Carregar; the commands and the lists work on it.
-    TParTrabalho FPar;
+    // The pair of the protocols shown; the commands and the lists work on it.
+    const TParTrabalho FPar;
     void Montar();
     void ProtocoloMudou();
     void HabilitarAcoes();

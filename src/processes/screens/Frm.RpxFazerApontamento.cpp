@@ -45,7 +45,8 @@ private:
     TfrmRpxFazerApontamento* FJanela;
 };
 
-TfrmRpxFazerApontamento::TfrmRpxFazerApontamento(QWidget* parent) : TKVfrmDialogWH(parent)
+TfrmRpxFazerApontamento::TfrmRpxFazerApontamento(TParTrabalho par, QWidget* parent)
+    : TKVfrmDialogWH(parent), FPar(std::move(par))
 {
     setObjectName(QStringLiteral("frmRpxFazerApontamento"));
     setWindowTitle(QStringLiteral("Fazer Apontamentos"));
@@ -109,7 +110,7 @@ void TfrmRpxFazerApontamento::btnOKClick()
         TKVProcessRun run;
         // The observer outlives the process that borrows it.
         TObservador observador(this);
-        TRpxFazerApontamento processo;
+        TRpxFazerApontamento processo(FPar);
         processo.AddObserver(&observador);
         if (vincular && processo.VincularCCO())
             KVWindows::MessageBox(MensagemVinculo(), kDovrin, KVMB::MB_ICONINFORMATION);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Dominio.ParTrabalho.h"
 #include "KV.FrmDialogWH.h"
 
 class QCheckBox;
@@ -8,14 +9,14 @@ class QProgressBar;
 class QWidget;
 class TRpxFazerApontamento;
 
-// "Fazer Apontamentos": records the imported returns in the operator's own data (the CCO codes
+// "Fazer Apontamentos": records the pair's imported returns in the operator's own data (the CCO codes
 // into the register, the processed movements marked), with its own progress panel. While a task
 // runs the dialog cannot be closed.
 class TfrmRpxFazerApontamento : public TKVfrmDialogWH
 {
     Q_OBJECT
 public:
-    explicit TfrmRpxFazerApontamento(QWidget* parent = nullptr);
+    explicit TfrmRpxFazerApontamento(TParTrabalho par, QWidget* parent = nullptr);
     ~TfrmRpxFazerApontamento() override;
 
     QCheckBox* chkCCO_Beneficiario() const { return FchkCCO; }
@@ -34,6 +35,7 @@ private:
     class TObservador;
     void MostrarPanelProcessamento(bool mostrar);
 
+    const TParTrabalho FPar;
     QCheckBox* FchkCCO = nullptr;
     QCheckBox* FchkProcessados = nullptr;
     QWidget* FpnlProgress = nullptr;

@@ -12,24 +12,24 @@
 #include "Frm.RpxFazerApontamento.h"
 #include "KV.View.Router.h"
 
-void TProcessosTelas::Registrar()
+void TProcessosTelas::Registrar(const TParEmVigor& par)
 {
     TKVClassRegistry::RegisterClass(QStringLiteral("TfrmImportaErro"),
-                                    [](QWidget* owner) { return new TfrmImportaErro(owner); });
+                                    [par](QWidget* owner) { return new TfrmImportaErro(par(), etMovimento, tiCSV, owner); });
 
     // Imports, exports and returns.
     TKVClassRegistry::RegisterClass(QStringLiteral("TfrmImportaMovimento"),
-                                    [](QWidget* owner) { return new TfrmImportaMovimento(owner); });
+                                    [par](QWidget* owner) { return new TfrmImportaMovimento(par(), owner); });
     TKVClassRegistry::RegisterClass(QStringLiteral("TfrmImportaBeneficiario"),
-                                    [](QWidget* owner) { return new TfrmImportaBeneficiario(owner); });
+                                    [par](QWidget* owner) { return new TfrmImportaBeneficiario(par(), owner); });
     TKVClassRegistry::RegisterClass(QStringLiteral("TfrmImportaPlano"),
-                                    [](QWidget* owner) { return new TfrmImportaPlano(owner); });
+                                    [par](QWidget* owner) { return new TfrmImportaPlano(par(), owner); });
     TKVClassRegistry::RegisterClass(QStringLiteral("TfrmImportaArqConferencia"),
-                                    [](QWidget* owner) { return new TfrmImportaArqConferencia(owner); });
+                                    [par](QWidget* owner) { return new TfrmImportaArqConferencia(par(), owner); });
     TKVClassRegistry::RegisterClass(QStringLiteral("TfrmImportaArquivoRPX"),
-                                    [](QWidget* owner) { return new TfrmImportaArquivoRPX(owner); });
+                                    [par](QWidget* owner) { return new TfrmImportaArquivoRPX(par(), owner); });
     TKVClassRegistry::RegisterClass(QStringLiteral("TfrmRetornoANS"),
-                                    [](QWidget* owner) -> QWidget* { return TfrmRetornoANS::Criar(owner); });
+                                    [par](QWidget* owner) -> QWidget* { return TfrmRetornoANS::Criar(owner, par()); });
     TKVClassRegistry::RegisterClass(QStringLiteral("TfrmRetornoANSIncluidos"),
                                     [](QWidget* owner) { return new TfrmRetornoANSIncluidos(owner); });
     TKVClassRegistry::RegisterClass(QStringLiteral("TfrmRetornoANSRejeitado"),
@@ -37,11 +37,11 @@ void TProcessosTelas::Registrar()
     TKVClassRegistry::RegisterClass(QStringLiteral("TfrmRetornoANSErro"),
                                     [](QWidget* owner) { return new TfrmRetornoANSErro(owner); });
     TKVClassRegistry::RegisterClass(QStringLiteral("TfrmRpxFazerApontamento"),
-                                    [](QWidget* owner) { return new TfrmRpxFazerApontamento(owner); });
+                                    [par](QWidget* owner) { return new TfrmRpxFazerApontamento(par(), owner); });
     TKVClassRegistry::RegisterClass(QStringLiteral("TfrmExportaRPXCCO"),
-                                    [](QWidget* owner) { return new TfrmExportaRPXCCO(owner); });
+                                    [par](QWidget* owner) { return new TfrmExportaRPXCCO(par(), owner); });
     TKVClassRegistry::RegisterClass(QStringLiteral("TfrmExportaBeneficiario"),
-                                    [](QWidget* owner) { return new TfrmExportaBeneficiario(owner); });
+                                    [par](QWidget* owner) { return new TfrmExportaBeneficiario(par(), obOPS, owner); });
     TKVClassRegistry::RegisterClass(QStringLiteral("TfrmExportaPlano"),
-                                    [](QWidget* owner) { return new TfrmExportaPlano(owner); });
+                                    [par](QWidget* owner) { return new TfrmExportaPlano(par(), owner); });
 }

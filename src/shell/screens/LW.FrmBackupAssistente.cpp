@@ -10,8 +10,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TLWFrmBackupAssistente::TLWFrmBackupAssistente(QWidget* parent, const QString& appKey, const TTextos& textos)
-    : TLWFrmAssistente(parent), FAppKey(appKey), FedtArquivo(new QLineEdit(this)), FbtnProcurar(new QToolButton(this)),
+TLWFrmBackupAssistente::TLWFrmBackupAssistente(QWidget* parent, const QString& appKey, const QString& operadora,
+                                               const TTextos& textos)
+    : TLWFrmAssistente(parent), FAppKey(appKey), FOperadora(operadora), FedtArquivo(new QLineEdit(this)), FbtnProcurar(new QToolButton(this)),
       FlblConcluir(new QLabel(QStringLiteral("Clique em concluir"), this)),
       FlblAguarde(new QLabel(QStringLiteral("Aguarde..."), this)), FProgresso(CriarProgresso(this))
 {

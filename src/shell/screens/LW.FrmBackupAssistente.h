@@ -27,9 +27,11 @@ public:
         QString DescricaoConcluir;
     };
 
-    TLWFrmBackupAssistente(QWidget* parent, const QString& appKey, const TTextos& textos);
+    // operadora: whose backup settings the wizard reads and records.
+    TLWFrmBackupAssistente(QWidget* parent, const QString& appKey, const QString& operadora, const TTextos& textos);
 
     QString FAppKey;
+    QString FOperadora;
 
     QLineEdit* edtArquivo() const { return FedtArquivo; }
     QToolButton* btnProcurar() const { return FbtnProcurar; }

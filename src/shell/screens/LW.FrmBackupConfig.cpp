@@ -40,8 +40,8 @@ QString hora(const QString& hhmmss)
 }
 } // namespace
 
-TLWFrmBackupConfig::TLWFrmBackupConfig(QWidget* parent, const QString& appKey)
-    : TKVfrmDialog(parent), FAppKey(appKey),
+TLWFrmBackupConfig::TLWFrmBackupConfig(const QString& operadora, QWidget* parent, const QString& appKey)
+    : TKVfrmDialog(parent), FAppKey(appKey), FOperadora(operadora),
       FchkBackupAutomatico(new QCheckBox(QStringLiteral("Executar o Backup automaticamenete a cada "), ClientArea())),
       FedtDiasBackup(new QSpinBox(ClientArea())), FedtDataStart(new QDateEdit(ClientArea())),
       FedtDataPrevista(somenteLeitura("edtDataPrevista", ClientArea())), FedtPasta(new QLineEdit(ClientArea())),
@@ -128,7 +128,7 @@ TLWFrmBackupConfig::TLWFrmBackupConfig(QWidget* parent, const QString& appKey)
 
 void TLWFrmBackupConfig::Carregar()
 {
-    const TLWBackupLib lib(FAppKey);
+    const TLWBackupLib lib(FAppKey, FOperadora);
     const QString operadora = lib.GetOperadoraID();
     TLWBackupConfig config = lib.Carregar();
     TLWBackupLib::RecalcularPrevista(config);
@@ -173,7 +173,7 @@ void TLWFrmBackupConfig::btnOKClick()
         return;
     }
     try {
-        TLWBackupLib(FAppKey).Salvar(FConfig);
+        TLWBackupLib(FAppKey, FOperadora).Salvar(FConfig);
     } catch (const std::exception& e) {
         KVWindows::MessageBox(QString::fromUtf8(e.what()), QStringLiteral("Configurações do Backup"), KVMB::MB_ICONWARNING);
         return;

@@ -17,12 +17,14 @@ class TLWFrmBackupConfig : public TKVfrmDialog
 {
     Q_OBJECT
 public:
-    explicit TLWFrmBackupConfig(QWidget* parent = nullptr, const QString& appKey = QString());
+    // operadora: the working pair's, whose backup settings the dialog edits.
+    explicit TLWFrmBackupConfig(const QString& operadora, QWidget* parent = nullptr, const QString& appKey = QString());
 
     // Reads the operator's row into the controls; throws EKVException.
     void Carregar();
 
     QString FAppKey;
+    QString FOperadora;
     QString FOperadoraID;
     // What the controls show, as it will be saved.
     const TLWBackupConfig& Config() const { return FConfig; }

@@ -14,8 +14,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-TLWFrmBackupConfirma::TLWFrmBackupConfirma(QWidget* parent, const QString& appKey)
-    : TKVfrmDialog(parent), FAppKey(appKey), FlblDescricao(new QLabel(ClientArea())),
+TLWFrmBackupConfirma::TLWFrmBackupConfirma(const QString& operadora, QWidget* parent, const QString& appKey)
+    : TKVfrmDialog(parent), FAppKey(appKey), FOperadora(operadora), FlblDescricao(new QLabel(ClientArea())),
       FrbnFazerAgora(new QRadioButton(QStringLiteral("Fazer agora"), ClientArea())),
       FrbnFazerDepois(new QRadioButton(QStringLiteral("Fazer depois, perguntar novamente daqui"), ClientArea())),
       FrbnNaoFazer(new QRadioButton(QStringLiteral("Não desejo mais solicitação automática de Backup"), ClientArea())),
@@ -76,7 +76,7 @@ TLWFrmBackupConfirma::TLWFrmBackupConfirma(QWidget* parent, const QString& appKe
     });
 
     try {
-        FDtUltimoBackup = TLWBackupLib(FAppKey).GetDataUltimoBackup();
+        FDtUltimoBackup = TLWBackupLib(FAppKey, FOperadora).GetDataUltimoBackup();
     } catch (const std::exception&) {
         FDtUltimoBackup = QDate();
     }
@@ -92,7 +92,7 @@ void TLWFrmBackupConfirma::EscolhaMudou()
     if (!depois)
         return;
     try {
-        FedtQTDDias->setValue(TLWBackupLib(FAppKey).GetQtdDiasBackup());
+        FedtQTDDias->setValue(TLWBackupLib(FAppKey, FOperadora).GetQtdDiasBackup());
     } catch (const std::exception&) {
         // The user types the days.
     }
@@ -101,10 +101,10 @@ void TLWFrmBackupConfirma::EscolhaMudou()
 
 void TLWFrmBackupConfirma::btnOKClick()
 {
-    const TLWBackupLib lib(FAppKey);
+    const TLWBackupLib lib(FAppKey, FOperadora);
     try {
         if (FrbnFazerAgora->isChecked()) {
-            auto* wizard = new TLWFrmBackupFazer(this, FAppKey);
+            auto* wizard = new TLWFrmBackupFazer(FOperadora, this, FAppKey);
             if (wizard->exec() != QDialog::Accepted)
                 return;
             lib.AtualizarDataBase();

@@ -14,9 +14,11 @@ class TLWFrmBackupConfirma : public TKVfrmDialog
 {
     Q_OBJECT
 public:
-    explicit TLWFrmBackupConfirma(QWidget* parent = nullptr, const QString& appKey = QString());
+    // operadora: the working pair's, whose backup settings the dialog edits.
+    explicit TLWFrmBackupConfirma(const QString& operadora, QWidget* parent = nullptr, const QString& appKey = QString());
 
     QString FAppKey;
+    QString FOperadora;
     QDate FDtUltimoBackup;
 
     QLabel* lblDescricao() const { return FlblDescricao; }

@@ -9,8 +9,8 @@
 #include <QFileInfo>
 #include <QLineEdit>
 
-TLWFrmBackupFazer::TLWFrmBackupFazer(QWidget* parent, const QString& appKey)
-    : TLWFrmBackupAssistente(parent, appKey,
+TLWFrmBackupFazer::TLWFrmBackupFazer(const QString& operadora, QWidget* parent, const QString& appKey)
+    : TLWFrmBackupAssistente(parent, appKey, operadora,
                              {QStringLiteral("Fazer Backup"), QStringLiteral("KV_BACKUP32"), QStringLiteral("Fazer Backup"),
                               QStringLiteral("Informe o nome do arquivo para ser gerado o  Backup"),
                               QStringLiteral("Informe o nome do arquivo de Backup a ser gerado"),
@@ -18,7 +18,7 @@ TLWFrmBackupFazer::TLWFrmBackupFazer(QWidget* parent, const QString& appKey)
 {
     setObjectName(QStringLiteral("LWFrmBackupFazer"));
     try {
-        const TLWBackupLib lib(FAppKey);
+        const TLWBackupLib lib(FAppKey, FOperadora);
         edtPasta()->setText(lib.GetPastaProposta() + lib.GetNomeArquivoBackup());
     } catch (const std::exception& e) {
         // Without the operator's settings there is no proposal; the user types the name.
@@ -28,7 +28,7 @@ TLWFrmBackupFazer::TLWFrmBackupFazer(QWidget* parent, const QString& appKey)
 
 void TLWFrmBackupFazer::Procurar()
 {
-    const TLWBackupLib lib(FAppKey);
+    const TLWBackupLib lib(FAppKey, FOperadora);
     const QFileInfo atual(edtPasta()->text().trimmed());
     const QString escolhido = KVWindows::SaveDialog(lib.GetFilterBKDefault(), lib.GetBKDefaultExtension(),
                                                     atual.absolutePath(), QStringLiteral("Fazer Backup"),
@@ -45,7 +45,7 @@ bool TLWFrmBackupFazer::ValidarPagina(int index)
     if (index != 0)
         return true;
     const QString arquivo = edtPasta()->text().trimmed();
-    const TLWAviso aviso = TLWBackupLib(FAppKey).ValidarArquivoBackup(arquivo);
+    const TLWAviso aviso = TLWBackupLib(FAppKey, FOperadora).ValidarArquivoBackup(arquivo);
     if (!aviso.Vazio()) {
         KVWindows::MessageBox(aviso.Texto, aviso.Titulo, KVMB::MB_ICONWARNING);
         edtPasta()->setFocus();
@@ -78,7 +78,7 @@ void TLWFrmBackupFazer::Concluir()
     }
     if (fim.Ok()) {
         try {
-            TLWBackupLib(FAppKey).SalvarDadosBackup(QFileInfo(alvo).absolutePath());
+            TLWBackupLib(FAppKey, FOperadora).SalvarDadosBackup(QFileInfo(alvo).absolutePath());
         } catch (const std::exception& e) {
             KVWindows::MessageBox(QStringLiteral("O Backup foi gerado, mas não foi possível registrá-lo nas "
                                                  "configurações do Backup.\r\n\r\n")

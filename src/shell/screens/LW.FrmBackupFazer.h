@@ -11,7 +11,8 @@ class TLWFrmBackupFazer : public TLWFrmBackupAssistente
 {
     Q_OBJECT
 public:
-    explicit TLWFrmBackupFazer(QWidget* parent = nullptr, const QString& appKey = QString());
+    // operadora: the working pair's, whose backup settings are read and recorded.
+    explicit TLWFrmBackupFazer(const QString& operadora, QWidget* parent = nullptr, const QString& appKey = QString());
 
     QString FFileTarget;
     QString FNomeBancoDados;

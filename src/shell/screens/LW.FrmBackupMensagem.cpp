@@ -40,8 +40,9 @@ QString TLWFrmBackupMensagem::TextoTamanho(qint64 bytes)
            + QStringLiteral("MB)");
 }
 
-TLWFrmBackupMensagem::TLWFrmBackupMensagem(const QString& origem, const QString& destino, QWidget* parent)
-    : TKVfrmForm(parent), FOrigem(origem), FDestino(destino),
+TLWFrmBackupMensagem::TLWFrmBackupMensagem(const QString& origem, const QString& destino, const TOPCP& operadora,
+                                           QWidget* parent)
+    : TKVfrmForm(parent), FOrigem(origem), FDestino(destino), FOperadora(operadora),
       FedtOrigem(caixa(QStringLiteral("edtOrigem"), origem + TextoTamanho(QFileInfo(origem).size()), this)),
       FedtDestino(caixa(QStringLiteral("edtDestino"), destino + TextoTamanho(QFileInfo(destino).size()), this)),
       FbtnAbrirLocal(new QPushButton(QStringLiteral("Abrir Local do Arquivo"), this)),
@@ -142,12 +143,7 @@ void TLWFrmBackupMensagem::AbrirLocalArquivo()
 
 void TLWFrmBackupMensagem::EnviarSuporte()
 {
-    TOPCP opcp;
-    try {
-        TLWLib::GetOPCPProjetoAtual(opcp);
-    } catch (const std::exception&) {
-        // Without a working pair the message goes without the operator's data.
-    }
+    const TOPCP& opcp = FOperadora;
     const QString product = KVApp ? KVApp->ProductName() : QString();
     const QString assunto =
         QStringLiteral("Backup ") + product + QStringLiteral("  ") + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));

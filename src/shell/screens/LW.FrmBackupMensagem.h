@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KV.FrmForm.h"
+#include "LW.Lib.h"
 
 class QFrame;
 class QLabel;
@@ -9,12 +10,13 @@ class QPushButton;
 
 // "Backup Concluído": the database and the backup with their sizes, a button that opens the
 // backup's folder in the file manager and one that mails the backup to support (refused for
-// attachments over 10 MB).
+// attachments over 10 MB), with the operator's data the opener read (empty without a pair).
 class TLWFrmBackupMensagem : public TKVfrmForm
 {
     Q_OBJECT
 public:
-    TLWFrmBackupMensagem(const QString& origem, const QString& destino, QWidget* parent = nullptr);
+    TLWFrmBackupMensagem(const QString& origem, const QString& destino, const TOPCP& operadora,
+                         QWidget* parent = nullptr);
 
     QString FOrigem;
     QString FDestino;
@@ -35,6 +37,7 @@ public:
     void EnviarSuporte();
 
 private:
+    const TOPCP FOperadora;
     QLineEdit* FedtOrigem;
     QLineEdit* FedtDestino;
     QPushButton* FbtnAbrirLocal;

@@ -9,8 +9,8 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 
-TLWFrmBackupRestaurar::TLWFrmBackupRestaurar(QWidget* parent, const QString& appKey)
-    : TLWFrmBackupAssistente(parent, appKey,
+TLWFrmBackupRestaurar::TLWFrmBackupRestaurar(const QString& operadora, QWidget* parent, const QString& appKey)
+    : TLWFrmBackupAssistente(parent, appKey, operadora,
                              {QStringLiteral("Restaurar Backup"), QStringLiteral("KV_DATABASERESTORE32"),
                               QStringLiteral("Restaurar Backup"),
                               QStringLiteral("Escolha o nome do arquivo de Backup a ser Restaurado"),
@@ -22,7 +22,7 @@ TLWFrmBackupRestaurar::TLWFrmBackupRestaurar(QWidget* parent, const QString& app
 
 void TLWFrmBackupRestaurar::Procurar()
 {
-    const TLWBackupLib lib(FAppKey);
+    const TLWBackupLib lib(FAppKey, FOperadora);
     QString pasta;
     try {
         pasta = lib.GetPastaProposta();
@@ -39,7 +39,7 @@ bool TLWFrmBackupRestaurar::ValidarPagina(int index)
 {
     if (index != 0)
         return true;
-    const TLWAviso aviso = TLWBackupLib(FAppKey).ValidarArquivoRestauracao(edtRestore()->text());
+    const TLWAviso aviso = TLWBackupLib(FAppKey, FOperadora).ValidarArquivoRestauracao(edtRestore()->text());
     if (aviso.Vazio())
         return true;
     KVWindows::MessageBox(aviso.Texto, aviso.Titulo, KVMB::MB_ICONWARNING);

@@ -17,7 +17,8 @@ class TLWFrmBackupRestaurar : public TLWFrmBackupAssistente
 public:
     using TConfirmar = std::function<bool(const QString& anterior, QString& motivo)>;
 
-    explicit TLWFrmBackupRestaurar(QWidget* parent = nullptr, const QString& appKey = QString());
+    // operadora: the working pair's, whose backup settings are read and recorded.
+    explicit TLWFrmBackupRestaurar(const QString& operadora, QWidget* parent = nullptr, const QString& appKey = QString());
 
     TConfirmar FConfirmar;
     QString FNomeBackup;

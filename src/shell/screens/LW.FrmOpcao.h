@@ -66,6 +66,8 @@ public:
     void DefinirOpcao(const TOpcaoModel& armazenado, bool verificarBaseANS, const TParTrabalho& par);
     TOpcaoModel& Opcao() { return FOpcao; }
     const TOpcaoModel& Opcao() const { return FOpcao; }
+    // The pair whose rows the dialog edits.
+    const TParTrabalho& Par() const { return FPar; }
     bool VerificarBaseANS() const { return FVerificarBaseANS; }
     void SetVerificarBaseANS(bool valor) { FVerificarBaseANS = valor; }
     // The skin in force when the dialog was made.

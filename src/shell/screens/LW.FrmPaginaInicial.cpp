@@ -105,7 +105,7 @@ void TLWFrmPaginaInicial::CarregarPagina()
     QNetworkProxy proxy(QNetworkProxy::NoProxy);
     try {
         TKVProxyServerStruct opcoes;
-        TOpcaoDAL().ConfigurarProxy(opcoes);
+        TOpcaoDAL::ConfigurarProxy(opcoes);
         if (opcoes.EnableProxy && !opcoes.Host.trimmed().isEmpty())
             proxy = QNetworkProxy(QNetworkProxy::HttpProxy, opcoes.Host.trimmed(), quint16(opcoes.Port),
                                   opcoes.Username, opcoes.Password);

@@ -130,12 +130,12 @@ bool TLWMainUI::SalvarComo(TLWMain& shell, QString& DatabaseName)
     return true;
 }
 
-int TLWMainUI::VerificarAtualizacaoAutomatica(TLWMain& /*shell*/, QWidget* parent)
+int TLWMainUI::VerificarAtualizacaoAutomatica(TLWMain& /*shell*/, const QString& operadora, QWidget* parent)
 {
-    const TLWBackupLib lib(KVApp ? KVApp->ProductKey() : QString());
+    const TLWBackupLib lib(KVApp ? KVApp->ProductKey() : QString(), operadora);
     if (!lib.VerificarDTBackupAutomatico())
         return TUI::kOK;
-    return TUI::MostrarBackupConfirma(parent);
+    return TUI::MostrarBackupConfirma(parent, operadora);
 }
 
 void TLWMainUI::ConfigureLogoVORTALE(QLabel* img)

@@ -28,10 +28,10 @@ public:
     // DatabaseName set. The connection is closed before the copy, as the engine locks the
     // file while it is attached. Throws EKVException with the refusal or copy failure.
     static bool SalvarComo(TLWMain& shell, QString& DatabaseName);
-    // The automatic-backup check when the user leaves: 1 (OK) when no backup is due, else the
-    // answer of the automatic-backup dialog (2 when cancelled: the program stays open). The
-    // due check's error is raised again with its text.
-    static int VerificarAtualizacaoAutomatica(TLWMain& shell, QWidget* parent = nullptr);
+    // The automatic-backup check of the operator when the user leaves: 1 (OK) when no backup is
+    // due, else the answer of the automatic-backup dialog (2 when cancelled: the program stays
+    // open). The due check's error is raised again with its text.
+    static int VerificarAtualizacaoAutomatica(TLWMain& shell, const QString& operadora, QWidget* parent = nullptr);
     // The maker's logo, 64 by 64 pixels, opening the maker's site on a click (a box when the
     // desktop has no browser).
     static void ConfigureLogoVORTALE(QLabel* img);

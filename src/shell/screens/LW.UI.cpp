@@ -33,7 +33,7 @@ int TUI::MostrarSuporteRemoto()
 {
     TKVProxyServerStruct proxy;
     try {
-        TOpcaoDAL().ConfigurarProxy(proxy);
+        TOpcaoDAL::ConfigurarProxy(proxy);
     } catch (const std::exception&) {
         // Without an open database there are no options: no proxy.
     }
@@ -53,32 +53,39 @@ TKVFrmAppUpdate* TUI::AtualizarAplicativo(QWidget* owner)
     return check;
 }
 
-int TUI::MostrarGerarBackup(QWidget* parent)
+int TUI::MostrarGerarBackup(QWidget* parent, const TParTrabalho& par)
 {
-    auto* wizard = new TLWFrmBackupFazer(parent, appKey());
+    // Read while the database is open: the wizard closes it.
+    TOPCP operadora;
+    try {
+        TLWLib::GetOPCPProjetoAtual(par, operadora);
+    } catch (const std::exception&) {
+        // Without a working pair the message goes without the operator's data.
+    }
+    auto* wizard = new TLWFrmBackupFazer(par.Operadora, parent, appKey());
     if (wizard->exec() != QDialog::Accepted)
         return kCancel;
-    auto* mensagem = new TLWFrmBackupMensagem(wizard->FNomeBancoDados, wizard->FFileTarget, parent);
+    auto* mensagem = new TLWFrmBackupMensagem(wizard->FNomeBancoDados, wizard->FFileTarget, operadora, parent);
     mensagem->exec();
     return kOK;
 }
 
-int TUI::MostrarRestaurarBackup(QWidget* parent, const TConfirmarRestauracao& confirmar)
+int TUI::MostrarRestaurarBackup(QWidget* parent, const QString& operadora, const TConfirmarRestauracao& confirmar)
 {
-    auto* wizard = new TLWFrmBackupRestaurar(parent, appKey());
+    auto* wizard = new TLWFrmBackupRestaurar(operadora, parent, appKey());
     wizard->FConfirmar = confirmar;
     return resultado(wizard->exec());
 }
 
-int TUI::MostrarBackupConfirma(QWidget* parent)
+int TUI::MostrarBackupConfirma(QWidget* parent, const QString& operadora)
 {
-    auto* dialog = new TLWFrmBackupConfirma(parent, appKey());
+    auto* dialog = new TLWFrmBackupConfirma(operadora, parent, appKey());
     return resultado(dialog->exec());
 }
 
-int TUI::MostrarBackupConfig(QWidget* parent)
+int TUI::MostrarBackupConfig(QWidget* parent, const QString& operadora)
 {
-    auto* dialog = new TLWFrmBackupConfig(parent, appKey());
+    auto* dialog = new TLWFrmBackupConfig(operadora, parent, appKey());
     try {
         dialog->Carregar();
     } catch (const std::exception& e) {

@@ -3,6 +3,8 @@
 #include <QString>
 #include <functional>
 
+#include "Dominio.ParTrabalho.h"
+
 class QWidget;
 class TKVFrmAppUpdate;
 class TLWFrmPaginaInicial;
@@ -29,13 +31,15 @@ public:
     // The background update check owned by owner (reused when it exists), started.
     static TKVFrmAppUpdate* AtualizarAplicativo(QWidget* owner);
 
+    // The backup windows work on the working pair's operator (empty when there is none): its
+    // backup settings, and the data the mail to support carries.
     // The make-backup wizard, then (on OK) the result dialog with the database and the backup.
-    static int MostrarGerarBackup(QWidget* parent = nullptr);
+    static int MostrarGerarBackup(QWidget* parent, const TParTrabalho& par);
     // Opens the restored database and says whether it is accepted (see TLWFrmBackupRestaurar).
     using TConfirmarRestauracao = std::function<bool(const QString& anterior, QString& motivo)>;
-    static int MostrarRestaurarBackup(QWidget* parent = nullptr, const TConfirmarRestauracao& confirmar = {});
+    static int MostrarRestaurarBackup(QWidget* parent, const QString& operadora, const TConfirmarRestauracao& confirmar = {});
     // The automatic-backup question.
-    static int MostrarBackupConfirma(QWidget* parent = nullptr);
+    static int MostrarBackupConfirma(QWidget* parent, const QString& operadora);
     // The backup settings, read first: a failure is shown and nothing opens (kCancel).
-    static int MostrarBackupConfig(QWidget* parent = nullptr);
+    static int MostrarBackupConfig(QWidget* parent, const QString& operadora);
 };

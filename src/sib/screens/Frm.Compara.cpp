@@ -40,7 +40,7 @@ QRadioButton* escolha(QVBoxLayout* coluna, QWidget* parent, const char* nome, co
 
 } // namespace
 
-TfrmCompara::TfrmCompara(QWidget* parent) : TKVfrmWizard(parent)
+TfrmCompara::TfrmCompara(TParTrabalho par, QWidget* parent) : TKVfrmWizard(parent), FPar(std::move(par))
 {
     setObjectName(QStringLiteral("frmCompara"));
     setWindowTitle(QStringLiteral("Comparar Beneficiários x Arquivo de Conferência"));
@@ -93,7 +93,7 @@ TfrmCompara::TfrmCompara(QWidget* parent) : TKVfrmWizard(parent)
 
 std::optional<TfrmCompara::TResultado> TfrmCompara::Executar(QWidget* dono, const TPedido& pedido)
 {
-    auto* assistente = new TfrmCompara(dono);
+    auto* assistente = new TfrmCompara(pedido.Par, dono);
     assistente->SetTipoValidacao(pedido.TipoValidacao);
     assistente->SetOrigemBeneficiario(pedido.Origem);
     assistente->SetBeneficiarioID(pedido.BeneficiarioID);
@@ -183,6 +183,6 @@ void TfrmCompara::CompararSituacao()
 void TfrmCompara::ListarCriticas(TOrigemBeneficiario origem, int beneficiarioID)
 {
     KVTentar(windowTitle(), [&] {
-        TfrmErroBeneficiario::Executar(this, {origem, beneficiarioID, QString()});
+        TfrmErroBeneficiario::Executar(this, {FPar, origem, beneficiarioID, QString()});
     });
 }

@@ -23,6 +23,7 @@ class TfrmCompara : public TKVfrmWizard
 public:
     struct TPedido
     {
+        TParTrabalho Par;
         TTipoValidacao TipoValidacao = tvTotal;
         TOrigemBeneficiario Origem = obOPS;
         int BeneficiarioID = 0;   // the one beneficiary of a partial comparison
@@ -33,7 +34,8 @@ public:
         bool Divergente = false;
     };
 
-    explicit TfrmCompara(QWidget* parent = nullptr);
+    // The comparison of the pair's operator.
+    explicit TfrmCompara(TParTrabalho par, QWidget* parent = nullptr);
 
     // The wizard, modally; the outcome of the comparison, nothing when none ran to its end.
     static std::optional<TResultado> Executar(QWidget* dono, const TPedido& pedido);
@@ -63,6 +65,7 @@ private:
     void CompararSituacao();
     void ListarCriticas(TOrigemBeneficiario origem, int beneficiarioID);
 
+    const TParTrabalho FPar;
     TTipoValidacao FTipoValidacao = tvTotal;
     TOrigemBeneficiario FOrigem = obOPS;
     int FBeneficiarioID = 0;
@@ -72,5 +75,4 @@ private:
     TGrupoSituacao* FgrpSituacao;
     TComboCampoChave* FcbxCampoChave;
     QLabel* FimgDica;
-    const TParTrabalho FPar = TParTrabalho::DaSelecao();
 };

@@ -14,10 +14,8 @@
 #include <QTableView>
 #include <algorithm>
 
-TfrmErroBeneficiario::TfrmErroBeneficiario(QWidget* parent) : TfrmErroBeneficiario(TPedido{}, parent) {}
-
 TfrmErroBeneficiario::TfrmErroBeneficiario(const TPedido& pedido, QWidget* parent)
-    : TfrmGenericErro(parent), FBeneficiarioID(std::max(0, pedido.BeneficiarioID)), FSituacao(pedido.Situacao)
+    : TfrmGenericErro(pedido.Par, parent), FBeneficiarioID(std::max(0, pedido.BeneficiarioID)), FSituacao(pedido.Situacao)
 {
     setObjectName(QStringLiteral("frmErroBeneficiario"));
     setWindowTitle(QStringLiteral("Resultado da Validação dos Beneficiários"));
@@ -43,16 +41,13 @@ void TfrmErroBeneficiario::CarregarLista()
     TKVFieldList campos;
     ColunasMovimento(campos, false);
     DefinirColunasLista(campos);
-    Tentar([this] {
-        FPar = TParTrabalho::DaSelecao();
-        AbrirLista(TErroBeneficiario(FPar, Origem()).ConsultaBeneficiarios(FSituacao, FBeneficiarioID));
-    });
+    Tentar([this] { AbrirLista(TErroBeneficiario(Par(), Origem()).ConsultaBeneficiarios(FSituacao, FBeneficiarioID)); });
 }
 
 void TfrmErroBeneficiario::CarregarDescricao(int linha, int& qtdErro, int& qtdAviso)
 {
-    TErroBeneficiario(FPar, Origem()).CarregarErros(ModeloLista()->Valor(linha, QStringLiteral("BeneficiarioID")).toInt(),
-                                                    TabelaDescricao(), qtdErro, qtdAviso);
+    TErroBeneficiario(Par(), Origem()).CarregarErros(ModeloLista()->Valor(linha, QStringLiteral("BeneficiarioID")).toInt(),
+                                                     TabelaDescricao(), qtdErro, qtdAviso);
 }
 
 void TfrmErroBeneficiario::Corrigir()
@@ -66,7 +61,7 @@ void TfrmErroBeneficiario::Corrigir()
     const QString codigo = m->Valor(linha, QStringLiteral("id_beneficiario")).toString();
     const QString nome = m->Valor(linha, QStringLiteral("nome")).toString();
     const QString cpf = m->Valor(linha, QStringLiteral("cpf")).toString();
-    if (!editor->Editar(this, {id, Origem()}))
+    if (!editor->Editar(this, {Par(), id, Origem()}))
         return;
     KVWindows::MessageBox(QStringLiteral("Beneficiário corrigido com sucesso") + QStringLiteral("\r\n\r\n")
                               + QStringLiteral("Código Beneficiário: ") + codigo + QStringLiteral("\r\n")
@@ -89,5 +84,6 @@ void TfrmErroBeneficiario::Imprimir(bool)
     pedido.Dono = this;
     pedido.Parametros = {{QStringLiteral("NomeTabelaBeneficiario"), TabelaBeneficiario()},
                          {QStringLiteral("Origem"), int(Origem())}};
+    Par().GravarEm(pedido.Parametros);
     TKVImpressao::Imprimir(Relatorio(), pedido);
 }

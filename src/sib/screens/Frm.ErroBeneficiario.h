@@ -13,13 +13,13 @@ class TfrmErroBeneficiario : public TfrmGenericErro
 public:
     struct TPedido
     {
+        TParTrabalho Par;
         TOrigemBeneficiario Origem = obOPS;
         int BeneficiarioID = 0;   // 0: every beneficiary with critiques
         QString Situacao;         // "1" or "3" limits the list to that situation
     };
 
-    explicit TfrmErroBeneficiario(QWidget* parent = nullptr);
-    TfrmErroBeneficiario(const TPedido& pedido, QWidget* parent);
+    explicit TfrmErroBeneficiario(const TPedido& pedido, QWidget* parent = nullptr);
 
     // The list, modally.
     static void Executar(QWidget* dono, const TPedido& pedido);
@@ -48,5 +48,4 @@ private:
 
     int FBeneficiarioID;
     QString FSituacao;
-    TParTrabalho FPar;   // read when the list loads
 };

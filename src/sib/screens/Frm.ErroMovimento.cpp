@@ -3,9 +3,8 @@
 #include "KV.Impressao.h"
 #include "KV.TabelaModel.h"
 
-TfrmErroMovimento::TfrmErroMovimento(QWidget* parent) : TfrmErroMovimento(-1, parent) {}
-
-TfrmErroMovimento::TfrmErroMovimento(int MovimentoID, QWidget* parent) : TfrmGenericErro(parent), FMovimentoID(MovimentoID)
+TfrmErroMovimento::TfrmErroMovimento(const TPedido& pedido, QWidget* parent)
+    : TfrmGenericErro(pedido.Par, parent), FMovimentoID(pedido.MovimentoID > 0 ? pedido.MovimentoID : -1), FErroMovimento(pedido.Par)
 {
     setObjectName(QStringLiteral("frmErroMovimento"));
     setWindowTitle(QStringLiteral("Erros de Validação"));
@@ -22,7 +21,7 @@ TfrmErroMovimento::TfrmErroMovimento(int MovimentoID, QWidget* parent) : TfrmGen
 
 void TfrmErroMovimento::Executar(QWidget* dono, const TPedido& pedido)
 {
-    auto* lista = new TfrmErroMovimento(pedido.MovimentoID > 0 ? pedido.MovimentoID : -1, dono);
+    auto* lista = new TfrmErroMovimento(pedido, dono);
     lista->exec();
 }
 
@@ -65,5 +64,6 @@ void TfrmErroMovimento::Imprimir(bool abaCodigos)
     TKVPedidoImpressao pedido;
     pedido.Dono = this;
     pedido.Parametros = {{QStringLiteral("MovimentoID"), FMovimentoID}};
+    Par().GravarEm(pedido.Parametros);
     TKVImpressao::Imprimir(abaCodigos ? RelatorioPorErro() : RelatorioMovimentos(), pedido);
 }

@@ -3,7 +3,7 @@
 #include "ErroMovimento.h"
 #include "Frm.GenericoErro.h"
 
-// "Erros de Validação": the movements of the working competence that have critiques (or one of
+// "Erros de Validação": the movements of the pair's competence that have critiques (or one of
 // them), the critiques of the focused movement, and on the second tab the critique codes with
 // their movements.
 class TfrmErroMovimento : public TfrmGenericErro
@@ -12,13 +12,11 @@ class TfrmErroMovimento : public TfrmGenericErro
 public:
     struct TPedido
     {
+        TParTrabalho Par;
         int MovimentoID = 0;   // 0: every movement with critiques
     };
 
-    // All the movements with critiques.
-    explicit TfrmErroMovimento(QWidget* parent = nullptr);
-    // That movement only.
-    TfrmErroMovimento(int MovimentoID, QWidget* parent);
+    explicit TfrmErroMovimento(const TPedido& pedido, QWidget* parent = nullptr);
 
     // The list, modally.
     static void Executar(QWidget* dono, const TPedido& pedido);
@@ -39,6 +37,6 @@ protected:
 
 private:
     int FMovimentoID;
-    // The critique queries, for as long as the window lives.
+    // The critique queries of the pair, for as long as the window lives.
     TErroMovimento FErroMovimento;
 };

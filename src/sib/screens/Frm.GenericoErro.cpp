@@ -90,8 +90,8 @@ QStatusBar* barraTotal(QLabel*& total, const QString& nome)
 
 } // namespace
 
-TfrmGenericErro::TfrmGenericErro(QWidget* parent)
-    : TKVfrmForm(parent), FAbas(new QTabWidget(this)), FModeloLista(new TKVTabelaModel(this)),
+TfrmGenericErro::TfrmGenericErro(TParTrabalho par, QWidget* parent)
+    : TKVfrmForm(parent), FPar(std::move(par)), FAbas(new QTabWidget(this)), FModeloLista(new TKVTabelaModel(this)),
       FLista(std::make_unique<TKVListaContinua>(*FModeloLista)), FModeloDescricao(new TKVMemTableModel(&FDescricao, this)),
       FModeloCodigos(new TKVTabelaModel(this)), FModeloMovimentos(new TKVTabelaModel(this)),
       FMovimentos(std::make_unique<TKVListaContinua>(*FModeloMovimentos))
@@ -330,7 +330,7 @@ void TfrmGenericErro::Localizar()
 
 void TfrmGenericErro::Resumo()
 {
-    TfrmResumoProcess::Executar(this, FEntidade, FOrigem);
+    TfrmResumoProcess::Executar(this, FPar, FEntidade, FOrigem);
 }
 
 void TfrmGenericErro::showEvent(QShowEvent* event)

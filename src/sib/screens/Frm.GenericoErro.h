@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Dominio.ParTrabalho.h"
 #include "Dominio.Types.h"
 #include "KV.Data.Field.h"
 #include "KV.FrmForm.h"
@@ -31,8 +32,11 @@ class TfrmGenericErro : public TKVfrmForm
 {
     Q_OBJECT
 public:
-    explicit TfrmGenericErro(QWidget* parent = nullptr);
+    explicit TfrmGenericErro(TParTrabalho par, QWidget* parent = nullptr);
     ~TfrmGenericErro() override;
+
+    // The operator and competence whose critiques the list shows.
+    const TParTrabalho& Par() const { return FPar; }
 
     TEntidade Entidade() const { return FEntidade; }
     TOrigemBeneficiario Origem() const { return FOrigem; }
@@ -110,6 +114,7 @@ private:
     void AbaMudou(int aba);
     void AtualizarAcoes();
 
+    const TParTrabalho FPar;
     TEntidade FEntidade = etMovimento;
     TOrigemBeneficiario FOrigem = obOPS;
     bool FMostrado = false;

@@ -10,6 +10,7 @@
 #include "KV.Windows.h"
 #include "LW.FrmValidaXML.h"
 #include "Opcao.Entity.h"
+#include "Operadora.Entity.h"
 #include "Tela.Controles.h"
 
 #include <QCheckBox>
@@ -25,8 +26,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TfrmGeraEnviaXML::TfrmGeraEnviaXML(QWidget* parent)
-    : TKVfrmDialogWH(parent), FTipos(new TGradeTiposMovimento(ClientArea())),
+TfrmGeraEnviaXML::TfrmGeraEnviaXML(TParTrabalho par, QWidget* parent)
+    : TKVfrmDialogWH(parent), FPar(std::move(par)), FTipos(new TGradeTiposMovimento(ClientArea())),
       FlblSemMovimento(new QLabel(QStringLiteral("Inexistência de movimento na competência"), ClientArea())),
       FdbePasta(new QLineEdit(ClientArea())), FbtnPasta(new QToolButton(ClientArea())),
       FedtSequencial(new QSpinBox(ClientArea())), FbtnUltimo(new QToolButton(ClientArea())),
@@ -113,7 +114,6 @@ void TfrmGeraEnviaXML::showEvent(QShowEvent* event)
 void TfrmGeraEnviaXML::Carregar()
 {
     KVTentar(windowTitle(), [this] {
-        FPar = TParTrabalho::DaSelecao();
         FSemMovimento = TDOVRINLib::MarcouSemMovimento(FPar);
         FTipos->setVisible(!FSemMovimento);
         FlblSemMovimento->setVisible(FSemMovimento);
@@ -202,7 +202,7 @@ void TfrmGeraEnviaXML::Gerar()
                               QStringLiteral("Erro"), KVMB::MB_ICONERROR);
         avisarOpcoes();
         KVTentar(windowTitle(), [this] {
-            TfrmErroMovimento lista(this);
+            TfrmErroMovimento lista({FPar}, this);
             lista.exec();
         });
         return;
@@ -229,6 +229,7 @@ void TfrmGeraEnviaXML::Gerar()
 void TfrmGeraEnviaXML::ValidarArquivos()
 {
     TLWFrmValidaXML validacao(this);
+    validacao.TituloAlertas = TOperadoraDAL(FPar).NomeOperadora();
     validacao.AddListaArquivo(FArquivos);
     // One entry without extension: it serves every file.
     validacao.AddSchema(TGeracaoXML::ArquivoEsquema());

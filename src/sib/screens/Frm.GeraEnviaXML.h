@@ -18,7 +18,7 @@ class TfrmGeraEnviaXML : public TKVfrmDialogWH
 {
     Q_OBJECT
 public:
-    explicit TfrmGeraEnviaXML(QWidget* parent = nullptr);
+    explicit TfrmGeraEnviaXML(TParTrabalho par, QWidget* parent = nullptr);
 
     // The road of the runs (tests set the writer's file size and the critique engine).
     TGeracaoXML& Geracao() { return FGeracao; }
@@ -51,8 +51,8 @@ private:
     void CarregarSIBClient();
 
     TGeracaoXML FGeracao;
-    // Read when the window loads: the files, the number and the settings are of this pair.
-    TParTrabalho FPar;
+    // The files, the number and the settings are of this pair.
+    const TParTrabalho FPar;
     QStringList FArquivos;
     QString FExecutavelSIBClient;
     bool FEnviarSemValidar = false;

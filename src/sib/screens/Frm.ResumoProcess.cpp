@@ -13,8 +13,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-TfrmResumoProcess::TfrmResumoProcess(QWidget* parent)
-    : TKVfrmForm(parent), FModelo(new TKVMemTableModel(&FTabela, this)), FcxGrid(new QTableView(this))
+TfrmResumoProcess::TfrmResumoProcess(TParTrabalho par, QWidget* parent)
+    : TKVfrmForm(parent), FPar(std::move(par)), FModelo(new TKVMemTableModel(&FTabela, this)), FcxGrid(new QTableView(this))
 {
     setObjectName(QStringLiteral("frmResumoProcess"));
     setWindowTitle(QStringLiteral("Resumo dos Erros"));
@@ -63,9 +63,9 @@ TfrmResumoProcess::TfrmResumoProcess(QWidget* parent)
 // The table goes before the grids: they must not read it while the window is torn down.
 TfrmResumoProcess::~TfrmResumoProcess() { FModelo->SetTabela(nullptr); }
 
-void TfrmResumoProcess::Executar(QWidget* dono, TEntidade entidade, TOrigemBeneficiario origem)
+void TfrmResumoProcess::Executar(QWidget* dono, const TParTrabalho& par, TEntidade entidade, TOrigemBeneficiario origem)
 {
-    auto* resumo = new TfrmResumoProcess(dono);
+    auto* resumo = new TfrmResumoProcess(par, dono);
     resumo->SetEntidade(entidade);
     resumo->SetOrigemBeneficiario(origem);
     resumo->exec();
@@ -77,7 +77,7 @@ void TfrmResumoProcess::showEvent(QShowEvent* event)
     if (FCarregado)
         return;
     FCarregado = true;
-    KVTentar(windowTitle(), [this] { TResumoErros(TParTrabalho::DaSelecao()).Carregar(FTabela, FEntidade, FOrigem); });
+    KVTentar(windowTitle(), [this] { TResumoErros(FPar).Carregar(FTabela, FEntidade, FOrigem); });
     FModelo->Recarregar();
     TKVImpressao::HabilitarAcao(FactImprimir, Relatorio(), FTabela.RowCount() > 0);
 }
@@ -88,5 +88,6 @@ void TfrmResumoProcess::Imprimir()
     pedido.Dono = this;
     pedido.Tabela = &FTabela;
     pedido.Parametros = {{QStringLiteral("Entidade"), int(FEntidade)}, {QStringLiteral("Origem"), int(FOrigem)}};
+    FPar.GravarEm(pedido.Parametros);
     TKVImpressao::Imprimir(Relatorio(), pedido);
 }

@@ -12,8 +12,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFrmValidaBeneficiario::TFrmValidaBeneficiario(TOrigemBeneficiario origem, QWidget* parent)
-    : TKVfrmDialogWH(parent), FOrigem(obOPS), FGroupBox1(new TGrupoSituacao(ClientArea()))
+TFrmValidaBeneficiario::TFrmValidaBeneficiario(TParTrabalho par, TOrigemBeneficiario origem, QWidget* parent)
+    : TKVfrmDialogWH(parent), FPar(std::move(par)), FOrigem(obOPS), FGroupBox1(new TGrupoSituacao(ClientArea()))
 {
     setObjectName(QStringLiteral("FrmValidaBeneficiario"));
     FGroupBox1->setObjectName(QStringLiteral("GroupBox1"));
@@ -37,9 +37,9 @@ void TFrmValidaBeneficiario::SetOrigemBeneficiario(TOrigemBeneficiario origem)
                             : QStringLiteral("Esta opção valida os Beneficiários e reporta os erros encontrados nos cadastros"));
 }
 
-bool TFrmValidaBeneficiario::Executar(QWidget* dono, TOrigemBeneficiario origem)
+bool TFrmValidaBeneficiario::Executar(QWidget* dono, const TParTrabalho& par, TOrigemBeneficiario origem)
 {
-    auto* dialogo = new TFrmValidaBeneficiario(origem, dono);
+    auto* dialogo = new TFrmValidaBeneficiario(par, origem, dono);
     return dialogo->exec() == QDialog::Accepted;
 }
 
@@ -50,8 +50,8 @@ void TFrmValidaBeneficiario::btnOKClick()
     const QString situacao = Situacao();
     int total = 0;
     if (!KVTentar(windowTitle(), [&] {
-            total = FOrigem == obANS ? TBeneficiario_ANSDAL().GetTotalBeneficiario(situacao)
-                                     : TBeneficiarioDAL().GetTotalBeneficiario(situacao);
+            total = FOrigem == obANS ? TBeneficiario_ANSDAL(FPar).GetTotalBeneficiario(situacao)
+                                     : TBeneficiarioDAL(FPar).GetTotalBeneficiario(situacao);
         }))
         return;
     if (total == 0) {
@@ -60,7 +60,7 @@ void TFrmValidaBeneficiario::btnOKClick()
         return;
     }
     const KVTela::TDesabilitados desabilitados({btnOK(), btnCancel(), FGroupBox1});
-    TValidarBeneficiario validacao(FOrigem, FFabrica);
+    TValidarBeneficiario validacao(FPar, FOrigem, FFabrica);
     validacao.Situacao = situacao;
     TKVOpcoesExecucao opcoes;
     opcoes.Titulo = QStringLiteral("Validando ")
@@ -73,7 +73,7 @@ void TFrmValidaBeneficiario::btnOKClick()
     FValidou = true;
     // The list opens only now, with the progress window gone.
     if (validacao.OcorreuErro())
-        KVTentar(windowTitle(), [&] { TfrmErroBeneficiario::Executar(this, {FOrigem, 0, situacao}); });
+        KVTentar(windowTitle(), [&] { TfrmErroBeneficiario::Executar(this, {FPar, FOrigem, 0, situacao}); });
     else
         KVWindows::MessageBox(FOrigem == obANS ? QStringLiteral("Validação do arquivo de conferência concluída com sucesso")
                                                : QStringLiteral("Validação dos beneficiários concluída com sucesso"),

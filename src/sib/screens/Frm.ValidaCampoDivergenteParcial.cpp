@@ -35,13 +35,8 @@ TSituacaoBeneficiario situacaoDe(const QString& situacao)
 
 } // namespace
 
-TFrmValidaCampoDivergenteParcial::TFrmValidaCampoDivergenteParcial(QWidget* parent)
-    : TFrmValidaCampoDivergenteParcial(TPedido{}, parent)
-{
-}
-
 TFrmValidaCampoDivergenteParcial::TFrmValidaCampoDivergenteParcial(const TPedido& pedido, QWidget* parent)
-    : TKVfrmDialog(parent), FOrigem(pedido.Origem == obANS ? obANS : obOPS), FBeneficiarioID(pedido.BeneficiarioID),
+    : TKVfrmDialog(parent), FPar(pedido.Par), FOrigem(pedido.Origem == obANS ? obANS : obOPS), FBeneficiarioID(pedido.BeneficiarioID),
       FedtNome(campoLeitura(ClientArea(), "edtNome")), FedtCCO(campoLeitura(ClientArea(), "edtCCO")),
       FedtIdBeneficiario(campoLeitura(ClientArea(), "edtIdBeneficiario")), FcbxCampoChave(new TComboCampoChave(ClientArea()))
 {
@@ -80,11 +75,11 @@ void TFrmValidaCampoDivergenteParcial::Carregar()
         QString nome, cco, codigo;
         if (FOrigem == obANS) {
             TBeneficiario_ANSModel m;
-            FExiste = TBeneficiario_ANSDAL().Find(m, FBeneficiarioID);
+            FExiste = TBeneficiario_ANSDAL(FPar).Find(m, FBeneficiarioID);
             nome = m.Nome, cco = m.CCO, codigo = m.ID_Beneficiario, FSituacao = m.Situacao;
         } else {
             TBeneficiarioModel m;
-            FExiste = TBeneficiarioDAL().Find(m, FBeneficiarioID);
+            FExiste = TBeneficiarioDAL(FPar).Find(m, FBeneficiarioID);
             nome = m.NOME, cco = m.CCO, codigo = m.ID_BENEFICIARIO, FSituacao = m.SITUACAO;
         }
         FedtNome->setText(nome.trimmed());
@@ -126,6 +121,6 @@ void TFrmValidaCampoDivergenteParcial::btnOKClick()
         return;
     }
     KVTentar(windowTitle(), [this] {
-        TfrmErroBeneficiario::Executar(this, {FOrigem, FBeneficiarioID, QString()});
+        TfrmErroBeneficiario::Executar(this, {FPar, FOrigem, FBeneficiarioID, QString()});
     });
 }

@@ -19,6 +19,7 @@ class TFrmValidaCampoDivergenteParcial : public TKVfrmDialog
 public:
     struct TPedido
     {
+        TParTrabalho Par;
         int BeneficiarioID = 0;
         TOrigemBeneficiario Origem = obOPS;
     };
@@ -29,8 +30,7 @@ public:
         bool Divergente = false;
     };
 
-    explicit TFrmValidaCampoDivergenteParcial(QWidget* parent = nullptr);
-    TFrmValidaCampoDivergenteParcial(const TPedido& pedido, QWidget* parent);
+    explicit TFrmValidaCampoDivergenteParcial(const TPedido& pedido, QWidget* parent = nullptr);
 
     // The dialog, modally; the comparison's outcome when it ran to its end and the dialog
     // closed with OK (which it does by itself when nothing diverges).
@@ -57,6 +57,7 @@ protected:
 private:
     void Carregar();
 
+    const TParTrabalho FPar;
     TOrigemBeneficiario FOrigem = obOPS;
     int FBeneficiarioID = 0;
     bool FCarregado = false;
@@ -67,5 +68,4 @@ private:
     QLineEdit* FedtCCO;
     QLineEdit* FedtIdBeneficiario;
     TComboCampoChave* FcbxCampoChave;
-    const TParTrabalho FPar = TParTrabalho::DaSelecao();
 };

@@ -18,8 +18,8 @@
 #include <QHeaderView>
 #include <QVBoxLayout>
 
-TfrmValidaMovimento::TfrmValidaMovimento(QWidget* parent)
-    : TKVfrmDialogWH(parent), FTipos(new TGradeTiposMovimento(ClientArea())),
+TfrmValidaMovimento::TfrmValidaMovimento(TParTrabalho par, QWidget* parent)
+    : TKVfrmDialogWH(parent), FPar(std::move(par)), FTipos(new TGradeTiposMovimento(ClientArea())),
       FlblTotal(new QLabel(QStringLiteral("Total de Apontamentos"), ClientArea())), FedtTotal(new QLineEdit(ClientArea())),
       FcbxVerificarBaseANS(new QCheckBox(QStringLiteral("Utilizar a base de Beneficiários da ANS (Arquivo de "
                                                         "Conferência) para aprimorar validações"),
@@ -76,7 +76,6 @@ void TfrmValidaMovimento::showEvent(QShowEvent* event)
 void TfrmValidaMovimento::Carregar()
 {
     KVTentar(QStringLiteral("Validar Movimento"), [this] {
-        FPar = TParTrabalho::DaSelecao();
         FcbxVerificarBaseANS->setChecked(TOperadoraOpcaoDAL(FPar).GetVerificarBaseANS());
         FTipos->Carregar(FPar);
     });
@@ -114,7 +113,7 @@ void TfrmValidaMovimento::Validar(const TArrayOfMovimento& tipos)
     const bool baseANS = FcbxVerificarBaseANS->isChecked();
     const TKVExecucao r = KVExecutarProcesso(validacao, opcoes, [&] {
         // The run reads the option itself.
-        TOperadoraOpcaoDAL().SetVerificarBaseANS(baseANS);
+        TOperadoraOpcaoDAL(FPar).SetVerificarBaseANS(baseANS);
         return validacao.Validar();
     });
     if (!r.Ok())
@@ -127,7 +126,7 @@ void TfrmValidaMovimento::Validar(const TArrayOfMovimento& tipos)
         QWidget* dono = parentWidget();
         const QString titulo = windowTitle();
         accept();
-        KVTentar(titulo, [dono] { TfrmErroMovimento::Executar(dono, {}); });
+        KVTentar(titulo, [dono, par = FPar] { TfrmErroMovimento::Executar(dono, {par}); });
     } else
         KVWindows::MessageBox(QStringLiteral("Validação do movimento concluída com sucesso."),
                               QStringLiteral("Validação Concluída"), KVMB::MB_ICONWARNING);

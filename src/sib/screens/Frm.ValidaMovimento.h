@@ -9,7 +9,7 @@ class QLabel;
 class QLineEdit;
 class TGradeTiposMovimento;
 
-// "Validar o Movimento": the kinds of the working competence with their counts, the choice of
+// "Validar o Movimento": the kinds of the pair's competence with their counts, the choice of
 // completing the movements from the regulator's copy, and the validation of the kinds ticked
 // under the progress window; it ends in a success box, the dialog staying open for another run,
 // or in the movement critique list, which opens over the dialog's owner once the dialog closed.
@@ -17,7 +17,7 @@ class TfrmValidaMovimento : public TKVfrmDialogWH
 {
     Q_OBJECT
 public:
-    explicit TfrmValidaMovimento(QWidget* parent = nullptr);
+    explicit TfrmValidaMovimento(TParTrabalho par, QWidget* parent = nullptr);
 
     // The critique engine of the runs; the regulator's rules by default.
     void SetFabricaMotor(TValidaMovimento::TFabricaMotor fabrica) { FFabrica = std::move(fabrica); }
@@ -39,8 +39,8 @@ private:
     void Carregar();
     void Validar(const TArrayOfMovimento& tipos);
 
+    const TParTrabalho FPar;
     TValidaMovimento::TFabricaMotor FFabrica;
-    TParTrabalho FPar;   // read when the window loads
     bool FCarregado = false;
     bool FValidou = false;
     TGradeTiposMovimento* FTipos;

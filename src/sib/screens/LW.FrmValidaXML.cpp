@@ -130,7 +130,7 @@ TKVXMLEsquemaConfig TLWFrmValidaXML::ConfigRede() const
     config.Conectado = config.Conectado && TKVWeb::IsInternetConnected();
     if (!config.Proxy.EnableProxy) {
         try {
-            TOpcaoDAL().ConfigurarProxy(config.Proxy);
+            TOpcaoDAL::ConfigurarProxy(config.Proxy);
         } catch (const std::exception&) {
             // Without options (no database open) there is no proxy.
         }
@@ -253,7 +253,7 @@ void TLWFrmValidaXML::Validar(const QString& arquivo)
         KVWindows::MessageBox(QStringLiteral("O XML foi validado com sucesso!"), QStringLiteral("XML Validado"),
                               KVMB::MB_ICONINFORMATION);
     else if (FAlertas.Count() > 0)
-        KVWindows::AlertBox(&FAlertas, TKVApplication::GetInstance()->VarTextOrEmpty(QStringLiteral("nome_operadora")),
+        KVWindows::AlertBox(&FAlertas, TituloAlertas,
                             QStringLiteral("Erros de validação do XML"),
                             QStringLiteral("Ao validar o XML foram encontrados erros que deverão ser corrigidos."));
 }

@@ -52,6 +52,9 @@ public:
                    const QString& Extension = QString());
     // Closes as OK after a check.
     bool FecharFormTerminado = false;
+    // The title of the error list's printout: the name of the operator whose files are checked,
+    // given by the opener.
+    QString TituloAlertas;
 
     // The entry a file is checked against: the last whose extension is the file's, else the first.
     const TLWValidaXMLModel* SchemaDe(const QString& arquivo) const;

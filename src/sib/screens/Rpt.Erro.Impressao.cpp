@@ -30,22 +30,25 @@ QStringList TRptErroImpressao::Relatorios()
 
 void TRptErroImpressao::Registrar()
 {
-    TKVImpressao::Registrar(TfrmErroMovimento::RelatorioMovimentos(), [](const TKVPedidoImpressao&) {
-        TRptImpressao::Imprimir(TrptErroMovimento(TrptErroMovimento::agMovimento));
+    // Every request carries the pair of the window that prints (TParTrabalho::GravarEm).
+    TKVImpressao::Registrar(TfrmErroMovimento::RelatorioMovimentos(), [](const TKVPedidoImpressao& pedido) {
+        TRptImpressao::Imprimir(TrptErroMovimento(TParTrabalho::De(pedido.Parametros), TrptErroMovimento::agMovimento));
     });
-    TKVImpressao::Registrar(TfrmErroMovimento::RelatorioPorErro(), [](const TKVPedidoImpressao&) {
-        TRptImpressao::Imprimir(TrptErroMovimento(TrptErroMovimento::agErro));
+    TKVImpressao::Registrar(TfrmErroMovimento::RelatorioPorErro(), [](const TKVPedidoImpressao& pedido) {
+        TRptImpressao::Imprimir(TrptErroMovimento(TParTrabalho::De(pedido.Parametros), TrptErroMovimento::agErro));
     });
     TKVImpressao::Registrar(TfrmErroBeneficiario::Relatorio(), [](const TKVPedidoImpressao& pedido) {
-        TRptImpressao::Imprimir(TrptErroBeneficiario(TabelaBeneficiario(pedido.Parametros)));
+        TRptImpressao::Imprimir(
+            TrptErroBeneficiario(TParTrabalho::De(pedido.Parametros), TabelaBeneficiario(pedido.Parametros)));
     });
     TKVImpressao::Registrar(TfrmResumoProcess::Relatorio(), [](const TKVPedidoImpressao& pedido) {
         // The summary prints the window's own table; a request without one has nothing to print.
         if (pedido.Tabela)
-            TRptImpressao::Imprimir(TrptResumoProcess(*pedido.Tabela));
+            TRptImpressao::Imprimir(TrptResumoProcess(TParTrabalho::De(pedido.Parametros), *pedido.Tabela));
     });
     TKVImpressao::Registrar(kErroImportacao, [](const TKVPedidoImpressao& pedido) {
         const bool beneficiarios = pedido.Parametros.value(QStringLiteral("Entidade")).toInt() == int(etBeneficiario);
-        TRptImpressao::Imprimir(TrptErroImportacao(beneficiarios ? etBeneficiario : etMovimento));
+        TRptImpressao::Imprimir(
+            TrptErroImportacao(TParTrabalho::De(pedido.Parametros), beneficiarios ? etBeneficiario : etMovimento));
     });
 }

@@ -12,25 +12,27 @@
 #include "Frm.ValidaCampoDivergenteParcial.h"
 #include "Frm.ValidaMovimento.h"
 
-void TSIBTelas::Registrar()
+void TSIBTelas::Registrar(const TParEmVigor& par)
 {
     TKVClassRegistry::RegisterClass(QStringLiteral("TFrmTabelaRestricaoCampos"),
                                     [](QWidget* owner) { return new TFrmTabelaRestricaoCampos(owner); });
     TKVClassRegistry::RegisterClass(QStringLiteral("TfrmErroMovimento"),
-                                    [](QWidget* owner) { return new TfrmErroMovimento(owner); });
-    TKVClassRegistry::RegisterClass(QStringLiteral("TfrmErroBeneficiario"),
-                                    [](QWidget* owner) { return new TfrmErroBeneficiario(owner); });
+                                    [par](QWidget* owner) { return new TfrmErroMovimento({par()}, owner); });
+    TKVClassRegistry::RegisterClass(QStringLiteral("TfrmErroBeneficiario"), [par](QWidget* owner) {
+        return new TfrmErroBeneficiario({par(), obOPS, 0, QString()}, owner);
+    });
     TKVClassRegistry::RegisterClass(QStringLiteral("TfrmResumoProcess"),
-                                    [](QWidget* owner) { return new TfrmResumoProcess(owner); });
+                                    [par](QWidget* owner) { return new TfrmResumoProcess(par(), owner); });
 
     // The monthly road: validation of movements and registers, generation, comparison.
     TKVClassRegistry::RegisterClass(QStringLiteral("TfrmValidaMovimento"),
-                                    [](QWidget* owner) { return new TfrmValidaMovimento(owner); });
+                                    [par](QWidget* owner) { return new TfrmValidaMovimento(par(), owner); });
     TKVClassRegistry::RegisterClass(QStringLiteral("TFrmValidaBeneficiario"),
-                                    [](QWidget* owner) { return new TFrmValidaBeneficiario(obOPS, owner); });
+                                    [par](QWidget* owner) { return new TFrmValidaBeneficiario(par(), obOPS, owner); });
     TKVClassRegistry::RegisterClass(QStringLiteral("TfrmGeraEnviaXML"),
-                                    [](QWidget* owner) { return new TfrmGeraEnviaXML(owner); });
+                                    [par](QWidget* owner) { return new TfrmGeraEnviaXML(par(), owner); });
     TKVClassRegistry::RegisterClass(QStringLiteral("TFrmValidaCampoDivergenteParcial"),
-                                    [](QWidget* owner) { return new TFrmValidaCampoDivergenteParcial(owner); });
-    TKVClassRegistry::RegisterClass(QStringLiteral("TfrmCompara"), [](QWidget* owner) { return new TfrmCompara(owner); });
+                                    [par](QWidget* owner) { return new TFrmValidaCampoDivergenteParcial({par()}, owner); });
+    TKVClassRegistry::RegisterClass(QStringLiteral("TfrmCompara"),
+                                    [par](QWidget* owner) { return new TfrmCompara(par(), owner); });
 }

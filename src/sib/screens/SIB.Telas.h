@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Dominio.ParTrabalho.h"
 #include "Dominio.Types.h"
 
 #include <optional>
@@ -7,17 +8,19 @@
 class QAbstractItemView;
 class QWidget;
 
-// The windows of the validation and SIB-file layer, registered by class name once at start-up.
+// The windows of the validation and SIB-file layer, registered by class name once at start-up;
+// those working on a pair take the one par gives when they are made.
 class TSIBTelas
 {
 public:
     TSIBTelas() = delete;
-    static void Registrar();
+    static void Registrar(const TParEmVigor& par);
 };
 
 // The beneficiary record editor asked for by a critique list: one beneficiary of either register.
 struct TPedidoEdicaoBeneficiario
 {
+    TParTrabalho Par;
     int BeneficiarioID = 0;   // 0: a new record
     TOrigemBeneficiario Origem = obOPS;
 };

@@ -31,12 +31,12 @@ public:
     void Abrir(TfrmGenericForm& form, int id) override
     {
         FInserir = id <= 0;
-        FPar = TParTrabalho::DaSelecao();
+        FPar = form.Par();
         FModel = M();
         if (FInserir) {
             KVAplicarPadroesOpcao(FPar, FModel);
             KVEntityGenerico<M>::Atribuir(FModel, QStringLiteral("SITUACAO"), QStringLiteral("1"));
-        } else if (!DAL().Find(FModel, id)) {
+        } else if (!DAL(FPar).Find(FModel, id)) {
             throw EKVDatabaseError(QStringLiteral("O beneficiário não foi encontrado."));
         }
         form.Ligar(FBinder);
@@ -50,7 +50,7 @@ public:
         M model = FModel;
         FBinder.Gravar(model);
         KVEntityGenerico<M>::Atribuir(model, QStringLiteral("ID_OPERADORA"), FPar.Operadora);
-        if (!KVGravarComCriticas<BLL, DAL>(model, FId, QStringLiteral("BeneficiarioID"), FInserir,
+        if (!KVGravarComCriticas<BLL, DAL>(FPar, model, FId, QStringLiteral("BeneficiarioID"), FInserir,
                                            TKVRegraGravacao::ContinuarComErros, &KVEdicaoRegras::TemErroBeneficiario))
             return false;
         FModel = model;
@@ -61,7 +61,7 @@ public:
 
     bool CopiarDaANS(const QString& idBeneficiario) override
     {
-        if (!KVMostrarBeneficiarioANS(FBinder, idBeneficiario))
+        if (!KVMostrarBeneficiarioANS(FBinder, FPar, idBeneficiario))
             return false;
         FForm->AtualizarEstado();
         return true;
@@ -69,7 +69,7 @@ public:
 
 private:
     int M::*FId;
-    // Read when the record is opened: it is saved under this pair's operator.
+    // The form's, taken when the record is opened: it is saved under this pair's operator.
     TParTrabalho FPar;
     M FModel;
     TKVBinder<M> FBinder;
@@ -79,7 +79,8 @@ private:
 
 } // namespace
 
-TBeneficiarioEditView::TBeneficiarioEditView(TOrigemBeneficiario origem, QWidget* parent) : TfrmGenericForm(parent)
+TBeneficiarioEditView::TBeneficiarioEditView(TParTrabalho par, TOrigemBeneficiario origem, QWidget* parent)
+    : TfrmGenericForm(std::move(par), parent)
 {
     setObjectName(QStringLiteral("BeneficiarioEditView"));
     SetOrigemBeneficiario(origem);
@@ -106,7 +107,7 @@ void TBeneficiarioEditView::Abrir(int BeneficiarioID)
     FBeneficiarioID = BeneficiarioID > 0 ? BeneficiarioID : 0;
     CarregarListas();
     FEdicao->Abrir(*this, FBeneficiarioID);
-    const bool somenteLeitura = FOrigem == obANS && !TOpcaoDAL().PodeAlterarArquivoConferencia();
+    const bool somenteLeitura = FOrigem == obANS && !TOpcaoDAL(Par()).PodeAlterarArquivoConferencia();
     SetSomenteLeitura(somenteLeitura);
     setWindowTitle(somenteLeitura ? QStringLiteral("Beneficiário - Visualizar") : QStringLiteral("Beneficiário"));
     FAberto = true;
@@ -115,7 +116,7 @@ void TBeneficiarioEditView::Abrir(int BeneficiarioID)
 std::optional<TResultadoEdicaoBeneficiario> TBeneficiarioEditView::Executar(QWidget* dono,
                                                                             const TPedidoEdicaoBeneficiario& pedido)
 {
-    auto* editor = new TBeneficiarioEditView(pedido.Origem, dono);
+    auto* editor = new TBeneficiarioEditView(pedido.Par, pedido.Origem, dono);
     if (!KVAbrirJanela(editor, [&] { editor->Abrir(pedido.BeneficiarioID); }))
         return std::nullopt;
     if (editor->exec() != QDialog::Accepted)
@@ -168,10 +169,10 @@ public:
 };
 } // namespace
 
-void TBeneficiarioEditView::Registrar()
+void TBeneficiarioEditView::Registrar(const TParEmVigor& par)
 {
     TKVClassRegistry::RegisterClass(QStringLiteral("TBeneficiarioEditView"),
-                                    [](QWidget* owner) { return new TBeneficiarioEditView(obOPS, owner); });
+                                    [par](QWidget* owner) { return new TBeneficiarioEditView(par(), obOPS, owner); });
 }
 
 void TBeneficiarioEditView::InstalarEdicao()

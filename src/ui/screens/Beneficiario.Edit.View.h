@@ -8,7 +8,7 @@
 #include <optional>
 
 // The record editor of one beneficiary of either register (origin 0: the operator's own,
-// origin 1: the regulator's copy). "Incluir" starts from the options row's defaults and the
+// origin 1: the regulator's copy) of the pair's operator. "Incluir" starts from the options row's defaults and the
 // situation "1"; the id is drawn at the save. "Editar" loads the stored row and writes it back
 // whole, so the columns the form does not show keep their values. Where the regulator's copy
 // may not be changed the record is only shown ("Visualizar").
@@ -16,7 +16,7 @@ class TBeneficiarioEditView : public TfrmGenericForm
 {
     Q_OBJECT
 public:
-    explicit TBeneficiarioEditView(TOrigemBeneficiario origem = obOPS, QWidget* parent = nullptr);
+    explicit TBeneficiarioEditView(TParTrabalho par, TOrigemBeneficiario origem = obOPS, QWidget* parent = nullptr);
     ~TBeneficiarioEditView() override;
 
     // The editor of that record (or of a new one), modally; the saved record's id, nothing
@@ -32,7 +32,7 @@ public:
 
     // A new record when Abrir was not called; a failure is shown and rejects.
     int exec() override;
-    static void Registrar();
+    static void Registrar(const TParEmVigor& par);
     // Makes this editor the one behind the critique lists' double click.
     static void InstalarEdicao();
 

@@ -324,10 +324,10 @@ void TBeneficiarioListView::AbrirLista(const TBeneficiarioFiltroDTO& filtro, boo
     });
 }
 
-void TBeneficiarioListView::Carregar()
+void TBeneficiarioListView::Carregar(const TParTrabalho& par)
 {
     const TKVCursorEspera cursor;
-    FPar = TParTrabalho::DaSelecao();
+    FPar = par;
     FPermiteAlterarBaseANS = FOrigem != obANS || TOpcaoDAL(FPar).PodeAlterarArquivoConferencia();
     FNomeSemCaixa = KVColuna::SemCaixa(TBeneficiarioDAO(FPar, FOrigem).GetNomeTabela(), QStringLiteral("NOME"));
     QAction* editar = FAcoes[TAcao::Editar];
@@ -502,7 +502,7 @@ void TBeneficiarioListView::AbrirEdicao(bool editar)
     if (editar && !FAcoes[TAcao::Editar]->isEnabled())
         return;
     const int id = editar ? RegistroAtual().value(QStringLiteral("BENEFICIARIOID")).toInt() : 0;
-    const std::optional<TResultadoEdicaoBeneficiario> resultado = TBeneficiarioEditView::Executar(this, {id, FOrigem});
+    const std::optional<TResultadoEdicaoBeneficiario> resultado = TBeneficiarioEditView::Executar(this, {FPar, id, FOrigem});
     if (!resultado)
         return;
     const int salvo = resultado->BeneficiarioID;
@@ -529,20 +529,20 @@ void TBeneficiarioListView::Editar() { AbrirEdicao(true); }
 
 void TBeneficiarioListView::Importar()
 {
-    const bool importou = FOrigem == obANS ? KVExecutarModal<TfrmImportaArqConferencia>(this)
-                                           : KVExecutarModal<TfrmImportaBeneficiario>(this);
+    const bool importou = FOrigem == obANS ? KVExecutarModal<TfrmImportaArqConferencia>(this, FPar)
+                                           : KVExecutarModal<TfrmImportaBeneficiario>(this, FPar);
     if (!importou)
         return;
     Tentar([this] { AbrirLista(FFiltro); });
 }
 
-void TBeneficiarioListView::Exportar() { TfrmExportaBeneficiario::Executar(this, FOrigem); }
+void TBeneficiarioListView::Exportar() { TfrmExportaBeneficiario::Executar(this, FPar, FOrigem); }
 
-void TBeneficiarioListView::Imprimir() { TFrmRelBeneficiario::Executar(this, FonteDados()); }
+void TBeneficiarioListView::Imprimir() { TFrmRelBeneficiario::Executar(this, FPar, FonteDados()); }
 
 void TBeneficiarioListView::MostrarCriticas(int BeneficiarioID)
 {
-    TfrmErroBeneficiario::Executar(this, {FOrigem, BeneficiarioID, QString()});
+    TfrmErroBeneficiario::Executar(this, {FPar, FOrigem, BeneficiarioID, QString()});
 }
 
 void TBeneficiarioListView::ValidarBeneficiario()
@@ -588,7 +588,7 @@ void TBeneficiarioListView::DivergenciaCampos()
         return;
     const int id = r.value(QStringLiteral("BENEFICIARIOID")).toInt();
     const std::optional<TFrmValidaCampoDivergenteParcial::TResultado> resultado =
-        TFrmValidaCampoDivergenteParcial::Executar(this, {id, FOrigem});
+        TFrmValidaCampoDivergenteParcial::Executar(this, {FPar, id, FOrigem});
     if (resultado && resultado->BeneficiarioEncontrado && !resultado->Divergente)
         KVWindows::MessageBox(QStringLiteral("O beneficiário não possui divergência de conteúdo campo ")
                                   + KVEnvironment::NewLine(2) + QStringLiteral("Nome: ") + r.value(QStringLiteral("NOME")).toString()
@@ -629,7 +629,7 @@ void TBeneficiarioListView::DivergenciaSituacao()
     ReverLinha(id);
 }
 
-void TBeneficiarioListView::Registrar()
+void TBeneficiarioListView::Registrar(const TParEmVigor& par)
 {
     TKVClassRegistry::RegisterClass(QStringLiteral("TBeneficiarioListView"),
                                     [](QWidget* owner) { return new TBeneficiarioListView(obOPS, owner); });
@@ -638,5 +638,5 @@ void TBeneficiarioListView::Registrar()
     TKVClassRegistry::RegisterClass(QStringLiteral("TfrmLocalizaBeneficiario"),
                                     [](QWidget* owner) { return new TfrmLocalizaBeneficiario(nullptr, owner); });
     TKVClassRegistry::RegisterClass(QStringLiteral("TfrmExcluiBeneficiario"),
-                                    [](QWidget* owner) { return new TfrmExcluiBeneficiario(obOPS, owner); });
+                                    [par](QWidget* owner) { return new TfrmExcluiBeneficiario(par(), obOPS, owner); });
 }

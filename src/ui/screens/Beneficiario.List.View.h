@@ -53,16 +53,17 @@ public:
                                    int linhasPorPagina = TKVPaginate::kLimitePadrao);
     ~TBeneficiarioListView() override;
 
-    // Starts reading page 1 and then counting the register; throws EKVDatabaseError.
-    void Carregar();
+    // Starts reading page 1 of the pair's register and then counting it; throws EKVDatabaseError.
+    void Carregar(const TParTrabalho& par);
     // A read of the list is under way (its rows, or the place of a page shown before it).
     bool Lendo() const;
     // The counts of the register and of the filter are still on their way.
     bool ContagemPendente() const;
     // The counts shown are those of the list.
     bool Contado() const { return FContado; }
-    // Registers this page and its dialogs by class name.
-    static void Registrar();
+    // Registers this page and its dialogs by class name (those working on a pair take the one
+    // par gives).
+    static void Registrar(const TParEmVigor& par);
 
     TOrigemBeneficiario Origem() const { return FOrigem; }
     const TBeneficiarioFiltroDTO& Filtro() const { return FFiltro; }
@@ -134,7 +135,7 @@ private:
     QString Titulo() const;
 
     TOrigemBeneficiario FOrigem;
-    TParTrabalho FPar;   // read when the page loads
+    TParTrabalho FPar;   // given when the page loads
     TBeneficiarioFiltroDTO FFiltro;
     int FQuantidadeTotal = 0;
     int FQuantidadeFiltro = 0;

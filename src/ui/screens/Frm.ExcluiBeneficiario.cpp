@@ -10,8 +10,8 @@
 #include <QPushButton>
 #include <QShowEvent>
 
-TfrmExcluiBeneficiario::TfrmExcluiBeneficiario(TOrigemBeneficiario origem, QWidget* parent)
-    : TKVfrmDialogWH(parent), FOrigemBeneficiario(origem), FTamanhoLote(KVData::kTamanhoLote)
+TfrmExcluiBeneficiario::TfrmExcluiBeneficiario(TParTrabalho par, TOrigemBeneficiario origem, QWidget* parent)
+    : TKVfrmDialogWH(parent), FPar(std::move(par)), FOrigemBeneficiario(origem), FTamanhoLote(KVData::kTamanhoLote)
 {
     setObjectName(QStringLiteral("frmExcluiBeneficiario"));
     SetImageHeader(QStringLiteral("KV_TRASH32"));
@@ -27,9 +27,9 @@ void TfrmExcluiBeneficiario::SetOrigemBeneficiario(TOrigemBeneficiario origem)
                                    : QStringLiteral("Excluir os Beneficiários"));
 }
 
-bool TfrmExcluiBeneficiario::Executar(QWidget* dono, TOrigemBeneficiario origem)
+bool TfrmExcluiBeneficiario::Executar(QWidget* dono, const TParTrabalho& par, TOrigemBeneficiario origem)
 {
-    auto* dialogo = new TfrmExcluiBeneficiario(origem, dono);
+    auto* dialogo = new TfrmExcluiBeneficiario(par, origem, dono);
     return dialogo->exec() == QDialog::Accepted;
 }
 

@@ -4,17 +4,17 @@
 #include "Dominio.Types.h"
 #include "KV.FrmDialogWH.h"
 
-// Deletes the working operator's whole register (the operator's own, origin 0, or the
+// Deletes the pair's operator's whole register (the operator's own, origin 0, or the
 // conference file, origin 1) after a question, under the progress window: critique rows with
 // their records, in chunks; a cancel undoes the whole delete. Either answer closes with OK.
 class TfrmExcluiBeneficiario : public TKVfrmDialogWH
 {
     Q_OBJECT
 public:
-    explicit TfrmExcluiBeneficiario(TOrigemBeneficiario origem = obOPS, QWidget* parent = nullptr);
+    explicit TfrmExcluiBeneficiario(TParTrabalho par, TOrigemBeneficiario origem = obOPS, QWidget* parent = nullptr);
 
-    // The deletion of that register, modally; true when it closed with OK.
-    static bool Executar(QWidget* dono, TOrigemBeneficiario origem);
+    // The deletion of that register of the pair's operator, modally; true when it closed with OK.
+    static bool Executar(QWidget* dono, const TParTrabalho& par, TOrigemBeneficiario origem);
 
     void SetOrigemBeneficiario(TOrigemBeneficiario origem);
     TOrigemBeneficiario OrigemBeneficiario() const { return FOrigemBeneficiario; }
@@ -31,8 +31,8 @@ protected:
 private:
     void Excluir();
 
+    const TParTrabalho FPar;
     TOrigemBeneficiario FOrigemBeneficiario;
-    const TParTrabalho FPar = TParTrabalho::DaSelecao();
     int FTamanhoLote;
     bool FExcluiu = false;
 };

@@ -12,7 +12,8 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-TfrmExcluiTodoMovimento::TfrmExcluiTodoMovimento(QWidget* parent) : TKVfrmDialogWH(parent)
+TfrmExcluiTodoMovimento::TfrmExcluiTodoMovimento(TParTrabalho par, QWidget* parent)
+    : TKVfrmDialogWH(parent), FPar(std::move(par))
 {
     setObjectName(QStringLiteral("frmExcluiTodoMovimento"));
     setWindowTitle(QStringLiteral("Excluir o Movimento"));
@@ -38,7 +39,6 @@ TfrmExcluiTodoMovimento::TfrmExcluiTodoMovimento(QWidget* parent) : TKVfrmDialog
 
 void TfrmExcluiTodoMovimento::Carregar()
 {
-    FPar = TParTrabalho::DaSelecao();
     const TKVItensCombo tipos = TMovimentoDAL::TiposMovimento();
     qDeleteAll(FTipos);
     FTipos.clear();

@@ -8,14 +8,14 @@
 class QCheckBox;
 class QVBoxLayout;
 
-// Deletes the movements of the ticked kinds of the working operator and competence, with their
+// Deletes the movements of the ticked kinds of the pair's operator and competence, with their
 // critiques, after a confirmation. OK only once something was deleted. The kinds are read by
 // Carregar, before the dialog is shown.
 class TfrmExcluiTodoMovimento : public TKVfrmDialogWH
 {
     Q_OBJECT
 public:
-    explicit TfrmExcluiTodoMovimento(QWidget* parent = nullptr);
+    explicit TfrmExcluiTodoMovimento(TParTrabalho par, QWidget* parent = nullptr);
 
     // One ticked box per movement kind; throws EKVDatabaseError.
     void Carregar();
@@ -31,9 +31,9 @@ public slots:
     void btnOKClick() override;
 
 private:
+    const TParTrabalho FPar;
     QCheckBox* FchkTodos = nullptr;
     QVBoxLayout* FLinhas = nullptr;
     QList<QCheckBox*> FTipos;
-    TParTrabalho FPar;   // read when the window loads
     bool FCarregado = false;
 };

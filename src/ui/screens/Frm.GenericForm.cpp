@@ -21,7 +21,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TfrmGenericForm::TfrmGenericForm(QWidget* parent) : TKVfrmDialog(parent)
+TfrmGenericForm::TfrmGenericForm(TParTrabalho par, QWidget* parent) : TKVfrmDialog(parent), FPar(std::move(par))
 {
     setObjectName(QStringLiteral("frmGenericForm"));
     setWindowTitle(QStringLiteral("Beneficiário"));
@@ -131,7 +131,7 @@ TfrmGenericForm::TfrmGenericForm(QWidget* parent) : TKVfrmDialog(parent)
     barra->insertWidget(0, FbtnPlanos);
     barra->insertWidget(1, FbtnProximo);
     barra->setContentsMargins(8, 0, 0, 0);
-    connect(FbtnPlanos, &QPushButton::clicked, this, [this] { TPlanoListView::Executar(this); });
+    connect(FbtnPlanos, &QPushButton::clicked, this, [this] { TPlanoListView::Executar(this, FPar); });
     connect(FbtnProximo, &QPushButton::clicked, this, [this] {
         FProximo = true;
         btnOKClick();
@@ -340,13 +340,13 @@ void TfrmGenericForm::Pesquisar(QLineEdit* campo, TPesquisa pesquisa)
         QString coluna;
         switch (pesquisa) {
         case TPesquisa::Beneficiario:
-            r = TDOVRINLib::PesquisaBeneficiariosShowView();
+            r = TDOVRINLib::PesquisaBeneficiariosShowView(FPar);
             coluna = QStringLiteral("id_beneficiario");
             break;
         case TPesquisa::RPS:
         case TPesquisa::SCPA:
-            r = TDOVRINLib::PesquisaTipoPlanoShowView(pesquisa == TPesquisa::RPS ? QStringLiteral("RPS")
-                                                                                 : QStringLiteral("SCPA"));
+            r = TDOVRINLib::PesquisaTipoPlanoShowView(
+                pesquisa == TPesquisa::RPS ? QStringLiteral("RPS") : QStringLiteral("SCPA"), FPar);
             coluna = QStringLiteral("id_plano");
             break;
         case TPesquisa::Municipio:
@@ -367,10 +367,10 @@ void TfrmGenericForm::Pesquisar(QLineEdit* campo, TPesquisa pesquisa)
     });
 }
 
-QVariantMap KVValoresBeneficiarioANS(const QString& idBeneficiario)
+QVariantMap KVValoresBeneficiarioANS(const TParTrabalho& par, const QString& idBeneficiario)
 {
     TBeneficiario_ANSModel ans;
-    if (idBeneficiario.trimmed().isEmpty() || !TBeneficiario_ANSDAL().FindByID(ans, idBeneficiario))
+    if (idBeneficiario.trimmed().isEmpty() || !TBeneficiario_ANSDAL(par).FindByID(ans, idBeneficiario))
         return {};
     QVariantMap out;
     for (const auto& c : TBeneficiario_ANSModel::Colunas()) {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "Dominio.ParTrabalho.h"
 #include "Edicao.Regras.h"
 #include "KV.Binder.h"
 #include "KV.DateEdit.h"
 #include "KV.FrmDialog.h"
 #include "KV.System.Exceptions.h"
 #include "KV.Windows.h"
+#include "Operadora.Entity.h"
 
 #include <QHash>
 #include <QString>
@@ -23,7 +25,8 @@ class QToolButton;
 // registers) and the inclusion and rectification of a movement. Each field is a widget named
 // after its column; a record is shown and read back through a binder of the caller's model
 // (Ligar binds the fields the model has). The change rules run on the user's picks only: a
-// loaded record is shown as it is, and opening and saving it unchanged changes nothing.
+// loaded record is shown as it is, and opening and saving it unchanged changes nothing. The
+// record and its look-ups are of the pair's operator.
 class TfrmGenericForm : public TKVfrmDialog
 {
     Q_OBJECT
@@ -68,7 +71,9 @@ public:
         QComboBox* SITUACAO = nullptr;   // the beneficiary editor's situation panel
     };
 
-    explicit TfrmGenericForm(QWidget* parent = nullptr);
+    explicit TfrmGenericForm(TParTrabalho par, QWidget* parent = nullptr);
+
+    const TParTrabalho& Par() const { return FPar; }
 
     // Fills the lists whose items are read from the database (the dependency relations);
     // throws EKVDatabaseError. Each editor calls it when it opens its record, before the form
@@ -138,6 +143,7 @@ private:
     void ResideExteriorEscolhido();
     void RelacaoEscolhida();
 
+    const TParTrabalho FPar;
     TCampos FCampos;
     QHash<QString, QWidget*> FPorColuna;
     QHash<const QWidget*, QLabel*> FRotulos;
@@ -192,16 +198,16 @@ QToolButton* KVBotaoPesquisa(QWidget* pai, const char* coluna);
 // The items of a fixed list: value, then text.
 TKVItensCombo KVItens(std::initializer_list<std::pair<QVariant, const char*>> itens);
 
-// The regulator's row of a beneficiary code of the working operator's copy, column name (upper
+// The regulator's row of a beneficiary code of the pair's operator's copy, column name (upper
 // case) to value, without its own key, operator and error mark; empty when the code is not there.
-QVariantMap KVValoresBeneficiarioANS(const QString& idBeneficiario);
+QVariantMap KVValoresBeneficiarioANS(const TParTrabalho& par, const QString& idBeneficiario);
 
 // Shows those values in the bound fields (as typed: they are saved with the record); false when
 // the code was not found.
 template <class M>
-bool KVMostrarBeneficiarioANS(TKVBinder<M>& binder, const QString& idBeneficiario)
+bool KVMostrarBeneficiarioANS(TKVBinder<M>& binder, const TParTrabalho& par, const QString& idBeneficiario)
 {
-    const QVariantMap valores = KVValoresBeneficiarioANS(idBeneficiario);
+    const QVariantMap valores = KVValoresBeneficiarioANS(par, idBeneficiario);
     if (valores.isEmpty())
         return false;
     for (const QString& coluna : binder.Colunas())
@@ -210,32 +216,32 @@ bool KVMostrarBeneficiarioANS(TKVBinder<M>& binder, const QString& idBeneficiari
     return true;
 }
 
-// Checks a record by its rules and writes it. Without alerts it is saved; with alerts the alert
-// window shows them (titled with the working operator's name): where the user may go on past
+// Checks a record by the rules of the pair and writes it. Without alerts it is saved; with alerts the alert
+// window shows them (titled with the pair's operator's name): where the user may go on past
 // them, "continuar" saves and "cancelar" keeps nothing; where errors block, nothing is saved.
 // TemErro is set by temErro from the alerts. The rules check avaliado when one is given (the
 // record with data it does not store), else the record itself. False when nothing was saved;
 // database errors are thrown after the rollback.
 template <class BLL, class DAL, class M>
-bool KVGravarComCriticas(M& model, int M::*id, const QString& campoId, bool inserir, TKVRegraGravacao regra,
-                         QString (*temErro)(const TKVAlertList&), const M* avaliado = nullptr)
+bool KVGravarComCriticas(const TParTrabalho& par, M& model, int M::*id, const QString& campoId, bool inserir,
+                         TKVRegraGravacao regra, QString (*temErro)(const TKVAlertList&), const M* avaliado = nullptr)
 {
-    BLL bll;
+    BLL bll(par);
     bll.IsValid(avaliado ? *avaliado : model, inserir);
     const TKVAlertList& alertas = bll.GetAlertList();
     switch (KVEdicaoRegras::Avaliar(alertas, regra)) {
     case TKVGravacao::SoMostrar:
-        KVWindows::AlertBox(&alertas, KVApp->VarTextOrEmpty(QStringLiteral("nome_operadora")));
+        KVWindows::AlertBox(&alertas, TOperadoraDAL(par).NomeOperadora());
         return false;
     case TKVGravacao::Perguntar:
-        if (KVWindows::AlertBox(&alertas, KVApp->VarTextOrEmpty(QStringLiteral("nome_operadora"))) != QDialog::Accepted)
+        if (KVWindows::AlertBox(&alertas, TOperadoraDAL(par).NomeOperadora()) != QDialog::Accepted)
             return false;
         break;
     case TKVGravacao::Gravar:
         break;
     }
     KVEntityGenerico<M>::Atribuir(model, QStringLiteral("TEMERRO"), temErro(alertas));
-    DAL dal;
+    DAL dal(par);
     KVGravarRegistro(dal, model, id, campoId, inserir);
     return true;
 }

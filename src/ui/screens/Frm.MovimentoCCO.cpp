@@ -29,8 +29,8 @@ const char* const kTrazidos[] = {"ID_BENEFICIARIO", "NOME", "NOME_MAE_BENEFICIAR
 
 } // namespace
 
-TfrmMovimentoCCO::TfrmMovimentoCCO(const QString& tipo, const QString& titulo, QWidget* parent)
-    : TKVfrmForm(parent), FTipo(tipo)
+TfrmMovimentoCCO::TfrmMovimentoCCO(TParTrabalho par, const QString& tipo, const QString& titulo, QWidget* parent)
+    : TKVfrmForm(parent), FTipo(tipo), FPar(std::move(par))
 {
     setWindowTitle(titulo);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -146,7 +146,6 @@ void TfrmMovimentoCCO::Abrir(int MovimentoID)
     FAction = inserir ? QStringLiteral("Incluir") : QStringLiteral("Editar");
     FId = inserir ? 0 : MovimentoID;
     FMovimentoID = FId;
-    FPar = TParTrabalho::DaSelecao();
     FModel = TMovimentoModel();
     FTrazidos.clear();
     // Read at each opening: the options may have changed since the form was made.
@@ -257,8 +256,8 @@ void TfrmMovimentoCCO::Pesquisar(QLineEdit* edit, TPesquisa pesquisa)
         QString campo;
         switch (pesquisa) {
         case TPesquisa::CCO:
-            r = FTipo == QLatin1String("5") ? TDOVRINLib::PesquisaBeneficiariosInativosShowView()
-                                             : TDOVRINLib::PesquisaBeneficiariosAtivosShowView();
+            r = FTipo == QLatin1String("5") ? TDOVRINLib::PesquisaBeneficiariosInativosShowView(FPar)
+                                             : TDOVRINLib::PesquisaBeneficiariosAtivosShowView(FPar);
             campo = QStringLiteral("cco");
             break;
         case TPesquisa::Motivo:
@@ -267,8 +266,8 @@ void TfrmMovimentoCCO::Pesquisar(QLineEdit* edit, TPesquisa pesquisa)
             break;
         case TPesquisa::RPS:
         case TPesquisa::SCPA:
-            r = TDOVRINLib::PesquisaTipoPlanoShowView(pesquisa == TPesquisa::RPS ? QStringLiteral("RPS")
-                                                                                 : QStringLiteral("SCPA"));
+            r = TDOVRINLib::PesquisaTipoPlanoShowView(
+                pesquisa == TPesquisa::RPS ? QStringLiteral("RPS") : QStringLiteral("SCPA"), FPar);
             campo = QStringLiteral("id_plano");
             break;
         }
@@ -335,8 +334,8 @@ void TfrmMovimentoCCO::btnOKClick()
     done(QDialog::Accepted);
 }
 
-TfrmMovimentoMudancaContratual::TfrmMovimentoMudancaContratual(QWidget* parent)
-    : TfrmMovimentoCCO(QStringLiteral("3"), QStringLiteral("Mudança Contratual"), parent)
+TfrmMovimentoMudancaContratual::TfrmMovimentoMudancaContratual(TParTrabalho par, QWidget* parent)
+    : TfrmMovimentoCCO(std::move(par), QStringLiteral("3"), QStringLiteral("Mudança Contratual"), parent)
 {
     setObjectName(QStringLiteral("frmMovimentoMudancaContratual"));
     TCamposMudanca& c = FCamposMudanca;
@@ -361,7 +360,7 @@ TfrmMovimentoMudancaContratual::TfrmMovimentoMudancaContratual(QWidget* parent)
 
 std::optional<TResultadoMovimento> TfrmMovimentoMudancaContratual::Executar(QWidget* dono, const TPedidoMovimento& pedido)
 {
-    return TfrmMovimentoCCO::Executar(new TfrmMovimentoMudancaContratual(dono), pedido);
+    return TfrmMovimentoCCO::Executar(new TfrmMovimentoMudancaContratual(pedido.Par, dono), pedido);
 }
 
 void TfrmMovimentoMudancaContratual::AtualizarEstado()
@@ -379,8 +378,8 @@ void TfrmMovimentoMudancaContratual::RelacaoEscolhida()
     AtualizarEstado();
 }
 
-TfrmMovimentoCancelamento::TfrmMovimentoCancelamento(QWidget* parent)
-    : TfrmMovimentoCCO(QStringLiteral("4"), QStringLiteral("Cancelamento"), parent)
+TfrmMovimentoCancelamento::TfrmMovimentoCancelamento(TParTrabalho par, QWidget* parent)
+    : TfrmMovimentoCCO(std::move(par), QStringLiteral("4"), QStringLiteral("Cancelamento"), parent)
 {
     setObjectName(QStringLiteral("frmMovimentoCancelamento"));
     FCamposCancelamento.DATA_CANCELAMENTO = Data("DATA_CANCELAMENTO", "Data Cancelamento");
@@ -404,11 +403,11 @@ TfrmMovimentoCancelamento::TfrmMovimentoCancelamento(QWidget* parent)
 
 std::optional<TResultadoMovimento> TfrmMovimentoCancelamento::Executar(QWidget* dono, const TPedidoMovimento& pedido)
 {
-    return TfrmMovimentoCCO::Executar(new TfrmMovimentoCancelamento(dono), pedido);
+    return TfrmMovimentoCCO::Executar(new TfrmMovimentoCancelamento(pedido.Par, dono), pedido);
 }
 
-TfrmMovimentoReativacao::TfrmMovimentoReativacao(QWidget* parent)
-    : TfrmMovimentoCCO(QStringLiteral("5"), QStringLiteral("Reativação"), parent)
+TfrmMovimentoReativacao::TfrmMovimentoReativacao(TParTrabalho par, QWidget* parent)
+    : TfrmMovimentoCCO(std::move(par), QStringLiteral("5"), QStringLiteral("Reativação"), parent)
 {
     setObjectName(QStringLiteral("frmMovimentoReativacao"));
     FCampoAposCCO = Data("DATA_REATIVACAO", "Data Reativação");
@@ -417,5 +416,5 @@ TfrmMovimentoReativacao::TfrmMovimentoReativacao(QWidget* parent)
 
 std::optional<TResultadoMovimento> TfrmMovimentoReativacao::Executar(QWidget* dono, const TPedidoMovimento& pedido)
 {
-    return TfrmMovimentoCCO::Executar(new TfrmMovimentoReativacao(dono), pedido);
+    return TfrmMovimentoCCO::Executar(new TfrmMovimentoReativacao(pedido.Par, dono), pedido);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Dominio.ParTrabalho.h"
 #include "Edicao.Regras.h"
 #include "KV.Binder.h"
 #include "KV.DateEdit.h"
@@ -22,7 +23,7 @@ class QToolButton;
 
 // The entry forms of the movements that name a beneficiary of the regulator's copy by its CCO:
 // contractual change (kind "3"), cancellation ("4") and reactivation ("5"). The code, name and
-// CPF beside the CCO are those of the working operator's copy; a CCO the user types brings them
+// CPF beside the CCO are those of the pair's operator's copy; a CCO the user types brings them
 // into the movement at the save, a CCO not found leaves them as they were. "Editar" loads the
 // stored movement and changes only the form's fields; "Incluir" starts from an empty movement
 // (kind 3 with the options row's relation and coverage defaults) and draws its id at the save.
@@ -73,7 +74,7 @@ public slots:
     void btnOKClick();
 
 protected:
-    TfrmMovimentoCCO(const QString& tipo, const QString& titulo, QWidget* parent);
+    TfrmMovimentoCCO(TParTrabalho par, const QString& tipo, const QString& titulo, QWidget* parent);
     // The form's run for Executar of each kind: opened (a failure shown), then modal.
     static std::optional<TResultadoMovimento> Executar(TfrmMovimentoCCO* form, const TPedidoMovimento& pedido);
     // The look-ups behind the fields' buttons.
@@ -108,8 +109,8 @@ private:
     QPushButton* FbtnOK = nullptr;
     QPushButton* FbtnCancel = nullptr;
     QPushButton* FbtnProximo = nullptr;
-    // Read by Abrir: the movement is of this pair.
-    TParTrabalho FPar;
+    // The movement is of this pair.
+    const TParTrabalho FPar;
     TMovimentoModel FModel;
     TKVBinder<TMovimentoModel> FBinder;
     // What the copy gave for a CCO the user typed: written into the movement at the save.
@@ -139,7 +140,7 @@ public:
         QLineEdit* CAEPFEMPRESACONTRATANTE = nullptr;
     };
 
-    explicit TfrmMovimentoMudancaContratual(QWidget* parent = nullptr);
+    explicit TfrmMovimentoMudancaContratual(TParTrabalho par, QWidget* parent = nullptr);
 
     static std::optional<TResultadoMovimento> Executar(QWidget* dono, const TPedidoMovimento& pedido);
     const TCamposMudanca& CamposMudanca() const { return FCamposMudanca; }
@@ -163,7 +164,7 @@ public:
         QLineEdit* ID_MOTIVO_CANCELAMENTO = nullptr;
     };
 
-    explicit TfrmMovimentoCancelamento(QWidget* parent = nullptr);
+    explicit TfrmMovimentoCancelamento(TParTrabalho par, QWidget* parent = nullptr);
 
     static std::optional<TResultadoMovimento> Executar(QWidget* dono, const TPedidoMovimento& pedido);
     const TCamposCancelamento& CamposCancelamento() const { return FCamposCancelamento; }
@@ -176,7 +177,7 @@ class TfrmMovimentoReativacao : public TfrmMovimentoCCO
 {
     Q_OBJECT
 public:
-    explicit TfrmMovimentoReativacao(QWidget* parent = nullptr);
+    explicit TfrmMovimentoReativacao(TParTrabalho par, QWidget* parent = nullptr);
 
     static std::optional<TResultadoMovimento> Executar(QWidget* dono, const TPedidoMovimento& pedido);
 };

@@ -6,8 +6,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-TfrmMovimentoInclusaoRetificacao::TfrmMovimentoInclusaoRetificacao(const QString& idTipoMovimento, QWidget* parent)
-    : TfrmGenericForm(parent)
+TfrmMovimentoInclusaoRetificacao::TfrmMovimentoInclusaoRetificacao(TParTrabalho par, const QString& idTipoMovimento,
+                                                                   QWidget* parent)
+    : TfrmGenericForm(std::move(par), parent)
 {
     setObjectName(QStringLiteral("frmMovimentoInclusaoRetificacao"));
     FTipo_Entidade = QStringLiteral("Movimento");
@@ -33,12 +34,11 @@ void TfrmMovimentoInclusaoRetificacao::Abrir(int MovimentoID)
     FAction = FInserir ? QStringLiteral("Incluir") : QStringLiteral("Editar");
     FMovimentoID = FInserir ? 0 : MovimentoID;
     CarregarListas();
-    FPar = TParTrabalho::DaSelecao();
     FModel = TMovimentoModel();
     if (FInserir) {
-        KVAplicarPadroesOpcao(FPar, FModel);
+        KVAplicarPadroesOpcao(Par(), FModel);
         FModel.ID_TIPO_MOVIMENTO = FID_Tipo_movimento;
-    } else if (!TMovimentoDAL(FPar).Find(FModel, MovimentoID)) {
+    } else if (!TMovimentoDAL(Par()).Find(FModel, MovimentoID)) {
         throw EKVDatabaseError(QStringLiteral("O movimento não foi encontrado."));
     }
     FBinder.Carregar(FModel);
@@ -49,7 +49,7 @@ void TfrmMovimentoInclusaoRetificacao::Abrir(int MovimentoID)
 std::optional<TResultadoMovimento> TfrmMovimentoInclusaoRetificacao::Executar(QWidget* dono,
                                                                               const TPedidoMovimento& pedido)
 {
-    auto* form = new TfrmMovimentoInclusaoRetificacao(pedido.TipoMovimento, dono);
+    auto* form = new TfrmMovimentoInclusaoRetificacao(pedido.Par, pedido.TipoMovimento, dono);
     form->SetBtnProximoVisible(pedido.MovimentoID > 0);
     if (!KVAbrirJanela(form, [&] { form->Abrir(pedido.MovimentoID); }))
         return std::nullopt;
@@ -72,7 +72,7 @@ void TfrmMovimentoInclusaoRetificacao::btnOKClick()
     Tentar([&] {
         TMovimentoModel model = FModel;
         FBinder.Gravar(model);
-        salvo = KVGravarMovimento(FPar, model, FID_Tipo_movimento, FInserir, TKVRegraGravacao::ContinuarComErros);
+        salvo = KVGravarMovimento(Par(), model, FID_Tipo_movimento, FInserir, TKVRegraGravacao::ContinuarComErros);
         if (salvo) {
             FModel = model;
             FInserir = false;
@@ -89,7 +89,7 @@ void TfrmMovimentoInclusaoRetificacao::btnOKClick()
 void TfrmMovimentoInclusaoRetificacao::BeneficiarioEscolhido(const QString& idBeneficiario)
 {
     Tentar([&] {
-        if (KVMostrarBeneficiarioANS(FBinder, idBeneficiario))
+        if (KVMostrarBeneficiarioANS(FBinder, Par(), idBeneficiario))
             AtualizarEstado();
         else
             Campos().ID_BENEFICIARIO->setText(idBeneficiario);
@@ -104,7 +104,7 @@ bool KVGravarMovimento(const TParTrabalho& par, TMovimentoModel& model, const QS
     if (model.ID_TIPO_MOVIMENTO.isEmpty())
         model.ID_TIPO_MOVIMENTO = idTipoMovimento;
     const std::optional<TMovimentoModel> avaliado = avaliar ? std::optional(avaliar(model)) : std::nullopt;
-    return KVGravarComCriticas<TMovimentoBLL, TMovimentoDAL>(model, &TMovimentoModel::MovimentoID,
+    return KVGravarComCriticas<TMovimentoBLL, TMovimentoDAL>(par, model, &TMovimentoModel::MovimentoID,
                                                              QStringLiteral("MovimentoID"), inserir, regra,
                                                              &KVEdicaoRegras::TemErroMovimento,
                                                              avaliado ? &*avaliado : nullptr);

@@ -7,14 +7,14 @@
 #include <functional>
 #include <optional>
 
-// The inclusion (kind "1") or rectification (kind "2") of one movement of the working operator
+// The inclusion (kind "1") or rectification (kind "2") of one movement of the pair's operator
 // and competence, on the beneficiary fields. "Incluir" starts from the options row's defaults;
 // the id is drawn at the save. "Editar" loads the stored movement and writes it back whole.
 class TfrmMovimentoInclusaoRetificacao : public TfrmGenericForm
 {
     Q_OBJECT
 public:
-    explicit TfrmMovimentoInclusaoRetificacao(const QString& idTipoMovimento = QStringLiteral("1"),
+    explicit TfrmMovimentoInclusaoRetificacao(TParTrabalho par, const QString& idTipoMovimento = QStringLiteral("1"),
                                               QWidget* parent = nullptr);
 
     // The form of the request's kind ("1" or "2"), modally; "Próximo" is offered when editing.
@@ -37,8 +37,6 @@ protected:
 
 private:
     QString FID_Tipo_movimento;
-    // Read by Abrir: the movement is of this pair.
-    TParTrabalho FPar;
     TMovimentoModel FModel;
     TKVBinder<TMovimentoModel> FBinder;
     int FMovimentoID = 0;
@@ -46,7 +44,7 @@ private:
     bool FAberto = false;
 };
 
-// Saves a movement of the working operator and competence (of that kind when it has none yet)
+// Saves a movement of the pair's operator and competence (of that kind when it has none yet)
 // by the rules of its form; a new one draws its id at the insert. The rules check what avaliar
 // makes of the movement when it is given; the movement itself is stored. False when nothing was
 // saved.

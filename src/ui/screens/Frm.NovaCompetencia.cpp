@@ -44,8 +44,8 @@ QString digitsOf(const QString& text)
 }
 } // namespace
 
-TfrmNovaCompetencia::TfrmNovaCompetencia(QWidget* parent)
-    : TKVfrmDialog(parent), FdbeId_Operadora(new QLineEdit(ClientArea())), FbtnPesquisa(new QToolButton(ClientArea())),
+TfrmNovaCompetencia::TfrmNovaCompetencia(TParTrabalho par, QWidget* parent)
+    : TKVfrmDialog(parent), FPar(std::move(par)), FdbeId_Operadora(new QLineEdit(ClientArea())), FbtnPesquisa(new QToolButton(ClientArea())),
       FbtnOperadoraNuvem(new QToolButton(ClientArea())), FdbeCNPJ(new QLineEdit(ClientArea())),
       FdbeNome(new QLineEdit(ClientArea())),
       FchkAtualizacao(new QCheckBox(QString::fromUtf8(kCaptionAtualizacao), ClientArea())),

@@ -18,7 +18,8 @@ class TfrmNovaCompetencia : public TKVfrmDialog
 public:
     enum TAction { acInsert, acEdit };
 
-    explicit TfrmNovaCompetencia(QWidget* parent = nullptr);
+    // par: the pair edited, or whose operator a new competence starts from.
+    explicit TfrmNovaCompetencia(TParTrabalho par, QWidget* parent = nullptr);
 
     TAction FAction = acInsert;
 
@@ -46,9 +47,7 @@ private:
     void ParaTela(const TOperadoraModel& model);
     TOperadoraModel DaTela() const;
 
-    // The working pair, read when the dialog is made: the one edited, or whose operator a new
-    // competence starts from.
-    const TParTrabalho FPar = TParTrabalho::DaSelecao();
+    const TParTrabalho FPar;
     TOperadoraModel FAntes;
     bool FShownOnce = false;
     QLineEdit* FdbeId_Operadora;

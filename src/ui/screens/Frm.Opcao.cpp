@@ -10,6 +10,7 @@
 #include "LW.Settings.h"
 #include "Opcao.Edicao.h"
 #include "Opcao.Entity.h"
+#include "Operadora.Entity.h"
 #include "OperadoraOpcao.Entity.h"
 #include "TB_RELACAO_DEPENDENCIA.Entity.h"
 
@@ -23,9 +24,8 @@ TfrmOpcao::TfrmOpcao(QWidget* parent) : TLWFrmOpcao(parent)
                     QStringLiteral("Servidor SMTP")});
 }
 
-void TfrmOpcao::Carregar()
+void TfrmOpcao::Carregar(const TParTrabalho& par)
 {
-    const TParTrabalho par = TParTrabalho::DaSelecao();
     const TOpcaoModel opcao = TOpcaoEdicao::Carregar(par);
     const bool verificar = TOperadoraOpcaoDAL(par).GetVerificarBaseANS();
     TKVItensCombo relacoes;
@@ -57,7 +57,7 @@ void TfrmOpcao::btnOKClick()
 {
     TOpcaoBLL bll;
     if (!bll.IsValid(Opcao())) {
-        KVWindows::AlertBox(&bll.GetAlertList(), KVApp->VarTextOrEmpty(QStringLiteral("nome_operadora")));
+        KVWindows::AlertBox(&bll.GetAlertList(), TOperadoraDAL(Par()).NomeOperadora());
         return;
     }
     const bool pastaAlterada = FPastaImportacao != KVApp->VarTextOrEmpty(QStringLiteral("PastaImportacao"));
@@ -66,11 +66,11 @@ void TfrmOpcao::btnOKClick()
         TLWSettings::SalvarPastaImportacao(FPastaImportacao);
 }
 
-TfrmOpcao* TfrmOpcao::Criar(QWidget* dono)
+TfrmOpcao* TfrmOpcao::Criar(QWidget* dono, const TParTrabalho& par)
 {
     auto dialogo = std::make_unique<TfrmOpcao>(dono);
     try {
-        dialogo->Carregar();
+        dialogo->Carregar(par);
     } catch (const std::exception& e) {
         KVWindows::MessageBox(QString::fromUtf8(e.what()), QStringLiteral("Opções"), KVMB::MB_ICONWARNING);
         return nullptr;
@@ -78,13 +78,14 @@ TfrmOpcao* TfrmOpcao::Criar(QWidget* dono)
     return dialogo.release();
 }
 
-bool TfrmOpcao::Executar(QWidget* dono)
+bool TfrmOpcao::Executar(QWidget* dono, const TParTrabalho& par)
 {
-    TfrmOpcao* dialogo = Criar(dono);
+    TfrmOpcao* dialogo = Criar(dono, par);
     return dialogo && dialogo->exec() == QDialog::Accepted;
 }
 
-void TfrmOpcao::Registrar()
+void TfrmOpcao::Registrar(const TParEmVigor& par)
 {
-    TKVClassRegistry::RegisterClass(QStringLiteral("TfrmOpcao"), [](QWidget* owner) -> QWidget* { return Criar(owner); });
+    TKVClassRegistry::RegisterClass(QStringLiteral("TfrmOpcao"),
+                                    [par](QWidget* owner) -> QWidget* { return Criar(owner, par()); });
 }

@@ -15,8 +15,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TfrmOperadoraView::TfrmOperadoraView(QWidget* parent)
-    : TKVfrmForm(parent), FGrid(new QTableWidget(this)), FbtnEditar(new QToolButton(this))
+TfrmOperadoraView::TfrmOperadoraView(TParTrabalho par, QWidget* parent)
+    : TKVfrmForm(parent), FPar(std::move(par)), FGrid(new QTableWidget(this)), FbtnEditar(new QToolButton(this))
 {
     setObjectName(QStringLiteral("frmOperadoraView"));
     setWindowTitle(QStringLiteral("Operadora"));
@@ -64,7 +64,7 @@ void TfrmOperadoraView::Refresh()
 {
     FGrid->setRowCount(0);
     TOperadoraModel model;
-    if (!TNovaCompetenciaRegras::CarregarAtual(TParTrabalho::DaSelecao(), model))
+    if (!TNovaCompetenciaRegras::CarregarAtual(FPar, model))
         return;
     FGrid->setRowCount(1);
     FGrid->setItem(0, 0, new QTableWidgetItem(KVString::FormatMask(model.ID_OPERADORA, TFormatMask::fmRegistroANS)));
@@ -75,7 +75,7 @@ void TfrmOperadoraView::Refresh()
 
 void TfrmOperadoraView::alEditarExecute()
 {
-    auto* form = new TfrmNovaCompetencia(this);
+    auto* form = new TfrmNovaCompetencia(FPar, this);
     form->FAction = TfrmNovaCompetencia::acEdit;
     if (form->exec() == QDialog::Accepted) {
         Refresh();

@@ -1,17 +1,18 @@
 #pragma once
 
+#include "Dominio.ParTrabalho.h"
 #include "KV.FrmForm.h"
 
 class QTableWidget;
 class QToolButton;
 
-// The page of "Operadora e Competência": the working row of table Operadora, read-only, and
+// The page of "Operadora e Competência": the pair's row of table Operadora, read-only, and
 // "Editar" to change it.
 class TfrmOperadoraView : public TKVfrmForm
 {
     Q_OBJECT
 public:
-    explicit TfrmOperadoraView(QWidget* parent = nullptr);
+    explicit TfrmOperadoraView(TParTrabalho par, QWidget* parent = nullptr);
 
     QTableWidget* cxGrid() const { return FGrid; }
     QToolButton* btnEditar() const { return FbtnEditar; }
@@ -21,13 +22,14 @@ public slots:
     void alEditarExecute();
 
 signals:
-    // The working row was changed through "Editar".
+    // The pair's row was changed through "Editar".
     void OperadoraAlterada();
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    const TParTrabalho FPar;
     QTableWidget* FGrid;
     QToolButton* FbtnEditar;
     bool FShownOnce = false;

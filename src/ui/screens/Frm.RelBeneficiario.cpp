@@ -8,8 +8,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-TFrmRelBeneficiario::TFrmRelBeneficiario(QWidget* parent)
-    : TRptfrmDialogo(parent), FSintetico(new QRadioButton(QStringLiteral("Relatório Sintético"))),
+TFrmRelBeneficiario::TFrmRelBeneficiario(TParTrabalho par, QWidget* parent)
+    : TRptfrmDialogo(parent), FPar(std::move(par)), FSintetico(new QRadioButton(QStringLiteral("Relatório Sintético"))),
       FAnalitico(new QRadioButton(QStringLiteral("Relatório Analítico")))
 {
     setObjectName(QStringLiteral("FrmRelBeneficiario"));
@@ -26,9 +26,9 @@ TFrmRelBeneficiario::TFrmRelBeneficiario(QWidget* parent)
     resize(300, 150);
 }
 
-void TFrmRelBeneficiario::Executar(QWidget* dono, const TRptFonteDados& fonte)
+void TFrmRelBeneficiario::Executar(QWidget* dono, const TParTrabalho& par, const TRptFonteDados& fonte)
 {
-    auto* dialogo = new TFrmRelBeneficiario(dono);
+    auto* dialogo = new TFrmRelBeneficiario(par, dono);
     dialogo->SetFonteDados(fonte);
     dialogo->exec();
 }
@@ -37,14 +37,14 @@ void TFrmRelBeneficiario::Imprimir()
 {
     std::unique_ptr<TRptBeneficiario> rpt;
     if (FAnalitico->isChecked())
-        rpt = std::make_unique<TRptBeneficiarioAnalitico>(FDataSet);
+        rpt = std::make_unique<TRptBeneficiarioAnalitico>(FPar, FDataSet);
     else
-        rpt = std::make_unique<TRptBeneficiario>(FDataSet);
+        rpt = std::make_unique<TRptBeneficiario>(FPar, FDataSet);
     TRptImpressao::Imprimir(rpt->Definicao(), TRptBeneficiario::NomeArquivo(), true);
 }
 
-void TFrmRelBeneficiario::Registrar()
+void TFrmRelBeneficiario::Registrar(const TParEmVigor& par)
 {
     TKVClassRegistry::RegisterClass(QStringLiteral("TFrmRelBeneficiario"),
-                                    [](QWidget* owner) { return new TFrmRelBeneficiario(owner); });
+                                    [par](QWidget* owner) { return new TFrmRelBeneficiario(par(), owner); });
 }

@@ -11,8 +11,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-TfrmRelPlano::TfrmRelPlano(QWidget* parent)
-    : TRptfrmDialogo(parent), FRPS(new QCheckBox(QStringLiteral("RPS"))), FSCPA(new QCheckBox(QStringLiteral("SCPA")))
+TfrmRelPlano::TfrmRelPlano(TParTrabalho par, QWidget* parent)
+    : TRptfrmDialogo(parent), FPar(std::move(par)), FRPS(new QCheckBox(QStringLiteral("RPS"))), FSCPA(new QCheckBox(QStringLiteral("SCPA")))
 {
     setWindowTitle(QStringLiteral("Relatório Plano"));
     FRPS->setObjectName(QStringLiteral("chkRPS"));
@@ -48,7 +48,8 @@ void TfrmRelPlano::Imprimir()
     TRptImpressao::Imprimir(*definicao, TRptPlano::NomeArquivo(), true);
 }
 
-void TfrmRelPlano::Registrar()
+void TfrmRelPlano::Registrar(const TParEmVigor& par)
 {
-    TKVClassRegistry::RegisterClass(QStringLiteral("TfrmRelPlano"), [](QWidget* owner) { return new TfrmRelPlano(owner); });
+    TKVClassRegistry::RegisterClass(QStringLiteral("TfrmRelPlano"),
+                                    [par](QWidget* owner) { return new TfrmRelPlano(par(), owner); });
 }

@@ -15,8 +15,8 @@
 #include <algorithm>
 #include <iterator>
 
-TfrmRelatorioDemonstrativo::TfrmRelatorioDemonstrativo(QWidget* parent)
-    : TRptfrmDialogo(parent), FMarcar(new QCheckBox(QStringLiteral("(Todos)"))),
+TfrmRelatorioDemonstrativo::TfrmRelatorioDemonstrativo(TParTrabalho par, QWidget* parent)
+    : TRptfrmDialogo(parent), FPar(std::move(par)), FMarcar(new QCheckBox(QStringLiteral("(Todos)"))),
       FProcedimentoNome(new QRadioButton(QStringLiteral("Procedimento + Nome"))),
       FNome(new QRadioButton(QStringLiteral("Nome")))
 {

@@ -7,12 +7,12 @@ class QCheckBox;
 class QRadioButton;
 
 // "Relatório - Demonstrativo do Período": the movement kinds to list and the order; OK shows
-// the statement and the dialog stays open.
+// the pair's statement and the dialog stays open.
 class TfrmRelatorioDemonstrativo : public TRptfrmDialogo
 {
     Q_OBJECT
 public:
-    explicit TfrmRelatorioDemonstrativo(QWidget* parent = nullptr);
+    explicit TfrmRelatorioDemonstrativo(TParTrabalho par, QWidget* parent = nullptr);
 
     QCheckBox* chkInclusao() const { return FTipos[0]; }
     QCheckBox* chkRetificacao() const { return FTipos[1]; }
@@ -28,9 +28,9 @@ protected:
     void Imprimir() override;
 
 private:
+    const TParTrabalho FPar;
     QCheckBox* FTipos[5];
     QCheckBox* FMarcar;
     QRadioButton* FProcedimentoNome;
     QRadioButton* FNome;
-    const TParTrabalho FPar = TParTrabalho::DaSelecao();
 };

@@ -17,25 +17,28 @@ const QList<TMainJanela>& TMainJanelas::Lista()
 {
     using C = TMainComando;
     using R = TMainReleitura;
+    // Each window works on the pair the main window hands it.
+    using P = const TParTrabalho&;
     static const QList<TMainJanela> janelas = {
-        {C::ValidarDados, [](QWidget* d) { return KVExecutarModal<TfrmValidaMovimento>(d); }, R::Sempre},
-        {C::GerarXML, [](QWidget* d) { return KVExecutarModal<TfrmGeraEnviaXML>(d); }, R::Sempre},
-        {C::ValidarBeneficiario, [](QWidget* d) { return TFrmValidaBeneficiario::Executar(d, obOPS); }, R::Sempre},
-        {C::ValidarArquivoConferencia, [](QWidget* d) { return TFrmValidaBeneficiario::Executar(d, obANS); }, R::Sempre},
-        {C::ValidarDivergencia, [](QWidget* d) { return TfrmCompara::Executar(d, {tvTotal, obOPS, 0}).has_value(); },
+        {C::ValidarDados, [](QWidget* d, P p) { return KVExecutarModal<TfrmValidaMovimento>(d, p); }, R::Sempre},
+        {C::GerarXML, [](QWidget* d, P p) { return KVExecutarModal<TfrmGeraEnviaXML>(d, p); }, R::Sempre},
+        {C::ValidarBeneficiario, [](QWidget* d, P p) { return TFrmValidaBeneficiario::Executar(d, p, obOPS); }, R::Sempre},
+        {C::ValidarArquivoConferencia, [](QWidget* d, P p) { return TFrmValidaBeneficiario::Executar(d, p, obANS); },
          R::Sempre},
-        {C::ImportarMovimento, [](QWidget* d) { return KVExecutarModal<TfrmImportaMovimento>(d); },
+        {C::ValidarDivergencia, [](QWidget* d, P p) { return TfrmCompara::Executar(d, {p, tvTotal, obOPS, 0}).has_value(); },
+         R::Sempre},
+        {C::ImportarMovimento, [](QWidget* d, P p) { return KVExecutarModal<TfrmImportaMovimento>(d, p); },
          R::MovimentoAoConfirmar, true},
-        {C::ImportarBeneficiario, [](QWidget* d) { return KVExecutarModal<TfrmImportaBeneficiario>(d); }, R::Nenhuma},
-        {C::ImportarArquivoConferencia, [](QWidget* d) { return KVExecutarModal<TfrmImportaArqConferencia>(d); },
+        {C::ImportarBeneficiario, [](QWidget* d, P p) { return KVExecutarModal<TfrmImportaBeneficiario>(d, p); }, R::Nenhuma},
+        {C::ImportarArquivoConferencia, [](QWidget* d, P p) { return KVExecutarModal<TfrmImportaArqConferencia>(d, p); },
          R::AoConfirmar},
-        {C::ImportaPlano, [](QWidget* d) { return KVExecutarModal<TfrmImportaPlano>(d); }, R::Nenhuma},
-        {C::ExcluirMovimento, [](QWidget* d) { return KVExecutarModal<TfrmExcluiTodoMovimento>(d); }, R::AoConfirmar},
+        {C::ImportaPlano, [](QWidget* d, P p) { return KVExecutarModal<TfrmImportaPlano>(d, p); }, R::Nenhuma},
+        {C::ExcluirMovimento, [](QWidget* d, P p) { return KVExecutarModal<TfrmExcluiTodoMovimento>(d, p); }, R::AoConfirmar},
         // The page shows the register as it is now.
-        {C::ExcluirBeneficiario, [](QWidget* d) { return TfrmExcluiBeneficiario::Executar(d, obOPS); }, R::Sempre},
-        {C::ExcluirBeneficiarioANS, [](QWidget* d) { return TfrmExcluiBeneficiario::Executar(d, obANS); }, R::Sempre},
-        {C::ManutencaoBD, [](QWidget* d) { return KVExecutarModal<TLWFrmManutencaoDB>(d); }, R::Nenhuma},
-        {C::Opcao, [](QWidget* d) { return TfrmOpcao::Executar(d); }, R::AoConfirmar},
+        {C::ExcluirBeneficiario, [](QWidget* d, P p) { return TfrmExcluiBeneficiario::Executar(d, p, obOPS); }, R::Sempre},
+        {C::ExcluirBeneficiarioANS, [](QWidget* d, P p) { return TfrmExcluiBeneficiario::Executar(d, p, obANS); }, R::Sempre},
+        {C::ManutencaoBD, [](QWidget* d, P) { return KVExecutarModal<TLWFrmManutencaoDB>(d); }, R::Nenhuma},
+        {C::Opcao, [](QWidget* d, P p) { return TfrmOpcao::Executar(d, p); }, R::AoConfirmar},
     };
     return janelas;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Dominio.ParTrabalho.h"
 #include "Main.Acoes.h"
 
 #include <QList>
@@ -11,8 +12,8 @@ class QWidget;
 struct TMainJanela
 {
     TMainComando Comando;
-    // The window, modally; true when it closed with OK.
-    bool (*Abrir)(QWidget* dono);
+    // The window on the working pair, modally; true when it closed with OK.
+    bool (*Abrir)(QWidget* dono, const TParTrabalho& par);
     TMainReleitura Releitura = TMainReleitura::Sempre;
     // Refused with the notice while the competence is declared without movement.
     bool ExigeMovimento = false;

@@ -43,20 +43,20 @@ void TMainRegistro::RegistrarServicos()
     TfrmLocalizaBeneficiario::InstalarLocalizacao();
 }
 
-void TMainRegistro::RegistrarJanelas()
+void TMainRegistro::RegistrarJanelas(const TParEmVigor& par)
 {
-    TBeneficiarioListView::Registrar();
-    TSIBTelas::Registrar();
-    TProcessosTelas::Registrar();
+    TBeneficiarioListView::Registrar(par);
+    TSIBTelas::Registrar(par);
+    TProcessosTelas::Registrar(par);
     // The beneficiary editor, the movement entry forms and the delete of a competence's movements.
-    TBeneficiarioEditView::Registrar();
-    TMovimentoListView::Registrar();
-    TPlanoListView::Registrar();
-    TfrmOpcao::Registrar();
+    TBeneficiarioEditView::Registrar(par);
+    TMovimentoListView::Registrar(par);
+    TPlanoListView::Registrar(par);
+    TfrmOpcao::Registrar(par);
     // The reports' option dialogs behind "Imprimir".
-    TFrmRelBeneficiario::Registrar();
-    TfrmRelPlano::Registrar();
-    TfrmRelatoriosRpx::Registrar();
+    TFrmRelBeneficiario::Registrar(par);
+    TfrmRelPlano::Registrar(par);
+    TfrmRelatoriosRpx::Registrar(par);
     // The critique reports behind "Imprimir" of the critique lists and of the rejected-line list.
     TRptErroImpressao::Registrar();
 }

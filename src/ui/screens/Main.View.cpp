@@ -66,10 +66,10 @@ void mostrar(const TLWAviso& aviso)
 }
 
 // The competence is marked "without movement"; a check that cannot be made does not stop the user.
-bool marcouSemMovimento()
+bool marcouSemMovimento(const TParTrabalho& par)
 {
     try {
-        return TDOVRINLib::MarcouSemMovimento();
+        return TDOVRINLib::MarcouSemMovimento(par);
     } catch (const std::exception&) {
         return false;
     }
@@ -80,6 +80,15 @@ QString messageOf(const std::exception& e)
     if (const auto* kv = dynamic_cast<const EKVException*>(&e))
         return kv->message();
     return QString::fromUtf8(e.what());
+}
+
+// The backups are of the operator the selection holds, also while no pair is in force (an
+// empty pair before any is chosen).
+TParTrabalho parDosBackups()
+{
+    return KVApp && KVApp->HasVar(QStringLiteral("id_operadora")) && KVApp->HasVar(QStringLiteral("id_trimestre"))
+               ? TParTrabalho::DaSelecao()
+               : TParTrabalho();
 }
 
 bool defaultConnected()
@@ -142,7 +151,7 @@ void TMainView::LigarAcoes()
     });
     on(C::Calculadora, [] { TUI::MostrarCalculadora(); });
     // A second call brings the open dialog back instead of another one.
-    on(C::RelDemonstrativoPeriodo, [] { KVWindows::ShowForm<TfrmRelatorioDemonstrativo>(true); });
+    on(C::RelDemonstrativoPeriodo, [this] { KVWindows::ShowForm<TfrmRelatorioDemonstrativo>(true, FPar); });
     for (const TMainJanela& janela : TMainJanelas::Lista())
         on(janela.Comando, [this, &janela] { AbrirJanela(janela); });
     on(C::Ajuda, [] { KVWindows::OpenURL(TURLMethod().GetURL(301), QStringLiteral("Ajuda")); });
@@ -151,17 +160,17 @@ void TMainView::LigarAcoes()
     on(C::SuporteRemoto, [] { TUI::MostrarSuporteRemoto(); });
     on(C::BackupFazer, [this] { FazerBackup(); });
     on(C::BackupRestaurar, [this] { RestaurarBackup(); });
-    on(C::BackupConfigurar, [this] { TUI::MostrarBackupConfig(this); });
+    on(C::BackupConfigurar, [this] { TUI::MostrarBackupConfig(this, parDosBackups().Operadora); });
 }
 
 void TMainView::AbrirJanela(const TMainJanela& janela)
 {
-    if (janela.ExigeMovimento && marcouSemMovimento()) {
+    if (janela.ExigeMovimento && marcouSemMovimento(FPar)) {
         KVWindows::MessageBox(TDOVRINLib::GetMsgInexistenciaBeneficiario(), QStringLiteral("Atenção"),
                               KVMB::MB_ICONWARNING);
         return;
     }
-    const bool confirmou = janela.Abrir(this);
+    const bool confirmou = janela.Abrir(this, FPar);
     // The page shows what the window changed.
     QTreeWidgetItem* atual = FTreeView->currentItem();
     switch (janela.Releitura) {
@@ -188,7 +197,7 @@ void TMainView::FazerBackup()
 {
     if (dmdb && dmdb->ConnScript())
         dmdb->ConnScript()->Disconnect();
-    TUI::MostrarGerarBackup(this);
+    TUI::MostrarGerarBackup(this, parDosBackups());
     // The wizard closed the database, whatever its end: it is opened again, and the page
     // shown reads it afresh.
     ReabrirAposBackup();
@@ -200,12 +209,13 @@ void TMainView::RestaurarBackup()
         dmdb->ConnScript()->Disconnect();
     // The restored file is opened before the wizard says it is done; a file that does not
     // open as this application's database gives way to the old one.
-    const int result = TUI::MostrarRestaurarBackup(this, [this](const QString& anterior, QString& motivo) {
+    const auto confirmar = [this](const QString& anterior, QString& motivo) {
         if (Abertura().ConcluirRestauracao(anterior))
             return true;
         motivo = Abertura().Aviso().Texto;
         return false;
-    });
+    };
+    const int result = TUI::MostrarRestaurarBackup(this, parDosBackups().Operadora, confirmar);
     if (result == TUI::kOK && Abertura().Conectado()) {
         TLWMainUI::ConfigurarTema(Abertura().Tema());
         SizeDatabasePanel();
@@ -423,6 +433,8 @@ bool TMainView::AtivarCompetencia()
         HabilitarAcoes(true, false);
         return false;
     }
+    // From here on every page and window works on this pair, until another becomes the working one.
+    FPar = TParTrabalho::DaSelecao();
     MostrarDadosOperadora(operadora);
     HabilitarAcoes(true, true);
     if (FTreeView->topLevelItemCount() == 0)
@@ -434,8 +446,9 @@ bool TMainView::AtivarCompetencia()
 bool TMainView::SelecionarOperadoraCompetencia()
 {
     const TParTrabalho antes = TParTrabalho::DaSelecao();
+    // A new competence starts from the operator of the pair in force when it is asked for.
     const TLWFormFactory novo = [](QWidget* parent) -> QDialog* {
-        auto* form = new TfrmNovaCompetencia(parent);
+        auto* form = new TfrmNovaCompetencia(TParTrabalho::DaSelecao(), parent);
         form->FAction = TfrmNovaCompetencia::acInsert;
         return form;
     };
@@ -471,7 +484,7 @@ void TMainView::CarregarMenu()
 {
     TLWTreeView::Clear(FTreeView);
     const QSignalBlocker block(FTreeView);
-    TDOVRINMenu menu(TParTrabalho::DaSelecao().Competencia);
+    TDOVRINMenu menu(FPar.Competencia);
     menu.CarregarTreeView(FTreeView, false, QString());
 }
 
@@ -487,7 +500,7 @@ QWidget* TMainView::PaginaAtual() const
 
 void TMainView::MostrarFormularioNo(QTreeWidgetItem* node)
 {
-    FInexistenciaBeneficiarioAtiva = marcouSemMovimento();
+    FInexistenciaBeneficiarioAtiva = marcouSemMovimento(FPar);
     if (!node)
         node = FTreeView->topLevelItemCount() > 0 ? FTreeView->topLevelItem(0) : nullptr;
     if (!node)
@@ -523,7 +536,7 @@ void TMainView::MostrarFormularioNo(QTreeWidgetItem* node)
     QWidget* page = nullptr;
     switch (pagina) {
     case TMainPagina::Operadora: {
-        auto* view = new TfrmOperadoraView(nullptr);
+        auto* view = new TfrmOperadoraView(FPar, nullptr);
         connect(view, &TfrmOperadoraView::OperadoraAlterada, this, [this] { MostrarDadosOperadora(); });
         page = view;
         break;
@@ -536,7 +549,7 @@ void TMainView::MostrarFormularioNo(QTreeWidgetItem* node)
         const TOrigemBeneficiario origem = pagina == TMainPagina::BeneficiariosANS ? obANS : obOPS;
         try {
             auto lista = std::make_unique<TBeneficiarioListView>(origem, nullptr);
-            lista->Carregar();
+            lista->Carregar(FPar);
             page = lista.release();
         } catch (const std::exception& e) {
             // The panel tells why the page could not be shown.
@@ -551,7 +564,7 @@ void TMainView::MostrarFormularioNo(QTreeWidgetItem* node)
         try {
             auto lista = std::make_unique<TMovimentoListView>(IdTipoMovimentoSelecionado, nullptr);
             lista->setWindowTitle(text);
-            lista->Carregar();
+            lista->Carregar(FPar);
             page = lista.release();
         } catch (const std::exception& e) {
             page = new TfrmPaginaSimples(text, messageOf(e), nullptr);
@@ -559,7 +572,7 @@ void TMainView::MostrarFormularioNo(QTreeWidgetItem* node)
         break;
     case TMainPagina::Planos:
         try {
-            auto lista = std::make_unique<TPlanoListView>(nullptr);
+            auto lista = std::make_unique<TPlanoListView>(FPar, nullptr);
             lista->Carregar();
             page = lista.release();
         } catch (const std::exception& e) {
@@ -574,7 +587,7 @@ void TMainView::MostrarFormularioNo(QTreeWidgetItem* node)
     }
     case TMainPagina::ArquivoResultado:
         try {
-            auto retorno = std::make_unique<TfrmRetornoANS>(nullptr);
+            auto retorno = std::make_unique<TfrmRetornoANS>(FPar, nullptr);
             retorno->Carregar();
             page = retorno.release();
         } catch (const std::exception& e) {
@@ -611,7 +624,7 @@ void TMainView::closeEvent(QCloseEvent* event)
     if (!TKVProcessRun::IsActive() && defaultConnected()) {
         int resposta = TUI::kOK;
         try {
-            resposta = TLWMainUI::VerificarAtualizacaoAutomatica(*FLWMain, this);
+            resposta = TLWMainUI::VerificarAtualizacaoAutomatica(*FLWMain, parDosBackups().Operadora, this);
         } catch (const std::exception& e) {
             // A failed check must not keep the user from leaving.
             KVWindows::MessageBox(messageOf(e), productName(), KVMB::MB_ICONWARNING);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Dominio.ParTrabalho.h"
 #include "KV.Acoes.h"
 #include "LW.FrmMain.h"
 #include "Main.Acoes.h"
@@ -27,7 +28,8 @@ struct TMainJanela;
 // panel with one page at a time. It coordinates: the open sequence (TLWAberturaBanco) opens,
 // upgrades and restores the database and says what to show, the selection dialog chooses the
 // working pair, pages are their own classes, and which commands are enabled comes from the
-// table of TMainAcoes.
+// table of TMainAcoes. The window reads the pair in force when it becomes the working one and
+// hands it to every page and window it opens.
 class TMainView : public TLWFrmMain
 {
     Q_OBJECT
@@ -54,6 +56,8 @@ public:
     // cancels and waits for it); null before.
     TKVFrmAppUpdate* Atualizacao() const { return FAtualizacao; }
     bool PrimeiroAcesso() const { return FPrimeiroAcesso; }
+    // The working pair the pages and windows are opened on; empty until one is in force.
+    const TParTrabalho& Par() const { return FPar; }
     bool BancoValido() const { return FBancoValido; }
     // The page shown in the content panel; null when empty.
     QWidget* PaginaAtual() const;
@@ -116,6 +120,7 @@ private:
 
     std::unique_ptr<TLWMain> FLWMain;
     std::unique_ptr<TLWAberturaBanco> FAbertura;
+    TParTrabalho FPar;
     QStringList FArguments;
     bool FArgumentsSet = false;
     bool FPrimeiroAcesso = false;

@@ -3,11 +3,14 @@
 #include <QString>
 #include <optional>
 
+#include "Dominio.ParTrabalho.h"
+
 class QWidget;
 
 // What the movement list asks of the entry form of a movement, and what the form answers.
 struct TPedidoMovimento
 {
+    TParTrabalho Par;       // the movement's operator and competence
     int MovimentoID = 0;    // 0: a new movement
     QString TipoMovimento;  // "1" to "5"
 };

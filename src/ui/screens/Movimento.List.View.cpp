@@ -174,11 +174,11 @@ void TMovimentoListView::Tentar(F&& comando)
 
 void TMovimentoListView::Contar() { FQuantidade = TMovimentoDAL(FPar).GetQtdApontamentoPorMovimento(FTipo); }
 
-void TMovimentoListView::Carregar()
+void TMovimentoListView::Carregar(const TParTrabalho& par)
 {
     const TKVCursorEspera cursor;
     // The page shows one pair from its first read to the next load.
-    FPar = TParTrabalho::DaSelecao();
+    FPar = par;
     Contar();
     FPagina->Abrir(TMovimentoBLL::GetConsultaMovimento(FPar, FTipo), FQuantidade,
                    [this](const TKVPaginaKeyset::TFim&) { Selecionar(0); });
@@ -255,7 +255,7 @@ void TMovimentoListView::AbrirEdicao(bool editar)
     int ultimo = id;
     bool salvou = false;
     for (;;) {
-        const std::optional<TResultadoMovimento> resultado = KVEditarMovimento(this, {id, FTipo});
+        const std::optional<TResultadoMovimento> resultado = KVEditarMovimento(this, {FPar, id, FTipo});
         if (!resultado)
             break;
         salvou = true;
@@ -330,7 +330,7 @@ void TMovimentoListView::Excluir()
     // The row after the last deleted one, or else the one before the first.
     const int seguinte = linhas.last() + 1 < FModelo->rowCount() ? id(linhas.last() + 1)
                                                                  : (linhas.first() > 0 ? id(linhas.first() - 1) : 0);
-    Tentar([&] { TMovimentoDAL().ExcluirMovimentos(ids); });
+    Tentar([&] { TMovimentoDAL(FPar).ExcluirMovimentos(ids); });
     Recarregar(seguinte);
 }
 
@@ -348,7 +348,7 @@ void TMovimentoListView::Validar()
         return;
     const int id = r.value(QStringLiteral("MOVIMENTOID")).toInt();
     // The busy cursor while it validates, not over the windows that show the outcome.
-    TValidaMovimento validar;
+    TValidaMovimento validar(FPar);
     bool ok = false;
     bool validou = false;
     Tentar([&] {
@@ -358,7 +358,7 @@ void TMovimentoListView::Validar()
     if (validou && !ok) {
         KVWindows::MessageBox(validar.MensagemErro(), QStringLiteral("Validação Movimento"), KVMB::MB_ICONWARNING);
     } else if (validou && validar.AlertList().Count() > 0) {
-        KVTentar(windowTitle(), [&] { TfrmErroMovimento::Executar(this, {id}); });
+        KVTentar(windowTitle(), [&] { TfrmErroMovimento::Executar(this, {FPar, id}); });
     } else if (validou) {
         KVWindows::MessageBox(QStringLiteral("O Movimento não contém erros.") + KVEnvironment::NewLine(2)
                                   + QStringLiteral("Nome: ") + r.value(QStringLiteral("NOME")).toString()
@@ -370,17 +370,17 @@ void TMovimentoListView::Validar()
     Recarregar(id);
 }
 
-void TMovimentoListView::Registrar()
+void TMovimentoListView::Registrar(const TParEmVigor& par)
 {
-    TKVClassRegistry::RegisterClass(QStringLiteral("TfrmMovimentoInclusaoRetificacao"), [](QWidget* owner) {
-        return new TfrmMovimentoInclusaoRetificacao(QStringLiteral("1"), owner);
+    TKVClassRegistry::RegisterClass(QStringLiteral("TfrmMovimentoInclusaoRetificacao"), [par](QWidget* owner) {
+        return new TfrmMovimentoInclusaoRetificacao(par(), QStringLiteral("1"), owner);
     });
     TKVClassRegistry::RegisterClass(QStringLiteral("TfrmMovimentoMudancaContratual"),
-                                    [](QWidget* owner) { return new TfrmMovimentoMudancaContratual(owner); });
+                                    [par](QWidget* owner) { return new TfrmMovimentoMudancaContratual(par(), owner); });
     TKVClassRegistry::RegisterClass(QStringLiteral("TfrmMovimentoCancelamento"),
-                                    [](QWidget* owner) { return new TfrmMovimentoCancelamento(owner); });
+                                    [par](QWidget* owner) { return new TfrmMovimentoCancelamento(par(), owner); });
     TKVClassRegistry::RegisterClass(QStringLiteral("TfrmMovimentoReativacao"),
-                                    [](QWidget* owner) { return new TfrmMovimentoReativacao(owner); });
+                                    [par](QWidget* owner) { return new TfrmMovimentoReativacao(par(), owner); });
     TKVClassRegistry::RegisterClass(QStringLiteral("TfrmExcluiTodoMovimento"),
-                                    [](QWidget* owner) { return new TfrmExcluiTodoMovimento(owner); });
+                                    [par](QWidget* owner) { return new TfrmExcluiTodoMovimento(par(), owner); });
 }

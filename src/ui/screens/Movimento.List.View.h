@@ -15,7 +15,7 @@ class TKVPaginaKeyset;
 class TKVTabelaModel;
 
 // A page of the main window's content panel: the movements of one kind ("1" to "5") of the
-// working operator and competence, in name order, with their validation status. New, edit (with
+// pair's operator and competence, in name order, with their validation status. New, edit (with
 // "Próximo" going on to the next row), delete with the movement's critiques, locate and the
 // validation of one movement. The entry forms are windows of their own.
 class TMovimentoListView : public TKVfrmForm
@@ -32,12 +32,13 @@ public:
     explicit TMovimentoListView(const QString& idTipoMovimento, QWidget* parent = nullptr);
     ~TMovimentoListView() override;
 
-    // Counts the list and starts reading it; throws EKVDatabaseError.
-    void Carregar();
+    // Counts the list of the pair and starts reading it; throws EKVDatabaseError.
+    void Carregar(const TParTrabalho& par);
     // A read of the list is under way (its rows, or the place of a page shown before it).
     bool Lendo() const;
-    // The entry forms and the deletion of a competence's movements by class name.
-    static void Registrar();
+    // The entry forms and the deletion of a competence's movements by class name, made with the
+    // pair par gives.
+    static void Registrar(const TParEmVigor& par);
 
     QString TipoMovimento() const { return FTipo; }
     int Quantidade() const { return FQuantidade; }
@@ -77,7 +78,7 @@ private:
     void Tentar(F&& comando);
 
     QString FTipo;
-    // Read by Carregar: the count and the list are of this pair.
+    // Given by Carregar: the count, the list and the commands are of this pair.
     TParTrabalho FPar;
     int FQuantidade = 0;
     TKVTabelaModel* FModelo;

@@ -8,6 +8,7 @@
 #include "KV.ValidadorTexto.h"
 #include "KV.Windows.Application.h"
 #include "KV.Windows.h"
+#include "Operadora.Entity.h"
 #include "Plano.Entity.h"
 
 #include <QComboBox>
@@ -24,8 +25,8 @@ const QString kRPS = QStringLiteral("RPS");
 
 } // namespace
 
-TPlanoEditView::TPlanoEditView(QWidget* parent)
-    : TKVfrmDialog(parent), FcbTipoPlano(new QComboBox(ClientArea())), FedtCodigo(new QLineEdit(ClientArea())),
+TPlanoEditView::TPlanoEditView(TParTrabalho par, QWidget* parent)
+    : TKVfrmDialog(parent), FPar(std::move(par)), FcbTipoPlano(new QComboBox(ClientArea())), FedtCodigo(new QLineEdit(ClientArea())),
       FcbTipoContratacao(new QComboBox(ClientArea()))
 {
     setObjectName(QStringLiteral("PlanoEditView"));
@@ -77,13 +78,12 @@ void TPlanoEditView::Carregar(const QString& acao, const QString& tipoPlano, con
 {
     FCarregado = false;
     FIncluindo = !KVString::Equals(acao, QStringLiteral("Editar"));
-    const TParTrabalho par = TParTrabalho::DaSelecao();
     TPlanoModel plano;
     if (FIncluindo) {
-        plano.ID_OPERADORA = par.Operadora;
+        plano.ID_OPERADORA = FPar.Operadora;
         plano.TIPO_PLANO = kRPS;
         plano.ID_TIPO_CONTRATACAO = 1;
-    } else if (!TPlanoDAL(par).Find(plano, QVariantList{par.Operadora, tipoPlano, idPlano})) {
+    } else if (!TPlanoDAL(FPar).Find(plano, QVariantList{FPar.Operadora, tipoPlano, idPlano})) {
         throw EKVException(QStringLiteral("O plano não está mais cadastrado.") + QStringLiteral("\r\n")
                            + QStringLiteral("Tipo: ") + tipoPlano + QStringLiteral("\r\n")
                            + QStringLiteral("Número/Código Plano: ") + idPlano);
@@ -102,7 +102,7 @@ void TPlanoEditView::Carregar(const QString& acao, const QString& tipoPlano, con
 
 std::optional<TPlanoModel> TPlanoEditView::Executar(QWidget* dono, const TPedido& pedido)
 {
-    auto* editor = new TPlanoEditView(dono);
+    auto* editor = new TPlanoEditView(pedido.Par, dono);
     try {
         editor->Carregar(pedido.Editar ? QStringLiteral("Editar") : QStringLiteral("Incluir"), pedido.TipoPlano,
                          pedido.IdPlano);
@@ -159,15 +159,15 @@ TPlanoModel TPlanoEditView::PlanoEditado() const
 void TPlanoEditView::btnOKClick()
 {
     const TPlanoModel plano = PlanoEditado();
-    TPlanoBLL bll;
+    TPlanoBLL bll(FPar);
     const bool valido = FIncluindo ? bll.IsValid(plano, true) : bll.IsValid(plano, FPlano);
     if (!valido) {
-        KVWindows::AlertBox(&bll.GetAlertList(), KVApp->VarTextOrEmpty(QStringLiteral("nome_operadora")));
+        KVWindows::AlertBox(&bll.GetAlertList(), TOperadoraDAL(FPar).NomeOperadora());
         return;
     }
     try {
         TKVTransaction transacao;
-        TPlanoDAL dal;
+        TPlanoDAL dal(FPar);
         if (FIncluindo)
             dal.Insert(plano);
         else if (!dal.Update(plano, FPlano))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Dominio.ParTrabalho.h"
 #include "KV.FrmDialog.h"
 #include "Plano.Base.Entity.h"
 
@@ -8,7 +9,7 @@
 class QComboBox;
 class QLineEdit;
 
-// The editor of one plan of the working operator: type ("RPS" or "SCPA"), number or code
+// The editor of one plan of the pair's operator: type ("RPS" or "SCPA"), number or code
 // (nine digits for an RPS plan) and contract type. OK checks the plan's rules and stores it
 // (a new plan, or the stored one rewritten under the key it was read with); alerts keep the
 // editor open. Cancel stores nothing.
@@ -18,12 +19,13 @@ class TPlanoEditView : public TKVfrmDialog
 public:
     struct TPedido
     {
+        TParTrabalho Par;
         bool Editar = false;   // false: a new plan
         QString TipoPlano;     // the plan to edit
         QString IdPlano;
     };
 
-    explicit TPlanoEditView(QWidget* parent = nullptr);
+    explicit TPlanoEditView(TParTrabalho par, QWidget* parent = nullptr);
 
     // The editor, modally; the plan as saved, nothing when the user gave up or the plan could
     // not be read (the failure is shown).
@@ -58,6 +60,7 @@ protected:
 private:
     void AplicarMascara();
 
+    const TParTrabalho FPar;
     QComboBox* FcbTipoPlano;
     QLineEdit* FedtCodigo;
     QComboBox* FcbTipoContratacao;

@@ -72,7 +72,8 @@ private:
 
 } // namespace
 
-TPlanoListView::TPlanoListView(QWidget* parent) : TKVfrmForm(parent), FModelo(new TKVTabelaModel(this))
+TPlanoListView::TPlanoListView(TParTrabalho par, QWidget* parent)
+    : TKVfrmForm(parent), FPar(std::move(par)), FModelo(new TKVTabelaModel(this))
 {
     setObjectName(QStringLiteral("PlanoListView"));
     setWindowTitle(QStringLiteral("Plano"));
@@ -138,7 +139,7 @@ void TPlanoListView::CriarTela()
 void TPlanoListView::Carregar()
 {
     const TKVCursorEspera cursor;
-    FModelo->Carregar(TPlanoDAL().ListarDaOperadora());
+    FModelo->Carregar(TPlanoDAL(FPar).ListarDaOperadora());
     if (FModelo->rowCount() > 0)
         Selecionar(0);
     AtualizarAcoes();
@@ -199,9 +200,10 @@ void TPlanoListView::AbrirEditor(bool editar)
     const QSqlRecord r = RegistroAtual();
     if (editar && LinhaAtual() < 0)
         return;
-    TPlanoEditView::TPedido pedido;
+    TPlanoEditView::TPedido pedido{FPar, false, QString(), QString()};
     if (editar)
-        pedido = {true, r.value(QStringLiteral("TIPO_PLANO")).toString(), r.value(QStringLiteral("ID_PLANO")).toString()};
+        pedido = {FPar, true, r.value(QStringLiteral("TIPO_PLANO")).toString(),
+                  r.value(QStringLiteral("ID_PLANO")).toString()};
     if (const std::optional<TPlanoModel> salvo = TPlanoEditView::Executar(this, pedido))
         Recarregar(salvo->TIPO_PLANO, salvo->ID_PLANO);
 }
@@ -229,7 +231,7 @@ void TPlanoListView::Excluir()
         != KVMB::IDYES)
         return;
     try {
-        TPlanoDAL().Delete(plano);
+        TPlanoDAL(FPar).Delete(plano);
     } catch (const std::exception& e) {
         KVWindows::MessageBox(QString::fromUtf8(e.what()), windowTitle(), KVMB::MB_ICONWARNING);
     }
@@ -238,18 +240,18 @@ void TPlanoListView::Excluir()
 
 void TPlanoListView::Importar()
 {
-    if (KVExecutarModal<TfrmImportaPlano>(this))
+    if (KVExecutarModal<TfrmImportaPlano>(this, FPar))
         Recarregar(QString(), QString());
 }
 
-void TPlanoListView::Exportar() { KVExecutarModal<TfrmExportaPlano>(this); }
+void TPlanoListView::Exportar() { KVExecutarModal<TfrmExportaPlano>(this, FPar); }
 
-void TPlanoListView::Imprimir() { KVExecutarModal<TfrmRelPlano>(this); }
+void TPlanoListView::Imprimir() { KVExecutarModal<TfrmRelPlano>(this, FPar); }
 
-TPlanoListView* TPlanoListView::CriarJanela(QWidget* dono)
+TPlanoListView* TPlanoListView::CriarJanela(QWidget* dono, const TParTrabalho& par)
 {
     // A window of its own: Esc closes it.
-    auto lista = std::make_unique<TPlanoListView>(dono);
+    auto lista = std::make_unique<TPlanoListView>(par, dono);
     lista->SetKeyEsc(true);
     try {
         lista->Carregar();
@@ -260,14 +262,16 @@ TPlanoListView* TPlanoListView::CriarJanela(QWidget* dono)
     return lista.release();
 }
 
-void TPlanoListView::Executar(QWidget* dono)
+void TPlanoListView::Executar(QWidget* dono, const TParTrabalho& par)
 {
-    if (TPlanoListView* lista = CriarJanela(dono))
+    if (TPlanoListView* lista = CriarJanela(dono, par))
         lista->exec();
 }
 
-void TPlanoListView::Registrar()
+void TPlanoListView::Registrar(const TParEmVigor& par)
 {
-    TKVClassRegistry::RegisterClass(QStringLiteral("TPlanoListView"), [](QWidget* owner) -> QWidget* { return CriarJanela(owner); });
-    TKVClassRegistry::RegisterClass(QStringLiteral("TPlanoEditView"), [](QWidget* owner) { return new TPlanoEditView(owner); });
+    TKVClassRegistry::RegisterClass(QStringLiteral("TPlanoListView"),
+                                    [par](QWidget* owner) -> QWidget* { return CriarJanela(owner, par()); });
+    TKVClassRegistry::RegisterClass(QStringLiteral("TPlanoEditView"),
+                                    [par](QWidget* owner) { return new TPlanoEditView(par(), owner); });
 }

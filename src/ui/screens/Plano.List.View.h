@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Dominio.ParTrabalho.h"
 #include "KV.Acoes.h"
 #include "KV.FrmForm.h"
 
@@ -10,7 +11,7 @@ class QAbstractItemModel;
 class QTableView;
 class TKVTabelaModel;
 
-// The working operator's plans: a page of the main window's content panel, and a modal
+// The pair's operator's plans: a page of the main window's content panel, and a modal
 // window of its own (the beneficiary editor's "Planos..."), where Esc closes it. New, edit and
 // delete work here; import, export and print are windows of their own.
 class TPlanoListView : public TKVfrmForm
@@ -20,14 +21,15 @@ public:
     // The page's commands (Quantidade is their number).
     enum class TAcao { Novo, Editar, Excluir, Importar, Exportar, Imprimir, Quantidade };
 
-    explicit TPlanoListView(QWidget* parent = nullptr);
+    explicit TPlanoListView(TParTrabalho par, QWidget* parent = nullptr);
 
-    // The list as a modal window of its own; a failure to read it is shown and nothing opens.
-    static void Executar(QWidget* dono);
+    // The list of the pair's plans as a modal window of its own; a failure to read it is shown
+    // and nothing opens.
+    static void Executar(QWidget* dono, const TParTrabalho& par);
     // Reads the operator's plans again (a fresh query); throws EKVDatabaseError.
     void Carregar();
-    // Registers this page and the plan editor by class name.
-    static void Registrar();
+    // Registers this page and the plan editor by class name, made with the pair par gives.
+    static void Registrar(const TParEmVigor& par);
 
     // Commands (each shows its own failures).
     void Novo();
@@ -54,8 +56,9 @@ private:
     void Recarregar(const QString& tipoPlano, const QString& idPlano);
     void AbrirEditor(bool editar);
     // The window of Executar, loaded; null (the failure shown) when the list cannot be read.
-    static TPlanoListView* CriarJanela(QWidget* dono);
+    static TPlanoListView* CriarJanela(QWidget* dono, const TParTrabalho& par);
 
+    const TParTrabalho FPar;
     TKVTabelaModel* FModelo;
     QAbstractItemModel* FVisao;
     TKVAcoes<TAcao> FAcoes;

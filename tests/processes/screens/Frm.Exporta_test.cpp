@@ -55,7 +55,7 @@ TEST_F(FrmExportaTest, TheChosenSituationIsTheOneExported)
     for (const auto& [situacao, nomes] : {std::pair{"rbTodos", QStringList{"ANA", "BIA"}}, std::pair{"rbAtivos", QStringList{"ANA"}},
                                           std::pair{"rbInativos", QStringList{"BIA"}}}) {
         SCOPED_TRACE(situacao);
-        TfrmExportaBeneficiario w;
+        TfrmExportaBeneficiario w{kPar};
         EXPECT_TRUE(w.edtArquivo()->text().endsWith(QStringLiteral("/beneficiarios-005711.csv")));
         const QString arquivo = dir.filePath(QString::fromLatin1(situacao) + ".csv");
         w.edtArquivo()->setText(arquivo);
@@ -80,7 +80,7 @@ TEST_F(FrmExportaTest, BrowsingUsesTheSaveDialogAndMissingFoldersAreBoxes)
         dialogos << r;
         return QDir(dir.path()).filePath(QStringLiteral("planos"));
     });
-    TfrmExportaPlano w;
+    TfrmExportaPlano w{kPar};
     w.show();
     w.findChild<QToolButton*>(QStringLiteral("edtNomeArquivoBotao"))->click();
     KVWindows::SetFileDialogHandler({});
@@ -101,7 +101,7 @@ TEST_F(FrmExportaTest, TheCcoExportNamesTheFileWrittenAndStaysOpenOnAFolderError
 {
     TMessageRecorder caixas;
     {
-        TfrmExportaRPXCCO w;
+        TfrmExportaRPXCCO w{kPar};
         w.show();
         w.edtNomeArquivo()->setText(dir.filePath(QStringLiteral("nao/cco")));
         w.btnOK()->click();
@@ -110,7 +110,7 @@ TEST_F(FrmExportaTest, TheCcoExportNamesTheFileWrittenAndStaysOpenOnAFolderError
     }
     ASSERT_EQ(caixas.requests.size(), 1);
     caixas.requests.clear();
-    TfrmExportaRPXCCO w;
+    TfrmExportaRPXCCO w{kPar};
     w.show();
     w.edtNomeArquivo()->setText(dir.filePath(QStringLiteral("cco")));
     w.btnOK()->click();
@@ -124,7 +124,7 @@ TEST_F(FrmExportaTest, TheCcoExportNamesTheFileWrittenAndStaysOpenOnAFolderError
 TEST_F(FrmExportaTest, LinkingRunsBothTasksAndRefusesToCloseMeanwhile)
 {
     TMessageRecorder caixas;
-    TfrmRpxFazerApontamento w;
+    TfrmRpxFazerApontamento w{kPar};
     w.show();
     w.btnOK()->click();
     ASSERT_EQ(caixas.requests.size(), 1);

@@ -52,7 +52,7 @@ protected:
     void Escrever(const QString& nome, const QByteArray& conteudo) { EscreverArquivo(pasta, nome, conteudo); }
     TfrmImportaArqConferencia* Abrir()
     {
-        auto* w = new TfrmImportaArqConferencia(nullptr);
+        auto* w = new TfrmImportaArqConferencia(kPar, nullptr);
         // One wizard at a time; one that closed itself is already gone.
         delete janela.data();
         janela = w;

@@ -91,7 +91,7 @@ TEST_F(FrmImportaCSVTest, BeneficiariesReplaceTheRegisterThroughThePreview)
         dir.path(), QStringLiteral("ben.csv"),
         (Linha(QStringLiteral("A1"), QStringLiteral("ANA SILVA")) + "\r\n" + Linha(QStringLiteral("B2"), "BIA") + "\r\n")
             .toUtf8());
-    auto* w = Abrir(new TfrmImportaBeneficiario(nullptr, Regras()));
+    auto* w = Abrir(new TfrmImportaBeneficiario(kPar, nullptr, Regras()));
     AteArquivo(w, dir.filePath(QStringLiteral("nao.csv")));
     w->btnProximo()->click();
     EXPECT_EQ(Textos(caixas), QStringList{"O arquivo não foi encontrado."});
@@ -123,7 +123,7 @@ TEST_F(FrmImportaCSVTest, ARejectedBeneficiaryLineKeepsTheRegisterAndIsListed)
     curta.chop(2);   // 33 fields
     const QString arquivo = EscreverArquivo(
         dir.path(), QStringLiteral("ben.csv"), (Linha(QStringLiteral("A1"), QStringLiteral("ANA")) + "\r\n" + curta + "\r\n").toUtf8());
-    auto* w = Abrir(new TfrmImportaBeneficiario(nullptr, Regras()));
+    auto* w = Abrir(new TfrmImportaBeneficiario(kPar, nullptr, Regras()));
     AteArquivo(w, arquivo);
     w->btnProximo()->click();
     w->btnProximo()->click();
@@ -143,7 +143,7 @@ TEST_F(FrmImportaCSVTest, ABeneficiaryFileGoneAfterThePreviewGivesAMessageAndThe
     TMessageRecorder caixas;
     const QString arquivo = EscreverArquivo(dir.path(), QStringLiteral("ben.csv"),
                                             Linha(QStringLiteral("A1"), QStringLiteral("ANA")).toUtf8() + "\r\n");
-    auto* w = Abrir(new TfrmImportaBeneficiario(nullptr, Regras()));
+    auto* w = Abrir(new TfrmImportaBeneficiario(kPar, nullptr, Regras()));
     AteArquivo(w, arquivo);
     w->btnProximo()->click();
     w->btnProximo()->click();
@@ -189,7 +189,7 @@ TEST_F(FrmImportaCSVTest, PlansAreReplacedOnlyByAWholeFile)
         TMessageRecorder caixas;
         kvtest::TAlertRecorder alertas;
         const QString arquivo = EscreverArquivo(dir.path(), QString::fromLatin1(c.nome) + ".csv", c.conteudo);
-        auto* w = Abrir(new TfrmImportaPlano(nullptr));
+        auto* w = Abrir(new TfrmImportaPlano(kPar, nullptr));
         AteArquivo(w, arquivo);
         w->btnProximo()->click();
         ASSERT_EQ(w->PaginaAtual(), w->IndiceDe(QStringLiteral("pgPreview")));
@@ -219,7 +219,7 @@ TEST_F(FrmImportaCSVTest, ImportingBeneficiariesWithErrorsSaysHowManyWereRejecte
                                             (Linha(QStringLiteral("A1"), QStringLiteral("ANA")) + "\r\n"
                                              + Linha(QStringLiteral("B2"), QStringLiteral("BIA")) + "\r\n" + curta + "\r\n")
                                                 .toUtf8());
-    auto* w = Abrir(new TfrmImportaBeneficiario(nullptr, Regras()));
+    auto* w = Abrir(new TfrmImportaBeneficiario(kPar, nullptr, Regras()));
     AteArquivo(w, arquivo);
     w->chkImportarComErro()->setChecked(true);
     w->btnProximo()->click();
@@ -240,7 +240,7 @@ TEST_F(FrmImportaCSVTest, ImportingBeneficiariesWithErrorsSaysHowManyWereRejecte
 TEST_F(FrmImportaCSVTest, ThePlanFilePageRefusesAnEmptyOrMissingName)
 {
     TMessageRecorder caixas;
-    auto* w = Abrir(new TfrmImportaPlano(nullptr));
+    auto* w = Abrir(new TfrmImportaPlano(kPar, nullptr));
     const QString faltando = dir.filePath(QStringLiteral("nao.csv"));
     for (const QString& nome : {QString(), faltando}) {
         AteArquivo(w, nome);
@@ -279,7 +279,7 @@ TEST_F(FrmImportaCSVTest, ThePreviewsShowTheirWholeColumnTitles)
     TMessageRecorder caixas;
     {
         const QString arquivo = EscreverArquivo(dir.path(), QStringLiteral("planos.csv"), "RPS;123456789;1\r\n");
-        auto* w = Abrir(new TfrmImportaPlano(nullptr));
+        auto* w = Abrir(new TfrmImportaPlano(kPar, nullptr));
         AteArquivo(w, arquivo);
         w->btnProximo()->click();
         ASSERT_EQ(w->PaginaAtual(), w->IndiceDe(QStringLiteral("pgPreview")));
@@ -288,7 +288,7 @@ TEST_F(FrmImportaCSVTest, ThePreviewsShowTheirWholeColumnTitles)
     {
         const QString arquivo = EscreverArquivo(dir.path(), QStringLiteral("ben.csv"),
                                                 (Linha(QStringLiteral("A1"), QStringLiteral("ANA SILVA")) + "\r\n").toUtf8());
-        auto* w = Abrir(new TfrmImportaBeneficiario(nullptr, Regras()));
+        auto* w = Abrir(new TfrmImportaBeneficiario(kPar, nullptr, Regras()));
         AteArquivo(w, arquivo);
         w->btnProximo()->click();
         ASSERT_EQ(w->PaginaAtual(), w->IndiceDe(QStringLiteral("pgPreeview")));

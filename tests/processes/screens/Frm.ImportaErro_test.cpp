@@ -43,7 +43,7 @@ protected:
 TEST_F(FrmImportaErroTest, RejectedLinesWithTheTextAndCritiquesOfTheFocusedOne)
 {
     GravarRejeitados();
-    TfrmImportaErro form(etMovimento, tiCSV);
+    TfrmImportaErro form(kPar, etMovimento, tiCSV);
     form.show();
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Erros de Importação - Movimento"));
     EXPECT_EQ(titulos(form.grdLinhas()),
@@ -91,7 +91,7 @@ TEST_F(FrmImportaErroTest, ColumnsFollowTheKindOfImport)
     };
     for (const TCaso& caso : casos) {
         SCOPED_TRACE(caso.Nome);
-        TfrmImportaErro form(caso.Entidade, caso.Tipo);
+        TfrmImportaErro form(kPar, caso.Entidade, caso.Tipo);
         form.show();
         EXPECT_EQ(form.windowTitle(), caso.Titulo);
         EXPECT_EQ(titulos(form.grdLinhas()), caso.Colunas);
@@ -105,14 +105,14 @@ TEST_F(FrmImportaErroTest, PrintSaysSoWhenThereIsNothing)
     kvtest::TMessageRecorder caixas;
     QList<TKVPedidoImpressao> pedidos;
     {
-        TfrmImportaErro form(etMovimento, tiCSV);
+        TfrmImportaErro form(kPar, etMovimento, tiCSV);
         form.show();
         // Without its report the command waits for it.
         EXPECT_FALSE(form.actImprimir()->isEnabled());
     }
     TKVImpressao::Registrar(TfrmImportaErro::Relatorio(), [&pedidos](const TKVPedidoImpressao& p) { pedidos << p; });
     {
-        TfrmImportaErro form(etMovimento, tiCSV);
+        TfrmImportaErro form(kPar, etMovimento, tiCSV);
         form.show();
         EXPECT_EQ(form.ModeloLinhas()->rowCount(), 0);
         EXPECT_EQ(form.ModeloCriticas()->rowCount(), 0);
@@ -124,7 +124,7 @@ TEST_F(FrmImportaErroTest, PrintSaysSoWhenThereIsNothing)
         EXPECT_TRUE(pedidos.isEmpty());
     }
     GravarRejeitados();
-    TfrmImportaErro form(etBeneficiario, tiXML);
+    TfrmImportaErro form(kPar, etBeneficiario, tiXML);
     form.show();
     form.actImprimir()->trigger();
     ASSERT_EQ(pedidos.size(), 1);
@@ -160,7 +160,7 @@ TEST_F(FrmImportaErroTest, PrintsTheRejectedLinesReportOfItsKindOfImport)
     for (const TCaso& caso : casos) {
         SCOPED_TRACE(caso.Nome);
         impressos.clear();
-        TfrmImportaErro form(caso.Entidade, caso.Tipo);
+        TfrmImportaErro form(kPar, caso.Entidade, caso.Tipo);
         form.show();
         ASSERT_TRUE(form.actImprimir()->isEnabled());
         form.actImprimir()->trigger();

@@ -57,7 +57,7 @@ protected:
 
     TfrmImportaMovimento* Abrir()
     {
-        auto* w = new TfrmImportaMovimento(nullptr, Regras());
+        auto* w = new TfrmImportaMovimento(kPar, nullptr, Regras());
         // One wizard at a time; one that closed itself is already gone.
         delete janela.data();
         janela = w;

@@ -28,8 +28,9 @@ protected:
     void SetUp() override
     {
         KVWorkingDatabaseTest::SetUp();
-        KVApp->SetVar(QStringLiteral("nome_operadora"), QStringLiteral("Operadora"));
-        KVApp->SetVar(QStringLiteral("cnpj_operadora"), QStringLiteral("12345678000190"));
+        // The report's header reads the working pair's row.
+        Exec(QStringLiteral("update Operadora set NOME = ?, CNPJ = ? where ID_OPERADORA = ? and ID_TRIMESTRE = ?"),
+             {QStringLiteral("Operadora"), QStringLiteral("12345678000190"), kOperadora, kTrimestre});
         Insert(QStringLiteral("RPX_Protocolo"), {{"ID_OPERADORA", kOperadora}, {"ID_TRIMESTRE", kTrimestre},
                                                 {"ID_PROTOCOLO", "77"}, {"NOME_ARQUIVO", "RET.RPX"},
                                                 {"DATA", QDate(2024, 2, 3)}, {"HORA", "090807"}});
@@ -82,7 +83,7 @@ TEST_F(FrmRelatoriosRpx, OpenedWithTheProtocolAndTheSectionsToTick)
         EXPECT_TRUE(janela->chkConsolidado()->isChecked());
         janela->btnCancel()->click();
     });
-    TfrmRelatoriosRpx::Executar(nullptr, {QStringLiteral("77"), true, false, true, false});
+    TfrmRelatoriosRpx::Executar(nullptr, {kPar, QStringLiteral("77"), true, false, true, false});
     ASSERT_EQ(boxes.requests.size(), 1);
     EXPECT_EQ(boxes.requests.at(0).text, QStringLiteral("Selecione uma opção de Relatório!"));
     EXPECT_EQ(boxes.requests.at(0).caption, QStringLiteral("Atenção"));
@@ -109,7 +110,7 @@ TEST_F(FrmRelatoriosRpx, TheReturnPageAndItsListsOpenItWithTheirProtocolAndSecti
         QList<bool> marcadas;
     };
     const auto lista = [](auto* janela, QAction*& acao) {
-        janela->SetProtocolo(QStringLiteral("77"));
+        janela->SetProtocolo(QStringLiteral("77"), kPar);
         janela->show();
         acao = janela->actImprimir();
         return std::unique_ptr<QWidget>(janela);
@@ -117,7 +118,7 @@ TEST_F(FrmRelatoriosRpx, TheReturnPageAndItsListsOpenItWithTheirProtocolAndSecti
     const Caso casos[] = {
         {"pagina",
          [](QAction*& acao) {
-             auto pagina = std::make_unique<TfrmRetornoANS>();
+             auto pagina = std::make_unique<TfrmRetornoANS>(kPar);
              pagina->Carregar();
              acao = pagina->Acao(TfrmRetornoANS::TAcao::Imprimir);
              return std::unique_ptr<QWidget>(std::move(pagina));

@@ -55,7 +55,7 @@ TEST_F(FrmRetornoANSDetalhesTest, TheRejectedListShowsTheFocusedRecordsErrors)
     Erro(1, 10, QStringLiteral("X"), 1201, QStringLiteral("Nome inválido"));
     Erro(1, 11, QStringLiteral("Y"), 1202, QStringLiteral("Data inválida"));
     TfrmRetornoANSRejeitado w;
-    w.SetProtocolo(QStringLiteral("P1"));
+    w.SetProtocolo(QStringLiteral("P1"), kPar);
     w.show();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Rejeitados - Protocolo: P1"));
     EXPECT_EQ(w.lblTotal()->text(), QStringLiteral("Total de Registros: 2"));
@@ -90,7 +90,7 @@ TEST_F(FrmRetornoANSDetalhesTest, TheErrorSummarySharesAndTotalsWithoutDividingB
         for (int i = 0; i < c.quantidades.size(); ++i)
             ResumoErro(1000 + i, c.quantidades[i]);
         TfrmRetornoANSErro w;
-        w.SetProtocolo(QStringLiteral("P1"));
+        w.SetProtocolo(QStringLiteral("P1"), kPar);
         w.show();
         // Read twice: the second reading replaces the first.
         w.Carregar();
@@ -107,7 +107,7 @@ TEST_F(FrmRetornoANSDetalhesTest, TheIncludedListCountsItsRecords)
     Exec(QStringLiteral("insert into RPX_INCLUIDOS (ID_OPERADORA, ID_TRIMESTRE, ID_PROTOCOLO, ID_BENEFICIARIO, CCO, "
                         "NOME_BENEFICIARIO) values ('005711', '202401', 'P1', 'B1', '000000000001', 'ANA')"));
     TfrmRetornoANSIncluidos w;
-    w.SetProtocolo(QStringLiteral("P1"));
+    w.SetProtocolo(QStringLiteral("P1"), kPar);
     w.show();
     EXPECT_EQ(w.Modelo()->rowCount(), 1);
     EXPECT_EQ(w.lblTotal()->text(), QStringLiteral("Total de Registros: 1"));
@@ -132,7 +132,7 @@ TEST_F(FrmRetornoANSDetalhesTest, TheErrorSummaryGivesTheMessageTheWidthLeft)
                         "'Nome do beneficiário inválido ou não informado', 123456)"));
     ResumoErro(1202, 1);
     TfrmRetornoANSErro w;
-    w.SetProtocolo(QStringLiteral("P1"));
+    w.SetProtocolo(QStringLiteral("P1"), kPar);
     w.show();
     QTableView* grade = w.Grade();
     const QHeaderView* h = grade->horizontalHeader();
@@ -165,7 +165,7 @@ TEST_F(FrmRetornoANSDetalhesTest, TheRejectedListTakesTheHeightItIsGiven)
         Rejeitado(i, QStringLiteral("NOME %1").arg(i));
     Erro(1, 10, QStringLiteral("X"), 1201, QStringLiteral("Nome inválido"));
     TfrmRetornoANSRejeitado w;
-    w.SetProtocolo(QStringLiteral("P1"));
+    w.SetProtocolo(QStringLiteral("P1"), kPar);
     w.show();
     QCoreApplication::processEvents();
     ASSERT_TRUE(QRect(0, 0, 1366, 768).contains(w.frameGeometry())) << w.frameGeometry().height();

@@ -55,10 +55,10 @@ protected:
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(Amostra());
     }
-    // The import dialog run with the name typed; true when it closed with OK.
-    bool Importar(const QString& nome)
+    // The import dialog of the pair run with the name typed; true when it closed with OK.
+    bool Importar(const QString& nome, const TParTrabalho& par = kPar)
     {
-        TfrmImportaArquivoRPX w;
+        TfrmImportaArquivoRPX w{par};
         w.show();
         w.edtNomeArquivo()->setText(nome);
         w.btnOK()->click();
@@ -85,7 +85,7 @@ TEST_F(FrmRetornoANSTest, AReturnIsImportedOnceAndShownWithItsConsolidatedResult
 {
     TMessageRecorder caixas;
     TAlertasMostrados alertas;
-    TfrmRetornoANS pagina;
+    TfrmRetornoANS pagina{kPar};
     EXPECT_EQ(Habilitadas(pagina), QStringList{"actImportar"});
 
     ASSERT_TRUE(Importar(arquivo));
@@ -143,13 +143,11 @@ TEST_F(FrmRetornoANSTest, DeletingAProtocolTakesEveryRecordOfItAndOnlyIt)
     ASSERT_TRUE(Importar(arquivo));
     // Another competence's copy of the same protocol stays.
     AddOperadora(kOperadora, QStringLiteral("202402"));
-    SetWorking(kOperadora, QStringLiteral("202402"));
     Insert(QStringLiteral("Opcao"), {{"ID_OPERADORA", kOperadora}, {"ID_TRIMESTRE", "202402"}});
-    ASSERT_TRUE(Importar(arquivo));
+    ASSERT_TRUE(Importar(arquivo, {kOperadora, QStringLiteral("202402")}));
     const int outra = Registros(QStringLiteral("RPX_INCLUIDOS")) / 2;
-    SetWorking(kOperadora, kTrimestre);
 
-    TfrmRetornoANS pagina;
+    TfrmRetornoANS pagina{kPar};
     pagina.Carregar();
     ASSERT_EQ(pagina.ModeloProtocolo()->rowCount(), 1);
     caixas.requests.clear();

@@ -68,7 +68,7 @@ TEST_F(FrmBackupConfirmaTest, TheSentenceCountsTheDaysSinceTheLastBackup)
         SCOPED_TRACE(c.fim);
         Exec("delete from BackupConfig");
         linha("S", 7, hoje().addDays(c.dias), hoje());
-        TLWFrmBackupConfirma d;
+        TLWFrmBackupConfirma d(kOperadora);
         d.setAttribute(Qt::WA_DeleteOnClose, false);
         EXPECT_EQ(d.windowTitle(), "Backup Automático");
         EXPECT_EQ(d.lblDescricao()->text(), "O último Backup foi feito em " + hoje().addDays(c.dias).toString("dd/MM/yyyy")
@@ -81,7 +81,7 @@ TEST_F(FrmBackupConfirmaTest, TheSentenceCountsTheDaysSinceTheLastBackup)
 TEST_F(FrmBackupConfirmaTest, LaterNeedsDaysAndRestartsThePeriod)
 {
     linha("S", 7, hoje().addDays(-7), hoje());
-    TLWFrmBackupConfirma d;
+    TLWFrmBackupConfirma d(kOperadora);
     d.setAttribute(Qt::WA_DeleteOnClose, false);
     d.show();
     d.rbnFazerDepois()->setChecked(true);
@@ -113,7 +113,7 @@ TEST_F(FrmBackupConfirmaTest, LaterNeedsDaysAndRestartsThePeriod)
 TEST_F(FrmBackupConfirmaTest, NowWithACancelledWizardStaysAndChangesNothing)
 {
     linha("S", 7, hoje().addDays(-7), hoje());
-    TLWFrmBackupConfirma d;
+    TLWFrmBackupConfirma d(kOperadora);
     d.setAttribute(Qt::WA_DeleteOnClose, false);
     d.show();
     bool apareceu = false;
@@ -146,7 +146,7 @@ TEST_F(FrmBackupConfirmaTest, NowWithACancelledWizardStaysAndChangesNothing)
 TEST_F(FrmBackupConfirmaTest, NeverAsksAndSwitchesTheScheduleOff)
 {
     linha("S", 7, hoje().addDays(-7), hoje());
-    TLWFrmBackupConfirma d;
+    TLWFrmBackupConfirma d(kOperadora);
     d.setAttribute(Qt::WA_DeleteOnClose, false);
     d.show();
     d.rbnNaoFazer()->setChecked(true);
@@ -188,11 +188,11 @@ TEST_F(FrmBackupConfirmaTest, LeavingAsksOnlyWhenABackupIsDue)
         vistas = 0;
         if (c.pergunta)
             contar();
-        EXPECT_EQ(TLWMainUI::VerificarAtualizacaoAutomatica(shell), c.pergunta ? TUI::kCancel : TUI::kOK);
+        EXPECT_EQ(TLWMainUI::VerificarAtualizacaoAutomatica(shell, kOperadora), c.pergunta ? TUI::kCancel : TUI::kOK);
         EXPECT_EQ(vistas, c.pergunta ? 1 : 0);
     }
     Exec("delete from BackupConfig");
-    EXPECT_EQ(TLWMainUI::VerificarAtualizacaoAutomatica(shell), TUI::kOK) << "no row: never asked";
+    EXPECT_EQ(TLWMainUI::VerificarAtualizacaoAutomatica(shell, kOperadora), TUI::kOK) << "no row: never asked";
 
     // "Fazer depois" answers the question until the new due date.
     linha("S", 7, hoje().addDays(-7), hoje());
@@ -200,17 +200,17 @@ TEST_F(FrmBackupConfirmaTest, LeavingAsksOnlyWhenABackupIsDue)
         d->rbnFazerDepois()->setChecked(true);
         d->btnOK()->click();
     });
-    EXPECT_EQ(TLWMainUI::VerificarAtualizacaoAutomatica(shell), TUI::kOK);
-    EXPECT_EQ(TLWMainUI::VerificarAtualizacaoAutomatica(shell), TUI::kOK) << "asked once";
+    EXPECT_EQ(TLWMainUI::VerificarAtualizacaoAutomatica(shell, kOperadora), TUI::kOK);
+    EXPECT_EQ(TLWMainUI::VerificarAtualizacaoAutomatica(shell, kOperadora), TUI::kOK) << "asked once";
 
     KVData::DefaultConnection()->Disconnect();
-    EXPECT_THROW(TLWMainUI::VerificarAtualizacaoAutomatica(shell), EKVException);
+    EXPECT_THROW(TLWMainUI::VerificarAtualizacaoAutomatica(shell, kOperadora), EKVException);
 }
 
 TEST_F(FrmBackupConfirmaTest, TheSettingsSwitchOffWithoutTheDateCheck)
 {
     linha("S", 7, hoje().addDays(-3), hoje().addDays(4));
-    TLWFrmBackupConfig d;
+    TLWFrmBackupConfig d(kOperadora);
     d.setAttribute(Qt::WA_DeleteOnClose, false);
     d.Carregar();
     d.show();
@@ -241,7 +241,7 @@ TEST_F(FrmBackupConfirmaTest, TheSettingsSwitchOffWithoutTheDateCheck)
 TEST_F(FrmBackupConfirmaTest, TheSettingsRefuseAPastDueDateAndAMissingFolder)
 {
     linha("S", 5, hoje().addDays(-10), hoje().addDays(-5));
-    TLWFrmBackupConfig d;
+    TLWFrmBackupConfig d(kOperadora);
     d.setAttribute(Qt::WA_DeleteOnClose, false);
     d.Carregar();
     d.show();
@@ -274,7 +274,7 @@ TEST_F(FrmBackupConfirmaTest, SettingsThatCannotBeReadAreNeverShown)
 {
     ApagarTabela("BackupConfig");
     kvtest::TJanelasVistas<TLWFrmBackupConfig> abertos;
-    EXPECT_EQ(TUI::MostrarBackupConfig(nullptr), TUI::kCancel);
+    EXPECT_EQ(TUI::MostrarBackupConfig(nullptr, kOperadora), TUI::kCancel);
     ASSERT_EQ(caixas.size(), 1);
     EXPECT_EQ(caixas.first().caption, "Configurações do Backup");
     EXPECT_TRUE(caixas.first().text.contains("BACKUPCONFIG", Qt::CaseInsensitive)) << caixas.first().text.toStdString();

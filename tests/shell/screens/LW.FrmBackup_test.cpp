@@ -137,7 +137,7 @@ protected:
 TEST_F(FrmBackupTest, TheBackupWizardProposesANameAndChecksIt)
 {
     TCaixas caixas;
-    auto* w = new TLWFrmBackupFazer();
+    auto* w = new TLWFrmBackupFazer(kOperadora);
     w->show();
     EXPECT_EQ(w->windowTitle(), "Fazer Backup");
     EXPECT_EQ(w->lblTitulo()->text(), "Fazer Backup");
@@ -185,7 +185,7 @@ TEST_F(FrmBackupTest, TheBackupWizardProposesANameAndChecksIt)
 TEST_F(FrmBackupTest, TheBackupWizardCompressesTheDatabaseAndRecordsTheBackup)
 {
     TCaixas caixas;
-    auto* w = new TLWFrmBackupFazer();
+    auto* w = new TLWFrmBackupFazer(kOperadora);
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     w->show();
     const QString alvo = arquivo("Cópia Manual.dovk");
@@ -209,7 +209,7 @@ TEST_F(FrmBackupTest, TheBackupWizardCompressesTheDatabaseAndRecordsTheBackup)
 TEST_F(FrmBackupTest, AFailedBackupIsSaidAndTheWizardStays)
 {
     TCaixas caixas;
-    auto* w = new TLWFrmBackupFazer();
+    auto* w = new TLWFrmBackupFazer(kOperadora);
     w->show();
     const QString pasta = arquivo("some");
     ASSERT_TRUE(QDir().mkpath(pasta));
@@ -233,7 +233,7 @@ TEST_F(FrmBackupTest, AFailedBackupIsSaidAndTheWizardStays)
 TEST_F(FrmBackupTest, TheRestoreWizardChecksTheBackupFile)
 {
     TCaixas caixas;
-    auto* w = new TLWFrmBackupRestaurar();
+    auto* w = new TLWFrmBackupRestaurar(kOperadora);
     w->show();
     EXPECT_EQ(w->windowTitle(), "Restaurar Backup");
     const struct
@@ -268,7 +268,7 @@ TEST_F(FrmBackupTest, TheRestoreWizardPutsTheBackupInPlaceOnceItOpens)
     TCaixas caixas;
     TLWMain shell;
     TLWAberturaBanco abertura(shell, dm.get());
-    auto* w = new TLWFrmBackupRestaurar();
+    auto* w = new TLWFrmBackupRestaurar(kOperadora);
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     QString anteriorVisto;
     w->FConfirmar = [&](const QString& anterior, QString& motivo) {
@@ -307,7 +307,7 @@ TEST_F(FrmBackupTest, ADamagedBackupIsSaidAndTheDatabaseIsUntouched)
     const QByteArray antes = kvtest::fileMd5(path);
 
     TCaixas caixas;
-    auto* w = new TLWFrmBackupRestaurar();
+    auto* w = new TLWFrmBackupRestaurar(kOperadora);
     bool confirmou = false;
     w->FConfirmar = [&](const QString&, QString&) { return confirmou = true; };
     w->show();
@@ -336,7 +336,7 @@ TEST_F(FrmBackupTest, TheRestoreAsksFirstNamingTheBackupAndItsDateAndNoLeavesThe
     const QByteArray antes = kvtest::fileMd5(path);
 
     TCaixas caixas;
-    auto* w = new TLWFrmBackupRestaurar();
+    auto* w = new TLWFrmBackupRestaurar(kOperadora);
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     bool confirmou = false;
     w->FConfirmar = [&](const QString&, QString&) { return confirmou = true; };
@@ -418,7 +418,7 @@ TEST(LWFrmBackupMensagem, ABackupOverTenMegabytesCannotBeMailed)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         ASSERT_TRUE(f.resize(tamanho));
         f.close();
-        TLWFrmBackupMensagem m(origem, destino);
+        TLWFrmBackupMensagem m(origem, destino, TOPCP());
         m.setAttribute(Qt::WA_DeleteOnClose, false);
         m.show();
         const bool grande = tamanho > TLWFrmBackupMensagem::kTamanhoMaximoAnexo;
@@ -435,11 +435,12 @@ TEST_F(FrmBackupTest, TheResultOpensTheFolderInTheFileManagerAndMailsTheBackupTo
 {
     const QString destino = dir.filePath("005711_01032024_0907.dovk");
     ASSERT_TRUE(kvtest::writeFile(destino, "backup"));
-    app->SetVar("ID_Operadora", "123455");
-    app->SetVar("ID_trimestre", "202401");
-    app->SetVar("nome_operadora", "Operadora Teste");
-    app->SetVar("cnpj_operadora", "11222333000181");
-    TLWFrmBackupMensagem m(dir.filePath("sib.dovd"), destino);
+    TOPCP operadora;
+    operadora.FOperadoraID = "123455";
+    operadora.FCompetencia = "202401";
+    operadora.FRazaoSocial = "Operadora Teste";
+    operadora.FCNPJ = "11222333000181";
+    TLWFrmBackupMensagem m(dir.filePath("sib.dovd"), destino, operadora);
     m.setAttribute(Qt::WA_DeleteOnClose, false);
     {
         KVTestUrlSpy pastas("file");

@@ -39,7 +39,7 @@ protected:
     TLWFrmOpcao* Abrir(const TParTrabalho& par = TParTrabalho{kOperadora, kTrimestre})
     {
         TOpcaoModel opcao;
-        EXPECT_TRUE(TOpcaoDAL().Find(kOperadora, kTrimestre, opcao));
+        EXPECT_TRUE(TOpcaoDAL(kPar).Find(kOperadora, kTrimestre, opcao));
         dlg = new TLWFrmOpcao;
         dlg->CarregarNavBar(kPaginas);
         dlg->DefinirOpcao(opcao, false, par);

@@ -62,7 +62,7 @@ TEST_F(FrmComparaTest, PagesAndTheSituationFilterOnlyForTheTotalFieldComparison)
     struct Caso { TTipoValidacao tipo; bool situacao; bool filtro; };
     for (const Caso& c : {Caso{tvTotal, false, true}, Caso{tvTotal, true, false}, Caso{tvParcial, false, false}}) {
         SCOPED_TRACE(QStringLiteral("tipo %1 situacao %2").arg(int(c.tipo)).arg(c.situacao).toStdString());
-        TfrmCompara w;
+        TfrmCompara w{kPar};
         w.SetTipoValidacao(c.tipo);
         w.show();
         EXPECT_EQ(w.windowTitle(), QStringLiteral("Comparar Beneficiários x Arquivo de Conferência"));
@@ -96,7 +96,7 @@ TEST_F(FrmComparaTest, TheFieldComparisonSaysItsTotalsOpensTheListAndCloses)
     TFechaJanelasModais listas({QStringLiteral("frmErroBeneficiario")});
     // The one without a counterpart is cancelled: "Ativos" leaves it out.
     Exec(QStringLiteral("update Beneficiario set SITUACAO = '3' where BENEFICIARIOID = 4"));
-    TfrmCompara w;
+    TfrmCompara w{kPar};
     w.show();
     IrParaConcluir(w, false);
     w.btnConcluir()->click();
@@ -142,7 +142,7 @@ TEST_F(FrmComparaTest, TheListOfDivergencesHoldsTheDivergentBeneficiariesOnly)
         }
     });
     lerLista.start(5);
-    TfrmCompara w;
+    TfrmCompara w{kPar};
     w.show();
     IrParaConcluir(w, false);
     w.btnConcluir()->click();
@@ -160,7 +160,7 @@ TEST_F(FrmComparaTest, ThePartialFieldComparisonWithoutDivergenceSaysSo)
 {
     kvtest::TMessageRecorder caixas;
     TFechaJanelasModais listas({QStringLiteral("frmErroBeneficiario")});
-    TfrmCompara w;
+    TfrmCompara w{kPar};
     w.SetTipoValidacao(tvParcial);
     w.SetOrigemBeneficiario(obOPS);
     w.SetBeneficiarioID(2);
@@ -181,7 +181,7 @@ TEST_F(FrmComparaTest, TheSituationComparisonByCodeOpensTheListOfTheOperatorRegi
 {
     kvtest::TMessageRecorder caixas;
     TFechaJanelasModais listas({QStringLiteral("frmErroBeneficiario")});
-    TfrmCompara w;
+    TfrmCompara w{kPar};
     // Paired by CCO, CAIO would have no counterpart.
     Exec(QStringLiteral("update Beneficiario_ANS set CCO = '000000000099' where BENEFICIARIOID = 13"));
     // The situation comparison is of the operator register whatever the opener's register.
@@ -214,7 +214,7 @@ TEST_F(FrmComparaTest, ACancelHalfwayChangesNothingShowsNoListAndKeepsTheWizard)
         SCOPED_TRACE(situacao ? "situacao" : "campos");
         kvtest::TMessageRecorder caixas(KVMB::IDYES);
         TFechaJanelasModais listas({QStringLiteral("frmErroBeneficiario")});
-        TfrmCompara w;
+        TfrmCompara w{kPar};
         w.show();
         IrParaConcluir(w, situacao);
         w.grpSituacao()->rdgTodos()->setChecked(true);
@@ -248,7 +248,7 @@ TEST_F(FrmComparaTest, NeitherASecondStartNorACloseIsTakenDuringTheRun)
 {
     kvtest::TMessageRecorder caixas;
     TFechaJanelasModais listas({QStringLiteral("frmErroBeneficiario")});
-    TfrmCompara w;
+    TfrmCompara w{kPar};
     w.show();
     QApplication::setActiveWindow(&w);
     IrParaConcluir(w, false);
@@ -291,7 +291,7 @@ TEST_F(FrmComparaTest, TheMainWindowCommandOpensItWithItsRequest)
         w->btnCancelar()->click();
     });
     // Cancelled: no comparison ran, nothing to tell.
-    EXPECT_FALSE(TfrmCompara::Executar(nullptr, {tvTotal, obOPS, 0}).has_value());
+    EXPECT_FALSE(TfrmCompara::Executar(nullptr, {kPar, tvTotal, obOPS, 0}).has_value());
     EXPECT_EQ(tipo, tvTotal);
     EXPECT_EQ(origem, obOPS);
 }

@@ -79,10 +79,10 @@ TEST_F(FrmErroBeneficiarioTest, ListsTheRegistersBeneficiariesWithCritiques)
         bool Resumo;
     };
     const QList<TCaso> casos{
-        {"operadora", {}, QStringLiteral("Resultado da Validação dos Beneficiários"), {"ANA", "ZECA"}, true},
-        {"situação", {obOPS, 0, "1"}, QStringLiteral("Resultado da Validação dos Beneficiários"), {"ZECA"}, true},
-        {"um só", {obOPS, 1, ""}, QStringLiteral("Resultado da Validação dos Beneficiários"), {"ZECA"}, false},
-        {"conferência", {obANS, 0, ""}, QStringLiteral("Validação Arquivo de Conferência"), {"CARLA"}, true},
+        {"operadora", {kPar, obOPS, 0, ""}, QStringLiteral("Resultado da Validação dos Beneficiários"), {"ANA", "ZECA"}, true},
+        {"situação", {kPar, obOPS, 0, "1"}, QStringLiteral("Resultado da Validação dos Beneficiários"), {"ZECA"}, true},
+        {"um só", {kPar, obOPS, 1, ""}, QStringLiteral("Resultado da Validação dos Beneficiários"), {"ZECA"}, false},
+        {"conferência", {kPar, obANS, 0, ""}, QStringLiteral("Validação Arquivo de Conferência"), {"CARLA"}, true},
     };
     for (const TCaso& caso : casos) {
         SCOPED_TRACE(caso.Nome);
@@ -102,7 +102,7 @@ TEST_F(FrmErroBeneficiarioTest, ListsTheRegistersBeneficiariesWithCritiques)
 
 TEST_F(FrmErroBeneficiarioTest, CritiquesOfTheFocusedBeneficiary)
 {
-    auto form = std::make_unique<TfrmErroBeneficiario>(nullptr);
+    auto form = std::make_unique<TfrmErroBeneficiario>(TfrmErroBeneficiario::TPedido{kPar, obOPS, 0, QString()}, nullptr);
     form->show();
     // ANA first: one warning.
     EXPECT_EQ(form->ModeloDescricao()->rowCount(), 1);
@@ -122,7 +122,7 @@ TEST_F(FrmErroBeneficiarioTest, CorrectionThroughTheEditorRemovesTheRow)
     kvtest::TMessageRecorder caixas;
     {
         // Without the editor the double click does nothing and the grid says why.
-        auto form = std::make_unique<TfrmErroBeneficiario>(nullptr);
+        auto form = std::make_unique<TfrmErroBeneficiario>(TfrmErroBeneficiario::TPedido{kPar, obOPS, 0, QString()}, nullptr);
         form->show();
         EXPECT_EQ(form->grdLista()->toolTip(), TKVClassRegistry::MensagemIndisponivel());
         form->Corrigir();
@@ -130,7 +130,7 @@ TEST_F(FrmErroBeneficiarioTest, CorrectionThroughTheEditorRemovesTheRow)
     }
     auto editor = std::make_shared<TEditorFalso>();
     TKVClassRegistry::Instalar<IEdicaoBeneficiario>(editor);
-    auto form = std::make_unique<TfrmErroBeneficiario>(nullptr);
+    auto form = std::make_unique<TfrmErroBeneficiario>(TfrmErroBeneficiario::TPedido{kPar, obOPS, 0, QString()}, nullptr);
     form->show();
     EXPECT_TRUE(form->grdLista()->toolTip().isEmpty());
     form->grdLista()->setCurrentIndex(form->ModeloLista()->index(1, 0));
@@ -140,6 +140,8 @@ TEST_F(FrmErroBeneficiarioTest, CorrectionThroughTheEditorRemovesTheRow)
     ASSERT_EQ(editor->pedidos.size(), 1);
     EXPECT_EQ(editor->pedidos.at(0).BeneficiarioID, 1);
     EXPECT_EQ(editor->pedidos.at(0).Origem, obOPS);
+    // The editor works on the list's pair.
+    EXPECT_EQ(editor->pedidos.at(0).Par, kPar);
     EXPECT_EQ(editor->donos, QList<QWidget*>{form.get()});
     EXPECT_TRUE(caixas.requests.isEmpty());
     EXPECT_EQ(form->Total(), 2);
@@ -159,11 +161,13 @@ TEST_F(FrmErroBeneficiarioTest, PrintsThroughTheInstalledReport)
 {
     QList<TKVPedidoImpressao> pedidos;
     TKVImpressao::Registrar(TfrmErroBeneficiario::Relatorio(), [&pedidos](const TKVPedidoImpressao& p) { pedidos << p; });
-    auto form = std::make_unique<TfrmErroBeneficiario>(TfrmErroBeneficiario::TPedido{obANS}, nullptr);
+    auto form = std::make_unique<TfrmErroBeneficiario>(TfrmErroBeneficiario::TPedido{kPar, obANS, 0, QString()}, nullptr);
     form->show();
     ASSERT_TRUE(form->actImprimir()->isEnabled());
     form->actImprimir()->trigger();
     ASSERT_EQ(pedidos.size(), 1);
     EXPECT_EQ(pedidos.at(0).Parametros.value(QStringLiteral("NomeTabelaBeneficiario")).toString(),
               QStringLiteral("Beneficiario_ANS"));
+    // The report's header is the list's pair.
+    EXPECT_EQ(TParTrabalho::De(pedidos.at(0).Parametros), kPar);
 }

@@ -67,7 +67,7 @@ protected:
 
 TEST_F(FrmErroMovimentoTest, ListsTheMovementsAndTheCritiquesOfTheFocusedOne)
 {
-    auto form = std::make_unique<TfrmErroMovimento>(nullptr);
+    auto form = std::make_unique<TfrmErroMovimento>(TfrmErroMovimento::TPedido{kPar}, nullptr);
     form->show();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Erros de Validação"));
     EXPECT_EQ(form->Abas()->tabText(0), QStringLiteral("Movimento x Erro"));
@@ -105,7 +105,7 @@ TEST_F(FrmErroMovimentoTest, ListsTheMovementsAndTheCritiquesOfTheFocusedOne)
 
 TEST_F(FrmErroMovimentoTest, CodesTabListsTheMovementsOfTheFocusedCode)
 {
-    auto form = std::make_unique<TfrmErroMovimento>(nullptr);
+    auto form = std::make_unique<TfrmErroMovimento>(TfrmErroMovimento::TPedido{kPar}, nullptr);
     form->show();
     EXPECT_EQ(form->ModeloCodigos()->rowCount(), 0);
     form->Abas()->setCurrentIndex(1);
@@ -126,7 +126,7 @@ TEST_F(FrmErroMovimentoTest, CodesTabListsTheMovementsOfTheFocusedCode)
 
 TEST_F(FrmErroMovimentoTest, OneMovementOnly)
 {
-    auto form = std::make_unique<TfrmErroMovimento>(2, nullptr);
+    auto form = std::make_unique<TfrmErroMovimento>(TfrmErroMovimento::TPedido{kPar, 2}, nullptr);
     form->show();
     ASSERT_EQ(form->ModeloLista()->rowCount(), 1);
     EXPECT_EQ(form->ModeloLista()->Valor(0, QStringLiteral("MovimentoID")).toInt(), 2);
@@ -141,7 +141,7 @@ TEST_F(FrmErroMovimentoTest, OneMovementOnly)
         criticas = lista->ModeloDescricao()->rowCount();
         lista->actFechar()->trigger();
     });
-    TfrmErroMovimento::Executar(nullptr, {1});
+    TfrmErroMovimento::Executar(nullptr, {kPar, 1});
     EXPECT_EQ(total, 1);
     EXPECT_EQ(criticas, 3);
 }
@@ -149,7 +149,7 @@ TEST_F(FrmErroMovimentoTest, OneMovementOnly)
 TEST_F(FrmErroMovimentoTest, LocateAndPrintOnlyWhileInstalled)
 {
     {
-        auto form = std::make_unique<TfrmErroMovimento>(nullptr);
+        auto form = std::make_unique<TfrmErroMovimento>(TfrmErroMovimento::TPedido{kPar}, nullptr);
         form->show();
         EXPECT_FALSE(form->actLocalizar()->isEnabled());
         EXPECT_EQ(form->actLocalizar()->toolTip(), TKVClassRegistry::MensagemIndisponivel());
@@ -162,7 +162,7 @@ TEST_F(FrmErroMovimentoTest, LocateAndPrintOnlyWhileInstalled)
     QList<TKVPedidoImpressao> pedidos;
     TKVImpressao::Registrar(TfrmErroMovimento::RelatorioMovimentos(),
                             [&pedidos](const TKVPedidoImpressao& p) { pedidos << p; });
-    auto form = std::make_unique<TfrmErroMovimento>(nullptr);
+    auto form = std::make_unique<TfrmErroMovimento>(TfrmErroMovimento::TPedido{kPar}, nullptr);
     form->show();
     ASSERT_TRUE(form->actLocalizar()->isEnabled());
     form->actLocalizar()->trigger();
@@ -180,7 +180,7 @@ TEST_F(FrmErroMovimentoTest, LocateAndPrintOnlyWhileInstalled)
 
 TEST_F(FrmErroMovimentoTest, SummaryOfTheCritiquesAndClose)
 {
-    auto form = std::make_unique<TfrmErroMovimento>(nullptr);
+    auto form = std::make_unique<TfrmErroMovimento>(TfrmErroMovimento::TPedido{kPar}, nullptr);
     form->show();
     QStringList linhas;
     bool negrito = false;
@@ -200,7 +200,7 @@ TEST_F(FrmErroMovimentoTest, SummaryOfTheCritiquesAndClose)
     EXPECT_EQ(linhas, (QStringList{"01.01|1|25,00", "01.02|2|50,00", "02.01|1|25,00", "|4|100,00"}));
     EXPECT_TRUE(negrito);
 
-    QPointer<TfrmErroMovimento> fechada = new TfrmErroMovimento(nullptr);
+    QPointer<TfrmErroMovimento> fechada = new TfrmErroMovimento(TfrmErroMovimento::TPedido{kPar}, nullptr);
     int resultado = -1;
     kvtest::WhenModal([&](QWidget*) { fechada->actFechar()->trigger(); });
     resultado = fechada->exec();

@@ -79,7 +79,7 @@ protected:
 
 TEST_F(FrmGeraEnviaXMLTest, ShowsTheStoredSettingsAndNoCancelDuringTheWrite)
 {
-    TfrmGeraEnviaXML janela;
+    TfrmGeraEnviaXML janela{kPar};
     preparar(janela);
     EXPECT_EQ(janela.dbePasta_xml()->text(), pasta.path());
     EXPECT_EQ(janela.edtSequencial()->value(), 11);
@@ -91,7 +91,7 @@ TEST_F(FrmGeraEnviaXMLTest, ShowsTheStoredSettingsAndNoCancelDuringTheWrite)
 
 TEST_F(FrmGeraEnviaXMLTest, ASplitGenerationTakesConsecutiveNumbersAndTheNextRunGoesOn)
 {
-    TfrmGeraEnviaXML janela;
+    TfrmGeraEnviaXML janela{kPar};
     preparar(janela, TAlertType::atWarning);
     janela.chkCarregarSIBClient()->setChecked(false);
     janela.btnOK()->click();
@@ -114,7 +114,7 @@ TEST_F(FrmGeraEnviaXMLTest, ASplitGenerationTakesConsecutiveNumbersAndTheNextRun
 TEST_F(FrmGeraEnviaXMLTest, AnErrorCritiqueRefusesTheGenerationAndOpensTheList)
 {
     TFechaJanelasModais listas({QStringLiteral("frmErroMovimento")});
-    TfrmGeraEnviaXML janela;
+    TfrmGeraEnviaXML janela{kPar};
     preparar(janela, TAlertType::atError);
     janela.btnOK()->click();
     EXPECT_TRUE(janela.ArquivosGerados().isEmpty());
@@ -129,7 +129,7 @@ TEST_F(FrmGeraEnviaXMLTest, AnErrorCritiqueRefusesTheGenerationAndOpensTheList)
 TEST_F(FrmGeraEnviaXMLTest, TheSendingProgramStartsWithThePathInTheClipboardOrIsSaidMissing)
 {
     {
-        TfrmGeraEnviaXML janela;
+        TfrmGeraEnviaXML janela{kPar};
         preparar(janela);
         janela.btnOK()->click();
         ASSERT_EQ(janela.ArquivosGerados().size(), 2);
@@ -146,7 +146,7 @@ TEST_F(FrmGeraEnviaXMLTest, TheSendingProgramStartsWithThePathInTheClipboardOrIs
     f.close();
     Exec(QStringLiteral("update Opcao set EXECUTAVEL_SIBCLIENTE = ?"), {programa});
     caixas.requests.clear();
-    TfrmGeraEnviaXML janela;
+    TfrmGeraEnviaXML janela{kPar};
     preparar(janela);
     janela.btnOK()->click();
     ASSERT_FALSE(caixas.requests.isEmpty());
@@ -162,7 +162,7 @@ TEST_F(FrmGeraEnviaXMLTest, TheSchemaCheckOfTheFilesRunsWhenAsked)
         return 0;
     });
     TFechaJanelasModais dialogo({QStringLiteral("LWFrmValidaXML")});
-    TfrmGeraEnviaXML janela;
+    TfrmGeraEnviaXML janela{kPar};
     preparar(janela);
     janela.chkCarregarSIBClient()->setChecked(false);
     janela.cbxValidarXML()->setChecked(true);
@@ -193,7 +193,7 @@ TEST_F(FrmGeraEnviaXMLTest, AFailedAttemptKeepsTheFolderAndTheChecksForTheNextOp
         QTemporaryDir outra;
         ASSERT_TRUE(outra.isValid());
         {
-            TfrmGeraEnviaXML janela;
+            TfrmGeraEnviaXML janela{kPar};
             preparar(janela, TAlertType::atError);
             janela.dbePasta_xml()->setText(outra.path());
             janela.cbxValidarXML()->setChecked(true);
@@ -211,7 +211,7 @@ TEST_F(FrmGeraEnviaXMLTest, AFailedAttemptKeepsTheFolderAndTheChecksForTheNextOp
         }
         // Opened again (the movements corrected meanwhile): the folder and the schema check
         // the attempt took, unless the request itself was refused.
-        TfrmGeraEnviaXML janela;
+        TfrmGeraEnviaXML janela{kPar};
         preparar(janela);
         EXPECT_EQ(janela.dbePasta_xml()->text(), c.guarda ? outra.path() : pasta.path());
         EXPECT_EQ(janela.cbxValidarXML()->isChecked(), c.guarda);

@@ -30,7 +30,7 @@ TEST_F(FrmValidaBeneficiarioTest, AnEmptyRegisterIsSaidAndACleanOneEndsInTheSucc
                                "Validação do arquivo de conferência concluída com sucesso"}}) {
         SCOPED_TRACE(c.titulo);
         kvtest::TMessageRecorder caixas;
-        TFrmValidaBeneficiario janela(c.origem);
+        TFrmValidaBeneficiario janela(kPar, c.origem);
         int motores = 0;
         janela.SetFabricaMotor([&] {
             ++motores;

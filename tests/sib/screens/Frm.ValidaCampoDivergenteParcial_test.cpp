@@ -26,7 +26,7 @@ TEST_F(FrmValidaCampoDivergenteParcialTest, ADivergentBeneficiaryStaysOpenOnItsC
 {
     kvtest::TMessageRecorder caixas;
     TFechaJanelasModais listas({QStringLiteral("frmErroBeneficiario")});
-    TFrmValidaCampoDivergenteParcial janela({1, obOPS}, nullptr);
+    TFrmValidaCampoDivergenteParcial janela({kPar, 1, obOPS}, nullptr);
     janela.show();
     EXPECT_EQ(janela.edtNome()->text(), QStringLiteral("ANA SILVA"));
     EXPECT_EQ(janela.edtCCO()->text(), QStringLiteral("000000000001"));
@@ -49,7 +49,7 @@ TEST_F(FrmValidaCampoDivergenteParcialTest, AMissingCounterpartIsSaidAndTheDialo
     });
     // Closed as OK after a comparison that ran to its end: the opener learns the counterpart is missing.
     const std::optional<TFrmValidaCampoDivergenteParcial::TResultado> resultado =
-        TFrmValidaCampoDivergenteParcial::Executar(nullptr, {4, obOPS});
+        TFrmValidaCampoDivergenteParcial::Executar(nullptr, {kPar, 4, obOPS});
     ASSERT_TRUE(resultado.has_value());
     EXPECT_FALSE(resultado->BeneficiarioEncontrado);
     EXPECT_FALSE(resultado->Divergente);

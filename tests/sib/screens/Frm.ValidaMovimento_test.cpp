@@ -46,7 +46,7 @@ protected:
 TEST_F(FrmValidaMovimentoTest, NoMovementsSaysSoAndRunsNothing)
 {
     kvtest::TMessageRecorder caixas;
-    TfrmValidaMovimento janela;
+    TfrmValidaMovimento janela{kPar};
     bool chamado = false;
     janela.SetFabricaMotor([&] {
         chamado = true;
@@ -73,7 +73,7 @@ TEST_F(FrmValidaMovimentoTest, ErrorsAndWarningsEndInTheCritiqueList)
     QDialog dono;
     dono.show();
     // Closing frees the window: it is watched, never freed twice.
-    QPointer<TfrmValidaMovimento> janela = new TfrmValidaMovimento(&dono);
+    QPointer<TfrmValidaMovimento> janela = new TfrmValidaMovimento(kPar, &dono);
     QPointer<QWidget> donoDaLista;
     bool abertaComADialogo = true;
     listas.AoVer = [&](QDialog* lista) {
@@ -97,7 +97,7 @@ TEST_F(FrmValidaMovimentoTest, ErrorsAndWarningsEndInTheCritiqueList)
     EXPECT_TRUE(caixas.requests.isEmpty());
     EXPECT_EQ(Rows(QStringLiteral("select MOVIMENTOID, TIPOALERTA from MovimentoErro order by MOVIMENTOID")),
               (QStringList{QStringLiteral("2|Erro"), QStringLiteral("3|Aviso")}));
-    EXPECT_TRUE(TOperadoraOpcaoDAL().GetVerificarBaseANS());
+    EXPECT_TRUE(TOperadoraOpcaoDAL(kPar).GetVerificarBaseANS());
     delete janela.data();
 }
 
@@ -106,7 +106,7 @@ TEST_F(FrmValidaMovimentoTest, OnlyTheTickedKindsAreValidatedAndACleanRunSaysSo)
     InsertMovimento(1, QStringLiteral("1"), {{"NOME", "UM"}});
     InsertMovimento(2, QStringLiteral("2"), {{"NOME", "DOIS"}});
     kvtest::TMessageRecorder caixas;
-    TfrmValidaMovimento janela;
+    TfrmValidaMovimento janela{kPar};
     QList<int> vistos;
     janela.SetFabricaMotor(motor([&](const TMovimentoModel& m, TKVAlertList&) { vistos << m.MovimentoID; }));
     janela.show();

@@ -6,6 +6,7 @@
 #include "Frm.ErroMovimento.h"
 #include "Frm.ResumoProcess.h"
 #include "KV.Impressao.h"
+#include "KV.System.Exceptions.h"
 #include "KVScreenTestSupport.h"
 #include "Rpt.Imprimir.h"
 
@@ -67,7 +68,7 @@ TEST_F(RptErroImpressaoTest, EachCritiqueListPrintsItsOwnReport)
     };
     const auto movimentos = [](bool codigos) {
         return [codigos](QAction*& acao) {
-            auto form = std::make_unique<TfrmErroMovimento>(nullptr);
+            auto form = std::make_unique<TfrmErroMovimento>(TfrmErroMovimento::TPedido{kPar}, nullptr);
             form->show();
             acao = codigos ? form->actImprimirCodigos() : form->actImprimir();
             return std::unique_ptr<QWidget>(std::move(form));
@@ -76,7 +77,7 @@ TEST_F(RptErroImpressaoTest, EachCritiqueListPrintsItsOwnReport)
     const auto beneficiarios = [](int origem) {
         return [origem](QAction*& acao) {
             auto form = std::make_unique<TfrmErroBeneficiario>(
-                TfrmErroBeneficiario::TPedido{origem == int(obANS) ? obANS : obOPS}, nullptr);
+                TfrmErroBeneficiario::TPedido{kPar, origem == int(obANS) ? obANS : obOPS, 0, QString()}, nullptr);
             form->show();
             acao = form->actImprimir();
             return std::unique_ptr<QWidget>(std::move(form));
@@ -94,7 +95,7 @@ TEST_F(RptErroImpressaoTest, EachCritiqueListPrintsItsOwnReport)
          {QStringLiteral("Nome: | CARLA | Código: | B4 | CCO: | 000000000004 | CPF: | 123.456.789-09")}},
         {"resumo",
          [](QAction*& acao) {
-             auto form = std::make_unique<TfrmResumoProcess>();
+             auto form = std::make_unique<TfrmResumoProcess>(kPar);
              form->SetEntidade(etMovimento);
              form->show();
              acao = form->actImprimir();
@@ -122,13 +123,21 @@ TEST_F(RptErroImpressaoTest, EachCritiqueListPrintsItsOwnReport)
 
 TEST_F(RptErroImpressaoTest, ABeneficiaryRequestWithoutATableNamePrintsByItsOrigin)
 {
-    // The register's own report, or the conference copy's, from the origin alone.
-    ASSERT_TRUE(TKVImpressao::Imprimir(TfrmErroBeneficiario::Relatorio(), {nullptr, {{QStringLiteral("Origem"), int(obANS)}}}));
-    ASSERT_TRUE(TKVImpressao::Imprimir(TfrmErroBeneficiario::Relatorio(), {}));
+    // The register's own report, or the conference copy's, from the origin alone (and the pair
+    // every request carries).
+    QVariantMap soPar;
+    kPar.GravarEm(soPar);
+    QVariantMap copia = soPar;
+    copia.insert(QStringLiteral("Origem"), int(obANS));
+    ASSERT_TRUE(TKVImpressao::Imprimir(TfrmErroBeneficiario::Relatorio(), {nullptr, copia}));
+    ASSERT_TRUE(TKVImpressao::Imprimir(TfrmErroBeneficiario::Relatorio(), {nullptr, soPar}));
     ASSERT_EQ(impressos.size(), 2);
     EXPECT_TRUE(impressos.at(0).Linhas.contains(QStringLiteral("Erros de Validação do Arquivo de Conferência")));
     EXPECT_TRUE(impressos.at(1).Linhas.contains(QStringLiteral("Erros de Validação dos Beneficiários")));
     // A summary request without its table prints nothing.
-    ASSERT_TRUE(TKVImpressao::Imprimir(TfrmResumoProcess::Relatorio(), {}));
+    ASSERT_TRUE(TKVImpressao::Imprimir(TfrmResumoProcess::Relatorio(), {nullptr, soPar}));
+    EXPECT_EQ(impressos.size(), 2);
+    // A request that does not say whose report it is prints nothing: no header of another pair.
+    EXPECT_THROW(TKVImpressao::Imprimir(TfrmErroBeneficiario::Relatorio(), {}), EKVException);
     EXPECT_EQ(impressos.size(), 2);
 }

@@ -106,7 +106,7 @@ TEST_F(BeneficiarioEditViewTest, OpenedAndSavedUnchangedEveryColumnStays)
         InserirCompleto(QStringLiteral("Beneficiario"), 5, reside);
         const QStringList antes = Linha(QStringLiteral("Beneficiario"), 5);
         TRespostaAlertas alertas;
-        TBeneficiarioEditView form(obOPS);
+        TBeneficiarioEditView form(kPar, obOPS);
         form.Abrir(5);
         EXPECT_EQ(Texto(form.Campos().ENDERECO), QStringLiteral("RUA DAS FLORES"));
         EXPECT_EQ(form.Campos().ENDERECO->isReadOnly(), !reside.isEmpty());
@@ -123,7 +123,7 @@ TEST_F(BeneficiarioEditViewTest, UserEditsAreSavedAndTheRestKept)
 {
     InserirCompleto(QStringLiteral("Beneficiario"), 5, QStringLiteral("0"));
     TRespostaAlertas alertas;
-    TBeneficiarioEditView form(obOPS);
+    TBeneficiarioEditView form(kPar, obOPS);
     form.Abrir(5);
     auto* nome = form.Campos().NOME;
     nome->setText(QStringLiteral("MARIA SOUZA"));
@@ -141,7 +141,7 @@ TEST_F(BeneficiarioEditViewTest, ChangeRulesRunOnTheUsersPicksOnly)
 {
     InserirCompleto(QStringLiteral("Beneficiario"), 5, QStringLiteral("0"));
     Exec(QStringLiteral("update Beneficiario set ID_RELACAO_DEPENDENCIA = 1, TIPO_ENDERECO = '2' where BeneficiarioID = 5"));
-    TBeneficiarioEditView form(obOPS);
+    TBeneficiarioEditView form(kPar, obOPS);
     form.Abrir(5);
     // Loaded as stored, a holder with a holder's code and a residential address included.
     EXPECT_EQ(Texto(form.Campos().ID_BENEFICIARIO_TITULAR), QStringLiteral("B-01"));
@@ -182,7 +182,7 @@ TEST_F(BeneficiarioEditViewTest, NewRecordTakesTheOptionsDefaultsAndItsIdAtTheSa
     Exec(QStringLiteral("update Opcao set ID_SEXO = '3', TIPO_ENDERECO = '2', RESIDE_EXTERIOR = '0', "
                         "ID_RELACAO_DEPENDENCIA = 4, COBERTURA_PARCIAL = '1', ITENS_EXCLUIDO_COBERTURA = '0', "
                         "ID_MUNICIPIO = 355030"));
-    TBeneficiarioEditView form(obOPS);
+    TBeneficiarioEditView form(kPar, obOPS);
     form.Abrir(0);
     EXPECT_EQ(form.Campos().ID_SEXO->currentText(), QStringLiteral("Feminino"));
     EXPECT_EQ(form.Campos().TIPO_ENDERECO->currentText(), QStringLiteral("Residencial"));
@@ -212,7 +212,7 @@ TEST_F(BeneficiarioEditViewTest, NewRecordTakesTheOptionsDefaultsAndItsIdAtTheSa
 TEST_F(BeneficiarioEditViewTest, WithoutAnOptionsRowANewRecordStartsBlank)
 {
     Exec(QStringLiteral("delete from Opcao"));
-    TBeneficiarioEditView form(obOPS);
+    TBeneficiarioEditView form(kPar, obOPS);
     form.Abrir(0);
     const TfrmGenericForm::TCampos& c = form.Campos();
     for (const QComboBox* lista : {c.ID_SEXO, c.TIPO_ENDERECO, c.RESIDE_EXTERIOR, c.ID_RELACAO_DEPENDENCIA, c.COBERTURA_PARCIAL}) {
@@ -226,7 +226,7 @@ TEST_F(BeneficiarioEditViewTest, TheRegulatorsCopyIsOnlyShownWhereItMayNotBeChan
 {
     InserirCompleto(QStringLiteral("Beneficiario_ANS"), 9, QStringLiteral("0"));
     Exec(QStringLiteral("update Opcao set PermiteAlterarBaseANS = 'N'"));
-    TBeneficiarioEditView form(obANS);
+    TBeneficiarioEditView form(kPar, obANS);
     form.Abrir(9);
     EXPECT_FALSE(form.btnOK()->isVisibleTo(&form));
     EXPECT_TRUE(form.Campos().NOME->isReadOnly());
@@ -236,7 +236,7 @@ TEST_F(BeneficiarioEditViewTest, TheRegulatorsCopyIsOnlyShownWhereItMayNotBeChan
 
     Exec(QStringLiteral("update Opcao set PermiteAlterarBaseANS = 'S'"));
     const QStringList antes = Linha(QStringLiteral("Beneficiario_ANS"), 9);
-    TBeneficiarioEditView editavel(obANS);
+    TBeneficiarioEditView editavel(kPar, obANS);
     editavel.Abrir(9);
     EXPECT_TRUE(editavel.btnOK()->isVisibleTo(&editavel));
     TRespostaAlertas alertas;
@@ -256,7 +256,7 @@ TEST_F(BeneficiarioEditViewTest, TheCodeLookUpCopiesTheRegulatorsRowButNotItsKey
         return std::optional<QSqlRecord>(r);
     });
     InserirCompleto(QStringLiteral("Beneficiario"), 5, QStringLiteral("0"));
-    TBeneficiarioEditView form(obOPS);
+    TBeneficiarioEditView form(kPar, obOPS);
     form.Abrir(5);
     form.BotaoPesquisa(form.Campos().ID_BENEFICIARIO)->click();
     KVPesquisa::SetApresentador({});
@@ -281,7 +281,7 @@ TEST_F(BeneficiarioEditViewTest, OpenedWithItsRequestItAnswersTheSavedRecord)
         nome = Texto(form->Campos().NOME);
         form->btnOK()->click();
     });
-    const std::optional<TResultadoEdicaoBeneficiario> resultado = TBeneficiarioEditView::Executar(nullptr, {5, obOPS});
+    const std::optional<TResultadoEdicaoBeneficiario> resultado = TBeneficiarioEditView::Executar(nullptr, {kPar, 5, obOPS});
     kvtest::FlushDeletes();
     ASSERT_TRUE(resultado.has_value());
     EXPECT_EQ(resultado->BeneficiarioID, 5);
@@ -290,12 +290,12 @@ TEST_F(BeneficiarioEditViewTest, OpenedWithItsRequestItAnswersTheSavedRecord)
 
     // A record no longer stored: the failure is said and nothing opens.
     mensagens.requests.clear();
-    EXPECT_FALSE(TBeneficiarioEditView::Executar(nullptr, {99, obOPS}).has_value());
+    EXPECT_FALSE(TBeneficiarioEditView::Executar(nullptr, {kPar, 99, obOPS}).has_value());
     ASSERT_EQ(mensagens.requests.size(), 1);
     EXPECT_EQ(mensagens.requests.at(0).text, QStringLiteral("O beneficiário não foi encontrado."));
     // Given up: nothing saved, nothing answered.
     kvtest::WhenModal([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
-    EXPECT_FALSE(TBeneficiarioEditView::Executar(nullptr, {5, obOPS}).has_value());
+    EXPECT_FALSE(TBeneficiarioEditView::Executar(nullptr, {kPar, 5, obOPS}).has_value());
     kvtest::FlushDeletes();
 }
 
@@ -315,7 +315,7 @@ TEST_F(BeneficiarioEditViewTest, TheInstalledEditionOpensThisEditor)
         origem = form->Origem();
         form->btnOK()->click();
     });
-    const std::optional<TResultadoEdicaoBeneficiario> resultado = edicao->Editar(nullptr, {9, obANS});
+    const std::optional<TResultadoEdicaoBeneficiario> resultado = edicao->Editar(nullptr, {kPar, 9, obANS});
     TKVClassRegistry::Instalar<IEdicaoBeneficiario>(nullptr);
     kvtest::FlushDeletes();
     ASSERT_TRUE(resultado.has_value());
@@ -333,14 +333,14 @@ TEST_F(BeneficiarioEditViewTest, AListThatCannotBeReadKeepsTheEditorClosed)
     for (const int id : {5, 0}) {
         SCOPED_TRACE(id);
         mensagens.requests.clear();
-        EXPECT_FALSE(TBeneficiarioEditView::Executar(nullptr, {id, obOPS}).has_value());
+        EXPECT_FALSE(TBeneficiarioEditView::Executar(nullptr, {kPar, id, obOPS}).has_value());
         ASSERT_EQ(mensagens.requests.size(), 1);
         EXPECT_EQ(mensagens.requests[0].caption, QStringLiteral("Beneficiário"));
         EXPECT_TRUE(mensagens.requests[0].text.contains(QStringLiteral("TB_RELACAO_DEPENDENCIA"), Qt::CaseInsensitive))
             << mensagens.requests[0].text.toStdString();
     }
     mensagens.requests.clear();
-    auto* solto = new TBeneficiarioEditView(obOPS);
+    auto* solto = new TBeneficiarioEditView(kPar, obOPS);
     EXPECT_EQ(solto->exec(), QDialog::Rejected);
     EXPECT_EQ(mensagens.requests.size(), 1);
     kvtest::FlushDeletes();

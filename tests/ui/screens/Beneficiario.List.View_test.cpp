@@ -50,7 +50,7 @@ protected:
     std::unique_ptr<TBeneficiarioListView> Abrir(TOrigemBeneficiario origem = obOPS)
     {
         auto page = std::make_unique<TBeneficiarioListView>(origem);
-        page->Carregar();
+        page->Carregar(kPar);
         EXPECT_TRUE(kvlista::EsperarContagem(*page));
         return page;
     }
@@ -118,7 +118,7 @@ TEST_F(BeneficiarioListViewTest, EmptyRegisterAndActionsEnabledByRows)
     EXPECT_EQ(page->Acao(TBeneficiarioListView::TAcao::Novo)->toolTip(), QStringLiteral("Novo"));
 
     kvlista::Preencher(QStringLiteral("Beneficiario"), 3, kOperadora);
-    page->Carregar();
+    page->Carregar(kPar);
     kvlista::EsperarContagem(*page);
     EXPECT_EQ(habilitadas(*page),
               (QStringList{"alNovo", "alEditar", "alExcluir", "alImportar", "alExportar", "alLocalizar", "alImprimir",
@@ -468,7 +468,7 @@ TEST_F(BeneficiarioListViewTest, FirstRowsComeBeforeTheCount)
 {
     kvlista::Preencher(QStringLiteral("Beneficiario"), 2500, kOperadora);
     TBeneficiarioListView page(obOPS);
-    page.Carregar();
+    page.Carregar(kPar);
     // The page, before anything was counted.
     ASSERT_TRUE(kvlista::EsperarLeitura(page));
     EXPECT_EQ(page.Modelo()->rowCount(), 1000);
@@ -485,7 +485,7 @@ TEST_F(BeneficiarioListViewTest, FirstRowsComeBeforeTheCount)
     EXPECT_EQ(page.Modelo()->rowCount(), 500);
     EXPECT_EQ(page.Modelo()->Valor(0, QStringLiteral("NOME")).toString(), QStringLiteral("NOME 02001"));
     // A filter while a count is on its way: only the filter's counts arrive.
-    page.Carregar();
+    page.Carregar(kPar);
     TBeneficiarioFiltroDTO filtro;
     filtro.Nome = QStringLiteral("nome 02");
     page.AplicarFiltro(filtro);
@@ -522,7 +522,7 @@ TEST_F(BeneficiarioListViewTest, AFilterSortedCountsItsRowsOnTheWayAndAReloadCou
     EXPECT_EQ(page->lblPagina()->text(), QStringLiteral("Página 1 de 1"));
     // Rows added elsewhere: a reload counts the register again.
     kvlista::Preencher(QStringLiteral("Beneficiario"), 10, kOperadora, 9000);
-    page->Carregar();
+    page->Carregar(kPar);
     EXPECT_TRUE(kvlista::EsperarContagem(*page));
     EXPECT_EQ(page->lblContadores()->text(), QStringLiteral("Registros Filtrados 1.000 de um Total de 2.510"));
 }
@@ -608,13 +608,13 @@ TEST_F(BeneficiarioListViewTest, ThePagerButtonsStayWhereTheyAreWhateverThePageN
         EXPECT_LE(page.lblPagina()->sizeHint().width(), page.lblPagina()->width()) << page.lblPagina()->text().toStdString();
         return x;
     };
-    page.Carregar();
+    page.Carregar(kPar);
     ASSERT_TRUE(kvlista::EsperarContagem(page));
     ASSERT_EQ(page.lblPagina()->text(), QStringLiteral("Página 1 de 1"));
     const QList<int> vazia = posicoes();
 
     kvlista::Preencher(QStringLiteral("Beneficiario"), 1000, kOperadora);
-    page.Carregar();
+    page.Carregar(kPar);
     ASSERT_TRUE(kvlista::EsperarLeitura(page));
     ASSERT_EQ(page.lblPagina()->text(), QStringLiteral("Página 1 de …"));
     EXPECT_EQ(posicoes(), vazia);

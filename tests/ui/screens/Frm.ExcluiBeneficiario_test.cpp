@@ -61,7 +61,7 @@ void CancelarAoAvancar(bool* cancelou)
 TEST_F(ExcluiBeneficiarioTest, CaptionsOfBothOrigins)
 {
     for (const TOrigemBeneficiario origem : {obOPS, obANS}) {
-        auto* dlg = new TfrmExcluiBeneficiario(origem);
+        auto* dlg = new TfrmExcluiBeneficiario(kPar, origem);
         dlg->show();
         EXPECT_EQ(dlg->windowTitle(), origem == obANS ? QStringLiteral("Excluir Arquivo de Conferência")
                                                        : QStringLiteral("Excluir os Beneficiários"));
@@ -77,7 +77,7 @@ TEST_F(ExcluiBeneficiarioTest, CaptionsOfBothOrigins)
 TEST_F(ExcluiBeneficiarioTest, NoDeletesNothingAndStillClosesWithOK)
 {
     kvtest::TMessageRecorder boxes(KVMB::IDNO);
-    auto* dlg = new TfrmExcluiBeneficiario(obOPS);
+    auto* dlg = new TfrmExcluiBeneficiario(kPar, obOPS);
     EXPECT_EQ(Executar(dlg), QDialog::Accepted);
     ASSERT_EQ(boxes.requests.size(), 1);
     EXPECT_EQ(boxes.requests.first().text,
@@ -90,7 +90,7 @@ TEST_F(ExcluiBeneficiarioTest, NoDeletesNothingAndStillClosesWithOK)
 TEST_F(ExcluiBeneficiarioTest, YesDeletesTheOperatorsRegisterWithItsCritiques)
 {
     kvtest::TMessageRecorder boxes(KVMB::IDYES);
-    auto* dlg = new TfrmExcluiBeneficiario(obOPS);
+    auto* dlg = new TfrmExcluiBeneficiario(kPar, obOPS);
     dlg->SetTamanhoLote(30);
     EXPECT_EQ(Executar(dlg), QDialog::Accepted);
     EXPECT_TRUE(dlg->Excluiu());
@@ -103,7 +103,7 @@ TEST_F(ExcluiBeneficiarioTest, YesDeletesTheOperatorsRegisterWithItsCritiques)
 TEST_F(ExcluiBeneficiarioTest, ACancelHalfwayLeavesEverything)
 {
     kvtest::TMessageRecorder boxes(KVMB::IDYES);
-    auto* dlg = new TfrmExcluiBeneficiario(obOPS);
+    auto* dlg = new TfrmExcluiBeneficiario(kPar, obOPS);
     dlg->SetTamanhoLote(10);
     bool cancelou = false;
     CancelarAoAvancar(&cancelou);

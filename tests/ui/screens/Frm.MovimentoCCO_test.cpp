@@ -115,12 +115,12 @@ protected:
 
 TEST_F(CancelamentoCopiaTest, EditingShowsTheCopysPlanDataAndStoresOnlyTheFormsFields)
 {
-    TOperadoraOpcaoDAL().SetVerificarBaseANS(true);
+    TOperadoraOpcaoDAL(kPar).SetVerificarBaseANS(true);
     InsertMovimento(5, QStringLiteral("4"), {{"CCO", kCCO}, {"DATA_CANCELAMENTO", QDate(2024, 1, 10)},
                                              {"ID_MOTIVO_CANCELAMENTO", 41}, {"RPS", "111111111"}, {"REPAD", "R1"}});
     const QString copiaNoMovimento = QStringLiteral("select ") + kColunasDaCopia + QStringLiteral(" from Movimento where MovimentoID = 5");
     const QStringList antes = Rows(copiaNoMovimento);
-    TfrmMovimentoCancelamento form;
+    TfrmMovimentoCancelamento form{kPar};
     form.Abrir(5);
     ASSERT_NE(form.grpCopia(), nullptr);
     EXPECT_TRUE(form.grpCopia()->isVisibleTo(&form));
@@ -140,8 +140,8 @@ TEST_F(CancelamentoCopiaTest, EditingShowsTheCopysPlanDataAndStoresOnlyTheFormsF
 
 TEST_F(CancelamentoCopiaTest, ATypedCcoBringsItsCopyDataAndACcoTheCopyLacksShowsNone)
 {
-    TOperadoraOpcaoDAL().SetVerificarBaseANS(true);
-    TfrmMovimentoCancelamento form;
+    TOperadoraOpcaoDAL(kPar).SetVerificarBaseANS(true);
+    TfrmMovimentoCancelamento form{kPar};
     form.Abrir(0);
     EXPECT_TRUE(form.grpCopia()->isVisibleTo(&form));
     ExpectCopia(form, true);
@@ -176,8 +176,8 @@ TEST_F(CancelamentoCopiaTest, WithoutTheOptionTheFormShowsNoCopyData)
     for (const bool comLinha : {false, true}) {
         SCOPED_TRACE(comLinha ? "option N" : "no option row");
         if (comLinha)
-            TOperadoraOpcaoDAL().SetVerificarBaseANS(false);
-        TfrmMovimentoCancelamento form;
+            TOperadoraOpcaoDAL(kPar).SetVerificarBaseANS(false);
+        TfrmMovimentoCancelamento form{kPar};
         form.Abrir(5);
         EXPECT_FALSE(form.grpCopia()->isVisibleTo(&form));
         ExpectCopia(form, true);
@@ -192,32 +192,32 @@ TEST_F(CancelamentoCopiaTest, WithoutTheOptionTheFormShowsNoCopyData)
 
 TEST_F(CancelamentoCopiaTest, OnlyTheCancellationShowsTheCopy)
 {
-    TOperadoraOpcaoDAL().SetVerificarBaseANS(true);
-    TfrmMovimentoMudancaContratual mudanca;
+    TOperadoraOpcaoDAL(kPar).SetVerificarBaseANS(true);
+    TfrmMovimentoMudancaContratual mudanca{kPar};
     mudanca.Abrir(0);
     EXPECT_EQ(mudanca.grpCopia(), nullptr);
-    TfrmMovimentoReativacao reativacao;
+    TfrmMovimentoReativacao reativacao{kPar};
     reativacao.Abrir(0);
     EXPECT_EQ(reativacao.grpCopia(), nullptr);
     // The option is read when the form opens: switched off, an open form hides the copy again.
-    TfrmMovimentoCancelamento form;
+    TfrmMovimentoCancelamento form{kPar};
     form.Abrir(0);
     EXPECT_TRUE(form.grpCopia()->isVisibleTo(&form));
-    TOperadoraOpcaoDAL().SetVerificarBaseANS(false);
+    TOperadoraOpcaoDAL(kPar).SetVerificarBaseANS(false);
     form.Abrir(0);
     EXPECT_FALSE(form.grpCopia()->isVisibleTo(&form));
 }
 
 TEST_F(CancelamentoCopiaTest, TheCopyIsReadForTheWorkingOperatorOnly)
 {
-    EXPECT_FALSE(TMovimentoCopiaANS::Buscar(QStringLiteral("  ")).has_value());
-    EXPECT_FALSE(TMovimentoCopiaANS::Buscar(QStringLiteral("000000000002")).has_value());
+    EXPECT_FALSE(TMovimentoCopiaANS::Buscar(QStringLiteral("  "), kPar).has_value());
+    EXPECT_FALSE(TMovimentoCopiaANS::Buscar(QStringLiteral("000000000002"), kPar).has_value());
     // Given the other operator's pair, its row.
     const std::optional<TBeneficiario_ANSModel> outra
         = TMovimentoCopiaANS::Buscar(QStringLiteral("000000000002"), TParTrabalho{QStringLiteral("300001"), kTrimestre});
     ASSERT_TRUE(outra.has_value());
     EXPECT_EQ(outra->Nome, QStringLiteral("DE OUTRA OPERADORA"));
-    const std::optional<TBeneficiario_ANSModel> linha = TMovimentoCopiaANS::Buscar(QStringLiteral(" 000000000001 "));
+    const std::optional<TBeneficiario_ANSModel> linha = TMovimentoCopiaANS::Buscar(QStringLiteral(" 000000000001 "), kPar);
     ASSERT_TRUE(linha.has_value());
     const QMap<QString, QString> textos = TMovimentoCopiaANS::Textos(&*linha);
     ASSERT_EQ(textos.size(), int(kTextosDaCopia.size()));
@@ -229,9 +229,9 @@ TEST_F(CancelamentoCopiaTest, TheCopyIsReadForTheWorkingOperatorOnly)
     const TBeneficiario_ANSModel semDados;
     for (const QString& vazio : TMovimentoCopiaANS::Textos(&semDados))
         EXPECT_EQ(vazio, QString());
-    EXPECT_FALSE(TMovimentoCopiaANS::Verificar());
-    TOperadoraOpcaoDAL().SetVerificarBaseANS(true);
-    EXPECT_TRUE(TMovimentoCopiaANS::Verificar());
+    EXPECT_FALSE(TMovimentoCopiaANS::Verificar(kPar));
+    TOperadoraOpcaoDAL(kPar).SetVerificarBaseANS(true);
+    EXPECT_TRUE(TMovimentoCopiaANS::Verificar(kPar));
 }
 
 // Every reason, typed by its code into the shown form, shows its whole description, with the
@@ -240,8 +240,8 @@ TEST_F(CancelamentoCopiaTest, TheCancellationReasonShowsWhole)
 {
     for (const bool comCopia : {false, true}) {
         SCOPED_TRACE(comCopia);
-        TOperadoraOpcaoDAL().SetVerificarBaseANS(comCopia);
-        TfrmMovimentoCancelamento form;
+        TOperadoraOpcaoDAL(kPar).SetVerificarBaseANS(comCopia);
+        TfrmMovimentoCancelamento form{kPar};
         form.Abrir(0);
         form.show();
         DigitarCCO(form, kCCO);
@@ -310,14 +310,14 @@ TEST_P(CancelamentoPlanoDaCopiaTest, ReasonFortyTwoIsJudgedByTheCopysPlan)
                                                 {"RPS", "424242424"},
                                                 {"DATA_ADESAO", QDate(2020, 3, 1)},
                                                 {"ID_RELACAO_DEPENDENCIA", 1}});
-    TOperadoraOpcaoDAL().SetVerificarBaseANS(c.verificar);
+    TOperadoraOpcaoDAL(kPar).SetVerificarBaseANS(c.verificar);
     if (c.editar)
         InsertMovimento(7, QStringLiteral("4"), {{"CCO", cco}, {"ID_BENEFICIARIO", "B-42"}, {"NOME", "BIA ANS"},
                                                  {"DATA_CANCELAMENTO", QDate(2024, 1, 10)}, {"ID_MOTIVO_CANCELAMENTO", 41}});
     const QStringList antes = Rows(QStringLiteral("select * from Movimento"));
 
     kvtest::TAlertRecorder alertas;
-    TfrmMovimentoCancelamento form;
+    TfrmMovimentoCancelamento form{kPar};
     form.Abrir(c.editar ? 7 : 0);
     if (!c.editar) {
         form.Campos().CCO->setText(cco);

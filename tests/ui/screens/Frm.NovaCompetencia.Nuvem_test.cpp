@@ -24,14 +24,13 @@ protected:
             << m_db.ErrorText().toStdString();
         m_db.ConnectAsDefault();
         TKVApplication* app = TKVApplication::GetInstance();
-        app->SetVar("id_operadora", "");
-        app->SetVar("id_trimestre", "");
         app->SetVar("APIHost", m_server.BaseUrl());
         KVWindows::SetMessageBoxHandler([this](const TKVMessageRequest& r) {
             m_boxes.append(r);
             return KVMB::IDOK;
         });
-        m_form = new TfrmNovaCompetencia();
+        // A new competence opened before any pair is chosen.
+        m_form = new TfrmNovaCompetencia(TParTrabalho());
         m_form->show();
         m_form->dbeId_Operadora()->setText("12345-5");
         m_form->dbeCNPJ()->setText("11222333000181");

@@ -20,6 +20,9 @@
 
 namespace {
 
+// A new competence opened before any pair is chosen.
+const TParTrabalho kSemPar;
+
 class NovaCompetenciaTest : public ::testing::Test
 {
 protected:
@@ -35,8 +38,6 @@ protected:
                                   "'S', 'N')"}))
             << m_db.ErrorText().toStdString();
         m_db.ConnectAsDefault();
-        TKVApplication::GetInstance()->SetVar("id_operadora", "");
-        TKVApplication::GetInstance()->SetVar("id_trimestre", "");
         KVWindows::SetMessageBoxHandler([this](const TKVMessageRequest& r) {
             m_boxes.append(r);
             return KVMB::IDOK;
@@ -54,7 +55,7 @@ protected:
 
 TEST_F(NovaCompetenciaTest, InsertStartsOnTheCurrentMonthAndLoadsTheOperatorsLatestRow)
 {
-    auto* form = new TfrmNovaCompetencia();
+    auto* form = new TfrmNovaCompetencia(kSemPar);
     form->show();
     EXPECT_EQ(form->windowTitle(), "Nova Operadora e Competência");
     const QString mes = TLWVigenciaMensalBase::DataParaCompetencia(QDate::currentDate(), true);
@@ -80,7 +81,7 @@ TEST_F(NovaCompetenciaTest, InsertStartsOnTheCurrentMonthAndLoadsTheOperatorsLat
 TEST_F(NovaCompetenciaTest, CloudButtonAsksForTheNumberThenSaysTheServerIsNotConfigured)
 {
     TKVApplication::GetInstance()->SetVar("APIHost", "");
-    auto* form = new TfrmNovaCompetencia();
+    auto* form = new TfrmNovaCompetencia(kSemPar);
     form->show();
     form->btnOperadoraNuvem()->click();
     form->dbeId_Operadora()->setText("12345-5");
@@ -95,9 +96,7 @@ TEST_F(NovaCompetenciaTest, CloudButtonAsksForTheNumberThenSaysTheServerIsNotCon
 
 TEST_F(NovaCompetenciaTest, EditKeepsTheKeyAndThePeriod)
 {
-    TKVApplication::GetInstance()->SetVar("id_operadora", "001234");
-    TKVApplication::GetInstance()->SetVar("id_trimestre", "202301");
-    auto* form = new TfrmNovaCompetencia();
+    auto* form = new TfrmNovaCompetencia(TParTrabalho{QStringLiteral("001234"), QStringLiteral("202301")});
     form->FAction = TfrmNovaCompetencia::acEdit;
     form->show();
     EXPECT_EQ(form->windowTitle(), "Editar Operadora e Competência");
@@ -115,7 +114,7 @@ namespace {
 // Up and Down in the period list change the month and keep the focus there; Enter moves on.
 TEST_F(NovaCompetenciaTest, ThePeriodListKeepsTheArrowKeys)
 {
-    auto* form = new TfrmNovaCompetencia();
+    auto* form = new TfrmNovaCompetencia(kSemPar);
     form->show();
     QApplication::setActiveWindow(form);
     QComboBox* periodo = form->cbPeriodo();
@@ -145,7 +144,7 @@ TEST_F(NovaCompetenciaTest, LookupButtonTakesTheChosenOperator)
         pedidos << r.Titulo;
         return QStringLiteral("001234");
     });
-    auto* form = new TfrmNovaCompetencia();
+    auto* form = new TfrmNovaCompetencia(kSemPar);
     form->show();
     form->btnPesquisaOperadora()->click();
     EXPECT_EQ(pedidos, QStringList{"Pesquisar - Operadora"});
@@ -168,7 +167,7 @@ namespace {
 // fields, the digits typed, and the operator and CNPJ are what was typed.
 TEST_F(NovaCompetenciaTest, ClickingAtTheEndOfTheEmptyMaskedFieldsLosesNoDigit)
 {
-    auto* form = new TfrmNovaCompetencia();
+    auto* form = new TfrmNovaCompetencia(kSemPar);
     form->show();
     QApplication::setActiveWindow(form);
     const struct

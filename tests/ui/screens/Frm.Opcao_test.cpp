@@ -43,7 +43,7 @@ protected:
     TfrmOpcao* Abrir()
     {
         dlg = new TfrmOpcao;
-        dlg->Carregar();
+        dlg->Carregar(kPar);
         dlg->show();
         return dlg;
     }
@@ -335,7 +335,7 @@ TEST_F(FrmOpcaoTest, TheRelationsAreReadWhenTheDialogOpens)
 
     kvtest::TMessageRecorder caixas;
     kvtest::TJanelasVistas<TfrmOpcao> abertos;
-    EXPECT_FALSE(TfrmOpcao::Executar(nullptr));
+    EXPECT_FALSE(TfrmOpcao::Executar(nullptr, kPar));
     ASSERT_EQ(caixas.requests.size(), 1);
     EXPECT_EQ(caixas.requests[0].caption, QStringLiteral("Opções"));
     EXPECT_TRUE(caixas.requests[0].text.contains(QStringLiteral("TB_RELACAO_DEPENDENCIA"), Qt::CaseInsensitive))

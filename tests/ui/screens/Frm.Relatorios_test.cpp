@@ -61,8 +61,9 @@ protected:
     void SetUp() override
     {
         KVWorkingDatabaseTest::SetUp();
-        KVApp->SetVar(QStringLiteral("nome_operadora"), QStringLiteral("Saúde D'Ávila"));
-        KVApp->SetVar(QStringLiteral("cnpj_operadora"), QStringLiteral("12345678000190"));
+        // The reports' header reads the working pair's row.
+        Exec(QStringLiteral("update Operadora set NOME = ?, CNPJ = ? where ID_OPERADORA = ? and ID_TRIMESTRE = ?"),
+             {QStringLiteral("Saúde D'Ávila"), QStringLiteral("12345678000190"), kOperadora, kTrimestre});
         kvlista::GarantirIndices();
     }
 };
@@ -73,7 +74,7 @@ TEST_F(FrmRelatorios, BeneficiaryPagePrintsItsWholeFilteredListInEitherLayout)
 {
     kvlista::Preencher(QStringLiteral("Beneficiario"), 1200, kOperadora);
     TBeneficiarioListView page(obOPS);
-    page.Carregar();
+    page.Carregar(kPar);
     ASSERT_TRUE(kvlista::EsperarContagem(page));
     QAction* imprimir = page.Acao(TBeneficiarioListView::TAcao::Imprimir);
     ASSERT_TRUE(imprimir->isEnabled());
@@ -117,7 +118,7 @@ TEST_F(FrmRelatorios, BeneficiaryPagePrintsItsWholeFilteredListInEitherLayout)
 // others ticked.
 TEST_F(FrmRelatorios, StatementTodosShowsWhetherEveryKindIsTicked)
 {
-    TfrmRelatorioDemonstrativo dialogo;
+    TfrmRelatorioDemonstrativo dialogo{kPar};
     const QList<QCheckBox*> tipos = {dialogo.chkInclusao(), dialogo.chkRetificacao(), dialogo.chkMudancaContratual(),
                                      dialogo.chkCancelamento(), dialogo.chkReativacao()};
     EXPECT_TRUE(dialogo.chbMarcar()->isChecked());
@@ -143,7 +144,7 @@ TEST_F(FrmRelatorios, StatementDialogChecksTheKindsAndPrintsLandscape)
     InsertMovimento(2, QStringLiteral("1"), {{"NOME", "BIA"}});
     TImpressos impressos;
     kvtest::TMessageRecorder boxes;
-    TfrmRelatorioDemonstrativo dialogo;
+    TfrmRelatorioDemonstrativo dialogo{kPar};
     impressos.Dialogo = &dialogo;
     EXPECT_EQ(dialogo.windowTitle(), QStringLiteral("Relatório - Demonstrativo do Período"));
     EXPECT_TRUE(dialogo.rbnProcedimentoNome()->isChecked());
@@ -171,8 +172,8 @@ TEST_F(FrmRelatorios, StatementDialogChecksTheKindsAndPrintsLandscape)
 
 TEST_F(FrmRelatorios, StatementMenuCommandReusesTheOpenDialog)
 {
-    auto* primeiro = KVWindows::ShowForm<TfrmRelatorioDemonstrativo>(false);
-    auto* segundo = KVWindows::ShowForm<TfrmRelatorioDemonstrativo>(false);
+    auto* primeiro = KVWindows::ShowForm<TfrmRelatorioDemonstrativo>(false, kPar);
+    auto* segundo = KVWindows::ShowForm<TfrmRelatorioDemonstrativo>(false, kPar);
     EXPECT_EQ(primeiro, segundo);
     delete primeiro;
 }
@@ -183,7 +184,7 @@ TEST_F(FrmRelatorios, PlanDialogPrintsTheTypesTicked)
     Insert(QStringLiteral("Plano"), {{"ID_OPERADORA", kOperadora}, {"TIPO_PLANO", "RPS"}, {"ID_PLANO", "9"}, {"ID_TIPO_CONTRATACAO", 1}});
     TImpressos impressos;
     kvtest::TMessageRecorder boxes;
-    TfrmRelPlano dialogo;
+    TfrmRelPlano dialogo{kPar};
     EXPECT_EQ(dialogo.windowTitle(), QStringLiteral("Relatório Plano"));
     dialogo.chkRPS()->setChecked(false);
     dialogo.chkSCPA()->setChecked(false);

@@ -18,10 +18,14 @@
 namespace {
 using namespace mainviewtest;
 
+// The program's registrations, the windows made on the pair of the main window given.
 class TRegistroDoPrograma
 {
 public:
-    TRegistroDoPrograma() : FAntes(TKVClassRegistry::Nomes()) { TMainRegistro::RegistrarJanelas(); }
+    explicit TRegistroDoPrograma(const TMainView& view) : FAntes(TKVClassRegistry::Nomes())
+    {
+        TMainRegistro::RegistrarJanelas([&view] { return view.Par(); });
+    }
     ~TRegistroDoPrograma()
     {
         for (const QString& nome : TKVClassRegistry::Nomes())
@@ -84,8 +88,8 @@ TAberta Abrir(const QString& classe, QWidget* dono)
 // lands inside the screen, centred on the owner's window.
 TEST_F(MainViewTest, EveryRegisteredWindowOpensInsideTheScreenCentredOnItsOwner)
 {
-    const TRegistroDoPrograma registro;
     TMainView view;
+    const TRegistroDoPrograma registro(view);
     primeiraExecucao(view);
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     ASSERT_EQ(area, QRect(0, 0, 1366, 768));

@@ -226,7 +226,7 @@ TEST_F(MainViewTest, EditingWithACriticalMarkDeletesTheMovementsInOneTransaction
             if (form->isVisible())
                 form->btnCancel()->click();
         });
-        auto* form = new TfrmNovaCompetencia(&view);
+        auto* form = new TfrmNovaCompetencia(view.Par(), &view);
         form->FAction = TfrmNovaCompetencia::acEdit;
         form->exec();
         ASSERT_EQ(m_boxes.size(), 1);

@@ -54,7 +54,7 @@ TEST_F(MovimentoTelasTest, InclusionStartsFromTheOptionsAndDrawsItsIdAtTheSave)
 {
     Exec(QStringLiteral("update Opcao set ID_SEXO = '1', TIPO_ENDERECO = '1', ID_RELACAO_DEPENDENCIA = 1, ID_MUNICIPIO = 355030"));
     InsertMovimento(7, QStringLiteral("1"), {{"NOME", "OUTRO"}});
-    TfrmMovimentoInclusaoRetificacao form(QStringLiteral("1"));
+    TfrmMovimentoInclusaoRetificacao form(kPar, QStringLiteral("1"));
     form.Abrir(0);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Inclusão"));
     const TfrmGenericForm::TCampos& c = form.Campos();
@@ -82,7 +82,7 @@ TEST_F(MovimentoTelasTest, ARectificationSavedUnchangedKeepsItsColumns)
     const QString sql = QStringLiteral("select NOME, CCO, REPAD, PROCESSADO, ENDERECO, TIPO_CONTRATACAO, DATA_MIGRACAO, "
                                        "coalesce(RESIDE_EXTERIOR, '') from Movimento where MovimentoID = 3");
     const QStringList antes = Rows(sql);
-    TfrmMovimentoInclusaoRetificacao form(QStringLiteral("2"));
+    TfrmMovimentoInclusaoRetificacao form(kPar, QStringLiteral("2"));
     form.Abrir(3);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Retificação"));
     EXPECT_TRUE(form.Rotulo(form.Campos().CCO)->isVisibleTo(&form));
@@ -97,7 +97,7 @@ TEST_F(MovimentoTelasTest, TheCcoBringsTheWorkingOperatorsBeneficiaryOnly)
 {
     AnsCco(1, kOperadora, QStringLiteral("000000000001"), QStringLiteral("ANA ANS"));
     AnsCco(2, QStringLiteral("300001"), QStringLiteral("000000000002"), QStringLiteral("DE OUTRA OPERADORA"));
-    TfrmMovimentoCancelamento form;
+    TfrmMovimentoCancelamento form{kPar};
     form.Abrir(0);
     form.Campos().CCO->setText(QStringLiteral("000000000001"));
     form.BuscarCCO();
@@ -116,7 +116,7 @@ TEST_F(MovimentoTelasTest, EditingACancellationChangesOnlyTheFormsFields)
     InsertMovimento(5, QStringLiteral("4"), {{"CCO", "000000000001"}, {"DATA_CANCELAMENTO", QDate(2024, 1, 10)},
                                              {"ID_MOTIVO_CANCELAMENTO", 41}, {"PROCESSADO", "S"}, {"REPAD", "R1"},
                                              {"RPS", "123456789"}, {"ENDERECO", "RUA B"}});
-    TfrmMovimentoCancelamento form;
+    TfrmMovimentoCancelamento form{kPar};
     form.Abrir(5);
     EXPECT_EQ(form.Campos().NOME->text(), QStringLiteral("ANA ANS"));
     EXPECT_FALSE(form.lblMotivo()->text().isEmpty());
@@ -134,7 +134,7 @@ TEST_F(MovimentoTelasTest, EditingACancellationChangesOnlyTheFormsFields)
 
 TEST_F(MovimentoTelasTest, ACancellationWithErrorsIsNeverSaved)
 {
-    TfrmMovimentoCancelamento form;
+    TfrmMovimentoCancelamento form{kPar};
     form.Abrir(0);
     // No CCO, no date, no reason.
     TRespostaAlertas alertas(QDialog::Accepted);
@@ -146,7 +146,7 @@ TEST_F(MovimentoTelasTest, ACancellationWithErrorsIsNeverSaved)
 
 TEST_F(MovimentoTelasTest, ContractualChangeHolderClearsTheTypedHoldersCode)
 {
-    TfrmMovimentoMudancaContratual form;
+    TfrmMovimentoMudancaContratual form{kPar};
     form.Abrir(0);
     auto* relacao = form.CamposMudanca().ID_RELACAO_DEPENDENCIA;
     relacao->setCurrentIndex(relacao->findData(4));
@@ -171,7 +171,7 @@ TEST_F(MovimentoTelasTest, PageListsCountsAndDeletesWithCritiques)
     Critica(2, 2);
     Critica(3, 3);
     TMovimentoListView page(QStringLiteral("4"));
-    page.Carregar();
+    page.Carregar(kPar);
     ASSERT_TRUE(kvlista::EsperarLeitura(page));
     EXPECT_EQ(page.Quantidade(), 2);
     EXPECT_EQ(page.lblQuantidade()->text(), QStringLiteral("2"));
@@ -217,7 +217,7 @@ TEST_F(MovimentoTelasTest, NextGoesOnToTheLastRowAndTheCounterIsRecounted)
     });
     TRespostaAlertas alertas;
     TMovimentoListView page(QStringLiteral("1"));
-    page.Carregar();
+    page.Carregar(kPar);
     ASSERT_TRUE(kvlista::EsperarLeitura(page));
     page.Selecionar(0);
     page.Editar();
@@ -239,7 +239,7 @@ TEST_F(MovimentoTelasTest, DeletingChosenKindsOfTheCompetence)
     for (int i = 1; i <= 4; ++i)
         Critica(i, i);
     {
-        TfrmExcluiTodoMovimento form;
+        TfrmExcluiTodoMovimento form{kPar};
         EXPECT_TRUE(form.Tipos().isEmpty()) << "read before it is shown, not when it is made";
         form.Carregar();
         ASSERT_EQ(form.Tipos().size(), 5);
@@ -251,7 +251,7 @@ TEST_F(MovimentoTelasTest, DeletingChosenKindsOfTheCompetence)
         form.chkTodos()->click();
         EXPECT_EQ(form.TiposMarcados().size(), 5);
     }
-    TfrmExcluiTodoMovimento form;
+    TfrmExcluiTodoMovimento form{kPar};
     form.Carregar();
     for (QCheckBox* c : form.Tipos())
         c->setChecked(c->property("TipoMovimento").toString() == QLatin1String("1")
@@ -272,7 +272,7 @@ TEST_F(MovimentoTelasTest, ThePageOpensTheFormOfItsKind)
     InsertMovimento(3, QStringLiteral("2"), {{"NOME", "ANA"}});
     InsertMovimento(4, QStringLiteral("2"), {{"NOME", "BIA"}});
     TMovimentoListView page(QStringLiteral("2"));
-    page.Carregar();
+    page.Carregar(kPar);
     ASSERT_TRUE(kvlista::EsperarLeitura(page));
     EXPECT_TRUE(page.Acao(TMovimentoListView::TAcao::Novo)->isEnabled());
     QStringList vistos;
@@ -307,7 +307,7 @@ TEST_F(MovimentoTelasTest, EachKindsPageOpensItsOwnFormForANewMovement)
     for (const char* tipo : {"1", "2", "3", "4", "5"}) {
         SCOPED_TRACE(tipo);
         TMovimentoListView page(QString::fromLatin1(tipo));
-        page.Carregar();
+        page.Carregar(kPar);
         ASSERT_TRUE(kvlista::EsperarLeitura(page));
         kvtest::WhenModal([&vistos](QWidget* w) {
             ASSERT_NE(w, nullptr);
@@ -344,7 +344,7 @@ TEST_F(MovimentoTelasTest, ExcluirDeletesEverySelectedRowAfterOneQuestion)
     TMovimentoListView page(QStringLiteral("1"));
     page.resize(1000, 600);
     page.show();
-    page.Carregar();
+    page.Carregar(kPar);
     ASSERT_TRUE(kvlista::EsperarLeitura(page));
     ClicarLinha(page, 0);
     ClicarLinha(page, 2, Qt::ControlModifier);
@@ -381,7 +381,7 @@ TEST_F(MovimentoTelasTest, ARefusedDeleteOfSeveralRowsLeavesThemAll)
     TMovimentoListView page(QStringLiteral("1"));
     page.resize(1000, 600);
     page.show();
-    page.Carregar();
+    page.Carregar(kPar);
     ASSERT_TRUE(kvlista::EsperarLeitura(page));
     ClicarLinha(page, 0);
     ClicarLinha(page, 2, Qt::ShiftModifier);
@@ -415,7 +415,7 @@ TEST_F(MovimentoTelasTest, KindsThreeToFiveShowTheCopysDataAndNameTheCcoOnDelete
         TMovimentoListView page(QString::fromLatin1(tipo));
         page.resize(1000, 600);
         page.show();
-        page.Carregar();
+        page.Carregar(kPar);
         ASSERT_TRUE(kvlista::EsperarLeitura(page));
         ASSERT_EQ(page.Modelo()->rowCount(), 2);
         const auto celula = [&](int row, const char* campo) {
@@ -463,7 +463,7 @@ TEST_F(MovimentoTelasTest, AListThatCannotBeReadKeepsTheFormsAndTheDeletionClose
         TPedidoMovimento pedido;
         const char* titulo;
     };
-    for (const Caso& c : {Caso{{0, QStringLiteral("1")}, "Inclusão"}, Caso{{3, QStringLiteral("2")}, "Retificação"}}) {
+    for (const Caso& c : {Caso{{kPar, 0, QStringLiteral("1")}, "Inclusão"}, Caso{{kPar, 3, QStringLiteral("2")}, "Retificação"}}) {
         SCOPED_TRACE(c.titulo);
         mensagens.requests.clear();
         EXPECT_FALSE(TfrmMovimentoInclusaoRetificacao::Executar(nullptr, c.pedido).has_value());
@@ -473,7 +473,7 @@ TEST_F(MovimentoTelasTest, AListThatCannotBeReadKeepsTheFormsAndTheDeletionClose
             << mensagens.requests[0].text.toStdString();
     }
     mensagens.requests.clear();
-    EXPECT_FALSE(KVExecutarModal<TfrmExcluiTodoMovimento>(nullptr));
+    EXPECT_FALSE(KVExecutarModal<TfrmExcluiTodoMovimento>(nullptr, kPar));
     ASSERT_EQ(mensagens.requests.size(), 1);
     EXPECT_EQ(mensagens.requests[0].caption, QStringLiteral("Excluir o Movimento"));
     EXPECT_TRUE(mensagens.requests[0].text.contains(QStringLiteral("TB_TIPO_MOVIMENTO"), Qt::CaseInsensitive))

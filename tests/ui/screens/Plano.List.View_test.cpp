@@ -45,7 +45,7 @@ protected:
     }
     std::unique_ptr<TPlanoListView> Abrir()
     {
-        auto page = std::make_unique<TPlanoListView>();
+        auto page = std::make_unique<TPlanoListView>(kPar);
         page->Carregar();
         return page;
     }
@@ -141,7 +141,7 @@ TEST_F(PlanoListViewTest, DeleteAsksAndRemovesExactlyThatPlan)
 
 TEST_F(PlanoListViewTest, ANewPlanStartsAsRpsIndividualWithNineDigitsAndTypeChangeEmptiesTheCode)
 {
-    TPlanoEditView editor;
+    TPlanoEditView editor{kPar};
     editor.Carregar(QStringLiteral("Incluir"));
     EXPECT_EQ(editor.cbTipoPlano()->currentText(), QStringLiteral("RPS"));
     EXPECT_EQ(editor.cbTipoContratacao()->currentText(), QStringLiteral("Individual ou Familiar"));
@@ -211,7 +211,7 @@ TEST_F(PlanoListViewTest, AsAWindowOfItsOwnEscClosesIt)
         linhas = lista->Modelo()->rowCount();
         lista->reject();
     });
-    TPlanoListView::Executar(nullptr);
+    TPlanoListView::Executar(nullptr, kPar);
     kvtest::FlushDeletes();
     EXPECT_TRUE(esc);
     EXPECT_EQ(linhas, 2);
