@@ -342,6 +342,9 @@ int main(int argc, char** argv)
     const QString filtroDenso = QStringLiteral("gusmão");
     // A first name: its rows gather where it begins the names, and are few elsewhere.
     const QString filtroMedio = QStringLiteral("ítalo");
+    // A first name and a surname that stand together often among the register's first names in
+    // order, and seldom after them: a sample of the first entries overrates it.
+    const QString filtroInicio = QStringLiteral("adriana gusmão");
     const QString filtroRaro = nomeAlvo.toLower();
 
     // Both sides on a warm cache: the register is read once before anything is timed.
@@ -379,8 +382,6 @@ int main(int argc, char** argv)
                 linhas, contagem, valores, pagina, planoBase.toUtf8().constData(), varreduras.front());
     if (perfil)
         KVData::SetMedidor(Perfil);
-    if (args.contains(QStringLiteral("--sem-corrida")))
-        TKVLeitorKeyset::DefinirEscolha(TKVLeitorKeyset::TEscolha::SoAmostra);
 
     struct TPasso
     {
@@ -471,6 +472,7 @@ int main(int argc, char** argv)
     };
     const double contagemDenso = filtrar("filter many", filtroDenso);
     const double contagemMedio = filtrar("filter middle", filtroMedio);
+    const double contagemInicio = filtrar("filter start", filtroInicio);
     const double contagemRaro = filtrar("filter few", filtroRaro);
     // Fifty moves more: the memory stays that of one page.
     page->AplicarFiltro(TBeneficiarioFiltroDTO());
@@ -502,8 +504,8 @@ int main(int argc, char** argv)
         else
             nosso = std::max(nosso, p.segundos);
     }
-    std::printf("  counts arrived: filter many %.3fs, filter middle %.3fs, filter few %.3fs\n", contagemDenso,
-                contagemMedio, contagemRaro);
+    std::printf("  counts arrived: filter many %.3fs, filter middle %.3fs, filter start %.3fs, filter few %.3fs\n",
+                contagemDenso, contagemMedio, contagemInicio, contagemRaro);
     const double varredura = Mediana(varreduras);
     std::printf("  slowest filter %.3fs against one filtered scan %.3fs (median of %zu): ratio %.3f\n", filtros,
                 varredura, varreduras.size(), varredura > 0 ? filtros / varredura : 0.0);

@@ -74,6 +74,8 @@ public:
     TDate FieldAsDate(const QString& name) const;     // NULL gives the empty date
     // The current row as a record (names and values).
     QSqlRecord Record() const;
+    // The current row's value in that column of Fields() (no check: the row must stand).
+    QVariant Value(int index) const;
     // The columns of the open result (names and types, no values).
     const QSqlRecord& Fields() const { return m_fields; }
 
@@ -83,7 +85,6 @@ private:
     void Buscar(bool primeira);
     void Medir();
     int IndexOf(const QString& name) const;
-    QVariant Value(int index) const;
 
     TKVConnection* m_connection = nullptr;
     QStringList m_sql;

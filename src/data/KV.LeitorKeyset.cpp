@@ -1,15 +1,13 @@
 #include "KV.LeitorKeyset.h"
 
 #include "KV.Data.Coluna.h"
-#include "KV.Data.Paralela.h"
 #include "KV.Data.h"
 #include "KV.System.Exceptions.h"
+#include "KV.Tarefa.h"
 
 #include <QDate>
 #include <QSqlField>
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -19,13 +17,8 @@ QString Parametro(int i) { return QStringLiteral("pkvChave%1").arg(i); }
 
 const QString kBusca = QStringLiteral("pkvBusca");
 
-// How long a walk along the index may race the sort of a filtered list.
-constexpr std::chrono::milliseconds kPassoMaximoIndice{1000};
-
-std::atomic<TKVLeitorKeyset::TEscolha> g_escolha{TKVLeitorKeyset::TEscolha::PelaAmostra};
-
 // The entries along the index sampled before a filtered list is read, and how many entries a
-// walk may be expected to read and still race the sort (it reads about a tenth of the
+// walk may be expected to read and still end before the sort (it reads about a tenth of the
 // entries a second that the sort does).
 constexpr int kAmostra = 5000;
 constexpr qint64 kEntradasMaximasDoPasso = 150000;
@@ -260,9 +253,9 @@ TKVLinhas TKVLeitorKeyset::Executar(const QString& campos, const QString& predic
 
 TKVLinhas TKVLeitorKeyset::Ler(TSentido sentido, const QVariantList* ancora, bool inclusivo, int n, bool soChaves) const
 {
-    // Off the window's thread (a job's reads) the sort may race the index.
+    // Off the window's thread (a job's reads) a sample picks the sort or the index.
     if (FConsulta.OrdemSemIndice && !soChaves && n > 0 && TKVTarefa::TExecucao::Atual() != nullptr)
-        return Correr(sentido, ancora, inclusivo, n);
+        return LerOrdenada(sentido, ancora, inclusivo, n);
     return LerSegmentos(sentido, ancora, inclusivo, n, soChaves);
 }
 
@@ -270,7 +263,7 @@ TKVLeitorKeyset::TCaminho TKVLeitorKeyset::Caminho(TSentido sentido, const QVari
                                                    int n) const
 {
     if (FConsulta.Filtro.isEmpty())
-        return TCaminho::Corrida;
+        return TCaminho::Indice;
     // The first entries the walk would read, in its order, without the filter: how many the
     // filter keeps among them.
     TKVConsulta semFiltro = FConsulta;
@@ -297,98 +290,22 @@ TKVLeitorKeyset::TCaminho TKVLeitorKeyset::Caminho(TSentido sentido, const QVari
     // So few kept that the walk would read on far longer than the sort.
     if (passa == 0 || n * amostra / passa > kEntradasMaximasDoPasso)
         return TCaminho::Ordenar;
-    return TCaminho::Corrida;
+    return TCaminho::Indice;
 }
 
-TKVLinhas TKVLeitorKeyset::Correr(TSentido sentido, const QVariantList* ancora, bool inclusivo, int n) const
+TKVLinhas TKVLeitorKeyset::LerOrdenada(TSentido sentido, const QVariantList* ancora, bool inclusivo, int n) const
 {
     // A sorted list's rows come from the sort, which reads the whole list once however many
     // rows pass its filter, or from a walk along the index of the list's order, which stops at
-    // the n-th row that passes (early when the filter keeps many). The sort starts at once on an
-    // attachment of its own; meanwhile a sample of the entries the walk would read first tells
-    // whether the walk ends within it (it alone answers), can never end first (the sort goes on
-    // alone), or may: then both race, and the other is stopped in the engine when one ends. A
-    // walk that has not ended within kPassoMaximoIndice is stopped too: it would only slow the
-    // sort down.
-    TKVConsulta pelaOrdem = FConsulta;
-    pelaOrdem.OrdemSemIndice = false;
-    // From the list's start or end the sort's rows are the list's first (or last): it counts
-    // them on its way.
-    const bool contar = ancora == nullptr;
-    auto ordenadas = std::make_shared<TKVLinhas>();
-    auto andadas = std::make_shared<TKVLinhas>();
-    const TKVConsulta consulta = FConsulta;
-    TKVTarefa ordenar(KVTarefaBanco::NoAnexo(
-        [consulta, ordenadas, sentido, ancora = ancora ? std::optional<QVariantList>(*ancora) : std::nullopt, inclusivo, n,
-         contar](TKVConnection& c, TKVTarefa::TExecucao&) {
-            *ordenadas = TKVLeitorKeyset(consulta, &c).LerSegmentos(sentido, ancora ? &*ancora : nullptr, inclusivo, n,
-                                                                    false, contar);
-        },
-        FConexao));
-    TKVTarefa andar(KVTarefaBanco::NoAnexo(
-        [pelaOrdem, andadas, sentido, ancora = ancora ? std::optional<QVariantList>(*ancora) : std::nullopt, inclusivo,
-         n](TKVConnection& c, TKVTarefa::TExecucao&) {
-            *andadas = TKVLeitorKeyset(pelaOrdem, &c).LerSegmentos(sentido, ancora ? &*ancora : nullptr, inclusivo, n, false);
-        },
-        FConexao));
-    ordenar.Iniciar();
-    TCaminho caminho = TCaminho::Corrida;
-    switch (g_escolha.load()) {
-    case TEscolha::PelaAmostra: caminho = Caminho(sentido, ancora, inclusivo, n); break;
-    case TEscolha::SoAmostra:
-        caminho = Caminho(sentido, ancora, inclusivo, n);
-        if (caminho == TCaminho::Corrida)
-            caminho = TCaminho::Indice;
-        break;
-    case TEscolha::Corrida: caminho = TCaminho::Corrida; break;
-    case TEscolha::SoOrdenar: caminho = TCaminho::Ordenar; break;
-    case TEscolha::SoIndice: caminho = TCaminho::Indice; break;
-    }
-    if (caminho == TCaminho::Indice) {
-        ordenar.Cancelar();
+    // the n-th row that passes (early when the filter keeps many).
+    if (Caminho(sentido, ancora, inclusivo, n) == TCaminho::Indice) {
+        TKVConsulta pelaOrdem = FConsulta;
+        pelaOrdem.OrdemSemIndice = false;
         return TKVLeitorKeyset(pelaOrdem, FConexao).LerSegmentos(sentido, ancora, inclusivo, n, false);
     }
-    const bool corrida = caminho == TCaminho::Corrida;
-    if (corrida)
-        andar.Iniciar();
-    bool andando = corrida;
-    const auto pronta = [](const TKVTarefa& t) { return t.Terminada() && t.Fim().Ok(); };
-    const auto inicio = std::chrono::steady_clock::now();
-    TKVTarefa::TExecucao* execucao = TKVTarefa::TExecucao::Atual();
-    for (;;) {
-        if (andando && std::chrono::steady_clock::now() - inicio > kPassoMaximoIndice) {
-            andando = false;
-            andar.Cancelar();
-        }
-        if (pronta(ordenar) || pronta(andar) || (ordenar.Terminada() && (!corrida || andar.Terminada())))
-            break;
-        // The job that runs this read was cancelled: both stop.
-        if (execucao && execucao->Cancelada()) {
-            ordenar.Cancelar();
-            andar.Cancelar();
-            ordenar.Esperar();
-            if (corrida)
-                andar.Esperar();
-            throw EKVDatabaseError(QStringLiteral("Operação cancelada pelo usuário."));
-        }
-        // Either job's end, or the next look at the clock and the cancel.
-        if (!ordenar.Terminada())
-            ordenar.Esperar(20);
-        else if (corrida)
-            andar.Esperar(20);
-    }
-    if (pronta(ordenar)) {
-        andar.Cancelar();
-        if (corrida)
-            andar.Esperar();
-        return *ordenadas;
-    }
-    if (pronta(andar)) {
-        ordenar.Cancelar();
-        ordenar.Esperar();
-        return *andadas;
-    }
-    throw EKVDatabaseError(ordenar.Fim().Erro);
+    // From the list's start or end the sort's rows are the list's first (or last): it counts
+    // them on its way.
+    return LerSegmentos(sentido, ancora, inclusivo, n, false, ancora == nullptr);
 }
 
 TKVLinhas TKVLeitorKeyset::LerSegmentos(TSentido sentido, const QVariantList* ancora, bool inclusivo, int n,
@@ -435,8 +352,6 @@ int TKVLeitorKeyset::ContarCom(const QString& predicado, const QVariantMap& para
     q->Open();
     return q->Eof() ? 0 : q->FieldAsInteger(QStringLiteral("QTD"));
 }
-
-void TKVLeitorKeyset::DefinirEscolha(TEscolha escolha) { g_escolha = escolha; }
 
 int TKVLeitorKeyset::Contar() const { return ContarCom(QString(), {}); }
 

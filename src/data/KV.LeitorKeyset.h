@@ -28,8 +28,8 @@ public:
     // Up to n rows from the start of the list (or its end, Decrescente), or from just after
     // (Decrescente: before) the row with the anchor's key values; inclusivo starts at it.
     // Decrescente rows come in reversed list order. soChaves reads only the key columns. Inside
-    // a TKVTarefaBanco, the rows of a sorted list come from the sort or from a walk along the
-    // index, each on an attachment of its own, whichever ends first.
+    // a job, the rows of a sorted list come from the sort or from a walk along the index,
+    // whichever a sample of the index's first entries tells will end first.
     // When the sort answers a read from the list's start or end, the rows bring the list's
     // count too (TKVLinhas::Total): it read the whole list anyway.
     TKVLinhas Ler(TSentido sentido, const QVariantList* ancora, bool inclusivo, int n, bool soChaves = false) const;
@@ -49,12 +49,6 @@ public:
     // The key of the list's row whose field equals the value (nothing when it is not in the list).
     std::optional<QVariantList> ChaveDe(const QString& campo, const QVariant& valor) const;
 
-    // How a filtered list read off the window's thread picks the sort or the walk: by a sample
-    // of the entries the walk would read first (the default), or always one way (tests: on a
-    // small list either may end first).
-    enum class TEscolha { PelaAmostra, SoAmostra, Corrida, SoOrdenar, SoIndice };
-    static void DefinirEscolha(TEscolha escolha);
-
     // The key values of a row.
     QVariantList Chave(const QSqlRecord& estrutura, const QList<QVariant>& valores) const;
     QVariantList Chave(const TKVTabelaModel& modelo, int row) const;
@@ -69,10 +63,10 @@ private:
     // contar: a sorted read from the list's start or end also counts the list (TKVLinhas::Total).
     TKVLinhas LerSegmentos(TSentido sentido, const QVariantList* ancora, bool inclusivo, int n, bool soChaves,
                            bool contar = false) const;
-    // A sorted list's rows, from the sort or from a walk along the index, whichever ends first.
-    TKVLinhas Correr(TSentido sentido, const QVariantList* ancora, bool inclusivo, int n) const;
-    enum class TCaminho { Indice, Corrida, Ordenar };
-    // Which of the two may answer a read of n rows, told by a sample of the entries the walk
+    // A sorted list's rows, from the sort or from a walk along the index.
+    TKVLinhas LerOrdenada(TSentido sentido, const QVariantList* ancora, bool inclusivo, int n) const;
+    enum class TCaminho { Indice, Ordenar };
+    // Which of the two answers a read of n rows sooner, told by a sample of the entries the walk
     // would read first: how many of them the filter keeps.
     TCaminho Caminho(TSentido sentido, const QVariantList* ancora, bool inclusivo, int n) const;
     QString Lexico(int i, bool depois, const QVariantList& v, bool inclusivo, QVariantMap& parametros) const;

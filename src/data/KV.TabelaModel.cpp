@@ -55,11 +55,10 @@ TKVLinhas TKVLinhas::Ler(TKVQuery& query)
     linhas.Estrutura = query.Fields();
     const int colunas = linhas.Estrutura.count();
     for (; !query.Eof(); query.Next()) {
-        const QSqlRecord r = query.Record();
         QList<QVariant> valores;
         valores.reserve(colunas);
         for (int c = 0; c < colunas; ++c)
-            valores << r.value(c);
+            valores << query.Value(c);
         linhas.Valores.push_back(std::move(valores));
     }
     return linhas;

@@ -449,9 +449,12 @@ TEST_F(PaginaKeysetTest, ASampleSendsAPlainlyRareFilterToTheSortWhichCountsItAnd
     }
 }
 
-TEST_F(PaginaKeysetTest, OffTheWindowsThreadASortedListTakesTheSortOrTheIndexWhicheverEndsFirst)
+TEST_F(PaginaKeysetTest, OffTheWindowsThreadASortedListPagesThroughTheSameRowsWhereverTheSampleSendsIt)
 {
-    kvlista::Preencher(QStringLiteral("Beneficiario"), 2500, kOperadora);
+    // 6,000 rows first in the order that the rare filter does not keep, then 6,000 marked ones:
+    // the sample sends the rare and the empty filter to the sort, the common one to the index.
+    kvlista::Preencher(QStringLiteral("Beneficiario"), 12000, kOperadora, 1,
+                       QStringLiteral("IIF(:i > 6000, 'ZZ MARCA ', 'AA ') || LPAD(:i, 5, '0')"));
     TKVPaginaKeyset pagina(model);
     LerEmTarefas(pagina);
     const struct
@@ -459,36 +462,30 @@ TEST_F(PaginaKeysetTest, OffTheWindowsThreadASortedListTakesTheSortOrTheIndexWhi
         const char* name;
         const char* texto;
         const char* condicao;
-    } cases[] = {{"MuitasLinhas", "1", "nome like '%1%'"}, {"Poucas", "0234", "nome like '%0234%'"}, {"Nenhuma", "X", "1 = 0"}};
-    // Every way of choosing gives the same rows; the sort brings the list's count beside them.
-    struct TRestaurar
-    {
-        ~TRestaurar() { TKVLeitorKeyset::DefinirEscolha(TKVLeitorKeyset::TEscolha::PelaAmostra); }
-    } restaurar;
-    using E = TKVLeitorKeyset::TEscolha;
-    for (const E escolha : {E::PelaAmostra, E::Corrida, E::SoOrdenar, E::SoIndice}) {
-        TKVLeitorKeyset::DefinirEscolha(escolha);
-        const bool soOrdenar = escolha == E::SoOrdenar;
-        for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(static_cast<int>(escolha)));
-            ASSERT_TRUE(pagina.AbrirSemTotal(Contendo(c.texto)));
-            const QList<int> todos = Referencia(QString::fromLatin1(c.condicao));
-            if (soOrdenar)
-                EXPECT_TRUE(pagina.TotalConhecido());
-            if (pagina.TotalConhecido())
-                EXPECT_EQ(pagina.Total(), todos.size());
-            QList<int> ids = Ids();
-            while (pagina.Paginacao().HasNextPage()) {
-                const int p = pagina.Paginacao().CurrentPage();
-                pagina.Proxima();
-                if (pagina.Paginacao().CurrentPage() == p)
-                    break;
-                ids << Ids();
-            }
-            EXPECT_EQ(ids, todos);
-            pagina.Anterior();
-            EXPECT_EQ(Ids(), todos.mid(0, 1000));
+    } cases[] = {{"RaraNoComeco", "marca", "nome like 'ZZ MARCA%'"},
+                 {"Comum", "1", "nome like '%1%'"},
+                 {"Nenhuma", "X", "1 = 0"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(pagina.AbrirSemTotal(Contendo(c.texto)));
+        const QList<int> todos = Referencia(QString::fromLatin1(c.condicao));
+        if (pagina.TotalConhecido())
+            EXPECT_EQ(pagina.Total(), todos.size());
+        QList<int> ids = Ids();
+        while (pagina.Paginacao().HasNextPage()) {
+            const int p = pagina.Paginacao().CurrentPage();
+            pagina.Proxima();
+            if (pagina.Paginacao().CurrentPage() == p)
+                break;
+            ids << Ids();
         }
+        EXPECT_EQ(ids, todos);
+        // Back from the last page: the one before it.
+        const int paginas = (todos.size() + 999) / 1000;
+        pagina.Anterior();
+        EXPECT_EQ(Ids(), todos.mid(std::max(0, paginas - 2) * 1000, 1000));
+        pagina.Primeira();
+        EXPECT_EQ(Ids(), todos.mid(0, 1000));
     }
 }
 

@@ -497,34 +497,32 @@ TEST_F(BeneficiarioListViewTest, FirstRowsComeBeforeTheCount)
 
 TEST_F(BeneficiarioListViewTest, AFilterSortedCountsItsRowsOnTheWayAndAReloadCountsAgain)
 {
-    kvlista::Preencher(QStringLiteral("Beneficiario"), 2500, kOperadora);
+    // 6,000 rows first in the order that the filters below do not keep, then 6,000 marked ones:
+    // the sort answers them, and counts them on its way.
+    kvlista::Preencher(QStringLiteral("Beneficiario"), 12000, kOperadora, 1,
+                       QStringLiteral("IIF(:i > 6000, 'ZZ MARCA ', 'AA ') || LPAD(:i, 5, '0')"));
     auto page = Abrir();
     kvlista::EsperarContagem(*page);
-    ASSERT_EQ(page->lblContadores()->text(), QStringLiteral("Registros Filtrados 2.500 de um Total de 2.500"));
-    // The sort answers alone: the filter's rows come counted, and the register's total stands.
-    TKVLeitorKeyset::DefinirEscolha(TKVLeitorKeyset::TEscolha::SoOrdenar);
-    struct TRestaurar
-    {
-        ~TRestaurar() { TKVLeitorKeyset::DefinirEscolha(TKVLeitorKeyset::TEscolha::PelaAmostra); }
-    } restaurar;
+    ASSERT_EQ(page->lblContadores()->text(), QStringLiteral("Registros Filtrados 12.000 de um Total de 12.000"));
+    // The filter's rows come counted, and the register's total stands.
     TBeneficiarioFiltroDTO filtro;
-    filtro.Nome = QStringLiteral("nome 0");
+    filtro.Nome = QStringLiteral("marca");
     page->AplicarFiltro(filtro);
     ASSERT_TRUE(kvlista::EsperarLeitura(*page));
     EXPECT_FALSE(page->ContagemPendente());
-    EXPECT_EQ(page->lblContadores()->text(), QStringLiteral("Registros Filtrados 2.500 de um Total de 2.500"));
-    EXPECT_EQ(page->lblPagina()->text(), QStringLiteral("Página 1 de 3"));
-    filtro.Nome = QStringLiteral("nome 01");
+    EXPECT_EQ(page->lblContadores()->text(), QStringLiteral("Registros Filtrados 6.000 de um Total de 12.000"));
+    EXPECT_EQ(page->lblPagina()->text(), QStringLiteral("Página 1 de 6"));
+    filtro.Nome = QStringLiteral("marca 07");
     page->AplicarFiltro(filtro);
     ASSERT_TRUE(kvlista::EsperarLeitura(*page));
     EXPECT_FALSE(page->ContagemPendente());
-    EXPECT_EQ(page->lblContadores()->text(), QStringLiteral("Registros Filtrados 1.000 de um Total de 2.500"));
+    EXPECT_EQ(page->lblContadores()->text(), QStringLiteral("Registros Filtrados 1.000 de um Total de 12.000"));
     EXPECT_EQ(page->lblPagina()->text(), QStringLiteral("Página 1 de 1"));
     // Rows added elsewhere: a reload counts the register again.
-    kvlista::Preencher(QStringLiteral("Beneficiario"), 10, kOperadora, 9000);
+    kvlista::Preencher(QStringLiteral("Beneficiario"), 10, kOperadora, 19000);
     page->Carregar(kPar);
     EXPECT_TRUE(kvlista::EsperarContagem(*page));
-    EXPECT_EQ(page->lblContadores()->text(), QStringLiteral("Registros Filtrados 1.000 de um Total de 2.510"));
+    EXPECT_EQ(page->lblContadores()->text(), QStringLiteral("Registros Filtrados 1.000 de um Total de 12.010"));
 }
 
 TEST_F(BeneficiarioListViewTest, AFilterCancelledInTheProgressWindowLeavesTheListAsItWas)
