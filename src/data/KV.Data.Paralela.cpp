@@ -5,6 +5,12 @@
 #include "KV.System.Exceptions.h"
 
 #include <QSqlDriver>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
 #include <firebird/Interface.h>
 
 namespace {
@@ -15,7 +21,171 @@ struct TAjustes
     QString Provider, Server, Database, Username, Password;
     int Port = 0;
     QStringList Opcoes;
+    bool operator==(const TAjustes&) const = default;
 };
+
+// A thread of its own with an attachment of its own, kept between jobs: a job's first statement
+// on a new attachment costs the engine several times the statement itself (it reads the table's
+// description for that attachment), which a page step would pay every time. A connection is
+// only ever used by the thread that made it, so the work runs here and the job's thread waits.
+class TLeitor
+{
+public:
+    using TPasso = std::function<void(TKVConnection&)>;
+
+    explicit TLeitor(TAjustes ajustes) : FAjustes(std::move(ajustes))
+    {
+        FThread = std::thread([this] { Laco(); });
+        std::unique_lock<std::mutex> trava(FMutex);
+        FMudou.wait(trava, [this] { return FPronto; });
+        if (FErroConexao) {
+            // Its thread ended without an attachment.
+            trava.unlock();
+            FThread.join();
+            std::rethrow_exception(FErroConexao);
+        }
+    }
+
+    ~TLeitor()
+    {
+        {
+            const std::lock_guard<std::mutex> trava(FMutex);
+            FEncerrar = true;
+        }
+        FMudou.notify_all();
+        FThread.join();
+    }
+
+    TLeitor(const TLeitor&) = delete;
+    TLeitor& operator=(const TLeitor&) = delete;
+
+    const TAjustes& Ajustes() const { return FAjustes; }
+    // The engine's handle of the attachment (0 when the driver gives none).
+    unsigned int Anexo() const { return FAnexo; }
+
+    // Runs the step on this reader's thread and waits for it; what it throws is thrown here.
+    void Executar(TPasso passo)
+    {
+        std::unique_lock<std::mutex> trava(FMutex);
+        FPasso = std::move(passo);
+        FErro = nullptr;
+        FFeito = false;
+        FMudou.notify_all();
+        FMudou.wait(trava, [this] { return FFeito; });
+        if (FErro)
+            std::rethrow_exception(std::exchange(FErro, nullptr));
+    }
+
+private:
+    void Laco()
+    {
+        TKVConnection conexao;
+        conexao.ProviderName = FAjustes.Provider;
+        conexao.Server = FAjustes.Server;
+        conexao.DatabaseName = FAjustes.Database;
+        conexao.Port = FAjustes.Port;
+        conexao.Username = FAjustes.Username;
+        conexao.Password = FAjustes.Password;
+        conexao.SpecificOptions = FAjustes.Opcoes;
+        std::unique_lock<std::mutex> trava(FMutex);
+        try {
+            conexao.Connect();
+            const QVariant handle = conexao.Database().driver()->handle();
+            if (handle.typeId() == QMetaType::UInt)
+                FAnexo = *static_cast<const unsigned int*>(handle.constData());
+        } catch (...) {
+            FErroConexao = std::current_exception();
+        }
+        FPronto = true;
+        FMudou.notify_all();
+        if (FErroConexao)
+            return;
+        for (;;) {
+            FMudou.wait(trava, [this] { return FEncerrar || FPasso; });
+            if (!FPasso)
+                break;
+            TPasso passo = std::exchange(FPasso, nullptr);
+            trava.unlock();
+            std::exception_ptr erro;
+            try {
+                passo(conexao);
+            } catch (...) {
+                erro = std::current_exception();
+            }
+            // Whatever the work left open ends with it; the next job starts clean.
+            conexao.Database().rollback();
+            passo = nullptr;
+            trava.lock();
+            FErro = erro;
+            FFeito = true;
+            FMudou.notify_all();
+        }
+        trava.unlock();
+        conexao.Disconnect();
+    }
+
+    const TAjustes FAjustes;
+    std::thread FThread;
+    std::mutex FMutex;
+    std::condition_variable FMudou;
+    bool FPronto = false;
+    bool FEncerrar = false;
+    bool FFeito = false;
+    TPasso FPasso;
+    std::exception_ptr FErro;
+    std::exception_ptr FErroConexao;
+    unsigned int FAnexo = 0;
+};
+
+// The readers no job is using. Closing the database on the window's thread closes them
+// (FecharReservas); a reader in use when that happens is closed when its job ends.
+struct TReservas
+{
+    std::mutex Mutex;
+    std::vector<std::unique_ptr<TLeitor>> Livres;
+    quint64 Geracao = 0;
+};
+
+// Two pages (a step and the count that places it) and a list's count read at once.
+constexpr size_t kLivresMaximos = 3;
+
+TReservas& Reservas()
+{
+    // Never destroyed: no reader thread is joined while the program exits.
+    static TReservas* reservas = new TReservas;
+    return *reservas;
+}
+
+// An idle reader on those settings, or a new one; with the generation it was taken in.
+std::unique_ptr<TLeitor> Tomar(const TAjustes& ajustes, quint64& geracao)
+{
+    TReservas& r = Reservas();
+    {
+        const std::lock_guard<std::mutex> trava(r.Mutex);
+        geracao = r.Geracao;
+        for (auto it = r.Livres.begin(); it != r.Livres.end(); ++it)
+            if ((*it)->Ajustes() == ajustes) {
+                std::unique_ptr<TLeitor> leitor = std::move(*it);
+                r.Livres.erase(it);
+                return leitor;
+            }
+    }
+    return std::make_unique<TLeitor>(ajustes);
+}
+
+// Back among the idle ones, unless the database was closed meanwhile or enough are idle.
+void Devolver(std::unique_ptr<TLeitor> leitor, quint64 geracao)
+{
+    TReservas& r = Reservas();
+    {
+        const std::lock_guard<std::mutex> trava(r.Mutex);
+        if (geracao == r.Geracao && r.Livres.size() < kLivresMaximos) {
+            r.Livres.push_back(std::move(leitor));
+            return;
+        }
+    }
+    leitor.reset();
+}
 
 } // namespace
 
@@ -25,18 +195,11 @@ TKVTarefa::TTrabalho KVTarefaBanco::NoAnexo(TTrabalho trabalho, const TKVConnect
     TAjustes a{c->ProviderName, c->Server, c->DatabaseName, c->Username, c->Password, c->Port, c->SpecificOptions};
     return [a = std::move(a), trabalho = std::move(trabalho)](TKVTarefa::TExecucao& execucao) {
         execucao.DeclararAnexo();
-        TKVConnection conexao;
-        conexao.ProviderName = a.Provider;
-        conexao.Server = a.Server;
-        conexao.DatabaseName = a.Database;
-        conexao.Port = a.Port;
-        conexao.Username = a.Username;
-        conexao.Password = a.Password;
-        conexao.SpecificOptions = a.Opcoes;
-        conexao.Connect();
-        const QVariant handle = conexao.Database().driver()->handle();
-        if (handle.typeId() == QMetaType::UInt) {
-            const unsigned int anexo = *static_cast<const unsigned int*>(handle.constData());
+        if (execucao.Cancelada())
+            throw EKVDatabaseError(QStringLiteral("Operação cancelada pelo usuário."));
+        quint64 geracao = 0;
+        std::unique_ptr<TLeitor> leitor = Tomar(a, geracao);
+        if (const unsigned int anexo = leitor->Anexo()) {
             // Raises the engine's "operation cancelled" in the statement the attachment runs (or
             // the next one it starts).
             execucao.DefinirInterrupcao([anexo] {
@@ -45,21 +208,51 @@ TKVTarefa::TTrabalho KVTarefaBanco::NoAnexo(TTrabalho trabalho, const TKVConnect
                 fb_cancel_operation(status, &h, fb_cancel_raise);
             });
         }
-        struct TFechar
+        struct TDevolver
         {
             TKVTarefa::TExecucao& e;
-            TKVConnection& c;
-            ~TFechar()
+            std::unique_ptr<TLeitor>& leitor;
+            quint64 geracao;
+            bool ok = false;
+            ~TDevolver()
             {
-                // Nothing may stop the attachment once it is being closed.
+                // Nothing may stop the attachment once the work let go of it.
                 e.DefinirInterrupcao({});
-                c.Disconnect();
+                // A cancel may still stand in the attachment, for its next statement: a cancelled
+                // or failed job's attachment is closed, never handed on.
+                if (ok && !e.Cancelada())
+                    Devolver(std::move(leitor), geracao);
+                else
+                    leitor.reset();
             }
-        } fechar{execucao, conexao};
+        } devolver{execucao, leitor, geracao};
+        // Cancelled while the attachment was sought: the engine drops a cancel given before a
+        // statement runs, and none would stop the work's.
         if (execucao.Cancelada())
             throw EKVDatabaseError(QStringLiteral("Operação cancelada pelo usuário."));
-        trabalho(conexao, execucao);
+        leitor->Executar([&trabalho, &execucao](TKVConnection& conexao) {
+            TKVTarefa::TExecucao* antes = TKVTarefa::TExecucao::DefinirAtual(&execucao);
+            struct TRestaurar
+            {
+                TKVTarefa::TExecucao* antes;
+                ~TRestaurar() { TKVTarefa::TExecucao::DefinirAtual(antes); }
+            } restaurar{antes};
+            trabalho(conexao, execucao);
+        });
+        devolver.ok = true;
     };
+}
+
+void KVTarefaBanco::FecharReservas()
+{
+    std::vector<std::unique_ptr<TLeitor>> livres;
+    {
+        TReservas& r = Reservas();
+        const std::lock_guard<std::mutex> trava(r.Mutex);
+        ++r.Geracao;
+        livres.swap(r.Livres);
+    }
+    livres.clear();
 }
 
 TKVTarefa* KVTarefaBanco::Nova(TTrabalho trabalho, QObject* parent, const TKVConnection* modelo)

@@ -12,12 +12,14 @@
 
 class TKVConnection;
 
-// A job's work on the open database: on an attachment of its own, made (with the settings of
-// the window's connection, copied when the work is made, on the caller's thread) and closed on
-// the job's thread, so that no connection is ever used by two threads. A cancel of the job stops
-// the statement the engine is running (fb_cancel_operation); the work then ends with the engine's
-// error, and TKVTarefa::TFim::Cancelada tells that apart from a failure. The attachment reads
-// what is committed.
+// A job's work on the open database: on an attachment of its own (made with the settings of the
+// window's connection, copied when the work is made, on the caller's thread), which no other
+// job uses meanwhile. The attachment lives on a thread of its own that runs the work, so that no
+// connection is ever used by two threads, and is kept for a later job when the work ended well;
+// closing the database closes those kept (FecharReservas). A cancel of the job stops the
+// statement the engine is running (fb_cancel_operation); the work then ends with the engine's
+// error, TKVTarefa::TFim::Cancelada tells that apart from a failure, and its attachment is
+// closed. The attachment reads what is committed.
 class KVTarefaBanco
 {
 public:
@@ -29,6 +31,9 @@ public:
     static TKVTarefa::TTrabalho NoAnexo(TTrabalho trabalho, const TKVConnection* modelo = nullptr);
     // A job of that work, owned by parent.
     static TKVTarefa* Nova(TTrabalho trabalho, QObject* parent, const TKVConnection* modelo = nullptr);
+    // Closes the attachments kept for later jobs (those of running jobs close when they end):
+    // the window's thread closes the database.
+    static void FecharReservas();
 };
 
 // Counts on a job while the window goes on: a list shows its first rows at once and its totals

@@ -130,8 +130,10 @@ void TKVConnection::Disconnect()
         if (db.isOpen()) {
             // The window's thread closes the database: the jobs reading it on attachments of
             // their own stop first (their own disconnects run on their threads).
-            if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
+            if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread()) {
                 TKVTarefa::EncerrarTodas();
+                KVTarefaBanco::FecharReservas();
+            }
             db.close();
         }
     }

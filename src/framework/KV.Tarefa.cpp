@@ -9,6 +9,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <utility>
 
 struct TKVTarefa::TExecucao::TEstado
 {
@@ -120,6 +121,8 @@ void TKVTarefa::TExecucao::Progresso(qint64 feito, qint64 total)
 }
 
 TKVTarefa::TExecucao* TKVTarefa::TExecucao::Atual() { return t_atual; }
+
+TKVTarefa::TExecucao* TKVTarefa::TExecucao::DefinirAtual(TExecucao* execucao) { return std::exchange(t_atual, execucao); }
 
 // ---------------------------------------------------------------------------------------------
 

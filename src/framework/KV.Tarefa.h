@@ -53,6 +53,9 @@ public:
         void Progresso(qint64 feito, qint64 total);
         // The work of the job that runs on this thread; null outside any job.
         static TExecucao* Atual();
+        // Makes the work the one Atual() gives on the calling thread, and returns the one it
+        // gave before (to be given back): a thread that runs a piece of a job's work for it.
+        static TExecucao* DefinirAtual(TExecucao* execucao);
 
         // Shared by the job object and its thread.
         struct TEstado;

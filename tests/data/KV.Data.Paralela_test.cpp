@@ -152,3 +152,61 @@ TEST_F(TarefaBancoTest, ClosingTheDatabaseOnTheWindowsThreadEndsEveryJobFirst)
     EXPECT_FALSE(contagem.Pendente());
     KVData::DefaultConnection()->Connect();
 }
+
+// A job's attachment is kept for a later one, never shared by two at once, and closed when its
+// job was cancelled or failed (a cancel may still stand in it) or when the database is closed.
+TEST_F(TarefaBancoTest, AnAttachmentThatEndedWellServesTheNextJobAndNoOther)
+{
+    const auto anexo = [](std::function<void(TKVConnection&)> depois = {}) {
+        auto id = std::make_shared<std::atomic_int>(0);
+        auto tarefa = std::make_unique<TKVTarefa>(
+            KVTarefaBanco::NoAnexo([id, depois](TKVConnection& conexao, TKVTarefa::TExecucao&) {
+                *id = Contar(conexao, QStringLiteral("select current_connection as qtd from rdb$database"));
+                if (depois)
+                    depois(conexao);
+            }));
+        return std::make_pair(std::move(tarefa), id);
+    };
+    const auto rodar = [&](std::function<void(TKVConnection&)> depois = {}) {
+        auto [tarefa, id] = anexo(std::move(depois));
+        tarefa->Iniciar();
+        tarefa->Esperar();
+        return std::make_pair(tarefa->Fim(), id->load());
+    };
+    const auto [fim1, id1] = rodar();
+    ASSERT_TRUE(fim1.Ok());
+    const auto [fim2, id2] = rodar();
+    EXPECT_EQ(id2, id1) << "the second job reads on the first one's attachment";
+
+    // A job running keeps its attachment: another job at the same time gets one of its own.
+    auto [longa, idLonga] = anexo([](TKVConnection& c) { Contar(c, QString::fromLatin1(kSemFim)); });
+    QSignalSpy comecou(longa.get(), &TKVTarefa::ComandoIniciado);
+    longa->Iniciar();
+    ASSERT_TRUE(comecou.wait(20000));
+    const auto [fim3, id3] = rodar();
+    EXPECT_TRUE(fim3.Ok());
+    EXPECT_NE(id3, idLonga->load());
+    // Cancelled: its attachment goes, and the next job does not meet the cancel.
+    longa->Cancelar();
+    longa->Esperar();
+    EXPECT_TRUE(longa->Fim().Cancelada);
+    const auto [fim4, id4] = rodar();
+    EXPECT_TRUE(fim4.Ok()) << fim4.Erro.toStdString();
+    EXPECT_NE(id4, idLonga->load());
+    // Failed: its attachment goes too.
+    const auto [falha, idFalha] = rodar([](TKVConnection& c) { Contar(c, QStringLiteral("select count(*) as qtd from SemTabela")); });
+    EXPECT_FALSE(falha.Ok());
+    const auto [fim5, id5] = rodar();
+    EXPECT_TRUE(fim5.Ok());
+    EXPECT_NE(id5, idFalha);
+
+    // Closing the database closes the kept attachments: none is left on the file.
+    KVData::DefaultConnection()->Disconnect();
+    KVData::DefaultConnection()->Connect();
+    auto q = KVData::CreateQuery(
+        QStringLiteral("select count(*) as qtd from mon$attachments where mon$attachment_id = %1").arg(id5), true);
+    EXPECT_EQ(q->FieldAsInteger(QStringLiteral("qtd")), 0) << "the kept attachment is closed";
+    const auto [fim6, id6] = rodar();
+    EXPECT_TRUE(fim6.Ok());
+    EXPECT_NE(id6, id5);
+}
