@@ -160,8 +160,10 @@ void TKVQuery::Run(bool select)
 void TKVQuery::Buscar(bool primeira)
 {
     m_eof = !m_query->next();
+    if (!m_eof)
+        return;
     const QSqlError erro = m_query->lastError();
-    if (!m_eof || erro.type() == QSqlError::NoError)
+    if (erro.type() == QSqlError::NoError)
         return;
     // A bound value the column cannot hold (SQLCODE -802, met when the first row is sought)
     // matches no row: a code typed too long is simply not found.
