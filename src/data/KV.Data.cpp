@@ -99,11 +99,6 @@ void TKVQuery::SetParamDate(const QString& name, TDate value)
         SetParam(name, KVDate::ToQDate(value));
 }
 
-QVariant TKVQuery::Param(const QString& name) const
-{
-    return m_params.value(name.trimmed().toLower());
-}
-
 void TKVQuery::Run(bool select)
 {
     if (!m_connection)

@@ -49,7 +49,6 @@ public:
     void SetParamNull(const QString& name);
     // A date parameter: the empty date travels as NULL.
     void SetParamDate(const QString& name, TDate value);
-    QVariant Param(const QString& name) const;
     void ClearParams() { m_params.clear(); }
 
     // Runs a SELECT and stands on its first row; throws EKVDatabaseError with the engine's text.

@@ -2,9 +2,7 @@
 
 #include "KV.Data.h"
 
-TKVQuerySource::TKVQuerySource(std::unique_ptr<TKVQuery> query) : FOwned(std::move(query)), FQuery(FOwned.get()) {}
-
-TKVQuerySource::TKVQuerySource(TKVQuery& query) : FQuery(&query) {}
+TKVQuerySource::TKVQuerySource(std::unique_ptr<TKVQuery> query) : FQuery(std::move(query)) {}
 
 TKVQuerySource::~TKVQuerySource() = default;
 

@@ -15,8 +15,6 @@ class TKVQuerySource : public IKVReportSource
 public:
     // Owns the query.
     explicit TKVQuerySource(std::unique_ptr<TKVQuery> query);
-    // Borrows the query, which must outlive the source.
-    explicit TKVQuerySource(TKVQuery& query);
     ~TKVQuerySource() override;
 
     void Open() override;
@@ -27,8 +25,7 @@ public:
     TKVQuery& Query() const { return *FQuery; }
 
 private:
-    std::unique_ptr<TKVQuery> FOwned;
-    TKVQuery* FQuery;
+    std::unique_ptr<TKVQuery> FQuery;
     QStringList FColumns;
     bool FFirst = true;
 };

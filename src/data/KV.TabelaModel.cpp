@@ -8,7 +8,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QSqlField>
-#include <algorithm>
 
 namespace {
 
@@ -196,14 +195,6 @@ int TKVTabelaModel::IndexOf(const QString& campo, const QVariant& valor) const
             return r;
     }
     return -1;
-}
-
-int TKVTabelaModel::LinhasCabecalho() const
-{
-    int n = 1;
-    for (int i = 0; i < FCampos.Count(); ++i)
-        n = std::max(n, int(FCampos.GetField(i)->ColumnLabel.count(QLatin1Char('|'))) + 1);
-    return n;
 }
 
 int TKVTabelaModel::LocalizarNasLinhas(const QString& campo, const QString& texto,

@@ -70,8 +70,6 @@ public:
     // The first row whose field equals the value (compared as text), -1 when none.
     int IndexOf(const QString& campo, const QVariant& valor) const;
     const QSqlRecord& Estrutura() const { return FEstrutura; }
-    // The number of header lines of the tallest label.
-    int LinhasCabecalho() const;
 
     // The rows it holds first; then the locator of the whole list, when one is set.
     int Localizar(const QString& campo, const QString& texto, const TKVOpcoesLocalizar& opcoes) override;

@@ -17,11 +17,6 @@ void TGenericoValidaFactory::Registrar(TFactory f)
     factory() = std::move(f);
 }
 
-bool TGenericoValidaFactory::Registrado()
-{
-    return static_cast<bool>(factory());
-}
-
 std::unique_ptr<IGenericoValida> TGenericoValidaFactory::Criar(const TParTrabalho& par)
 {
     std::unique_ptr<IGenericoValida> engine = factory() ? factory()(par) : nullptr;

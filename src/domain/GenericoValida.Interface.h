@@ -44,7 +44,6 @@ public:
     using TFactory = std::function<std::unique_ptr<IGenericoValida>(const TParTrabalho& par)>;
     // The validation library registers itself; an empty factory removes the registration.
     static void Registrar(TFactory factory);
-    static bool Registrado();
     // A new engine. Throws EKVException with MensagemSemMotor() when no factory is registered
     // or the factory gives none.
     static std::unique_ptr<IGenericoValida> Criar(const TParTrabalho& par);

@@ -257,20 +257,3 @@ QStringList TMovimentoBLL::GetLayoutimportacaoReativacao()
 {
     return Nomes({"Id_Tipo_Movimento", "Cco", "Data_Reativacao"});
 }
-
-QStringList TMovimentoBLL::GetLayoutImportacao(TMovimentoGerar tipo)
-{
-    switch (tipo) {
-    case tmgInclusao:
-        return GetLayoutImportacaoInclusao();
-    case tmgRetificacao:
-        return GetLayoutImportacaoAlteracao();
-    case tmgMudancaContratual:
-        return GetLayoutimportacaoMudContratual();
-    case tmgCancelamento:
-        return GetLayoutimportacaoCancelamento();
-    case tmgReativacao:
-        return GetLayoutimportacaoReativacao();
-    }
-    return {};
-}

@@ -103,7 +103,6 @@ public:
     static QStringList GetLayoutimportacaoMudContratual();   // 13 names
     static QStringList GetLayoutimportacaoCancelamento();    // 4 names
     static QStringList GetLayoutimportacaoReativacao();      // 3 names
-    static QStringList GetLayoutImportacao(TMovimentoGerar tipo);
 };
 
 // A movement with its data access and rules, made for one task.

@@ -175,13 +175,6 @@ QString TKVArquivoSeguro::Maquina()
 
 QString TKVArquivoSeguro::PadraoMaquina() { return QStringLiteral("[a-z0-9_-]{1,63}"); }
 
-qint64 TKVArquivoSeguro::ProcessoDoNome(const QString& nome)
-{
-    static const QRegularExpression pid(QStringLiteral("-(\\d{1,10})-[0-9a-f]{8}(\\.|$)"));
-    const QRegularExpressionMatch m = pid.match(QFileInfo(nome).fileName());
-    return m.hasMatch() ? m.captured(1).toLongLong() : 0;
-}
-
 QRegularExpression TKVArquivoSeguro::PadraoAoLado(const QString& arquivo, const QStringList& marcas)
 {
     // A working file of a working file (the partial write of a new database) starts with two dots

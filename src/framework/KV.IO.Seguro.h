@@ -34,9 +34,6 @@ public:
     static QString Maquina();
     // The pattern of the host part of a working name.
     static QString PadraoMaquina();
-    // The process id in a working name (of now, or of the versions before: "-<pid>-<8 hex>");
-    // 0 when none.
-    static qint64 ProcessoDoNome(const QString& nome);
     // The working names of arquivo with one of marcas, nested ones included (the partial write of a
     // file being built); the maker's host and process id are captured as "host" and "pid".
     static QRegularExpression PadraoAoLado(const QString& arquivo, const QStringList& marcas);

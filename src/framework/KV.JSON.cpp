@@ -166,8 +166,6 @@ const TKVJsonValue& requireObject(const TKVJsonValue& value)
 }
 } // namespace
 
-TKVJsonValue TKVJsonValue::Null() { return TKVJsonValue(); }
-
 TKVJsonValue TKVJsonValue::Bool(bool value)
 {
     TKVJsonValue v;

@@ -27,7 +27,6 @@ public:
     enum class TKind { Null, False, True, Number, String, Array, Object };
 
     TKVJsonValue() = default;
-    static TKVJsonValue Null();
     static TKVJsonValue Bool(bool value);
     // raw must be a JSON number text ("12", "-1.5e3").
     static TKVJsonValue Number(const QString& raw);

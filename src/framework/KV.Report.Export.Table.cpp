@@ -95,7 +95,6 @@ TKVReportTable::TKVReportTable(const TKVReportSpool& spool, bool keepPageTokens)
     : FSpool(spool), FKeepPageTokens(keepPageTokens)
 {
     for (const TKVReportTableGrid& grid : spool.TableGrids()) {
-        FMaxColumns = qMax(FMaxColumns, int(grid.Stops.size()));
         if (FWidths.size() < grid.Widths.size())
             FWidths.resize(grid.Widths.size());
         for (int i = 0; i < grid.Widths.size(); ++i)

@@ -62,8 +62,6 @@ public:
 
     // The grid of a section (-1: the page header); an empty one when it has none.
     const TKVReportTableGrid& Grid(int section) const;
-    // The largest column count of any grid.
-    int MaxColumns() const { return FMaxColumns; }
     // The widest width (points) each column index has in any grid.
     const QVector<float>& ColumnWidths() const { return FWidths; }
 
@@ -71,7 +69,6 @@ private:
     const TKVReportSpool& FSpool;
     bool FKeepPageTokens;
     TKVReportTableGrid FEmpty;
-    int FMaxColumns = 0;
     QVector<float> FWidths;
 };
 

@@ -78,14 +78,6 @@ QString TLWIniFile::Text() const
     return text;
 }
 
-int TLWIniFile::FindSection(const QString& section) const
-{
-    for (int i = 0; i < FLines.size(); ++i)
-        if (FLines.at(i).Kind == TLineKind::Section && sameName(FLines.at(i).Name, section))
-            return i;
-    return -1;
-}
-
 int TLWIniFile::FindKey(const QString& section, const QString& ident) const
 {
     for (int i = 0; i < FLines.size(); ++i) {
@@ -148,50 +140,6 @@ void TLWIniFile::WriteString(const QString& section, const QString& ident, const
     FLines.append(header);
     line.Section = header.Name;
     FLines.append(line);
-}
-
-bool TLWIniFile::SectionExists(const QString& section) const { return FindSection(section) >= 0; }
-
-bool TLWIniFile::ValueExists(const QString& section, const QString& ident) const
-{
-    return FindKey(section, ident) >= 0;
-}
-
-void TLWIniFile::DeleteKey(const QString& section, const QString& ident)
-{
-    for (int i = FindKey(section, ident); i >= 0; i = FindKey(section, ident))
-        FLines.removeAt(i);
-}
-
-void TLWIniFile::EraseSection(const QString& section)
-{
-    for (qsizetype i = FLines.size() - 1; i >= 0; --i)
-        if (sameName(FLines.at(i).Section, section))
-            FLines.removeAt(i);
-}
-
-QStringList TLWIniFile::Sections() const
-{
-    QStringList result;
-    for (const TLine& line : FLines) {
-        if (line.Kind != TLineKind::Section)
-            continue;
-        bool known = false;
-        for (const QString& name : result)
-            known = known || sameName(name, line.Name);
-        if (!known)
-            result.append(line.Name);
-    }
-    return result;
-}
-
-QStringList TLWIniFile::ReadSection(const QString& section) const
-{
-    QStringList result;
-    for (const TLine& line : FLines)
-        if (line.Kind == TLineKind::Key && sameName(line.Section, section))
-            result.append(line.Name);
-    return result;
 }
 
 bool TLWIniFile::UpdateFile()

@@ -2,7 +2,6 @@
 
 #include <QList>
 #include <QString>
-#include <QStringList>
 
 // A Windows-style INI file held in memory: section and key names match without regard to
 // case, values are kept byte for byte (backslashes included), and rewriting keeps every line
@@ -24,14 +23,6 @@ public:
     // Replaces the key's value in place, or adds the key at the end of its section (the section
     // at the end of the file). Line breaks in the value become blanks: one key is one line.
     void WriteString(const QString& section, const QString& ident, const QString& value);
-    bool SectionExists(const QString& section) const;
-    bool ValueExists(const QString& section, const QString& ident) const;
-    void DeleteKey(const QString& section, const QString& ident);
-    void EraseSection(const QString& section);
-    // Section names in file order, as first written.
-    QStringList Sections() const;
-    // Key names of a section in file order.
-    QStringList ReadSection(const QString& section) const;
 
     // Writes the text to the file (creating its folder); false with ErrorString on failure.
     bool UpdateFile();
@@ -51,7 +42,6 @@ private:
         QString Section;  // the section a key or other line belongs to ("" before the first)
     };
 
-    int FindSection(const QString& section) const;
     int FindKey(const QString& section, const QString& ident) const;
 
     QString FFileName;

@@ -63,11 +63,6 @@ QString TLWMain::GetNomeBancoDadosPadrao()
 
 QString TLWMain::GetAPIHostPadrao() { return QStringLiteral("api.vortale.com.br"); }
 
-void TLWMain::LerINI()
-{
-    LerINI(ArgumentosBancoDados());
-}
-
 QStringList TLWMain::ArgumentosBancoDados()
 {
     // Only an item that is no switch and no switch's value names the database file.

@@ -19,11 +19,9 @@ public:
     // For the main window, whose status bar the shell writes into.
     explicit TLWMain(QObject* frmMain) : FFrmMain(frmMain) {}
 
-    // INI file and command line (the program's own arguments) into the application variables;
-    // sets HasError/Erro when the database argument is refused. Other failures throw
-    // EKVException ("Erro:" followed by the reason).
-    void LerINI();
-    // The same with the arguments given (without the program itself).
+    // INI file and command line (the arguments given, without the program itself) into the
+    // application variables; sets HasError/Erro when the database argument is refused. Other
+    // failures throw EKVException ("Erro:" followed by the reason).
     void LerINI(const QStringList& arguments);
     // The program's command line reduced to the database file, when one is named.
     static QStringList ArgumentosBancoDados();

@@ -88,7 +88,6 @@ TDesfechoGeracaoXML TGeracaoXML::Executar(const TPedidoGeracaoXML& pedido, const
     FArquivos.clear();
     FMensagemFalha.clear();
     FDetalhesFalha.clear();
-    FFalhaInesperada = false;
     FAvisoOpcoes.clear();
     FProximoSequencial = pedido.Sequencial;
     FRecusa = ValidarParametros(pedido);
@@ -107,7 +106,6 @@ TDesfechoGeracaoXML TGeracaoXML::Executar(const TPedidoGeracaoXML& pedido, const
         TCaptura captura;
         executor(validacao, TEtapaGeracaoXML::egValidacao, captura.Proteger([&] { return validacao.Validar(); }));
         if (captura.Lancou) {
-            FFalhaInesperada = true;
             FDetalhesFalha = captura.Detalhes;
             return Falhou(captura.Mensagem);
         }
@@ -159,7 +157,6 @@ void TGeracaoXML::Gerar(const TPedidoGeracaoXML& pedido, const TExecutor& execut
         if (!FArquivos.isEmpty())
             mensagem += KVEnvironment::NewLine(2) + QStringLiteral("Arquivos já gravados:") + KVEnvironment::NewLine()
                         + FArquivos.join(KVEnvironment::NewLine());
-        FFalhaInesperada = captura.Lancou;
         FDetalhesFalha = captura.Detalhes;
         desfecho = Falhou(mensagem);
         return;

@@ -81,7 +81,6 @@ public:
     const QString& MensagemFalha() const { return FMensagemFalha; }
     // The technical text behind an unexpected failure (database, disk).
     const QString& DetalhesFalha() const { return FDetalhesFalha; }
-    bool FalhaInesperada() const { return FFalhaInesperada; }
     // What the sequence field shows after the run.
     int ProximoSequencial() const { return FProximoSequencial; }
     // The folder and the schema-check choice could not be stored (the run goes on all the
@@ -114,7 +113,6 @@ private:
     QStringList FArquivos;
     QString FMensagemFalha;
     QString FDetalhesFalha;
-    bool FFalhaInesperada = false;
     int FProximoSequencial = 0;
     QString FAvisoOpcoes;
 };

@@ -210,14 +210,6 @@ QString TSIBIN55::CodigoNivel(TIN55Nivel nivel)
     return QString();
 }
 
-QString TSIBIN55::NumeroCampo(TSIBCampo SIBCampo)
-{
-    const int linha = static_cast<int>(SIBCampo);
-    if (linha < 0 || linha >= kSIBCampoCount)
-        return QString();
-    return QString::fromLatin1(kMatriz[linha].numero);
-}
-
 std::optional<TSIBCampo> TSIBIN55::CampoPorNumero(const QString& numero)
 {
     for (const TLinhaIN55& linha : kMatriz)

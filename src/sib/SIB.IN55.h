@@ -53,8 +53,6 @@ public:
 
     // "O", "N", "R", "Op", or the empty text for no level.
     static QString CodigoNivel(TIN55Nivel nivel);
-    // The two-digit field number of the critique catalogue ("30" for CCO).
-    static QString NumeroCampo(TSIBCampo SIBCampo);
     // The field of a catalogue field number; none for numbers outside the matrix (33, 9x...).
     static std::optional<TSIBCampo> CampoPorNumero(const QString& numero);
 

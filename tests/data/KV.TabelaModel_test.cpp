@@ -99,7 +99,6 @@ TEST_F(TabelaModelTest, HeadersRecordsAndKeys)
     EXPECT_TRUE(model.headerData(0, Qt::Horizontal, Qt::TextAlignmentRole).toInt() & Qt::AlignHCenter);
     EXPECT_TRUE(model.headerData(1, Qt::Horizontal, Qt::TextAlignmentRole).toInt() & Qt::AlignLeft);
     EXPECT_EQ(model.headerData(1, Qt::Horizontal, KVRoles::NomeCampo).toString(), QStringLiteral("CPF"));
-    EXPECT_EQ(model.LinhasCabecalho(), 2);
     // Every field of a row stays readable, shown or not.
     const QSqlRecord r = model.Record(2);
     EXPECT_EQ(r.value(QStringLiteral("ID")).toInt(), 3);

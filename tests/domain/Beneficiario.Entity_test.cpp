@@ -3,9 +3,9 @@
 #include "Beneficiario.Entity.h"
 #include "DomainTestDatabase.h"
 #include "GenericoValida.Interface.h"
-#include "KV.Dominio.Mensagem.h"
 #include "KV.System.Date.h"
 #include "KV.System.Exceptions.h"
+#include "KVScreenTestSupport.h"
 
 namespace {
 
@@ -143,14 +143,13 @@ TEST_F(BeneficiarioTest, SetTemErro)
 
 TEST_F(BeneficiarioTest, SalvarListaTemErro)
 {
-    QStringList mensagens;
-    KVDominioMensagem::SetHandler([&](const QString& text, const QString& caption) { mensagens << caption + '|' + text; });
+    kvtest::TMessageRecorder caixas;
     TBeneficiarioDAL dal{kPar};
     for (int id = 1; id <= 4; ++id)
         dal.Insert(Novo(id, QStringLiteral("005711"), QStringLiteral("1"), QStringLiteral("A%1").arg(id)));
 
     EXPECT_TRUE(dal.SalvarListaTemErro({}));
-    EXPECT_TRUE(mensagens.isEmpty());
+    EXPECT_TRUE(caixas.requests.isEmpty());
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Beneficiario where TEMERRO = 'S'")).toInt(), 0);
 
     EXPECT_TRUE(dal.SalvarListaTemErro({QStringLiteral("1"), QStringLiteral("3")}));
@@ -163,10 +162,9 @@ TEST_F(BeneficiarioTest, SalvarListaTemErro)
     EXPECT_FALSE(falha);
     EXPECT_TRUE(falha.Erro.startsWith(QStringLiteral("Erro ao tentar salvar a lista.\r\n\r\nEKVConvertError\r\n")))
         << falha.Erro.toStdString();
-    EXPECT_TRUE(mensagens.isEmpty());
+    EXPECT_TRUE(caixas.requests.isEmpty());
     EXPECT_EQ(Column(QStringLiteral("select BENEFICIARIOID from Beneficiario where TEMERRO = 'S' order by 1")),
               (QVariantList{1, 3}));
-    KVDominioMensagem::SetHandler({});
 }
 
 TEST(TBeneficiarioBaseBLLTest, GeneratedChecks)

@@ -3,7 +3,7 @@
 #include "BeneficiarioANSErro.Entity.h"
 #include "BeneficiarioErro.Entity.h"
 #include "DomainTestDatabase.h"
-#include "KV.Dominio.Mensagem.h"
+#include "KVScreenTestSupport.h"
 
 namespace {
 
@@ -26,8 +26,7 @@ template <class DAL, class M>
 void Exercitar(DomainDatabaseTest* t, const QString& tabela, const QString& chave,
                const std::function<QVariantList(const QString&)>& column)
 {
-    QStringList mensagens;
-    KVDominioMensagem::SetHandler([&](const QString& text, const QString& caption) { mensagens << caption + '|' + text; });
+    kvtest::TMessageRecorder caixas;
     DAL dal;
     EXPECT_TRUE(dal.SalvarLista({}));
     EXPECT_TRUE(dal.IsEmpty());
@@ -45,7 +44,7 @@ void Exercitar(DomainDatabaseTest* t, const QString& tabela, const QString& chav
     EXPECT_FALSE(falha);
     EXPECT_TRUE(falha.Erro.startsWith(QStringLiteral("Erro ao tentar salvar a lista.\r\n\r\nEKVDatabaseError\r\n")))
         << falha.Erro.toStdString();
-    EXPECT_TRUE(mensagens.isEmpty());
+    EXPECT_TRUE(caixas.requests.isEmpty());
     EXPECT_EQ(column(QStringLiteral("select %2 from %1 order by 1").arg(tabela, chave)), (QVariantList{1, 2}));
     EXPECT_TRUE(dal.SalvarLista({Critica<M>(3, QStringLiteral("a")), Critica<M>(4, QStringLiteral("b"))}));
 
@@ -59,7 +58,6 @@ void Exercitar(DomainDatabaseTest* t, const QString& tabela, const QString& chav
     EXPECT_EQ(dal.RecordCount(), 3);
     EXPECT_TRUE(dal.DeleteAll());   // every operator's critiques
     EXPECT_TRUE(dal.IsEmpty());
-    KVDominioMensagem::SetHandler({});
     (void)t;
 }
 

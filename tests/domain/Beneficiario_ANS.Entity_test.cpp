@@ -2,7 +2,7 @@
 
 #include "Beneficiario_ANS.Entity.h"
 #include "DomainTestDatabase.h"
-#include "KV.Dominio.Mensagem.h"
+#include "KVScreenTestSupport.h"
 
 namespace {
 
@@ -99,8 +99,7 @@ TEST_F(BeneficiarioANSTest, LookupsOfTheWorkingOperator)
 
 TEST_F(BeneficiarioANSTest, SalvarListaBeneficiario)
 {
-    QStringList mensagens;
-    KVDominioMensagem::SetHandler([&](const QString& text, const QString&) { mensagens << text; });
+    kvtest::TMessageRecorder caixas;
     TBeneficiario_ANSDAL dal{kPar};
     EXPECT_TRUE(dal.SalvarListaBeneficiario({}));
     TBeneficiario_ANSModel vazio;
@@ -115,9 +114,8 @@ TEST_F(BeneficiarioANSTest, SalvarListaBeneficiario)
                                                                Novo(1, QStringLiteral("005711"), QStringLiteral("1"))});
     EXPECT_FALSE(falha);
     EXPECT_TRUE(falha.Erro.startsWith(QStringLiteral("Erro.\r\n\r\nEKVDatabaseError\r\n"))) << falha.Erro.toStdString();
-    EXPECT_TRUE(mensagens.isEmpty());
+    EXPECT_TRUE(caixas.requests.isEmpty());
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Beneficiario_ANS")).toInt(), 3);
-    KVDominioMensagem::SetHandler({});
 }
 
 TEST(TBeneficiario_ANSBaseBLLTest, GeneratedChecksNameTheRowLabels)

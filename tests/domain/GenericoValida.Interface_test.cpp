@@ -42,9 +42,7 @@ TEST(GenericoValidaFactory, WithoutARegisteredEngineThereIsNone)
             EXPECT_EQ(e.message(), TGenericoValidaFactory::MensagemSemMotor());
         }
     }
-    EXPECT_TRUE(TGenericoValidaFactory::Registrado());
     TGenericoValidaFactory::Registrar({});
-    EXPECT_FALSE(TGenericoValidaFactory::Registrado());
 }
 
 // Each call makes a new engine, for the pair it is asked for.

@@ -84,9 +84,6 @@ TEST(ArquivoSeguroNomes, KeptCopiesAndFilesBeingBuilt)
                                  .arg(QRegularExpression::escape(maquina))
                                  .arg(::getpid());
     EXPECT_TRUE(QRegularExpression(esperado).match(novo).hasMatch()) << novo.toStdString();
-    EXPECT_EQ(TKVArquivoSeguro::ProcessoDoNome(novo), ::getpid());
-    EXPECT_EQ(TKVArquivoSeguro::ProcessoDoNome("/tmp/dovrin.dovd"), 0);
-    EXPECT_EQ(TKVArquivoSeguro::ProcessoDoNome("/tmp/.dovrin-novo-12-0badcafe.dovd"), 12) << "a name of before";
     EXPECT_NE(TKVArquivoSeguro::NomeAoLado("/tmp/dovrin.dovd", "novo"), novo);
 
     // A working name is tied to its file, to one of the program's markers, to a host and to a process

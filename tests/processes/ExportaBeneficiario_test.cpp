@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "ExportaBeneficiario.h"
-#include "KV.Dominio.Mensagem.h"
 #include "KV.TextFile.h"
+#include "KVScreenTestSupport.h"
 #include "RetornoTestDatabase.h"
 
 namespace {
@@ -110,13 +110,11 @@ TEST_F(ExportaBeneficiarioTest, CancelLeavesAnExistingFileAsItWas)
 // The message is the run's data: no box is opened.
 TEST_F(ExportaBeneficiarioTest, FileThatCannotBeCreated)
 {
-    QStringList avisos;
-    KVDominioMensagem::SetHandler([&](const QString& text, const QString& caption) { avisos << caption + QLatin1Char('|') + text; });
+    kvtest::TMessageRecorder caixas;
     TExportaBeneficiario exp{kPar};
     const bool ok = exp.Execute(QDir(dir.path()).filePath(QStringLiteral("nao/existe/b.csv")));
-    KVDominioMensagem::SetHandler(nullptr);
     EXPECT_FALSE(ok);
-    EXPECT_TRUE(avisos.isEmpty());
+    EXPECT_TRUE(caixas.requests.isEmpty());
     EXPECT_EQ(exp.Resultado(), TKVResultadoProcesso::rpErro);
     EXPECT_TRUE(exp.MensagemErro().startsWith(QStringLiteral("Ocorreu um erro durante o processo de exportação.\r\n\r\n"
                                                              "Classe = EKVFileError\r\nMensagem = ")));

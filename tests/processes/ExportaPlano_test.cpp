@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "ExportaPlano.h"
-#include "KV.Dominio.Mensagem.h"
 #include "KV.Entity.Pattern.h"
 #include "KV.Windows.Application.h"
+#include "KVScreenTestSupport.h"
 #include "KVTestDisco.h"
 #include "ObservadorTeste.h"
 #include "Plano.Entity.h"
@@ -65,13 +65,11 @@ TEST_F(ExportaPlanoTest, ExportedLinesReimportUnchanged)
 // The message is the run's data: no box is opened.
 TEST_F(ExportaPlanoTest, FileThatCannotBeCreated)
 {
-    QStringList avisos;
-    KVDominioMensagem::SetHandler([&](const QString& text, const QString& caption) { avisos << caption + QLatin1Char('|') + text; });
+    kvtest::TMessageRecorder caixas;
     TExportaPlano exp{kPar};
     const bool ok = exp.Executar(QDir(dir.path()).filePath(QStringLiteral("nao/existe/planos.csv")));
-    KVDominioMensagem::SetHandler(nullptr);
     EXPECT_FALSE(ok);
-    EXPECT_TRUE(avisos.isEmpty());
+    EXPECT_TRUE(caixas.requests.isEmpty());
     EXPECT_TRUE(exp.MensagemErro().startsWith(QStringLiteral("Ocorreu um erro durante o processo de abertura do arquivo.\r\n\r\n"
                                                              "Classe = EKVFileError\r\nMensagem = ")));
     EXPECT_TRUE(exp.MensagemErro().endsWith(QStringLiteral("\r\n\r\nVerifique se o arquivo já não está aberto.")));

@@ -34,11 +34,7 @@ TEST(LWIniFile, ReadsKeysAndSectionsWithoutRegardToCase)
     EXPECT_EQ(ini.ReadString("outro", "CHAVE", ""), "valor com = dentro");
     EXPECT_EQ(ini.ReadString("OPTIONS", "missing", "padrão"), "padrão");
     EXPECT_EQ(ini.ReadString("Nenhuma", "Database", "x"), "x");
-    EXPECT_TRUE(ini.SectionExists("database"));
-    EXPECT_TRUE(ini.ValueExists("Options", "autoupdate"));
-    EXPECT_FALSE(ini.ValueExists("Options", "Database"));
-    EXPECT_EQ(ini.Sections(), QStringList({"Database", "Options", "Outro"}));
-    EXPECT_EQ(ini.ReadSection("OPTIONS"), QStringList({"AutoUpdate", "ApiHost"}));
+    EXPECT_EQ(ini.ReadString("Options", "Database", "x"), "x");
 }
 
 TEST(LWIniFile, RewritingKeepsEveryOtherLineAndTheBackslashes)
@@ -79,7 +75,7 @@ TEST(LWIniFile, MissingFileIsEmptyAndIsCreatedWithItsFolder)
     const QString path = dir.filePath("sub/pasta/dovrin.ini");
     TLWIniFile ini(path);
     EXPECT_TRUE(ini.Loaded());
-    EXPECT_TRUE(ini.Sections().isEmpty());
+    EXPECT_TRUE(ini.Text().isEmpty());
     ini.WriteString("Database", "Database", "/home/ana/.local/share/dovrin/dovrin.dovd");
     ASSERT_TRUE(ini.UpdateFile());
     EXPECT_EQ(kvtest::readFile(path), QByteArray("[Database]\nDatabase=/home/ana/.local/share/dovrin/dovrin.dovd\n"));
@@ -105,9 +101,6 @@ TEST(LWIniFile, ByteOrderMarkAndDuplicateKeys)
     EXPECT_EQ(ini.ReadString("a", "k", ""), "1");
     ini.WriteString("A", "K", "3");
     EXPECT_EQ(ini.Text(), "[A]\nk=3\nK=2\n");
-    ini.DeleteKey("a", "k");
-    EXPECT_FALSE(ini.ValueExists("A", "k"));
-    EXPECT_EQ(ini.Text(), "[A]\n");
 
     QTemporaryDir dir;
     const QString path = dir.filePath("bom.ini");
@@ -120,15 +113,7 @@ TEST(LWIniFile, ALineBreakInAValueCannotAddKeys)
     TLWIniFile ini(QString{});
     ini.WriteString("Database", "Database", "a.dovd\n[OPTIONS]\r\nAPIHOST=mal.exemplo");
     EXPECT_EQ(ini.Text(), "[Database]\nDatabase=a.dovd [OPTIONS] APIHOST=mal.exemplo\n");
-    EXPECT_FALSE(ini.SectionExists("OPTIONS"));
-}
-
-TEST(LWIniFile, EraseSectionRemovesItsLines)
-{
-    TLWIniFile ini(QString{});
-    ini.SetText(QStringLiteral("[A]\nx=1\n; nota\n[B]\ny=2\n[a]\nz=3\n"));
-    ini.EraseSection("A");
-    EXPECT_EQ(ini.Text(), "[B]\ny=2\n");
+    EXPECT_EQ(ini.ReadString("OPTIONS", "APIHOST", "nenhum"), "nenhum");
 }
 
 TEST(LWIniFile, UnreadableAndUnwritableFilesReportTheReason)

@@ -118,7 +118,7 @@ TEST(TSIBIN55, WholeMatrix)
     TSIBIN55 matrix;
     matrix.SetDataAtual(kHoje);
     for (const MatrixRow& row : kMatrix) {
-        EXPECT_EQ(TSIBIN55::NumeroCampo(row.campo), QString::fromLatin1(row.numero));
+        EXPECT_EQ(TSIBIN55::CampoPorNumero(QString::fromLatin1(row.numero)), row.campo);
         for (const Kind& kind : kKinds) {
             const QStringList expected = QString::fromLatin1(row.cells[kind.column]).split(QLatin1Char('/'));
             for (int s = 0; s < 6; ++s) {

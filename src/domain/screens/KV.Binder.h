@@ -70,7 +70,6 @@ public:
         return c && c->Propriedade;
     }
 
-    bool Ligado(const QString& coluna) const { return Busca(coluna) != nullptr; }
     QWidget* Widget(const QString& coluna) const
     {
         const TLigacao* l = Busca(coluna);

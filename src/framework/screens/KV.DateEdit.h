@@ -32,7 +32,6 @@ public:
     void SetCalendario(bool value);
     // Read-only, and the calendar button hidden with it (a read-only date takes no pick).
     void SetSomenteLeitura(bool value);
-    QCalendarWidget* CalendarioWidget() const { return FCalendario; }
 
     static QString MensagemInvalida(const QString& texto);
 

@@ -119,8 +119,6 @@ TKVEspera::TKVEspera(TKVTarefa& tarefa, TKVOpcoesEspera opcoes, QObject* parent)
 
 TKVEspera::~TKVEspera() { Liberar(); }
 
-TKVFrmProgress* TKVEspera::Janela() const { return FJanela.data(); }
-
 void TKVEspera::Liberar()
 {
     FRelogio.stop();
@@ -155,7 +153,6 @@ void TKVEspera::MostrarJanela()
     if (FOpcoes.Painel)
         KVWindows::ShowFormInPanel(janela, FOpcoes.Painel, true);
     connect(janela, &TKVFrmProgressBase::canceled, this, [this] {
-        FCancelou = true;
         if (FTarefa)
             FTarefa->Cancelar();
         emit Cancelado();

@@ -51,11 +51,6 @@ public:
     TKVEspera(const TKVEspera&) = delete;
     TKVEspera& operator=(const TKVEspera&) = delete;
 
-    // The user confirmed "Cancelar".
-    bool Cancelou() const { return FCancelou; }
-    // The progress window, once it shows.
-    TKVFrmProgress* Janela() const;
-
     // Starts the job (unless started) and waits in one modal loop until its end is delivered;
     // the job's end. A cancel of the user is the job's to honour: the wait ends with the job,
     // which for a statement of the engine is at once.
@@ -80,7 +75,6 @@ private:
     // Deleted later: the wait may end while the window's own question is open.
     QPointer<TKVFrmProgress> FJanela;
     std::unique_ptr<TKVProcessRun> FExecucao;
-    bool FCancelou = false;
     bool FCursor = false;
 };
 

@@ -25,7 +25,6 @@ public:
     void SetClientSMTP(IKVClientSmtp* value) { FClientSMTP = value; }
     // Where the report goes.
     const QString& SupportAddress() const { return FSupportAddress; }
-    void SetSupportAddress(const QString& value) { FSupportAddress = value; }
 
     QPlainTextEdit* MemoError() const { return FMemoError; }
     QLabel* cxLabel2() const { return FcxLabel2; }

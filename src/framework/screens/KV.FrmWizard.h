@@ -42,7 +42,6 @@ public:
     // "KV_NOIMAGE32".
     QWidget* AdicionarPagina(const QString& nome, const QString& titulo, const QString& descricao,
                              const QString& imagem = QString());
-    int PaginaCount() const { return FPaginas.size(); }
     // The client area of page i (null out of range); the page of that name (-1 when none).
     QWidget* Pagina(int pagina) const;
     int IndiceDe(const QString& nome) const;

@@ -10,7 +10,6 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPalette>
@@ -18,7 +17,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
-#include <QTableView>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
@@ -30,40 +28,6 @@ int TKVUI::GetWidthString(const QString& value)
     QLabel label(value);
     label.adjustSize();
     return QFontMetrics(label.font()).horizontalAdvance(value);
-}
-
-int TKVUI::GetWidthString(int value) { return GetWidthString(QString(qMax(0, value), QLatin1Char('0'))) + 15; }
-
-void TKVUI::FocusNextRow(QTableView* grid)
-{
-    if (!grid || !grid->model())
-        return;
-    const QAbstractItemModel* model = grid->model();
-    const QModelIndex current = grid->currentIndex();
-    if (!current.isValid())
-        return;
-    // An open editor is a child of the viewport that holds the focus.
-    const QWidget* focus = QApplication::focusWidget();
-    const bool editing = focus && focus != grid->viewport() && grid->viewport()->isAncestorOf(focus);
-    QModelIndex next;
-    if (current.row() < model->rowCount(current.parent()) - 1) {
-        next = model->index(current.row() + 1, current.column(), current.parent());
-    } else {
-        // The next visible column in display order, from the first row.
-        const QHeaderView* header = grid->horizontalHeader();
-        for (int visual = header->visualIndex(current.column()) + 1; visual < header->count(); ++visual) {
-            const int logical = header->logicalIndex(visual);
-            if (!header->isSectionHidden(logical)) {
-                next = model->index(0, logical, current.parent());
-                break;
-            }
-        }
-    }
-    if (!next.isValid())
-        return;
-    grid->setCurrentIndex(next);
-    if (editing)
-        grid->edit(next);
 }
 
 QString TKVUI::HtmlLineBreaks(const QString& msg)

@@ -7,7 +7,6 @@
 
 class QFrame;
 class QScrollArea;
-class QTableView;
 class QWidget;
 
 // The fixed colours of the framework's screens and reports.
@@ -15,16 +14,12 @@ class TKVColors
 {
 public:
     TKVColors() = delete;
-    static QColor FieldAcceptValueGrid() { return QColor(0xC0, 0xDC, 0xC0); }
-    static QColor InformationAlert() { return QColor(0xD5, 0xEA, 0xFF); }
-    static QColor ReportAlternateColor() { return QColor(0xC0, 0xC0, 0xC0); }
     // The tool-tip background of the current palette.
     static QColor WarningAlert();
-    static QColor ErrorAlert() { return QColor(0xFF, 0xB0, 0xB0); }
     static QColor Total() { return QColor(0xC0, 0xC0, 0xC0); }
 };
 
-// Text measuring, spreadsheet-like focus moves in grids and the yellow message band.
+// Text measuring and the yellow message band.
 class TKVUI
 {
 public:
@@ -32,12 +27,6 @@ public:
 
     // Width in pixels of value drawn as a plain label in the default font.
     static int GetWidthString(const QString& value);
-    // Width of a column for numbers of that many digits: value zeros plus 15 pixels.
-    static int GetWidthString(int value);
-    // Moves the current cell as Enter does in a spreadsheet: down the column; from the last
-    // row to the first row of the next visible column; nothing on the last row of the last
-    // column. When the view was editing, the editor of the new cell is opened.
-    static void FocusNextRow(QTableView* grid);
     // Builds a band at the top of parent (40 pixels high when height is 0) in the tool-tip
     // colour with a warning picture and msg (line breaks kept). Returns the band.
     static QFrame* ShowMessageAlert(const QString& msg, QWidget* parent, int height = 0);

@@ -129,7 +129,6 @@ class TfrmRetornoANSErro : public TfrmRetornoANSDetalhe
 public:
     explicit TfrmRetornoANSErro(QWidget* parent = nullptr);
     TKVMemTableModel* Modelo() const { return FModelo; }
-    int TotalErro() const { return FTotalErro; }
     QLabel* lblSomaQuantidade() const { return FlblSomaQuantidade; }
     QLabel* lblSomaPercentual() const { return FlblSomaPercentual; }
 

@@ -53,8 +53,6 @@ public:
     // The detail list of that section of the focused protocol.
     void Visualizar(TfrmRelatoriosRpx::TSecao secao);
 
-    QTableView* grdProtocolo() const { return FgrdProtocolo; }
-    QTableView* grdConsolidado() const { return FgrdConsolidado; }
     TKVTabelaModel* ModeloProtocolo() const { return FModeloProtocolo; }
     TKVTabelaModel* ModeloConsolidado() const { return FModeloConsolidado; }
     QToolBar* Barra() const { return FBarra; }

@@ -20,7 +20,6 @@ public:
     // fields empty and its reason in the warning.
     void Carregar(const QString& arquivo, const QString& operadora);
     bool ArquivoValido() const { return FArquivoValido; }
-    const TConfirmacaoArquivoSIB& Confirmacao() const { return FConfirmacao; }
 
     QLineEdit* edtFabricante() const { return FedtFabricante; }
     QLineEdit* edtNomeAplicativo() const { return FedtNomeAplicativo; }

@@ -22,12 +22,20 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace {
 
-// The entries that separate groups of pages carry this mark and cannot be chosen.
-constexpr int kSeparador = Qt::UserRole + 1;
+// The role of an entry's page; the line that separates groups of pages has none.
+constexpr int kPapelPagina = Qt::UserRole;
 
-bool MesmoNome(const QString& a, const QString& b) { return KVString::Equals(a.trimmed(), b.trimmed()); }
+std::optional<TLWOpcaoPagina> PaginaDoItem(const QListWidgetItem* item)
+{
+    const QVariant pagina = item ? item->data(kPapelPagina) : QVariant();
+    if (!pagina.isValid())
+        return std::nullopt;
+    return pagina.value<TLWOpcaoPagina>();
+}
 
 } // namespace
 
@@ -77,8 +85,8 @@ TLWFrmOpcao::TLWFrmOpcao(QWidget* parent)
     resize(720, 470);
 
     connect(FNavBar, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
-        if (item && !item->data(kSeparador).toBool())
-            MostrarPagina(item->text());
+        if (const std::optional<TLWOpcaoPagina> pagina = PaginaDoItem(item))
+            MostrarPagina(*pagina);
     });
 }
 
@@ -90,15 +98,14 @@ void TLWFrmOpcao::showEvent(QShowEvent* event)
     TKVfrmDialog::showEvent(event);
 }
 
-void TLWFrmOpcao::CarregarNavBar(const QStringList& sl)
+void TLWFrmOpcao::CarregarNavBar(const QList<TLWOpcaoEntrada>& entradas)
 {
     const QSignalBlocker bloqueio(FNavBar);
     FNavBar->clear();
-    for (const QString& nome : sl) {
-        if (MesmoNome(nome, QStringLiteral("Servidor Proxy"))) {
+    for (const TLWOpcaoEntrada& entrada : entradas) {
+        if (entrada.Pagina == TLWOpcaoPagina::Proxy) {
             auto* separador = new QListWidgetItem(FNavBar);
             separador->setFlags(Qt::NoItemFlags);
-            separador->setData(kSeparador, true);
             separador->setSizeHint(QSize(0, 9));
             auto* linha = new QFrame(FNavBar);
             linha->setFrameShape(QFrame::HLine);
@@ -106,55 +113,62 @@ void TLWFrmOpcao::CarregarNavBar(const QStringList& sl)
             linha->setStyleSheet(QStringLiteral("color: #b4bcc6; margin: 0 4px;"));
             FNavBar->setItemWidget(separador, linha);
         }
-        new QListWidgetItem(nome, FNavBar);
+        auto* item = new QListWidgetItem(entrada.Nome, FNavBar);
+        item->setData(kPapelPagina, QVariant::fromValue(entrada.Pagina));
     }
 }
 
 void TLWFrmOpcao::ControlarNavBar(const QString&) {}
 
-QListWidgetItem* TLWFrmOpcao::ItemDaPagina(const QString& nome) const
+QListWidgetItem* TLWFrmOpcao::ItemDaPagina(TLWOpcaoPagina pagina) const
 {
     for (int i = 0; i < FNavBar->count(); ++i) {
         QListWidgetItem* item = FNavBar->item(i);
-        if (!item->data(kSeparador).toBool() && MesmoNome(item->text(), nome))
+        if (PaginaDoItem(item) == pagina)
             return item;
     }
     return nullptr;
 }
 
-bool TLWFrmOpcao::MostrarPagina(const QString& nome)
+bool TLWFrmOpcao::MostrarPagina(TLWOpcaoPagina pagina)
 {
-    QListWidgetItem* item = ItemDaPagina(nome);
+    QListWidgetItem* item = ItemDaPagina(pagina);
     if (!item)
         return false;
     ControlarNavBar(item->text());
-    TLWFrmOpcaoPagina* pagina = CriarPagina(item->text().trimmed());
-    if (!pagina)
+    TLWFrmOpcaoPagina* nova = CriarPagina(pagina);
+    if (!nova)
         return false;
     if (FPagina)
         delete FPagina.data();
-    FPagina = pagina;
-    FPForm->layout()->addWidget(pagina);
+    FPagina = nova;
+    FPForm->layout()->addWidget(nova);
     {
         const QSignalBlocker bloqueio(FNavBar);
         FNavBar->setCurrentItem(item);
     }
-    pagina->show();
-    if (QWidget* controle = pagina->ControleInicial())
+    nova->show();
+    if (QWidget* controle = nova->ControleInicial())
         controle->setFocus(Qt::OtherFocusReason);
     return true;
 }
 
-TLWFrmOpcaoPagina* TLWFrmOpcao::CriarPagina(const QString& nome)
+TLWFrmOpcaoPagina* TLWFrmOpcao::CriarPagina(TLWOpcaoPagina pagina)
 {
-    if (MesmoNome(nome, QStringLiteral("Validação")))
+    switch (pagina) {
+    case TLWOpcaoPagina::Validacao:
         return new TLWFrmOpcaoValida(*this, FPForm);
-    if (MesmoNome(nome, QStringLiteral("Servidor Proxy")))
+    case TLWOpcaoPagina::Proxy:
         return new TLWFrmOpcaoProxy(*this, FPForm);
-    if (MesmoNome(nome, QStringLiteral("Servidor SMTP")))
+    case TLWOpcaoPagina::SMTP:
         return new TLWFrmOpcaoSMTP(*this, FPForm);
-    if (MesmoNome(nome, QStringLiteral("Tema Visual")))
+    case TLWOpcaoPagina::Tema:
         return new TLWFrmTema(*this, FPForm);
+    case TLWOpcaoPagina::Geral:
+    case TLWOpcaoPagina::Importacao:
+    case TLWOpcaoPagina::DadosPadrao:
+        break;
+    }
     return nullptr;
 }
 
@@ -174,9 +188,8 @@ void TLWFrmOpcao::DefinirOpcao(const TOpcaoModel& armazenado, bool verificarBase
     FVerificarBaseANS = verificarBaseANS;
     // A page on show displays the row it had; it is made again from the new one.
     if (FPagina) {
-        const QListWidgetItem* atual = FNavBar->currentItem();
-        if (atual)
-            MostrarPagina(atual->text());
+        if (const std::optional<TLWOpcaoPagina> atual = PaginaDoItem(FNavBar->currentItem()))
+            MostrarPagina(*atual);
     }
 }
 

@@ -5,12 +5,27 @@
 #include "KV.FrmDialog.h"
 #include "Opcao.Base.Entity.h"
 
+#include <QList>
+#include <QMetaType>
 #include <QPointer>
 #include <QStringList>
 
 class QListWidget;
 class QListWidgetItem;
 class TLWFrmOpcao;
+
+// The pages of the options dialog: the shell makes Validacao, Tema, Proxy and SMTP, the
+// program's dialog the others. Each entry of the list carries its page in its item's data
+// (Qt::UserRole), so that a caption may change without changing the page.
+enum class TLWOpcaoPagina { Geral, Validacao, Importacao, DadosPadrao, Tema, Proxy, SMTP };
+Q_DECLARE_METATYPE(TLWOpcaoPagina)
+
+// An entry of the list: its caption and the page it shows.
+struct TLWOpcaoEntrada
+{
+    QString Nome;
+    TLWOpcaoPagina Pagina;
+};
 
 // Base of the option pages: a plain widget over the dialog's options row. Its bound controls
 // show the row's values and write every change back into the row at once, so that a page made
@@ -53,13 +68,13 @@ public:
     explicit TLWFrmOpcao(QWidget* parent = nullptr);
     ~TLWFrmOpcao() override;
 
-    // The page names, in order; a line that cannot be chosen sits just above "Servidor Proxy".
-    virtual void CarregarNavBar(const QStringList& sl);
-    // Told the name of each page about to be shown; does nothing here.
+    // The entries, in order; a line that cannot be chosen sits just above the proxy page's.
+    virtual void CarregarNavBar(const QList<TLWOpcaoEntrada>& entradas);
+    // Told the caption of each page about to be shown; does nothing here.
     virtual void ControlarNavBar(const QString& item);
-    // Shows the page of that name (trimmed, case ignored) and selects its entry; false when
-    // the dialog has no such page.
-    bool MostrarPagina(const QString& nome);
+    // Shows that page and selects its entry; false when the list has no entry for it or the
+    // dialog makes no such page.
+    bool MostrarPagina(TLWOpcaoPagina pagina);
 
     // Takes the stored rows of the pair: the passwords are turned back into plain text. OK
     // writes them back to that pair.
@@ -80,8 +95,8 @@ public:
     QListWidget* NavBar() const { return FNavBar; }
     QWidget* PForm() const { return FPForm; }
     TLWFrmOpcaoPagina* PaginaAtual() const { return FPagina; }
-    // The entry of a page name; null when none.
-    QListWidgetItem* ItemDaPagina(const QString& nome) const;
+    // The entry of a page; null when none.
+    QListWidgetItem* ItemDaPagina(TLWOpcaoPagina pagina) const;
 
 public slots:
     // Writes the rows; a failure is shown and the dialog stays.
@@ -90,9 +105,8 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    // The page of a name: the shell's "Validação", "Servidor Proxy", "Servidor SMTP" and
-    // "Tema Visual" here; null for another name.
-    virtual TLWFrmOpcaoPagina* CriarPagina(const QString& nome);
+    // A new page: the shell's four here; null for the program's pages.
+    virtual TLWFrmOpcaoPagina* CriarPagina(TLWOpcaoPagina pagina);
     // The options columns the pages edit: OK writes these only.
     virtual QStringList ColunasEditadas() const;
 

@@ -31,7 +31,6 @@ public:
     QAction* alReload() const { return FalReload; }
     QToolBar* BarraFerramentas() const { return FToolBar; }
     // Milliseconds the page may take (4 seconds by default).
-    int TempoLimite() const { return FTempoLimite; }
     void SetTempoLimite(int ms) { FTempoLimite = ms; }
     // The remote page is shown (false while loading and when the built-in page is).
     bool FLoadedPage = false;

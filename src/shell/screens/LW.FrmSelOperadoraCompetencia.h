@@ -37,8 +37,6 @@ public:
     QRadioButton* rbEspecificar() const { return FrbEspecificar; }
     QPushButton* btnNovo() const { return FbtnNovo; }
     QPushButton* btnDelete() const { return FbtnDelete; }
-    // The pairs the grid shows, as indices into Regras().Rows().
-    const QList<int>& RowsShown() const { return FShown; }
 
 public slots:
     void alSelecionarExecute();

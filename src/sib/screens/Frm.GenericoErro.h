@@ -65,9 +65,7 @@ public:
     QAction* actImprimir() const { return FactImprimir; }
     QAction* actLocalizar() const { return FactLocalizar; }
     QAction* actFechar() const { return FactFechar; }
-    QAction* actResumoCodigos() const { return FactResumoCodigos; }
     QAction* actImprimirCodigos() const { return FactImprimirCodigos; }
-    QAction* actFecharCodigos() const { return FactFecharCodigos; }
 
     // "Localizar": the locate dialog over the list; on OK the list stands on the row found.
     void Localizar();
@@ -102,7 +100,6 @@ protected:
     bool Tentar(const std::function<void()>& acao);
     // The description table, for the descendants' readers.
     TKVMemTable& TabelaDescricao() { return FDescricao; }
-    QSplitter* SplitterLista() const { return FSplitterLista; }
 
     void showEvent(QShowEvent* event) override;
 

@@ -67,7 +67,6 @@ public:
 
     TOrigemBeneficiario Origem() const { return FOrigem; }
     const TBeneficiarioFiltroDTO& Filtro() const { return FFiltro; }
-    int QuantidadeTotal() const { return FQuantidadeTotal; }
     int QuantidadeFiltro() const { return FQuantidadeFiltro; }
     const TKVPaginaKeyset& Pagina() const { return *FPagina; }
     TKVTabelaModel* Modelo() const { return FModelo; }

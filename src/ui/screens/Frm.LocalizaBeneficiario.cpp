@@ -96,13 +96,6 @@ void TfrmLocalizaBeneficiario::showEvent(QShowEvent* event)
     FedtConteudo->setFocus();
 }
 
-bool TfrmLocalizaBeneficiario::Localizar()
-{
-    auto achou = std::make_shared<bool>(false);
-    Localizar([achou](bool a) { *achou = a; });
-    return *achou;
-}
-
 void TfrmLocalizaBeneficiario::Localizar(std::function<void(bool achou)> depois)
 {
     const auto terminar = [this, depois](bool achou) {

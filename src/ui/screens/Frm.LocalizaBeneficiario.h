@@ -24,7 +24,6 @@ public:
     // Makes this dialog the locate of the critique lists.
     static void InstalarLocalizacao();
 
-    void SetGrade(QAbstractItemView* grade) { FGrade = grade; }
     // The field the chosen option searches.
     QString Campo() const;
     // The value searched: a CPF without its mask characters.
@@ -33,8 +32,6 @@ public:
     // (the grid then stands on the row). A list read off the window's thread answers once its
     // read is over.
     void Localizar(std::function<void(bool achou)> depois);
-    // The same; true when the grid stands on a match at once.
-    bool Localizar();
     void btnOKClick() override;
 
     QRadioButton* rbNome() const { return FrbNome; }

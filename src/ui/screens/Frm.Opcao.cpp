@@ -3,7 +3,6 @@
 #include "Frm.OpcaoDadosPadrao.h"
 #include "Frm.OpcaoGeral.h"
 #include "Frm.OpcaoImportacao.h"
-#include "KV.System.Strings.h"
 #include "KV.View.Router.h"
 #include "KV.Windows.Application.h"
 #include "KV.Windows.h"
@@ -19,9 +18,14 @@
 TfrmOpcao::TfrmOpcao(QWidget* parent) : TLWFrmOpcao(parent)
 {
     setObjectName(QStringLiteral("frmOpcao"));
-    CarregarNavBar({QStringLiteral("Geral"), QStringLiteral("Validação"), QStringLiteral("Importação"),
-                    QStringLiteral("Dados Padrão"), QStringLiteral("Tema Visual"), QStringLiteral("Servidor Proxy"),
-                    QStringLiteral("Servidor SMTP")});
+    using P = TLWOpcaoPagina;
+    CarregarNavBar({{QStringLiteral("Geral"), P::Geral},
+                    {QStringLiteral("Validação"), P::Validacao},
+                    {QStringLiteral("Importação"), P::Importacao},
+                    {QStringLiteral("Dados Padrão"), P::DadosPadrao},
+                    {QStringLiteral("Tema Visual"), P::Tema},
+                    {QStringLiteral("Servidor Proxy"), P::Proxy},
+                    {QStringLiteral("Servidor SMTP"), P::SMTP}});
 }
 
 void TfrmOpcao::Carregar(const TParTrabalho& par)
@@ -33,18 +37,21 @@ void TfrmOpcao::Carregar(const TParTrabalho& par)
     FRelacoes = relacoes;
     FPastaImportacao = KVApp->VarTextOrEmpty(QStringLiteral("PastaImportacao"));
     DefinirOpcao(opcao, verificar, par);
-    MostrarPagina(QStringLiteral("Geral"));
+    MostrarPagina(TLWOpcaoPagina::Geral);
 }
 
-TLWFrmOpcaoPagina* TfrmOpcao::CriarPagina(const QString& nome)
+TLWFrmOpcaoPagina* TfrmOpcao::CriarPagina(TLWOpcaoPagina pagina)
 {
-    if (KVString::Equals(nome, QStringLiteral("Geral")))
+    switch (pagina) {
+    case TLWOpcaoPagina::Geral:
         return new TFrmOpcaoGeral(*this, PForm());
-    if (KVString::Equals(nome, QStringLiteral("Importação")))
+    case TLWOpcaoPagina::Importacao:
         return new TfrmOpcaoImportacao(*this, PForm());
-    if (KVString::Equals(nome, QStringLiteral("Dados Padrão")))
+    case TLWOpcaoPagina::DadosPadrao:
         return new TFrmOpcaoDadosPadrao(*this, PForm());
-    return TLWFrmOpcao::CriarPagina(nome);
+    default:
+        return TLWFrmOpcao::CriarPagina(pagina);
+    }
 }
 
 QStringList TfrmOpcao::ColunasEditadas() const

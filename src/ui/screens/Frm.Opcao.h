@@ -33,7 +33,7 @@ public slots:
     void btnOKClick() override;
 
 protected:
-    TLWFrmOpcaoPagina* CriarPagina(const QString& nome) override;
+    TLWFrmOpcaoPagina* CriarPagina(TLWOpcaoPagina pagina) override;
     QStringList ColunasEditadas() const override;
 
 private:

@@ -9,7 +9,6 @@
 #include "Frm.RelatoriosRpx.h"
 #include "GenericoValida.h"
 #include "KV.DBUpdate.Dialog.h"
-#include "KV.Dominio.Mensagem.Tela.h"
 #include "KV.Report.AlertList.h"
 #include "LW.MailUI.h"
 #include "LW.ReportMail.h"
@@ -27,8 +26,7 @@ void TMainRegistro::RegistrarServicos()
     TGenericoValida::Registrar();
     // The alert window prints its list through the report preview.
     KVReportAlertList::Registrar();
-    // Messages of the domain model and of the schema upgrade reach the user through boxes.
-    KVDominioMensagemTela::Registrar();
+    // The schema upgrade reports its failures in the error dialog.
     KVInstallDBUpdateErrorDialog();
     // The error dialog mails its report through the account of the options.
     TLWMailUI::Registrar();

@@ -247,7 +247,7 @@ void TMainView::FormShow()
     // The server's settings are read by now; the version check runs in the background.
     if (dmdb)
         dmdb->ConfigureAPIClient();
-    FAtualizacao = TUI::AtualizarAplicativo(this);
+    TUI::AtualizarAplicativo(this);
     FAcoes[TMainComando::Ajuda]->setText(QStringLiteral("Ajuda do ") + productName());
     FAcoes[TMainComando::Sobre]->setText(QStringLiteral("&Sobre o ") + productName());
     const QString login = KVApp ? KVApp->UserLogin() : QString();

@@ -18,7 +18,6 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
-class TKVFrmAppUpdate;
 class TLWAberturaBanco;
 class TLWMain;
 class TOperadoraModel;
@@ -37,7 +36,6 @@ public:
     explicit TMainView(QWidget* parent = nullptr);
     ~TMainView() override;
 
-    QLabel* UserPanel() const { return FUserPanel; }
     QLabel* DatabasePanel() const { return FDatabasePanel; }
     QAction* Acao(TMainComando comando) const { return FAcoes[comando]; }
     // The window answers the command (every action of the menus and toolbar but the one that
@@ -52,9 +50,6 @@ public:
     QLabel* cxCNPJ() const { return FcxCNPJ; }
     QLabel* cxCompetencia() const { return FcxCompetencia; }
     TLWMain& Shell() const { return *FLWMain; }
-    // The update check started when the window was shown (a child: destroying the window
-    // cancels and waits for it); null before.
-    TKVFrmAppUpdate* Atualizacao() const { return FAtualizacao; }
     bool PrimeiroAcesso() const { return FPrimeiroAcesso; }
     // The working pair the pages and windows are opened on; empty until one is in force.
     const TParTrabalho& Par() const { return FPar; }
@@ -70,7 +65,6 @@ public:
     }
     // The start-up road; runs once, when the window is first shown.
     void Iniciar();
-    bool Iniciado() const { return FIniciado; }
 
     // Commands.
     void NovoBancoDados();
@@ -144,7 +138,6 @@ private:
     QLabel* FcxHeader = nullptr;
     QLabel* FcxHeaderImagem = nullptr;
     QWidget* FPform = nullptr;
-    TKVFrmAppUpdate* FAtualizacao = nullptr;
 };
 
 // The main window created at start-up; null before and after it lives.

@@ -38,7 +38,6 @@ public:
     // A new plan when Carregar was not called (a failure is shown and the editor does not open).
     int exec() override;
 
-    bool Incluindo() const { return FIncluindo; }
     // The plan as saved by OK (as read before that).
     const TPlanoModel& Plano() const { return FPlano; }
     // The plan the widgets show now.

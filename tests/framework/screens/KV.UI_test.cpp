@@ -7,26 +7,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMainWindow>
-#include <QStandardItemModel>
-#include <QTableView>
 #include <QVBoxLayout>
-
-TEST(KVUI, FocusNextRowMovesLikeASpreadsheet)
-{
-    QStandardItemModel model(3, 3);
-    QTableView grid;
-    grid.setModel(&model);
-    grid.setColumnHidden(1, true);
-    struct Case { int row; int column; int toRow; int toColumn; };
-    const Case cases[] = {{0, 0, 1, 0}, {2, 0, 0, 2}, {2, 2, 2, 2}, {1, 2, 2, 2}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.row << "," << c.column);
-        grid.setCurrentIndex(model.index(c.row, c.column));
-        TKVUI::FocusNextRow(&grid);
-        EXPECT_EQ(grid.currentIndex().row(), c.toRow);
-        EXPECT_EQ(grid.currentIndex().column(), c.toColumn);
-    }
-}
 
 TEST(KVUI, MessageBandOnTopOfItsParent)
 {
@@ -41,10 +22,9 @@ TEST(KVUI, MessageBandOnTopOfItsParent)
     EXPECT_EQ(TKVUI::ShowMessageAlert(QStringLiteral("a\nb\rc"), &parent, 60)->height(), 60);
 }
 
-TEST(KVUI, WidthOfDigits)
+TEST(KVUI, WidthOfALabel)
 {
     EXPECT_GT(TKVUI::GetWidthString(QStringLiteral("Usuário")), 0);
-    EXPECT_EQ(TKVUI::GetWidthString(5), TKVUI::GetWidthString(QStringLiteral("00000")) + 15);
 }
 
 TEST(KVUI, PlaceInsideCentresOnTheOwnerAndKeepsTheFrameOnTheScreen)

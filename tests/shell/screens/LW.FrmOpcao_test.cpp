@@ -19,8 +19,10 @@
 
 namespace {
 
-const QStringList kPaginas = {QStringLiteral("Validação"), QStringLiteral("Tema Visual"), QStringLiteral("Servidor Proxy"),
-                              QStringLiteral("Servidor SMTP")};
+const QList<TLWOpcaoEntrada> kPaginas = {{QStringLiteral("Validação"), TLWOpcaoPagina::Validacao},
+                                          {QStringLiteral("Tema Visual"), TLWOpcaoPagina::Tema},
+                                          {QStringLiteral("Servidor Proxy"), TLWOpcaoPagina::Proxy},
+                                          {QStringLiteral("Servidor SMTP"), TLWOpcaoPagina::SMTP}};
 
 class LWFrmOpcaoTest : public KVWorkingDatabaseTest
 {
@@ -63,20 +65,20 @@ TEST_F(LWFrmOpcaoTest, TheNavigationListHasASeparatorJustAboveTheProxyPage)
     Abrir();
     QListWidget* nav = dlg->NavBar();
     ASSERT_EQ(nav->count(), kPaginas.size() + 1);
-    const int proxy = nav->row(dlg->ItemDaPagina(QStringLiteral(" servidor proxy ")));
+    const int proxy = nav->row(dlg->ItemDaPagina(TLWOpcaoPagina::Proxy));
     ASSERT_GT(proxy, 0);
     EXPECT_EQ(nav->item(proxy - 1)->flags(), Qt::NoItemFlags);
     EXPECT_EQ(nav->item(proxy - 2)->text(), QStringLiteral("Tema Visual"));
     EXPECT_TRUE(dlg->windowTitle().startsWith(QStringLiteral("Opções do ")));
     // A click on an entry shows its page.
-    nav->setCurrentItem(dlg->ItemDaPagina(QStringLiteral("Validação")));
+    nav->setCurrentItem(dlg->ItemDaPagina(TLWOpcaoPagina::Validacao));
     auto* valida = qobject_cast<TLWFrmOpcaoValida*>(dlg->PaginaAtual());
     ASSERT_NE(valida, nullptr);
     EXPECT_FALSE(valida->lblAviso()->text().contains(QStringLiteral("%COMPANYNAME%")));
     EXPECT_TRUE(valida->lblAviso()->text().startsWith(QStringLiteral("Esta opção permite gerar o arquivo XML")));
     valida->chkEnviarSemValidar()->setChecked(true);
     EXPECT_EQ(dlg->Opcao().ENVIAR_XML_SEM_VALIDAR, QStringLiteral("S"));
-    EXPECT_FALSE(dlg->MostrarPagina(QStringLiteral("Geral")));
+    EXPECT_FALSE(dlg->MostrarPagina(TLWOpcaoPagina::Geral));
 }
 
 TEST_F(LWFrmOpcaoTest, CancelGivesBackThePreviousThemeAndOkStoresTheChosenOne)
@@ -86,7 +88,7 @@ TEST_F(LWFrmOpcaoTest, CancelGivesBackThePreviousThemeAndOkStoresTheChosenOne)
     for (const bool ok : {false, true}) {
         SCOPED_TRACE(ok ? "OK" : "Cancelar");
         Abrir();
-        ASSERT_TRUE(dlg->MostrarPagina(QStringLiteral("Tema Visual")));
+        ASSERT_TRUE(dlg->MostrarPagina(TLWOpcaoPagina::Tema));
         auto* tema = qobject_cast<TLWFrmTema*>(dlg->PaginaAtual());
         ASSERT_NE(tema, nullptr);
         EXPECT_EQ(tema->lstTema()->currentItem()->text(), QStringLiteral("Verde"));
@@ -106,7 +108,7 @@ TEST_F(LWFrmOpcaoTest, SwitchingMailOffEmptiesTheAccount)
                         "SMTPSENHA = 'p', SMTPTIPOCONEXAO = 'SSL', SMTPNOME = 'n', SMTPEMAIL = 'e@x' where id_operadora = ?"),
          {kOperadora});
     Abrir();
-    ASSERT_TRUE(dlg->MostrarPagina(QStringLiteral("Servidor SMTP")));
+    ASSERT_TRUE(dlg->MostrarPagina(TLWOpcaoPagina::SMTP));
     auto* smtp = qobject_cast<TLWFrmOpcaoSMTP*>(dlg->PaginaAtual());
     ASSERT_NE(smtp, nullptr);
     EXPECT_EQ(smtp->cbTipoConexao()->currentText(), QStringLiteral("SSL"));
@@ -126,7 +128,7 @@ TEST_F(LWFrmOpcaoTest, SwitchingMailOffEmptiesTheAccount)
 TEST_F(LWFrmOpcaoTest, AMailTestWithMissingSettingsListsThemAndSendsNothing)
 {
     Abrir();
-    ASSERT_TRUE(dlg->MostrarPagina(QStringLiteral("Servidor SMTP")));
+    ASSERT_TRUE(dlg->MostrarPagina(TLWOpcaoPagina::SMTP));
     auto* smtp = qobject_cast<TLWFrmOpcaoSMTP*>(dlg->PaginaAtual());
     smtp->chkHabilitar()->setChecked(true);
     smtp->edtServidor()->setText(QStringLiteral("smtp.local"));

@@ -23,6 +23,8 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <iterator>
+
 namespace {
 
 class FrmOpcaoTest : public KVWorkingDatabaseTest
@@ -48,9 +50,9 @@ protected:
         return dlg;
     }
     template <class P>
-    P* Pagina(const char* nome)
+    P* Pagina(TLWOpcaoPagina pagina)
     {
-        EXPECT_TRUE(dlg->MostrarPagina(QString::fromUtf8(nome)));
+        EXPECT_TRUE(dlg->MostrarPagina(pagina));
         auto* p = qobject_cast<P*>(dlg->PaginaAtual());
         EXPECT_NE(p, nullptr);
         return p;
@@ -93,6 +95,47 @@ TEST_F(FrmOpcaoTest, ANewPairShowsDefaultsAndCancelStoresNothing)
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Opcao")).toInt(), 0);
 }
 
+// Each entry carries its page: a click on it shows that page, whatever its caption says.
+TEST_F(FrmOpcaoTest, EachEntryOfTheListShowsItsPage)
+{
+    struct TCasoEntrada
+    {
+        const char* legenda;
+        TLWOpcaoPagina pagina;
+        const char* classe;
+    };
+    const TCasoEntrada casos[] = {
+        {"Geral", TLWOpcaoPagina::Geral, "TFrmOpcaoGeral"},
+        {"Validação", TLWOpcaoPagina::Validacao, "TLWFrmOpcaoValida"},
+        {"Importação", TLWOpcaoPagina::Importacao, "TfrmOpcaoImportacao"},
+        {"Dados Padrão", TLWOpcaoPagina::DadosPadrao, "TFrmOpcaoDadosPadrao"},
+        {"Tema Visual", TLWOpcaoPagina::Tema, "TLWFrmTema"},
+        {"Servidor Proxy", TLWOpcaoPagina::Proxy, "TLWFrmOpcaoProxy"},
+        {"Servidor SMTP", TLWOpcaoPagina::SMTP, "TLWFrmOpcaoSMTP"},
+    };
+    Abrir();
+    QListWidget* nav = dlg->NavBar();
+    QStringList legendas;
+    for (int i = 0; i < nav->count(); ++i)
+        if (nav->item(i)->flags() != Qt::NoItemFlags)
+            legendas << nav->item(i)->text();
+    QStringList esperadas;
+    for (const TCasoEntrada& c : casos)
+        esperadas << QString::fromUtf8(c.legenda);
+    EXPECT_EQ(legendas, esperadas);
+    // From the last to the first, so that each click changes the entry ("Geral" is shown first).
+    for (auto c = std::rbegin(casos); c != std::rend(casos); ++c) {
+        SCOPED_TRACE(c->legenda);
+        QListWidgetItem* item = dlg->ItemDaPagina(c->pagina);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->text(), QString::fromUtf8(c->legenda));
+        nav->setCurrentItem(item);
+        ASSERT_NE(dlg->PaginaAtual(), nullptr);
+        EXPECT_STREQ(dlg->PaginaAtual()->metaObject()->className(), c->classe);
+        EXPECT_EQ(nav->currentItem(), item);
+    }
+}
+
 TEST_F(FrmOpcaoTest, SavingOneCompetenceLeavesTheOtherRowsAsTheyWere)
 {
     Exec(QStringLiteral("update Opcao set SEQUENCIAL = 3, OpcaoID = 1 where id_operadora = ?"), {kOperadora});
@@ -102,9 +145,9 @@ TEST_F(FrmOpcaoTest, SavingOneCompetenceLeavesTheOtherRowsAsTheyWere)
     const QString outras = QStringLiteral("select * from Opcao where id_trimestre <> ? order by id_trimestre");
     const QStringList antes = Rows(outras, {kTrimestre});
     Abrir();
-    auto* dados = Pagina<TFrmOpcaoDadosPadrao>("Dados Padrão");
+    auto* dados = Pagina<TFrmOpcaoDadosPadrao>(TLWOpcaoPagina::DadosPadrao);
     dados->cbSexo()->setCurrentIndex(dados->cbSexo()->findData(QStringLiteral("3")));
-    auto* geral = Pagina<TFrmOpcaoGeral>("Geral");
+    auto* geral = Pagina<TFrmOpcaoGeral>(TLWOpcaoPagina::Geral);
     geral->cbIN55()->setCurrentIndex(geral->cbIN55()->findData(QStringLiteral("E")));
     geral->chkVerificarBaseANS()->setChecked(true);
     dlg->btnOK()->click();
@@ -129,15 +172,15 @@ struct TCasoInvalido
 };
 
 template <class P>
-P* PaginaDe(TfrmOpcao& d, const char* nome)
+P* PaginaDe(TfrmOpcao& d, TLWOpcaoPagina pagina)
 {
-    d.MostrarPagina(QString::fromUtf8(nome));
+    d.MostrarPagina(pagina);
     return qobject_cast<P*>(d.PaginaAtual());
 }
 
 void Smtp(TfrmOpcao& d, const char* servidor, const char* porta, const char* usuario, const char* senha)
 {
-    auto* p = PaginaDe<TLWFrmOpcaoSMTP>(d, "Servidor SMTP");
+    auto* p = PaginaDe<TLWFrmOpcaoSMTP>(d, TLWOpcaoPagina::SMTP);
     p->chkHabilitar()->setChecked(true);
     p->edtServidor()->setText(QString::fromLatin1(servidor));
     p->edtPorta()->setText(QString::fromLatin1(porta));
@@ -147,21 +190,21 @@ void Smtp(TfrmOpcao& d, const char* servidor, const char* porta, const char* usu
 
 const TCasoInvalido kInvalidos[] = {
     {"Executavel",
-     [](TfrmOpcao& d) { PaginaDe<TFrmOpcaoGeral>(d, "Geral")->edtExecutavel()->setText(QStringLiteral("/nao/existe/sib")); },
+     [](TfrmOpcao& d) { PaginaDe<TFrmOpcaoGeral>(d, TLWOpcaoPagina::Geral)->edtExecutavel()->setText(QStringLiteral("/nao/existe/sib")); },
      "O Executável do SIB Client informado não existe\r\nInformado: /nao/existe/sib"},
     {"PastaXML",
-     [](TfrmOpcao& d) { PaginaDe<TFrmOpcaoGeral>(d, "Geral")->edtPastaXML()->setText(QStringLiteral("/nao/existe/xml")); },
+     [](TfrmOpcao& d) { PaginaDe<TFrmOpcaoGeral>(d, TLWOpcaoPagina::Geral)->edtPastaXML()->setText(QStringLiteral("/nao/existe/xml")); },
      "A pasta informada para o armazenamento do XML gerado não existe\r\nInformado: /nao/existe/xml"},
     {"ProxyServidor",
      [](TfrmOpcao& d) {
-         auto* p = PaginaDe<TLWFrmOpcaoProxy>(d, "Servidor Proxy");
+         auto* p = PaginaDe<TLWFrmOpcaoProxy>(d, TLWOpcaoPagina::Proxy);
          p->chkAtivarProxy()->setChecked(true);
          p->edtPorta()->setText(QStringLiteral("3128"));
      },
      "O servidor Proxy não foi informado."},
     {"ProxyPorta",
      [](TfrmOpcao& d) {
-         auto* p = PaginaDe<TLWFrmOpcaoProxy>(d, "Servidor Proxy");
+         auto* p = PaginaDe<TLWFrmOpcaoProxy>(d, TLWOpcaoPagina::Proxy);
          p->chkAtivarProxy()->setChecked(true);
          p->edtServidor()->setText(QStringLiteral("proxy.local"));
      },
@@ -195,11 +238,11 @@ TEST_F(FrmOpcaoTest, APasswordIsShownPlainAndStoredProtected)
     Exec(QStringLiteral("update Opcao set SMTPSENHA = 'antiga', PROXYSENHA = ? where id_operadora = ?"),
          {TOpcaoDAL::ProtegerSenha(QStringLiteral("px")), kOperadora});
     Abrir();
-    auto* proxy = Pagina<TLWFrmOpcaoProxy>("Servidor Proxy");
+    auto* proxy = Pagina<TLWFrmOpcaoProxy>(TLWOpcaoPagina::Proxy);
     EXPECT_EQ(proxy->edtSenha()->text(), QStringLiteral("px"));
     EXPECT_EQ(proxy->edtSenha()->echoMode(), QLineEdit::Password);
     Smtp(*dlg, "smtp.local", "587", "ana", "");
-    auto* smtp = Pagina<TLWFrmOpcaoSMTP>("Servidor SMTP");
+    auto* smtp = Pagina<TLWFrmOpcaoSMTP>(TLWOpcaoPagina::SMTP);
     smtp->edtSenha()->setText(QStringLiteral("s3gr3d0 é"));
     dlg->btnOK()->click();
     ASSERT_FALSE(Ficou()) << alertas.join('\n').toStdString();
@@ -218,7 +261,7 @@ TEST_F(FrmOpcaoTest, AStoredPlainPasswordIsShownAndSavedProtected)
                         "SMTPSENHA = 'antiga' where id_operadora = ?"),
          {kOperadora});
     Abrir();
-    EXPECT_EQ(Pagina<TLWFrmOpcaoSMTP>("Servidor SMTP")->edtSenha()->text(), QStringLiteral("antiga"));
+    EXPECT_EQ(Pagina<TLWFrmOpcaoSMTP>(TLWOpcaoPagina::SMTP)->edtSenha()->text(), QStringLiteral("antiga"));
     dlg->btnOK()->click();
     ASSERT_FALSE(Ficou()) << alertas.join('\n').toStdString();
     EXPECT_NE(Coluna("SMTPSENHA"), QStringLiteral("antiga"));
@@ -228,7 +271,7 @@ TEST_F(FrmOpcaoTest, AStoredPlainPasswordIsShownAndSavedProtected)
 TEST_F(FrmOpcaoTest, AnUnknownMunicipalityIsClearedWhenLeftAKnownOneIsNamed)
 {
     Abrir();
-    auto* dados = Pagina<TFrmOpcaoDadosPadrao>("Dados Padrão");
+    auto* dados = Pagina<TFrmOpcaoDadosPadrao>(TLWOpcaoPagina::DadosPadrao);
     EXPECT_EQ(dados->edtDescricaoMunicipio()->text(), QStringLiteral("?"));
     // Typed a digit at a time, the code is kept until the field is left.
     dados->edtMunicipio()->setText(QStringLiteral("35"));
@@ -245,8 +288,8 @@ TEST_F(FrmOpcaoTest, AnUnknownMunicipalityIsClearedWhenLeftAKnownOneIsNamed)
     EXPECT_TRUE(dados->edtDescricaoMunicipio()->text().endsWith(QStringLiteral("[SP]")));
     EXPECT_EQ(dlg->Opcao().ID_Municipio, 355030);
     // Made again, the page shows what was typed.
-    Pagina<TFrmOpcaoGeral>("Geral");
-    EXPECT_EQ(Pagina<TFrmOpcaoDadosPadrao>("Dados Padrão")->edtMunicipio()->text(), QStringLiteral("355030"));
+    Pagina<TFrmOpcaoGeral>(TLWOpcaoPagina::Geral);
+    EXPECT_EQ(Pagina<TFrmOpcaoDadosPadrao>(TLWOpcaoPagina::DadosPadrao)->edtMunicipio()->text(), QStringLiteral("355030"));
 }
 
 TEST_F(FrmOpcaoTest, TheImportPageStoresTheHeaderSwitchAndKeepsTheFolderInTheIni)
@@ -257,7 +300,7 @@ TEST_F(FrmOpcaoTest, TheImportPageStoresTheHeaderSwitchAndKeepsTheFolderInTheIni
     KVApp->SetVar(QStringLiteral("nome_arquivo_ini"), ini);
     KVApp->SetVar(QStringLiteral("PastaImportacao"), QString());
     Abrir();
-    auto* imp = Pagina<TfrmOpcaoImportacao>("Importação");
+    auto* imp = Pagina<TfrmOpcaoImportacao>(TLWOpcaoPagina::Importacao);
     imp->chkCabecalho()->setChecked(true);
     imp->chkNaoValidarPlano()->setChecked(true);
     KVWindows::SetFileDialogHandler([&](const TKVFileDialogRequest& r) {
@@ -285,7 +328,7 @@ TEST_F(FrmOpcaoTest, TheProgramPickerTakesOnlyAnExecutableFile)
     ASSERT_TRUE(kvtest::writeFile(programa, "#!/bin/sh\n"));
     QFile::setPermissions(programa, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     Abrir();
-    auto* geral = Pagina<TFrmOpcaoGeral>("Geral");
+    auto* geral = Pagina<TFrmOpcaoGeral>(TLWOpcaoPagina::Geral);
     QString escolha;
     KVWindows::SetFileDialogHandler([&](const TKVFileDialogRequest& r) {
         EXPECT_EQ(r.filter, QStringLiteral("Programas|*"));
@@ -316,7 +359,7 @@ TEST_F(FrmOpcaoTest, TheRelationsAreReadWhenTheDialogOpens)
     ASSERT_FALSE(esperadas.isEmpty());
     const auto relacoes = [this] {
         QStringList l;
-        QComboBox* combo = Pagina<TFrmOpcaoDadosPadrao>("Dados Padrão")->cbRelacaoDependencia();
+        QComboBox* combo = Pagina<TFrmOpcaoDadosPadrao>(TLWOpcaoPagina::DadosPadrao)->cbRelacaoDependencia();
         for (int i = 0; i < combo->count(); ++i)
             if (!combo->itemText(i).isEmpty())
                 l << combo->itemText(i);
@@ -325,10 +368,10 @@ TEST_F(FrmOpcaoTest, TheRelationsAreReadWhenTheDialogOpens)
     EXPECT_EQ(relacoes(), esperadas);
     ApagarTabela(QStringLiteral("TB_RELACAO_DEPENDENCIA"));
     ApagarTabela(QStringLiteral("TB_MUNICIPIO"));
-    Pagina<TFrmOpcaoGeral>("Geral");
+    Pagina<TFrmOpcaoGeral>(TLWOpcaoPagina::Geral);
     EXPECT_EQ(relacoes(), esperadas);
     // The municipality's name is only a help beside the code: unknown, it shows as an unknown code.
-    auto* dados = Pagina<TFrmOpcaoDadosPadrao>("Dados Padrão");
+    auto* dados = Pagina<TFrmOpcaoDadosPadrao>(TLWOpcaoPagina::DadosPadrao);
     EXPECT_EQ(dados->edtMunicipio()->text(), QStringLiteral("355030"));
     EXPECT_EQ(dados->edtDescricaoMunicipio()->text(), QStringLiteral("?"));
     delete dlg.data();
@@ -372,13 +415,13 @@ TEST_F(FrmOpcaoTest, TheIN55ListShowsTheStoredChoiceOrErrosWhenNoneIsStored)
                  {c.armazenado ? QVariant(QString::fromLatin1(c.armazenado)) : QVariant(QMetaType(QMetaType::QString)),
                   kOperadora});
         Abrir();
-        auto* geral = Pagina<TFrmOpcaoGeral>("Geral");
+        auto* geral = Pagina<TFrmOpcaoGeral>(TLWOpcaoPagina::Geral);
         ASSERT_NE(geral, nullptr);
         EXPECT_EQ(geral->cbIN55()->currentText(), QString::fromUtf8(c.mostrado));
         EXPECT_EQ(geral->cbIN55()->count(), 3);
         // Another page and back: the list still shows it.
-        Pagina<TFrmOpcaoDadosPadrao>("Dados Padrão");
-        geral = Pagina<TFrmOpcaoGeral>("Geral");
+        Pagina<TFrmOpcaoDadosPadrao>(TLWOpcaoPagina::DadosPadrao);
+        geral = Pagina<TFrmOpcaoGeral>(TLWOpcaoPagina::Geral);
         EXPECT_EQ(geral->cbIN55()->currentText(), QString::fromUtf8(c.mostrado));
         dlg->btnOK()->click();
         ASSERT_FALSE(Ficou()) << alertas.join('\n').toStdString();
