@@ -173,8 +173,13 @@ int main(int argc, char** argv)
         "NOME_MAE_BENEFICIARIO, ENDERECO, NUMERO_ENDERECO, BAIRRO, ID_MUNICIPIO, ID_MUNICIPIO_RESIDENCIA, CEP, "
         "TIPO_ENDERECO, RESIDE_EXTERIOR, ID_BENEFICIARIO, ID_RELACAO_DEPENDENCIA, DATA_ADESAO, RPS, COBERTURA_PARCIAL, "
         "ITENS_EXCLUIDO_COBERTURA, SITUACAO, TEMERRO) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
+    long long paginasBaseline = -1;
+    const double cpuAntesBaseline = kvbench::cpuSeconds();
+    // The raw loop's engine gets the page cache the program gives the register's database.
+    const QByteArray configuracao = TKVEmbeddedEngine::Configuracao(ours);
+    std::printf("engine configuration: %s\n", configuracao.constData());
     const double baseline = kvbench::timeIt([&] {
-        kvbench::RawInsert w(raw);
+        kvbench::RawInsert w(raw, configuracao);
         const bool ok = w.run(sql, kLinhas, [&](kvbench::RawInsert& r, long i) {
             const TLinha l = Linha(i);
             const auto t = [&](int c, const std::string& s) { r.setText(c, s.data(), static_cast<int>(s.size())); };
@@ -206,16 +211,28 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "raw: %s\n", qPrintable(w.error()));
             std::exit(1);
         }
+        paginasBaseline = w.pageWrites();
     });
+    const double cpuBaseline = kvbench::cpuSeconds() - cpuAntesBaseline;
 
     kvbench::connectDefault(ours);
+    {
+        QSqlQuery q(TKVDBConnection::GetInstance()->GetConnection()->Database());
+        if (q.exec(QStringLiteral("select MON$PAGE_BUFFERS, MON$PAGE_SIZE from MON$DATABASE")) && q.next())
+            std::printf("engine cache: %d pages of %d bytes\n", q.value(0).toInt(), q.value(1).toInt());
+    }
     auto dm = std::make_unique<Tdmdb>();
     dm->ConfigurarCopiaConexaoDBConnection();
     dmdb = dm.get();
+    // Processor seconds and pages written of the last run.
+    double cpu = 0;
+    long long paginas = 0;
     const auto importar = [&](bool regras) {
         int importados = 0, rejeitados = 0;
         bool resultado = false;
         TFases fases;
+        const long long paginasAntes = kvbench::pageWrites();
+        const double cpuAntes = kvbench::cpuSeconds();
         const double tempo = kvbench::timeIt([&] {
             TImportaBeneficiario p(par);
             p.AddObserver(&fases);
@@ -227,8 +244,10 @@ int main(int argc, char** argv)
             if (!resultado)
                 std::printf("  %s\n", qPrintable(p.MensagemErro()));
         });
-        std::printf("rules %s: lines %d, imported %d, rejected %d, result %d, %.1fs\n", regras ? "on" : "off", kLinhas,
-                    importados, rejeitados, resultado ? 1 : 0, tempo);
+        cpu = kvbench::cpuSeconds() - cpuAntes;
+        paginas = kvbench::pageWrites() - paginasAntes;
+        std::printf("rules %s: lines %d, imported %d, rejected %d, result %d, %.1fs, cpu %.1fs, pages written %lld\n",
+                    regras ? "on" : "off", kLinhas, importados, rejeitados, resultado ? 1 : 0, tempo, cpu, paginas);
         fases.Imprimir(tempo);
         QSqlQuery q(TKVDBConnection::GetInstance()->GetConnection()->Database());
         q.exec(QStringLiteral("select first 5 ERROID, count(*), max(CONTEUDOCAMPO) from ImportaErro group by ERROID "
@@ -240,6 +259,8 @@ int main(int argc, char** argv)
     };
     const double semRegras = importar(false);
     const double comRegras = importar(true);
+    const double cpuComRegras = cpu;
+    const long long paginasComRegras = paginas;
     dmdb = nullptr;
     dm.reset();
     TKVDBConnection::GetInstance()->GetConnection()->Disconnect();
@@ -250,6 +271,10 @@ int main(int argc, char** argv)
         std::printf("benimport ratio=%.3f ours=%.3fs baseline=%.3fs peak_rss=%.0fMB rules=%s\n", nosso / baseline, nosso,
                     baseline, kvbench::peakRssMb(), regras);
     };
+    std::printf("raw: %.1fs, cpu %.1fs, pages written %lld\n", baseline, cpuBaseline, paginasBaseline);
+    std::printf("benimportpages import=%lld raw=%lld\n", paginasComRegras, paginasBaseline);
+    std::printf("benimportcpu ratio=%.3f ours=%.3fs baseline=%.3fs peak_rss=%.0fMB\n", cpuComRegras / cpuBaseline,
+                cpuComRegras, cpuBaseline, kvbench::peakRssMb());
     linha(semRegras, "off");
     linha(comRegras, "on");
     std::fflush(stdout);

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QElapsedTimer>
+#include <QSqlQuery>
 #include <cstdio>
 #include <cstdlib>
 #include <sys/resource.h>
@@ -38,6 +39,21 @@ double peakRssMb()
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss / 1024.0;
+}
+
+double cpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+long long pageWrites()
+{
+    QSqlQuery q(TKVDBConnection::GetInstance()->GetConnection()->Database());
+    if (!q.exec(QStringLiteral("select MON$PAGE_WRITES from MON$IO_STATS where MON$STAT_GROUP = 0")) || !q.next())
+        return -1;
+    return q.value(0).toLongLong();
 }
 
 void report(const QString& name, double ours, double baseline)

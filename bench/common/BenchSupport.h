@@ -20,6 +20,12 @@ long sized(long full, long small);
 double timeIt(const std::function<void()>& fn);
 // Peak resident set size of this process so far, in MiB.
 double peakRssMb();
+// Processor seconds (user and system) this process has used so far: the embedded engine's
+// threads included.
+double cpuSeconds();
+// Pages the engine has written to the database of the registry's default connection since the
+// database was opened (MON$IO_STATS of the database); -1 when it cannot be read.
+long long pageWrites();
 // Prints the closing line.
 void report(const QString& name, double ours, double baseline);
 // A valid CPF (both check digits) made from n; distinct n give mostly distinct numbers.

@@ -1,5 +1,7 @@
 #include "RawInsert.h"
 
+#include "KV.Data.Unidac.h"
+
 #include <QStringList>
 #include <cstdlib>
 #include <cstring>
@@ -20,12 +22,14 @@ QString statusText(const ISC_STATUS* status)
     return text.trimmed().isEmpty() ? QStringLiteral("engine error") : text.trimmed();
 }
 
-QByteArray attachParams()
+QByteArray attachParams(const QByteArray& configuracao = {})
 {
     QByteArray dpb;
     dpb.append(char(isc_dpb_version1));
     dpb.append(char(isc_dpb_user_name)).append(char(6)).append("SYSDBA");
     dpb.append(char(isc_dpb_lc_ctype)).append(char(4)).append("UTF8");
+    if (!configuracao.isEmpty())
+        dpb.append(char(isc_dpb_config)).append(char(configuracao.size())).append(configuracao);
     return dpb;
 }
 
@@ -95,10 +99,11 @@ struct RawInsert::Impl
     ISC_STATUS_ARRAY status{};
 };
 
-RawInsert::RawInsert(const QString& databasePath) : d(new Impl)
+RawInsert::RawInsert(const QString& databasePath, const QByteArray& engineConfig) : d(new Impl)
 {
     const QByteArray file = databasePath.toUtf8();
-    const QByteArray dpb = attachParams();
+    const QByteArray dpb =
+        attachParams(engineConfig.isEmpty() ? TKVEmbeddedEngine::Configuracao(databasePath) : engineConfig);
     if (isc_attach_database(d->status, 0, file.constData(), &d->db, static_cast<short>(dpb.size()), dpb.constData()))
         m_error = statusText(d->status);
 }
@@ -210,6 +215,28 @@ bool RawInsert::commit()
     d->stmt = 0;
     d->tr = 0;
     return true;
+}
+
+long long RawInsert::pageWrites()
+{
+    ISC_STATUS_ARRAY status{};
+    isc_tr_handle tr = 0;
+    if (isc_start_transaction(status, &tr, 1, &d->db, 0, nullptr))
+        return -1;
+    XSQLDA* out = static_cast<XSQLDA*>(std::calloc(1, XSQLDA_LENGTH(1)));
+    out->version = SQLDA_VERSION1;
+    out->sqln = out->sqld = 1;
+    ISC_INT64 value = -1;
+    short ind = 0;
+    out->sqlvar[0].sqltype = SQL_INT64 | 1;
+    out->sqlvar[0].sqllen = sizeof value;
+    out->sqlvar[0].sqldata = reinterpret_cast<char*>(&value);
+    out->sqlvar[0].sqlind = &ind;
+    const char* sql = "select MON$PAGE_WRITES from MON$IO_STATS where MON$STAT_GROUP = 0";
+    const bool ok = !isc_dsql_exec_immed2(status, &d->db, &tr, 0, sql, SQL_DIALECT_V6, nullptr, out);
+    std::free(out);
+    isc_commit_transaction(status, &tr);
+    return ok && ind == 0 ? value : -1;
 }
 
 bool RawInsert::run(const char* sql, long rows, const std::function<void(RawInsert&, long)>& fill)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <functional>
 
@@ -16,7 +17,9 @@ bool executeStatements(const QString& path, const QStringList& statements, QStri
 class RawInsert
 {
 public:
-    explicit RawInsert(const QString& databasePath);
+    // The engine is configured as the program configures it for that file (its page cache), or
+    // with engineConfig (the text of a configuration file) when given.
+    explicit RawInsert(const QString& databasePath, const QByteArray& engineConfig = {});
     ~RawInsert();
     RawInsert(const RawInsert&) = delete;
     RawInsert& operator=(const RawInsert&) = delete;
@@ -36,6 +39,10 @@ public:
 
     bool execute();
     bool commit();
+
+    // Pages the engine has written to the database since it was opened (MON$IO_STATS of the
+    // database, read on this attachment); -1 when it cannot be read.
+    long long pageWrites();
 
     // prepare + one execute per row (fill sets the row's values) + commit.
     bool run(const char* sql, long rows, const std::function<void(RawInsert&, long)>& fill);

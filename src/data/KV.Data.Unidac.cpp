@@ -7,11 +7,15 @@
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QThread>
+#include <algorithm>
 #include <dlfcn.h>
+#include <optional>
 #include <firebird/Interface.h>
+#include <ibase.h>
 
 EKVDatabaseError::EKVDatabaseError(const QString& message) : EKVException(message)
 {
@@ -51,6 +55,43 @@ QString QtDriverOf(const QString& providerName)
         return QStringLiteral("QDB2");
     return QStringLiteral("QIBASE");
 }
+
+// The engine makes a database's page cache when the first attachment of the process opens the
+// file, and the later ones share it; it ignores a size asked for at attach, and Qt's driver passes
+// the engine nothing but the character set and the role. An attachment of this process made first,
+// with the program's configuration, opens the database with the program's cache; it lets go once
+// Qt's attachment holds the database. A database already open keeps the cache it has, and one this
+// cannot open is left to Qt's attachment to report.
+class TAberturaComCache
+{
+public:
+    TAberturaComCache(const QString& arquivo, const QString& usuario)
+    {
+        const QByteArray nome = QFile::encodeName(arquivo);
+        const QByteArray usuario8 = usuario.toUtf8().left(255);
+        const QByteArray configuracao = TKVEmbeddedEngine::Configuracao(arquivo);
+        QByteArray dpb;
+        dpb.append(char(isc_dpb_version1));
+        if (!usuario8.isEmpty())
+            dpb.append(char(isc_dpb_user_name)).append(char(usuario8.size())).append(usuario8);
+        dpb.append(char(isc_dpb_config)).append(char(configuracao.size())).append(configuracao);
+        ISC_STATUS_ARRAY status{};
+        if (isc_attach_database(status, 0, nome.constData(), &FBanco, static_cast<short>(dpb.size()), dpb.constData()))
+            FBanco = 0;
+    }
+    ~TAberturaComCache()
+    {
+        if (FBanco) {
+            ISC_STATUS_ARRAY status{};
+            isc_detach_database(status, &FBanco);
+        }
+    }
+    TAberturaComCache(const TAberturaComCache&) = delete;
+    TAberturaComCache& operator=(const TAberturaComCache&) = delete;
+
+private:
+    isc_db_handle FBanco = 0;
+};
 
 std::unique_ptr<TKVDBConnection>& Instance()
 {
@@ -118,6 +159,9 @@ void TKVConnection::Connect()
     }
     db.setUserName(Username);
     db.setPassword(Password);
+    std::optional<TAberturaComCache> cache;
+    if (db.driverName() == QLatin1String("QIBASE") && Server.isEmpty())
+        cache.emplace(DatabaseName, Username);
     if (!db.open()) {
         throw EKVDatabaseError(KVMotivoMotor::Mensagem(db.lastError()));
     }
@@ -180,6 +224,28 @@ QString TKVEmbeddedEngine::PluginFolder()
 QString TKVEmbeddedEngine::EnginePlugin(const QString& pluginFolder)
 {
     return QDir(pluginFolder).filePath(QStringLiteral("libEngine12.so"));
+}
+
+QByteArray TKVEmbeddedEngine::Configuracao(const QString& arquivo)
+{
+    // An import writes index pages all over the indexes of its table: a page the cache lets go
+    // of is written again (synchronously) each time a later row dirties it. A cache as large as
+    // the database writes each one once, at the commit. The bound stays below the engine's
+    // threshold of 65536 pages, above which it stops using the system's file cache; a cache costs
+    // time at every opening and closing of the file, so a small database keeps the default.
+    constexpr qint64 kMinimo = 2048;
+    constexpr qint64 kMaximo = 65535;
+    qint64 tamanhoPagina = 4096;   // the template's
+    QFile banco(arquivo);
+    if (banco.open(QIODevice::ReadOnly)) {
+        // The header page starts with 16 bytes of page header, then the page size (machine order).
+        quint16 lido = 0;
+        if (banco.seek(16) && banco.read(reinterpret_cast<char*>(&lido), sizeof lido) == sizeof lido && lido >= 1024
+            && lido <= 32768 && (lido & (lido - 1)) == 0)
+            tamanhoPagina = lido;
+    }
+    const qint64 paginas = std::clamp(QFileInfo(arquivo).size() / tamanhoPagina, kMinimo, kMaximo);
+    return QByteArrayLiteral("DefaultDbCachePages = ") + QByteArray::number(paginas);
 }
 
 bool TKVEmbeddedEngine::IsPresent(const QString& pluginFolder)

@@ -68,6 +68,10 @@ public:
     static QString EnginePlugin(const QString& pluginFolder);
     // The client library, the engine plugin in that folder and Qt's Firebird driver are there.
     static bool IsPresent(const QString& pluginFolder);
+    // The engine's configuration for a database file of the program, in the form of its
+    // configuration file, as an attachment passes it (isc_dpb_config): its page cache holds the
+    // whole database, from the engine's default of 2048 pages to 65535 (256 MB of 4 KB pages).
+    static QByteArray Configuracao(const QString& arquivo);
 };
 
 // The process-wide registry of named connections. "default" always exists; names are kept

@@ -673,12 +673,19 @@ bool TKVLeitorCSV::LerFisica(TFisica& linha)
 
 std::optional<TKVLinhaCSV> TKVLeitorCSV::Proxima()
 {
+    TKVLinhaCSV linha;
+    if (!Proxima(linha))
+        return std::nullopt;
+    return linha;
+}
+
+bool TKVLeitorCSV::Proxima(TKVLinhaCSV& linha)
+{
     const QChar delimitador = FArquivo.Delimiter;
     for (;;) {
         TFisica fisica;
         if (!LerFisica(fisica))
-            return std::nullopt;
-        TKVLinhaCSV linha;
+            return false;
         linha.Numero = fisica.Numero;
         QString texto = std::move(fisica.Texto);
         // A mark left inside the text (files joined together) is no character of the line.
@@ -687,8 +694,9 @@ std::optional<TKVLinhaCSV> TKVLeitorCSV::Proxima()
         // A line cut at the bound is no header and is not known to be blank.
         if (fisica.Longa) {
             linha.Texto = texto.trimmed();
+            linha.Valores.clear();
             linha.Critica = CriticaLinhaLonga(linha.Numero);
-            return linha;
+            return true;
         }
         TAspasDoRegistro aspas(delimitador);
         qsizetype inicio = 0;   // the record is split trimmed
@@ -725,8 +733,9 @@ std::optional<TKVLinhaCSV> TKVLeitorCSV::Proxima()
                     FDevolvidas.push_front(std::move(*it));
                 const qsizetype fim = texto.indexOf(QLatin1Char('\n'));
                 linha.Texto = (fim < 0 ? texto : texto.left(fim)).trimmed();
+                linha.Valores.clear();
                 linha.Critica = critica;
-                return linha;
+                return true;
             }
         }
         if (FCabecalho && linha.Numero == 1)
@@ -736,8 +745,9 @@ std::optional<TKVLinhaCSV> TKVLeitorCSV::Proxima()
         if (std::all_of(texto.cbegin(), texto.cend(), [delimitador](QChar c) { return c == delimitador || c.unicode() <= 32; }))
             continue;
         linha.Texto = texto;
+        linha.Critica.clear();
         Separar(linha);
-        return linha;
+        return true;
     }
 }
 
@@ -759,6 +769,9 @@ QString TKVLeitorCSV::CriticaAspasAbertas(int numero, bool fimDoArquivo)
 void TKVLeitorCSV::Separar(TKVLinhaCSV& linha)
 {
     FArquivo.SetLine(linha.Texto);
+    // The line's own values lend their strings to the splitting: a value no one else holds is
+    // written over in place instead of being allocated anew.
+    FArquivo.values().swap(linha.Valores);
     FArquivo.FillFields();
-    linha.Valores = FArquivo.values();
+    linha.Valores.swap(FArquivo.values());
 }

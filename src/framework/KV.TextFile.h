@@ -228,6 +228,9 @@ public:
     // A line longer than the bound comes with Critica "Linha N: a linha tem mais de 65.536
     // caracteres"; one whose quote does not close, with CriticaAspasAbertas.
     std::optional<TKVLinhaCSV> Proxima();
+    // The same into linha, whose strings are reused where no one else holds them (a reader of
+    // many lines passes back one it is done with); false at the end of the file.
+    bool Proxima(TKVLinhaCSV& linha);
     // The critique of a line longer than the bound.
     static QString CriticaLinhaLonga(int numero);
     // The critique of a line whose quoted value does not close before the end of the file

@@ -37,12 +37,13 @@ struct TImportaBeneficiario::TExecucao
 
     TKVLeitorCSV Leitor;
     std::optional<TKVLinhaCSV> Linha;
+    TKVLinhaCSV Reserva;   // the line before Linha, whose strings the next reading reuses
     TBeneficiario Beneficiario;
     std::vector<const TKVColuna<M>*> Colunas;   // of the first 33 fields; the situation is derived
     QString Operadora;
     std::unique_ptr<IGenericoValida> Motor;
     QSet<QString> Sexos;
-    QSet<QString> Relacoes;
+    QSet<int> Relacoes;   // the codes as a line's number names them
     int ProximoID = 0;
     std::unique_ptr<TKVGravadorModelo<M>> Gravador;
 };
@@ -91,7 +92,14 @@ bool TImportaBeneficiario::Preparar(TKVTransaction& transacao)
             return Falhar(TGenericoValidaFactory::MensagemSemMotor());
     }
     run.Sexos = Codigos(QStringLiteral("select ID_SEXO as codigo from TB_SEXO"));
-    run.Relacoes = Codigos(QStringLiteral("select ID_RELACAO_DEPENDENCIA as codigo from TB_RELACAO_DEPENDENCIA"));
+    // A line's relation is a number, found when its decimal text is a code of the table.
+    for (const QString& codigo :
+         Codigos(QStringLiteral("select ID_RELACAO_DEPENDENCIA as codigo from TB_RELACAO_DEPENDENCIA"))) {
+        bool inteiro = false;
+        const int valor = codigo.toInt(&inteiro);
+        if (inteiro && QString::number(valor) == codigo)
+            run.Relacoes.insert(valor);
+    }
     run.ProximoID = KVData::GetNextId(QStringLiteral("Beneficiario"), QStringLiteral("BeneficiarioID"));
     run.Gravador = std::make_unique<TKVGravadorModelo<M>>(transacao, QStringList{QStringLiteral("ID_RELACAO_DEPENDENCIA")});
     return true;
@@ -105,8 +113,15 @@ bool TImportaBeneficiario::Substituir(TKVTransaction& transacao, const std::func
 
 bool TImportaBeneficiario::LerRegistro()
 {
-    FExecucao->Linha = FExecucao->Leitor.Proxima();
-    return FExecucao->Linha.has_value();
+    TExecucao& run = *FExecucao;
+    if (!run.Leitor.Proxima(run.Reserva)) {
+        run.Linha.reset();
+        return false;
+    }
+    if (!run.Linha)
+        run.Linha.emplace();
+    std::swap(*run.Linha, run.Reserva);
+    return true;
 }
 
 void TImportaBeneficiario::GravarRegistro()
@@ -123,10 +138,10 @@ void TImportaBeneficiario::GravarRegistro()
         rejeitar(linha.Critica);
         return;
     }
-    const QString numero = QString::number(linha.Numero);
+    const auto numero = [&linha] { return QString::number(linha.Numero); };
     const QStringList& valores = linha.Valores;
     if (valores.size() != kCampos) {
-        rejeitar(QStringLiteral("A linha ") + numero + QStringLiteral(" deveria ter ") + QString::number(kCampos)
+        rejeitar(QStringLiteral("A linha ") + numero() + QStringLiteral(" deveria ter ") + QString::number(kCampos)
                  + QStringLiteral(" campos, porém contém ") + QString::number(valores.size()));
         return;
     }
@@ -157,12 +172,12 @@ void TImportaBeneficiario::GravarRegistro()
     model.SITUACAO = KVDate::Empty(model.DATA_CANCELAMENTO) ? QStringLiteral("1") : QStringLiteral("3");
 
     if (!model.ID_SEXO.isEmpty() && !run.Sexos.contains(model.ID_SEXO)) {
-        rejeitar(QStringLiteral("A linha ") + numero + QStringLiteral(" contém um sexo que não existe na tabela de sexos: ")
+        rejeitar(QStringLiteral("A linha ") + numero() + QStringLiteral(" contém um sexo que não existe na tabela de sexos: ")
                  + model.ID_SEXO);
         return;
     }
-    if (model.ID_RELACAO_DEPENDENCIA != 0 && !run.Relacoes.contains(QString::number(model.ID_RELACAO_DEPENDENCIA))) {
-        rejeitar(QStringLiteral("A linha ") + numero
+    if (model.ID_RELACAO_DEPENDENCIA != 0 && !run.Relacoes.contains(model.ID_RELACAO_DEPENDENCIA)) {
+        rejeitar(QStringLiteral("A linha ") + numero()
                  + QStringLiteral(" contém uma relação de dependência que não existe na tabela: ")
                  + QString::number(model.ID_RELACAO_DEPENDENCIA));
         return;

@@ -38,7 +38,7 @@ public:
             const TKVColuna<M>& c = *FColunas[i];
             if (c.Texto) {
                 const QString& v = model.*(c.Texto);
-                if (v.trimmed().isEmpty())
+                if (Branco(v))
                     FWriter->SetNull(i);
                 else
                     FWriter->SetString(i, c.Tamanho > 0 && v.size() > c.Tamanho ? v.left(c.Tamanho) : v);
@@ -62,6 +62,15 @@ public:
     qint64 Gravados() const { return FWriter->RowsWritten(); }
 
 private:
+    // Nothing but what trimming removes, read without a copy of the text.
+    static bool Branco(const QString& v)
+    {
+        for (const QChar c : v)
+            if (!c.isSpace())
+                return false;
+        return true;
+    }
+
     std::vector<const TKVColuna<M>*> FColunas;
     std::vector<bool> FSemZero;
     std::unique_ptr<TKVBatchWriter> FWriter;

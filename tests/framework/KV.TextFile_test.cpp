@@ -396,6 +396,29 @@ TEST_P(LeitorCSVTest, LinesAsTheImportsReadThem)
     QList<TKVLinhaCSV> lidas;
     while (std::optional<TKVLinhaCSV> l = leitor.Proxima())
         lidas << *l;
+    // Read again into lines handed back, as an import reuses them: one line every time, and two
+    // in turn, the one before held (its values shared) while the next is read.
+    for (const int emUso : {1, 2}) {
+        TKVLeitorCSV outra(c.header);
+        ASSERT_TRUE(outra.Abrir(WriteFile(dir, c.bytes)));
+        TKVLinhaCSV linhas[2];
+        QStringList anteriores;
+        for (int i = 0;; ++i) {
+            TKVLinhaCSV& l = linhas[i % emUso];
+            if (!outra.Proxima(l))
+                break;
+            SCOPED_TRACE(QStringLiteral("reused %1, line %2").arg(emUso).arg(i).toStdString());
+            ASSERT_LT(i, lidas.size());
+            EXPECT_EQ(l.Numero, lidas[i].Numero);
+            EXPECT_EQ(l.Texto, lidas[i].Texto);
+            EXPECT_EQ(l.Valores, lidas[i].Valores);
+            EXPECT_EQ(l.Critica, lidas[i].Critica);
+            // what was taken from the line before is not written over
+            if (i > 0)
+                EXPECT_EQ(anteriores, lidas[i - 1].Valores);
+            anteriores = l.Valores;
+        }
+    }
     ASSERT_EQ(lidas.size(), c.lines.size());
     for (int i = 0; i < lidas.size(); ++i) {
         SCOPED_TRACE(i);
