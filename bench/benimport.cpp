@@ -8,7 +8,11 @@
 // The second run also pays for the garbage the first left (the old register's deleted rows,
 // collected by the engine as the replace walks over them), as every replace of a register that
 // an import stored does. BENIMPORT_LINHAS sets the number of lines; BENIMPORT_ASYNC=1 runs both
-// databases without synchronous writes, to see the processor's share alone.
+// databases without synchronous writes, to see the processor's share alone. BENIMPORT_NOVO=1 is
+// an operator's first month instead: one run with the rules into a new database, which holds no
+// register and opens with the engine's smallest cache. BENIMPORT_CACHE_PADRAO=1 holds the file
+// open from before the program's connection on an attachment the program does not know, so that
+// the engine keeps its default cache throughout, as before the program sized it.
 #include "BenchSupport.h"
 #include "RawInsert.h"
 
@@ -24,10 +28,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <cstdio>
+#include <ibase.h>
 #include <memory>
 #include <string>
 
@@ -130,9 +136,10 @@ int main(int argc, char** argv)
 
     // The register to replace, with a critique for every tenth beneficiary; filling is set-up,
     // so it skips the synchronous writes, which the measured runs have again.
+    const bool novo = qEnvironmentVariableIntValue("BENIMPORT_NOVO") == 1;
     Gfix(ours, "async");
     conn->Connect();
-    const double preenchimento = kvbench::timeIt([&] {
+    const double preenchimento = novo ? 0.0 : kvbench::timeIt([&] {
         Exec(QStringLiteral("EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN WHILE (i <= %1) DO BEGIN "
                             "INSERT INTO Beneficiario (BENEFICIARIOID, ID_OPERADORA, ID_BENEFICIARIO, NOME, CPF, SITUACAO, "
                             "TEMERRO) VALUES (:i, '005711', 'A' || :i, 'ANTIGO ' || :i, LPAD(:i, 11, '0'), '1', 'S'); "
@@ -146,7 +153,10 @@ int main(int argc, char** argv)
     const bool assincrono = qEnvironmentVariableIntValue("BENIMPORT_ASYNC") == 1;
     Gfix(ours, assincrono ? "async" : "sync");
     Gfix(raw, assincrono ? "async" : "sync");
-    std::printf("old register: %d beneficiaries, %d critiques in %.1fs\n", kLinhas, kLinhas / 10, preenchimento);
+    if (novo)
+        std::printf("new database: no register\n");
+    else
+        std::printf("old register: %d beneficiaries, %d critiques in %.1fs\n", kLinhas, kLinhas / 10, preenchimento);
 
     QFile csv(dir.filePath(QStringLiteral("beneficiarios.csv")));
     csv.open(QIODevice::WriteOnly);
@@ -175,8 +185,9 @@ int main(int argc, char** argv)
         "ITENS_EXCLUIDO_COBERTURA, SITUACAO, TEMERRO) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
     long long paginasBaseline = -1;
     const double cpuAntesBaseline = kvbench::cpuSeconds();
-    // The raw loop's engine gets the page cache the program gives the register's database.
-    const QByteArray configuracao = TKVEmbeddedEngine::Configuracao(ours);
+    // The raw loop's engine gets the page cache the program gives the register's database for
+    // the file it imports.
+    const QByteArray configuracao = TKVEmbeddedEngine::Configuracao(ours, QFileInfo(csv.fileName()).size());
     std::printf("engine configuration: %s\n", configuracao.constData());
     const double baseline = kvbench::timeIt([&] {
         kvbench::RawInsert w(raw, configuracao);
@@ -215,12 +226,20 @@ int main(int argc, char** argv)
     });
     const double cpuBaseline = kvbench::cpuSeconds() - cpuAntesBaseline;
 
-    kvbench::connectDefault(ours);
-    {
-        QSqlQuery q(TKVDBConnection::GetInstance()->GetConnection()->Database());
-        if (q.exec(QStringLiteral("select MON$PAGE_BUFFERS, MON$PAGE_SIZE from MON$DATABASE")) && q.next())
-            std::printf("engine cache: %d pages of %d bytes\n", q.value(0).toInt(), q.value(1).toInt());
+    isc_db_handle retido = 0;
+    if (qEnvironmentVariableIntValue("BENIMPORT_CACHE_PADRAO") == 1) {
+        const QByteArray nome = QFile::encodeName(ours);
+        const char dpb[] = {isc_dpb_version1, isc_dpb_user_name, 6, 'S', 'Y', 'S', 'D', 'B', 'A'};
+        ISC_STATUS_ARRAY status{};
+        if (isc_attach_database(status, 0, nome.constData(), &retido, sizeof dpb, dpb))
+            retido = 0;
     }
+    kvbench::connectDefault(ours);
+    const auto cache = [](const char* quando) {
+        std::printf("engine cache %s: %lld pages\n", quando,
+                    static_cast<long long>(TKVDBConnection::GetInstance()->GetConnection()->PaginasEmCache()));
+    };
+    cache("at the opening");
     auto dm = std::make_unique<Tdmdb>();
     dm->ConfigurarCopiaConexaoDBConnection();
     dmdb = dm.get();
@@ -257,13 +276,18 @@ int main(int argc, char** argv)
                         qPrintable(q.value(2).toString()));
         return tempo;
     };
-    const double semRegras = importar(false);
+    const double semRegras = novo ? 0.0 : importar(false);
     const double comRegras = importar(true);
+    cache("after the runs");
     const double cpuComRegras = cpu;
     const long long paginasComRegras = paginas;
     dmdb = nullptr;
     dm.reset();
     TKVDBConnection::GetInstance()->GetConnection()->Disconnect();
+    if (retido) {
+        ISC_STATUS_ARRAY status{};
+        isc_detach_database(status, &retido);
+    }
     QFile::remove(ours);
     QFile::remove(raw);
     QFile::remove(csv.fileName());
@@ -275,7 +299,8 @@ int main(int argc, char** argv)
     std::printf("benimportpages import=%lld raw=%lld\n", paginasComRegras, paginasBaseline);
     std::printf("benimportcpu ratio=%.3f ours=%.3fs baseline=%.3fs peak_rss=%.0fMB\n", cpuComRegras / cpuBaseline,
                 cpuComRegras, cpuBaseline, kvbench::peakRssMb());
-    linha(semRegras, "off");
+    if (!novo)
+        linha(semRegras, "off");
     linha(comRegras, "on");
     std::fflush(stdout);
     return 0;

@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,9 @@
 #include <vector>
 
 namespace {
+
+// Transactions open now: the file is not closed under one.
+std::atomic<int> g_abertas{0};
 
 // The engine counts dates from 17/11/1858 (the modified Julian day).
 constexpr qint64 kMjdOffset = 2400001;
@@ -113,6 +117,7 @@ void TKVTransaction::Start()
         if (!m_db.transaction())
             throw EKVDatabaseError(KVMotivoMotor::Mensagem(m_db.lastError()));
         m_active = true;
+        ++g_abertas;
         return;
     }
     const QVariant handle = m_db.driver()->handle();
@@ -131,6 +136,18 @@ void TKVTransaction::Start()
         ThrowStatus(status);
     m_trHandle = tr;
     m_active = true;
+    ++g_abertas;
+}
+
+int TKVTransaction::Abertas()
+{
+    return g_abertas.load();
+}
+
+void TKVTransaction::Encerrada()
+{
+    m_active = false;
+    --g_abertas;
 }
 
 void TKVTransaction::Commit()
@@ -144,7 +161,7 @@ void TKVTransaction::Commit()
             Rollback();
             throw EKVDatabaseError(text);
         }
-        m_active = false;
+        Encerrada();
         return;
     }
     ISC_STATUS_ARRAY status{};
@@ -155,7 +172,7 @@ void TKVTransaction::Commit()
         throw EKVDatabaseError(text);
     }
     m_trHandle = 0;
-    m_active = false;
+    Encerrada();
 }
 
 void TKVTransaction::Rollback()
@@ -163,7 +180,7 @@ void TKVTransaction::Rollback()
     if (!m_active)
         return;
     KVData::DadosAlterados();
-    m_active = false;
+    Encerrada();
     if (m_kind == TKind::Sql) {
         m_db.rollback();
         return;

@@ -30,10 +30,13 @@ public:
     void Rollback();
     bool Active() const { return m_active; }
     TKind Kind() const { return m_kind; }
+    // Transactions of the program open now, on any connection.
+    static int Abertas();
 
 private:
     friend class TKVBatchWriter;
     void Start();
+    void Encerrada();
 
     QSqlDatabase m_db;
     TKind m_kind;

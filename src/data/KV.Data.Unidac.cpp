@@ -1,7 +1,9 @@
 #include "KV.Data.Unidac.h"
 
+#include "KV.Data.Batch.h"
 #include "KV.Data.Motivo.h"
 #include "KV.Data.Paralela.h"
+#include "KV.Data.h"
 #include "KV.Structs.h"
 
 #include <QAtomicInt>
@@ -9,11 +11,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QThread>
 #include <algorithm>
 #include <dlfcn.h>
+#include <mutex>
 #include <optional>
+#include <vector>
 #include <firebird/Interface.h>
 #include <ibase.h>
 
@@ -93,6 +99,40 @@ private:
     isc_db_handle FBanco = 0;
 };
 
+// Every connection alive, with whether it holds its file open, so that the file can be opened
+// again by all of this thread's connections at once, and not while another thread holds it (its
+// Qt connection cannot be asked from here).
+struct TConexoesVivas
+{
+    std::mutex Mutex;
+    std::vector<std::pair<TKVConnection*, bool>> Lista;
+};
+
+TConexoesVivas& Vivas()
+{
+    static auto* vivas = new TConexoesVivas;
+    return *vivas;
+}
+
+void MarcarAberta(const TKVConnection* conexao, bool aberta)
+{
+    TConexoesVivas& v = Vivas();
+    const std::lock_guard<std::mutex> trava(v.Mutex);
+    for (auto& [c, a] : v.Lista)
+        if (c == conexao)
+            a = aberta;
+}
+
+QString ArquivoCanonico(const QString& arquivo)
+{
+    const QString canonico = QFileInfo(arquivo).canonicalFilePath();
+    return canonico.isEmpty() ? QDir::cleanPath(QFileInfo(arquivo).absoluteFilePath()) : canonico;
+}
+
+// The caches made larger for a file while the program runs (PrepararGravacao), by its path.
+std::mutex g_cachesMutex;
+std::map<QString, qint64> g_caches;
+
 std::unique_ptr<TKVDBConnection>& Instance()
 {
     static std::unique_ptr<TKVDBConnection> instance;
@@ -105,6 +145,10 @@ TKVConnection::TKVConnection()
 {
     static QAtomicInt counter;
     m_qtName = QStringLiteral("kvconnection_%1").arg(counter.fetchAndAddRelaxed(1));
+    m_thread = QThread::currentThread();
+    TConexoesVivas& v = Vivas();
+    const std::lock_guard<std::mutex> trava(v.Mutex);
+    v.Lista.emplace_back(this, false);
 }
 
 TKVConnection::~TKVConnection()
@@ -112,6 +156,9 @@ TKVConnection::~TKVConnection()
     Disconnect();
     if (QSqlDatabase::contains(m_qtName))
         QSqlDatabase::removeDatabase(m_qtName);
+    TConexoesVivas& v = Vivas();
+    const std::lock_guard<std::mutex> trava(v.Mutex);
+    std::erase_if(v.Lista, [this](const auto& item) { return item.first == this; });
 }
 
 QString TKVConnection::SpecificOption(const QString& name) const
@@ -165,6 +212,7 @@ void TKVConnection::Connect()
     if (!db.open()) {
         throw EKVDatabaseError(KVMotivoMotor::Mensagem(db.lastError()));
     }
+    MarcarAberta(this, true);
 }
 
 void TKVConnection::Disconnect()
@@ -178,9 +226,11 @@ void TKVConnection::Disconnect()
                 TKVTarefa::EncerrarTodas();
                 KVTarefaBanco::FecharReservas();
             }
+            KVData::SoltarConsultas(this);
             db.close();
         }
     }
+    MarcarAberta(this, false);
 }
 
 bool TKVConnection::Connected() const
@@ -201,6 +251,90 @@ QStringList TKVConnection::GetTableNames() const
     if (!Connected())
         return {};
     return Database().tables(QSql::Tables);
+}
+
+qint64 TKVConnection::PaginasEmCache() const
+{
+    if (!Connected() || Database().driverName() != QLatin1String("QIBASE"))
+        return 0;
+    const QVariant handle = Database().driver()->handle();
+    if (handle.typeId() != QMetaType::UInt)
+        return 0;
+    isc_db_handle banco = *static_cast<const unsigned int*>(handle.constData());
+    const char itens[] = {isc_info_num_buffers, isc_info_end};
+    char resposta[32]{};
+    ISC_STATUS_ARRAY status{};
+    if (isc_database_info(status, &banco, sizeof itens, itens, sizeof resposta, resposta)
+        || resposta[0] != isc_info_num_buffers)
+        return 0;
+    const short tamanho = static_cast<short>(isc_vax_integer(resposta + 1, 2));
+    return isc_vax_integer(resposta + 3, tamanho);
+}
+
+bool TKVConnection::PrepararGravacao(qint64 bytes)
+{
+    if (bytes <= 0 || !Server.isEmpty() || QThread::currentThread() != m_thread || !Connected())
+        return false;
+    const qint64 atual = PaginasEmCache();
+    const qint64 desejadas = TKVEmbeddedEngine::PaginasDeCache(DatabaseName, bytes);
+    // Opening the file again costs a fraction of a second: worth it for a much larger cache only.
+    if (atual <= 0 || desejadas <= 2 * atual)
+        return false;
+    // Closing the file would roll back what an open transaction holds.
+    if (TKVTransaction::Abertas() > 0)
+        return false;
+    // The lists' reads are left to end (a count takes about a second at a million rows): a
+    // cancel would lose what they bring.
+    if (!TKVTarefa::EsperarTodas(10000))
+        return false;
+    KVTarefaBanco::FecharReservas();
+    const QString arquivo = ArquivoCanonico(DatabaseName);
+    std::vector<TKVConnection*> abertas;
+    {
+        TConexoesVivas& v = Vivas();
+        const std::lock_guard<std::mutex> trava(v.Mutex);
+        for (const auto& [c, aberta] : v.Lista) {
+            if (!aberta || !c->Server.isEmpty() || ArquivoCanonico(c->DatabaseName) != arquivo)
+                continue;
+            // The engine keeps the cache while any attachment of the process holds the file.
+            if (c->m_thread != m_thread)
+                return false;
+            abertas.push_back(c);
+        }
+    }
+    // A transaction the program holds in a statement of its own, outside the queries, would keep
+    // the attachment and the old cache with it.
+    for (TKVConnection* c : abertas) {
+        KVData::SoltarConsultas(c);
+        QSqlQuery q(c->Database());
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("select count(*) from mon$transactions where mon$attachment_id = current_connection "
+                                   "and mon$transaction_id <> current_transaction"))
+            || !q.next() || q.value(0).toInt() != 0)
+            return false;
+    }
+    {
+        const std::lock_guard<std::mutex> trava(g_cachesMutex);
+        qint64& maior = g_caches[arquivo];
+        maior = std::max(maior, desejadas);
+    }
+    for (auto it = abertas.rbegin(); it != abertas.rend(); ++it)
+        (*it)->Disconnect();
+    // Every connection is opened again even when one fails; the first failure is told.
+    std::optional<EKVDatabaseError> falha;
+    for (TKVConnection* c : abertas) {
+        try {
+            c->Connect();
+        } catch (const EKVDatabaseError& e) {
+            if (!falha)
+                falha = e;
+        }
+    }
+    // Statements prepared on the closed attachments are prepared again.
+    KVData::DadosAlterados();
+    if (falha)
+        throw *falha;
+    return true;
 }
 
 QString TKVEmbeddedEngine::ClientLibrary()
@@ -226,7 +360,12 @@ QString TKVEmbeddedEngine::EnginePlugin(const QString& pluginFolder)
     return QDir(pluginFolder).filePath(QStringLiteral("libEngine12.so"));
 }
 
-QByteArray TKVEmbeddedEngine::Configuracao(const QString& arquivo)
+QByteArray TKVEmbeddedEngine::Configuracao(const QString& arquivo, qint64 bytesAGravar)
+{
+    return QByteArrayLiteral("DefaultDbCachePages = ") + QByteArray::number(PaginasDeCache(arquivo, bytesAGravar));
+}
+
+qint64 TKVEmbeddedEngine::PaginasDeCache(const QString& arquivo, qint64 bytesAGravar)
 {
     // An import writes index pages all over the indexes of its table: a page the cache lets go
     // of is written again (synchronously) each time a later row dirties it. A cache as large as
@@ -244,8 +383,16 @@ QByteArray TKVEmbeddedEngine::Configuracao(const QString& arquivo)
             && lido <= 32768 && (lido & (lido - 1)) == 0)
             tamanhoPagina = lido;
     }
-    const qint64 paginas = std::clamp(QFileInfo(arquivo).size() / tamanhoPagina, kMinimo, kMaximo);
-    return QByteArrayLiteral("DefaultDbCachePages = ") + QByteArray::number(paginas);
+    // A register stored takes about six times the bytes of its text (rows, indexes, critiques).
+    constexpr qint64 kBytesPorByteDeTexto = 6;
+    qint64 paginas = (QFileInfo(arquivo).size() + std::max<qint64>(0, bytesAGravar) * kBytesPorByteDeTexto) / tamanhoPagina;
+    {
+        const std::lock_guard<std::mutex> trava(g_cachesMutex);
+        const auto it = g_caches.find(ArquivoCanonico(arquivo));
+        if (it != g_caches.end())
+            paginas = std::max(paginas, it->second);
+    }
+    return std::clamp(paginas, kMinimo, kMaximo);
 }
 
 bool TKVEmbeddedEngine::IsPresent(const QString& pluginFolder)

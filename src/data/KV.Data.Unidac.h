@@ -8,6 +8,7 @@
 
 #include "KV.System.Exceptions.h"
 
+class QThread;
 class TKVDatabaseServerStruct;
 
 // A failure reported by the database engine (or by the toolkit on its behalf); message()
@@ -51,8 +52,19 @@ public:
     // Names of the user tables (system tables left out), as the engine stores them.
     QStringList GetTableNames() const;
 
+    // Before a run that writes about that many bytes of text into the database: when the engine's
+    // page cache for the file is much smaller than the database will be, the file is opened again
+    // with a cache sized for it (every connection of this thread on the file closes and opens
+    // again; statements prepared before are prepared anew). Nothing is done while a transaction
+    // is open, a job still reads the file after a wait, or another thread holds the file. True
+    // when the database was opened again.
+    bool PrepararGravacao(qint64 bytes);
+    // The page buffers of the engine's cache for this database (0 when not known).
+    qint64 PaginasEmCache() const;
+
 private:
     QString m_qtName;
+    QThread* m_thread = nullptr;   // where it was made: a Qt connection belongs to that thread
 };
 
 // Where the embedded engine lives on this machine: the client library the program is linked
@@ -70,8 +82,12 @@ public:
     static bool IsPresent(const QString& pluginFolder);
     // The engine's configuration for a database file of the program, in the form of its
     // configuration file, as an attachment passes it (isc_dpb_config): its page cache holds the
-    // whole database, from the engine's default of 2048 pages to 65535 (256 MB of 4 KB pages).
-    static QByteArray Configuracao(const QString& arquivo);
+    // whole database, from the engine's default of 2048 pages to 65535 (256 MB of 4 KB pages),
+    // and what a run about to write that many bytes of text will add to it. A cache once made
+    // larger for the file (PrepararGravacao) stays so while the program runs.
+    static QByteArray Configuracao(const QString& arquivo, qint64 bytesAGravar = 0);
+    // The pages of that cache.
+    static qint64 PaginasDeCache(const QString& arquivo, qint64 bytesAGravar = 0);
 };
 
 // The process-wide registry of named connections. "default" always exists; names are kept

@@ -21,6 +21,8 @@
 #include <atomic>
 #include <firebird/Interface.h>
 #include <limits>
+#include <mutex>
+#include <vector>
 
 namespace {
 
@@ -46,6 +48,20 @@ bool IsFixedChar(const QSqlField& field)
 }
 
 std::atomic<quint64> g_geracaoDados{1};
+
+// Every query alive: a read kept prepared holds the driver's transaction for it, under which the
+// engine refuses to let its attachment go (and the driver drops that refusal).
+struct TConsultasVivas
+{
+    std::mutex Mutex;
+    std::vector<TKVQuery*> Lista;
+};
+
+TConsultasVivas& ConsultasVivas()
+{
+    static auto* vivas = new TConsultasVivas;
+    return *vivas;
+}
 std::atomic<quint64> g_consultasAbertas{0};
 
 std::function<void(const KVData::TMedidaConsulta&)>& Medidor()
@@ -61,11 +77,17 @@ std::function<void(const KVData::TMedidaConsulta&)>& Medidor()
 
 TKVQuery::TKVQuery(TKVConnection* connection) : m_connection(connection)
 {
+    TConsultasVivas& v = ConsultasVivas();
+    const std::lock_guard<std::mutex> trava(v.Mutex);
+    v.Lista.push_back(this);
 }
 
 TKVQuery::~TKVQuery()
 {
     Medir();
+    TConsultasVivas& v = ConsultasVivas();
+    const std::lock_guard<std::mutex> trava(v.Mutex);
+    std::erase(v.Lista, this);
 }
 
 void TKVQuery::SetConnection(TKVConnection* connection)
@@ -345,6 +367,18 @@ quint64 KVData::GeracaoDados()
 void KVData::DadosAlterados()
 {
     ++g_geracaoDados;
+}
+
+void KVData::SoltarConsultas(const TKVConnection* conexao)
+{
+    TConsultasVivas& v = ConsultasVivas();
+    const std::lock_guard<std::mutex> trava(v.Mutex);
+    for (TKVQuery* q : v.Lista)
+        if (q->m_connection == conexao && q->m_query) {
+            q->Close();
+            q->m_query.reset();
+            q->m_preparedText.clear();
+        }
 }
 
 std::unique_ptr<TKVQuery> KVData::CreateQuery(TKVConnection* conn)

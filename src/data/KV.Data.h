@@ -79,6 +79,7 @@ public:
     const QSqlRecord& Fields() const { return m_fields; }
 
 private:
+    friend class KVData;
     void Run(bool select);
     // The next row (primeira: the first); throws when the engine refused the fetch.
     void Buscar(bool primeira);
@@ -121,6 +122,10 @@ public:
     // the current value may see old data.
     static quint64 GeracaoDados();
     static void DadosAlterados();
+    // Lets go of the statements the queries on that connection keep prepared (and of the
+    // driver's transactions that hold them), before the connection closes: the engine does not
+    // close an attachment with a transaction open. They are prepared again when next run.
+    static void SoltarConsultas(const TKVConnection* conexao);
     // SELECTs run so far by TKVQuery::Open (tests count a report's statements with it).
     static quint64 ConsultasAbertas();
 

@@ -6,6 +6,8 @@
 #include "KV.System.Environment.h"
 #include "KV.Windows.AlertList.h"
 
+#include <QFileInfo>
+
 EKVException KVErroInesperado(const QString& inicio, const QString& onde, const std::exception& e)
 {
     const auto* kv = dynamic_cast<const EKVException*>(&e);
@@ -54,6 +56,11 @@ bool TKVImportacao::Importar(const QString& nomeArquivo)
     bool lido = false;
     QString recusa;
     try {
+        // A large file writes index pages all over the table's indexes: the engine's cache is
+        // made large enough to write each of them once, before anything of the run holds a
+        // statement.
+        if (TKVConnection* conexao = KVData::DefaultConnection(); conexao && conexao->Connected())
+            conexao->PrepararGravacao(QFileInfo(nomeArquivo).size());
         FRejeitados = CriarRejeitados();
         if (Abrir(nomeArquivo)) {
             FTransacao = std::make_unique<TKVTransaction>(nullptr, TKVTransaction::TKind::Batch);

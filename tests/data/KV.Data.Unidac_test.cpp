@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "KV.Data.Batch.h"
+#include "KV.Data.Paralela.h"
 #include "KV.Data.Unidac.h"
+#include "KV.Data.h"
 #include "KV.Structs.h"
 #include "KVTestDatabase.h"
+#include "KVWorkingDatabaseTest.h"
 
 #include <QFile>
 #include <QSqlQuery>
@@ -120,20 +124,23 @@ TEST(TKVEmbeddedEngine, TheCacheHoldsTheDatabaseWithinTheEnginesBounds)
     {
         quint16 TamanhoPagina;
         qint64 Tamanho;
+        qint64 AGravar;
         int Paginas;
     } casos[] = {
-        {4096, 2 * MB, 2048},        // a new database keeps the engine's default
-        {4096, 40 * MB, 10240},      // the whole database
-        {4096, 1024 * MB, 65535},    // the bound below the engine's file-cache threshold
-        {16384, 160 * MB, 10240},    // counted in its own pages
-        {3000, 40 * MB, 10240},      // no page size a database has: the template's is assumed
+        {4096, 2 * MB, 0, 2048},          // a new database keeps the engine's default
+        {4096, 40 * MB, 0, 10240},        // the whole database
+        {4096, 1024 * MB, 0, 65535},      // the bound below the engine's file-cache threshold
+        {16384, 160 * MB, 0, 10240},      // counted in its own pages
+        {3000, 40 * MB, 0, 10240},        // no page size a database has: the template's is assumed
+        {4096, 2 * MB, 10 * MB, 15872},   // a file of text to store: six times its bytes more
+        {4096, 2 * MB, 300 * MB, 65535},
     };
     for (const auto& c : casos) {
         const QString path = ArquivoComCabecalho(dir, c.TamanhoPagina, c.Tamanho);
         ASSERT_FALSE(path.isEmpty());
-        EXPECT_EQ(TKVEmbeddedEngine::Configuracao(path).toStdString(),
+        EXPECT_EQ(TKVEmbeddedEngine::Configuracao(path, c.AGravar).toStdString(),
                   "DefaultDbCachePages = " + std::to_string(c.Paginas))
-            << c.TamanhoPagina << " " << c.Tamanho;
+            << c.TamanhoPagina << " " << c.Tamanho << " " << c.AGravar;
     }
     EXPECT_EQ(TKVEmbeddedEngine::Configuracao(dir.filePath(QStringLiteral("nenhum.dovd"))).toStdString(),
               "DefaultDbCachePages = 2048");
@@ -160,4 +167,66 @@ TEST(TKVDBConnection, TheConnectionOpensTheDatabaseWithTheProgramsCache)
     EXPECT_EQ("DefaultDbCachePages = " + std::to_string(q.value(0).toInt()), esperado.toStdString());
     q.finish();
     conn->Disconnect();
+}
+
+namespace {
+
+using PrepararGravacaoTest = KVUpgradedDatabaseTest;
+
+} // namespace
+
+TEST_F(PrepararGravacaoTest, ALargeWriteOpensTheDatabaseAgainWithALargerCacheAndKeepsEveryConnection)
+{
+    TKVConnection* conn = KVData::DefaultConnection();
+    TKVConnection* script = dm->ConnScript();
+    ASSERT_TRUE(conn->Connected());
+    ASSERT_TRUE(script->Connected());
+    ASSERT_EQ(conn->PaginasEmCache(), 2048) << "a new database opens with the engine's default";
+    Exec(QStringLiteral("insert into Operadora (ID_OPERADORA, ID_TRIMESTRE, NOME) values ('005711', '202401', 'X')"));
+    // A read prepared before, and an attachment kept by a job that ended.
+    auto antes = KVData::CreateQuery(QStringLiteral("select count(*) as qtd from Operadora"), true, conn);
+    ASSERT_EQ(antes->FieldAsInteger(QStringLiteral("qtd")), 1);
+    TKVTarefa tarefa(KVTarefaBanco::NoAnexo([](TKVConnection& c, TKVTarefa::TExecucao&) {
+        KVData::CreateQuery(QStringLiteral("select count(*) as qtd from Operadora"), true, &c);
+    }));
+    tarefa.Iniciar();
+    tarefa.Esperar();
+    ASSERT_TRUE(tarefa.Fim().Ok());
+
+    constexpr qint64 MB = 1024 * 1024;
+    // A small file is not worth a reopening.
+    EXPECT_FALSE(conn->PrepararGravacao(MB / 4));
+    // Nor is a transaction ever cut short: its row stays to be committed.
+    {
+        TKVTransaction aberta(script);
+        KVData::CreateQuery(QStringLiteral("insert into Opcao (ID_OPERADORA, ID_TRIMESTRE) values ('005711', '202401')"),
+                            false, script)
+            ->ExecSQL();
+        EXPECT_FALSE(conn->PrepararGravacao(300 * MB));
+        EXPECT_TRUE(aberta.Active());
+        EXPECT_EQ(conn->PaginasEmCache(), 2048);
+        aberta.Commit();
+    }
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Opcao")).toInt(), 1);
+
+    EXPECT_TRUE(conn->PrepararGravacao(300 * MB));
+    EXPECT_TRUE(conn->Connected());
+    EXPECT_TRUE(script->Connected());
+    EXPECT_EQ(conn->PaginasEmCache(), 65535);
+    EXPECT_EQ(script->PaginasEmCache(), 65535);
+    antes->Close();
+    antes->Open();
+    EXPECT_EQ(antes->FieldAsInteger(QStringLiteral("qtd")), 1) << "the read is prepared again";
+    // No attachment of the old cache was left: the process has these two.
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from mon$attachments where mon$attachment_id <> current_connection "
+                                    "and mon$system_flag = 0"))
+                  .toInt(),
+              1);
+    // The larger cache stays for the file while the program runs.
+    EXPECT_FALSE(conn->PrepararGravacao(300 * MB));
+    script->Disconnect();
+    conn->Disconnect();
+    conn->Connect();
+    script->Connect();
+    EXPECT_EQ(conn->PaginasEmCache(), 65535);
 }

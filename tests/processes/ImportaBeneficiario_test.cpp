@@ -3,6 +3,7 @@
 #include "ObservadorTeste.h"
 #include "KV.System.Exceptions.h"
 #include "KV.Data.Unidac.h"
+#include "KV.Data.h"
 #include "KVTestDisco.h"
 #include "KVTestSupport.h"
 
@@ -272,6 +273,32 @@ TEST_F(ImportaBeneficiarioTest, AnOverlongLineIsRejectedAsThatLine)
     EXPECT_EQ(Registro(), (QStringList{"ANA|1|1980-02-01|1|355030|S|1000000000A1", "BIA|1|1980-02-01|1|355030|S|1000000000B2"}));
 }
 
+// A file of many megabytes gets the engine's cache for what it will store before the run starts:
+// the database is opened again, and the run goes on as on any other.
+TEST_F(ImportaBeneficiarioTest, ALargeFileOpensTheDatabaseWithACacheForWhatItStores)
+{
+    TKVConnection* conn = KVData::DefaultConnection();
+    ASSERT_EQ(conn->PaginasEmCache(), 2048);
+    QByteArray bytes = (Linha(QStringLiteral("A1"), QStringLiteral("ANA")) + QStringLiteral("\r\n")).toUtf8();
+    for (int i = 0; i < 128; ++i)
+        bytes += QByteArray(65536, 'X') + "\r\n";
+    bytes += (Linha(QStringLiteral("B2"), QStringLiteral("BIA")) + QStringLiteral("\r\n")).toUtf8();
+    const QString arquivo = EscreverArquivo(dir.path(), QStringLiteral("grande.csv"), bytes);
+
+    TImportaBeneficiario regras(kPar, Regras());
+    EXPECT_FALSE(regras.Execute(arquivo));
+    EXPECT_EQ(regras.QtdRejeitados(), 128);
+    EXPECT_GT(conn->PaginasEmCache(), 4096);
+    EXPECT_TRUE(dm->ConnScript()->Connected());
+    EXPECT_EQ(Column(QStringLiteral("select NOME from Beneficiario where ID_OPERADORA = ?"), {kOperadora}),
+              QVariantList{"ANTIGO"});
+
+    TImportaBeneficiario comErro(kPar, Regras());
+    comErro.FImportarComErro = true;
+    EXPECT_TRUE(comErro.Execute(arquivo)) << comErro.MensagemErro().toStdString();
+    EXPECT_EQ(Registro(), (QStringList{"ANA|1|1980-02-01|1|355030|S|1000000000A1", "BIA|1|1980-02-01|1|355030|S|1000000000B2"}));
+}
+
 // A file without one line break ends at once with that line's critique, nothing stored and
 // the memory flat: the line is never held whole. Declared to start with a header, the line is
 // no header either: the run does not replace the register with an empty one.
@@ -285,6 +312,9 @@ TEST_F(ImportaBeneficiarioTest, AFileWithoutLineBreaksEndsAtOnceInFlatMemory)
         for (int i = 0; i < 200; ++i)
             ASSERT_EQ(f.write(bloco), bloco.size());
     }
+    // The engine's cache for what a file this size would store is made before the measure: the
+    // memory it takes is the engine's pages, not the line.
+    KVData::DefaultConnection()->PrepararGravacao(QFileInfo(arquivo).size());
     for (const bool cabecalho : {false, true}) {
         SCOPED_TRACE(cabecalho ? "FirstLineIsHeader" : "NoHeader");
         const bool medir = kvtest::resetPeakResident();
