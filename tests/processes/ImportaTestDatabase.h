@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KVLinhaBeneficiario.h"
 #include "KVWorkingDatabaseTest.h"
 
 // The import tests run on the shared upgraded database of the working operator.
@@ -89,27 +90,5 @@ inline QString LinhaRetificacaoCSV(const QString& cco, const QString& codigo, co
     f.insert(25, QString());
     f.insert(25, QString());
     f.insert(25, QString());
-    return f.join(QLatin1Char(';'));
-}
-
-// A line of the 34 fields of the beneficiary layout (the name between double quotes, as an
-// operator's system writes text).
-inline QString LinhaBeneficiarioCSV(const QString& codigo, const QString& nome, const QString& sexo = QStringLiteral("1"),
-                                    const QString& nascimento = QStringLiteral("01/02/1980"),
-                                    const QString& cancelamento = QString())
-{
-    QStringList f(34);
-    f[0] = QStringLiteral("1") + codigo.rightJustified(11, QLatin1Char('0'));
-    f[1] = QStringLiteral("12345678909");
-    f[5] = QLatin1Char('"') + QString(nome).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-    f[6] = sexo;
-    f[7] = nascimento;
-    f[13] = QStringLiteral("3550308");
-    f[16] = QStringLiteral("1");
-    f[18] = codigo;
-    f[19] = QStringLiteral("1");
-    f[23] = cancelamento;
-    f[25] = QStringLiteral("123456789");
-    f[33] = QStringLiteral("1");
     return f.join(QLatin1Char(';'));
 }

@@ -19,12 +19,16 @@
 #include "KV.Tarefa.h"
 #include "KV.FrmProgress.h"
 #include "KV.PaginaKeyset.h"
+#include "ImportaBeneficiario.h"
+#include "KV.Data.Unidac.h"
+#include "KVLinhaBeneficiario.h"
 #include "KVListaTestSupport.h"
 #include "KVScreenTestSupport.h"
 #include "KVWorkingDatabaseTest.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -493,6 +497,36 @@ TEST_F(BeneficiarioListViewTest, FirstRowsComeBeforeTheCount)
     EXPECT_EQ(page.lblContadores()->text(), QStringLiteral("Registros Filtrados 501 de um Total de 2.500"));
     EXPECT_EQ(page.lblPagina()->text(), QStringLiteral("Página 1 de 1"));
     EXPECT_EQ(page.Modelo()->rowCount(), 501);
+}
+
+// An import of a large file while the list is open: the database opens again under the page with
+// a cache for what the file stores, and the page then reads the new register.
+TEST_F(BeneficiarioListViewTest, ALargeImportUnderTheOpenListGetsItsCacheAndTheListReadsTheNewRegister)
+{
+    TGenericoValida::Registrar();
+    kvlista::Preencher(QStringLiteral("Beneficiario"), 2500, kOperadora);
+    auto page = Abrir();
+    page->ProximaPagina();
+    ASSERT_TRUE(kvlista::EsperarLeitura(*page));
+    TKVConnection* conexao = KVData::DefaultConnection();
+    ASSERT_EQ(conexao->PaginasEmCache(), 2048);
+    QByteArray bytes = (LinhaBeneficiarioCSV(QStringLiteral("A1"), QStringLiteral("ANA")) + QStringLiteral("\r\n")).toUtf8();
+    for (int i = 0; i < 128; ++i)
+        bytes += QByteArray(65536, 'X') + "\r\n";
+    bytes += (LinhaBeneficiarioCSV(QStringLiteral("B2"), QStringLiteral("BIA")) + QStringLiteral("\r\n")).toUtf8();
+    QFile arquivo(dir.filePath(QStringLiteral("grande.csv")));
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    arquivo.write(bytes);
+    arquivo.close();
+
+    TImportaBeneficiario importacao(kPar);
+    importacao.FImportarComErro = true;
+    EXPECT_TRUE(importacao.Execute(arquivo.fileName())) << importacao.MensagemErro().toStdString();
+    EXPECT_GT(conexao->PaginasEmCache(), 4096);
+    page->Carregar(kPar);
+    ASSERT_TRUE(kvlista::EsperarContagem(*page));
+    EXPECT_EQ(page->Modelo()->rowCount(), 2);
+    EXPECT_EQ(page->lblContadores()->text(), QStringLiteral("Registros Filtrados 2 de um Total de 2"));
 }
 
 TEST_F(BeneficiarioListViewTest, AFilterSortedCountsItsRowsOnTheWayAndAReloadCountsAgain)
