@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -23,4 +24,15 @@ inline QString LinhaBeneficiarioCSV(const QString& codigo, const QString& nome, 
     f[25] = QStringLiteral("123456789");
     f[33] = QStringLiteral("1");
     return f.join(QLatin1Char(';'));
+}
+
+// A file of 8 MB that stores two beneficiaries, ANA (code A1) and BIA (B2), between 128 lines
+// too long to be read: a file an import prepares the engine's cache for, and imports at once.
+inline QByteArray ArquivoGrandeDeDoisBeneficiarios()
+{
+    QByteArray bytes = (LinhaBeneficiarioCSV(QStringLiteral("A1"), QStringLiteral("ANA")) + QStringLiteral("\r\n")).toUtf8();
+    for (int i = 0; i < 128; ++i)
+        bytes += QByteArray(65536, 'X') + "\r\n";
+    bytes += (LinhaBeneficiarioCSV(QStringLiteral("B2"), QStringLiteral("BIA")) + QStringLiteral("\r\n")).toUtf8();
+    return bytes;
 }

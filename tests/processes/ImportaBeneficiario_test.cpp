@@ -279,11 +279,7 @@ TEST_F(ImportaBeneficiarioTest, ALargeFileOpensTheDatabaseWithACacheForWhatItSto
 {
     TKVConnection* conn = KVData::DefaultConnection();
     ASSERT_EQ(conn->PaginasEmCache(), 2048);
-    QByteArray bytes = (Linha(QStringLiteral("A1"), QStringLiteral("ANA")) + QStringLiteral("\r\n")).toUtf8();
-    for (int i = 0; i < 128; ++i)
-        bytes += QByteArray(65536, 'X') + "\r\n";
-    bytes += (Linha(QStringLiteral("B2"), QStringLiteral("BIA")) + QStringLiteral("\r\n")).toUtf8();
-    const QString arquivo = EscreverArquivo(dir.path(), QStringLiteral("grande.csv"), bytes);
+    const QString arquivo = EscreverArquivo(dir.path(), QStringLiteral("grande.csv"), ArquivoGrandeDeDoisBeneficiarios());
 
     TImportaBeneficiario regras(kPar, Regras());
     EXPECT_FALSE(regras.Execute(arquivo));

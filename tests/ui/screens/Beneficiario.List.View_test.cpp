@@ -510,13 +510,9 @@ TEST_F(BeneficiarioListViewTest, ALargeImportUnderTheOpenListGetsItsCacheAndTheL
     ASSERT_TRUE(kvlista::EsperarLeitura(*page));
     TKVConnection* conexao = KVData::DefaultConnection();
     ASSERT_EQ(conexao->PaginasEmCache(), 2048);
-    QByteArray bytes = (LinhaBeneficiarioCSV(QStringLiteral("A1"), QStringLiteral("ANA")) + QStringLiteral("\r\n")).toUtf8();
-    for (int i = 0; i < 128; ++i)
-        bytes += QByteArray(65536, 'X') + "\r\n";
-    bytes += (LinhaBeneficiarioCSV(QStringLiteral("B2"), QStringLiteral("BIA")) + QStringLiteral("\r\n")).toUtf8();
     QFile arquivo(dir.filePath(QStringLiteral("grande.csv")));
     ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
-    arquivo.write(bytes);
+    arquivo.write(ArquivoGrandeDeDoisBeneficiarios());
     arquivo.close();
 
     TImportaBeneficiario importacao(kPar);
