@@ -1,11 +1,12 @@
 // The beneficiary list page as a clerk meets it: a new database, 1,000,000 beneficiaries imported
 // from a CSV file through the import the wizard runs, then the page opened as the main window
-// opens it. Timed, each until the page shows its rows (the page reads off the window's thread:
-// the events are handled until the read's end is shown): first rows, last page, first page, next
-// page, locate by name, locate by CCO, a name filter that matches many rows, one that matches a
-// middle share and one that matches few (and, apart, when each count arrives, and when a located
-// row's page number arrives). The same steps along the index on the regulator's copy list, which
-// holds the same million rows.
+// opens it, a moment after the database (whose opening began the lists' attachments). Timed, each
+// until the page shows its rows (the page reads off the window's thread: the events are handled
+// until the read's end is shown): first rows, last page, first page, next page, locate by name,
+// locate by CCO, a name filter that matches many rows, one that matches a middle share and one
+// that matches few (and, apart, when each count arrives, and when a located row's page number
+// arrives). The same steps along the index on the regulator's copy list, which holds the same
+// million rows.
 //
 // pages: ours is the slowest step along the index; the baseline is what one page costs at least:
 // one bare SELECT FIRST 1000 of the same columns in the same order walking the name index, plus
@@ -27,6 +28,7 @@
 #include "KV.PaginaKeyset.h"
 #include "KV.TabelaModel.h"
 #include "KV.Windows.Application.h"
+#include "LW.AberturaBanco.h"
 #include "beneficiario.dao.h"
 #include "beneficiario.filtro.dto.h"
 #include "kv_resources.h"
@@ -321,6 +323,13 @@ int main(int argc, char** argv)
     auto dm = std::make_unique<Tdmdb>();
     dmdb = dm.get();
     dm->DatabaseUpdate();   // as the main window does when it opens a database
+    // And, as it does then, the lists' attachments are made in the background; the user looks
+    // at the window a moment before opening a list.
+    TLWAberturaBanco::AquecerListas();
+    QElapsedTimer momento;
+    momento.start();
+    while (momento.elapsed() < 500)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
 
     // What the steps look for, found before the clock runs: a name 7/10 along the register (page
     // 700; typed in lower case, as far as its second word), the CCO of a row on page 350, and

@@ -1,10 +1,15 @@
 #include "KV.Data.Paralela.h"
 
+#include "KV.Data.Motivo.h"
 #include "KV.Data.Unidac.h"
 #include "KV.Data.h"
 #include "KV.System.Exceptions.h"
 
 #include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -33,17 +38,10 @@ class TLeitor
 public:
     using TPasso = std::function<void(TKVConnection&)>;
 
-    explicit TLeitor(TAjustes ajustes) : FAjustes(std::move(ajustes))
+    // Its thread makes the attachment and runs preparo on it at once (Pronto waits for that).
+    explicit TLeitor(TAjustes ajustes, TPasso preparo = {}) : FAjustes(std::move(ajustes)), FPreparo(std::move(preparo))
     {
         FThread = std::thread([this] { Laco(); });
-        std::unique_lock<std::mutex> trava(FMutex);
-        FMudou.wait(trava, [this] { return FPronto; });
-        if (FErroConexao) {
-            // Its thread ended without an attachment.
-            trava.unlock();
-            FThread.join();
-            std::rethrow_exception(FErroConexao);
-        }
     }
 
     ~TLeitor()
@@ -62,6 +60,16 @@ public:
     const TAjustes& Ajustes() const { return FAjustes; }
     // The engine's handle of the attachment (0 when the driver gives none).
     unsigned int Anexo() const { return FAnexo; }
+
+    // Waits until the attachment is made and prepared; what failed there is thrown here (its
+    // thread has ended then, and the reader is of no use).
+    void Pronto()
+    {
+        std::unique_lock<std::mutex> trava(FMutex);
+        FMudou.wait(trava, [this] { return FPronto; });
+        if (FErroConexao)
+            std::rethrow_exception(FErroConexao);
+    }
 
     // Runs the step on this reader's thread and waits for it; what it throws is thrown here.
     void Executar(TPasso passo)
@@ -87,15 +95,24 @@ private:
         conexao.Username = FAjustes.Username;
         conexao.Password = FAjustes.Password;
         conexao.SpecificOptions = FAjustes.Opcoes;
-        std::unique_lock<std::mutex> trava(FMutex);
+        unsigned int anexo = 0;
+        std::exception_ptr erroConexao;
         try {
             conexao.Connect();
             const QVariant handle = conexao.Database().driver()->handle();
             if (handle.typeId() == QMetaType::UInt)
-                FAnexo = *static_cast<const unsigned int*>(handle.constData());
+                anexo = *static_cast<const unsigned int*>(handle.constData());
+            if (FPreparo) {
+                FPreparo(conexao);
+                conexao.Database().rollback();
+            }
         } catch (...) {
-            FErroConexao = std::current_exception();
+            erroConexao = std::current_exception();
         }
+        FPreparo = nullptr;
+        std::unique_lock<std::mutex> trava(FMutex);
+        FAnexo = anexo;
+        FErroConexao = erroConexao;
         FPronto = true;
         FMudou.notify_all();
         if (FErroConexao)
@@ -125,6 +142,7 @@ private:
     }
 
     const TAjustes FAjustes;
+    TPasso FPreparo;   // only its thread touches it
     std::thread FThread;
     std::mutex FMutex;
     std::condition_variable FMudou;
@@ -170,7 +188,18 @@ std::unique_ptr<TLeitor> Tomar(const TAjustes& ajustes, quint64& geracao)
                 return leitor;
             }
     }
-    return std::make_unique<TLeitor>(ajustes);
+    auto leitor = std::make_unique<TLeitor>(ajustes);
+    leitor->Pronto();
+    return leitor;
+}
+
+// How many more readers the idle ones have room for; with the generation it was told in.
+size_t Vagas(quint64& geracao)
+{
+    TReservas& r = Reservas();
+    const std::lock_guard<std::mutex> trava(r.Mutex);
+    geracao = r.Geracao;
+    return kLivresMaximos - std::min(kLivresMaximos, r.Livres.size());
 }
 
 // Back among the idle ones, unless the database was closed meanwhile or enough are idle.
@@ -187,13 +216,17 @@ void Devolver(std::unique_ptr<TLeitor> leitor, quint64 geracao)
     leitor.reset();
 }
 
+TAjustes AjustesDe(const TKVConnection* modelo)
+{
+    const TKVConnection* c = modelo ? modelo : KVData::DefaultConnection();
+    return TAjustes{c->ProviderName, c->Server, c->DatabaseName, c->Username, c->Password, c->Port, c->SpecificOptions};
+}
+
 } // namespace
 
 TKVTarefa::TTrabalho KVTarefaBanco::NoAnexo(TTrabalho trabalho, const TKVConnection* modelo)
 {
-    const TKVConnection* c = modelo ? modelo : KVData::DefaultConnection();
-    TAjustes a{c->ProviderName, c->Server, c->DatabaseName, c->Username, c->Password, c->Port, c->SpecificOptions};
-    return [a = std::move(a), trabalho = std::move(trabalho)](TKVTarefa::TExecucao& execucao) {
+    return [a = AjustesDe(modelo), trabalho = std::move(trabalho)](TKVTarefa::TExecucao& execucao) {
         execucao.DeclararAnexo();
         if (execucao.Cancelada())
             throw EKVDatabaseError(QStringLiteral("Operação cancelada pelo usuário."));
@@ -241,6 +274,42 @@ TKVTarefa::TTrabalho KVTarefaBanco::NoAnexo(TTrabalho trabalho, const TKVConnect
         });
         devolver.ok = true;
     };
+}
+
+TKVTarefa* KVTarefaBanco::Aquecer(const QStringList& comandos, QObject* parent, const TKVConnection* modelo)
+{
+    auto* tarefa = new TKVTarefa(
+        [a = AjustesDe(modelo), comandos](TKVTarefa::TExecucao& execucao) {
+            execucao.DeclararAnexo();
+            execucao.PararSeCancelada();
+            quint64 geracao = 0;
+            const size_t vagas = Vagas(geracao);
+            const std::atomic_bool& cancelada = execucao.Cancelamento();
+            // A prepare reads what the statement names; nothing runs. A cancel stops between
+            // statements: each costs the engine milliseconds.
+            const TLeitor::TPasso preparar = [&comandos, &cancelada](TKVConnection& conexao) {
+                for (const QString& sql : comandos) {
+                    if (cancelada)
+                        return;
+                    QSqlQuery q(conexao.Database());
+                    q.setForwardOnly(true);
+                    if (!q.prepare(sql))
+                        throw EKVDatabaseError(KVMotivoMotor::Mensagem(q.lastError()));
+                }
+            };
+            // Side by side, each on its own thread; any failure closes them all.
+            std::vector<std::unique_ptr<TLeitor>> leitores;
+            for (size_t i = 0; i < vagas; ++i)
+                leitores.push_back(std::make_unique<TLeitor>(a, preparar));
+            for (const auto& leitor : leitores)
+                leitor->Pronto();
+            execucao.PararSeCancelada();
+            for (auto& leitor : leitores)
+                Devolver(std::move(leitor), geracao);
+        },
+        parent);
+    tarefa->Iniciar(tarefa, [tarefa](const TKVTarefa::TFim&) { tarefa->deleteLater(); });
+    return tarefa;
 }
 
 void KVTarefaBanco::FecharReservas()

@@ -106,13 +106,17 @@ bool TKVPaginaKeyset::Passo(const TKVConsulta& consulta, TLer ler, TMostrar most
     FDepoisEmCurso = std::move(depois);
     if (FEsperar)
         FEspera = FEsperar(*tarefa);
-    tarefa->Iniciar(FContexto, [this, geracao, tarefa, lido, mostrar = std::move(mostrar)](const TFim& fim) {
+    tarefa->Iniciar(FContexto, [this, geracao, tarefa, lido, mostrar = std::move(mostrar)](TFim fim) {
         tarefa->deleteLater();
         // A newer step took over: this one's end counts for nothing.
         if (geracao != FGeracao)
             return;
         FEmCurso = nullptr;
         FEspera.reset();
+        // Cancelled after its reads were over and before their end got here: the user was told
+        // it was cancelled, and a read that is not shown leaves nothing behind.
+        if (fim.Ok() && tarefa->Cancelada())
+            fim.Cancelada = true;
         const TAposPasso depois = std::exchange(FDepoisEmCurso, {});
         if (fim.Ok())
             mostrar(*lido);

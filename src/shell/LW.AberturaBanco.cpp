@@ -2,6 +2,7 @@
 
 #include "Dominio.ParTrabalho.h"
 #include "KV.Backup.h"
+#include "KV.Data.Paralela.h"
 #include "KV.Data.h"
 #include "KV.IO.Motivo.h"
 #include "KV.IO.Seguro.h"
@@ -125,7 +126,15 @@ bool TLWAberturaBanco::Conectar()
                          QString::fromUtf8(kTituloAbrir));
         return false;
     }
+    AquecerListas();
     return true;
+}
+
+void TLWAberturaBanco::AquecerListas()
+{
+    KVTarefaBanco::Aquecer({QStringLiteral("select first 0 * from Beneficiario"),
+                            QStringLiteral("select first 0 * from Beneficiario_ans"),
+                            QStringLiteral("select first 0 * from Movimento")});
 }
 
 bool TLWAberturaBanco::Reabrir(const QString& anterior, bool estavaAberto)

@@ -36,8 +36,9 @@ public:
     const TLWAviso& Aviso() const { return FAviso; }
 
     // Opens nome_banco_dados: a ".dbdovrin" file is first moved to ".dovd" (and the INI file
-    // told), then connected, checked to belong to this application, upgraded, and the script
-    // connection made. On failure the database is closed again and Aviso() says why.
+    // told), then connected, checked to belong to this application, upgraded, the script
+    // connection made and the lists' attachments begun (AquecerListas). On failure the database
+    // is closed again and Aviso() says why.
     bool Conectar();
     // The skin stored in the options of the database opened last ("Office2010blue" when none).
     const QString& Tema() const { return FTema; }
@@ -78,6 +79,11 @@ public:
     bool CarregarOperadora(TOperadoraModel& operadora);
     // The working pair (id_operadora, id_trimestre) has its row.
     bool CompetenciaExiste() const;
+
+    // Makes in the background, on the database just opened, the attachments the list pages read
+    // on (the register, the regulator's copy, the movements), their tables already read by the
+    // engine: the first list the user opens does not wait for them. Conectar does it.
+    static void AquecerListas();
 
     // A ".dbdovrin" file (extension trimmed, any case) is moved to the same name with ".dovd".
     // Returns the name to open: the new one after a move; the old one when the extension is

@@ -5,7 +5,10 @@
 #include "KVWorkingDatabaseTest.h"
 
 #include <QCoreApplication>
+#include <QSet>
 #include <QSignalSpy>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <atomic>
 #include <memory>
 
@@ -209,4 +212,90 @@ TEST_F(TarefaBancoTest, AnAttachmentThatEndedWellServesTheNextJobAndNoOther)
     const auto [fim6, id6] = rodar();
     EXPECT_TRUE(fim6.Ok());
     EXPECT_NE(id6, id5);
+}
+
+// Made ahead for the lists when the database opens: the next jobs read on those attachments, which
+// have read the tables' descriptions already; closing the database while they are being made
+// leaves none of them open on the file.
+TEST_F(TarefaBancoTest, AWarmUpLeavesReadyAttachmentsAndClosingTheDatabaseStopsIt)
+{
+    const QStringList comandos = {QStringLiteral("select first 0 * from Beneficiario"),
+                                  QStringLiteral("select first 0 * from Movimento")};
+    // The attachments of the program on the file other than the window's own.
+    const auto outros = [] {
+        QSet<int> ids;
+        auto q = KVData::CreateQuery(QStringLiteral("select mon$attachment_id as id from mon$attachments "
+                                                    "where mon$attachment_id <> current_connection and mon$system_flag = 0"),
+                                     true);
+        for (; !q->Eof(); q->Next())
+            ids << q->FieldAsInteger(QStringLiteral("id"));
+        return ids;
+    };
+    // A job's attachment, and the catalogue rows the engine read on it to prepare reads of the
+    // tables beyond what preparing them again reads (each snapshot of the statistics between
+    // is a read too, the same every time).
+    const auto preparar = [] {
+        auto id = std::make_shared<std::atomic_int>(0);
+        auto catalogo = std::make_shared<std::atomic_int>(-1);
+        TKVTarefa tarefa(KVTarefaBanco::NoAnexo([id, catalogo](TKVConnection& conexao, TKVTarefa::TExecucao&) {
+            *id = Contar(conexao, QStringLiteral("select current_connection as qtd from rdb$database"));
+            const auto lidos = [&] {
+                return Contar(conexao, QStringLiteral("select r.mon$record_seq_reads + r.mon$record_idx_reads as qtd "
+                                                      "from mon$attachments a join mon$record_stats r on r.mon$stat_id = "
+                                                      "a.mon$stat_id where a.mon$attachment_id = current_connection"));
+            };
+            const auto prepararLeituras = [&] {
+                for (const char* sql : {"select nome from Beneficiario where id_operadora = ? order by id_operadora, nome",
+                                        "select nome from Movimento where id_operadora = ? order by nome"}) {
+                    QSqlQuery q(conexao.Database());
+                    if (!q.prepare(QString::fromLatin1(sql)))
+                        throw EKVDatabaseError(q.lastError().text());
+                }
+                return lidos();
+            };
+            lidos();   // its own first run reads the catalogue for itself
+            const int l0 = lidos();
+            const int l1 = prepararLeituras();
+            const int l2 = prepararLeituras();
+            *catalogo = (l1 - l0) - (l2 - l1);
+        }));
+        tarefa.Iniciar();
+        EXPECT_TRUE(tarefa.Esperar(20000));
+        EXPECT_TRUE(tarefa.Fim().Ok()) << tarefa.Fim().Erro.toStdString();
+        return std::make_pair(id->load(), catalogo->load());
+    };
+    // What the measure tells on an attachment of its own that never prepared them.
+    const int catalogoFrio = preparar().second;
+    EXPECT_GT(catalogoFrio, 0) << "a new attachment reads the tables' descriptions";
+    KVData::DefaultConnection()->Disconnect();
+    KVData::DefaultConnection()->Connect();
+
+    const QSet<int> antes = outros();
+    KVTarefaBanco::Aquecer(comandos);
+    ASSERT_TRUE(TKVTarefa::EsperarTodas(20000));
+    const QSet<int> aquecidos = outros() - antes;
+    ASSERT_FALSE(aquecidos.isEmpty());
+    const auto [id, catalogo] = preparar();
+    EXPECT_TRUE(aquecidos.contains(id)) << "the job reads on a warmed attachment";
+    EXPECT_EQ(catalogo, 0) << "the warmed attachment had read the tables' descriptions";
+
+    // Closing the database while the warm-up makes its attachments: every one is closed when the
+    // window's disconnect returns. Repeated until the close met the warm-up under way.
+    KVData::DefaultConnection()->Disconnect();
+    KVData::DefaultConnection()->Connect();
+    bool durante = false;
+    for (int tentativa = 0; tentativa < 20 && !durante; ++tentativa) {
+        ASSERT_TRUE(outros().subtract(antes).isEmpty());
+        KVTarefaBanco::Aquecer(comandos);
+        // Until one of its attachments is on the file, while it still runs.
+        while (TKVTarefa::EmAndamento() > 0 && outros().subtract(antes).isEmpty()) {
+        }
+        durante = TKVTarefa::EmAndamento() > 0;
+        KVData::DefaultConnection()->Disconnect();
+        EXPECT_EQ(TKVTarefa::EmAndamento(), 0);
+        KVData::DefaultConnection()->Connect();
+        EXPECT_TRUE(outros().subtract(antes).isEmpty()) << "no attachment of the warm-up is left open";
+    }
+    EXPECT_TRUE(durante) << "the database was closed while a warm-up ran";
+    QCoreApplication::processEvents();
 }

@@ -73,6 +73,10 @@ void TKVFrmProgressBase::btnCancelClick()
     if (KVWindows::MessageBox(FCancelTextMsg, QStringLiteral("Cancelar"), KVMB::MB_ICONQUESTION | KVMB::MB_YESNO)
         != KVMB::IDYES)
         return;
+    // The work ended while the user was asked, and its wait let the window go: nothing was
+    // cancelled, and the user is not told it was.
+    if (!isVisible())
+        return;
     FbtnCancel->setEnabled(false);
     FUserCanceled = true;
     emit canceled();

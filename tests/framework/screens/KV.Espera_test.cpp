@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <condition_variable>
+#include <memory>
 #include <gtest/gtest.h>
 #include <mutex>
 
@@ -107,6 +108,31 @@ TEST_F(EsperaTest, ALongJobGetsTheProgressWindowWhoseCancelStopsIt)
     EXPECT_EQ(respostas.requests.at(1).text, QStringLiteral("Processo cancelado pelo usuário."));
     EXPECT_EQ(Janela(), nullptr);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// The job ended while the user was being asked whether to cancel it, and its wait was let go:
+// the user is not told that it was cancelled.
+TEST_F(EsperaTest, AJobThatEndsWhileTheUserIsAskedIsNotToldCancelled)
+{
+    TKVEspera::SetAtrasoJanela(0);
+    TKVTarefa tarefa([](TKVTarefa::TExecucao&) {});
+    TKVOpcoesEspera opcoes;
+    opcoes.Titulo = QStringLiteral("Lendo");
+    auto espera = std::make_unique<TKVEspera>(tarefa, opcoes);
+    TKVFrmProgress* janela = Janela();
+    ASSERT_NE(janela, nullptr);
+    QStringList perguntas;
+    KVWindows::SetMessageBoxHandler([&](const TKVMessageRequest& r) {
+        perguntas << r.text;
+        // The job's end reaches the window that reads it while the question is open.
+        espera.reset();
+        return int(KVMB::IDYES);
+    });
+    janela->btnCancel()->click();
+    KVWindows::SetMessageBoxHandler({});
+    EXPECT_EQ(perguntas, QStringList{QStringLiteral("Deseja cancelar o processo ?")});
+    EXPECT_FALSE(tarefa.Cancelada());
+    EXPECT_EQ(Janela(), nullptr);
 }
 
 TEST_F(EsperaTest, AFailureOfTheJobReachesTheCaller)
