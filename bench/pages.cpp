@@ -10,8 +10,9 @@
 //
 // pages: ours is the slowest step along the index; the baseline is what one page costs at least:
 // one bare SELECT FIRST 1000 of the same columns in the same order walking the name index, plus
-// one index range count of the operator's rows. pagesteps: the same slowest step (of both lists)
-// against the bare SELECT FIRST 1000 alone. The filters, which no index serves, are set against
+// one index range count of the operator's rows. pagesteps: each list's slowest step against its
+// own bare SELECT FIRST 1000 alone, each list read once before its steps (a warm cache on both
+// sides), and the list farther from its page is told. The filters, which no index serves, are set against
 // one scan of the register with their condition (each filter applied three times, a scan before
 // each, and the medians compared).
 //
@@ -364,15 +365,19 @@ int main(int argc, char** argv)
         linhas = Valor(QStringLiteral("select count(*) from Beneficiario where id_operadora = ?"), {kOperadora}).toLongLong();
     });
     QString planoBase;
-    const double pagina = kvbench::timeIt([&] {
-        QSqlQuery q = Exec(QStringLiteral("select first 1000 %1 from Beneficiario where id_operadora = ? %2")
-                               .arg(QLatin1String(kColunas), ordem),
-                           {kOperadora});
-        planoBase = KVData::PlanoDe(q);
-        while (q.next())
-            for (int c = 0; c < 13; ++c)
-                valores += q.value(c).isNull() ? 0 : 1;
-    });
+    // A list's bare first page: its columns in its order, no count.
+    const auto paginaNua = [&](const QString& tabela) {
+        return kvbench::timeIt([&] {
+            QSqlQuery q = Exec(QStringLiteral("select first 1000 %1 from %2 where id_operadora = ? %3")
+                                   .arg(QLatin1String(kColunas), tabela, ordem),
+                               {kOperadora});
+            planoBase = KVData::PlanoDe(q);
+            while (q.next())
+                for (int c = 0; c < 13; ++c)
+                    valores += q.value(c).isNull() ? 0 : 1;
+        });
+    };
+    const double pagina = paginaNua(QStringLiteral("Beneficiario"));
     const double baseline = contagem + pagina;
     // One scan of the register with the page's own filter condition: what a contains filter may
     // cost at most. A scan's time varies from minute to minute on a shared machine: one is taken
@@ -493,7 +498,11 @@ int main(int argc, char** argv)
         EsperarLinhas(*page);
     }
     QApplication::processEvents();
-    // The regulator's copy of the same register.
+    // The regulator's copy of the same register, on a warm cache as the register was (the
+    // filters' scans of the register pushed its pages out), against its own bare first page.
+    Valor(QStringLiteral("select count(*) from Beneficiario_ans where id_operadora = ?"), {kOperadora});
+    const double paginaCopia = paginaNua(QStringLiteral("Beneficiario_ans"));
+    const size_t passosRegistro = passos.size();
     bool achouNomeANS = false;
     bool achouCCOANS = false;
     percorrer(obANS, QStringLiteral("copy "), achouNomeANS, achouCCOANS);
@@ -505,20 +514,30 @@ int main(int argc, char** argv)
     // The steps along the index against the baseline; a contains filter, which no index
     // serves, against one scan of the register.
     double nosso = 0;
+    double nossoRegistro = 0;
+    double nossoCopia = 0;
     double filtros = 0;
-    for (const TPasso& p : passos) {
+    for (size_t i = 0; i < passos.size(); ++i) {
+        const TPasso& p = passos[i];
         std::printf("  %-17s %.3fs  (%s)\n", p.nome.toUtf8().constData(), p.segundos, p.nota.toUtf8().constData());
         if (p.nome.startsWith(QStringLiteral("filter")))
             filtros = std::max(filtros, p.segundos);
+        else if (i < passosRegistro)
+            nossoRegistro = std::max(nossoRegistro, p.segundos);
         else
-            nosso = std::max(nosso, p.segundos);
+            nossoCopia = std::max(nossoCopia, p.segundos);
     }
+    nosso = std::max(nossoRegistro, nossoCopia);
+    std::printf("  slowest step: register %.3fs against its bare first page %.3fs, copy %.3fs against %.3fs\n",
+                nossoRegistro, pagina, nossoCopia, paginaCopia);
     std::printf("  counts arrived: filter many %.3fs, filter middle %.3fs, filter start %.3fs, filter few %.3fs\n",
                 contagemDenso, contagemMedio, contagemInicio, contagemRaro);
     const double varredura = Mediana(varreduras);
     std::printf("  slowest filter %.3fs against one filtered scan %.3fs (median of %zu): ratio %.3f\n", filtros,
                 varredura, varreduras.size(), varredura > 0 ? filtros / varredura : 0.0);
-    kvbench::report(QStringLiteral("pagesteps"), nosso, pagina);
+    // The list farther from its own bare page.
+    const bool copiaPior = paginaCopia > 0 && pagina > 0 && nossoCopia / paginaCopia > nossoRegistro / pagina;
+    kvbench::report(QStringLiteral("pagesteps"), copiaPior ? nossoCopia : nossoRegistro, copiaPior ? paginaCopia : pagina);
     page.reset();
     dmdb = nullptr;
     dm.reset();
