@@ -217,15 +217,21 @@ void TKVConnection::Connect()
 
 void TKVConnection::Disconnect()
 {
+    // The window's thread closes the database: the jobs reading it on attachments of their own
+    // stop first (their own disconnects run on their threads).
+    if (Connected() && QCoreApplication::instance()
+        && QThread::currentThread() == QCoreApplication::instance()->thread()) {
+        TKVTarefa::EncerrarTodas();
+        KVTarefaBanco::FecharReservas();
+    }
+    Fechar();
+}
+
+void TKVConnection::Fechar()
+{
     if (QSqlDatabase::contains(m_qtName)) {
         QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
         if (db.isOpen()) {
-            // The window's thread closes the database: the jobs reading it on attachments of
-            // their own stop first (their own disconnects run on their threads).
-            if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread()) {
-                TKVTarefa::EncerrarTodas();
-                KVTarefaBanco::FecharReservas();
-            }
             KVData::SoltarConsultas(this);
             db.close();
         }
@@ -284,8 +290,8 @@ bool TKVConnection::PrepararGravacao(qint64 bytes)
     if (TKVTransaction::Abertas() > 0)
         return false;
     // The lists' reads are left to end (a count takes about a second at a million rows): a
-    // cancel would lose what they bring.
-    if (!TKVTarefa::EsperarTodas(10000))
+    // cancel would lose what they bring. Jobs on no attachment do not hold the file.
+    if (!TKVTarefa::EsperarAnexos(10000))
         return false;
     KVTarefaBanco::FecharReservas();
     const QString arquivo = ArquivoCanonico(DatabaseName);
@@ -318,8 +324,9 @@ bool TKVConnection::PrepararGravacao(qint64 bytes)
         qint64& maior = g_caches[arquivo];
         maior = std::max(maior, desejadas);
     }
+    // The jobs on attachments have ended; the others go on.
     for (auto it = abertas.rbegin(); it != abertas.rend(); ++it)
-        (*it)->Disconnect();
+        (*it)->Fechar();
     // Every connection is opened again even when one fails; the first failure is told.
     std::optional<EKVDatabaseError> falha;
     for (TKVConnection* c : abertas) {

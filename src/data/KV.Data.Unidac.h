@@ -63,6 +63,9 @@ public:
     qint64 PaginasEmCache() const;
 
 private:
+    // Closes the Qt connection, the jobs left as they are.
+    void Fechar();
+
     QString m_qtName;
     QThread* m_thread = nullptr;   // where it was made: a Qt connection belongs to that thread
 };

@@ -264,6 +264,19 @@ bool TKVTarefa::Esperar(int ms) const
     return FEstado->Fim.wait_for(trava, std::chrono::milliseconds(ms), terminada);
 }
 
+namespace {
+
+// Called with g_vivasMutex held.
+bool NenhumAnexo()
+{
+    for (const auto& estado : g_vivas)
+        if (estado->Anexo)
+            return false;
+    return true;
+}
+
+} // namespace
+
 void TKVTarefa::EncerrarTodas()
 {
     std::unique_lock<std::mutex> trava(g_vivasMutex);
@@ -271,14 +284,14 @@ void TKVTarefa::EncerrarTodas()
         estado->Cancelada = true;
         Interromper(estado);
     }
-    const auto semAnexo = [] {
-        for (const auto& estado : g_vivas)
-            if (estado->Anexo)
-                return false;
-        return true;
-    };
     // A cancelled statement stops at once; the wait is bounded all the same.
-    g_vivasMudou.wait_for(trava, std::chrono::seconds(10), semAnexo);
+    g_vivasMudou.wait_for(trava, std::chrono::seconds(10), NenhumAnexo);
+}
+
+bool TKVTarefa::EsperarAnexos(int ms)
+{
+    std::unique_lock<std::mutex> trava(g_vivasMutex);
+    return g_vivasMudou.wait_for(trava, std::chrono::milliseconds(std::max(0, ms)), NenhumAnexo);
 }
 
 int TKVTarefa::EmAndamento()

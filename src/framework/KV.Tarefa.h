@@ -106,6 +106,9 @@ public:
     // Blocks until no job's work runs, at most ms milliseconds: at the program's end, after
     // EncerrarTodas, so that no thread outlives what it uses. True when none runs.
     static bool EsperarTodas(int ms);
+    // Blocks until no job holding an attachment of its own runs, at most ms milliseconds, without
+    // cancelling any: before the database is opened again. True when none runs.
+    static bool EsperarAnexos(int ms);
 
 signals:
     // Queued from the work's thread.

@@ -8,10 +8,14 @@
 #include "KVTestDatabase.h"
 #include "KVWorkingDatabaseTest.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -209,7 +213,22 @@ TEST_F(PrepararGravacaoTest, ALargeWriteOpensTheDatabaseAgainWithALargerCacheAnd
     }
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Opcao")).toInt(), 1);
 
+    // A job on no attachment (a download, a mail) does not hold the file: it is neither waited
+    // for nor cancelled.
+    std::atomic_bool soltar{false};
+    TKVTarefa semAnexo([&soltar](TKVTarefa::TExecucao&) {
+        while (!soltar)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    });
+    semAnexo.Iniciar();
+    QElapsedTimer relogio;
+    relogio.start();
     EXPECT_TRUE(conn->PrepararGravacao(300 * MB));
+    EXPECT_LT(relogio.elapsed(), 8000);
+    EXPECT_FALSE(semAnexo.Cancelada());
+    soltar = true;
+    semAnexo.Esperar();
+    EXPECT_TRUE(semAnexo.Fim().Ok());
     EXPECT_TRUE(conn->Connected());
     EXPECT_TRUE(script->Connected());
     EXPECT_EQ(conn->PaginasEmCache(), 65535);
