@@ -66,8 +66,9 @@ QString QtDriverOf(const QString& providerName)
 // file, and the later ones share it; it ignores a size asked for at attach, and Qt's driver passes
 // the engine nothing but the character set and the role. An attachment of this process made first,
 // with the program's configuration, opens the database with the program's cache; it lets go once
-// Qt's attachment holds the database. A database already open keeps the cache it has, and one this
-// cannot open is left to Qt's attachment to report.
+// Qt's attachment holds the database. A database already open keeps the cache it has (none is made
+// when a connection of the program holds it), and one this cannot open is left to Qt's attachment
+// to report.
 class TAberturaComCache
 {
 public:
@@ -127,6 +128,17 @@ QString ArquivoCanonico(const QString& arquivo)
 {
     const QString canonico = QFileInfo(arquivo).canonicalFilePath();
     return canonico.isEmpty() ? QDir::cleanPath(QFileInfo(arquivo).absoluteFilePath()) : canonico;
+}
+
+// Another connection of this process holds the file: the engine's cache for it is made.
+bool AbertoNoProcesso(const QString& arquivo)
+{
+    const QString canonico = ArquivoCanonico(arquivo);
+    TConexoesVivas& v = Vivas();
+    const std::lock_guard<std::mutex> trava(v.Mutex);
+    return std::any_of(v.Lista.cbegin(), v.Lista.cend(), [&canonico](const auto& item) {
+        return item.second && item.first->Server.isEmpty() && ArquivoCanonico(item.first->DatabaseName) == canonico;
+    });
 }
 
 // The caches made larger for a file while the program runs (PrepararGravacao), by its path.
@@ -207,7 +219,7 @@ void TKVConnection::Connect()
     db.setUserName(Username);
     db.setPassword(Password);
     std::optional<TAberturaComCache> cache;
-    if (db.driverName() == QLatin1String("QIBASE") && Server.isEmpty())
+    if (db.driverName() == QLatin1String("QIBASE") && Server.isEmpty() && !AbertoNoProcesso(DatabaseName))
         cache.emplace(DatabaseName, Username);
     if (!db.open()) {
         throw EKVDatabaseError(KVMotivoMotor::Mensagem(db.lastError()));
