@@ -285,16 +285,20 @@ TKVTarefa* KVTarefaBanco::Aquecer(const QStringList& comandos, QObject* parent, 
             quint64 geracao = 0;
             const size_t vagas = Vagas(geracao);
             const std::atomic_bool& cancelada = execucao.Cancelamento();
-            // A prepare reads what the statement names; nothing runs. A cancel stops between
-            // statements: each costs the engine milliseconds.
+            // Each statement is run and its rows read: the engine then holds what its reads
+            // need on the attachment (the tables' descriptions and formats, the collations the
+            // statement compares in). A cancel stops between statements: each costs the engine
+            // milliseconds.
             const TLeitor::TPasso preparar = [&comandos, &cancelada](TKVConnection& conexao) {
                 for (const QString& sql : comandos) {
                     if (cancelada)
                         return;
                     QSqlQuery q(conexao.Database());
                     q.setForwardOnly(true);
-                    if (!q.prepare(sql))
+                    if (!q.prepare(sql) || !q.exec())
                         throw EKVDatabaseError(KVMotivoMotor::Mensagem(q.lastError()));
+                    while (q.next()) {
+                    }
                 }
             };
             // Side by side, each on its own thread; any failure closes them all.

@@ -32,10 +32,10 @@ public:
     // A job of that work, owned by parent.
     static TKVTarefa* Nova(TTrabalho trabalho, QObject* parent, const TKVConnection* modelo = nullptr);
     // Makes, on a job of its own, as many attachments as are kept for later jobs (less those
-    // kept already), each having prepared the statements given, and keeps them: a new
-    // attachment costs its connection and, on its first statement on a table, the engine's
-    // reading of that table's description, which the first list the user opens would otherwise
-    // wait for. Done once the database is open; closing it stops the job (between statements)
+    // kept already), each having run the statements given, and keeps them: a new attachment
+    // costs its connection and, on its first statement on a table or in a collation, the
+    // engine's reading of that table's description or its making of that collation, which the
+    // first list the user opens (or its first page past the first) would otherwise wait for. Done once the database is open; closing it stops the job (between statements)
     // and closes what it made. The job is deleted once its end reached the caller's thread; a
     // failure is only its end's (the lists' own reads say theirs).
     static TKVTarefa* Aquecer(const QStringList& comandos, QObject* parent = nullptr,

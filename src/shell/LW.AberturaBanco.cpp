@@ -2,6 +2,7 @@
 
 #include "Dominio.ParTrabalho.h"
 #include "KV.Backup.h"
+#include "KV.Data.Coluna.h"
 #include "KV.Data.Paralela.h"
 #include "KV.Data.h"
 #include "KV.IO.Motivo.h"
@@ -132,9 +133,17 @@ bool TLWAberturaBanco::Conectar()
 
 void TLWAberturaBanco::AquecerListas()
 {
-    KVTarefaBanco::Aquecer({QStringLiteral("select first 0 * from Beneficiario"),
-                            QStringLiteral("select first 0 * from Beneficiario_ans"),
-                            QStringLiteral("select first 0 * from Movimento")});
+    QStringList comandos{QStringLiteral("select first 0 * from Beneficiario"),
+                         QStringLiteral("select first 0 * from Beneficiario_ans"),
+                         QStringLiteral("select first 0 * from Movimento")};
+    // A list's page boundary compares names in the column's collation and in the order's: the
+    // engine makes each collation for an attachment when a statement first names it, which costs
+    // milliseconds.
+    if (KVColuna::SemCaixa(QStringLiteral("Beneficiario"), QStringLiteral("NOME")))
+        comandos << QStringLiteral("select first 0 nome from Beneficiario where nome = ? or nome collate %1 = "
+                                   "cast(? as varchar(8191) character set utf8) collate %1")
+                        .arg(KVColuna::kColacaoOrdemNomes);
+    KVTarefaBanco::Aquecer(comandos);
 }
 
 bool TLWAberturaBanco::Reabrir(const QString& anterior, bool estavaAberto)

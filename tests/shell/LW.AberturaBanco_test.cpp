@@ -2,9 +2,12 @@
 
 #include "KV.Backup.h"
 #include "KV.DBUpdate.h"
+#include "KV.Data.Coluna.h"
+#include "KV.Data.Paralela.h"
 #include "KV.Data.DBTemplate.h"
 #include "KV.Data.h"
 #include "KV.IO.h"
+#include "KV.Tarefa.h"
 #include "KV.Windows.Application.h"
 #include "KVTestDatabase.h"
 #include "KVTestDisco.h"
@@ -16,9 +19,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <atomic>
 #include <memory>
 
 #include <sys/stat.h>
@@ -114,6 +120,63 @@ TEST_F(AberturaBancoTest, ATemplateIsUpgradedAndItsScriptConnectionMade)
     abertura->Desconectar();
     EXPECT_FALSE(abertura->Conectado());
     EXPECT_FALSE(dm->ConnScript()->Connected());
+}
+
+// The lists' attachments made when the database opens have made the collations a page past the
+// first compares names in: such a page, on the regulator's copy as on the register, reads no
+// catalogue row on them, where an attachment that only read the tables' descriptions reads the
+// collations' own.
+TEST_F(AberturaBancoTest, TheListsAttachmentsMadeAtTheOpeningHaveTheirCollationsMade)
+{
+    const QString file = QDir(dir.path()).filePath("colacoes.dovd");
+    ASSERT_TRUE(KVDBTemplate::CreateDatabaseFile(file));
+    app->SetVar("nome_banco_dados", file);
+    ASSERT_TRUE(abertura->Conectar()) << abertura->Aviso().Texto.toStdString();
+    ASSERT_TRUE(KVColuna::SemCaixa(QStringLiteral("Beneficiario_ans"), QStringLiteral("NOME")));
+    ASSERT_TRUE(TKVTarefa::EsperarTodas(20000));
+    // The catalogue rows that preparing a page's read past its first row reads on a job's
+    // attachment, beyond what preparing it again reads; before it, what runs first.
+    const auto catalogo = [](const QString& antes) {
+        auto lidas = std::make_shared<std::atomic_int>(-1);
+        TKVTarefa tarefa(KVTarefaBanco::NoAnexo([antes, lidas](TKVConnection& conexao, TKVTarefa::TExecucao&) {
+            const auto contar = [&] {
+                auto q = KVData::CreateQuery(QStringLiteral("select r.mon$record_seq_reads + r.mon$record_idx_reads as qtd "
+                                                            "from mon$attachments a join mon$record_stats r on r.mon$stat_id = "
+                                                            "a.mon$stat_id where a.mon$attachment_id = current_connection"),
+                                             true, &conexao);
+                return q->FieldAsInteger(QStringLiteral("qtd"));
+            };
+            const auto preparar = [&](const QString& sql) {
+                QSqlQuery q(conexao.Database());
+                if (!q.prepare(sql))
+                    throw EKVDatabaseError(q.lastError().text());
+            };
+            if (!antes.isEmpty())
+                preparar(antes);
+            const QString pagina = QStringLiteral(
+                "select first 10 nome from Beneficiario_ans where id_operadora = ? and nome >= ? and (nome > ? or "
+                "nome collate %1 > cast(? as varchar(8191) character set utf8) collate %1) "
+                "order by id_operadora, nome, BeneficiarioID").arg(KVColuna::kColacaoOrdemNomes);
+            contar();
+            const int l0 = contar();
+            preparar(pagina);
+            const int l1 = contar();
+            preparar(pagina);
+            const int l2 = contar();
+            *lidas = (l1 - l0) - (l2 - l1);
+        }));
+        tarefa.Iniciar();
+        EXPECT_TRUE(tarefa.Esperar(20000));
+        EXPECT_TRUE(tarefa.Fim().Ok()) << tarefa.Fim().Erro.toStdString();
+        return lidas->load();
+    };
+    // Three attachments are kept: each of the warmed ones is taken in turn.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(catalogo(QString()), 0) << "attachment " << i;
+    // Once the kept ones are used up, a new attachment: its table descriptions read first.
+    KVTarefaBanco::FecharReservas();
+    EXPECT_GT(catalogo(QStringLiteral("select first 0 * from Beneficiario_ans")), 0)
+        << "the collations are made for each attachment";
 }
 
 TEST_F(AberturaBancoTest, AFileThatIsNoDatabaseIsRefusedInPortuguese)

@@ -328,15 +328,16 @@ void TBeneficiarioListView::Carregar(const TParTrabalho& par)
 {
     const TKVCursorEspera cursor;
     FPar = par;
-    FPermiteAlterarBaseANS = FOrigem != obANS || TOpcaoDAL(FPar).PodeAlterarArquivoConferencia();
     FNomeSemCaixa = KVColuna::SemCaixa(TBeneficiarioDAO(FPar, FOrigem).GetNomeTabela(), QStringLiteral("NOME"));
+    // The rows are read meanwhile.
+    AbrirLista(FFiltro);
+    FPermiteAlterarBaseANS = FOrigem != obANS || TOpcaoDAL(FPar).PodeAlterarArquivoConferencia();
     QAction* editar = FAcoes[TAcao::Editar];
     FAcoes[TAcao::Novo]->setVisible(FPermiteAlterarBaseANS);
     FAcoes[TAcao::Excluir]->setVisible(FPermiteAlterarBaseANS);
     editar->setText(FPermiteAlterarBaseANS ? QStringLiteral("Editar") : QStringLiteral("Visualizar"));
     editar->setIcon(TLWIcones::Icone(FPermiteAlterarBaseANS ? QStringLiteral("KV_RECORDEDIT16")
                                                             : QStringLiteral("KV_ZOOM16")));
-    AbrirLista(FFiltro);
     Mostrar();
 }
 
