@@ -289,7 +289,7 @@ TKVTarefa* KVTarefaBanco::Aquecer(const QStringList& comandos, QObject* parent, 
             // need on the attachment (the tables' descriptions and formats, the collations the
             // statement compares in). A cancel stops between statements: each costs the engine
             // milliseconds.
-            const TLeitor::TPasso preparar = [&comandos, &cancelada](TKVConnection& conexao) {
+            const TLeitor::TPasso rodar = [&comandos, &cancelada](TKVConnection& conexao) {
                 for (const QString& sql : comandos) {
                     if (cancelada)
                         return;
@@ -304,7 +304,7 @@ TKVTarefa* KVTarefaBanco::Aquecer(const QStringList& comandos, QObject* parent, 
             // Side by side, each on its own thread; any failure closes them all.
             std::vector<std::unique_ptr<TLeitor>> leitores;
             for (size_t i = 0; i < vagas; ++i)
-                leitores.push_back(std::make_unique<TLeitor>(a, preparar));
+                leitores.push_back(std::make_unique<TLeitor>(a, rodar));
             for (const auto& leitor : leitores)
                 leitor->Pronto();
             execucao.PararSeCancelada();

@@ -35,9 +35,10 @@ public:
     // kept already), each having run the statements given, and keeps them: a new attachment
     // costs its connection and, on its first statement on a table or in a collation, the
     // engine's reading of that table's description or its making of that collation, which the
-    // first list the user opens (or its first page past the first) would otherwise wait for. Done once the database is open; closing it stops the job (between statements)
-    // and closes what it made. The job is deleted once its end reached the caller's thread; a
-    // failure is only its end's (the lists' own reads say theirs).
+    // first list the user opens (or its first page past the first) would otherwise wait for.
+    // Done once the database is open; closing it stops the job (between statements) and closes
+    // what it made. The job is deleted once its end reached the caller's thread; a failure is
+    // only its end's (the lists' own reads say theirs).
     static TKVTarefa* Aquecer(const QStringList& comandos, QObject* parent = nullptr,
                               const TKVConnection* modelo = nullptr);
     // Closes the attachments kept for later jobs (those of running jobs close when they end):

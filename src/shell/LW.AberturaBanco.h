@@ -81,8 +81,9 @@ public:
     bool CompetenciaExiste() const;
 
     // Makes in the background, on the database just opened, the attachments the list pages read
-    // on (the register, the regulator's copy, the movements), their tables already read by the
-    // engine: the first list the user opens does not wait for them. Conectar does it.
+    // on (the register, the regulator's copy, the movements), their tables already read and the
+    // names' collations made by the engine: the first list the user opens, and its first page
+    // past the first, do not wait for them. Conectar does it.
     static void AquecerListas();
 
     // A ".dbdovrin" file (extension trimmed, any case) is moved to the same name with ".dovd".

@@ -9,8 +9,34 @@
 
 #include "KV.Data.DBTemplate.h"
 #include "KV.Data.Unidac.h"
+#include "KV.Data.h"
+#include "KV.System.Exceptions.h"
 #include "KV.Windows.Application.h"
 #include "KVTestDatabase.h"
+
+int KVCatalogoLidoAoPreparar(TKVConnection& conexao, const QStringList& comandos)
+{
+    const auto lidos = [&] {
+        auto q = KVData::CreateQuery(QStringLiteral("select r.mon$record_seq_reads + r.mon$record_idx_reads as qtd "
+                                                    "from mon$attachments a join mon$record_stats r on r.mon$stat_id = "
+                                                    "a.mon$stat_id where a.mon$attachment_id = current_connection"),
+                                     true, &conexao);
+        return q->FieldAsInteger(QStringLiteral("qtd"));
+    };
+    const auto preparar = [&] {
+        for (const QString& sql : comandos) {
+            QSqlQuery q(conexao.Database());
+            if (!q.prepare(sql))
+                throw EKVDatabaseError(q.lastError().text());
+        }
+        return lidos();
+    };
+    lidos();   // its own first run reads the catalogue for itself
+    const int l0 = lidos();
+    const int l1 = preparar();
+    const int l2 = preparar();
+    return (l1 - l0) - (l2 - l1);
+}
 
 void KVConnectDefaultTo(const QString& file)
 {

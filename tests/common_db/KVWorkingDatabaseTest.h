@@ -11,6 +11,8 @@
 #include "Dominio.ParTrabalho.h"
 #include "uDmDb.h"
 
+class TKVConnection;
+
 // The working pair of the fixtures below, operator "005711" in competence "202401": the tests
 // hand it to the objects they make.
 inline const TParTrabalho kPar{QStringLiteral("005711"), QStringLiteral("202401")};
@@ -19,6 +21,10 @@ inline const TParTrabalho kPar{QStringLiteral("005711"), QStringLiteral("202401"
 void KVConnectDefaultTo(const QString& file);
 // A database made from the carried template and upgraded, once per test program; tests copy it.
 QString KVUpgradedMasterDatabase();
+// The catalogue rows the engine reads on that connection to prepare each of the statements,
+// beyond what preparing them a second time reads (each snapshot of the statistics between is a
+// read too, the same every time): 0 when the attachment had read what they name before.
+int KVCatalogoLidoAoPreparar(TKVConnection& conexao, const QStringList& comandos);
 
 // A copy of the upgraded master database (made from the carried template once per test
 // program), opened as the default connection with the data module and its script connection in

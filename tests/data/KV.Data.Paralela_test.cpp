@@ -232,32 +232,15 @@ TEST_F(TarefaBancoTest, AWarmUpLeavesReadyAttachmentsAndClosingTheDatabaseStopsI
         return ids;
     };
     // A job's attachment, and the catalogue rows the engine read on it to prepare reads of the
-    // tables beyond what preparing them again reads (each snapshot of the statistics between
-    // is a read too, the same every time).
+    // tables.
     const auto preparar = [] {
         auto id = std::make_shared<std::atomic_int>(0);
         auto catalogo = std::make_shared<std::atomic_int>(-1);
         TKVTarefa tarefa(KVTarefaBanco::NoAnexo([id, catalogo](TKVConnection& conexao, TKVTarefa::TExecucao&) {
             *id = Contar(conexao, QStringLiteral("select current_connection as qtd from rdb$database"));
-            const auto lidos = [&] {
-                return Contar(conexao, QStringLiteral("select r.mon$record_seq_reads + r.mon$record_idx_reads as qtd "
-                                                      "from mon$attachments a join mon$record_stats r on r.mon$stat_id = "
-                                                      "a.mon$stat_id where a.mon$attachment_id = current_connection"));
-            };
-            const auto prepararLeituras = [&] {
-                for (const char* sql : {"select nome from Beneficiario where id_operadora = ? order by id_operadora, nome",
-                                        "select nome from Movimento where id_operadora = ? order by nome"}) {
-                    QSqlQuery q(conexao.Database());
-                    if (!q.prepare(QString::fromLatin1(sql)))
-                        throw EKVDatabaseError(q.lastError().text());
-                }
-                return lidos();
-            };
-            lidos();   // its own first run reads the catalogue for itself
-            const int l0 = lidos();
-            const int l1 = prepararLeituras();
-            const int l2 = prepararLeituras();
-            *catalogo = (l1 - l0) - (l2 - l1);
+            *catalogo = KVCatalogoLidoAoPreparar(
+                conexao, {QStringLiteral("select nome from Beneficiario where id_operadora = ? order by id_operadora, nome"),
+                          QStringLiteral("select nome from Movimento where id_operadora = ? order by nome")});
         }));
         tarefa.Iniciar();
         EXPECT_TRUE(tarefa.Esperar(20000));

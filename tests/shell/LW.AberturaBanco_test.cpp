@@ -135,35 +135,17 @@ TEST_F(AberturaBancoTest, TheListsAttachmentsMadeAtTheOpeningHaveTheirCollations
     ASSERT_TRUE(KVColuna::SemCaixa(QStringLiteral("Beneficiario_ans"), QStringLiteral("NOME")));
     ASSERT_TRUE(TKVTarefa::EsperarTodas(20000));
     // The catalogue rows that preparing a page's read past its first row reads on a job's
-    // attachment, beyond what preparing it again reads; before it, what runs first.
+    // attachment; before it, what runs first.
     const auto catalogo = [](const QString& antes) {
         auto lidas = std::make_shared<std::atomic_int>(-1);
         TKVTarefa tarefa(KVTarefaBanco::NoAnexo([antes, lidas](TKVConnection& conexao, TKVTarefa::TExecucao&) {
-            const auto contar = [&] {
-                auto q = KVData::CreateQuery(QStringLiteral("select r.mon$record_seq_reads + r.mon$record_idx_reads as qtd "
-                                                            "from mon$attachments a join mon$record_stats r on r.mon$stat_id = "
-                                                            "a.mon$stat_id where a.mon$attachment_id = current_connection"),
-                                             true, &conexao);
-                return q->FieldAsInteger(QStringLiteral("qtd"));
-            };
-            const auto preparar = [&](const QString& sql) {
-                QSqlQuery q(conexao.Database());
-                if (!q.prepare(sql))
-                    throw EKVDatabaseError(q.lastError().text());
-            };
-            if (!antes.isEmpty())
-                preparar(antes);
-            const QString pagina = QStringLiteral(
-                "select first 10 nome from Beneficiario_ans where id_operadora = ? and nome >= ? and (nome > ? or "
-                "nome collate %1 > cast(? as varchar(8191) character set utf8) collate %1) "
-                "order by id_operadora, nome, BeneficiarioID").arg(KVColuna::kColacaoOrdemNomes);
-            contar();
-            const int l0 = contar();
-            preparar(pagina);
-            const int l1 = contar();
-            preparar(pagina);
-            const int l2 = contar();
-            *lidas = (l1 - l0) - (l2 - l1);
+            if (QSqlQuery q(conexao.Database()); !antes.isEmpty() && !q.prepare(antes))
+                throw EKVDatabaseError(q.lastError().text());
+            *lidas = KVCatalogoLidoAoPreparar(
+                conexao, {QStringLiteral("select first 10 nome from Beneficiario_ans where id_operadora = ? and nome >= ? "
+                                         "and (nome > ? or nome collate %1 > cast(? as varchar(8191) character set utf8) "
+                                         "collate %1) order by id_operadora, nome, BeneficiarioID")
+                              .arg(KVColuna::kColacaoOrdemNomes)});
         }));
         tarefa.Iniciar();
         EXPECT_TRUE(tarefa.Esperar(20000));
