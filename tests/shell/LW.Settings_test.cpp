@@ -101,3 +101,26 @@ TEST(LWSettings, TheReportsSaveFolderOutlivesTheRun)
     TLWSettings::Ler(TLWIniFile(path), *app);
     EXPECT_EQ(KVReportPasta::Ultima(), QStringLiteral("/srv/relatorios"));
 }
+
+// The size of the alert window goes to the INI file and comes back at the next start; a value
+// that is no size gives none.
+TEST(LWSettings, TheAlertWindowsSizeOutlivesTheRun)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("dovrin.ini"));
+    ASSERT_TRUE(kvtest::writeFile(path, "[Database]\nDatabase=/x.dovd\n"));
+    TKVApplication* app = TKVApplication::GetInstance();
+    app->SetVar(QStringLiteral("nome_arquivo_ini"), path);
+    ASSERT_TRUE(TLWSettings::SalvarTamanhoErrosAvisos(QSize(900, 600)));
+    EXPECT_EQ(TLWIniFile(path).ReadString(QStringLiteral("OPTIONS"), QStringLiteral("TAMANHOERROSAVISOS"), QString()),
+              QStringLiteral("900x600"));
+    app->SetVar(QStringLiteral("TamanhoErrosAvisos"), QString());
+    EXPECT_EQ(TLWSettings::TamanhoErrosAvisos(), QSize());
+    TLWSettings::Ler(TLWIniFile(path), *app);
+    EXPECT_EQ(TLWSettings::TamanhoErrosAvisos(), QSize(900, 600));
+    for (const char* valor : {"", "900", "900x", "axb", "900x600x2", "0x600", "-5x600"}) {
+        SCOPED_TRACE(valor);
+        app->SetVar(QStringLiteral("TamanhoErrosAvisos"), QString::fromLatin1(valor));
+        EXPECT_EQ(TLWSettings::TamanhoErrosAvisos(), QSize());
+    }
+}
