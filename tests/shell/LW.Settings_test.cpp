@@ -12,6 +12,16 @@
 
 namespace {
 QString var(const char* name) { return TKVApplication::GetInstance()->GetVar(QString::fromLatin1(name)).toString(); }
+
+// The program's INI file in dir, the one the settings write to; empty when it could not be made.
+QString iniDoPrograma(const QTemporaryDir& dir)
+{
+    const QString path = dir.filePath(QStringLiteral("dovrin.ini"));
+    if (!kvtest::writeFile(path, "[Database]\nDatabase=/x.dovd\n"))
+        return QString();
+    TKVApplication::GetInstance()->SetVar(QStringLiteral("nome_arquivo_ini"), path);
+    return path;
+}
 } // namespace
 
 TEST(LWSettings, DefaultsWhenTheIniSaysNothing)
@@ -83,10 +93,9 @@ TEST(LWSettings, PathsAreStoredInTheIniAndReadBack)
 TEST(LWSettings, TheReportsSaveFolderOutlivesTheRun)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("dovrin.ini"));
-    ASSERT_TRUE(kvtest::writeFile(path, "[Database]\nDatabase=/x.dovd\n"));
+    const QString path = iniDoPrograma(dir);
+    ASSERT_FALSE(path.isEmpty());
     TKVApplication* app = TKVApplication::GetInstance();
-    app->SetVar(QStringLiteral("nome_arquivo_ini"), path);
     struct TRetira
     {
         ~TRetira() { KVReportPasta::SetArmazem({}); }
@@ -107,10 +116,9 @@ TEST(LWSettings, TheReportsSaveFolderOutlivesTheRun)
 TEST(LWSettings, TheAlertWindowsSizeOutlivesTheRun)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("dovrin.ini"));
-    ASSERT_TRUE(kvtest::writeFile(path, "[Database]\nDatabase=/x.dovd\n"));
+    const QString path = iniDoPrograma(dir);
+    ASSERT_FALSE(path.isEmpty());
     TKVApplication* app = TKVApplication::GetInstance();
-    app->SetVar(QStringLiteral("nome_arquivo_ini"), path);
     ASSERT_TRUE(TLWSettings::SalvarTamanhoErrosAvisos(QSize(900, 600)));
     EXPECT_EQ(TLWIniFile(path).ReadString(QStringLiteral("OPTIONS"), QStringLiteral("TAMANHOERROSAVISOS"), QString()),
               QStringLiteral("900x600"));

@@ -23,16 +23,10 @@ TKVFrmAlertList::TPrintHandler& printHandler()
     return handler;
 }
 
-struct TTamanho
+TKVValorGuardado<QSize>& tamanho()
 {
-    TKVFrmAlertList::TArmazemTamanho Armazem;
-    QSize DaExecucao;   // without a store
-};
-
-TTamanho& tamanho()
-{
-    static TTamanho estado;
-    return estado;
+    static TKVValorGuardado<QSize> guardado;
+    return guardado;
 }
 
 // Runs a function whenever the widget it watches (its parent) gets a new size.
@@ -145,7 +139,7 @@ QVariant TKVAlertListModel::headerData(int section, Qt::Orientation orientation,
 
 void TKVFrmAlertList::SetPrintHandler(TPrintHandler handler) { printHandler() = std::move(handler); }
 
-void TKVFrmAlertList::SetArmazemTamanho(TArmazemTamanho armazem) { tamanho().Armazem = std::move(armazem); }
+void TKVFrmAlertList::SetArmazemTamanho(TArmazemTamanho armazem) { tamanho().SetArmazem(std::move(armazem)); }
 
 TKVFrmAlertList::TKVFrmAlertList(QWidget* parent)
     : TKVfrmForm(parent), FlblAviso(new QLabel(this)), FGrid(new QTableView(this)),
@@ -251,8 +245,7 @@ TKVFrmAlertList::TKVFrmAlertList(QWidget* parent)
     // The user makes the window larger for long critiques; it opens again at that size.
     setMinimumSize(kLargura, kAltura);
     setSizeGripEnabled(true);
-    const TTamanho& guardado = tamanho();
-    const QSize inicial = guardado.Armazem.Ler ? guardado.Armazem.Ler() : guardado.DaExecucao;
+    const QSize inicial = tamanho().Ler();
     resize(inicial.isValid() ? inicial.expandedTo(minimumSize()) : minimumSize());
     FGrid->viewport()->installEventFilter(new TAoRedimensionar(FGrid->viewport(), [this] { PedirAjuste(); }));
     connect(FGrid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { PedirAjuste(); });
@@ -266,13 +259,8 @@ void TKVFrmAlertList::SetMsgHeader(const QString& msgHeader) { FlblAviso->setTex
 
 void TKVFrmAlertList::done(int result)
 {
-    if (isVisible() && !isMaximized() && !isFullScreen()) {
-        TTamanho& guardado = tamanho();
-        if (guardado.Armazem.Gravar)
-            guardado.Armazem.Gravar(size());
-        else
-            guardado.DaExecucao = size();
-    }
+    if (isVisible() && !isMaximized() && !isFullScreen())
+        tamanho().Guardar(size());
     TKVfrmForm::done(result);
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "KV.FrmForm.h"
+#include "KV.ValorGuardado.h"
 
 #include <QAbstractTableModel>
+#include <QSize>
 #include <functional>
 
 class QLabel;
@@ -70,11 +72,7 @@ public:
 
     // Where the window's size is kept between runs (the program's settings, installed at
     // start-up); without a store it lasts for the run. An empty size: the window's own.
-    struct TArmazemTamanho
-    {
-        std::function<QSize()> Ler;
-        std::function<void(const QSize& tamanho)> Gravar;
-    };
+    using TArmazemTamanho = TKVValorGuardado<QSize>::TArmazem;
     static void SetArmazemTamanho(TArmazemTamanho armazem);
     static constexpr int kLargura = 716;
     static constexpr int kAltura = 431;
