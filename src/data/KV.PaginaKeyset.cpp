@@ -31,6 +31,12 @@ TKVLinhas LerPagina(const TKVLeitorKeyset& leitor, const TKVPaginate& paginas, b
     return leitor.LerFaixa((p - 1) * limite + 1, p * limite);
 }
 
+TKVPaginaKeyset::TAntesDePosicionar& AntesDePosicionar()
+{
+    static TKVPaginaKeyset::TAntesDePosicionar antes;
+    return antes;
+}
+
 } // namespace
 
 TKVPaginaKeyset::TKVPaginaKeyset(TKVTabelaModel& modelo, int limite, TKVConnection* conexao)
@@ -148,7 +154,7 @@ QString TKVPaginaKeyset::DescricaoPagina() const
     }
     if (FTotalConhecido)
         return FPaginacao.GetRecordSetDescription();
-    return QStringLiteral("Página %1 de …").arg(FPaginacao.CurrentPage());
+    return QStringLiteral("Página %1 de …").arg(KVNumeric::Format(QStringLiteral("###,###,##0"), FPaginacao.CurrentPage()));
 }
 
 TKVPaginaKeyset::TBotoes TKVPaginaKeyset::Botoes() const
@@ -269,6 +275,8 @@ void TKVPaginaKeyset::MostrarAncorada(TKVLinhas linhas)
         Posicionar(Leitor().Chave(FModelo, 0));
 }
 
+void TKVPaginaKeyset::SetAntesDePosicionar(TAntesDePosicionar antes) { AntesDePosicionar() = std::move(antes); }
+
 void TKVPaginaKeyset::Posicionar(const QVariantList& chave)
 {
     if (!FContexto)
@@ -279,7 +287,10 @@ void TKVPaginaKeyset::Posicionar(const QVariantList& chave)
     const bool conhecido = FTotalConhecido;
     auto lido = std::make_shared<TLido>();
     TKVTarefa* tarefa = KVTarefaBanco::Nova(
-        [consulta, chave, paginas, conhecido, lido](TKVConnection& conexao, TKVTarefa::TExecucao&) {
+        [consulta, chave, paginas, conhecido, lido, antes = AntesDePosicionar()](TKVConnection& conexao,
+                                                                               TKVTarefa::TExecucao& execucao) {
+            if (antes)
+                antes(execucao);
             lido->Paginas = paginas;
             LerChave(TKVLeitorKeyset(consulta, &conexao), chave, conhecido, lido->Paginas, lido->Pagina, lido->Linhas,
                      lido->Inverter, lido->Antes);

@@ -50,6 +50,11 @@ public:
     TKVPaginaKeyset(const TKVPaginaKeyset&) = delete;
     TKVPaginaKeyset& operator=(const TKVPaginaKeyset&) = delete;
 
+    // What the count that places a page of unknown number runs first, on its job's thread, in
+    // every list (empty: nothing): a test holds the count there to see the rows shown before it.
+    using TAntesDePosicionar = std::function<void(TKVTarefa::TExecucao& execucao)>;
+    static void SetAntesDePosicionar(TAntesDePosicionar antes);
+
     // Reads at once through the executor (on a connection it gives).
     void SetExecutor(TExecutor executor) { FExecutor = std::move(executor); }
     // Reads off the window's thread: each step a job bound to contexto (its end never comes

@@ -66,7 +66,9 @@ QString TKVPaginate::GetDatabaseRangeSQL() const
 
 QString TKVPaginate::GetRecordSetDescription() const
 {
-    return QStringLiteral("Página %1 de %2").arg(FCurrentPage).arg(FTotalPages);
+    // Grouped as every count the program shows ("Página 1 de 1.000").
+    const QString grupos = QStringLiteral("###,###,##0");
+    return QStringLiteral("Página %1 de %2").arg(KVNumeric::Format(grupos, FCurrentPage), KVNumeric::Format(grupos, FTotalPages));
 }
 
 QString TKVPaginate::GetTotalRecordDescription() const

@@ -54,7 +54,7 @@ public:
     QString GetDatabaseRangeSQL() const;
     // The same numbers, to be bound to "ROWS :a TO :b".
     std::pair<int, int> GetDatabaseRange() const { return {FirstRecord(), LastRecord()}; }
-    // "Página p de N".
+    // "Página p de N", both grouped ("Página 1.234 de 1.500").
     QString GetRecordSetDescription() const;
     // "Total de Registros: " and the total with thousands separated.
     QString GetTotalRecordDescription() const;

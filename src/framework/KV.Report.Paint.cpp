@@ -1,40 +1,67 @@
 #include "KV.Report.Paint.h"
 
+#include "KV.Report.Band.h"
 #include "KV.Report.Spool.h"
 #include "KV.System.Exceptions.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPen>
+#include <memory>
 
 namespace {
 
+// What the advances of a face are measured on: letters of every width, capitals, accents, digits.
+const QString kAmostra = QStringLiteral("Código Beneficiário Nome da Mãe CPF 0123456789 AaBbCcDdEeFfGgHhIiJjKkLlMm"
+                                        "NnOoPpQqRrSsTtUuVvWwXxYyZz ÁÉÍÓÚÂÊÔÃÕÇ áéíóúâêôãõç .,:;-/()%");
+
 // One QFont per size and weight of a page, sized for the device and the scale: the font's
-// point size is what a point of the page measures on the device.
+// point size is what a point of the page measures on the device. A device whose pixel is not the
+// layout's gets its fonts at a whole number of pixels (a screen: 13 pixels for 13.33), so a text
+// would come out a few percent wider or narrower than the layout measured it and run into the
+// next column; its letters are spaced to the layout's advances instead, as the PDF has them.
 class TFonts
 {
 public:
     TFonts(const QString& family, const QPaintDevice* device, double scale)
-        : FFamily(family), FScale(scale * 72.0 / qMax(1, device ? device->logicalDpiY() : 72))
+        : FFamily(family), FDevice(device), FPoint(scale),
+          FScale(scale * 72.0 / qMax(1, device ? device->logicalDpiY() : 72))
     {
     }
     const QFont& Get(quint16 size10, bool bold)
     {
         const quint32 key = (quint32(size10) << 1) | (bold ? 1u : 0u);
         auto found = FFonts.find(key);
-        if (found == FFonts.end()) {
-            found = FFonts.insert(key, KVReportFont(FFamily, size10 / 10.0 * FScale, bold));
-        }
+        if (found == FFonts.end())
+            found = FFonts.insert(key, Make(size10, bold));
         return *found;
     }
 
 private:
+    QFont Make(quint16 size10, bool bold)
+    {
+        QFont font = KVReportFont(FFamily, size10 / 10.0 * FScale, bold);
+        if (!FDevice || qAbs(FPoint - TKVReportFonts::kDpi / 72.0) < 1e-9)
+            return font;
+        if (!FLayout)
+            FLayout = std::make_unique<TKVReportFonts>(FFamily);
+        const double medida = FLayout->Width(FLayout->Face(size10, bold), kAmostra) * FPoint;
+        const double desenhada = QFontMetricsF(font, const_cast<QPaintDevice*>(FDevice)).horizontalAdvance(kAmostra);
+        if (medida > 0 && desenhada > 0 && qAbs(medida / desenhada - 1) > 1e-4)
+            font.setLetterSpacing(QFont::PercentageSpacing, 100.0 * medida / desenhada);
+        return font;
+    }
+
     QString FFamily;
+    const QPaintDevice* FDevice;
+    double FPoint;   // device units per point
     double FScale;
+    std::unique_ptr<TKVReportFonts> FLayout;
     QHash<quint32, QFont> FFonts;
 };
 

@@ -1,32 +1,15 @@
 #include "KV.Report.Pasta.h"
 
 namespace {
-struct TEstado
+TKVValorGuardado<QString>& Pasta()
 {
-    KVReportPasta::TArmazem Armazem;
-    QString DaExecucao;   // without a store
-};
-
-TEstado& Estado()
-{
-    static TEstado estado;
-    return estado;
+    static TKVValorGuardado<QString> pasta;
+    return pasta;
 }
 } // namespace
 
-void KVReportPasta::SetArmazem(TArmazem armazem) { Estado().Armazem = std::move(armazem); }
+void KVReportPasta::SetArmazem(TArmazem armazem) { Pasta().SetArmazem(std::move(armazem)); }
 
-QString KVReportPasta::Ultima()
-{
-    const TEstado& e = Estado();
-    return e.Armazem.Ler ? e.Armazem.Ler() : e.DaExecucao;
-}
+QString KVReportPasta::Ultima() { return Pasta().Ler(); }
 
-void KVReportPasta::Guardar(const QString& pasta)
-{
-    TEstado& e = Estado();
-    if (e.Armazem.Gravar)
-        e.Armazem.Gravar(pasta);
-    else
-        e.DaExecucao = pasta;
-}
+void KVReportPasta::Guardar(const QString& pasta) { Pasta().Guardar(pasta); }

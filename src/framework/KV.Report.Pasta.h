@@ -1,7 +1,8 @@
 #pragma once
 
+#include "KV.ValorGuardado.h"
+
 #include <QString>
-#include <functional>
 
 // The folder the last report was saved in, where the next save dialog starts. It is kept where
 // the program keeps its settings, so that the next start begins there too: the settings side
@@ -11,11 +12,7 @@ class KVReportPasta
 public:
     KVReportPasta() = delete;
 
-    struct TArmazem
-    {
-        std::function<QString()> Ler;
-        std::function<void(const QString& pasta)> Gravar;
-    };
+    using TArmazem = TKVValorGuardado<QString>::TArmazem;
     // An empty store removes it.
     static void SetArmazem(TArmazem armazem);
     static QString Ultima();

@@ -295,6 +295,16 @@ int KVNumeric::Abs(int valueA) { return valueA < 0 ? -valueA : valueA; }
 
 double KVNumeric::Round(double valueA) { return std::nearbyint(valueA); }
 
+double KVNumeric::RoundAsFormat(double value, int decimals)
+{
+    if (!std::isfinite(value) || decimals < 0)
+        return value;
+    const std::string digits = roundedDigits(std::fabs(value), decimals);
+    double rounded = 0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), rounded);
+    return value < 0 ? -rounded : rounded;
+}
+
 double KVNumeric::Min(double valueA, double valueB) { return valueA < valueB ? valueA : valueB; }
 
 double KVNumeric::Max(double valueA, double valueB) { return valueA > valueB ? valueA : valueB; }

@@ -35,6 +35,9 @@ public:
     static int Abs(int valueA);
     // Nearest whole number, ties to even.
     static double Round(double valueA);
+    // The number Format shows with decimals fraction digits ("0.000" shows 0.04999999999999716
+    // as 0,050 and gives 0.05): the nearest, a true tie away from zero.
+    static double RoundAsFormat(double value, int decimals);
     static double Min(double valueA, double valueB);
     static double Max(double valueA, double valueB);
     static QString ToWords(double valueA);

@@ -5,6 +5,9 @@
 #include "LW.IniFile.h"
 #include "LW.Main.h"
 
+#include <QSize>
+#include <QStringList>
+
 namespace {
 const char* const kSection = "OPTIONS";
 
@@ -59,6 +62,7 @@ void TLWSettings::Ler(const TLWIniFile& ini, TKVApplication& app)
     app.SetVar(QStringLiteral("SuporteRemoto"), read(ini, "SUPORTEREMOTO", QString()).trimmed());
     app.SetVar(QStringLiteral("PastaImportacao"), read(ini, "PASTAIMPORTACAO", QString()).trimmed());
     app.SetVar(QStringLiteral("PastaRelatorios"), read(ini, "PASTARELATORIOS", QString()).trimmed());
+    app.SetVar(QStringLiteral("TamanhoErrosAvisos"), read(ini, "TAMANHOERROSAVISOS", QString()).trimmed());
     // A local copy of the regulator's schema for the check of the generated files.
     app.SetVar(QStringLiteral("XSD"), read(ini, "XSD", QString()).trimmed());
 }
@@ -75,4 +79,21 @@ void TLWSettings::RegistrarPastaRelatorios()
     // worked is not reported as failed for it.
     KVReportPasta::SetArmazem({[] { return KVApp ? KVApp->VarTextOrEmpty(QStringLiteral("PastaRelatorios")) : QString(); },
                                [](const QString& pasta) { SalvarPastaRelatorios(pasta); }});
+}
+
+QSize TLWSettings::TamanhoErrosAvisos()
+{
+    // "largura x altura" in pixels; anything else is no size.
+    const QStringList partes =
+        (KVApp ? KVApp->VarTextOrEmpty(QStringLiteral("TamanhoErrosAvisos")) : QString()).split(QLatin1Char('x'));
+    bool largura = false;
+    bool altura = false;
+    const QSize tamanho(partes.value(0).toInt(&largura), partes.value(1).toInt(&altura));
+    return partes.size() == 2 && largura && altura && !tamanho.isEmpty() ? tamanho : QSize();
+}
+
+bool TLWSettings::SalvarTamanhoErrosAvisos(const QSize& tamanho)
+{
+    return gravar("TamanhoErrosAvisos", "TAMANHOERROSAVISOS",
+                  QStringLiteral("%1x%2").arg(tamanho.width()).arg(tamanho.height()));
 }

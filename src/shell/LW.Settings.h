@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 
 class TKVApplication;
@@ -9,7 +10,7 @@ class TLWIniFile;
 // its one default. LerINI copies them into the application variables AutoUpdate, APIHost,
 // APIUser, APIPassword, DownloadPage, StartPage, SuporteRemoto, PastaImportacao (the folder
 // the import wizards start in) and PastaRelatorios (the folder the last report was saved in);
-// XSD (a local schema file) as well.
+// XSD (a local schema file) and TamanhoErrosAvisos (the size of the alert window) as well.
 class TLWSettings
 {
 public:
@@ -37,4 +38,8 @@ public:
     static bool SalvarPastaRelatorios(const QString& pasta);
     // Start-up: the reports' save dialog keeps its folder here (KVReportPasta).
     static void RegistrarPastaRelatorios();
+    // The size the user gave the "Erros e Avisos" window (key TAMANHOERROSAVISOS, variable
+    // TamanhoErrosAvisos, written "900x600"); an empty size when none is kept.
+    static QSize TamanhoErrosAvisos();
+    static bool SalvarTamanhoErrosAvisos(const QSize& tamanho);
 };

@@ -7,6 +7,7 @@
 #include "KV.Report.Source.Query.h"
 #include "KV.Report.Source.h"
 #include "KV.System.Date.h"
+#include "KV.System.Numeric.h"
 #include "KV.System.Strings.h"
 #include "Rpt.Cabecalho.h"
 #include "Rpt.Colunas.h"
@@ -35,6 +36,10 @@ bool TemLinhas(const TParTrabalho& par, const QString& protocolo, const QString&
     q->Open();
     return !q->Eof();
 }
+
+// A percentage as its picture shows it: a spreadsheet keeps the number it displays
+// (0,050, not 0.04999999999999716).
+double Percentual(double valor, int casas) { return KVNumeric::RoundAsFormat(valor, casas); }
 
 // The title of a section with its heads under it, as the section's column header.
 void Titulo(TKVReportSection& secao, const QString& titulo)
@@ -128,8 +133,8 @@ std::unique_ptr<TKVReportDefinition> TRptRpx::CriarDefinicao()
             row.Set(QStringLiteral("varRegistros"), registros);
             row.Set(QStringLiteral("varProcessados"), row.Value(QStringLiteral("quantidade_processados")).toDouble());
             row.Set(QStringLiteral("varRejeitados"), rejeitados);
-            row.Set(QStringLiteral("varPercRejeitado"), r);
-            row.Set(QStringLiteral("varPercProcessado"), registros > 0 ? 100 - r : 0.0);
+            row.Set(QStringLiteral("varPercRejeitado"), Percentual(r, 3));
+            row.Set(QStringLiteral("varPercProcessado"), Percentual(registros > 0 ? 100 - r : 0.0, 3));
         };
         TKVReportBand& fim = s.Summary;
         fim.Height = 4;
@@ -151,7 +156,7 @@ std::unique_ptr<TKVReportDefinition> TRptRpx::CriarDefinicao()
                       {"Rejeitados", "varTotalRejeitado", total[2], "varTotalRejeitadoPerc", achouTotal ? 100 - acerto : 0.0}};
         for (const auto& l : linhas) {
             def->SetVariable(QLatin1String(l.total), l.quantidade);
-            def->SetVariable(QLatin1String(l.percentual), l.valor);
+            def->SetVariable(QLatin1String(l.percentual), Percentual(l.valor, 3));
             fim.AddText(0, fim.Height, 50, kLinha, QString::fromLatin1(l.rotulo));
             fim.AddField(50, fim.Height, 28, kLinha, QLatin1String(l.total)).SetAlign(TKVReportAlign::raRight).SetFormat(kQuantidade);
             fim.AddField(78, fim.Height, 28, kLinha, QLatin1String(l.percentual)).SetAlign(TKVReportAlign::raRight).SetFormat(kPercentual3);
@@ -232,7 +237,7 @@ std::unique_ptr<TKVReportDefinition> TRptRpx::CriarDefinicao()
             const double q = row.Value(QStringLiteral("Quantidade_Ocorrencia_Erro")).toDouble();
             row.Set(QStringLiteral("varQuantidade"), q);
             // No occurrences in all: "0,00", not a division by zero.
-            row.Set(QStringLiteral("varPercResumo"), totalErro > 0 ? q * 100 / totalErro : 0.0);
+            row.Set(QStringLiteral("varPercResumo"), Percentual(totalErro > 0 ? q * 100 / totalErro : 0.0, 2));
         };
     }
     return def;

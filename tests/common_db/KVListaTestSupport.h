@@ -1,8 +1,13 @@
 #pragma once
 
+#include "KV.PaginaKeyset.h"
+
 #include <QSignalSpy>
 #include <QString>
 #include <QTest>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 
 // Set-up shared by the tests of the paged lists.
 namespace kvlista {
@@ -54,5 +59,61 @@ bool Localizar(D& dialogo)
         return false;
     return resposta.first().first().toBool();
 }
+
+// While it lives, the count that places a page shown before its number is known waits, in every
+// list, until Soltar (or a cancel of its job): the rows shown before the count can be looked at.
+class TPosicaoPresa
+{
+public:
+    TPosicaoPresa()
+    {
+        // The job may still leave the wait after this object is gone: it holds the state.
+        TKVPaginaKeyset::SetAntesDePosicionar([estado = FEstado](TKVTarefa::TExecucao& execucao) {
+            execucao.DefinirInterrupcao([estado] { estado->Soltar(); });
+            std::unique_lock<std::mutex> trava(estado->Mutex);
+            ++estado->Chegadas;
+            estado->Cond.wait(trava, [&] { return estado->Solta; });
+            trava.unlock();
+            execucao.DefinirInterrupcao({});
+        });
+    }
+    ~TPosicaoPresa()
+    {
+        Soltar();
+        TKVPaginaKeyset::SetAntesDePosicionar({});
+    }
+    TPosicaoPresa(const TPosicaoPresa&) = delete;
+    TPosicaoPresa& operator=(const TPosicaoPresa&) = delete;
+
+    // A count is held (the window's events handled meanwhile); false after 30 s.
+    bool EsperarPresa()
+    {
+        return QTest::qWaitFor(
+            [this] {
+                const std::lock_guard<std::mutex> trava(FEstado->Mutex);
+                return FEstado->Chegadas > 0;
+            },
+            30000);
+    }
+    void Soltar() { FEstado->Soltar(); }
+
+private:
+    struct TEstado
+    {
+        std::mutex Mutex;
+        std::condition_variable Cond;
+        int Chegadas = 0;
+        bool Solta = false;
+        void Soltar()
+        {
+            {
+                const std::lock_guard<std::mutex> trava(Mutex);
+                Solta = true;
+            }
+            Cond.notify_all();
+        }
+    };
+    std::shared_ptr<TEstado> FEstado = std::make_shared<TEstado>();
+};
 
 } // namespace kvlista

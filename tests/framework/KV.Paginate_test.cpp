@@ -24,6 +24,9 @@ const PaginaCase kCases[] = {
     {"DoisMilEQuinhentosPagina3", 2500, 3, 3, "ROWS 2001 TO 3000", "Página 3 de 3", true, true, false, false},
     {"AlemDaUltimaFicaNaUltima", 2500, 9, 3, "ROWS 2001 TO 3000", "Página 3 de 3", true, true, false, false},
     {"AntesDaPrimeiraFicaNaPrimeira", 2500, -4, 3, "ROWS 1 TO 1000", "Página 1 de 3", false, false, true, true},
+    // The numbers grouped as every count is shown.
+    {"UmMilhao", 1000000, 1, 1000, "ROWS 1 TO 1000", "Página 1 de 1.000", false, false, true, true},
+    {"MilEDuzentas", 1500000, 1234, 1500, "ROWS 1233001 TO 1234000", "Página 1.234 de 1.500", true, true, true, true},
 };
 
 class PaginateTest : public ::testing::TestWithParam<PaginaCase>

@@ -46,6 +46,27 @@ TEST(KVNumeric, Truncate)
     }
 }
 
+// The number a picture shows, as a number: the same digits as Format gives, and nothing past them.
+TEST(KVNumeric, RoundAsFormat)
+{
+    const std::tuple<double, int, const char*> cases[] = {
+        {100 - 99.95, 3, "###,###,##0.000"}, {617 * 100.0 / 1234577, 3, "###,###,##0.000"},
+        {75.125, 2, "###,###,##0.00"},       {-75.125, 2, "###,###,##0.00"},
+        {2.675, 2, "###,###,##0.00"},        {12.5625, 3, "###,###,##0.000"},
+        {99.9995, 3, "###,###,##0.000"},     {1e-9, 3, "###,###,##0.000"},
+    };
+    for (const auto& [value, dec, picture] : cases) {
+        SCOPED_TRACE(value);
+        const double rounded = KVNumeric::RoundAsFormat(value, dec);
+        EXPECT_EQ(KVNumeric::Format(QString::fromLatin1(picture), rounded), KVNumeric::Format(QString::fromLatin1(picture), value));
+        // No binary tail: the shortest text of the number is the picture's digits.
+        QString digits = KVNumeric::Format(QString::fromLatin1(picture), value).remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
+        EXPECT_DOUBLE_EQ(rounded, digits.toDouble());
+        EXPECT_EQ(rounded, digits.toDouble());
+    }
+    EXPECT_EQ(KVNumeric::RoundAsFormat(100 - 99.95, 3), 0.05);
+}
+
 TEST(KVNumeric, ToString)
 {
     const std::tuple<double, int, QString> cases[] = {

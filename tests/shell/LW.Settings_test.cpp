@@ -12,6 +12,16 @@
 
 namespace {
 QString var(const char* name) { return TKVApplication::GetInstance()->GetVar(QString::fromLatin1(name)).toString(); }
+
+// The program's INI file in dir, the one the settings write to; empty when it could not be made.
+QString iniDoPrograma(const QTemporaryDir& dir)
+{
+    const QString path = dir.filePath(QStringLiteral("dovrin.ini"));
+    if (!kvtest::writeFile(path, "[Database]\nDatabase=/x.dovd\n"))
+        return QString();
+    TKVApplication::GetInstance()->SetVar(QStringLiteral("nome_arquivo_ini"), path);
+    return path;
+}
 } // namespace
 
 TEST(LWSettings, DefaultsWhenTheIniSaysNothing)
@@ -83,10 +93,9 @@ TEST(LWSettings, PathsAreStoredInTheIniAndReadBack)
 TEST(LWSettings, TheReportsSaveFolderOutlivesTheRun)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("dovrin.ini"));
-    ASSERT_TRUE(kvtest::writeFile(path, "[Database]\nDatabase=/x.dovd\n"));
+    const QString path = iniDoPrograma(dir);
+    ASSERT_FALSE(path.isEmpty());
     TKVApplication* app = TKVApplication::GetInstance();
-    app->SetVar(QStringLiteral("nome_arquivo_ini"), path);
     struct TRetira
     {
         ~TRetira() { KVReportPasta::SetArmazem({}); }
@@ -100,4 +109,26 @@ TEST(LWSettings, TheReportsSaveFolderOutlivesTheRun)
     EXPECT_EQ(KVReportPasta::Ultima(), QString());
     TLWSettings::Ler(TLWIniFile(path), *app);
     EXPECT_EQ(KVReportPasta::Ultima(), QStringLiteral("/srv/relatorios"));
+}
+
+// The size of the alert window goes to the INI file and comes back at the next start; a value
+// that is no size gives none.
+TEST(LWSettings, TheAlertWindowsSizeOutlivesTheRun)
+{
+    QTemporaryDir dir;
+    const QString path = iniDoPrograma(dir);
+    ASSERT_FALSE(path.isEmpty());
+    TKVApplication* app = TKVApplication::GetInstance();
+    ASSERT_TRUE(TLWSettings::SalvarTamanhoErrosAvisos(QSize(900, 600)));
+    EXPECT_EQ(TLWIniFile(path).ReadString(QStringLiteral("OPTIONS"), QStringLiteral("TAMANHOERROSAVISOS"), QString()),
+              QStringLiteral("900x600"));
+    app->SetVar(QStringLiteral("TamanhoErrosAvisos"), QString());
+    EXPECT_EQ(TLWSettings::TamanhoErrosAvisos(), QSize());
+    TLWSettings::Ler(TLWIniFile(path), *app);
+    EXPECT_EQ(TLWSettings::TamanhoErrosAvisos(), QSize(900, 600));
+    for (const char* valor : {"", "900", "900x", "axb", "900x600x2", "0x600", "-5x600"}) {
+        SCOPED_TRACE(valor);
+        app->SetVar(QStringLiteral("TamanhoErrosAvisos"), QString::fromLatin1(valor));
+        EXPECT_EQ(TLWSettings::TamanhoErrosAvisos(), QSize());
+    }
 }

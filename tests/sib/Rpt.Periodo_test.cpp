@@ -375,6 +375,7 @@ TEST_F(RptRpx, TheClosingTableIsNumbersAndTheDocumentBreaksWhereThePdfStartsASec
     rejeitado.insert({{"ID", 1}, {"DESCRICAO_MOVIMENTO", "Inclusão"}, {"ID_BENEFICIARIO", "B1"}, {"CCO", "C1"}, {"NOME", "ZECA"}});
     Insert(QStringLiteral("RPX_Rejeitados"), rejeitado);
     Resumo(900, 617);
+    Resumo(901, 1234);
     TRptRpx rpt{kPar};
     rpt.FId_Protocolo = QStringLiteral("123");
     rpt.FImprimirConsolidado = rpt.FImprimirRejeitado = rpt.FImprimirResumo = true;
@@ -413,12 +414,18 @@ TEST_F(RptRpx, TheClosingTableIsNumbersAndTheDocumentBreaksWhereThePdfStartsASec
     EXPECT_FALSE(quantidade.isEmpty());
     EXPECT_FALSE(percentual.isEmpty());
     EXPECT_NE(quantidade, percentual);
+    // Each percentage is kept as the number it shows (not 0.04999999999999716 for 100 - 99.95).
+    EXPECT_EQ(inclusao.at(3).Value, QStringLiteral("99.95"));
+    EXPECT_EQ(inclusao.at(5).Value, QStringLiteral("0.05"));
     const struct
     {
         const char* rotulo;
         const char* total;
         double percentual;
-    } fechamento[] = {{"Enviados", "1234577", 100}, {"Processados", "1233960", 99.95}, {"Rejeitados", "617", 0.05}};
+        const char* guardado;
+    } fechamento[] = {{"Enviados", "1234577", 100, "100"},
+                      {"Processados", "1233960", 99.95, "99.95"},
+                      {"Rejeitados", "617", 0.05, "0.05"}};
     for (const auto& f : fechamento) {
         SCOPED_TRACE(f.rotulo);
         const QList<kvfiles::TXlsxCell> row = linhas.value(QString::fromLatin1(f.rotulo));
@@ -428,7 +435,16 @@ TEST_F(RptRpx, TheClosingTableIsNumbersAndTheDocumentBreaksWhereThePdfStartsASec
         EXPECT_EQ(row.at(1).NumberFormat, quantidade);
         EXPECT_EQ(row.at(2).Type, QStringLiteral("n"));
         EXPECT_NEAR(row.at(2).Value.toDouble(), f.percentual, 1e-9);
+        EXPECT_EQ(row.at(2).Value, QString::fromLatin1(f.guardado));
         EXPECT_EQ(row.at(2).NumberFormat, percentual);
+    }
+    // The summary's thirds, in its two decimals.
+    for (const auto& [codigo, guardado] : {std::pair{"900", "33.33"}, std::pair{"901", "66.67"}}) {
+        SCOPED_TRACE(codigo);
+        const QList<kvfiles::TXlsxCell> row = linhas.value(QString::fromLatin1(codigo));
+        ASSERT_EQ(row.size(), 4);
+        EXPECT_EQ(row.at(3).Type, QStringLiteral("n"));
+        EXPECT_EQ(row.at(3).Value, QString::fromLatin1(guardado));
     }
 
     const QString docx = dir.filePath(QStringLiteral("rpx.docx"));

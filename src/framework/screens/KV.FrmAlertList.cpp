@@ -10,9 +10,11 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 TKVFrmAlertList::TPrintHandler& printHandler()
@@ -20,6 +22,28 @@ TKVFrmAlertList::TPrintHandler& printHandler()
     static TKVFrmAlertList::TPrintHandler handler;
     return handler;
 }
+
+TKVValorGuardado<QSize>& tamanho()
+{
+    static TKVValorGuardado<QSize> guardado;
+    return guardado;
+}
+
+// Runs a function whenever the widget it watches (its parent) gets a new size.
+class TAoRedimensionar : public QObject
+{
+public:
+    TAoRedimensionar(QWidget* widget, std::function<void()> funcao) : QObject(widget), FFuncao(std::move(funcao)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == parent() && event->type() == QEvent::Resize)
+            FFuncao();
+        return false;
+    }
+
+private:
+    std::function<void()> FFuncao;
+};
 
 const TKVAlertList& emptyList()
 {
@@ -89,8 +113,11 @@ QVariant TKVAlertListModel::data(const QModelIndex& index, int role) const
             return int(Qt::AlignCenter);
         break;
     case colDescricao:
-        if (role == Qt::DisplayRole)
-            return alert.Text.left(kMaxDescricao);
+        if (role == Qt::DisplayRole) {
+            // A critique's lines (the message, then the field and its value) as lines of the row.
+            QString text = alert.Text.left(kMaxDescricao);
+            return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        }
         if (role == Qt::TextAlignmentRole)
             return int(Qt::AlignLeft | Qt::AlignVCenter);
         break;
@@ -112,6 +139,8 @@ QVariant TKVAlertListModel::headerData(int section, Qt::Orientation orientation,
 
 void TKVFrmAlertList::SetPrintHandler(TPrintHandler handler) { printHandler() = std::move(handler); }
 
+void TKVFrmAlertList::SetArmazemTamanho(TArmazemTamanho armazem) { tamanho().SetArmazem(std::move(armazem)); }
+
 TKVFrmAlertList::TKVFrmAlertList(QWidget* parent)
     : TKVfrmForm(parent), FlblAviso(new QLabel(this)), FGrid(new QTableView(this)),
       FbtnImprimir(new QPushButton(QStringLiteral("Imprimir"), this)),
@@ -130,7 +159,8 @@ TKVFrmAlertList::TKVFrmAlertList(QWidget* parent)
 
     auto* header = new QFrame(this);
     header->setObjectName(QStringLiteral("pnHeader"));
-    header->setFixedHeight(50);
+    // A header text of several lines makes the band higher rather than being cut.
+    header->setMinimumHeight(50);
     header->setAutoFillBackground(true);
     QPalette white = header->palette();
     white.setColor(QPalette::Window, Qt::white);
@@ -163,9 +193,11 @@ TKVFrmAlertList::TKVFrmAlertList(QWidget* parent)
     FGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     FGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     FGrid->verticalHeader()->setVisible(false);
-    // Fixed row heights keep a list of any length cheap to lay out.
+    // Measuring every row would make a long list slow to open: the rows are fitted to their text
+    // as they come into view (AjustarLinhas).
     FGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    FGrid->verticalHeader()->setDefaultSectionSize(36);
+    FGrid->verticalHeader()->setMinimumSectionSize(kAlturaLinha);
+    FGrid->verticalHeader()->setDefaultSectionSize(kAlturaLinha);
     FGrid->horizontalHeader()->setHighlightSections(false);
     FGrid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     // Horizontal grid lines only.
@@ -210,13 +242,64 @@ TKVFrmAlertList::TKVFrmAlertList(QWidget* parent)
     buttons->addWidget(FbtnCancelar);
     layout->addLayout(buttons);
 
-    setFixedSize(716, 431);
+    // The user makes the window larger for long critiques; it opens again at that size.
+    setMinimumSize(kLargura, kAltura);
+    setSizeGripEnabled(true);
+    const QSize inicial = tamanho().Ler();
+    resize(inicial.isValid() ? inicial.expandedTo(minimumSize()) : minimumSize());
+    FGrid->viewport()->installEventFilter(new TAoRedimensionar(FGrid->viewport(), [this] { PedirAjuste(); }));
+    connect(FGrid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { PedirAjuste(); });
+    connect(FGrid->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { PedirAjuste(); });
     connect(FbtnOK, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
     connect(FbtnCancelar, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
     connect(FbtnImprimir, &QPushButton::clicked, this, [this] { Print(); });
 }
 
 void TKVFrmAlertList::SetMsgHeader(const QString& msgHeader) { FlblAviso->setText(msgHeader); }
+
+void TKVFrmAlertList::done(int result)
+{
+    if (isVisible() && !isMaximized() && !isFullScreen())
+        tamanho().Guardar(size());
+    TKVfrmForm::done(result);
+}
+
+void TKVFrmAlertList::PedirAjuste()
+{
+    if (FAjustePedido || FAjustando)
+        return;
+    FAjustePedido = true;
+    // Once the view has taken its new width or position, and once for many changes.
+    QMetaObject::invokeMethod(this, [this] { AjustarLinhas(); }, Qt::QueuedConnection);
+}
+
+void TKVFrmAlertList::AjustarLinhas()
+{
+    FAjustePedido = false;
+    const QAbstractItemModel* model = FGrid->model();
+    if (!model || model->rowCount() == 0)
+        return;
+    FAjustando = true;
+    QHeaderView* linhas = FGrid->verticalHeader();
+    const int altura = FGrid->viewport()->height();
+    int row = std::max(0, FGrid->rowAt(0));
+    // From the top row of the view down: a row made higher pushes the next ones down, never the
+    // one the user reads up.
+    bool mudou = false;
+    for (int y = linhas->sectionViewportPosition(row); row < model->rowCount() && y < altura; ++row) {
+        const int alvo = std::max(int(kAlturaLinha), static_cast<const QAbstractItemView*>(FGrid)->sizeHintForRow(row));
+        if (linhas->sectionSize(row) != alvo) {
+            linhas->resizeSection(row, alvo);
+            mudou = true;
+        }
+        y += alvo;
+    }
+    FAjustando = false;
+    // Higher rows may move the view's end or bring a scroll bar that narrows the text: the rows
+    // in view then are measured again, until none changes.
+    if (mudou)
+        PedirAjuste();
+}
 
 void TKVFrmAlertList::showEvent(QShowEvent* event)
 {
@@ -252,6 +335,7 @@ void TKVFrmAlertList::FormShow()
     FbtnImprimir->setEnabled(list.Count() > 0 && printHandler());
     FbtnOK->setEnabled(!list.HasError());
     FGrid->setFocus();
+    PedirAjuste();
 }
 
 void TKVFrmAlertList::Print()

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "KV.FrmForm.h"
+#include "KV.ValorGuardado.h"
 
 #include <QAbstractTableModel>
+#include <QSize>
 #include <functional>
 
 class QLabel;
@@ -68,6 +70,15 @@ public:
     QLabel* lblErrosCount() const { return FlblErrosCount; }
     QLabel* lblAvisosCount() const { return FlblAvisosCount; }
 
+    // Where the window's size is kept between runs (the program's settings, installed at
+    // start-up); without a store it lasts for the run. An empty size: the window's own.
+    using TArmazemTamanho = TKVValorGuardado<QSize>::TArmazem;
+    static void SetArmazemTamanho(TArmazemTamanho armazem);
+    static constexpr int kLargura = 716;
+    static constexpr int kAltura = 431;
+    // Rows are never lower than this, and as high as their text.
+    static constexpr int kAlturaLinha = 36;
+
     // The print-out is drawn by the report facade, which installs itself here at start-up.
     using TPrintHandler = std::function<void(const TKVAlertListReport&)>;
     static void SetPrintHandler(TPrintHandler handler);
@@ -76,10 +87,18 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void done(int result) override;
     virtual void FormShow();
 
 private:
+    // The rows in view as high as their text: measured as they come into view, so that a list of
+    // any size opens and scrolls at once.
+    void AjustarLinhas();
+    void PedirAjuste();
+
     const TKVAlertList* FAlertList = nullptr;
+    bool FAjustePedido = false;
+    bool FAjustando = false;
     bool FShowErrorCode = false;
     QString FReportTitle;
     bool FShown = false;

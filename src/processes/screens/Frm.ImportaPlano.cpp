@@ -22,6 +22,10 @@ TTextosImportaCSV Textos()
     t.RotuloArquivo = QStringLiteral("Nome do Arquivo");
     t.Filtro = QStringLiteral("Aquivo Texto (*.csv;*txt)|*.csv;*txt|Todos os Arquivos (*.*)|*.*");
     t.NomePaginaPreview = QStringLiteral("pgPreview");
+    // Headed as the other imports' previews are, not an empty band.
+    t.TituloPreview = QStringLiteral("Pré-Visualização");
+    t.DescricaoPreview =
+        QStringLiteral("Essa página contém uma pré visualização do arquivo escolhido para ser importado");
     t.LayoutPreview = QStringLiteral("Linha;Tipo Plano;Código Plano;Tipo Contratação");
     return t;
 }

@@ -66,7 +66,11 @@ int LarguraRotuloPagina(const QFontMetrics& fm, int linhasPorPagina)
         if (fm.horizontalAdvance(QLatin1Char(d)) > fm.horizontalAdvance(larga))
             larga = QLatin1Char(d);
     const qint64 paginas = (qint64(std::numeric_limits<int>::max()) + linhasPorPagina - 1) / linhasPorPagina;
-    const QString numero(QString::number(paginas).size(), larga);
+    // Its digits grouped as the label shows them, each as wide as the widest digit.
+    QString numero = Quantidade(int(paginas));
+    for (QChar& c : numero)
+        if (c.isDigit())
+            c = larga;
     const int largura = std::max(fm.horizontalAdvance(QStringLiteral("Página %1 de %1").arg(numero)),
                                  fm.horizontalAdvance(QStringLiteral("Página %1 de …").arg(numero)));
     return largura + fm.horizontalAdvance(QLatin1Char(' '));
@@ -367,7 +371,7 @@ void TBeneficiarioListView::AtualizarNavegador()
 {
     const int n = FModelo->rowCount();
     const int atual = n > 0 ? std::max(0, LinhaAtual()) + 1 : 0;
-    FlblNavegador->setText(QStringLiteral("%1 de %2").arg(atual).arg(n));
+    FlblNavegador->setText(QStringLiteral("%1 de %2").arg(Quantidade(atual), Quantidade(n)));
 }
 
 void TBeneficiarioListView::AtualizarAcoes()

@@ -9,8 +9,12 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTableView>
 #include <QToolBar>
+#include <algorithm>
+#include <memory>
+#include <utility>
 
 namespace KVLista {
 
@@ -90,16 +94,57 @@ std::unique_ptr<QObject> Espera(TKVTarefa& tarefa, const QString& titulo)
 void LerEmTarefas(QWidget* pagina, TKVPaginaKeyset& lista, std::function<QString()> titulo,
                   std::function<void()> mostrar, int& linhaPosicionada, QTableView* grade)
 {
+    // Where the grid stood before the rows it shows were replaced: a page placed after it was
+    // shown puts its rows back where the user saw them (the current row on the same line of the
+    // view), rather than scrolling the current row into view at the bottom.
+    struct TLugar
+    {
+        int Linha = -1;
+        int Vertical = 0;
+        int Horizontal = 0;
+        int Alvo = -1;    // the current row in the rows placed
+        int Topo = 0;     // the vertical scroll that keeps it on its line
+        bool Repor = false;
+    };
+    auto lugar = std::make_shared<TLugar>();
+    const auto passo = [grade] {
+        return grade->verticalScrollMode() == QAbstractItemView::ScrollPerItem ? 1 : grade->verticalHeader()->defaultSectionSize();
+    };
+    QObject::connect(&lista.Modelo(), &QAbstractItemModel::modelAboutToBeReset, grade, [grade, lugar] {
+        const QModelIndex atual = grade->currentIndex();
+        lugar->Linha = atual.isValid() ? atual.row() : -1;
+        lugar->Vertical = grade->verticalScrollBar()->value();
+        lugar->Horizontal = grade->horizontalScrollBar()->value();
+    });
     lista.LerEmTarefas(
         pagina, [titulo](TKVTarefa& tarefa) { return Espera(tarefa, titulo()); },
-        [titulo, mostrar](const TKVPaginaKeyset::TFim& fim) {
+        [titulo, mostrar, grade, lugar, passo, &lista, &linhaPosicionada](const TKVPaginaKeyset::TFim& fim) {
             if (!fim.Cancelada && !fim.Erro.isEmpty())
                 KVWindows::MessageBox(fim.Erro, titulo(), KVMB::MB_ICONWARNING);
             mostrar();
+            if (!fim.Ok() || !std::exchange(lugar->Repor, false))
+                return;
+            const int linhas = lista.Modelo().rowCount();
+            if (lugar->Alvo >= linhas && lista.Botoes().Proxima) {
+                // The row the user moved to meanwhile lies past the page placed: its own page,
+                // the row selected there.
+                lugar->Alvo -= linhas;
+                lugar->Topo -= linhas * passo();
+                lugar->Repor = true;
+                linhaPosicionada = lugar->Alvo;
+                lista.Proxima();
+                return;
+            }
+            // The scroll range of the new rows, before the view is moved within it.
+            grade->doItemsLayout();
+            grade->verticalScrollBar()->setValue(lugar->Topo);
+            grade->horizontalScrollBar()->setValue(lugar->Horizontal);
         },
-        [&linhaPosicionada, grade](int deslocamento) {
-            const QModelIndex atual = grade->currentIndex();
-            linhaPosicionada = (atual.isValid() ? atual.row() : 0) + deslocamento;
+        [&linhaPosicionada, lugar, passo](int deslocamento) {
+            lugar->Alvo = std::max(0, lugar->Linha) + deslocamento;
+            lugar->Topo = lugar->Vertical + deslocamento * passo();
+            lugar->Repor = true;
+            linhaPosicionada = lugar->Alvo;
         });
 }
 

@@ -9,6 +9,7 @@
 #include "Frm.RelatoriosRpx.h"
 #include "GenericoValida.h"
 #include "KV.DBUpdate.Dialog.h"
+#include "KV.FrmAlertList.h"
 #include "KV.Report.AlertList.h"
 #include "LW.MailUI.h"
 #include "LW.ReportMail.h"
@@ -34,6 +35,9 @@ void TMainRegistro::RegistrarServicos()
     TLWReportMail::Registrar();
     // The reports' save dialog starts where the last save went, after a restart too.
     TLWSettings::RegistrarPastaRelatorios();
+    // The critique window opens at the size the user gave it, after a restart too.
+    TKVFrmAlertList::SetArmazemTamanho({[] { return TLWSettings::TamanhoErrosAvisos(); },
+                                        [](const QSize& tamanho) { TLWSettings::SalvarTamanhoErrosAvisos(tamanho); }});
     // The look-up window behind the data module's and the editors' "..." buttons.
     TfrmPesquisa::Registrar();
     // The beneficiary editor and the locate dialog of the critique lists.

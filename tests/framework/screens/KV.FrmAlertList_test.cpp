@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
+#include <algorithm>
 
 namespace {
 struct TWindowState
@@ -192,4 +194,122 @@ TEST(FrmAlertList, PrintGoesThroughTheHandler)
     EXPECT_EQ(printed.at(0).AlertList, &list);
     EXPECT_EQ(printed.at(0).varTituloRelatorio, QStringLiteral("Erros e Avisos"));
     EXPECT_EQ(printed.at(0).varOperadora, QStringLiteral("Operadora Teste"));
+}
+
+namespace {
+// The rows of the grid in view whose text does not fit in them: the text wrapped a little
+// narrower than its cell (the cell's margins) must be no higher than the cell above its line.
+QStringList CutRows(const QTableView& grid)
+{
+    QStringList cut;
+    const QFontMetrics metrics(grid.font());
+    for (int row = std::max(0, grid.rowAt(0)); row < grid.model()->rowCount(); ++row) {
+        const QModelIndex index = grid.model()->index(row, TKVAlertListModel::colDescricao);
+        const QRect cell = grid.visualRect(index);
+        if (cell.top() >= grid.viewport()->height())
+            break;
+        const QRect text = metrics.boundingRect(cell.adjusted(10, 0, -10, 0), Qt::AlignLeft | Qt::TextWordWrap,
+                                                index.data().toString());
+        if (text.height() > cell.height() - 1)
+            cut << QStringLiteral("%1: %2 > %3").arg(row).arg(text.height()).arg(cell.height());
+    }
+    return cut;
+}
+
+int Lines(const QTableView& grid, int row)
+{
+    const QModelIndex index = grid.model()->index(row, TKVAlertListModel::colDescricao);
+    const QFontMetrics metrics(grid.font());
+    return metrics.boundingRect(grid.visualRect(index), Qt::AlignLeft | Qt::TextWordWrap, index.data().toString()).height()
+           / metrics.lineSpacing();
+}
+} // namespace
+
+// A critique whose message wraps shows its end: every row is as high as its text, the third line
+// naming the field and its value and the fifth line of a longer one included; rows scrolled into
+// view are fitted too.
+TEST(FrmAlertList, CritiquesOfThreeAndOfFiveLinesAreShownWhole)
+{
+    TKVAlertList list;
+    const QString tres = QStringLiteral(
+        "3203: O motivo de cancelamento informado não é permitido para o beneficiário de um plano do tipo Coletivo "
+        "Empresarial ou Coletivo por Adesão contratado pela pessoa jurídica\r\nMotivo Cancelamento: 42");
+    const QString cinco = QStringLiteral("1312: Linha um da crítica\r\nLinha dois\r\nLinha três\r\nLinha quatro\r\n"
+                                         "Campo: 42");
+    for (int i = 0; i < 300; ++i) {
+        auto alert = std::make_unique<TKVAlert>(i % 3 == 2 ? TAlertType::atWarning : TAlertType::atError,
+                                                i % 3 == 0 ? tres : i % 3 == 1 ? cinco : QStringLiteral("Aviso %1").arg(i));
+        alert->AlertID = QStringLiteral("3203");
+        list.AddAlert(std::move(alert));
+    }
+    for (const bool codigo : {false, true}) {
+        SCOPED_TRACE(codigo);
+        QStringList cortadas;
+        int linhasTres = 0;
+        int linhasCinco = 0;
+        QSize tamanho;
+        kvtest::WhenModal([&](QWidget* w) {
+            auto* window = qobject_cast<TKVFrmAlertList*>(w);
+            ASSERT_NE(window, nullptr);
+            tamanho = window->frameGeometry().size();
+            QTableView& grid = *window->cxGridAlertList();
+            QTest::qWaitFor([&] { return CutRows(grid).isEmpty(); }, 5000);
+            cortadas << CutRows(grid);
+            linhasTres = Lines(grid, 0);
+            linhasCinco = Lines(grid, 1);
+            // Further down the list.
+            grid.scrollTo(grid.model()->index(150, 0), QAbstractItemView::PositionAtTop);
+            QTest::qWaitFor([&] { return CutRows(grid).isEmpty(); }, 5000);
+            cortadas << CutRows(grid);
+            grid.scrollToBottom();
+            QTest::qWaitFor([&] { return CutRows(grid).isEmpty(); }, 5000);
+            cortadas << CutRows(grid);
+            window->btnCancelar()->click();
+        });
+        KVWindows::AlertBox(&list, QString(), codigo);
+        kvtest::FlushDeletes();
+        EXPECT_EQ(cortadas, QStringList());
+        EXPECT_GE(linhasTres, 3);
+        EXPECT_EQ(linhasCinco, 5);
+        // On a screen of 1366 by 768.
+        EXPECT_LE(tamanho.width(), 1366);
+        EXPECT_LE(tamanho.height(), 768);
+    }
+}
+
+// The window can be made larger, and opens again at the size it was closed with: kept in the
+// program's settings through the store, or for the run without one.
+TEST(FrmAlertList, TheWindowKeepsTheSizeTheUserGaveIt)
+{
+    TKVAlertList list;
+    list.AddWarning(QStringLiteral("a"));
+    const auto abrir = [&](const QSize& novo) {
+        QSize aberto;
+        bool redimensionavel = false;
+        kvtest::WhenModal([&](QWidget* w) {
+            aberto = w->size();
+            redimensionavel = w->minimumSize() != w->maximumSize();
+            if (novo.isValid())
+                w->resize(novo);
+            qobject_cast<TKVFrmAlertList*>(w)->btnOK()->click();
+        });
+        KVWindows::AlertBox(&list);
+        kvtest::FlushDeletes();
+        EXPECT_TRUE(redimensionavel);
+        return aberto;
+    };
+    EXPECT_EQ(abrir(QSize(900, 600)), QSize(TKVFrmAlertList::kLargura, TKVFrmAlertList::kAltura));
+    EXPECT_EQ(abrir(QSize()), QSize(900, 600));
+
+    QList<QSize> gravados;
+    QSize guardado(1000, 500);
+    TKVFrmAlertList::SetArmazemTamanho({[&] { return guardado; }, [&](const QSize& s) { gravados << s; }});
+    EXPECT_EQ(abrir(QSize(800, 450)), QSize(1000, 500));
+    TKVFrmAlertList::SetArmazemTamanho({});
+    EXPECT_EQ(gravados, (QList<QSize>{QSize(800, 450)}));
+    // Never smaller than the window's own size.
+    guardado = QSize(200, 100);
+    TKVFrmAlertList::SetArmazemTamanho({[&] { return guardado; }, [](const QSize&) {}});
+    EXPECT_EQ(abrir(QSize()), QSize(TKVFrmAlertList::kLargura, TKVFrmAlertList::kAltura));
+    TKVFrmAlertList::SetArmazemTamanho({});
 }

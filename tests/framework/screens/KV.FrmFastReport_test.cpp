@@ -730,6 +730,74 @@ TEST(FrmFastReport, PageCounterTooWideForItsBoxIsPaintedWhole)
     EXPECT_LE(left, 260 - width + 4);
 }
 
+// The column heads of a listing, side by side: on the screen, at every zoom of the preview, each
+// head's letters stand where the PDF has them, so none runs into the next.
+TEST(FrmFastReport, HeadsArePaintedWhereThePdfHasThem)
+{
+    auto table = Table({QStringLiteral("a")}, {{QStringLiteral("x")}});
+    TKVReportDefinition def;
+    def.Now = PinnedNow();
+    TKVReportSection& section = def.AddSection(std::make_unique<TKVMemTableSource>(*table));
+    double x = 0;
+    for (const auto& [head, width] : {std::pair{"Procedimento", 26.0}, std::pair{"Código Beneficiario", 32.0},
+                                      std::pair{"CCO", 24.0}, std::pair{"Nome da Mãe", 50.0},
+                                      std::pair{"Motivo Cancelamento", 50.0}}) {
+        for (const quint16 size : {70, 80, 90})
+            section.ColumnHeader.AddText(x, (size - 70) / 10 * 5.0, width, 5, QString::fromUtf8(head))
+                .SetBold(size != 90)
+                .SetFontSize(size / 10.0);
+        x += width;
+    }
+    section.ColumnHeader.Height = 16;
+    section.Data.Height = 5;
+    section.Data.AddField(0, 0, 100, 5, QStringLiteral("a"));
+    TKVReportDocument document(def);
+    document.Prepare();
+    const TKVReportPage page = document.Spool()->ReadPage(0);
+    // The ink of one text drawn alone at k device pixels a point, from its left edge, in points.
+    const auto ink = [&](const TKVPageText& text, double k, int dpi) {
+        TKVReportPage one;
+        one.Texts << text;
+        QImage image(int(text.W * k) + 40, int(text.H * k) + 10, QImage::Format_RGB32);
+        image.setDotsPerMeterX(qRound(dpi / 0.0254));
+        image.setDotsPerMeterY(qRound(dpi / 0.0254));
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            KVReportPaintPage(painter, one, {}, def.Page.FontFamily, {},
+                              TKVReportPaintPlace{QPointF(5 - text.X * k, 5 - text.Y * k), k});
+        }
+        int left = image.width();
+        int right = -1;
+        for (int py = 0; py < image.height(); ++py) {
+            const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(py));
+            for (int px = 0; px < image.width(); ++px)
+                if (qGray(line[px]) < 160) {
+                    left = qMin(left, px);
+                    right = qMax(right, px + 1);
+                }
+        }
+        return std::pair{(left - 5) / k, (right - 5) / k};
+    };
+    int heads = 0;
+    for (const TKVPageText& text : page.Texts) {
+        if (text.Text == QLatin1String("x"))
+            continue;
+        ++heads;
+        // As the PDF writer draws it (the layout's 1200 dpi).
+        const auto [pdfLeft, pdfRight] = ink(text, 1200 / 72.0, 1200);
+        for (const double zoom : {0.75, 1.0, 1.25, 1.5, 2.0}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2pt zoom %3").arg(text.Text).arg(text.Size10 / 10.0).arg(zoom).toStdString());
+            const double k = zoom * 96 / 72.0;
+            const auto [left, right] = ink(text, k, 96);
+            // Within a pixel of the screen.
+            EXPECT_NEAR(left * k, pdfLeft * k, 1.0);
+            EXPECT_NEAR(right * k, pdfRight * k, 1.0);
+        }
+    }
+    EXPECT_EQ(heads, 15);
+}
+
 TEST(ReportLib, FileTypesInListOrder)
 {
     QComboBox combo;

@@ -11,6 +11,8 @@
 #include "TelasProcessoTeste.h"
 
 #include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
 #include <QFile>
 #include <QHeaderView>
 #include <QStyle>
@@ -272,9 +274,18 @@ void TitulosInteiros(TKVFrmPreview* preview)
     }
 }
 
+// The preview pages are headed alike: their title and description in the band.
+void TituloDaPrevia(TKVfrmWizard* w)
+{
+    EXPECT_TRUE(w->PHeader()->isVisible());
+    EXPECT_EQ(w->lblTitulo()->text(), QStringLiteral("Pré-Visualização"));
+    EXPECT_EQ(w->lblDescricao()->text(),
+              QStringLiteral("Essa página contém uma pré visualização do arquivo escolhido para ser importado"));
+}
+
 } // namespace
 
-TEST_F(FrmImportaCSVTest, ThePreviewsShowTheirWholeColumnTitles)
+TEST_F(FrmImportaCSVTest, ThePreviewsShowTheirTitleAndTheirWholeColumnTitles)
 {
     TMessageRecorder caixas;
     {
@@ -284,6 +295,7 @@ TEST_F(FrmImportaCSVTest, ThePreviewsShowTheirWholeColumnTitles)
         w->btnProximo()->click();
         ASSERT_EQ(w->PaginaAtual(), w->IndiceDe(QStringLiteral("pgPreview")));
         TitulosInteiros(w->Preview());
+        TituloDaPrevia(w);
     }
     {
         const QString arquivo = EscreverArquivo(dir.path(), QStringLiteral("ben.csv"),
@@ -293,5 +305,6 @@ TEST_F(FrmImportaCSVTest, ThePreviewsShowTheirWholeColumnTitles)
         w->btnProximo()->click();
         ASSERT_EQ(w->PaginaAtual(), w->IndiceDe(QStringLiteral("pgPreeview")));
         TitulosInteiros(w->Preview());
+        TituloDaPrevia(w);
     }
 }

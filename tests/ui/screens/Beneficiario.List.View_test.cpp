@@ -83,7 +83,7 @@ TEST_F(BeneficiarioListViewTest, PagesOfTwoThousandFiveHundredRows)
     EXPECT_EQ(page->lblPagina()->text(), QStringLiteral("Página 1 de 3"));
     EXPECT_EQ(page->lblContadores()->text(), QStringLiteral("Registros Filtrados 2.500 de um Total de 2.500"));
     EXPECT_EQ(Botoes(*page), (QList<bool>{false, false, true, true}));
-    EXPECT_EQ(page->lblNavegador()->text(), QStringLiteral("1 de 1000"));
+    EXPECT_EQ(page->lblNavegador()->text(), QStringLiteral("1 de 1.000"));
     EXPECT_TRUE(page->lblAviso()->text().contains(QStringLiteral("no sistema de Gestão da Operadora")));
     page->btnUltima()->click();
     ASSERT_TRUE(kvlista::EsperarLeitura(*page));
@@ -301,6 +301,65 @@ TEST_F(BeneficiarioListViewTest, LocateFindsRowsOnOtherPages)
     EXPECT_EQ(boxes.requests.at(0).text, QStringLiteral("O campo 'Conteúdo a Localizar' é obrigatório"));
     EXPECT_EQ(boxes.requests.at(1).text, QStringLiteral("O Nome: Zeca\r\nNão foi encontrado"));
     EXPECT_EQ(boxes.requests.at(1).caption, QStringLiteral("Atenção"));
+}
+
+// A located row shows at once, before the count places it on its page; when the count comes and
+// the page is read again from its first row, the row the clerk looks at (the found one, or one
+// clicked meanwhile) stays on the same line of the view and stays selected, alone. A row clicked
+// past the end of the found row's page is shown on its own page, selected.
+TEST_F(BeneficiarioListViewTest, ARowShownBeforeItsPageWasCountedKeepsItsPlaceAndItsSelection)
+{
+    kvlista::Preencher(QStringLiteral("Beneficiario"), 5000, kOperadora);
+    TBeneficiarioListView page(obOPS);
+    page.resize(1366, 700);
+    page.show();
+    page.Carregar(kPar);
+    ASSERT_TRUE(kvlista::EsperarContagem(page));
+    QTableView* grade = page.Grade();
+    const struct
+    {
+        const char* texto;
+        int descer;   // rows the clerk moves down with a click before the count
+        const char* nome;
+        const char* pagina;
+        bool mesmaLinha;   // the rows above it in the view are on its page
+    } casos[] = {{"nome 03996", 7, "NOME 04003", "Página 5 de 5", false},
+                 {"nome 02345", 0, "NOME 02345", "Página 3 de 5", true},
+                 {"nome 03456", 5, "NOME 03461", "Página 4 de 5", true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto);
+        kvlista::TPosicaoPresa presa;
+        kvtest::WhenModal([&](QWidget* w) {
+            auto* dlg = qobject_cast<TfrmLocalizaBeneficiario*>(w);
+            ASSERT_NE(dlg, nullptr);
+            dlg->rbNome()->click();
+            dlg->edtConteudo()->setText(QString::fromLatin1(c.texto));
+            EXPECT_TRUE(kvlista::ConfirmarLocalizacao(*dlg));
+        });
+        page.Acao(TBeneficiarioListView::TAcao::Localizar)->trigger();
+        ASSERT_TRUE(presa.EsperarPresa());
+        QApplication::processEvents();
+        ASSERT_EQ(page.lblPagina()->text(), QStringLiteral("Página … de 5"));
+        if (c.descer > 0) {
+            const QRect linha = grade->visualRect(page.Modelo()->index(grade->currentIndex().row() + c.descer, 2));
+            QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, linha.center());
+        }
+        ASSERT_EQ(Nome(page), QString::fromLatin1(c.nome));
+        const int y = grade->visualRect(grade->currentIndex()).top();
+        ASSERT_TRUE(grade->viewport()->rect().contains(grade->visualRect(grade->currentIndex())));
+
+        presa.Soltar();
+        ASSERT_TRUE(kvlista::EsperarLeitura(page));
+        QApplication::processEvents();
+        EXPECT_EQ(page.lblPagina()->text(), QString::fromUtf8(c.pagina));
+        EXPECT_EQ(Nome(page), QString::fromLatin1(c.nome));
+        if (c.mesmaLinha)
+            EXPECT_EQ(grade->visualRect(grade->currentIndex()).top(), y);
+        EXPECT_TRUE(grade->viewport()->rect().contains(grade->visualRect(grade->currentIndex())));
+        const QModelIndexList selecionadas = grade->selectionModel()->selectedRows();
+        ASSERT_EQ(selecionadas.size(), 1);
+        EXPECT_EQ(selecionadas.at(0).row(), grade->currentIndex().row());
+    }
 }
 
 // The critique lists reach this locate dialog through the interface the start-up installs.
@@ -621,7 +680,7 @@ TEST_F(BeneficiarioListViewTest, NamesInTheOrderOfABrazilianReader)
 }
 
 // Repeated clicks at one spot hit one button: the pager's buttons stay where they are whatever
-// the page texts, from "Página 1 de 1" through "Página 1 de …" to "Página 1000 de 1000".
+// the page texts, from "Página 1 de 1" through "Página 1 de …" to "Página 1.000 de 1.000".
 TEST_F(BeneficiarioListViewTest, ThePagerButtonsStayWhereTheyAreWhateverThePageNumbers)
 {
     TBeneficiarioListView page(obOPS, nullptr, 1);
@@ -647,15 +706,15 @@ TEST_F(BeneficiarioListViewTest, ThePagerButtonsStayWhereTheyAreWhateverThePageN
     ASSERT_EQ(page.lblPagina()->text(), QStringLiteral("Página 1 de …"));
     EXPECT_EQ(posicoes(), vazia);
     ASSERT_TRUE(kvlista::EsperarContagem(page));
-    ASSERT_EQ(page.lblPagina()->text(), QStringLiteral("Página 1 de 1000"));
+    ASSERT_EQ(page.lblPagina()->text(), QStringLiteral("Página 1 de 1.000"));
     EXPECT_EQ(posicoes(), vazia);
     page.btnUltima()->click();
     ASSERT_TRUE(kvlista::EsperarLeitura(page));
-    ASSERT_EQ(page.lblPagina()->text(), QStringLiteral("Página 1000 de 1000"));
+    ASSERT_EQ(page.lblPagina()->text(), QStringLiteral("Página 1.000 de 1.000"));
     EXPECT_EQ(page.Modelo()->Valor(0, QStringLiteral("NOME")).toString(), QStringLiteral("NOME 01000"));
     EXPECT_EQ(posicoes(), vazia);
     page.btnAnterior()->click();
     ASSERT_TRUE(kvlista::EsperarLeitura(page));
-    ASSERT_EQ(page.lblPagina()->text(), QStringLiteral("Página 999 de 1000"));
+    ASSERT_EQ(page.lblPagina()->text(), QStringLiteral("Página 999 de 1.000"));
     EXPECT_EQ(posicoes(), vazia);
 }
