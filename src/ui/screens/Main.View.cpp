@@ -617,11 +617,18 @@ void TMainView::SalvarComo()
         CarregarCompetencia();
 }
 
+void TMainView::EncerrarPeloSistema()
+{
+    FPeloSistema = true;
+    close();
+}
+
 void TMainView::closeEvent(QCloseEvent* event)
 {
     // The title bar's close and "Sair" end the same way: a backup due is offered, then the
-    // database is closed.
-    if (!TKVProcessRun::IsActive() && defaultConnected()) {
+    // database is closed. An end the system asked for asks nobody: the backup still due is
+    // offered at the next "Sair".
+    if (!FPeloSistema && !TKVProcessRun::IsActive() && defaultConnected()) {
         int resposta = TUI::kOK;
         try {
             resposta = TLWMainUI::VerificarAtualizacaoAutomatica(*FLWMain, parDosBackups().Operadora, this);

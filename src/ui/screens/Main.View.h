@@ -78,6 +78,9 @@ public:
     // Reloads the operator bar from the pair in force; empty when there is none.
     void MostrarDadosOperadora();
     void MostrarFormularioNo(QTreeWidgetItem* node);
+    // The end the system asked for (a logout, a shutdown): the window closes as "Sair" does and
+    // the database with it, but nothing is asked (a backup due is offered at the next "Sair").
+    void EncerrarPeloSistema();
 
 public slots:
     // Brings the window to the front (asked by a second copy of the program).
@@ -121,6 +124,7 @@ private:
     bool FBancoValido = true;
     bool FInexistenciaBeneficiarioAtiva = false;
     bool FIniciado = false;
+    bool FPeloSistema = false;
     QString IdTipoMovimentoSelecionado;
     TKVAcoes<TMainComando> FAcoes;
     QMap<TMainComando, std::function<void()>> FComandos;
