@@ -33,8 +33,9 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("dovrin"));
     kvInitResources();
     // Services the lower libraries call upward, and every window class opened by name, made on
-    // the main window's working pair.
-    TMainRegistro::Registrar([] { return MainView ? MainView->Par() : TParTrabalho(); });
+    // the main window's working pair. None is opened before a pair is in force (the commands
+    // that open them are disabled till then); one asked for without a pair says so.
+    TMainRegistro::Registrar(&TMainView::ParDaJanelaPrincipal);
 
     // Qt's own buttons and dialogs speak Portuguese.
     KVIdioma::InstalarTraducoes();

@@ -82,13 +82,26 @@ QString messageOf(const std::exception& e)
     return QString::fromUtf8(e.what());
 }
 
-// The backups are of the operator the selection holds, also while no pair is in force (an
-// empty pair before any is chosen).
-TParTrabalho parDosBackups()
+QString semParEmVigor()
 {
-    return KVApp && KVApp->HasVar(QStringLiteral("id_operadora")) && KVApp->HasVar(QStringLiteral("id_trimestre"))
-               ? TParTrabalho::DaSelecao()
-               : TParTrabalho();
+    return QStringLiteral("Nenhuma operadora e competência em vigor: selecione uma antes.");
+}
+
+// The backups are of the pair the selection holds, also while no pair is in force; before any
+// is chosen there is none.
+std::optional<TParTrabalho> parDosBackups()
+{
+    if (KVApp && KVApp->HasVar(QStringLiteral("id_operadora")) && KVApp->HasVar(QStringLiteral("id_trimestre")))
+        return TParTrabalho::DaSelecao();
+    return std::nullopt;
+}
+
+// Their operator; before any pair is chosen an empty one, the operator of no settings row (so
+// no backup is due).
+QString operadoraDosBackups()
+{
+    const std::optional<TParTrabalho> par = parDosBackups();
+    return par ? par->Operadora : QString();
 }
 
 bool defaultConnected()
@@ -151,7 +164,7 @@ void TMainView::LigarAcoes()
     });
     on(C::Calculadora, [] { TUI::MostrarCalculadora(); });
     // A second call brings the open dialog back instead of another one.
-    on(C::RelDemonstrativoPeriodo, [this] { KVWindows::ShowForm<TfrmRelatorioDemonstrativo>(true, FPar); });
+    on(C::RelDemonstrativoPeriodo, [this] { KVWindows::ShowForm<TfrmRelatorioDemonstrativo>(true, ParEmVigor()); });
     for (const TMainJanela& janela : TMainJanelas::Lista())
         on(janela.Comando, [this, &janela] { AbrirJanela(janela); });
     on(C::Ajuda, [] { KVWindows::OpenURL(TURLMethod().GetURL(301), QStringLiteral("Ajuda")); });
@@ -160,17 +173,19 @@ void TMainView::LigarAcoes()
     on(C::SuporteRemoto, [] { TUI::MostrarSuporteRemoto(); });
     on(C::BackupFazer, [this] { FazerBackup(); });
     on(C::BackupRestaurar, [this] { RestaurarBackup(); });
-    on(C::BackupConfigurar, [this] { TUI::MostrarBackupConfig(this, parDosBackups().Operadora); });
+    on(C::BackupConfigurar, [this] { TUI::MostrarBackupConfig(this, operadoraDosBackups()); });
 }
 
 void TMainView::AbrirJanela(const TMainJanela& janela)
 {
-    if (janela.ExigeMovimento && marcouSemMovimento(FPar)) {
+    // A copy: the window may end the pair in force.
+    const TParTrabalho par = ParEmVigor();
+    if (janela.ExigeMovimento && marcouSemMovimento(par)) {
         KVWindows::MessageBox(TDOVRINLib::GetMsgInexistenciaBeneficiario(), QStringLiteral("Atenção"),
                               KVMB::MB_ICONWARNING);
         return;
     }
-    const bool confirmou = janela.Abrir(this, FPar);
+    const bool confirmou = janela.Abrir(this, par);
     // The page shows what the window changed.
     QTreeWidgetItem* atual = FTreeView->currentItem();
     switch (janela.Releitura) {
@@ -215,7 +230,7 @@ void TMainView::RestaurarBackup()
         motivo = Abertura().Aviso().Texto;
         return false;
     };
-    const int result = TUI::MostrarRestaurarBackup(this, parDosBackups().Operadora, confirmar);
+    const int result = TUI::MostrarRestaurarBackup(this, operadoraDosBackups(), confirmar);
     if (result == TUI::kOK && Abertura().Conectado()) {
         TLWMainUI::ConfigurarTema(Abertura().Tema());
         SizeDatabasePanel();
@@ -395,9 +410,25 @@ void TMainView::HabilitarAcoes(bool aberto, bool selecionado)
         FAcoes[it.key()]->setEnabled(it.value());
     if (!aberto)
         FDatabasePanel->setText(QStringLiteral("Não selecionado"));
-    // The bar shows the pair in force, or nothing.
-    if (!selecionado)
+    // The bar shows the pair in force, or nothing; without one selected none is in force.
+    if (!selecionado) {
+        FPar.reset();
         LimparOperadorBar();
+    }
+}
+
+const TParTrabalho& TMainView::ParEmVigor() const
+{
+    if (!FPar)
+        throw EKVException(semParEmVigor());
+    return *FPar;
+}
+
+TParTrabalho TMainView::ParDaJanelaPrincipal()
+{
+    if (!MainView)
+        throw EKVException(semParEmVigor());
+    return MainView->ParEmVigor();
 }
 
 void TMainView::LimparOperadorBar()
@@ -484,7 +515,7 @@ void TMainView::CarregarMenu()
 {
     TLWTreeView::Clear(FTreeView);
     const QSignalBlocker block(FTreeView);
-    TDOVRINMenu menu(FPar.Competencia);
+    TDOVRINMenu menu(ParEmVigor().Competencia);
     menu.CarregarTreeView(FTreeView, false, QString());
 }
 
@@ -500,7 +531,11 @@ QWidget* TMainView::PaginaAtual() const
 
 void TMainView::MostrarFormularioNo(QTreeWidgetItem* node)
 {
-    FInexistenciaBeneficiarioAtiva = marcouSemMovimento(FPar);
+    // Without a pair in force no page is shown (the panel is hidden).
+    if (!FPar)
+        return;
+    const TParTrabalho par = *FPar;
+    FInexistenciaBeneficiarioAtiva = marcouSemMovimento(par);
     if (!node)
         node = FTreeView->topLevelItemCount() > 0 ? FTreeView->topLevelItem(0) : nullptr;
     if (!node)
@@ -536,7 +571,7 @@ void TMainView::MostrarFormularioNo(QTreeWidgetItem* node)
     QWidget* page = nullptr;
     switch (pagina) {
     case TMainPagina::Operadora: {
-        auto* view = new TfrmOperadoraView(FPar, nullptr);
+        auto* view = new TfrmOperadoraView(par, nullptr);
         connect(view, &TfrmOperadoraView::OperadoraAlterada, this, [this] { MostrarDadosOperadora(); });
         page = view;
         break;
@@ -548,8 +583,8 @@ void TMainView::MostrarFormularioNo(QTreeWidgetItem* node)
     case TMainPagina::BeneficiariosANS: {
         const TOrigemBeneficiario origem = pagina == TMainPagina::BeneficiariosANS ? obANS : obOPS;
         try {
-            auto lista = std::make_unique<TBeneficiarioListView>(origem, nullptr);
-            lista->Carregar(FPar);
+            auto lista = std::make_unique<TBeneficiarioListView>(par, origem, nullptr);
+            lista->Carregar();
             page = lista.release();
         } catch (const std::exception& e) {
             // The panel tells why the page could not be shown.
@@ -562,9 +597,9 @@ void TMainView::MostrarFormularioNo(QTreeWidgetItem* node)
         break;
     case TMainPagina::Movimento:
         try {
-            auto lista = std::make_unique<TMovimentoListView>(IdTipoMovimentoSelecionado, nullptr);
+            auto lista = std::make_unique<TMovimentoListView>(par, IdTipoMovimentoSelecionado, nullptr);
             lista->setWindowTitle(text);
-            lista->Carregar(FPar);
+            lista->Carregar();
             page = lista.release();
         } catch (const std::exception& e) {
             page = new TfrmPaginaSimples(text, messageOf(e), nullptr);
@@ -572,7 +607,7 @@ void TMainView::MostrarFormularioNo(QTreeWidgetItem* node)
         break;
     case TMainPagina::Planos:
         try {
-            auto lista = std::make_unique<TPlanoListView>(FPar, nullptr);
+            auto lista = std::make_unique<TPlanoListView>(par, nullptr);
             lista->Carregar();
             page = lista.release();
         } catch (const std::exception& e) {
@@ -587,7 +622,7 @@ void TMainView::MostrarFormularioNo(QTreeWidgetItem* node)
     }
     case TMainPagina::ArquivoResultado:
         try {
-            auto retorno = std::make_unique<TfrmRetornoANS>(FPar, nullptr);
+            auto retorno = std::make_unique<TfrmRetornoANS>(par, nullptr);
             retorno->Carregar();
             page = retorno.release();
         } catch (const std::exception& e) {
@@ -631,7 +666,7 @@ void TMainView::closeEvent(QCloseEvent* event)
     if (!FPeloSistema && !TKVProcessRun::IsActive() && defaultConnected()) {
         int resposta = TUI::kOK;
         try {
-            resposta = TLWMainUI::VerificarAtualizacaoAutomatica(*FLWMain, parDosBackups().Operadora, this);
+            resposta = TLWMainUI::VerificarAtualizacaoAutomatica(*FLWMain, operadoraDosBackups(), this);
         } catch (const std::exception& e) {
             // A failed check must not keep the user from leaving.
             KVWindows::MessageBox(messageOf(e), productName(), KVMB::MB_ICONWARNING);
