@@ -1,14 +1,7 @@
 #include "Main.View.h"
 
-#include "Beneficiario.List.View.h"
-#include "DOVRIN.Lib.h"
-#include "DOVRIN.Menu.h"
 #include "Frm.NovaCompetencia.h"
 #include "Frm.NovoBancoDados.h"
-#include "Frm.OperadoraView.h"
-#include "Frm.PaginaSimples.h"
-#include "Frm.RetornoANS.h"
-#include "Frm.TabelaRestricaoCampos.h"
 #include "Frm.RelatorioDemonstrativo.h"
 #include "KV.Data.h"
 #include "KV.FrmAppUpdate.h"
@@ -19,19 +12,15 @@
 #include "LW.AberturaBanco.h"
 #include "LW.RecuperacaoBanco.h"
 #include "LW.AppInfo.h"
-#include "LW.FrmPaginaAviso.h"
 #include "LW.Icones.h"
 #include "LW.Lib.h"
 #include "LW.Main.h"
 #include "LW.MainUI.h"
-#include "LW.TreeView.h"
 #include "LW.UI.h"
 #include "LW.URLMethod.h"
 #include "Main.Acoes.h"
 #include "Main.Janelas.h"
 #include "Main.Regras.h"
-#include "Movimento.List.View.h"
-#include "Plano.List.View.h"
 #include "Opcao.Entity.h"
 #include "uDmDb.h"
 
@@ -63,23 +52,6 @@ void mostrar(const TLWAviso& aviso)
 {
     if (!aviso.Vazio())
         KVWindows::MessageBox(aviso.Texto, aviso.Titulo, KVMB::MB_ICONWARNING, aviso.Detalhes);
-}
-
-// The competence is marked "without movement"; a check that cannot be made does not stop the user.
-bool marcouSemMovimento(const TParTrabalho& par)
-{
-    try {
-        return TDOVRINLib::MarcouSemMovimento(par);
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
-QString messageOf(const std::exception& e)
-{
-    if (const auto* kv = dynamic_cast<const EKVException*>(&e))
-        return kv->message();
-    return QString::fromUtf8(e.what());
 }
 
 QString semParEmVigor()
@@ -174,38 +146,6 @@ void TMainView::LigarAcoes()
     on(C::BackupFazer, [this] { FazerBackup(); });
     on(C::BackupRestaurar, [this] { RestaurarBackup(); });
     on(C::BackupConfigurar, [this] { TUI::MostrarBackupConfig(this, operadoraDosBackups()); });
-}
-
-void TMainView::AbrirJanela(const TMainJanela& janela)
-{
-    // A copy: the window may end the pair in force.
-    const TParTrabalho par = ParEmVigor();
-    if (janela.ExigeMovimento && marcouSemMovimento(par)) {
-        KVWindows::MessageBox(TDOVRINLib::GetMsgInexistenciaBeneficiario(), QStringLiteral("Atenção"),
-                              KVMB::MB_ICONWARNING);
-        return;
-    }
-    const bool confirmou = janela.Abrir(this, par);
-    // The page shows what the window changed.
-    QTreeWidgetItem* atual = FTreeView->currentItem();
-    switch (janela.Releitura) {
-    case TMainReleitura::Nenhuma:
-        break;
-    case TMainReleitura::Sempre:
-        MostrarFormularioNo(atual);
-        break;
-    case TMainReleitura::AoConfirmar:
-        if (confirmou)
-            MostrarFormularioNo(atual);
-        break;
-    case TMainReleitura::MovimentoAoConfirmar:
-        if (!confirmou)
-            break;
-        FTreeView->setFocus();
-        if (atual && atual->data(0, kPapelPagina).value<TMainPagina>() == TMainPagina::Movimento)
-            MostrarFormularioNo(atual);
-        break;
-    }
 }
 
 void TMainView::FazerBackup()
@@ -511,128 +451,6 @@ void TMainView::MostrarDadosOperadora(const TOperadoraModel& model)
     FcxCNPJ->setText(TMainRegras::FormatarCNPJ(model.CNPJ));
 }
 
-void TMainView::CarregarMenu()
-{
-    TLWTreeView::Clear(FTreeView);
-    const QSignalBlocker block(FTreeView);
-    TDOVRINMenu menu(ParEmVigor().Competencia);
-    menu.CarregarTreeView(FTreeView, false, QString());
-}
-
-QWidget* TMainView::PaginaAtual() const
-{
-    const QList<QDialog*> forms = FPform->findChildren<QDialog*>(QString(), Qt::FindDirectChildrenOnly);
-    // Closed pages are released at the next event-loop pass; the shown one is not hidden.
-    for (QDialog* f : forms)
-        if (!f->isHidden())
-            return f;
-    return nullptr;
-}
-
-void TMainView::MostrarFormularioNo(QTreeWidgetItem* node)
-{
-    // Without a pair in force no page is shown (the panel is hidden).
-    if (!FPar)
-        return;
-    const TParTrabalho par = *FPar;
-    FInexistenciaBeneficiarioAtiva = marcouSemMovimento(par);
-    if (!node)
-        node = FTreeView->topLevelItemCount() > 0 ? FTreeView->topLevelItem(0) : nullptr;
-    if (!node)
-        return;
-    // The highlighted entry and the page shown are always the same one.
-    if (FTreeView->currentItem() != node) {
-        const QSignalBlocker block(FTreeView);
-        FTreeView->setCurrentItem(node);
-    }
-    // Moving through the tree with the keyboard goes on after the page is shown.
-    const bool arvoreComFoco = FTreeView->hasFocus();
-    const QString text = node->text(0);
-    FcxHeader->setText(QStringLiteral(" ") + text);
-    FcxHeaderImagem->setPixmap(node->icon(0).pixmap(16, 16));
-    FPMain->setEnabled(false);
-    // Enabled again whatever happens; then the tree gets back the focus it had.
-    struct TReenable
-    {
-        QWidget* w;
-        QWidget* focus;
-        ~TReenable()
-        {
-            w->setEnabled(true);
-            if (focus)
-                focus->setFocus(Qt::OtherFocusReason);
-        }
-    } reenable{FPMain, arvoreComFoco ? FTreeView : nullptr};
-
-    // The entry's page is in its data: a caption may change and still open the same page.
-    IdTipoMovimentoSelecionado = node->data(0, kPapelTipoMovimento).toString();
-    const TMainPagina pagina =
-        TMainRegras::PaginaMostrada(node->data(0, kPapelPagina).value<TMainPagina>(), FInexistenciaBeneficiarioAtiva);
-    QWidget* page = nullptr;
-    switch (pagina) {
-    case TMainPagina::Operadora: {
-        auto* view = new TfrmOperadoraView(par, nullptr);
-        connect(view, &TfrmOperadoraView::OperadoraAlterada, this, [this] { MostrarDadosOperadora(); });
-        page = view;
-        break;
-    }
-    case TMainPagina::Inicial:
-        TUI::MostrarPaginaInicial(FPform);
-        return;
-    case TMainPagina::BeneficiariosOPS:
-    case TMainPagina::BeneficiariosANS: {
-        const TOrigemBeneficiario origem = pagina == TMainPagina::BeneficiariosANS ? obANS : obOPS;
-        try {
-            auto lista = std::make_unique<TBeneficiarioListView>(par, origem, nullptr);
-            lista->Carregar();
-            page = lista.release();
-        } catch (const std::exception& e) {
-            // The panel tells why the page could not be shown.
-            page = new TfrmPaginaSimples(text, messageOf(e), nullptr);
-        }
-        break;
-    }
-    case TMainPagina::Normativa55:
-        page = new TFrmTabelaRestricaoCampos(nullptr);
-        break;
-    case TMainPagina::Movimento:
-        try {
-            auto lista = std::make_unique<TMovimentoListView>(par, IdTipoMovimentoSelecionado, nullptr);
-            lista->setWindowTitle(text);
-            lista->Carregar();
-            page = lista.release();
-        } catch (const std::exception& e) {
-            page = new TfrmPaginaSimples(text, messageOf(e), nullptr);
-        }
-        break;
-    case TMainPagina::Planos:
-        try {
-            auto lista = std::make_unique<TPlanoListView>(par, nullptr);
-            lista->Carregar();
-            page = lista.release();
-        } catch (const std::exception& e) {
-            page = new TfrmPaginaSimples(text, messageOf(e), nullptr);
-        }
-        break;
-    case TMainPagina::AvisoSemMovimento: {
-        auto* aviso = new TLWFrmPaginaAviso(nullptr);
-        aviso->setAviso(TDOVRINLib::GetMsgInexistenciaBeneficiario());
-        page = aviso;
-        break;
-    }
-    case TMainPagina::ArquivoResultado:
-        try {
-            auto retorno = std::make_unique<TfrmRetornoANS>(par, nullptr);
-            retorno->Carregar();
-            page = retorno.release();
-        } catch (const std::exception& e) {
-            page = new TfrmPaginaSimples(text, messageOf(e), nullptr);
-        }
-        break;
-    }
-    KVWindows::ShowFormInPanel(page, FPform, true);
-}
-
 void TMainView::SalvarComo()
 {
     QString novo;
@@ -640,7 +458,7 @@ void TMainView::SalvarComo()
         if (!TLWMainUI::SalvarComo(*FLWMain, novo))
             return;
     } catch (const std::exception& e) {
-        KVWindows::MessageBox(messageOf(e), QStringLiteral("Salvar Como"), KVMB::MB_ICONWARNING);
+        KVWindows::MessageBox(QString::fromUtf8(e.what()), QStringLiteral("Salvar Como"), KVMB::MB_ICONWARNING);
         // The copy closes the database first; a failed copy reopens the file in use.
         if (!defaultConnected() && ConectarBancoDados())
             CarregarCompetencia();
@@ -669,7 +487,7 @@ void TMainView::closeEvent(QCloseEvent* event)
             resposta = TLWMainUI::VerificarAtualizacaoAutomatica(*FLWMain, operadoraDosBackups(), this);
         } catch (const std::exception& e) {
             // A failed check must not keep the user from leaving.
-            KVWindows::MessageBox(messageOf(e), productName(), KVMB::MB_ICONWARNING);
+            KVWindows::MessageBox(QString::fromUtf8(e.what()), productName(), KVMB::MB_ICONWARNING);
         }
         if (resposta == TUI::kCancel) {
             event->ignore();
