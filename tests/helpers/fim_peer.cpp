@@ -12,8 +12,8 @@
 #include "KV.Encerramento.h"
 #include "KV.FrmAppUpdate.h"
 #include "KV.Http.h"
-#include "KV.Structs.h"
 #include "KV.Web.h"
+#include "KVTestDatabase.h"
 #include "KV.Windows.Application.h"
 #include "LW.FimPrograma.h"
 
@@ -65,12 +65,7 @@ int banco(const QString& arquivo)
             QApplication::quit();
         });
         // Opened as the program does, once the signals are its own.
-        TKVDatabaseServerStruct perfil;
-        perfil.DatabaseProvider = TKVDataDriver::ddFirebird;
-        perfil.DatabaseName = arquivo;
-        perfil.Username = QStringLiteral("SYSDBA");
-        TKVDBConnection::GetInstance()->AddConnection(perfil);
-        TKVDBConnection::GetInstance()->GetConnection()->Connect();
+        KVTestDatabase::ConnectDefaultTo(arquivo);
         diz(QStringLiteral("pronto"));
         resultado = QApplication::exec();
     }
