@@ -67,6 +67,8 @@ TEST(KVTarefa, ACancelStopsWhatTheWorkBlocksIn)
     EXPECT_TRUE(tarefa.Cancelada());
     EXPECT_TRUE(tarefa.Fim().Cancelada);
     EXPECT_FALSE(tarefa.Fim().Ok());
+    // Its thread leaves the running ones only once the end is on its way: soon after it came.
+    EXPECT_TRUE(TKVTarefa::EsperarTodas(10000));
     EXPECT_EQ(TKVTarefa::EmAndamento(), 0);
     // A job cancelled before it starts never runs.
     bool rodou = false;
