@@ -1,5 +1,6 @@
 #include "DmUI.KV.h"
 #include "Frm.Splash.h"
+#include "KV.Data.Sinais.h"
 #include "KV.Data.Unidac.h"
 #include "KV.Http.h"
 #include "KV.Encerramento.h"
@@ -10,6 +11,7 @@
 #include "KV.Windows.Application.h"
 #include "KV.Windows.h"
 #include "LW.AppInfo.h"
+#include "LW.FimPrograma.h"
 #include "Main.Registro.h"
 #include "Main.View.h"
 #include "uDmDb.h"
@@ -31,8 +33,9 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("dovrin"));
     kvInitResources();
     // Services the lower libraries call upward, and every window class opened by name, made on
-    // the main window's working pair.
-    TMainRegistro::Registrar([] { return MainView ? MainView->Par() : TParTrabalho(); });
+    // the main window's working pair. None is opened before a pair is in force (the commands
+    // that open them are disabled till then); one asked for without a pair says so.
+    TMainRegistro::Registrar(&TMainView::ParDaJanelaPrincipal);
 
     // Qt's own buttons and dialogs speak Portuguese.
     KVIdioma::InstalarTraducoes();
@@ -83,19 +86,25 @@ int main(int argc, char** argv)
     // A developer's guard: only the main window may exist before the loop starts.
     KVWindows::CheckAutoCreateFormsCount();
 
-    // SIGTERM and SIGINT end the program as "Sair" does: dialogs closed, the main window
-    // closed (and with it the database), then the event loop left.
+    // SIGTERM, SIGHUP and SIGINT end the program as "Sair" does, without a question: a process
+    // cancelled, dialogs closed, the main window closed (and with it the database), then the
+    // event loop left. The engine's client, which would drop the attachments itself, leaves it
+    // to the program.
+    KVMotorSinais::DeixarOFimAoPrograma();
     TKVEncerramento encerramento([view = mainView.get()] {
-        view->close();
+        view->EncerrarPeloSistema();
         QApplication::quit();
     });
 
     mainView->show();
     const int result = QApplication::exec();
+    // Whatever ended the loop, the database is closed here at the latest.
+    mainView->DesconectarBancoDados();
     MainView = nullptr;
     mainView.reset();
     dmdb = nullptr;
     dataModule.reset();
+    const int fim = LWFimPrograma::Concluir(result);
     TKVApplication::ReleaseInstance();
-    return result;
+    return fim;
 }

@@ -444,11 +444,11 @@ int main(int argc, char** argv)
     };
     // The steps along the index of one list.
     const auto percorrer = [&](TOrigemBeneficiario origem, const QString& prefixo, bool& achouNome, bool& achouCCO) {
-        page = std::make_unique<TBeneficiarioListView>(origem);
+        page = std::make_unique<TBeneficiarioListView>(kPar, origem);
         page->resize(1366, 700);
         page->show();
         QApplication::processEvents();
-        passo(prefixo + QStringLiteral("first rows"), [&] { page->Carregar(kPar); });
+        passo(prefixo + QStringLiteral("first rows"), [&] { page->Carregar(); });
         const double contagemAbrir = EsperarContagem(*page) + passos.back().segundos;
         if (perfil)
             ImprimirPerfil("count of the opening");

@@ -11,8 +11,16 @@
 // it and hands it on to the data access, process and report objects it makes, so that a run works
 // on one pair from its first statement to its last. Both travel as text ("005711" is not the
 // number 5711).
+//
+// There is no empty pair: a window, request or object that has none yet holds a
+// std::optional<TParTrabalho> and says what it does without one.
 struct TParTrabalho
 {
+    TParTrabalho(QString operadora, QString competencia)
+        : Operadora(std::move(operadora)), Competencia(std::move(competencia))
+    {
+    }
+
     QString Operadora;    // id_operadora
     QString Competencia;  // id_trimestre, "AAAAMM"
 
@@ -29,7 +37,7 @@ struct TParTrabalho
 };
 
 // Where a window made by its class name (the window registry, which knows only the owner) takes
-// its pair from: the pair in force at that moment.
+// its pair from: the pair in force at that moment; it throws when none is.
 using TParEmVigor = std::function<TParTrabalho()>;
 
 // What an object working on a pair keeps: the pair it was made with, for its whole life.

@@ -2,12 +2,14 @@
 
 #include "KV.IO.Motivo.h"
 #include "KV.JSON.h"
+#include "KV.Tarefa.h"
 
 #include <QFileDevice>
 #include <QIODevice>
 #include <QUrl>
 #include <cerrno>
 #include <curl/curl.h>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -21,10 +23,17 @@ struct TSlistDeleter
     void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
 
+struct TMultiDeleter
+{
+    void operator()(CURLM* m) const { curl_multi_cleanup(m); }
+};
+
 struct TTransferState
 {
     const TKVHttpTransfer* Transfer = nullptr;
     TKVHttpResult* Result = nullptr;
+    // The cancel of the job the transfer runs in, besides the transfer's own.
+    const std::atomic_bool* CancelTarefa = nullptr;
     bool TooLarge = false;
     bool SinkFailed = false;
     int SinkErrno = 0;   // taken right after the failed write: Qt may lose the reason
@@ -69,11 +78,59 @@ size_t onHeader(char* data, size_t size, size_t count, void* user)
     return bytes;
 }
 
+bool cancelada(const TTransferState& state)
+{
+    return (state.Transfer->Cancel && state.Transfer->Cancel->load()) || (state.CancelTarefa && state.CancelTarefa->load());
+}
+
 int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
-    const auto* state = static_cast<TTransferState*>(user);
-    return state->Transfer->Cancel && state->Transfer->Cancel->load() ? 1 : 0;
+    return cancelada(*static_cast<TTransferState*>(user)) ? 1 : 0;
 }
+
+// The transfer on a multi handle of its own, whose wait a cancel from another thread wakes
+// (curl_multi_wakeup): it ends at the cancel, not at libcurl's next progress call.
+CURLcode transferir(CURLM* multi, CURL* h, const TTransferState& state)
+{
+    for (int rodando = 1;;) {
+        if (curl_multi_perform(multi, &rodando) != CURLM_OK)
+            return CURLE_OUT_OF_MEMORY;
+        if (!rodando)
+            break;
+        if (cancelada(state))
+            return CURLE_ABORTED_BY_CALLBACK;
+        if (curl_multi_poll(multi, nullptr, 0, 1000, nullptr) != CURLM_OK)
+            return CURLE_OUT_OF_MEMORY;
+    }
+    int restantes = 0;
+    while (const CURLMsg* msg = curl_multi_info_read(multi, &restantes))
+        if (msg->msg == CURLMSG_DONE && msg->easy_handle == h)
+            return msg->data.result;
+    return CURLE_OK;
+}
+
+// Inside a job, its cancel wakes the transfer's wait for as long as the transfer runs; the
+// job's own interruption is given back after it.
+class TInterrupcaoTransferencia
+{
+public:
+    TInterrupcaoTransferencia(TKVTarefa::TExecucao* execucao, CURLM* multi) : FExecucao(execucao)
+    {
+        if (FExecucao)
+            FAnterior = FExecucao->DefinirInterrupcao([multi] { curl_multi_wakeup(multi); });
+    }
+    ~TInterrupcaoTransferencia()
+    {
+        if (FExecucao)
+            FExecucao->DefinirInterrupcao(std::move(FAnterior));
+    }
+    TInterrupcaoTransferencia(const TInterrupcaoTransferencia&) = delete;
+    TInterrupcaoTransferencia& operator=(const TInterrupcaoTransferencia&) = delete;
+
+private:
+    TKVTarefa::TExecucao* FExecucao;
+    std::function<void()> FAnterior;
+};
 
 QByteArray utf8(const QString& s) { return s.toUtf8(); }
 
@@ -234,13 +291,26 @@ TKVHttpResult KVHttp::Perform(const TKVHttpTransfer& t)
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &state);
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, onHeader);
     curl_easy_setopt(h, CURLOPT_HEADERDATA, &state);
-    if (t.Cancel) {
+    TKVTarefa::TExecucao* execucao = TKVTarefa::TExecucao::Atual();
+    if (execucao)
+        state.CancelTarefa = &execucao->Cancelamento();
+    if (t.Cancel || state.CancelTarefa) {
         curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onProgress);
         curl_easy_setopt(h, CURLOPT_XFERINFODATA, &state);
     }
 
-    const CURLcode code = curl_easy_perform(h);
+    const std::unique_ptr<CURLM, TMultiDeleter> multi(curl_multi_init());
+    if (!multi || curl_multi_add_handle(multi.get(), h) != CURLM_OK) {
+        result.Error = QStringLiteral("Falha ao iniciar a comunicação com o servidor.");
+        return result;
+    }
+    CURLcode code = CURLE_OK;
+    {
+        const TInterrupcaoTransferencia interrupcao(execucao, multi.get());
+        code = transferir(multi.get(), h, state);
+    }
+    curl_multi_remove_handle(multi.get(), h);
     long status = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
     result.Status = status;

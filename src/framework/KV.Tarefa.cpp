@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
 #include <utility>
+#include <vector>
 
 struct TKVTarefa::TExecucao::TEstado
 {
@@ -36,10 +38,60 @@ namespace {
 
 using TEstado = TKVTarefa::TExecucao::TEstado;
 
-// The jobs whose work has not ended.
-std::mutex g_vivasMutex;
-std::condition_variable g_vivasMudou;
-std::set<std::shared_ptr<TEstado>> g_vivas;
+// The jobs whose work has not ended, and every thread the jobs run on (their work's and their
+// cancels'), each joined once it has ended, so that none outlives the program. Never destroyed:
+// nothing a thread touches at its end goes with the program's statics.
+struct TRegistro
+{
+    std::mutex Mutex;   // guards what follows
+    std::condition_variable Mudou;
+    std::set<std::shared_ptr<TEstado>> Vivas;
+    std::map<std::thread::id, std::thread> Rodando;
+    std::vector<std::thread> Findas;   // at their end, to be joined
+};
+
+TRegistro& Registro()
+{
+    static auto* registro = new TRegistro;
+    return *registro;
+}
+
+// Joins the threads that have ended (each is at its last instructions, or gone).
+void Reunir(std::vector<std::thread>& findas)
+{
+    for (std::thread& t : findas)
+        t.join();
+    findas.clear();
+}
+
+// Runs corpo on a thread of its own, which the registry keeps until it is joined: what corpo
+// holds goes before the thread leaves the registry.
+void Lancar(std::function<void()> corpo)
+{
+    TRegistro& r = Registro();
+    std::vector<std::thread> findas;
+    {
+        // Held while the thread is made and recorded: it cannot leave the registry before it is in.
+        const std::lock_guard<std::mutex> trava(r.Mutex);
+        findas.swap(r.Findas);
+        std::thread t([corpo = std::move(corpo)]() mutable {
+            corpo();
+            corpo = nullptr;
+            TRegistro& reg = Registro();
+            const std::lock_guard<std::mutex> trava(reg.Mutex);
+            const auto eu = reg.Rodando.find(std::this_thread::get_id());
+            if (eu != reg.Rodando.end()) {
+                reg.Findas.push_back(std::move(eu->second));
+                reg.Rodando.erase(eu);
+            }
+            // Under the lock: a waiter that sees the registry empty cannot be gone before this.
+            reg.Mudou.notify_all();
+        });
+        const std::thread::id id = t.get_id();
+        r.Rodando.emplace(id, std::move(t));
+    }
+    Reunir(findas);
+}
 
 thread_local TKVTarefa::TExecucao* t_atual = nullptr;
 
@@ -68,13 +120,14 @@ void TKVTarefa::TExecucao::Parar() const
 
 const std::atomic_bool& TKVTarefa::TExecucao::Cancelamento() const { return FEstado.Cancelada; }
 
-void TKVTarefa::TExecucao::DefinirInterrupcao(std::function<void()> interromper)
+std::function<void()> TKVTarefa::TExecucao::DefinirInterrupcao(std::function<void()> interromper)
 {
     const std::lock_guard<std::mutex> trava(FEstado.Mutex);
-    FEstado.Interromper = std::move(interromper);
+    std::function<void()> anterior = std::exchange(FEstado.Interromper, std::move(interromper));
     // A cancel that came before there was anything to stop stops it now.
     if (FEstado.Cancelada && FEstado.Interromper)
         FEstado.Interromper();
+    return anterior;
 }
 
 void TKVTarefa::TExecucao::DeclararAnexo() { FEstado.Anexo = true; }
@@ -148,25 +201,26 @@ void TKVTarefa::Iniciar(QObject* contexto, TAoTerminar aoTerminar)
         return;
     std::shared_ptr<TEstado> estado = FEstado;
     {
-        const std::lock_guard<std::mutex> trava(g_vivasMutex);
-        g_vivas.insert(estado);
+        TRegistro& r = Registro();
+        const std::lock_guard<std::mutex> trava(r.Mutex);
+        r.Vivas.insert(estado);
     }
     const QPointer<QObject> ctx(contexto);
     const bool temContexto = contexto != nullptr;
     // The callback runs on the job object's thread; the context is checked there.
-    auto entregar = [ctx, temContexto, aoTerminar = std::move(aoTerminar)](TKVTarefa* tarefa) {
+    std::function<void(TKVTarefa*)> entregar = [ctx, temContexto, aoTerminar = std::move(aoTerminar)](TKVTarefa* tarefa) {
         tarefa->FEntregue = true;
         emit tarefa->Terminou();
         if (!aoTerminar || (temContexto && !ctx))
             return;
         aoTerminar(tarefa->Fim());
     };
-    std::thread([estado, trabalho = FTrabalho, entregar = std::move(entregar)]() mutable {
-        TExecucao execucao(*estado);
+    Lancar([estado, trabalho = FTrabalho, entregar = std::move(entregar)]() mutable {
         TFim fim;
         // A job cancelled before it started never runs.
         bool terminou = false;
         if (!estado->Cancelada) {
+            TExecucao execucao(*estado);
             t_atual = &execucao;
             try {
                 trabalho(execucao);
@@ -184,12 +238,6 @@ void TKVTarefa::Iniciar(QObject* contexto, TAoTerminar aoTerminar)
         // The work's closure (and what it copied) goes here, on the work's thread.
         trabalho = nullptr;
         fim.Cancelada = !terminou && estado->Cancelada;
-        // No longer running once its end is on its way.
-        {
-            const std::lock_guard<std::mutex> trava(g_vivasMutex);
-            g_vivas.erase(estado);
-        }
-        g_vivasMudou.notify_all();
         {
             const std::lock_guard<std::mutex> trava(estado->Mutex);
             estado->Interromper = nullptr;
@@ -202,7 +250,16 @@ void TKVTarefa::Iniciar(QObject* contexto, TAoTerminar aoTerminar)
             }
         }
         estado->Fim.notify_all();
-    }).detach();
+        // An end that had nowhere to go takes the callback's captures with it here.
+        entregar = nullptr;
+        // No longer running only once it is ended and its end is on its way: whoever waits for
+        // the jobs (the database's close, the program's end) finds them so.
+        TRegistro& r = Registro();
+        const std::lock_guard<std::mutex> trava(r.Mutex);
+        r.Vivas.erase(estado);
+        estado.reset();
+        r.Mudou.notify_all();
+    });
 }
 
 namespace {
@@ -218,7 +275,7 @@ void Interromper(const std::shared_ptr<TEstado>& estado)
         estado->Insistindo = true;
         estado->Interromper();
     }
-    std::thread([estado] {
+    Lancar([estado] {
         std::unique_lock<std::mutex> trava(estado->Mutex);
         for (int i = 0; i < 600 && estado->Interromper && !estado->Terminada; ++i) {
             estado->Fim.wait_for(trava, std::chrono::milliseconds(50));
@@ -226,7 +283,7 @@ void Interromper(const std::shared_ptr<TEstado>& estado)
                 estado->Interromper();
         }
         estado->Insistindo = false;
-    }).detach();
+    });
 }
 
 } // namespace
@@ -266,10 +323,10 @@ bool TKVTarefa::Esperar(int ms) const
 
 namespace {
 
-// Called with g_vivasMutex held.
-bool NenhumAnexo()
+// Called with the registry's mutex held.
+bool NenhumAnexo(const TRegistro& r)
 {
-    for (const auto& estado : g_vivas)
+    for (const auto& estado : r.Vivas)
         if (estado->Anexo)
             return false;
     return true;
@@ -279,29 +336,46 @@ bool NenhumAnexo()
 
 void TKVTarefa::EncerrarTodas()
 {
-    std::unique_lock<std::mutex> trava(g_vivasMutex);
-    for (const auto& estado : g_vivas) {
+    TRegistro& r = Registro();
+    std::vector<std::shared_ptr<TEstado>> vivas;
+    {
+        const std::lock_guard<std::mutex> trava(r.Mutex);
+        vivas.assign(r.Vivas.cbegin(), r.Vivas.cend());
+    }
+    for (const auto& estado : vivas) {
         estado->Cancelada = true;
         Interromper(estado);
     }
     // A cancelled statement stops at once; the wait is bounded all the same.
-    g_vivasMudou.wait_for(trava, std::chrono::seconds(10), NenhumAnexo);
+    std::unique_lock<std::mutex> trava(r.Mutex);
+    r.Mudou.wait_for(trava, std::chrono::seconds(10), [&r] { return NenhumAnexo(r); });
 }
 
 bool TKVTarefa::EsperarAnexos(int ms)
 {
-    std::unique_lock<std::mutex> trava(g_vivasMutex);
-    return g_vivasMudou.wait_for(trava, std::chrono::milliseconds(std::max(0, ms)), NenhumAnexo);
+    TRegistro& r = Registro();
+    std::unique_lock<std::mutex> trava(r.Mutex);
+    return r.Mudou.wait_for(trava, std::chrono::milliseconds(std::max(0, ms)), [&r] { return NenhumAnexo(r); });
 }
 
 int TKVTarefa::EmAndamento()
 {
-    const std::lock_guard<std::mutex> trava(g_vivasMutex);
-    return static_cast<int>(g_vivas.size());
+    TRegistro& r = Registro();
+    const std::lock_guard<std::mutex> trava(r.Mutex);
+    return static_cast<int>(r.Vivas.size());
 }
 
 bool TKVTarefa::EsperarTodas(int ms)
 {
-    std::unique_lock<std::mutex> trava(g_vivasMutex);
-    return g_vivasMudou.wait_for(trava, std::chrono::milliseconds(std::max(0, ms)), [] { return g_vivas.empty(); });
+    TRegistro& r = Registro();
+    std::vector<std::thread> findas;
+    bool nenhuma = false;
+    {
+        std::unique_lock<std::mutex> trava(r.Mutex);
+        nenhuma = r.Mudou.wait_for(trava, std::chrono::milliseconds(std::max(0, ms)),
+                                   [&r] { return r.Vivas.empty() && r.Rodando.empty(); });
+        findas.swap(r.Findas);
+    }
+    Reunir(findas);
+    return nenhuma;
 }

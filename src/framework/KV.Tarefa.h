@@ -16,7 +16,8 @@
 //
 // Neither the destructor nor any other call of the window's thread waits for the work: a job
 // destroyed while it runs is cancelled and its thread ends on its own (EncerrarTodas waits for
-// those before the database is closed). The wait a user sees is KVEspera's.
+// those before the database is closed, EsperarTodas for every one at the program's end). The
+// wait a user sees is KVEspera's.
 class TKVTarefa : public QObject
 {
     Q_OBJECT
@@ -44,7 +45,9 @@ public:
         const std::atomic_bool& Cancelamento() const;
         // What stops the call the work blocks in when the job is cancelled; it runs on the
         // cancelling thread. Cleared with an empty function (before what it stops is gone).
-        void DefinirInterrupcao(std::function<void()> interromper);
+        // Returns the one it replaces, for a step that blocks in a call of its own and gives
+        // the work's back after it.
+        std::function<void()> DefinirInterrupcao(std::function<void()> interromper);
         // The work opens an attachment of its own: EncerrarTodas waits for its end.
         void DeclararAnexo();
         // The work started a statement (or the blocking step a cancel is meant to stop).
@@ -103,8 +106,10 @@ public:
     static void EncerrarTodas();
     // Jobs whose work has not ended.
     static int EmAndamento();
-    // Blocks until no job's work runs, at most ms milliseconds: at the program's end, after
-    // EncerrarTodas, so that no thread outlives what it uses. True when none runs.
+    // Blocks until no job's work runs and every thread the jobs ran on has ended, at most ms
+    // milliseconds: at the program's end, after EncerrarTodas, so that no thread outlives what it
+    // uses. A job is told ended here only once its end is on its way to its callback. True when
+    // none runs.
     static bool EsperarTodas(int ms);
     // Blocks until no job holding an attachment of its own runs, at most ms milliseconds, without
     // cancelling any: before the database is opened again. True when none runs.

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTest>
 #include <arpa/inet.h>
+#include <csignal>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <openssl/err.h>
@@ -123,6 +124,10 @@ KVTestHttpReply KVTestHttpReply::Json(const QByteArray& body, int status)
 
 KVTestHttpServer::KVTestHttpServer(const KVTestTls* tls) : FTls(tls)
 {
+    // The TLS library writes with plain write(): a client that went away (a process ended
+    // mid-request) would otherwise end the test program with SIGPIPE.
+    if (FTls)
+        ::signal(SIGPIPE, SIG_IGN);
     FListen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const int one = 1;
     ::setsockopt(FListen, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "KV.Http.h"
+#include "KV.Tarefa.h"
 #include "KVTestHttpServer.h"
 
 #include <QFile>
 #include <QIODevice>
+#include <QSignalSpy>
 
 #include <cerrno>
 #include <curl/curl.h>
@@ -201,4 +203,27 @@ TEST(KVHttp, ASinkThatCannotBeWrittenSaysWhyInPortuguese)
         EXPECT_FALSE(r.TransportOk);
         EXPECT_EQ(r.Error, QStringLiteral("Não foi possível gravar os dados recebidos: ") + c.motivo);
     }
+}
+
+// A transfer inside a job stops at the job's cancel, though it has no cancel, nor any time limit,
+// of its own: a server that accepts and never answers holds it until then.
+TEST(KVHttp, AJobsCancelStopsTheTransferItBlocksIn)
+{
+    KVTestHttpServer silencioso;
+    KVTestHttpReply calado;
+    calado.NeverAnswer = true;
+    silencioso.Queue(calado);
+    auto resultado = std::make_shared<TKVHttpResult>();
+    TKVTarefa tarefa([url = silencioso.BaseUrl() + QStringLiteral("/versao"), resultado](TKVTarefa::TExecucao&) {
+        TKVHttpTransfer t;
+        t.Url = url;
+        *resultado = KVHttp::Perform(t);
+    });
+    QSignalSpy terminou(&tarefa, &TKVTarefa::Terminou);
+    tarefa.Iniciar();
+    ASSERT_TRUE(kvtest::WaitFor([&] { return silencioso.Connections() > 0; }));
+    tarefa.Cancelar();
+    ASSERT_TRUE(terminou.wait(20000));
+    EXPECT_FALSE(resultado->TransportOk);
+    EXPECT_EQ(resultado->Error, QStringLiteral("A operação foi cancelada."));
 }

@@ -67,6 +67,8 @@ TEST(KVTarefa, ACancelStopsWhatTheWorkBlocksIn)
     EXPECT_TRUE(tarefa.Cancelada());
     EXPECT_TRUE(tarefa.Fim().Cancelada);
     EXPECT_FALSE(tarefa.Fim().Ok());
+    // Its thread leaves the running ones only once the end is on its way: soon after it came.
+    EXPECT_TRUE(TKVTarefa::EsperarTodas(10000));
     EXPECT_EQ(TKVTarefa::EmAndamento(), 0);
     // A job cancelled before it starts never runs.
     bool rodou = false;
@@ -154,4 +156,43 @@ TEST(KVTarefa, ProgressReachesTheWindowsThread)
     EXPECT_LE(progresso.size(), 1000);
     EXPECT_EQ(tarefa.Feito(), 1000);
     EXPECT_EQ(tarefa.Total(), 1000);
+}
+
+// Whoever waits for the jobs (the database's close, the program's end) finds each one ended, its
+// outcome kept and its end on its way to its callback, which the next pass of events delivers.
+TEST(KVTarefa, AJobLeavesTheRunningOnesOnlyOnceItsEndIsOnItsWay)
+{
+    const struct
+    {
+        const char* nome;
+        bool anexo;   // blocks until the cancel, on an attachment of its own; else it ends by itself
+    } casos[] = {{"the database closes", true}, {"the program ends", false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        for (int vez = 0; vez < 200; ++vez) {
+            kvtest::TAteCancelar bloqueio;
+            TKVTarefa tarefa([&](TKVTarefa::TExecucao& e) {
+                if (c.anexo) {
+                    e.DeclararAnexo();
+                    bloqueio(e);
+                }
+            });
+            QObject contexto;
+            bool entregue = false;
+            QSignalSpy comecou(&tarefa, &TKVTarefa::ComandoIniciado);
+            tarefa.Iniciar(&contexto, [&](const TKVTarefa::TFim&) { entregue = true; });
+            if (c.anexo) {
+                ASSERT_TRUE(comecou.wait(10000));
+                TKVTarefa::EncerrarTodas();
+            } else {
+                ASSERT_TRUE(TKVTarefa::EsperarTodas(10000));
+            }
+            ASSERT_TRUE(tarefa.Terminada()) << "at run " << vez;
+            ASSERT_EQ(tarefa.Fim().Cancelada, c.anexo);
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(entregue) << "at run " << vez;
+        }
+    }
+    EXPECT_TRUE(TKVTarefa::EsperarTodas(10000));
+    EXPECT_EQ(TKVTarefa::EmAndamento(), 0);
 }

@@ -130,8 +130,7 @@ TEST_F(RemessaMensalTest, TheMovementsOfACSVFileComeBackFromTheirSIBFileAsTheyLe
     ASSERT_EQ(Scalar(QStringLiteral("select count(*) from Movimento")).toInt(), 3);
 
     // (2) and (3) The generation's road: the validation of the kinds ticked, then the writer.
-    TPedidoGeracaoXML pedido;
-    pedido.Par = {kOperadora, kTrimestre};
+    TPedidoGeracaoXML pedido{.Par = {kOperadora, kTrimestre}};
     pedido.Pasta = QDir(dir.path()).filePath(QStringLiteral("sbx"));
     pedido.Tipos = {tmgInclusao, tmgRetificacao, tmgCancelamento};
     pedido.QuantidadeMarcada = 3;

@@ -53,8 +53,7 @@ protected:
     }
     TPedidoGeracaoXML pedido(int sequencial)
     {
-        TPedidoGeracaoXML p;
-        p.Par = {kOperadora, kTrimestre};
+        TPedidoGeracaoXML p{.Par = {kOperadora, kTrimestre}};
         p.Pasta = pasta.path();
         p.Tipos = {tmgReativacao};
         p.QuantidadeMarcada = 5;

@@ -1,5 +1,10 @@
 #include "KV.Encerramento.h"
 
+#include "KV.FrmProgressBase.h"
+#include "KV.GuardedApplication.h"
+#include "KV.Patterns.h"
+#include "KV.Windows.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QSocketNotifier>
@@ -8,14 +13,15 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <iterator>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
 // The pair the handler writes into (0) and the event loop reads from (1).
 int gPipe[2] = {-1, -1};
-struct sigaction gOldTerm {};
-struct sigaction gOldInt {};
+constexpr int kSinais[] = {SIGTERM, SIGHUP, SIGINT};
+struct sigaction gAntigos[std::size(kSinais)] {};
 
 extern "C" void onSignal(int)
 {
@@ -27,6 +33,21 @@ extern "C" void onSignal(int)
 // Modal windows still open are closed one pass of the event loop at a time; a window that
 // refuses is given up on after this many passes.
 constexpr int kMaxTentativas = 50;
+// A process cancelled stops at its next step: its end is looked for this often, this many times.
+constexpr int kIntervaloEsperaMs = 100;
+constexpr int kMaxEsperas = 600;
+
+// The progress windows shown, embedded ones included.
+QList<TKVFrmProgressBase*> janelasDeProgresso()
+{
+    QList<TKVFrmProgressBase*> janelas;
+    for (QWidget* topo : QApplication::topLevelWidgets()) {
+        if (auto* janela = qobject_cast<TKVFrmProgressBase*>(topo))
+            janelas << janela;
+        janelas << topo->findChildren<TKVFrmProgressBase*>();
+    }
+    return janelas;
+}
 } // namespace
 
 TKVEncerramento::TKVEncerramento(std::function<void()> encerrar, QObject* parent)
@@ -42,16 +63,20 @@ TKVEncerramento::TKVEncerramento(std::function<void()> encerrar, QObject* parent
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &action, &gOldTerm);
-    ::sigaction(SIGINT, &action, &gOldInt);
+    for (size_t i = 0; i < std::size(kSinais); ++i)
+        ::sigaction(kSinais[i], &action, &gAntigos[i]);
 }
 
 TKVEncerramento::~TKVEncerramento()
 {
+    if (FEncerrando) {
+        KVWindows::SetMessageBoxHandler(nullptr);
+        KVWindows::SetGlobalErrorHandler(nullptr);
+    }
     if (gPipe[0] < 0)
         return;
-    ::sigaction(SIGTERM, &gOldTerm, nullptr);
-    ::sigaction(SIGINT, &gOldInt, nullptr);
+    for (size_t i = 0; i < std::size(kSinais); ++i)
+        ::sigaction(kSinais[i], &gAntigos[i], nullptr);
     delete FNotifier;
     ::close(gPipe[0]);
     ::close(gPipe[1]);
@@ -66,12 +91,25 @@ void TKVEncerramento::SinalRecebido()
     Encerrar();
 }
 
+int TKVEncerramento::RespostaSemClique(int flags)
+{
+    return (flags & 0xF) == KVMB::MB_YESNO ? KVMB::IDNO : KVMB::IDCANCEL;
+}
+
 void TKVEncerramento::Encerrar()
 {
     if (FEncerrando)
         return;
     FEncerrando = true;
     FTentativas = 0;
+    FEsperas = 0;
+    KVWindows::SetMessageBoxHandler([](const TKVMessageRequest& caixa) {
+        TKVGuardedApplication::Registrar(QStringLiteral("Ao encerrar a pedido do sistema: ") + caixa.caption
+                                         + QStringLiteral(": ") + caixa.text.trimmed());
+        return RespostaSemClique(caixa.flags);
+    });
+    // The error itself is in the log already.
+    KVWindows::SetGlobalErrorHandler([](const QString&) {});
     Prosseguir();
 }
 
@@ -79,15 +117,27 @@ void TKVEncerramento::Prosseguir()
 {
     if (FConcluido)
         return;
-    // The dialogs first, innermost first: each modal loop returns to its caller, which ends
-    // its own work before the database is closed under it.
-    if (QWidget* modal = QApplication::activeModalWidget(); modal && FTentativas < kMaxTentativas) {
+    QWidget* modal = QApplication::activeModalWidget();
+    auto* progresso = qobject_cast<TKVFrmProgressBase*>(modal);
+    // A box or a dialog first, innermost first: each modal loop returns to its caller, which ends
+    // its own work before the database is closed under it. A progress window stays while its
+    // process runs.
+    if (modal && (!progresso || !TKVProcessRun::IsActive()) && FTentativas < kMaxTentativas) {
         ++FTentativas;
         if (auto* dialog = qobject_cast<QDialog*>(modal))
             dialog->reject();
         else
             modal->close();
         QTimer::singleShot(0, this, &TKVEncerramento::Prosseguir);
+        return;
+    }
+    // A process under way is cancelled as the user's "Cancelar" does, without its question, and
+    // its end awaited.
+    if (TKVProcessRun::IsActive() && FEsperas < kMaxEsperas) {
+        ++FEsperas;
+        for (TKVFrmProgressBase* janela : janelasDeProgresso())
+            janela->Cancelar();
+        QTimer::singleShot(kIntervaloEsperaMs, this, &TKVEncerramento::Prosseguir);
         return;
     }
     FConcluido = true;

@@ -77,11 +77,18 @@ void TKVFrmProgressBase::btnCancelClick()
     // cancelled, and the user is not told it was.
     if (!isVisible())
         return;
+    Cancelar();
+    KVWindows::MessageBox(QStringLiteral("Processo cancelado pelo usuário."), QStringLiteral("Cancelado"),
+                          KVMB::MB_ICONWARNING);
+}
+
+void TKVFrmProgressBase::Cancelar()
+{
+    if (FUserCanceled)
+        return;
     FbtnCancel->setEnabled(false);
     FUserCanceled = true;
     emit canceled();
-    KVWindows::MessageBox(QStringLiteral("Processo cancelado pelo usuário."), QStringLiteral("Cancelado"),
-                          KVMB::MB_ICONWARNING);
 }
 
 void TKVFrmProgressBase::showEvent(QShowEvent* event)

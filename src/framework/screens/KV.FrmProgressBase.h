@@ -31,6 +31,9 @@ public:
     void SetCanCancel(bool value) { FCanCancel = value; }
     // True once the user confirmed the cancel; never goes back.
     bool UserCanceled() const { return FUserCanceled; }
+    // Records the cancel without asking (the program's end the system asked for), as a
+    // confirmed "Cancelar" does; once.
+    void Cancelar();
 
     // Disables every other visible top-level window (kept in a list) / enables them again.
     void EnableModalMode();

@@ -17,15 +17,6 @@ bool& showing()
     static bool value = false;
     return value;
 }
-
-void appendToLog(const QString& text)
-{
-    QFile log(TKVGuardedApplication::LogFile());
-    if (!log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
-        return;
-    QTextStream out(&log);
-    out << QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) << ' ' << text << '\n';
-}
 } // namespace
 
 TKVGuardedApplication::TKVGuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
@@ -48,6 +39,16 @@ bool TKVGuardedApplication::Notify(QApplication& application, QObject* receiver,
 
 QString TKVGuardedApplication::LogFile() { return TKVApplication::DataDirectory() + QStringLiteral("/erros.log"); }
 
+void TKVGuardedApplication::Registrar(const QString& text)
+{
+    QFile log(LogFile());
+    if (!log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+        return;
+    QTextStream out(&log);
+    out << QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) << ' '
+        << QString(text).replace(QStringLiteral("\r\n"), QStringLiteral(" | ")) << '\n';
+}
+
 void TKVGuardedApplication::ReportError(const QString& message, const QString& details, const QString& className)
 {
     QString text = message.trimmed();
@@ -56,7 +57,7 @@ void TKVGuardedApplication::ReportError(const QString& message, const QString& d
     if (!details.trimmed().isEmpty())
         text += QStringLiteral("\r\n\r\n") + details.trimmed();
     qCritical().noquote() << text;
-    appendToLog(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral(" | ")));
+    Registrar(text);
     if (showing())
         return;
     showing() = true;

@@ -27,4 +27,7 @@ public:
                             const QString& className = QString());
     // The error log: "erros.log" in the user's data folder.
     static QString LogFile();
+    // Writes a line to the error log, shown to no one: what the user could not be told (a box
+    // of an end the system asked for).
+    static void Registrar(const QString& text);
 };

@@ -27,8 +27,9 @@
 
 // The frame.
 
-TfrmRetornoANSDetalhe::TfrmRetornoANSDetalhe(const QString& titulo, TfrmRelatoriosRpx::TSecao secao, QWidget* parent)
-    : TKVfrmForm(parent), FTitulo(titulo), FSecao(secao)
+TfrmRetornoANSDetalhe::TfrmRetornoANSDetalhe(const QString& titulo, TfrmRelatoriosRpx::TSecao secao, TParTrabalho par,
+                                             QString protocolo, QWidget* parent)
+    : TKVfrmForm(parent), FTitulo(titulo), FSecao(secao), FPar(std::move(par)), FProtocolo(std::move(protocolo))
 {
     setWindowTitle(titulo);
     resize(760, 480);
@@ -90,8 +91,9 @@ void TfrmRetornoANSDetalhe::Carregar()
 
 // Included.
 
-TfrmRetornoANSIncluidos::TfrmRetornoANSIncluidos(QWidget* parent)
-    : TfrmRetornoANSDetalhe(QStringLiteral("Incluídos"), TfrmRelatoriosRpx::TSecao::Incluidos, parent),
+TfrmRetornoANSIncluidos::TfrmRetornoANSIncluidos(TParTrabalho par, QString protocolo, QWidget* parent)
+    : TfrmRetornoANSDetalhe(QStringLiteral("Incluídos"), TfrmRelatoriosRpx::TSecao::Incluidos, std::move(par),
+                            std::move(protocolo), parent),
       FModelo(new TKVTabelaModel(this))
 {
     setObjectName(QStringLiteral("frmRetornoANSIncluidos"));
@@ -112,8 +114,9 @@ int TfrmRetornoANSIncluidos::Ler()
 
 // Rejected.
 
-TfrmRetornoANSRejeitado::TfrmRetornoANSRejeitado(QWidget* parent)
-    : TfrmRetornoANSDetalhe(QStringLiteral("Rejeitados"), TfrmRelatoriosRpx::TSecao::Rejeitados, parent),
+TfrmRetornoANSRejeitado::TfrmRetornoANSRejeitado(TParTrabalho par, QString protocolo, QWidget* parent)
+    : TfrmRetornoANSDetalhe(QStringLiteral("Rejeitados"), TfrmRelatoriosRpx::TSecao::Rejeitados, std::move(par),
+                            std::move(protocolo), parent),
       FModelo(new TKVTabelaModel(this)), FModeloErros(new TKVMemTableModel(&FErros, this))
 {
     setObjectName(QStringLiteral("frmRetornoANSRejeitado"));
@@ -219,8 +222,9 @@ bool TfrmRetornoANSRejeitado::FormKeyDown(QKeyEvent* event)
 
 // Error summary.
 
-TfrmRetornoANSErro::TfrmRetornoANSErro(QWidget* parent)
-    : TfrmRetornoANSDetalhe(QStringLiteral("Resumo de Erros"), TfrmRelatoriosRpx::TSecao::Erros, parent),
+TfrmRetornoANSErro::TfrmRetornoANSErro(TParTrabalho par, QString protocolo, QWidget* parent)
+    : TfrmRetornoANSDetalhe(QStringLiteral("Resumo de Erros"), TfrmRelatoriosRpx::TSecao::Erros, std::move(par),
+                            std::move(protocolo), parent),
       FModelo(new TKVMemTableModel(&FTabela, this))
 {
     setObjectName(QStringLiteral("frmRetornoANSErro"));

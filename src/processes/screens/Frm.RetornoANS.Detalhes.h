@@ -21,31 +21,26 @@ class TKVMemTableModel;
 class TKVTabelaModel;
 
 // The frame of the three detail lists of a return: a toolbar with "Localizar", "Imprimir" and
-// "Fechar", a list and its total. The caption names the protocol.
+// "Fechar", a list and its total. The caption names the protocol. A list is of one protocol of
+// one pair, given when it is made (it is opened only from its return's window).
 class TfrmRetornoANSDetalhe : public TKVfrmForm
 {
     Q_OBJECT
 public:
-    TfrmRetornoANSDetalhe(const QString& titulo, TfrmRelatoriosRpx::TSecao secao, QWidget* parent);
+    TfrmRetornoANSDetalhe(const QString& titulo, TfrmRelatoriosRpx::TSecao secao, TParTrabalho par,
+                          QString protocolo, QWidget* parent);
 
     // The list of kind T (one of the three below) of that protocol of the pair, modally.
     template <class T>
     static void Executar(QWidget* dono, const TParTrabalho& par, const QString& protocolo)
     {
         static_assert(std::is_base_of_v<TfrmRetornoANSDetalhe, T>);
-        auto* lista = new T(dono);
-        lista->SetProtocolo(protocolo, par);
+        auto* lista = new T(par, protocolo, dono);
         lista->exec();
     }
 
-    QString Protocolo() const { return FProtocolo; }
+    const QString& Protocolo() const { return FProtocolo; }
     const TParTrabalho& Par() const { return FPar; }
-    // The protocol of the pair whose rows the list shows.
-    void SetProtocolo(const QString& protocolo, TParTrabalho par)
-    {
-        FProtocolo = protocolo;
-        FPar = std::move(par);
-    }
     // Reads the protocol's rows (done when first shown).
     void Carregar();
 
@@ -64,8 +59,8 @@ protected:
 private:
     QString FTitulo;
     TfrmRelatoriosRpx::TSecao FSecao;
-    QString FProtocolo;
-    TParTrabalho FPar;
+    const TParTrabalho FPar;
+    const QString FProtocolo;
     bool FCarregado = false;
     QTableView* FGrade = nullptr;
     QLabel* FlblTotal = nullptr;
@@ -80,7 +75,7 @@ class TfrmRetornoANSIncluidos : public TfrmRetornoANSDetalhe
 {
     Q_OBJECT
 public:
-    explicit TfrmRetornoANSIncluidos(QWidget* parent = nullptr);
+    TfrmRetornoANSIncluidos(TParTrabalho par, QString protocolo, QWidget* parent = nullptr);
     TKVTabelaModel* Modelo() const { return FModelo; }
 
 protected:
@@ -95,7 +90,7 @@ class TfrmRetornoANSRejeitado : public TfrmRetornoANSDetalhe
 {
     Q_OBJECT
 public:
-    explicit TfrmRetornoANSRejeitado(QWidget* parent = nullptr);
+    TfrmRetornoANSRejeitado(TParTrabalho par, QString protocolo, QWidget* parent = nullptr);
     ~TfrmRetornoANSRejeitado() override;
     TKVTabelaModel* Modelo() const { return FModelo; }
     TKVMemTableModel* ModeloErros() const { return FModeloErros; }
@@ -127,7 +122,7 @@ class TfrmRetornoANSErro : public TfrmRetornoANSDetalhe
 {
     Q_OBJECT
 public:
-    explicit TfrmRetornoANSErro(QWidget* parent = nullptr);
+    TfrmRetornoANSErro(TParTrabalho par, QString protocolo, QWidget* parent = nullptr);
     TKVMemTableModel* Modelo() const { return FModelo; }
     QLabel* lblSomaQuantidade() const { return FlblSomaQuantidade; }
     QLabel* lblSomaPercentual() const { return FlblSomaPercentual; }

@@ -7,7 +7,6 @@
 #include "Frm.ImportaBeneficiario.h"
 #include "Frm.ImportaMovimento.h"
 #include "Frm.ImportaPlano.h"
-#include "Frm.RetornoANS.Detalhes.h"
 #include "Frm.RetornoANS.h"
 #include "Frm.RpxFazerApontamento.h"
 #include "KV.View.Router.h"
@@ -30,12 +29,7 @@ void TProcessosTelas::Registrar(const TParEmVigor& par)
                                     [par](QWidget* owner) { return new TfrmImportaArquivoRPX(par(), owner); });
     TKVClassRegistry::RegisterClass(QStringLiteral("TfrmRetornoANS"),
                                     [par](QWidget* owner) -> QWidget* { return TfrmRetornoANS::Criar(owner, par()); });
-    TKVClassRegistry::RegisterClass(QStringLiteral("TfrmRetornoANSIncluidos"),
-                                    [](QWidget* owner) { return new TfrmRetornoANSIncluidos(owner); });
-    TKVClassRegistry::RegisterClass(QStringLiteral("TfrmRetornoANSRejeitado"),
-                                    [](QWidget* owner) { return new TfrmRetornoANSRejeitado(owner); });
-    TKVClassRegistry::RegisterClass(QStringLiteral("TfrmRetornoANSErro"),
-                                    [](QWidget* owner) { return new TfrmRetornoANSErro(owner); });
+    // A return's detail lists are of one of its protocols: only its window opens them, with it.
     TKVClassRegistry::RegisterClass(QStringLiteral("TfrmRpxFazerApontamento"),
                                     [par](QWidget* owner) { return new TfrmRpxFazerApontamento(par(), owner); });
     TKVClassRegistry::RegisterClass(QStringLiteral("TfrmExportaRPXCCO"),

@@ -61,9 +61,9 @@ void TLWFrmOpcaoPagina::Ligar(const QString& coluna, QWidget* widget)
 
 void TLWFrmOpcaoPagina::Mostrar() { FBinder.Carregar(Opcao()); }
 
-TLWFrmOpcao::TLWFrmOpcao(QWidget* parent)
+TLWFrmOpcao::TLWFrmOpcao(TParTrabalho par, QWidget* parent)
     : TKVfrmDialog(parent), FNavBar(new QListWidget(ClientArea())), FPForm(new QWidget(ClientArea())),
-      FTemaAtual(dmUIKV ? dmUIKV->SkinName() : QString())
+      FPar(std::move(par)), FTemaAtual(dmUIKV ? dmUIKV->SkinName() : QString())
 {
     setObjectName(QStringLiteral("LWFrmOpcao"));
     // The lists and edits of the pages take the arrow and Enter keys.
@@ -179,10 +179,9 @@ QStringList TLWFrmOpcao::ColunasEditadas() const
     return colunas;
 }
 
-void TLWFrmOpcao::DefinirOpcao(const TOpcaoModel& armazenado, bool verificarBaseANS, const TParTrabalho& par)
+void TLWFrmOpcao::DefinirOpcao(const TOpcaoModel& armazenado, bool verificarBaseANS)
 {
     FOpcao = armazenado;
-    FPar = par;
     for (QString* senha : {&FOpcao.SENHA_ANS, &FOpcao.SMTPSenha, &FOpcao.ProxySenha})
         *senha = TOpcaoDAL::LerSenha(*senha);
     FVerificarBaseANS = verificarBaseANS;

@@ -65,7 +65,8 @@ class TLWFrmOpcao : public TKVfrmDialog
 {
     Q_OBJECT
 public:
-    explicit TLWFrmOpcao(QWidget* parent = nullptr);
+    // par: the pair whose rows the dialog edits.
+    explicit TLWFrmOpcao(TParTrabalho par, QWidget* parent = nullptr);
     ~TLWFrmOpcao() override;
 
     // The entries, in order; a line that cannot be chosen sits just above the proxy page's.
@@ -78,7 +79,7 @@ public:
 
     // Takes the stored rows of the pair: the passwords are turned back into plain text. OK
     // writes them back to that pair.
-    void DefinirOpcao(const TOpcaoModel& armazenado, bool verificarBaseANS, const TParTrabalho& par);
+    void DefinirOpcao(const TOpcaoModel& armazenado, bool verificarBaseANS);
     TOpcaoModel& Opcao() { return FOpcao; }
     const TOpcaoModel& Opcao() const { return FOpcao; }
     // The pair whose rows the dialog edits.
@@ -115,7 +116,7 @@ private:
     QWidget* FPForm;
     QPointer<TLWFrmOpcaoPagina> FPagina;
     TOpcaoModel FOpcao;
-    TParTrabalho FPar;
+    const TParTrabalho FPar;
     bool FVerificarBaseANS = false;
     QString FTemaAtual;
 };

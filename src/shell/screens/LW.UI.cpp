@@ -53,16 +53,18 @@ TKVFrmAppUpdate* TUI::AtualizarAplicativo(QWidget* owner)
     return check;
 }
 
-int TUI::MostrarGerarBackup(QWidget* parent, const TParTrabalho& par)
+int TUI::MostrarGerarBackup(QWidget* parent, const std::optional<TParTrabalho>& par)
 {
-    // Read while the database is open: the wizard closes it.
+    // Read while the database is open: the wizard closes it. Without a working pair (or its
+    // row) the message goes without the operator's data.
     TOPCP operadora;
-    try {
-        TLWLib::GetOPCPProjetoAtual(par, operadora);
-    } catch (const std::exception&) {
-        // Without a working pair the message goes without the operator's data.
+    if (par) {
+        try {
+            TLWLib::GetOPCPProjetoAtual(*par, operadora);
+        } catch (const std::exception&) {
+        }
     }
-    auto* wizard = new TLWFrmBackupFazer(par.Operadora, parent, appKey());
+    auto* wizard = new TLWFrmBackupFazer(par ? par->Operadora : QString(), parent, appKey());
     if (wizard->exec() != QDialog::Accepted)
         return kCancel;
     auto* mensagem = new TLWFrmBackupMensagem(wizard->FNomeBancoDados, wizard->FFileTarget, operadora, parent);

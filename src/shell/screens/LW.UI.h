@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "Dominio.ParTrabalho.h"
 
@@ -34,7 +35,7 @@ public:
     // The backup windows work on the working pair's operator (empty when there is none): its
     // backup settings, and the data the mail to support carries.
     // The make-backup wizard, then (on OK) the result dialog with the database and the backup.
-    static int MostrarGerarBackup(QWidget* parent, const TParTrabalho& par);
+    static int MostrarGerarBackup(QWidget* parent, const std::optional<TParTrabalho>& par);
     // Opens the restored database and says whether it is accepted (see TLWFrmBackupRestaurar).
     using TConfirmarRestauracao = std::function<bool(const QString& anterior, QString& motivo)>;
     static int MostrarRestaurarBackup(QWidget* parent, const QString& operadora, const TConfirmarRestauracao& confirmar = {});

@@ -147,8 +147,7 @@ void TfrmGeraEnviaXML::btnOKClick()
 
 void TfrmGeraEnviaXML::Gerar()
 {
-    TPedidoGeracaoXML pedido;
-    pedido.Par = FPar;
+    TPedidoGeracaoXML pedido{.Par = FPar};
     pedido.Pasta = FdbePasta->text();
     pedido.SemMovimento = FSemMovimento;
     pedido.EnviarSemValidar = FEnviarSemValidar;

@@ -26,12 +26,12 @@ template <class M, class DAL, class BLL>
 class TEdicao : public TBeneficiarioEditView::IEdicao
 {
 public:
-    explicit TEdicao(int M::*id) : FId(id) {}
+    // par: the form's; the record is saved under this pair's operator.
+    TEdicao(int M::*id, TParTrabalho par) : FId(id), FPar(std::move(par)) {}
 
     void Abrir(TfrmGenericForm& form, int id) override
     {
         FInserir = id <= 0;
-        FPar = form.Par();
         FModel = M();
         if (FInserir) {
             KVAplicarPadroesOpcao(FPar, FModel);
@@ -69,8 +69,7 @@ public:
 
 private:
     int M::*FId;
-    // The form's, taken when the record is opened: it is saved under this pair's operator.
-    TParTrabalho FPar;
+    const TParTrabalho FPar;
     M FModel;
     TKVBinder<M> FBinder;
     TfrmGenericForm* FForm = nullptr;
@@ -94,10 +93,10 @@ void TBeneficiarioEditView::SetOrigemBeneficiario(TOrigemBeneficiario origem)
     FOrigem = origem == obANS ? obANS : obOPS;
     if (FOrigem == obANS)
         FEdicao = std::make_unique<TEdicao<TBeneficiario_ANSModel, TBeneficiario_ANSDAL, TBeneficiario_ANSBLL>>(
-            &TBeneficiario_ANSModel::BeneficiarioID);
+            &TBeneficiario_ANSModel::BeneficiarioID, Par());
     else
         FEdicao = std::make_unique<TEdicao<TBeneficiarioModel, TBeneficiarioDAL, TBeneficiarioBLL>>(
-            &TBeneficiarioModel::BENEFICIARIOID);
+            &TBeneficiarioModel::BENEFICIARIOID, Par());
 }
 
 void TBeneficiarioEditView::Abrir(int BeneficiarioID)

@@ -78,8 +78,9 @@ int LarguraRotuloPagina(const QFontMetrics& fm, int linhasPorPagina)
 
 } // namespace
 
-TBeneficiarioListView::TBeneficiarioListView(TOrigemBeneficiario origem, QWidget* parent, int linhasPorPagina)
-    : TKVfrmForm(parent), FOrigem(origem == obANS ? obANS : obOPS), FModelo(new TKVTabelaModel(this)),
+TBeneficiarioListView::TBeneficiarioListView(TParTrabalho par, TOrigemBeneficiario origem, QWidget* parent,
+                                             int linhasPorPagina)
+    : TKVfrmForm(parent), FOrigem(origem == obANS ? obANS : obOPS), FPar(std::move(par)), FModelo(new TKVTabelaModel(this)),
       FPagina(std::make_unique<TKVPaginaKeyset>(*FModelo, std::max(1, linhasPorPagina)))
 {
     setObjectName(QStringLiteral("BeneficiarioListView"));
@@ -328,10 +329,9 @@ void TBeneficiarioListView::AbrirLista(const TBeneficiarioFiltroDTO& filtro, boo
     });
 }
 
-void TBeneficiarioListView::Carregar(const TParTrabalho& par)
+void TBeneficiarioListView::Carregar()
 {
     const TKVCursorEspera cursor;
-    FPar = par;
     FNomeSemCaixa = KVColuna::SemCaixa(TBeneficiarioDAO(FPar, FOrigem).GetNomeTabela(), QStringLiteral("NOME"));
     // The rows are read meanwhile.
     AbrirLista(FFiltro);
@@ -637,7 +637,7 @@ void TBeneficiarioListView::DivergenciaSituacao()
 void TBeneficiarioListView::Registrar(const TParEmVigor& par)
 {
     TKVClassRegistry::RegisterClass(QStringLiteral("TBeneficiarioListView"),
-                                    [](QWidget* owner) { return new TBeneficiarioListView(obOPS, owner); });
+                                    [par](QWidget* owner) { return new TBeneficiarioListView(par(), obOPS, owner); });
     TKVClassRegistry::RegisterClass(QStringLiteral("TBeneficiarioFilterView"),
                                     [](QWidget* owner) { return new TBeneficiarioFilterView(owner); });
     TKVClassRegistry::RegisterClass(QStringLiteral("TfrmLocalizaBeneficiario"),

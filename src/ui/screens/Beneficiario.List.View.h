@@ -49,12 +49,13 @@ public:
         Quantidade
     };
 
-    explicit TBeneficiarioListView(TOrigemBeneficiario origem = obOPS, QWidget* parent = nullptr,
+    // The register of origem of the pair par.
+    explicit TBeneficiarioListView(TParTrabalho par, TOrigemBeneficiario origem = obOPS, QWidget* parent = nullptr,
                                    int linhasPorPagina = TKVPaginate::kLimitePadrao);
     ~TBeneficiarioListView() override;
 
     // Starts reading page 1 of the pair's register and then counting it; throws EKVDatabaseError.
-    void Carregar(const TParTrabalho& par);
+    void Carregar();
     // A read of the list is under way (its rows, or the place of a page shown before it).
     bool Lendo() const;
     // The counts of the register and of the filter are still on their way.
@@ -134,7 +135,7 @@ private:
     QString Titulo() const;
 
     TOrigemBeneficiario FOrigem;
-    TParTrabalho FPar;   // given when the page loads
+    const TParTrabalho FPar;
     TBeneficiarioFiltroDTO FFiltro;
     int FQuantidadeTotal = 0;
     int FQuantidadeFiltro = 0;

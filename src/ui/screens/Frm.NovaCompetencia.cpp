@@ -44,7 +44,7 @@ QString digitsOf(const QString& text)
 }
 } // namespace
 
-TfrmNovaCompetencia::TfrmNovaCompetencia(TParTrabalho par, QWidget* parent)
+TfrmNovaCompetencia::TfrmNovaCompetencia(std::optional<TParTrabalho> par, QWidget* parent)
     : TKVfrmDialog(parent), FPar(std::move(par)), FdbeId_Operadora(new QLineEdit(ClientArea())), FbtnPesquisa(new QToolButton(ClientArea())),
       FbtnOperadoraNuvem(new QToolButton(ClientArea())), FdbeCNPJ(new QLineEdit(ClientArea())),
       FdbeNome(new QLineEdit(ClientArea())),
@@ -149,13 +149,14 @@ void TfrmNovaCompetencia::FormShow()
 {
     QString competencia;
     FAntes = TOperadoraModel();
-    if (FAction == acEdit && TNovaCompetenciaRegras::CarregarAtual(FPar, FAntes)) {
+    if (FAction == acEdit && FPar && TNovaCompetenciaRegras::CarregarAtual(*FPar, FAntes)) {
         ParaTela(FAntes);
         competencia = FAntes.ID_TRIMESTRE;
     } else {
         FAction = acInsert;
         TOperadoraModel novo;
-        novo.ID_OPERADORA = FPar.Operadora;
+        if (FPar)
+            novo.ID_OPERADORA = FPar->Operadora;
         novo.INEXISTENCIA_BENEFICIARIO = QStringLiteral("N");
         novo.INEXISTENCIA_ATUALIZACAO = QStringLiteral("N");
         FAntes = novo;
@@ -294,7 +295,8 @@ void TfrmNovaCompetencia::btnOKClick()
     if (model.INEXISTENCIA_ATUALIZACAO == QStringLiteral("S"))
         model.INEXISTENCIA_BENEFICIARIO = QStringLiteral("N");
     try {
-        TNovaCompetenciaRegras::Gravar(FPar, model, inserindo, excluirMovimentos);
+        // The pair of the row stored (on an edit the one read, whose fields are read-only).
+        TNovaCompetenciaRegras::Gravar({model.ID_OPERADORA, model.ID_TRIMESTRE}, model, inserindo, excluirMovimentos);
     } catch (const EKVException& e) {
         KVWindows::MessageBox(e.message(), QStringLiteral("Erro ao gravar"), KVMB::MB_ICONWARNING);
         return;

@@ -4,6 +4,8 @@
 #include "Dominio.ParTrabalho.h"
 #include "Operadora.Base.Entity.h"
 
+#include <optional>
+
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -18,8 +20,9 @@ class TfrmNovaCompetencia : public TKVfrmDialog
 public:
     enum TAction { acInsert, acEdit };
 
-    // par: the pair edited, or whose operator a new competence starts from.
-    explicit TfrmNovaCompetencia(TParTrabalho par, QWidget* parent = nullptr);
+    // par: the pair edited, or whose operator a new competence starts from; none before any
+    // pair is chosen: then only a new one, with no operator typed in.
+    explicit TfrmNovaCompetencia(std::optional<TParTrabalho> par, QWidget* parent = nullptr);
 
     TAction FAction = acInsert;
 
@@ -47,7 +50,7 @@ private:
     void ParaTela(const TOperadoraModel& model);
     TOperadoraModel DaTela() const;
 
-    const TParTrabalho FPar;
+    const std::optional<TParTrabalho> FPar;
     TOperadoraModel FAntes;
     bool FShownOnce = false;
     QLineEdit* FdbeId_Operadora;

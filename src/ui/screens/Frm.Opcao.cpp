@@ -15,7 +15,7 @@
 
 #include <memory>
 
-TfrmOpcao::TfrmOpcao(QWidget* parent) : TLWFrmOpcao(parent)
+TfrmOpcao::TfrmOpcao(TParTrabalho par, QWidget* parent) : TLWFrmOpcao(std::move(par), parent)
 {
     setObjectName(QStringLiteral("frmOpcao"));
     using P = TLWOpcaoPagina;
@@ -28,15 +28,15 @@ TfrmOpcao::TfrmOpcao(QWidget* parent) : TLWFrmOpcao(parent)
                     {QStringLiteral("Servidor SMTP"), P::SMTP}});
 }
 
-void TfrmOpcao::Carregar(const TParTrabalho& par)
+void TfrmOpcao::Carregar()
 {
-    const TOpcaoModel opcao = TOpcaoEdicao::Carregar(par);
-    const bool verificar = TOperadoraOpcaoDAL(par).GetVerificarBaseANS();
+    const TOpcaoModel opcao = TOpcaoEdicao::Carregar(Par());
+    const bool verificar = TOperadoraOpcaoDAL(Par()).GetVerificarBaseANS();
     TKVItensCombo relacoes;
     TTB_RELACAO_DEPENDENCIADAL().CarregarComboBox(relacoes);
     FRelacoes = relacoes;
     FPastaImportacao = KVApp->VarTextOrEmpty(QStringLiteral("PastaImportacao"));
-    DefinirOpcao(opcao, verificar, par);
+    DefinirOpcao(opcao, verificar);
     MostrarPagina(TLWOpcaoPagina::Geral);
 }
 
@@ -75,9 +75,9 @@ void TfrmOpcao::btnOKClick()
 
 TfrmOpcao* TfrmOpcao::Criar(QWidget* dono, const TParTrabalho& par)
 {
-    auto dialogo = std::make_unique<TfrmOpcao>(dono);
+    auto dialogo = std::make_unique<TfrmOpcao>(par, dono);
     try {
-        dialogo->Carregar(par);
+        dialogo->Carregar();
     } catch (const std::exception& e) {
         KVWindows::MessageBox(QString::fromUtf8(e.what()), QStringLiteral("Opções"), KVMB::MB_ICONWARNING);
         return nullptr;

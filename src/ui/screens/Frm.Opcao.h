@@ -12,11 +12,12 @@ class TfrmOpcao : public TLWFrmOpcao
 {
     Q_OBJECT
 public:
-    explicit TfrmOpcao(QWidget* parent = nullptr);
+    // par: the pair whose rows the dialog edits.
+    explicit TfrmOpcao(TParTrabalho par, QWidget* parent = nullptr);
 
     // Reads the pair's rows and the dependency relations the page "Dados Padrão" offers, and
     // shows the page "Geral". Throws EKVDatabaseError.
-    void Carregar(const TParTrabalho& par);
+    void Carregar();
     const TKVItensCombo& Relacoes() const { return FRelacoes; }
     // The dialog over the pair's rows, read (a failure is shown and nothing opens), modally; true
     // when it closed with OK.

@@ -1,14 +1,7 @@
 #include "Main.View.h"
 
-#include "Beneficiario.List.View.h"
-#include "DOVRIN.Lib.h"
-#include "DOVRIN.Menu.h"
 #include "Frm.NovaCompetencia.h"
 #include "Frm.NovoBancoDados.h"
-#include "Frm.OperadoraView.h"
-#include "Frm.PaginaSimples.h"
-#include "Frm.RetornoANS.h"
-#include "Frm.TabelaRestricaoCampos.h"
 #include "Frm.RelatorioDemonstrativo.h"
 #include "KV.Data.h"
 #include "KV.FrmAppUpdate.h"
@@ -19,19 +12,15 @@
 #include "LW.AberturaBanco.h"
 #include "LW.RecuperacaoBanco.h"
 #include "LW.AppInfo.h"
-#include "LW.FrmPaginaAviso.h"
 #include "LW.Icones.h"
 #include "LW.Lib.h"
 #include "LW.Main.h"
 #include "LW.MainUI.h"
-#include "LW.TreeView.h"
 #include "LW.UI.h"
 #include "LW.URLMethod.h"
 #include "Main.Acoes.h"
 #include "Main.Janelas.h"
 #include "Main.Regras.h"
-#include "Movimento.List.View.h"
-#include "Plano.List.View.h"
 #include "Opcao.Entity.h"
 #include "uDmDb.h"
 
@@ -65,30 +54,26 @@ void mostrar(const TLWAviso& aviso)
         KVWindows::MessageBox(aviso.Texto, aviso.Titulo, KVMB::MB_ICONWARNING, aviso.Detalhes);
 }
 
-// The competence is marked "without movement"; a check that cannot be made does not stop the user.
-bool marcouSemMovimento(const TParTrabalho& par)
+QString semParEmVigor()
 {
-    try {
-        return TDOVRINLib::MarcouSemMovimento(par);
-    } catch (const std::exception&) {
-        return false;
-    }
+    return QStringLiteral("Nenhuma operadora e competência em vigor: selecione uma antes.");
 }
 
-QString messageOf(const std::exception& e)
+// The backups are of the pair the selection holds, also while no pair is in force; before any
+// is chosen there is none.
+std::optional<TParTrabalho> parDosBackups()
 {
-    if (const auto* kv = dynamic_cast<const EKVException*>(&e))
-        return kv->message();
-    return QString::fromUtf8(e.what());
+    if (KVApp && KVApp->HasVar(QStringLiteral("id_operadora")) && KVApp->HasVar(QStringLiteral("id_trimestre")))
+        return TParTrabalho::DaSelecao();
+    return std::nullopt;
 }
 
-// The backups are of the operator the selection holds, also while no pair is in force (an
-// empty pair before any is chosen).
-TParTrabalho parDosBackups()
+// Their operator; before any pair is chosen an empty one, the operator of no settings row (so
+// no backup is due).
+QString operadoraDosBackups()
 {
-    return KVApp && KVApp->HasVar(QStringLiteral("id_operadora")) && KVApp->HasVar(QStringLiteral("id_trimestre"))
-               ? TParTrabalho::DaSelecao()
-               : TParTrabalho();
+    const std::optional<TParTrabalho> par = parDosBackups();
+    return par ? par->Operadora : QString();
 }
 
 bool defaultConnected()
@@ -151,7 +136,7 @@ void TMainView::LigarAcoes()
     });
     on(C::Calculadora, [] { TUI::MostrarCalculadora(); });
     // A second call brings the open dialog back instead of another one.
-    on(C::RelDemonstrativoPeriodo, [this] { KVWindows::ShowForm<TfrmRelatorioDemonstrativo>(true, FPar); });
+    on(C::RelDemonstrativoPeriodo, [this] { KVWindows::ShowForm<TfrmRelatorioDemonstrativo>(true, ParEmVigor()); });
     for (const TMainJanela& janela : TMainJanelas::Lista())
         on(janela.Comando, [this, &janela] { AbrirJanela(janela); });
     on(C::Ajuda, [] { KVWindows::OpenURL(TURLMethod().GetURL(301), QStringLiteral("Ajuda")); });
@@ -160,37 +145,7 @@ void TMainView::LigarAcoes()
     on(C::SuporteRemoto, [] { TUI::MostrarSuporteRemoto(); });
     on(C::BackupFazer, [this] { FazerBackup(); });
     on(C::BackupRestaurar, [this] { RestaurarBackup(); });
-    on(C::BackupConfigurar, [this] { TUI::MostrarBackupConfig(this, parDosBackups().Operadora); });
-}
-
-void TMainView::AbrirJanela(const TMainJanela& janela)
-{
-    if (janela.ExigeMovimento && marcouSemMovimento(FPar)) {
-        KVWindows::MessageBox(TDOVRINLib::GetMsgInexistenciaBeneficiario(), QStringLiteral("Atenção"),
-                              KVMB::MB_ICONWARNING);
-        return;
-    }
-    const bool confirmou = janela.Abrir(this, FPar);
-    // The page shows what the window changed.
-    QTreeWidgetItem* atual = FTreeView->currentItem();
-    switch (janela.Releitura) {
-    case TMainReleitura::Nenhuma:
-        break;
-    case TMainReleitura::Sempre:
-        MostrarFormularioNo(atual);
-        break;
-    case TMainReleitura::AoConfirmar:
-        if (confirmou)
-            MostrarFormularioNo(atual);
-        break;
-    case TMainReleitura::MovimentoAoConfirmar:
-        if (!confirmou)
-            break;
-        FTreeView->setFocus();
-        if (atual && atual->data(0, kPapelPagina).value<TMainPagina>() == TMainPagina::Movimento)
-            MostrarFormularioNo(atual);
-        break;
-    }
+    on(C::BackupConfigurar, [this] { TUI::MostrarBackupConfig(this, operadoraDosBackups()); });
 }
 
 void TMainView::FazerBackup()
@@ -215,7 +170,7 @@ void TMainView::RestaurarBackup()
         motivo = Abertura().Aviso().Texto;
         return false;
     };
-    const int result = TUI::MostrarRestaurarBackup(this, parDosBackups().Operadora, confirmar);
+    const int result = TUI::MostrarRestaurarBackup(this, operadoraDosBackups(), confirmar);
     if (result == TUI::kOK && Abertura().Conectado()) {
         TLWMainUI::ConfigurarTema(Abertura().Tema());
         SizeDatabasePanel();
@@ -395,9 +350,25 @@ void TMainView::HabilitarAcoes(bool aberto, bool selecionado)
         FAcoes[it.key()]->setEnabled(it.value());
     if (!aberto)
         FDatabasePanel->setText(QStringLiteral("Não selecionado"));
-    // The bar shows the pair in force, or nothing.
-    if (!selecionado)
+    // The bar shows the pair in force, or nothing; without one selected none is in force.
+    if (!selecionado) {
+        FPar.reset();
         LimparOperadorBar();
+    }
+}
+
+const TParTrabalho& TMainView::ParEmVigor() const
+{
+    if (!FPar)
+        throw EKVException(semParEmVigor());
+    return *FPar;
+}
+
+TParTrabalho TMainView::ParDaJanelaPrincipal()
+{
+    if (!MainView)
+        throw EKVException(semParEmVigor());
+    return MainView->ParEmVigor();
 }
 
 void TMainView::LimparOperadorBar()
@@ -480,124 +451,6 @@ void TMainView::MostrarDadosOperadora(const TOperadoraModel& model)
     FcxCNPJ->setText(TMainRegras::FormatarCNPJ(model.CNPJ));
 }
 
-void TMainView::CarregarMenu()
-{
-    TLWTreeView::Clear(FTreeView);
-    const QSignalBlocker block(FTreeView);
-    TDOVRINMenu menu(FPar.Competencia);
-    menu.CarregarTreeView(FTreeView, false, QString());
-}
-
-QWidget* TMainView::PaginaAtual() const
-{
-    const QList<QDialog*> forms = FPform->findChildren<QDialog*>(QString(), Qt::FindDirectChildrenOnly);
-    // Closed pages are released at the next event-loop pass; the shown one is not hidden.
-    for (QDialog* f : forms)
-        if (!f->isHidden())
-            return f;
-    return nullptr;
-}
-
-void TMainView::MostrarFormularioNo(QTreeWidgetItem* node)
-{
-    FInexistenciaBeneficiarioAtiva = marcouSemMovimento(FPar);
-    if (!node)
-        node = FTreeView->topLevelItemCount() > 0 ? FTreeView->topLevelItem(0) : nullptr;
-    if (!node)
-        return;
-    // The highlighted entry and the page shown are always the same one.
-    if (FTreeView->currentItem() != node) {
-        const QSignalBlocker block(FTreeView);
-        FTreeView->setCurrentItem(node);
-    }
-    // Moving through the tree with the keyboard goes on after the page is shown.
-    const bool arvoreComFoco = FTreeView->hasFocus();
-    const QString text = node->text(0);
-    FcxHeader->setText(QStringLiteral(" ") + text);
-    FcxHeaderImagem->setPixmap(node->icon(0).pixmap(16, 16));
-    FPMain->setEnabled(false);
-    // Enabled again whatever happens; then the tree gets back the focus it had.
-    struct TReenable
-    {
-        QWidget* w;
-        QWidget* focus;
-        ~TReenable()
-        {
-            w->setEnabled(true);
-            if (focus)
-                focus->setFocus(Qt::OtherFocusReason);
-        }
-    } reenable{FPMain, arvoreComFoco ? FTreeView : nullptr};
-
-    // The entry's page is in its data: a caption may change and still open the same page.
-    IdTipoMovimentoSelecionado = node->data(0, kPapelTipoMovimento).toString();
-    const TMainPagina pagina =
-        TMainRegras::PaginaMostrada(node->data(0, kPapelPagina).value<TMainPagina>(), FInexistenciaBeneficiarioAtiva);
-    QWidget* page = nullptr;
-    switch (pagina) {
-    case TMainPagina::Operadora: {
-        auto* view = new TfrmOperadoraView(FPar, nullptr);
-        connect(view, &TfrmOperadoraView::OperadoraAlterada, this, [this] { MostrarDadosOperadora(); });
-        page = view;
-        break;
-    }
-    case TMainPagina::Inicial:
-        TUI::MostrarPaginaInicial(FPform);
-        return;
-    case TMainPagina::BeneficiariosOPS:
-    case TMainPagina::BeneficiariosANS: {
-        const TOrigemBeneficiario origem = pagina == TMainPagina::BeneficiariosANS ? obANS : obOPS;
-        try {
-            auto lista = std::make_unique<TBeneficiarioListView>(origem, nullptr);
-            lista->Carregar(FPar);
-            page = lista.release();
-        } catch (const std::exception& e) {
-            // The panel tells why the page could not be shown.
-            page = new TfrmPaginaSimples(text, messageOf(e), nullptr);
-        }
-        break;
-    }
-    case TMainPagina::Normativa55:
-        page = new TFrmTabelaRestricaoCampos(nullptr);
-        break;
-    case TMainPagina::Movimento:
-        try {
-            auto lista = std::make_unique<TMovimentoListView>(IdTipoMovimentoSelecionado, nullptr);
-            lista->setWindowTitle(text);
-            lista->Carregar(FPar);
-            page = lista.release();
-        } catch (const std::exception& e) {
-            page = new TfrmPaginaSimples(text, messageOf(e), nullptr);
-        }
-        break;
-    case TMainPagina::Planos:
-        try {
-            auto lista = std::make_unique<TPlanoListView>(FPar, nullptr);
-            lista->Carregar();
-            page = lista.release();
-        } catch (const std::exception& e) {
-            page = new TfrmPaginaSimples(text, messageOf(e), nullptr);
-        }
-        break;
-    case TMainPagina::AvisoSemMovimento: {
-        auto* aviso = new TLWFrmPaginaAviso(nullptr);
-        aviso->setAviso(TDOVRINLib::GetMsgInexistenciaBeneficiario());
-        page = aviso;
-        break;
-    }
-    case TMainPagina::ArquivoResultado:
-        try {
-            auto retorno = std::make_unique<TfrmRetornoANS>(FPar, nullptr);
-            retorno->Carregar();
-            page = retorno.release();
-        } catch (const std::exception& e) {
-            page = new TfrmPaginaSimples(text, messageOf(e), nullptr);
-        }
-        break;
-    }
-    KVWindows::ShowFormInPanel(page, FPform, true);
-}
-
 void TMainView::SalvarComo()
 {
     QString novo;
@@ -605,7 +458,7 @@ void TMainView::SalvarComo()
         if (!TLWMainUI::SalvarComo(*FLWMain, novo))
             return;
     } catch (const std::exception& e) {
-        KVWindows::MessageBox(messageOf(e), QStringLiteral("Salvar Como"), KVMB::MB_ICONWARNING);
+        KVWindows::MessageBox(QString::fromUtf8(e.what()), QStringLiteral("Salvar Como"), KVMB::MB_ICONWARNING);
         // The copy closes the database first; a failed copy reopens the file in use.
         if (!defaultConnected() && ConectarBancoDados())
             CarregarCompetencia();
@@ -617,17 +470,24 @@ void TMainView::SalvarComo()
         CarregarCompetencia();
 }
 
+void TMainView::EncerrarPeloSistema()
+{
+    FPeloSistema = true;
+    close();
+}
+
 void TMainView::closeEvent(QCloseEvent* event)
 {
     // The title bar's close and "Sair" end the same way: a backup due is offered, then the
-    // database is closed.
-    if (!TKVProcessRun::IsActive() && defaultConnected()) {
+    // database is closed. An end the system asked for asks nobody: the backup still due is
+    // offered at the next "Sair".
+    if (!FPeloSistema && !TKVProcessRun::IsActive() && defaultConnected()) {
         int resposta = TUI::kOK;
         try {
-            resposta = TLWMainUI::VerificarAtualizacaoAutomatica(*FLWMain, parDosBackups().Operadora, this);
+            resposta = TLWMainUI::VerificarAtualizacaoAutomatica(*FLWMain, operadoraDosBackups(), this);
         } catch (const std::exception& e) {
             // A failed check must not keep the user from leaving.
-            KVWindows::MessageBox(messageOf(e), productName(), KVMB::MB_ICONWARNING);
+            KVWindows::MessageBox(QString::fromUtf8(e.what()), productName(), KVMB::MB_ICONWARNING);
         }
         if (resposta == TUI::kCancel) {
             event->ignore();

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -51,8 +52,14 @@ public:
     QLabel* cxCompetencia() const { return FcxCompetencia; }
     TLWMain& Shell() const { return *FLWMain; }
     bool PrimeiroAcesso() const { return FPrimeiroAcesso; }
-    // The working pair the pages and windows are opened on; empty until one is in force.
-    const TParTrabalho& Par() const { return FPar; }
+    // The working pair the pages and windows are opened on; none until one is in force, and
+    // none again once the database is closed or the pair in force deleted.
+    const std::optional<TParTrabalho>& Par() const { return FPar; }
+    // The pair in force, for what needs one (its commands are disabled while there is none):
+    // without one, throws EKVException saying a pair must be chosen first.
+    const TParTrabalho& ParEmVigor() const;
+    // The same of the program's main window (MainView); without the window, the same error.
+    static TParTrabalho ParDaJanelaPrincipal();
     bool BancoValido() const { return FBancoValido; }
     // The page shown in the content panel; null when empty.
     QWidget* PaginaAtual() const;
@@ -78,6 +85,9 @@ public:
     // Reloads the operator bar from the pair in force; empty when there is none.
     void MostrarDadosOperadora();
     void MostrarFormularioNo(QTreeWidgetItem* node);
+    // The end the system asked for (a logout, a shutdown): the window closes as "Sair" does and
+    // the database with it, but nothing is asked (a backup due is offered at the next "Sair").
+    void EncerrarPeloSistema();
 
 public slots:
     // Brings the window to the front (asked by a second copy of the program).
@@ -114,13 +124,14 @@ private:
 
     std::unique_ptr<TLWMain> FLWMain;
     std::unique_ptr<TLWAberturaBanco> FAbertura;
-    TParTrabalho FPar;
+    std::optional<TParTrabalho> FPar;
     QStringList FArguments;
     bool FArgumentsSet = false;
     bool FPrimeiroAcesso = false;
     bool FBancoValido = true;
     bool FInexistenciaBeneficiarioAtiva = false;
     bool FIniciado = false;
+    bool FPeloSistema = false;
     QString IdTipoMovimentoSelecionado;
     TKVAcoes<TMainComando> FAcoes;
     QMap<TMainComando, std::function<void()>> FComandos;

@@ -38,8 +38,8 @@
 
 #include <algorithm>
 
-TMovimentoListView::TMovimentoListView(const QString& idTipoMovimento, QWidget* parent)
-    : TKVfrmForm(parent), FTipo(idTipoMovimento), FModelo(new TKVTabelaModel(this)),
+TMovimentoListView::TMovimentoListView(TParTrabalho par, const QString& idTipoMovimento, QWidget* parent)
+    : TKVfrmForm(parent), FPar(std::move(par)), FTipo(idTipoMovimento), FModelo(new TKVTabelaModel(this)),
       FPagina(std::make_unique<TKVPaginaKeyset>(*FModelo, kLinhasPorPagina))
 {
     setObjectName(QStringLiteral("MovimentoListView"));
@@ -174,11 +174,9 @@ void TMovimentoListView::Tentar(F&& comando)
 
 void TMovimentoListView::Contar() { FQuantidade = TMovimentoDAL(FPar).GetQtdApontamentoPorMovimento(FTipo); }
 
-void TMovimentoListView::Carregar(const TParTrabalho& par)
+void TMovimentoListView::Carregar()
 {
     const TKVCursorEspera cursor;
-    // The page shows one pair from its first read to the next load.
-    FPar = par;
     Contar();
     FPagina->Abrir(TMovimentoBLL::GetConsultaMovimento(FPar, FTipo), FQuantidade,
                    [this](const TKVPaginaKeyset::TFim&) { Selecionar(0); });

@@ -29,11 +29,12 @@ public:
     // of a kind, and a page costs the same wherever it lies.
     static constexpr int kLinhasPorPagina = 1000;
 
-    explicit TMovimentoListView(const QString& idTipoMovimento, QWidget* parent = nullptr);
+    // The movements of kind idTipoMovimento of the pair par.
+    TMovimentoListView(TParTrabalho par, const QString& idTipoMovimento, QWidget* parent = nullptr);
     ~TMovimentoListView() override;
 
     // Counts the list of the pair and starts reading it; throws EKVDatabaseError.
-    void Carregar(const TParTrabalho& par);
+    void Carregar();
     // A read of the list is under way (its rows, or the place of a page shown before it).
     bool Lendo() const;
     // The entry forms and the deletion of a competence's movements by class name, made with the
@@ -77,9 +78,9 @@ private:
     template <class F>
     void Tentar(F&& comando);
 
+    // The count, the list and the commands are of this pair.
+    const TParTrabalho FPar;
     QString FTipo;
-    // Given by Carregar: the count, the list and the commands are of this pair.
-    TParTrabalho FPar;
     int FQuantidade = 0;
     TKVTabelaModel* FModelo;
     std::unique_ptr<TKVPaginaKeyset> FPagina;

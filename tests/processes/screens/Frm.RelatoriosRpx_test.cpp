@@ -110,7 +110,6 @@ TEST_F(FrmRelatoriosRpx, TheReturnPageAndItsListsOpenItWithTheirProtocolAndSecti
         QList<bool> marcadas;
     };
     const auto lista = [](auto* janela, QAction*& acao) {
-        janela->SetProtocolo(QStringLiteral("77"), kPar);
         janela->show();
         acao = janela->actImprimir();
         return std::unique_ptr<QWidget>(janela);
@@ -124,9 +123,9 @@ TEST_F(FrmRelatoriosRpx, TheReturnPageAndItsListsOpenItWithTheirProtocolAndSecti
              return std::unique_ptr<QWidget>(std::move(pagina));
          },
          {true, true, true, true}},
-        {"Incluidos", [&](QAction*& acao) { return lista(new TfrmRetornoANSIncluidos, acao); }, {false, false, true, false}},
-        {"Rejeitados", [&](QAction*& acao) { return lista(new TfrmRetornoANSRejeitado, acao); }, {false, true, false, false}},
-        {"Erros", [&](QAction*& acao) { return lista(new TfrmRetornoANSErro, acao); }, {false, false, false, true}},
+        {"Incluidos", [&](QAction*& acao) { return lista(new TfrmRetornoANSIncluidos(kPar, QStringLiteral("77")), acao); }, {false, false, true, false}},
+        {"Rejeitados", [&](QAction*& acao) { return lista(new TfrmRetornoANSRejeitado(kPar, QStringLiteral("77")), acao); }, {false, true, false, false}},
+        {"Erros", [&](QAction*& acao) { return lista(new TfrmRetornoANSErro(kPar, QStringLiteral("77")), acao); }, {false, false, false, true}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);

@@ -54,8 +54,7 @@ TEST_F(FrmRetornoANSDetalhesTest, TheRejectedListShowsTheFocusedRecordsErrors)
     Rejeitado(2, QStringLiteral("BIA"));
     Erro(1, 10, QStringLiteral("X"), 1201, QStringLiteral("Nome inválido"));
     Erro(1, 11, QStringLiteral("Y"), 1202, QStringLiteral("Data inválida"));
-    TfrmRetornoANSRejeitado w;
-    w.SetProtocolo(QStringLiteral("P1"), kPar);
+    TfrmRetornoANSRejeitado w(kPar, QStringLiteral("P1"));
     w.show();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Rejeitados - Protocolo: P1"));
     EXPECT_EQ(w.lblTotal()->text(), QStringLiteral("Total de Registros: 2"));
@@ -89,8 +88,7 @@ TEST_F(FrmRetornoANSDetalhesTest, TheErrorSummarySharesAndTotalsWithoutDividingB
         Exec(QStringLiteral("delete from RPX_CONSOLIDADO_ERRO"));
         for (int i = 0; i < c.quantidades.size(); ++i)
             ResumoErro(1000 + i, c.quantidades[i]);
-        TfrmRetornoANSErro w;
-        w.SetProtocolo(QStringLiteral("P1"), kPar);
+        TfrmRetornoANSErro w(kPar, QStringLiteral("P1"));
         w.show();
         // Read twice: the second reading replaces the first.
         w.Carregar();
@@ -106,8 +104,7 @@ TEST_F(FrmRetornoANSDetalhesTest, TheIncludedListCountsItsRecords)
 {
     Exec(QStringLiteral("insert into RPX_INCLUIDOS (ID_OPERADORA, ID_TRIMESTRE, ID_PROTOCOLO, ID_BENEFICIARIO, CCO, "
                         "NOME_BENEFICIARIO) values ('005711', '202401', 'P1', 'B1', '000000000001', 'ANA')"));
-    TfrmRetornoANSIncluidos w;
-    w.SetProtocolo(QStringLiteral("P1"), kPar);
+    TfrmRetornoANSIncluidos w(kPar, QStringLiteral("P1"));
     w.show();
     EXPECT_EQ(w.Modelo()->rowCount(), 1);
     EXPECT_EQ(w.lblTotal()->text(), QStringLiteral("Total de Registros: 1"));
@@ -131,8 +128,7 @@ TEST_F(FrmRetornoANSDetalhesTest, TheErrorSummaryGivesTheMessageTheWidthLeft)
                         "MENSAGEM_ERRO, QUANTIDADE_OCORRENCIA_ERRO) values ('005711', '202401', 'P1', 1201, "
                         "'Nome do beneficiário inválido ou não informado', 123456)"));
     ResumoErro(1202, 1);
-    TfrmRetornoANSErro w;
-    w.SetProtocolo(QStringLiteral("P1"), kPar);
+    TfrmRetornoANSErro w(kPar, QStringLiteral("P1"));
     w.show();
     QTableView* grade = w.Grade();
     const QHeaderView* h = grade->horizontalHeader();
@@ -164,8 +160,7 @@ TEST_F(FrmRetornoANSDetalhesTest, TheRejectedListTakesTheHeightItIsGiven)
     for (int i = 1; i <= 40; ++i)
         Rejeitado(i, QStringLiteral("NOME %1").arg(i));
     Erro(1, 10, QStringLiteral("X"), 1201, QStringLiteral("Nome inválido"));
-    TfrmRetornoANSRejeitado w;
-    w.SetProtocolo(QStringLiteral("P1"), kPar);
+    TfrmRetornoANSRejeitado w(kPar, QStringLiteral("P1"));
     w.show();
     QCoreApplication::processEvents();
     ASSERT_TRUE(QRect(0, 0, 1366, 768).contains(w.frameGeometry())) << w.frameGeometry().height();

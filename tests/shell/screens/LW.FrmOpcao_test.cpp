@@ -42,9 +42,9 @@ protected:
     {
         TOpcaoModel opcao;
         EXPECT_TRUE(TOpcaoDAL(kPar).Find(kOperadora, kTrimestre, opcao));
-        dlg = new TLWFrmOpcao;
+        dlg = new TLWFrmOpcao(par);
         dlg->CarregarNavBar(kPaginas);
-        dlg->DefinirOpcao(opcao, false, par);
+        dlg->DefinirOpcao(opcao, false);
         dlg->show();
         return dlg;
     }

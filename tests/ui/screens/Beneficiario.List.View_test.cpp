@@ -53,8 +53,8 @@ protected:
     // The page with its counts arrived.
     std::unique_ptr<TBeneficiarioListView> Abrir(TOrigemBeneficiario origem = obOPS)
     {
-        auto page = std::make_unique<TBeneficiarioListView>(origem);
-        page->Carregar(kPar);
+        auto page = std::make_unique<TBeneficiarioListView>(kPar, origem);
+        page->Carregar();
         EXPECT_TRUE(kvlista::EsperarContagem(*page));
         return page;
     }
@@ -122,7 +122,7 @@ TEST_F(BeneficiarioListViewTest, EmptyRegisterAndActionsEnabledByRows)
     EXPECT_EQ(page->Acao(TBeneficiarioListView::TAcao::Novo)->toolTip(), QStringLiteral("Novo"));
 
     kvlista::Preencher(QStringLiteral("Beneficiario"), 3, kOperadora);
-    page->Carregar(kPar);
+    page->Carregar();
     kvlista::EsperarContagem(*page);
     EXPECT_EQ(habilitadas(*page),
               (QStringList{"alNovo", "alEditar", "alExcluir", "alImportar", "alExportar", "alLocalizar", "alImprimir",
@@ -310,10 +310,10 @@ TEST_F(BeneficiarioListViewTest, LocateFindsRowsOnOtherPages)
 TEST_F(BeneficiarioListViewTest, ARowShownBeforeItsPageWasCountedKeepsItsPlaceAndItsSelection)
 {
     kvlista::Preencher(QStringLiteral("Beneficiario"), 5000, kOperadora);
-    TBeneficiarioListView page(obOPS);
+    TBeneficiarioListView page(kPar, obOPS);
     page.resize(1366, 700);
     page.show();
-    page.Carregar(kPar);
+    page.Carregar();
     ASSERT_TRUE(kvlista::EsperarContagem(page));
     QTableView* grade = page.Grade();
     const struct
@@ -530,8 +530,8 @@ TEST_F(BeneficiarioListViewTest, ValidatingARowStoresItsCritiquesAndShowsThem)
 TEST_F(BeneficiarioListViewTest, FirstRowsComeBeforeTheCount)
 {
     kvlista::Preencher(QStringLiteral("Beneficiario"), 2500, kOperadora);
-    TBeneficiarioListView page(obOPS);
-    page.Carregar(kPar);
+    TBeneficiarioListView page(kPar, obOPS);
+    page.Carregar();
     // The page, before anything was counted.
     ASSERT_TRUE(kvlista::EsperarLeitura(page));
     EXPECT_EQ(page.Modelo()->rowCount(), 1000);
@@ -548,7 +548,7 @@ TEST_F(BeneficiarioListViewTest, FirstRowsComeBeforeTheCount)
     EXPECT_EQ(page.Modelo()->rowCount(), 500);
     EXPECT_EQ(page.Modelo()->Valor(0, QStringLiteral("NOME")).toString(), QStringLiteral("NOME 02001"));
     // A filter while a count is on its way: only the filter's counts arrive.
-    page.Carregar(kPar);
+    page.Carregar();
     TBeneficiarioFiltroDTO filtro;
     filtro.Nome = QStringLiteral("nome 02");
     page.AplicarFiltro(filtro);
@@ -578,7 +578,7 @@ TEST_F(BeneficiarioListViewTest, ALargeImportUnderTheOpenListGetsItsCacheAndTheL
     importacao.FImportarComErro = true;
     EXPECT_TRUE(importacao.Execute(arquivo.fileName())) << importacao.MensagemErro().toStdString();
     EXPECT_GT(conexao->PaginasEmCache(), 4096);
-    page->Carregar(kPar);
+    page->Carregar();
     ASSERT_TRUE(kvlista::EsperarContagem(*page));
     EXPECT_EQ(page->Modelo()->rowCount(), 2);
     EXPECT_EQ(page->lblContadores()->text(), QStringLiteral("Registros Filtrados 2 de um Total de 2"));
@@ -609,7 +609,7 @@ TEST_F(BeneficiarioListViewTest, AFilterSortedCountsItsRowsOnTheWayAndAReloadCou
     EXPECT_EQ(page->lblPagina()->text(), QStringLiteral("Página 1 de 1"));
     // Rows added elsewhere: a reload counts the register again.
     kvlista::Preencher(QStringLiteral("Beneficiario"), 10, kOperadora, 19000);
-    page->Carregar(kPar);
+    page->Carregar();
     EXPECT_TRUE(kvlista::EsperarContagem(*page));
     EXPECT_EQ(page->lblContadores()->text(), QStringLiteral("Registros Filtrados 1.000 de um Total de 12.010"));
 }
@@ -683,7 +683,7 @@ TEST_F(BeneficiarioListViewTest, NamesInTheOrderOfABrazilianReader)
 // the page texts, from "Página 1 de 1" through "Página 1 de …" to "Página 1.000 de 1.000".
 TEST_F(BeneficiarioListViewTest, ThePagerButtonsStayWhereTheyAreWhateverThePageNumbers)
 {
-    TBeneficiarioListView page(obOPS, nullptr, 1);
+    TBeneficiarioListView page(kPar, obOPS, nullptr, 1);
     page.resize(1366, 700);
     page.show();
     const auto posicoes = [&] {
@@ -695,13 +695,13 @@ TEST_F(BeneficiarioListViewTest, ThePagerButtonsStayWhereTheyAreWhateverThePageN
         EXPECT_LE(page.lblPagina()->sizeHint().width(), page.lblPagina()->width()) << page.lblPagina()->text().toStdString();
         return x;
     };
-    page.Carregar(kPar);
+    page.Carregar();
     ASSERT_TRUE(kvlista::EsperarContagem(page));
     ASSERT_EQ(page.lblPagina()->text(), QStringLiteral("Página 1 de 1"));
     const QList<int> vazia = posicoes();
 
     kvlista::Preencher(QStringLiteral("Beneficiario"), 1000, kOperadora);
-    page.Carregar(kPar);
+    page.Carregar();
     ASSERT_TRUE(kvlista::EsperarLeitura(page));
     ASSERT_EQ(page.lblPagina()->text(), QStringLiteral("Página 1 de …"));
     EXPECT_EQ(posicoes(), vazia);

@@ -30,7 +30,7 @@ protected:
             return KVMB::IDOK;
         });
         // A new competence opened before any pair is chosen.
-        m_form = new TfrmNovaCompetencia(TParTrabalho());
+        m_form = new TfrmNovaCompetencia(std::nullopt);
         m_form->show();
         m_form->dbeId_Operadora()->setText("12345-5");
         m_form->dbeCNPJ()->setText("11222333000181");

@@ -21,7 +21,7 @@
 namespace {
 
 // A new competence opened before any pair is chosen.
-const TParTrabalho kSemPar;
+const std::nullopt_t kSemPar = std::nullopt;
 
 class NovaCompetenciaTest : public ::testing::Test
 {

@@ -44,8 +44,8 @@ protected:
 
     TfrmOpcao* Abrir()
     {
-        dlg = new TfrmOpcao;
-        dlg->Carregar(kPar);
+        dlg = new TfrmOpcao(kPar);
+        dlg->Carregar();
         dlg->show();
         return dlg;
     }

@@ -73,8 +73,8 @@ protected:
 TEST_F(FrmRelatorios, BeneficiaryPagePrintsItsWholeFilteredListInEitherLayout)
 {
     kvlista::Preencher(QStringLiteral("Beneficiario"), 1200, kOperadora);
-    TBeneficiarioListView page(obOPS);
-    page.Carregar(kPar);
+    TBeneficiarioListView page(kPar, obOPS);
+    page.Carregar();
     ASSERT_TRUE(kvlista::EsperarContagem(page));
     QAction* imprimir = page.Acao(TBeneficiarioListView::TAcao::Imprimir);
     ASSERT_TRUE(imprimir->isEnabled());

@@ -24,7 +24,7 @@ class TRegistroDoPrograma
 public:
     explicit TRegistroDoPrograma(const TMainView& view) : FAntes(TKVClassRegistry::Nomes())
     {
-        TMainRegistro::RegistrarJanelas([&view] { return view.Par(); });
+        TMainRegistro::RegistrarJanelas([&view] { return view.ParEmVigor(); });
     }
     ~TRegistroDoPrograma()
     {
@@ -127,8 +127,9 @@ TEST_F(MainViewTest, EveryRegisteredWindowOpensInsideTheScreenCentredOnItsOwner)
             // Centred on the owner (moved in where that would cross the screen's edge).
             const QRect centrada = TKVUI::PlaceInside(a.Moldura.size(), a.Moldura, base, area, true);
             EXPECT_EQ(a.Moldura.topLeft(), centrada.topLeft());
-            if (a.Moldura.height() < base.height() && a.Moldura.width() < base.width())
+            if (a.Moldura.height() < base.height() && a.Moldura.width() < base.width()) {
                 EXPECT_LE((a.Moldura.center() - base.center()).manhattanLength(), 2);
+            }
             EXPECT_TRUE(a.SemRegras.isEmpty()) << a.SemRegras.join(QLatin1Char(' ')).toStdString();
         }
         EXPECT_GE(mostradas, 30);

@@ -8,6 +8,7 @@
 #include "LW.FrmBackupFazer.h"
 #include "LW.FrmBackupMensagem.h"
 #include "LW.FrmBackupRestaurar.h"
+#include "LW.BackupLib.h"
 #include "LW.FrmPaginaInicial.h"
 #include "LW.Main.h"
 
@@ -174,6 +175,26 @@ TEST_F(MainViewBackupTest, LeavingWithABackupDueAsksAndCancelKeepsTheWindowOpen)
     EXPECT_EQ(perguntas, 2);
     EXPECT_TRUE(QFileInfo::exists(copia));
     EXPECT_FALSE(KVData::DefaultConnection()->Connected());
+}
+
+// A logout or a shutdown: the window closes with its database as "Sair" does, and nobody is asked
+// about the backup due, which the next "Sair" still offers.
+TEST_F(MainViewBackupTest, AnEndTheSystemAsksForClosesWithoutTheBackupQuestion)
+{
+    KVData::CreateQuery("update backupconfig set backupautomatico = 'S', datastart = current_date - 7, "
+                        "dataprevista = current_date",
+                        false)
+        ->ExecSQL();
+    const kvtest::TJanelasVistas<TLWFrmBackupConfirma> perguntas;
+    view->EncerrarPeloSistema();
+    EXPECT_FALSE(view->isVisible());
+    EXPECT_EQ(perguntas.Vistas(), 0);
+    EXPECT_TRUE(m_boxes.isEmpty());
+    EXPECT_FALSE(KVData::DefaultConnection()->Connected());
+    EXPECT_FALSE(dmdb->ConnScript()->Connected());
+    ASSERT_TRUE(view->ConectarBancoDados());
+    EXPECT_TRUE(TLWBackupLib(QStringLiteral("dovrin"), TParTrabalho::DaSelecao().Operadora).VerificarDTBackupAutomatico())
+        << "the backup is still due";
 }
 
 TEST_F(MainViewBackupTest, AFailingDueCheckDoesNotKeepTheUserIn)

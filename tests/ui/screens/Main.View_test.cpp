@@ -6,6 +6,7 @@
 #include "Frm.ExcluiBeneficiario.h"
 #include "Frm.NovaCompetencia.h"
 #include "KV.Data.h"
+#include "KV.System.Exceptions.h"
 #include "KV.Windows.Application.h"
 #include "KV.Windows.h"
 #include "KVListaTestSupport.h"
@@ -98,6 +99,27 @@ TEST_F(MainViewTest, EnablingMatrixInItsThreeStates)
     EXPECT_TRUE(view.Acao(TMainComando::Abrir)->isEnabled());
     EXPECT_TRUE(view.Acao(TMainComando::Sair)->isEnabled());
     EXPECT_TRUE(view.Acao(TMainComando::ManutencaoBD)->isEnabled());
+}
+
+// The working pair is in force only while the window shows one: none before the first, none
+// once the database is closed; what needs a pair then says so rather than work on none.
+TEST_F(MainViewTest, APairIsInForceOnlyWhileOneIsShown)
+{
+    TMainView view;
+    EXPECT_FALSE(view.Par().has_value());
+    primeiraExecucao(view);
+    ASSERT_TRUE(view.Par().has_value());
+    EXPECT_EQ(*view.Par(), TParTrabalho::DaSelecao());
+    EXPECT_EQ(view.ParEmVigor(), TParTrabalho::DaSelecao());
+
+    view.Acao(TMainComando::Fechar)->trigger();
+    EXPECT_FALSE(view.Par().has_value());
+    try {
+        view.ParEmVigor();
+        ADD_FAILURE() << "a pair without one in force";
+    } catch (const EKVException& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Nenhuma operadora e competência em vigor: selecione uma antes."));
+    }
 }
 
 TEST_F(MainViewTest, PagesOfTheTree)

@@ -170,8 +170,8 @@ TEST_F(MovimentoTelasTest, PageListsCountsAndDeletesWithCritiques)
     Critica(1, 1);
     Critica(2, 2);
     Critica(3, 3);
-    TMovimentoListView page(QStringLiteral("4"));
-    page.Carregar(kPar);
+    TMovimentoListView page(kPar, QStringLiteral("4"));
+    page.Carregar();
     ASSERT_TRUE(kvlista::EsperarLeitura(page));
     EXPECT_EQ(page.Quantidade(), 2);
     EXPECT_EQ(page.lblQuantidade()->text(), QStringLiteral("2"));
@@ -216,8 +216,8 @@ TEST_F(MovimentoTelasTest, NextGoesOnToTheLastRowAndTheCounterIsRecounted)
             f->reject();
     });
     TRespostaAlertas alertas;
-    TMovimentoListView page(QStringLiteral("1"));
-    page.Carregar(kPar);
+    TMovimentoListView page(kPar, QStringLiteral("1"));
+    page.Carregar();
     ASSERT_TRUE(kvlista::EsperarLeitura(page));
     page.Selecionar(0);
     page.Editar();
@@ -271,8 +271,8 @@ TEST_F(MovimentoTelasTest, ThePageOpensTheFormOfItsKind)
 {
     InsertMovimento(3, QStringLiteral("2"), {{"NOME", "ANA"}});
     InsertMovimento(4, QStringLiteral("2"), {{"NOME", "BIA"}});
-    TMovimentoListView page(QStringLiteral("2"));
-    page.Carregar(kPar);
+    TMovimentoListView page(kPar, QStringLiteral("2"));
+    page.Carregar();
     ASSERT_TRUE(kvlista::EsperarLeitura(page));
     EXPECT_TRUE(page.Acao(TMovimentoListView::TAcao::Novo)->isEnabled());
     QStringList vistos;
@@ -306,8 +306,8 @@ TEST_F(MovimentoTelasTest, EachKindsPageOpensItsOwnFormForANewMovement)
     QStringList vistos;
     for (const char* tipo : {"1", "2", "3", "4", "5"}) {
         SCOPED_TRACE(tipo);
-        TMovimentoListView page(QString::fromLatin1(tipo));
-        page.Carregar(kPar);
+        TMovimentoListView page(kPar, QString::fromLatin1(tipo));
+        page.Carregar();
         ASSERT_TRUE(kvlista::EsperarLeitura(page));
         kvtest::WhenModal([&vistos](QWidget* w) {
             ASSERT_NE(w, nullptr);
@@ -341,10 +341,10 @@ TEST_F(MovimentoTelasTest, ExcluirDeletesEverySelectedRowAfterOneQuestion)
         InsertMovimento(i, QStringLiteral("1"), {{"NOME", QStringLiteral("NOME %1").arg(i)}});
         Critica(i, i);
     }
-    TMovimentoListView page(QStringLiteral("1"));
+    TMovimentoListView page(kPar, QStringLiteral("1"));
     page.resize(1000, 600);
     page.show();
-    page.Carregar(kPar);
+    page.Carregar();
     ASSERT_TRUE(kvlista::EsperarLeitura(page));
     ClicarLinha(page, 0);
     ClicarLinha(page, 2, Qt::ControlModifier);
@@ -378,10 +378,10 @@ TEST_F(MovimentoTelasTest, ARefusedDeleteOfSeveralRowsLeavesThemAll)
     Exec(QStringLiteral("CREATE EXCEPTION E_TESTE_LISTA 'movimento preso'"));
     Exec(QStringLiteral("CREATE TRIGGER T_TESTE_LISTA FOR Movimento BEFORE DELETE AS BEGIN "
                         "IF (OLD.MovimentoID = 3) THEN EXCEPTION E_TESTE_LISTA; END"));
-    TMovimentoListView page(QStringLiteral("1"));
+    TMovimentoListView page(kPar, QStringLiteral("1"));
     page.resize(1000, 600);
     page.show();
-    page.Carregar(kPar);
+    page.Carregar();
     ASSERT_TRUE(kvlista::EsperarLeitura(page));
     ClicarLinha(page, 0);
     ClicarLinha(page, 2, Qt::ShiftModifier);
@@ -412,10 +412,10 @@ TEST_F(MovimentoTelasTest, KindsThreeToFiveShowTheCopysDataAndNameTheCcoOnDelete
         const int semCopia = ++id;
         InsertMovimento(comCopia, QString::fromLatin1(tipo), {{"CCO", "000000000001"}});
         InsertMovimento(semCopia, QString::fromLatin1(tipo), {{"CCO", "000000000002"}});
-        TMovimentoListView page(QString::fromLatin1(tipo));
+        TMovimentoListView page(kPar, QString::fromLatin1(tipo));
         page.resize(1000, 600);
         page.show();
-        page.Carregar(kPar);
+        page.Carregar();
         ASSERT_TRUE(kvlista::EsperarLeitura(page));
         ASSERT_EQ(page.Modelo()->rowCount(), 2);
         const auto celula = [&](int row, const char* campo) {
