@@ -1,6 +1,8 @@
 #include "KV.Data.FBEFix.h"
 
+#include "KV.Data.DadosDoUsuario.h"
 #include "KV.Data.Unidac.h"
+#include "KV.IO.Manutencao.h"
 #include "KV.IO.Motivo.h"
 #include "KV.IO.Seguro.h"
 #include "KV.System.Environment.h"
@@ -224,6 +226,38 @@ void TKVFBEFix::Backup(const QString& BancoOrigem, const QString& BancoDestino)
     }
 }
 
+void TKVFBEFix::Restaurar(const QString& backup, const QString& banco, qint64 limiteMs)
+{
+    const qint64 limit = limiteMs > 0 ? limiteMs : Limite(backup);
+    // gbak writes its log into a file that must not exist yet.
+    const QString logFile = TKVArquivoSeguro::NomeAoLado(
+        TKVArquivoSeguro::PastaPrivada() + QStringLiteral("/ferramenta.log"), QStringLiteral("log"));
+    const auto removerLog = qScopeGuard([&] { QFile::remove(logFile); });
+    const TRun run = Run(FGBak,
+                         QStringList{QStringLiteral("-c"), QStringLiteral("-v"), QStringLiteral("-p"),
+                                     QStringLiteral("4096"), QStringLiteral("-y"), logFile, backup, banco}
+                             + kLogin,
+                         limit);
+    QFile log(logFile);
+    if (log.open(QIODevice::ReadOnly))
+        FLog << QString::fromLocal8Bit(log.readAll()).trimmed();
+    if (run.ExitCode != 0) {
+        TRun withLog = run;
+        withLog.Output = FLog.last() + QLatin1Char('\n') + run.Output;
+        throw EKVException(Failure(withLog, QStringLiteral("A restauração do banco de dados falhou"),
+                                   QFileInfo(banco).absolutePath(), limit));
+    }
+}
+
+void TKVFBEFix::Iniciar(const TKVManutencao& manutencao, const QList<TKVConnection*>& closed, const QString& lead)
+{
+    const QString impedimento = manutencao.Impedimento();
+    if (impedimento.isEmpty())
+        return;
+    Reopen(closed);
+    throw EKVException(lead + impedimento + QStringLiteral(" Nada foi alterado."));
+}
+
 void TKVFBEFix::Compactar(const QString& DatabaseName)
 {
     FLog.clear();
@@ -234,9 +268,11 @@ void TKVFBEFix::Compactar(const QString& DatabaseName)
     const QString readOnly = KVMotivo::SomenteLeitura(database);
     if (!readOnly.isEmpty())
         throw EKVException(QStringLiteral("O banco de dados não pode ser compactado: ") + readOnly);
+    // Locked before this copy lets go of the file: from then on no other copy opens it (nor clears
+    // the files beside it) until the compacted file is in place.
+    TKVManutencao manutencao(database);
     const QList<TKVConnection*> closed = CloseAttachments(database);
-    // Another copy of the program starting between the two steps leaves both files alone.
-    const TKVTrava trava(database);
+    Iniciar(manutencao, closed, QStringLiteral("O banco de dados não pode ser compactado: "));
     const QString backup = TKVArquivoSeguro::NomeAoLado(database, QStringLiteral("copia"));
     // The engine makes every database it creates 0660, whatever the umask: the restored file is
     // made inside a working folder only the owner may enter, and leaves it by the rename that puts it
@@ -247,44 +283,27 @@ void TKVFBEFix::Compactar(const QString& DatabaseName)
         QFile::remove(restored);
         ::rmdir(QFile::encodeName(restoreFolder).constData());
     };
-    const qint64 limit = Limite(database);
-    QString logFile;
-    const auto removerLog = qScopeGuard([&] {
-        if (!logFile.isEmpty())
-            QFile::remove(logFile);
-    });
     try {
         if (::mkdir(QFile::encodeName(restoreFolder).constData(), 0700) != 0)
             throw EKVException(QStringLiteral("A restauração do banco de dados falhou: ") + KVMotivo::DoUltimo()
                                + QStringLiteral(" (pasta \"")
                                + QDir::toNativeSeparators(QFileInfo(database).absolutePath()) + QStringLiteral("\")."));
         Backup(database, backup);
+        // What the backup holds: the compacted file replaces only this.
+        manutencao.Registrar();
         if (FEntrePassos)
             FEntrePassos();
-        // gbak writes its log into a file that must not exist yet.
-        logFile = TKVArquivoSeguro::NomeAoLado(
-            TKVArquivoSeguro::PastaPrivada() + QStringLiteral("/ferramenta.log"), QStringLiteral("log"));
-        const TRun run = Run(FGBak,
-                             QStringList{QStringLiteral("-c"), QStringLiteral("-v"), QStringLiteral("-p"),
-                                         QStringLiteral("4096"), QStringLiteral("-y"), logFile, backup, restored}
-                                 + kLogin,
-                             limit);
-        QFile log(logFile);
-        if (log.open(QIODevice::ReadOnly))
-            FLog << QString::fromLocal8Bit(log.readAll()).trimmed();
-        if (run.ExitCode != 0) {
-            TRun withLog = run;
-            withLog.Output = FLog.last() + QLatin1Char('\n') + run.Output;
-            throw EKVException(Failure(withLog, QStringLiteral("A restauração do banco de dados falhou"),
-                                       QFileInfo(database).absolutePath(), limit));
-        }
+        Restaurar(backup, restored, Limite(database));
         const QString problem = TestOpen(restored);
         if (!problem.isEmpty())
             throw EKVException(QStringLiteral("O banco de dados restaurado não abre: ") + problem);
         QFile::setPermissions(restored, QFile::permissions(database));
         // The original is kept under its previous-copy name; one rename puts the compacted
         // file in its place.
-        TKVArquivoSeguro::Substituir(restored, database);
+        manutencao.Substituir(restored,
+                              QStringLiteral("O banco de dados foi alterado por outro programa durante a compactação: "
+                                             "a compactação não foi feita e o banco de dados continua como está, com "
+                                             "as alterações."));
     } catch (...) {
         removeRestoreFolder();
         QFile::remove(backup);
@@ -307,13 +326,16 @@ void TKVFBEFix::Reparar(const QString& DatabaseName)
     const QString readOnly = KVMotivo::SomenteLeitura(database);
     if (!readOnly.isEmpty())
         throw EKVException(QStringLiteral("O banco de dados não pode ser reparado: ") + readOnly);
+    TKVManutencao manutencao(database);
     const QList<TKVConnection*> closed = CloseAttachments(database);
-    const TKVTrava trava(database);
+    Iniciar(manutencao, closed, QStringLiteral("O banco de dados não pode ser reparado: "));
     // The mend pass rewrites pages in place: it works on a copy that replaces the file only when
     // the pass ended well and the copy opens.
     const QString copy = TKVArquivoSeguro::NomeAoLado(database, QStringLiteral("reparando"));
     const qint64 limit = Limite(database);
     try {
+        // Recorded before the copy is read: a change while it is read is a change it may have missed.
+        manutencao.Registrar();
         try {
             TKVArquivoSeguro::CopiarNovo(database, copy);
         } catch (const EKVException& e) {
@@ -331,7 +353,9 @@ void TKVFBEFix::Reparar(const QString& DatabaseName)
         if (!problem.isEmpty())
             throw EKVException(QStringLiteral("O banco de dados reparado não abre: ") + problem);
         QFile::setPermissions(copy, QFile::permissions(database));
-        TKVArquivoSeguro::Substituir(copy, database);
+        manutencao.Substituir(copy, QStringLiteral("O banco de dados foi alterado por outro programa durante o reparo: "
+                                                   "o reparo não foi feito e o banco de dados continua como está, com "
+                                                   "as alterações."));
     } catch (...) {
         QFile::remove(copy);
         FLog << QStringLiteral("O banco de dados original não foi alterado.");
@@ -443,11 +467,18 @@ QList<TKVArquivoSeguro::TSobra> TKVFBEFix::Sobras(const QString& databaseName)
         // the working folder of a compaction's restored file
         TKVArquivoSeguro::TSobra::DePasta(TKVArquivoSeguro::PadraoAoLado(database, {QStringLiteral("compactando")})),
         // The names of before carry no process id: taken only when their content and times tie them
-        // to this database.
+        // to this database, and it proves to hold nothing of the user's (a backup or a copy of a
+        // database in use holds the user's rows, whatever its name).
         {QRegularExpression(QStringLiteral("^\\d{14}(_\\d{1,4})?\\.bk$")),
-            [database](const QString& caminho) { return EhBackupDaCompactacao(caminho, database); }},
-        {QRegularExpression(QStringLiteral("^") + file + QStringLiteral("\\.restore\\.tmp$")), restaurado},
-        {QRegularExpression(QStringLiteral("^") + file + QStringLiteral("\\.repair\\.tmp$")), reparado},
+            [database](const QString& caminho) {
+                return EhBackupDaCompactacao(caminho, database) && TKVDadosDoUsuario::BackupSemDados(caminho);
+            }},
+        {QRegularExpression(QStringLiteral("^") + file + QStringLiteral("\\.restore\\.tmp$")),
+            [restaurado](const QString& caminho) {
+                return restaurado(caminho) && TKVDadosDoUsuario::BancoSemDados(caminho);
+            }},
+        {QRegularExpression(QStringLiteral("^") + file + QStringLiteral("\\.repair\\.tmp$")),
+            [reparado](const QString& caminho) { return reparado(caminho) && TKVDadosDoUsuario::BancoSemDados(caminho); }},
     };
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 
 class TKVConnection;
+class TKVManutencao;
 
 // Compaction (backup and restore) and repair (mend pass) of a database file with the engine's
 // own tools, run as child processes with argument vectors, their standard input the null
@@ -62,6 +63,14 @@ public:
     // Backs the database up into the file; throws with the reason and the tool's output when
     // it fails (the partial file removed).
     void Backup(const QString& BancoOrigem, const QString& BancoDestino);
+    // Restores a gbak backup into the new database file banco (page size 4096), within limiteMs
+    // (LimitePadrao of the backup's size when 0); throws with the reason and the tool's log.
+    void Restaurar(const QString& backup, const QString& banco, qint64 limiteMs = 0);
+    // Both hold the database's lock (TKVManutencao) from before they close the attachments handed
+    // over until the new file is in place. They refuse at once, touching nothing, while another copy
+    // of the program maintains the database or another program holds it, and they put nothing in its
+    // place when it changed after their first step (a program that ignored the lock wrote to it): the
+    // exception says which work was not done.
     void Compactar(const QString& DatabaseName);
     void Reparar(const QString& DatabaseName);
     // What the tools wrote during the last operation.
@@ -91,6 +100,8 @@ private:
     static QString Failure(const TRun& run, const QString& lead, const QString& folder, qint64 limitMs);
     QList<TKVConnection*> CloseAttachments(const QString& databaseName);
     static void Reopen(const QList<TKVConnection*>& closed);
+    // Throws (reopening closed) when the operation may not begin: lead + the reason.
+    static void Iniciar(const TKVManutencao& manutencao, const QList<TKVConnection*>& closed, const QString& lead);
     static QString TestOpen(const QString& databaseName);
 
     TKVConnection* FDBConnection = nullptr;

@@ -4,6 +4,7 @@
 #include "KV.Data.Motivo.h"
 #include "KV.Data.Paralela.h"
 #include "KV.Data.h"
+#include "KV.IO.Manutencao.h"
 #include "KV.Structs.h"
 
 #include <QAtomicInt>
@@ -24,6 +25,10 @@
 #include <ibase.h>
 
 EKVDatabaseError::EKVDatabaseError(const QString& message) : EKVException(message)
+{
+}
+
+EKVBancoEmManutencao::EKVBancoEmManutencao(const QString& message) : EKVException(message)
 {
 }
 
@@ -145,6 +150,17 @@ bool AbertoNoProcesso(const QString& arquivo)
 std::mutex g_cachesMutex;
 std::map<QString, qint64> g_caches;
 
+// Every attachment of the program passes here (the start, "Abrir", the recent list, a reconnect, a
+// job's own): none is made to a file another copy maintains. Asked before the attachment and again
+// once it is made, so that an operation that takes its lock meanwhile is seen by one side or the
+// other (it asks who holds the file after taking its lock).
+void RecusarEmManutencao(const QString& arquivo)
+{
+    if (TKVTrava::EmOperacaoDeOutraCopia(arquivo))
+        throw EKVBancoEmManutencao(TKVManutencao::MensagemEmManutencao()
+                                   + QStringLiteral(" Nada foi aberto; tente novamente quando a manutenção terminar."));
+}
+
 std::unique_ptr<TKVDBConnection>& Instance()
 {
     static std::unique_ptr<TKVDBConnection> instance;
@@ -218,11 +234,22 @@ void TKVConnection::Connect()
     }
     db.setUserName(Username);
     db.setPassword(Password);
+    const bool arquivoLocal = db.driverName() == QLatin1String("QIBASE") && Server.isEmpty();
+    if (arquivoLocal)
+        RecusarEmManutencao(DatabaseName);
     std::optional<TAberturaComCache> cache;
-    if (db.driverName() == QLatin1String("QIBASE") && Server.isEmpty() && !AbertoNoProcesso(DatabaseName))
+    if (arquivoLocal && !AbertoNoProcesso(DatabaseName))
         cache.emplace(DatabaseName, Username);
     if (!db.open()) {
         throw EKVDatabaseError(KVMotivoMotor::Mensagem(db.lastError()));
+    }
+    if (arquivoLocal) {
+        try {
+            RecusarEmManutencao(DatabaseName);
+        } catch (const EKVBancoEmManutencao&) {
+            db.close();
+            throw;
+        }
     }
     MarcarAberta(this, true);
 }

@@ -20,6 +20,15 @@ public:
     QString className() const override { return QStringLiteral("EKVDatabaseError"); }
 };
 
+// An open refused because another copy of the program is maintaining the file (a compaction, a
+// repair, a restore or "Novo" holds its lock, TKVTrava): nothing was opened.
+class EKVBancoEmManutencao : public EKVException
+{
+public:
+    explicit EKVBancoEmManutencao(const QString& message);
+    QString className() const override { return QStringLiteral("EKVBancoEmManutencao"); }
+};
+
 // One database connection: the settings a profile gives it and the Qt connection it drives.
 // Configuring does not connect; Connect() opens the file with the settings in force.
 class TKVConnection
@@ -42,7 +51,9 @@ public:
     // The value of the first option line of that name (case ignored), empty when none.
     QString SpecificOption(const QString& name) const;
 
-    void Connect();   // throws EKVDatabaseError with the engine's message
+    // Throws EKVDatabaseError with the engine's message; EKVBancoEmManutencao while another copy of
+    // the program maintains the file (this process's own operations do not stop it).
+    void Connect();
     void Disconnect();
     bool Connected() const;
     void SetConnected(bool value);

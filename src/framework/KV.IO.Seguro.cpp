@@ -105,11 +105,17 @@ bool nomeadoPorProcesso(const QString& arquivo)
         QFile linha(pasta + QStringLiteral("/cmdline"));
         if (!linha.open(QIODevice::ReadOnly))
             continue;
+        // A relative argument is read from the process's own folder: a file of the same name in
+        // another folder is not this one.
+        const QDir cwd(QFileInfo(pasta + QStringLiteral("/cwd")).symLinkTarget());
         for (const QByteArray& argumento : linha.readAll().split('\0')) {
             if (argumento.isEmpty())
                 continue;
             const QString arg = QFile::decodeName(argumento);
-            if (arg == absoluto || QFileInfo(arg).fileName() == info.fileName())
+            if (QFileInfo(arg).fileName() != info.fileName())
+                continue;
+            const QString caminho = QDir::isAbsolutePath(arg) ? QDir::cleanPath(arg) : QDir::cleanPath(cwd.absoluteFilePath(arg));
+            if (caminho == absoluto)
                 return true;
         }
     }
@@ -349,6 +355,10 @@ bool TKVArquivoSeguro::Proteger(const QString& arquivo, const QString& referenci
     return QFile::setPermissions(arquivo, PermissoesPrivadas(referencia));
 }
 
+bool TKVArquivoSeguro::Travado(const QString& arquivo) { return travado(arquivo); }
+
+bool TKVArquivoSeguro::ProcessoVivo(qint64 pid) { return processoVivo(pid); }
+
 bool TKVArquivoSeguro::EmUso(const QString& arquivo)
 {
     struct stat alvo {};
@@ -383,13 +393,14 @@ QStringList TKVArquivoSeguro::RemoverSobras(const QString& pasta, const QList<TS
                 continue;
             const QString host = m.captured(QStringLiteral("host"));
             const QString pid = m.captured(QStringLiteral("pid"));
-            // Another host's process id says nothing here: its file stays. A name without its maker's
-            // process id is taken only on the proof of its content, and never while a process names it.
+            // Another host's process id says nothing here: its file stays. A name of before (no host)
+            // goes only on the proof of its content as well, and, without a process id, never while a
+            // process names it.
             bool deProcessoMorto = false;
-            if (!host.isEmpty() && host != Maquina())
-                deProcessoMorto = false;
+            if (!host.isEmpty())
+                deProcessoMorto = host == Maquina() && !processoVivo(pid.toLongLong());
             else if (!pid.isEmpty())
-                deProcessoMorto = !processoVivo(pid.toLongLong());
+                deProcessoMorto = !processoVivo(pid.toLongLong()) && (!sobra.Prova || sobra.Prova(info.absoluteFilePath()));
             else
                 deProcessoMorto = sobra.Prova && sobra.Prova(info.absoluteFilePath())
                                   && !nomeadoPorProcesso(info.absoluteFilePath());
@@ -509,214 +520,3 @@ TKVArquivoSeguro::TSobra TKVArquivoSeguro::SobraDaPastaPrivada(const QString& ma
 }
 
 void TKVArquivoSeguro::SetRenomear(TRenomear f) { renomear() = std::move(f); }
-
-// ---- TKVTrava ----------------------------------------------------------------------------
-
-TKVTrava::TKVTrava(const QString& arquivo)
-    : FNome(TKVArquivoSeguro::NomeAoLado(QFileInfo(arquivo).absoluteFilePath(), QStringLiteral("trava")))
-{
-    // Where no file can be made (a read-only folder) the operation itself fails at once.
-    FFd = ::open(nativo(FNome).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (FFd >= 0)
-        ::flock(FFd, LOCK_EX);
-}
-
-TKVTrava::~TKVTrava()
-{
-    if (FFd < 0)
-        return;
-    // Removed while still held: nobody sees it free while its maker runs.
-    ::unlink(nativo(FNome).constData());
-    ::close(FFd);
-}
-
-bool TKVTrava::EmOperacao(const QString& arquivo)
-{
-    const QFileInfo info(arquivo);
-    const QRegularExpression padrao
-        = TKVArquivoSeguro::PadraoAoLado(info.absoluteFilePath(), {QStringLiteral("trava")});
-    for (const QFileInfo& f : info.absoluteDir().entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
-        const QRegularExpressionMatch m = padrao.match(f.fileName());
-        if (!m.hasMatch())
-            continue;
-        if (travado(f.absoluteFilePath()))
-            return true;
-        // Between its creation and its flock a lock is free for an instant; a free lock of another
-        // process id (the id taken again by another program) is a leftover. Another host's process id
-        // cannot be asked: its free lock counts for that instant only.
-        const qint64 pid = m.captured(QStringLiteral("pid")).toLongLong();
-        const bool recente = f.lastModified().secsTo(QDateTime::currentDateTime()) < 60;
-        if (m.captured(QStringLiteral("host")) != TKVArquivoSeguro::Maquina()) {
-            if (recente)
-                return true;
-            continue;
-        }
-        if (processoVivo(pid) && (pid == ::getpid() || recente))
-            return true;
-    }
-    return false;
-}
-
-// ---- TKVArquivoGravacao ------------------------------------------------------------------
-
-TKVArquivoGravacao::TKVArquivoGravacao(const QString& nome) : QFile(nome) {}
-
-void TKVArquivoGravacao::Registrar(int codigo)
-{
-    if (FFalhou)
-        return;
-    FFalhou = true;
-    FCodigo = KVMotivo::CodigoDoTexto(errorString());
-    if (!FCodigo)
-        FCodigo = codigo;
-    FMotivo = FCodigo ? KVMotivo::DoCodigo(FCodigo) : KVMotivo::DoArquivo(*this);
-}
-
-void TKVArquivoGravacao::Registrar(int codigo, const QString& motivo)
-{
-    if (FFalhou)
-        return;
-    FFalhou = true;
-    FCodigo = codigo;
-    FMotivo = motivo;
-}
-
-qint64 TKVArquivoGravacao::writeData(const char* data, qint64 len)
-{
-    if (FFalhou)
-        return -1;
-    errno = 0;
-    const qint64 n = QFile::writeData(data, len);
-    if (n != len) {
-        // A short write without an error is a full disk (the next write would say ENOSPC).
-        Registrar(errno ? errno : (n >= 0 ? ENOSPC : 0));
-        return -1;
-    }
-    return n;
-}
-
-bool TKVArquivoGravacao::Gravar(const char* dados, qint64 tamanho)
-{
-    return !FFalhou && (tamanho <= 0 || write(dados, tamanho) == tamanho);
-}
-
-bool TKVArquivoGravacao::Descarregar()
-{
-    if (FFalhou)
-        return false;
-    errno = 0;
-    if (flush())
-        return true;
-    Registrar(errno ? errno : ENOSPC);
-    return false;
-}
-
-QString TKVArquivoGravacao::Motivo() const
-{
-    if (FFalhou)
-        return FMotivo;
-    return KVMotivo::DoArquivo(*this);
-}
-
-// ---- TKVSaveFile -------------------------------------------------------------------------
-
-TKVSaveFile::TKVSaveFile(const QString& nomeFinal, bool lembrarPasta)
-    : TKVArquivoGravacao(
-          TKVArquivoSeguro::NomeAoLado(QFileInfo(nomeFinal).absoluteFilePath(), QStringLiteral("gravando"))),
-      FFinal(nomeFinal), FLembrar(lembrarPasta)
-{
-}
-
-QFileDevice::Permissions TKVSaveFile::ModoDoArquivo(const QString& nomeFinal)
-{
-    if (QFileInfo(nomeFinal).isFile())
-        return QFile::permissions(nomeFinal);
-    // The umask as the system tells it: setting it to read it back would widen, for an instant, the
-    // files other threads create.
-    mode_t mascara = 022;
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly))
-        for (const QByteArray& linha : status.readAll().split('\n'))
-            if (linha.startsWith("Umask:")) {
-                bool ok = false;
-                const uint valor = linha.mid(6).trimmed().toUInt(&ok, 8);
-                if (ok)
-                    mascara = mode_t(valor);
-            }
-    const mode_t modo = 0666 & ~mascara;
-    QFileDevice::Permissions p;
-    if (modo & S_IRUSR)
-        p |= QFileDevice::ReadOwner | QFileDevice::ReadUser;
-    if (modo & S_IWUSR)
-        p |= QFileDevice::WriteOwner | QFileDevice::WriteUser;
-    if (modo & S_IRGRP)
-        p |= QFileDevice::ReadGroup;
-    if (modo & S_IWGRP)
-        p |= QFileDevice::WriteGroup;
-    if (modo & S_IROTH)
-        p |= QFileDevice::ReadOther;
-    if (modo & S_IWOTH)
-        p |= QFileDevice::WriteOther;
-    return p;
-}
-
-TKVSaveFile::~TKVSaveFile() { Descartar(); }
-
-bool TKVSaveFile::Abrir(QFileDevice::Permissions modo)
-{
-    // The rename would replace a file the user made read-only: it is left as it is.
-    const QString leitura = KVMotivo::ArquivoSomenteLeitura(FFinal);
-    if (!leitura.isEmpty()) {
-        Registrar(EACCES, leitura);
-        return false;
-    }
-    // The partial files of killed runs would stay hidden in the folder for ever.
-    const QString pasta = QFileInfo(FFinal).absolutePath();
-    if (FLembrar)
-        TKVArquivoSeguro::RemoverParciais(pasta);
-    else
-        TKVArquivoSeguro::RemoverSobras(pasta, {TKVArquivoSeguro::PadraoDaMarca(QStringLiteral("gravando"))});
-    errno = 0;
-    // Created with its mode (never wider, whatever the umask), then given it whole.
-    if (!open(QIODevice::WriteOnly | QIODevice::NewOnly, modo)) {
-        Registrar(errno);
-        return false;
-    }
-    FAberto = true;
-    setPermissions(modo);
-    return true;
-}
-
-void TKVSaveFile::Descartar()
-{
-    if (!FAberto)
-        return;
-    FAberto = false;
-    close();
-    ::unlink(nativo(fileName()).constData());
-}
-
-bool TKVSaveFile::Concluir()
-{
-    if (!FAberto) {
-        if (!Falhou())
-            Registrar(EBADF);
-        return false;
-    }
-    if (Descarregar() && ::fsync(handle()) != 0)
-        Registrar(errno);
-    if (Falhou()) {
-        Descartar();
-        return false;
-    }
-    close();
-    FAberto = false;
-    const QByteArray temporario = nativo(fileName());
-    if (std::rename(temporario.constData(), nativo(FFinal).constData()) != 0) {
-        Registrar(errno);
-        ::unlink(temporario.constData());
-        return false;
-    }
-    TKVArquivoSeguro::SincronizarPasta(FFinal);
-    return true;
-}

@@ -71,10 +71,15 @@ public:
 
     // Some process holds the file open, or the database engine's lock.
     static bool EmUso(const QString& arquivo);
+    // Somebody holds a flock(2) on the file (the engine on an attached database, a run on its lock).
+    static bool Travado(const QString& arquivo);
+    // The process of that id runs on this host (this one included).
+    static bool ProcessoVivo(qint64 pid);
 
-    // A kind of leftover: its whole name, and, for a name that carries no process id (one the
-    // versions before made), the proof in its content that it is the program's and belongs to the
-    // file it is named after. A working folder (Pasta) goes with what it holds.
+    // A kind of leftover: its whole name, and, for a name the versions before made (no host), the
+    // proof in its content that it holds nothing of the user's (and, without a process id, that it is
+    // the program's and belongs to the file it is named after). A working folder (Pasta) goes with
+    // what it holds.
     struct TSobra
     {
         TSobra(QRegularExpression nome, std::function<bool(const QString& caminho)> prova = {})
@@ -92,9 +97,10 @@ public:
         bool Pasta = false;
     };
     // Removes the files of pasta whose names match one of sobras entirely and whose maker is gone:
-    // the name's "host" is this one and the process of its "pid" no longer runs, or, for a name
+    // the name's "host" is this one and the process of its "pid" no longer runs; for a name with a
+    // "pid" and no host, that process no longer runs and its Prova (when given) holds; for a name
     // without a process id, its Prova holds and no running process names the file in its command
-    // line; never a file in use, never a kept copy (NomeAnterior). Evaluates every proof before it
+    // line. Never a file in use, never a kept copy (NomeAnterior). Evaluates every proof before it
     // removes anything (a proof may look at another leftover). Returns the names removed.
     static QStringList RemoverSobras(const QString& pasta, const QList<TSobra>& sobras);
 
@@ -120,26 +126,6 @@ public:
     // For tests: the rename that puts the new file in place (0, or -1 with errno set).
     using TRenomear = std::function<int(const QByteArray& de, const QByteArray& para)>;
     static void SetRenomear(TRenomear renomear);
-};
-
-// The lock of an operation that works on a file in steps (a compaction, a repair, a restore,
-// "Novo"): a working file of its own beside it (marca "trava"), held with flock(2) for as long as
-// the object lives. While it is held, the clean-up of any copy of the program removes none of that
-// file's leftovers.
-class TKVTrava
-{
-public:
-    explicit TKVTrava(const QString& arquivo);
-    ~TKVTrava();
-    TKVTrava(const TKVTrava&) = delete;
-    TKVTrava& operator=(const TKVTrava&) = delete;
-
-    // Some run (this one or another) holds, or is taking, a lock on arquivo.
-    static bool EmOperacao(const QString& arquivo);
-
-private:
-    QString FNome;
-    int FFd = -1;
 };
 
 // A file that keeps the reason of the first write that failed. Qt loses it on a short write

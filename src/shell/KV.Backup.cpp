@@ -1,7 +1,9 @@
 #include "KV.Backup.h"
 
+#include "KV.Data.DadosDoUsuario.h"
 #include "KV.Data.Unidac.h"
 #include "KV.IO.h"
+#include "KV.IO.Manutencao.h"
 #include "KV.IO.Motivo.h"
 #include "KV.IO.Seguro.h"
 #include "KV.System.Exceptions.h"
@@ -64,6 +66,8 @@ bool TKVBackup::Backup(const std::atomic_bool* cancel)
 
 bool TKVBackup::Restore(const std::atomic_bool* cancel)
 {
+    // Locked before the program lets go of the database: no other copy opens it meanwhile.
+    const TKVTrava trava(QFileInfo(FFileTarget).absoluteFilePath());
     FecharConexoes();
     return Descompactar(cancel);
 }
@@ -98,8 +102,15 @@ bool TKVBackup::Descompactar(const std::atomic_bool* cancel)
         throw EKVException(QStringLiteral("O backup não pode ser restaurado sobre o banco de dados ")
                            + quoted(FFileTarget) + QStringLiteral(": ") + leitura);
     const QFileInfo database(FFileTarget);
-    // Another copy of the program starting meanwhile leaves the expanded file alone.
-    const TKVTrava trava(database.absoluteFilePath());
+    // Another copy of the program starting meanwhile leaves the expanded file alone and opens nothing.
+    TKVManutencao manutencao(database.absoluteFilePath());
+    const QString impedimento = manutencao.Impedimento();
+    if (!impedimento.isEmpty())
+        throw EKVException(QStringLiteral("O backup não pode ser restaurado sobre o banco de dados ")
+                           + quoted(FFileTarget) + QStringLiteral(": ") + impedimento
+                           + QStringLiteral(" Nada foi alterado."));
+    // The database the user chose to replace: a change made to it meanwhile is not replaced.
+    manutencao.Registrar();
     TArquivoTemporario temporario{
         TKVArquivoSeguro::NomeAoLado(database.absoluteFilePath(), QStringLiteral("restaurando"))};
     if (!TKVFile::FileUnZip(FFileSource, temporario.Nome, cancel))
@@ -107,13 +118,18 @@ bool TKVBackup::Descompactar(const std::atomic_bool* cancel)
     VerificarCabecalho(temporario.Nome);
     if (cancel && cancel->load())
         return false;
+    if (FEntrePassos)
+        FEntrePassos();
 
     const bool existia = database.exists();
     if (existia)
         QFile::setPermissions(temporario.Nome, QFile::permissions(FFileTarget) | QFileDevice::WriteOwner);
     // The database is kept under its previous-copy name, then the restored file takes its
     // name in one rename: the name never lacks a whole database.
-    TKVArquivoSeguro::Substituir(temporario.Nome, database.absoluteFilePath());
+    manutencao.Substituir(temporario.Nome,
+                          QStringLiteral("O banco de dados foi alterado por outro programa durante a restauração: o "
+                                         "backup não foi restaurado e o banco de dados continua como está, com as "
+                                         "alterações."));
     temporario.Nome.clear();
     if (existia)
         FArquivoAnterior = TKVArquivoSeguro::NomeAnterior(database.absoluteFilePath());
@@ -157,10 +173,12 @@ bool TKVBackup::DesfazerRestauracao(const QString& database, const QString& ante
 
 QList<TKVArquivoSeguro::TSobra> TKVBackup::Sobras(const QString& database)
 {
-    // A restore's expanded file, under this program's names of now and of before. The
-    // "restaurando-*.tmp" of older versions carry nothing that ties them to a database: they stay.
+    // A restore's expanded file, under this program's names of now and of before (those only when
+    // they hold nothing of the user's). The "restaurando-*.tmp" of older versions carry nothing that
+    // ties them to a database: they stay.
     const QStringList marcas{QStringLiteral("restaurando")};
-    return {TKVArquivoSeguro::PadraoAoLado(database, marcas), TKVArquivoSeguro::PadraoAntigo(database, marcas)};
+    return {TKVArquivoSeguro::PadraoAoLado(database, marcas),
+        {TKVArquivoSeguro::PadraoAntigo(database, marcas), &TKVDadosDoUsuario::NadaDoUsuario}};
 }
 
 QList<TKVArquivoSeguro::TSobra> TKVBackup::SobrasBackup(const QString& backup)
@@ -168,5 +186,6 @@ QList<TKVArquivoSeguro::TSobra> TKVBackup::SobrasBackup(const QString& backup)
     // The partial write of this backup, of now and of before. The "<name>.XXXXXX" of older versions
     // cannot be told from a copy the user renamed ("bk.dovk.semana"): it stays.
     const QStringList marcas{QStringLiteral("gravando")};
-    return {TKVArquivoSeguro::PadraoAoLado(backup, marcas), TKVArquivoSeguro::PadraoAntigo(backup, marcas)};
+    return {TKVArquivoSeguro::PadraoAoLado(backup, marcas),
+        {TKVArquivoSeguro::PadraoAntigo(backup, marcas), &TKVDadosDoUsuario::NadaDoUsuario}};
 }

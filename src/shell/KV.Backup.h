@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <atomic>
+#include <functional>
 
 // The file work of a backup (the database file compressed into one zlib stream at level 9)
 // and of a restore (a backup expanded over the database file). The database engine locks and
@@ -30,7 +31,7 @@ public:
 
     // FecharConexoes, then Compactar.
     bool Backup(const std::atomic_bool* cancel = nullptr);
-    // FecharConexoes, then Descompactar.
+    // The database's lock, FecharConexoes, then Descompactar.
     bool Restore(const std::atomic_bool* cancel = nullptr);
 
     // Writes the backup (with the database's mode); an existing target is replaced only when
@@ -39,8 +40,13 @@ public:
     bool Compactar(const std::atomic_bool* cancel = nullptr);
     // Expands, checks and swaps in the restored database (see above). False when cancelled
     // (the database untouched). Raises EKVException with the reason; the database file is
-    // then as it was.
+    // then as it was. It holds the database's lock while it runs (TKVManutencao; the caller may
+    // hold one from before it closed its attachments), refuses at once while another copy of the
+    // program maintains the database or another program holds it, and replaces nothing when the
+    // database changed meanwhile.
     bool Descompactar(const std::atomic_bool* cancel = nullptr);
+    // For tests: called once the backup is expanded and checked, before it replaces the database.
+    void SetEntrePassos(std::function<void()> f) { FEntrePassos = std::move(f); }
 
     const QString& GetFileSource() const { return FFileSource; }
     const QString& GetFileTarget() const { return FFileTarget; }
@@ -66,4 +72,5 @@ private:
     QString FFileTarget;
     QString FAppKey;
     QString FArquivoAnterior;
+    std::function<void()> FEntrePassos;
 };

@@ -5,6 +5,7 @@
 #include "KV.Data.Coluna.h"
 #include "KV.Data.Paralela.h"
 #include "KV.Data.h"
+#include "KV.IO.Manutencao.h"
 #include "KV.IO.Motivo.h"
 #include "KV.IO.Seguro.h"
 #include "KV.System.Exceptions.h"
@@ -182,10 +183,21 @@ bool TLWAberturaBanco::CriarNovoBanco(const QString& destino, const TCriarArquiv
         return false;
     }
 
-    // The new file is built and proven beside the old one; the old one is not touched yet.
-    const TKVTrava trava(destino);
+    // The new file is built and proven beside the old one; the old one is not touched yet. Locked
+    // before the old one is closed: no other copy opens it until the new one is in its place.
+    TKVManutencao manutencao(destino);
     const QString novo = TKVArquivoSeguro::NomeAoLado(QFileInfo(destino).absoluteFilePath(), QStringLiteral("novo"));
     Desconectar();
+    const QString impedimento = manutencao.Impedimento();
+    if (!impedimento.isEmpty()) {
+        Falhou(QStringLiteral("Não foi possível criar o banco de dados \"") + destino + QStringLiteral("\".") + br + br
+                   + impedimento + intacto,
+               QStringLiteral("Erro"));
+        Reabrir(anterior, estavaAberto);
+        return false;
+    }
+    // The file the user chose to replace: a change made to it meanwhile is not replaced.
+    manutencao.Registrar();
     if (!criar(novo)) {
         QFile::remove(novo);
         Reabrir(anterior, estavaAberto);
@@ -210,8 +222,17 @@ bool TLWAberturaBanco::CriarNovoBanco(const QString& destino, const TCriarArquiv
     // The old file is kept under its previous-copy name and the new one takes its name in one
     // rename: at every moment the name holds a whole database, the old one or the new one.
     const QString guardado = QFileInfo::exists(destino) ? TKVArquivoSeguro::NomeAnterior(destino) : QString();
+    const QString alterado = QStringLiteral("O arquivo \"") + destino
+                             + QStringLiteral("\" foi alterado por outro programa enquanto o novo banco de dados era "
+                                              "criado: ele não foi substituído e continua como está, com as alterações.");
+    if (!manutencao.Inalterado()) {
+        Falhou(alterado, QStringLiteral("Erro"));
+        QFile::remove(novo);
+        Reabrir(anterior, estavaAberto);
+        return false;
+    }
     try {
-        TKVArquivoSeguro::Substituir(novo, destino);
+        manutencao.Substituir(novo, alterado);
     } catch (const EKVException& e) {
         Falhou(QStringLiteral("Não foi possível substituir o arquivo \"") + destino + QStringLiteral("\".") + br + br
                    + e.message() + intacto,

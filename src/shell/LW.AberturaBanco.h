@@ -54,7 +54,9 @@ public:
     // file kept under its previous-copy name (TKVArquivoSeguro::NomeAnterior). On failure
     // destino is as it was, the database that was open is open again, and Aviso() says why (a
     // read-only folder among the reasons). On success the new file is the open database and
-    // the INI file names it.
+    // the INI file names it. The lock of destino (TKVManutencao) is held from before the open
+    // database is closed to the end: another copy of the program that has destino open makes it
+    // refuse at once, and a destino that changes meanwhile is not replaced.
     bool CriarNovoBanco(const QString& destino, const TCriarArquivo& criar);
 
     // After a restore has put a new file in place of nome_banco_dados (the replaced one kept

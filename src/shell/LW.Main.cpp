@@ -12,6 +12,7 @@
 #include "KV.DBUpdate.h"
 #include "KV.Data.Motivo.h"
 #include "KV.IO.Motivo.h"
+#include "KV.IO.Manutencao.h"
 #include "KV.IO.Seguro.h"
 
 #include <QCoreApplication>
@@ -159,7 +160,7 @@ QString TLWMain::MensagemFalhaAbrir(const QString& database, const QString& mess
     else if (has("Permission denied"))
         cause = QStringLiteral("Você não tem permissão para abrir este arquivo.");
     else if (has("lock") || has("in use") || has("shutdown"))
-        cause = QStringLiteral("O arquivo está em uso por outro programa ou foi fechado para manutenção.");
+        cause = TKVManutencao::MensagemEmUso();
     else
         cause = QStringLiteral("Verifique se o arquivo existe, se é um banco de dados do sistema e se não está em uso "
                                "por outro programa.");
@@ -185,6 +186,9 @@ bool TLWMain::AbrirBancoDados(TLWAppKey LWAppKey)
     }
     try {
         registry->GetConnection()->Connect();
+    } catch (const EKVBancoEmManutencao& e) {
+        throw EKVException(QStringLiteral("Não foi possível abrir o Banco de Dados \"") + name + QStringLiteral("\".")
+                           + QLatin1String(kLineBreak) + QLatin1String(kLineBreak) + e.message());
     } catch (const EKVException& e) {
         throw EKVException(MensagemFalhaAbrir(name, e.message()), DetalhesFalhaAbrir(e.className(), e.message()));
     } catch (const std::exception& e) {
@@ -261,10 +265,21 @@ void TLWMain::CopiarBanco(const QString& source, const QString& target)
     if (!leitura.isEmpty())
         throw EKVException(QStringLiteral("Erro ao tentar salvar o banco de dados") + QLatin1String(kLineBreak)
                            + QLatin1String(kLineBreak) + leitura);
+    // A database another copy of the program has open, or maintains, would go on under the copy's
+    // previous-copy name: it is left as it is.
+    TKVManutencao manutencao(target);
+    const QString impedimento = manutencao.Impedimento();
+    if (!impedimento.isEmpty())
+        throw EKVException(QStringLiteral("Erro ao tentar salvar o banco de dados") + QLatin1String(kLineBreak)
+                           + QLatin1String(kLineBreak) + QStringLiteral("O arquivo \"") + target
+                           + QStringLiteral("\" não foi substituído: ") + impedimento);
+    manutencao.Registrar();
     const QString partial = TKVArquivoSeguro::NomeAoLado(QFileInfo(target).absoluteFilePath(), QStringLiteral("gravando"));
     try {
         TKVArquivoSeguro::CopiarNovo(source, partial);
-        TKVArquivoSeguro::Substituir(partial, target);
+        manutencao.Substituir(partial, QStringLiteral("O arquivo \"") + target
+                                           + QStringLiteral("\" foi alterado por outro programa durante a cópia: ele não "
+                                                            "foi substituído e continua como está."));
     } catch (const EKVException& e) {
         QFile::remove(partial);
         throw EKVException(QStringLiteral("Erro ao tentar salvar o banco de dados") + QLatin1String(kLineBreak)

@@ -74,7 +74,9 @@ public:
     static QString DestinoSalvarComo(const QString& chosen, const QString& openDatabase);
     // Copies the (closed) database file over target; throws "Erro ao tentar salvar o banco de
     // dados" followed by the reason when the copy fails. Nothing is lost: the old target is
-    // replaced only on success, in one rename, and kept under its previous-copy name.
+    // replaced only on success, in one rename, and kept under its previous-copy name; a target
+    // another program holds open, or another copy of the program maintains, or that changes while
+    // the copy is made, is left as it is (TKVManutencao).
     static void CopiarBanco(const QString& source, const QString& target);
 
 private:

@@ -2,7 +2,9 @@
 
 #include "KV.Backup.h"
 #include "KV.Data.DBTemplate.h"
+#include "KV.Data.DadosDoUsuario.h"
 #include "KV.Data.FBEFix.h"
+#include "KV.IO.Manutencao.h"
 #include "KV.IO.Seguro.h"
 #include "KV.Report.Spool.h"
 #include "KV.System.Exceptions.h"
@@ -32,12 +34,16 @@ QList<TKVArquivoSeguro::TSobra> TLWRecuperacaoBanco::Sobras(const QString& datab
         return f.readAll() == modelo.left(f.size());
     };
     // A new database of "Novo" of before: made from the program's template, whose moment of creation
-    // it keeps.
+    // it keeps, and still without a row of the user's (every database "Novo" makes keeps that moment,
+    // whatever it holds since).
     const auto novoDoModelo = [](const QString& caminho) {
         const QByteArray modelo = KVDBTemplate::Bytes();
-        QFile f(caminho);
-        return modelo.size() >= 52 && TKVFBEFix::EhBancoDeDados(caminho) && f.open(QIODevice::ReadOnly)
-               && f.read(52).mid(44) == modelo.mid(44, 8);
+        const bool doModelo = [&] {
+            QFile f(caminho);
+            return modelo.size() >= 52 && TKVFBEFix::EhBancoDeDados(caminho) && f.open(QIODevice::ReadOnly)
+                   && f.read(52).mid(44) == modelo.mid(44, 8);
+        }();
+        return doModelo && TKVDadosDoUsuario::BancoSemDados(caminho);
     };
     // The database's own working files: a new database, the staging of a kept copy or of a copy
     // brought back, a write not yet in place, a finished operation's lock.
@@ -45,7 +51,8 @@ QList<TKVArquivoSeguro::TSobra> TLWRecuperacaoBanco::Sobras(const QString& datab
         QStringLiteral("gravando"), QStringLiteral("trava")};
     QList<TKVArquivoSeguro::TSobra> sobras = {
         TKVArquivoSeguro::PadraoAoLado(arquivo, marcas),
-        TKVArquivoSeguro::PadraoAntigo(arquivo, marcas),
+        // of before: a process id but no host; what it holds proves it no copy of the user's
+        {TKVArquivoSeguro::PadraoAntigo(arquivo, marcas), &TKVDadosDoUsuario::NadaDoUsuario},
         // "Novo" and a first start under the names used before, without a process id: taken once
         // their content proves them the program's template or a database made from it
         {QRegularExpression(
@@ -77,9 +84,11 @@ QStringList TLWRecuperacaoBanco::RemoverSobrasDoPrograma()
 {
     QStringList removidos;
     try {
-        // the reports' pages, the tools' logs and the mail attachments' folders
+        // the reports' pages, the tools' logs, the mail attachments' folders and the clean-up's own
+        // restores
         QList<TKVArquivoSeguro::TSobra> sobras = TKVReportSpool::Sobras() + TKVFBEFix::SobrasTemporarias();
-        sobras << TKVArquivoSeguro::SobraDaPastaPrivada(QLatin1String(TKVArquivoSeguro::kAnexo));
+        sobras << TKVArquivoSeguro::SobraDaPastaPrivada(QLatin1String(TKVArquivoSeguro::kAnexo))
+               << TKVArquivoSeguro::SobraDaPastaPrivada(QLatin1String(TKVDadosDoUsuario::kMarca));
         removidos = TKVArquivoSeguro::RemoverSobras(TKVArquivoSeguro::PastaPrivada(), sobras);
     } catch (const EKVException&) {
         // no private folder to be had: nothing of ours can be in it

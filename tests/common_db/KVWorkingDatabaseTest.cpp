@@ -44,6 +44,15 @@ void KVConnectDefaultTo(const QString& file)
 }
 
 // The upgraded master copy, made on first use and kept for the whole run.
+void KVIdentidadeDoAplicativo(const QString& pasta)
+{
+    TKVApplication* app = TKVApplication::GetInstance();
+    app->SetProductName(QStringLiteral("SIB"));
+    app->SetProductKey(QStringLiteral("dovrin"));
+    app->SetConfigFile(QDir(pasta).filePath(QStringLiteral("dovrin.ini")));
+    app->SetVar(QStringLiteral("nome_arquivo_ini"), app->ConfigFile());
+}
+
 QString KVUpgradedMasterDatabase()
 {
     static QTemporaryDir masterDir;

@@ -21,6 +21,9 @@ inline const TParTrabalho kPar{QStringLiteral("005711"), QStringLiteral("202401"
 void KVConnectDefaultTo(const QString& file);
 // A database made from the carried template and upgraded, once per test program; tests copy it.
 QString KVUpgradedMasterDatabase();
+// The application's identity as the program sets it at start ("SIB", "dovrin"), its configuration
+// file "dovrin.ini" in pasta.
+void KVIdentidadeDoAplicativo(const QString& pasta);
 // The catalogue rows the engine reads on that connection to prepare each of the statements,
 // beyond what preparing them a second time reads (each snapshot of the statistics between is a
 // read too, the same every time): 0 when the attachment had read what they name before.

@@ -19,6 +19,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "KV.IO.Manutencao.h"
 #include "KV.IO.Seguro.h"
 #include "KV.System.Exceptions.h"
 #include "KV.Windows.Application.h"

@@ -3,6 +3,7 @@
 // operation on it, or a run that is killed midway (a compaction whose tool runs,
 // a report's pages being kept, a file being written) and waits to be killed.
 #include "KV.Data.FBEFix.h"
+#include "KV.IO.Manutencao.h"
 #include "KV.IO.Seguro.h"
 #include "KV.Report.Spool.h"
 #include "LW.RecuperacaoBanco.h"

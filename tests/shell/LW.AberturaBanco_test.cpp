@@ -39,10 +39,7 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         app = TKVApplication::GetInstance();
-        app->SetProductName("SIB");
-        app->SetProductKey("dovrin");
-        app->SetConfigFile(QDir(dir.path()).filePath("dovrin.ini"));
-        app->SetVar("nome_arquivo_ini", app->ConfigFile());
+        KVIdentidadeDoAplicativo(dir.path());
         dm = std::make_unique<Tdmdb>();
         dmdb = dm.get();
         abertura = std::make_unique<TLWAberturaBanco>(shell, dm.get());

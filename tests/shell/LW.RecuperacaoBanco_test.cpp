@@ -10,6 +10,7 @@
 #include "KVTestPrint.h"
 #include "KVTestSupport.h"
 #include "KVWorkingDatabaseTest.h"
+#include "LWRecuperacaoBancoTestSupport.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -18,7 +19,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -29,33 +29,6 @@
 #include <unistd.h>
 
 namespace {
-
-class RecuperacaoBancoTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        banco = path("dovrin.dovd");
-    }
-    void TearDown() override { KVData::DefaultConnection()->Disconnect(); }
-    QString path(const QString& name) const { return QDir(dir.path()).filePath(name); }
-    QStringList arquivos() const
-    {
-        QStringList out = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
-        out.sort();
-        return out;
-    }
-    static void idade(const QString& file, int segundos)
-    {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-segundos), QFileDevice::FileModificationTime));
-    }
-
-    QTemporaryDir dir;
-    QString banco;
-};
 
 // Only what the program can prove it made for this database, in a run that is gone, goes: the
 // working names of a dead process (its "Novo", restore, compaction, repair, write and lock, of now
@@ -105,7 +78,7 @@ TEST_F(RecuperacaoBancoTest, OnlyTheProgramsOwnLeftoversOfADeadRunAreRemoved)
     // Names of before without a process id, proven by their content: a compaction's backup of this
     // database, written in the minute after the moment its name holds, and a new database of "Novo"
     // made from the program's template.
-    const QString instante = QDateTime::currentDateTime().addSecs(-60).toString("ddMMyyyyHHmmss");
+    const QString instante = kvrecuperacaotest::momentoRecente();
     const QStringList provados = {instante + ".bk", instante + "_1.bk", ".dovrin-novo-1a2b3c4d.dovd"};
     ASSERT_NO_THROW(TKVFBEFix().Backup(banco, path(instante + ".bk")));
     ASSERT_TRUE(QFile::copy(path(instante + ".bk"), path(instante + "_1.bk")));
@@ -387,130 +360,6 @@ TEST_F(RecuperacaoBancoTest, AHeldLockKeepsADeadRunsLeftoverUntilItIsReleased)
     EXPECT_EQ(outro.exitCode(), 0);
     EXPECT_EQ(TLWRecuperacaoBanco::RemoverSobras(banco), QStringList{QFileInfo(sobra).fileName()});
     EXPECT_EQ(arquivos(), QStringList{"dovrin.dovd"});
-}
-
-// The names older versions gave their working files carry no process id: each goes only when its
-// content and times tie it to this database (or prove it nothing but the program's template);
-// a file of such a name that cannot be tied stays.
-TEST_F(RecuperacaoBancoTest, NamesOfBeforeGoOnlyWhenTiedToThisDatabase)
-{
-    ASSERT_TRUE(KVDBTemplate::CreateDatabaseFile(banco));
-    const QString outro = path("outro.dovd");
-    ASSERT_TRUE(KVDBTemplate::CreateDatabaseFile(outro));
-    // Compacted, each database has a moment of creation of its own (one made from the template shares
-    // the template's).
-    ASSERT_NO_THROW(TKVFBEFix().Compactar(banco));
-    ASSERT_NO_THROW(TKVFBEFix().Compactar(outro));
-    const QStringList base = arquivos();
-
-    const QDateTime agora = QDateTime::currentDateTime();
-    const QString antes = agora.addSecs(-60).toString("ddMMyyyyHHmmss") + ".bk";
-    const QString depois = agora.addSecs(3600).toString("ddMMyyyyHHmmss") + ".bk";
-    const QString antes3 = agora.addSecs(-60).toString("ddMMyyyyHHmmss") + "_3.bk";
-    const QByteArray modelo = KVDBTemplate::Bytes();
-    ASSERT_GT(modelo.size(), 100000);
-    const auto backup = [&](const QString& db, const QString& nome) {
-        ASSERT_NO_THROW(TKVFBEFix().Backup(db, path(nome)));
-    };
-    const auto restaurar = [&](const QString& bk, const QString& nome) {
-        QProcess gbak;
-        gbak.start("/usr/bin/gbak", {"-c", path(bk), path(nome), "-user", "SYSDBA"});
-        ASSERT_TRUE(gbak.waitForFinished(300000));
-        ASSERT_EQ(gbak.exitCode(), 0) << gbak.readAll().toStdString();
-    };
-    const auto escrever = [&](const QString& nome, const QByteArray& conteudo) {
-        ASSERT_TRUE(kvtest::writeFile(path(nome), conteudo));
-    };
-    const auto copiar = [&](const QString& de, const QString& nome) { ASSERT_TRUE(QFile::copy(de, path(nome))); };
-    QProcess nomeia;
-    const struct
-    {
-        const char* caso;
-        std::function<void()> fazer;
-        QStringList vao;
-        QStringList ficam;
-    } casos[] = {
-        {"a compaction's backup, written in the minute after the moment its name holds",
-            [&] { backup(banco, antes); }, {antes}, {}},
-        {"... written hours after it",
-            [&] {
-                backup(banco, antes3);
-                QFile f(path(antes3));
-                ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-                ASSERT_TRUE(f.setFileTime(agora.addSecs(7200), QFileDevice::FileModificationTime));
-            },
-            {}, {antes3}},
-        {"... written before it", [&] { backup(banco, depois); }, {}, {depois}},
-        {"the user's own backup of this database", [&] { backup(banco, "01012024120000.bk"); }, {},
-            {"01012024120000.bk"}},
-        {"another database's backup", [&] { backup(outro, antes); }, {}, {antes}},
-        {"no backup", [&] { escrever(antes, "x"); }, {}, {antes}},
-        {"a backup that a running process names",
-            [&] {
-                backup(banco, antes);
-                nomeia.start("/bin/sh", {"-c", "read x", "nomeia", path(antes)});
-                ASSERT_TRUE(nomeia.waitForStarted());
-            },
-            {}, {antes}},
-        {"a compaction's restored file, beside the backup it came from",
-            [&] {
-                backup(banco, antes);
-                restaurar(antes, "dovrin.dovd.restore.tmp");
-            },
-            {antes, "dovrin.dovd.restore.tmp"}, {}},
-        {"a restore of the user's own backup",
-            [&] {
-                backup(banco, "01012024120000.bk");
-                restaurar("01012024120000.bk", "dovrin.dovd.restore.tmp");
-            },
-            {}, {"01012024120000.bk", "dovrin.dovd.restore.tmp"}},
-        {"a restored file without its backup",
-            [&] {
-                backup(banco, antes);
-                restaurar(antes, "dovrin.dovd.restore.tmp");
-                QFile::remove(path(antes));
-            },
-            {}, {"dovrin.dovd.restore.tmp"}},
-        {"a repair's copy of this database", [&] { copiar(banco, "dovrin.dovd.repair.tmp"); },
-            {"dovrin.dovd.repair.tmp"}, {}},
-        {"another database under a repair's name", [&] { copiar(outro, "dovrin.dovd.repair.tmp"); }, {},
-            {"dovrin.dovd.repair.tmp"}},
-        {"the template cut short under a first start's name",
-            [&] { escrever("dovrin.dovd.tmp", modelo.left(100000)); }, {"dovrin.dovd.tmp"}, {}},
-        {"the whole template", [&] { escrever("dovrin.dovd.tmp", modelo); }, {"dovrin.dovd.tmp"}, {}},
-        {"a copy of this database under a first start's name", [&] { copiar(banco, "dovrin.dovd.tmp"); }, {},
-            {"dovrin.dovd.tmp"}},
-        {"an empty file", [&] { escrever("dovrin.dovd.tmp", ""); }, {}, {"dovrin.dovd.tmp"}},
-        {"the template being written by a Novo of before",
-            [&] { escrever(".dovrin-novo-1a2b3c4d.dovd.tmp", modelo.left(5000)); },
-            {".dovrin-novo-1a2b3c4d.dovd.tmp"}, {}},
-        {"another file under that name", [&] { escrever(".dovrin-novo-1a2b3c4d.dovd.tmp", "x"); }, {},
-            {".dovrin-novo-1a2b3c4d.dovd.tmp"}},
-        {"a new database of a Novo of before",
-            [&] { ASSERT_TRUE(KVDBTemplate::CreateDatabaseFile(path(".dovrin-novo-1a2b3c4d.dovd"))); },
-            {".dovrin-novo-1a2b3c4d.dovd"}, {}},
-        {"a compacted database under that name", [&] { copiar(banco, ".dovrin-novo-1a2b3c4d.dovd"); }, {},
-            {".dovrin-novo-1a2b3c4d.dovd"}},
-    };
-    for (const auto& c : casos) {
-        SCOPED_TRACE(c.caso);
-        c.fazer();
-        QStringList removidos = TLWRecuperacaoBanco::RemoverSobras(banco);
-        removidos.sort();
-        QStringList vao = c.vao;
-        vao.sort();
-        EXPECT_EQ(removidos, vao);
-        QStringList ficam = base + c.ficam;
-        ficam.sort();
-        EXPECT_EQ(arquivos(), ficam);
-        if (nomeia.state() != QProcess::NotRunning) {
-            nomeia.kill();
-            nomeia.waitForFinished();
-        }
-        for (const QString& nome : arquivos())
-            if (!base.contains(nome))
-                QFile::remove(path(nome));
-    }
 }
 
 // In the program's own temporary folder the clean-up takes the report pages, the tools' logs and the

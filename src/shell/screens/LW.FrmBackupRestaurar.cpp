@@ -1,6 +1,7 @@
 #include "LW.FrmBackupRestaurar.h"
 
 #include "KV.Backup.h"
+#include "KV.IO.Manutencao.h"
 #include "KV.Windows.Application.h"
 #include "KV.Windows.h"
 #include "LW.BackupLib.h"
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <optional>
 
 TLWFrmBackupRestaurar::TLWFrmBackupRestaurar(const QString& operadora, QWidget* parent, const QString& appKey)
     : TLWFrmBackupAssistente(parent, appKey, operadora,
@@ -84,6 +86,11 @@ void TLWFrmBackupRestaurar::Concluir()
                               KVMB::MB_YESNO | KVMB::MB_ICONQUESTION | KVMB::MB_DEFBUTTON2)
         != KVMB::IDYES)
         return;
+    // Locked before the database is closed, and held until the restored file is open (or the old one
+    // back): no other copy of the program opens it in between.
+    std::optional<TKVTrava> trava;
+    if (!banco.trimmed().isEmpty())
+        trava.emplace(banco.trimmed());
     TKVBackup restore(backupFile, banco, FAppKey);
     const TKVTarefa::TFim fim =
         ExecutarArquivo([&restore](const std::atomic_bool& cancel) { return restore.Descompactar(&cancel); });
