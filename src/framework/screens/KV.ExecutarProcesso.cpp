@@ -7,6 +7,8 @@
 #include "KV.Espera.h"
 
 #include <exception>
+#include <memory>
+#include <mutex>
 
 namespace {
 
@@ -74,21 +76,62 @@ void mostrar(const TKVExecucao& execucao, const TKVOpcoesExecucao& opcoes)
 
 QString semResultado() { return QStringLiteral("O processo terminou sem informar o seu resultado."); }
 
-// Keeps the window an observer of the process exactly while it lives.
+// Keeps the observer on the process exactly while it lives.
 class TObservando
 {
 public:
-    TObservando(TSubject& processo, IObserver* janela) : FProcesso(processo), FJanela(janela)
+    TObservando(TSubject& processo, IObserver* observador) : FProcesso(processo), FObservador(observador)
     {
-        FProcesso.AddObserver(FJanela);
+        FProcesso.AddObserver(FObservador);
     }
-    ~TObservando() { FProcesso.DeleteObserver(FJanela); }
+    ~TObservando() { FProcesso.DeleteObserver(FObservador); }
     TObservando(const TObservando&) = delete;
     TObservando& operator=(const TObservando&) = delete;
 
 private:
     TSubject& FProcesso;
-    IObserver* FJanela;
+    IObserver* FObservador;
+};
+
+// The process's observer on the job's thread: keeps a copy of its progress for the window's
+// thread, tells the job that it moved, and answers with the job's cancel.
+class TObservadorTarefa : public IObserver
+{
+public:
+    explicit TObservadorTarefa(TKVTarefa::TExecucao& execucao) : FExecucao(execucao) {}
+
+    void Update(TSubject* subject) override
+    {
+        if (!subject)
+            return;
+        const TSubjectInfo& info = subject->SubjectInfo();
+        {
+            const std::lock_guard<std::mutex> trava(FMutex);
+            FInfo = info;
+        }
+        FExecucao.Progresso(info.Position, info.Max);
+    }
+    bool UserCanceled() const override { return FExecucao.Cancelada(); }
+    void UpdateFase(TSubject* subject) override { Update(subject); }
+
+    TSubjectInfo Info() const
+    {
+        const std::lock_guard<std::mutex> trava(FMutex);
+        return FInfo;
+    }
+
+private:
+    TKVTarefa::TExecucao& FExecucao;
+    mutable std::mutex FMutex;
+    TSubjectInfo FInfo;
+};
+
+// What the job's thread hands to the window's: the progress while it runs, the run's end after.
+struct TCompartilhado
+{
+    std::mutex Mutex;
+    TObservadorTarefa* Observador = nullptr;
+    bool Executou = false;   // the work reached the process
 };
 
 } // namespace
@@ -97,22 +140,75 @@ TKVExecucao KVExecutarProcesso(TSubject& processo, const TKVOpcoesExecucao& opco
                                const std::function<bool()>& executar)
 {
     TKVExecucao execucao;
-    bool janelaCancelou = false;
+    // Written by the job, read here once its end was delivered (which orders the two).
+    TKVExecucao daTarefa;
     bool retorno = false;
+    auto compartilhado = std::make_shared<TCompartilhado>();
+    TKVTarefa::TFim fim;
+    bool cancelada = false;
     protegido(execucao, [&] {
-        TKVFrmProgress* janela = novaJanela(opcoes, false);
-        // Declared in this order so that the observer goes before the run frees the window.
-        TKVProgressRun run(janela);
-        TObservando observando(processo, janela);
-        retorno = executar();
-        janelaCancelou = janela->UserCanceled();
+        TKVTarefa tarefa(TKVTarefa::NoAnexo(
+            [&processo, &executar, &daTarefa, &retorno, compartilhado](TKVTarefa::TExecucao& e) {
+                TObservadorTarefa observador(e);
+                {
+                    const std::lock_guard<std::mutex> trava(compartilhado->Mutex);
+                    compartilhado->Observador = &observador;
+                    compartilhado->Executou = true;
+                }
+                struct TSoltar
+                {
+                    TCompartilhado& c;
+                    ~TSoltar()
+                    {
+                        const std::lock_guard<std::mutex> trava(c.Mutex);
+                        c.Observador = nullptr;
+                    }
+                } soltar{*compartilhado};
+                TObservando observando(processo, &observador);
+                protegido(daTarefa, [&] { retorno = executar(); });
+            },
+            opcoes.BytesAGravar));
+        TKVOpcoesEspera espera;
+        espera.Titulo = opcoes.Titulo;
+        espera.Atraso = 0;
+        espera.PodeCancelar = opcoes.PodeCancelar;
+        espera.PerguntaCancelar = opcoes.PerguntaCancelar;
+        espera.Painel = opcoes.Painel;
+        espera.Preparar = [&opcoes](TKVFrmProgress& janela) { Preparar(janela, opcoes, false); };
+        espera.Progresso = [compartilhado](TKVFrmProgress& janela, qint64, qint64) {
+            const std::lock_guard<std::mutex> trava(compartilhado->Mutex);
+            if (compartilhado->Observador)
+                janela.Mostrar(compartilhado->Observador->Info());
+        };
+        fim = TKVEspera::Executar(tarefa, espera);
+        cancelada = tarefa.Cancelada();
     });
-    if (!execucao.Excecao) {
+    if (execucao.Excecao) {
+        mostrar(execucao, opcoes);
+        return execucao;
+    }
+    if (!compartilhado->Executou) {
+        // The job ended before the process ran: its attachment could not be had, or a cancel.
+        if (fim.Cancelada) {
+            execucao.Desfecho = TKVDesfecho::dsCancelado;
+        } else {
+            execucao.Desfecho = TKVDesfecho::dsErro;
+            execucao.Excecao = true;
+            execucao.Mensagem = fim.Erro.isEmpty() ? semResultado() : fim.Erro;
+        }
+    } else if (daTarefa.Excecao) {
+        if (cancelada) {
+            // The engine's cancel of the statement made it throw, after its rollback.
+            execucao.Desfecho = TKVDesfecho::dsCancelado;
+        } else {
+            execucao = daTarefa;
+        }
+    } else {
         switch (processo.Resultado()) {
         case TKVResultadoProcesso::rpSucesso:
             if (retorno) {
                 execucao.Desfecho = TKVDesfecho::dsOk;
-                execucao.CancelamentoNaoAtendido = janelaCancelou;
+                execucao.CancelamentoNaoAtendido = cancelada;
             } else {
                 // A success left from an earlier run while this call answered false.
                 execucao.Mensagem = semResultado();
