@@ -15,6 +15,7 @@
 
 #include "Beneficiario.Entity.h"
 #include "ImportaBeneficiario.h"
+#include "KV.ObservadorTarefa.h"
 #include "KV.Tarefa.h"
 #include "KV.Data.Unidac.h"
 #include "KV.Patterns.h"
@@ -32,7 +33,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
-#include <mutex>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -191,29 +191,6 @@ private:
     double m_limite;
 };
 
-// The progress of the import as the job tells it, taken by the window's thread.
-class TVisto : public IObserver
-{
-public:
-    void Update(TSubject* s) override
-    {
-        const TSubjectInfo& i = s->SubjectInfo();
-        const std::lock_guard<std::mutex> trava(m_mutex);
-        m_texto = QString::number(i.Position) + QLatin1Char('|') + i.Fase + QLatin1Char('|') + i.VarText;
-    }
-    bool UserCanceled() const override { return false; }
-    void UpdateFase(TSubject* s) override { Update(s); }
-    QString Texto() const
-    {
-        const std::lock_guard<std::mutex> trava(m_mutex);
-        return m_texto;
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    QString m_texto;
-};
-
 QString beneficiaryFile(const QString& path, long lines)
 {
     QFile csv(path);
@@ -235,7 +212,7 @@ void freezeGaps(const TParTrabalho& par, const QString& arquivo)
 {
     TImportaBeneficiario importacao(par);
     importacao.FImportarComErro = true;
-    TVisto visto;
+    TKVObservadorTarefa visto;
     importacao.AddObserver(&visto);
     bool ok = false;
     QString erro;
@@ -261,7 +238,8 @@ void freezeGaps(const TParTrabalho& par, const QString& arquivo)
         const double agora = relogio.nsecsElapsed() / 1e9;
         maiorEvento = std::max(maiorEvento, agora - ultimoEvento);
         ultimoEvento = agora;
-        const QString texto = visto.Texto();
+        const TSubjectInfo info = visto.Info();
+        const QString texto = QString::number(info.Position) + QLatin1Char('|') + info.Fase + QLatin1Char('|') + info.VarText;
         if (texto != mostrado) {
             mostrado = texto;
             ultimaMudanca = agora;

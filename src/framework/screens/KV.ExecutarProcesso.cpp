@@ -1,6 +1,7 @@
 #include "KV.ExecutarProcesso.h"
 
 #include "KV.FrmProgress.h"
+#include "KV.ObservadorTarefa.h"
 #include "KV.Patterns.h"
 #include "KV.System.Exceptions.h"
 #include "KV.Windows.h"
@@ -32,14 +33,18 @@ void Preparar(TKVFrmProgress& janela, const TKVOpcoesExecucao& opcoes, bool marq
         opcoes.Preparar(janela);
 }
 
-TKVFrmProgress* novaJanela(const TKVOpcoesExecucao& opcoes, bool marquee)
+// The wait of a run: its window at once, with the run's texts and bars (the marquee alone for a
+// job that tells no progress of a process).
+TKVOpcoesEspera Espera(const TKVOpcoesExecucao& opcoes, bool marquee)
 {
-    auto* janela = new TKVFrmProgress;
-    Preparar(*janela, opcoes, marquee);
-    janela->SetProgressInformation();
-    if (opcoes.Painel)
-        KVWindows::ShowFormInPanel(janela, opcoes.Painel, true);
-    return janela;
+    TKVOpcoesEspera espera;
+    espera.Titulo = opcoes.Titulo;
+    espera.Atraso = 0;
+    espera.PodeCancelar = opcoes.PodeCancelar;
+    espera.PerguntaCancelar = opcoes.PerguntaCancelar;
+    espera.Painel = opcoes.Painel;
+    espera.Preparar = [&opcoes, marquee](TKVFrmProgress& janela) { Preparar(janela, opcoes, marquee); };
+    return espera;
 }
 
 // Runs the body, turning whatever it throws into the outcome.
@@ -93,44 +98,11 @@ private:
     IObserver* FObservador;
 };
 
-// The process's observer on the job's thread: keeps a copy of its progress for the window's
-// thread, tells the job that it moved, and answers with the job's cancel.
-class TObservadorTarefa : public IObserver
-{
-public:
-    explicit TObservadorTarefa(TKVTarefa::TExecucao& execucao) : FExecucao(execucao) {}
-
-    void Update(TSubject* subject) override
-    {
-        if (!subject)
-            return;
-        const TSubjectInfo& info = subject->SubjectInfo();
-        {
-            const std::lock_guard<std::mutex> trava(FMutex);
-            FInfo = info;
-        }
-        FExecucao.Progresso(info.Position, info.Max);
-    }
-    bool UserCanceled() const override { return FExecucao.Cancelada(); }
-    void UpdateFase(TSubject* subject) override { Update(subject); }
-
-    TSubjectInfo Info() const
-    {
-        const std::lock_guard<std::mutex> trava(FMutex);
-        return FInfo;
-    }
-
-private:
-    TKVTarefa::TExecucao& FExecucao;
-    mutable std::mutex FMutex;
-    TSubjectInfo FInfo;
-};
-
 // What the job's thread hands to the window's: the progress while it runs, the run's end after.
 struct TCompartilhado
 {
     std::mutex Mutex;
-    TObservadorTarefa* Observador = nullptr;
+    TKVObservadorTarefa* Observador = nullptr;
     bool Executou = false;   // the work reached the process
 };
 
@@ -148,8 +120,8 @@ TKVExecucao KVExecutarProcesso(TSubject& processo, const TKVOpcoesExecucao& opco
     bool cancelada = false;
     protegido(execucao, [&] {
         TKVTarefa tarefa(TKVTarefa::NoAnexo(
-            [&processo, &executar, &daTarefa, &retorno, compartilhado](TKVTarefa::TExecucao& e) {
-                TObservadorTarefa observador(e);
+            [&processo, &executar, &daTarefa, &retorno, compartilhado](TKVTarefa::TExecucao&) {
+                TKVObservadorTarefa observador;
                 {
                     const std::lock_guard<std::mutex> trava(compartilhado->Mutex);
                     compartilhado->Observador = &observador;
@@ -168,13 +140,7 @@ TKVExecucao KVExecutarProcesso(TSubject& processo, const TKVOpcoesExecucao& opco
                 protegido(daTarefa, [&] { retorno = executar(); });
             },
             opcoes.BytesAGravar));
-        TKVOpcoesEspera espera;
-        espera.Titulo = opcoes.Titulo;
-        espera.Atraso = 0;
-        espera.PodeCancelar = opcoes.PodeCancelar;
-        espera.PerguntaCancelar = opcoes.PerguntaCancelar;
-        espera.Painel = opcoes.Painel;
-        espera.Preparar = [&opcoes](TKVFrmProgress& janela) { Preparar(janela, opcoes, false); };
+        TKVOpcoesEspera espera = Espera(opcoes, false);
         espera.Progresso = [compartilhado](TKVFrmProgress& janela, qint64, qint64) {
             const std::lock_guard<std::mutex> trava(compartilhado->Mutex);
             if (compartilhado->Observador)
@@ -235,14 +201,7 @@ TKVExecucao KVExecutarTarefa(TKVTarefa& tarefa, const TKVOpcoesExecucao& opcoes)
     TKVExecucao execucao;
     TKVTarefa::TFim fim;
     protegido(execucao, [&] {
-        TKVOpcoesEspera espera;
-        espera.Titulo = opcoes.Titulo;
-        espera.Atraso = 0;
-        espera.PodeCancelar = opcoes.PodeCancelar;
-        espera.PerguntaCancelar = opcoes.PerguntaCancelar;
-        espera.Painel = opcoes.Painel;
-        espera.Preparar = [&opcoes](TKVFrmProgress& janela) { Preparar(janela, opcoes, true); };
-        fim = TKVEspera::Executar(tarefa, espera);
+        fim = TKVEspera::Executar(tarefa, Espera(opcoes, true));
     });
     if (!execucao.Excecao) {
         if (fim.Ok()) {

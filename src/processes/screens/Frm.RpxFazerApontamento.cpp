@@ -1,6 +1,7 @@
 #include "Frm.RpxFazerApontamento.h"
 
 #include "KV.Espera.h"
+#include "KV.ObservadorTarefa.h"
 #include "KV.System.Exceptions.h"
 #include "KV.Tarefa.h"
 #include "KV.Windows.h"
@@ -14,7 +15,6 @@
 #include <QVBoxLayout>
 #include <exception>
 #include <functional>
-#include <mutex>
 
 namespace {
 
@@ -29,30 +29,9 @@ QString Mensagem(const std::exception& e)
 
 } // namespace
 
-// Keeps, on the task's thread, a copy of its progress for the panel; the tasks cannot be
-// cancelled from here.
-class TfrmRpxFazerApontamento::TObservador : public IObserver
+// The panel shows the task's progress; the tasks cannot be cancelled from here.
+class TfrmRpxFazerApontamento::TObservador : public TKVObservadorTarefa
 {
-public:
-    void Update(TSubject* subject) override
-    {
-        {
-            const std::lock_guard<std::mutex> trava(FMutex);
-            FInfo = subject->SubjectInfo();
-        }
-        if (TKVTarefa::TExecucao* tarefa = TKVTarefa::TExecucao::Atual())
-            tarefa->Progresso(subject->SubjectInfo().Position, subject->SubjectInfo().Max);
-    }
-    bool UserCanceled() const override { return false; }
-    TSubjectInfo Info() const
-    {
-        const std::lock_guard<std::mutex> trava(FMutex);
-        return FInfo;
-    }
-
-private:
-    mutable std::mutex FMutex;
-    TSubjectInfo FInfo;
 };
 
 TfrmRpxFazerApontamento::TfrmRpxFazerApontamento(TParTrabalho par, QWidget* parent)
