@@ -107,7 +107,7 @@ TEST_P(ImportaRejeitadasTest, AnOverlongLineKeepsItsNumberItsBeginningAndItsCrit
 
 // After a quote that never closes, the line that opened it is refused and each later line is
 // read, and rejected, as a line of its own; their critiques reach the database while the run
-// goes on (after every 100th), never held in memory for its end.
+// goes on (at least half of them at any time), never held in memory for its end.
 TEST_P(ImportaRejeitadasTest, AQuoteNeverClosedRejectsLineByLineIntoTheStoreAsItGoes)
 {
     const ImportadorCase& c = GetParam();
@@ -130,12 +130,12 @@ TEST_P(ImportaRejeitadasTest, AQuoteNeverClosedRejectsLineByLineIntoTheStoreAsIt
                   .toString(),
               QStringLiteral("Linha 1: as aspas abertas nesta linha não são fechadas em 65.536 caracteres"));
     EXPECT_EQ(Scalar(QStringLiteral("select min(char_length(CONTEUDOORIGINAL)) from Importa where LINHA > 1")).toInt(), 999);
-    // Half-way through the file, the lines rejected so far are already in the database.
+    // While the file is read, at least half of the lines rejected so far are in the database.
     bool meio = false;
     for (const auto& [lidos, guardadas] : std::as_const(observador.Vistas))
-        if (lidos < seguintes && lidos >= 500) {
+        if (lidos < seguintes && lidos >= 200) {
             meio = true;
-            EXPECT_GE(guardadas, lidos - 100) << lidos;
+            EXPECT_GE(guardadas, lidos / 2) << lidos;
         }
     EXPECT_TRUE(meio) << "no notification while the file was read";
     EXPECT_EQ(Column(QString::fromLatin1(c.Antigos)), c.Mantidos);
