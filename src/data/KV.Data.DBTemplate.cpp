@@ -1,9 +1,14 @@
 #include "KV.Data.DBTemplate.h"
 
+#include "KV.Data.Motivo.h"
 #include "KV.IO.Motivo.h"
 #include "KV.IO.Seguro.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
+#include <ibase.h>
 
 QByteArray KVDBTemplate::Bytes()
 {
@@ -41,5 +46,146 @@ bool KVDBTemplate::CreateDatabaseFile(const QString& fileName, QString* errorCla
     }
     if (!out.Concluir())
         return fail(QStringLiteral("EFCreateError"), out.Motivo());
+    return true;
+}
+
+namespace {
+
+// An attachment of its own to a database file, closed when it goes.
+class TAnexoProprio
+{
+public:
+    TAnexoProprio(const QString& fileName, const QByteArray& itens, QString* errorMessage)
+    {
+        const QByteArray nome = QFile::encodeName(fileName);
+        QByteArray dpb;
+        dpb.append(char(isc_dpb_version1));
+        // The embedded engine checks no password; the header's settings are the owner's to change.
+        dpb.append(char(isc_dpb_user_name)).append(char(6)).append("SYSDBA");
+        dpb.append(itens);
+        ISC_STATUS_ARRAY status{};
+        if (isc_attach_database(status, 0, nome.constData(), &FBanco, static_cast<short>(dpb.size()), dpb.constData())) {
+            FBanco = 0;
+            Falhou(status, errorMessage);
+        }
+    }
+    ~TAnexoProprio() { Fechar(nullptr); }
+    TAnexoProprio(const TAnexoProprio&) = delete;
+    TAnexoProprio& operator=(const TAnexoProprio&) = delete;
+
+    isc_db_handle* Banco() { return FBanco ? &FBanco : nullptr; }
+
+    // The engine writes what it holds of the file when its last attachment goes.
+    bool Fechar(QString* errorMessage)
+    {
+        if (!FBanco)
+            return true;
+        ISC_STATUS_ARRAY status{};
+        if (isc_detach_database(status, &FBanco)) {
+            FBanco = 0;
+            return Falhou(status, errorMessage);
+        }
+        FBanco = 0;
+        return true;
+    }
+
+    static bool Falhou(const ISC_STATUS* status, QString* errorMessage)
+    {
+        if (errorMessage)
+            *errorMessage = KVMotivoMotor::Mensagem(reinterpret_cast<const intptr_t*>(status));
+        return false;
+    }
+
+private:
+    isc_db_handle FBanco = 0;
+};
+
+bool sincronizar(const QString& fileName, QString* errorMessage)
+{
+    if (TKVArquivoSeguro::Sincronizar(fileName))
+        return true;
+    if (errorMessage)
+        *errorMessage = KVMotivo::DoCodigo(errno);
+    return false;
+}
+
+} // namespace
+
+bool KVDBTemplate::ForcedWrites(const QString& fileName, bool* on, QString* errorMessage)
+{
+    TAnexoProprio anexo(fileName, QByteArray(), errorMessage);
+    if (!anexo.Banco())
+        return false;
+    const char itens[] = {isc_info_forced_writes, isc_info_end};
+    char resposta[16]{};
+    ISC_STATUS_ARRAY status{};
+    if (isc_database_info(status, anexo.Banco(), sizeof itens, itens, sizeof resposta, resposta))
+        return TAnexoProprio::Falhou(status, errorMessage);
+    if (resposta[0] != isc_info_forced_writes) {
+        if (errorMessage)
+            *errorMessage = QStringLiteral("O banco de dados não informou a gravação forçada.");
+        return false;
+    }
+    const short tamanho = static_cast<short>(isc_vax_integer(resposta + 1, 2));
+    if (on)
+        *on = isc_vax_integer(resposta + 3, tamanho) != 0;
+    return anexo.Fechar(errorMessage);
+}
+
+bool KVDBTemplate::SetForcedWrites(const QString& fileName, bool on, QString* errorMessage)
+{
+    QByteArray itens;
+    itens.append(char(isc_dpb_force_write)).append(char(1)).append(char(on ? 1 : 0));
+    TAnexoProprio anexo(fileName, itens, errorMessage);
+    return anexo.Banco() && anexo.Fechar(errorMessage);
+}
+
+bool KVDBTemplate::BeginWorkingDatabase(const QString& workingName, QString* errorMessage)
+{
+    return SetForcedWrites(workingName, false, errorMessage);
+}
+
+bool KVDBTemplate::FinishWorkingDatabase(const QString& workingName, QString* errorMessage)
+{
+    // The upgrade's pages first, then the header that forces the writes, each synced: the file
+    // never holds forced writes on over pages that may not be on the disk.
+    return sincronizar(workingName, errorMessage) && SetForcedWrites(workingName, true, errorMessage)
+           && sincronizar(workingName, errorMessage);
+}
+
+bool KVDBTemplate::CreateUpgradedDatabase(const QString& fileName, const std::function<bool(const QString&)>& upgrade,
+                                          QString* errorClass, QString* errorMessage)
+{
+    auto fail = [&](const QString& cls, const QString& message) {
+        if (errorClass)
+            *errorClass = cls;
+        if (errorMessage)
+            *errorMessage = message;
+        return false;
+    };
+    const QString working = TKVArquivoSeguro::NomeAoLado(QFileInfo(fileName).absoluteFilePath(), QStringLiteral("novo"));
+    // The working file goes, whatever step fails.
+    struct TRemover
+    {
+        QString Nome;
+        ~TRemover()
+        {
+            if (!Nome.isEmpty())
+                QFile::remove(Nome);
+        }
+    } remover{working};
+    if (!CreateDatabaseFile(working, errorClass, errorMessage))
+        return false;
+    QString message;
+    if (!BeginWorkingDatabase(working, &message))
+        return fail(QStringLiteral("EKVDatabaseError"), message);
+    if (!upgrade(working))
+        return fail(QStringLiteral("EKVDatabaseError"), QStringLiteral("Não foi possível atualizar o novo banco de dados."));
+    if (!FinishWorkingDatabase(working, &message))
+        return fail(QStringLiteral("EKVDatabaseError"), message);
+    if (std::rename(QFile::encodeName(working).constData(), QFile::encodeName(fileName).constData()) != 0)
+        return fail(QStringLiteral("EFCreateError"), KVMotivo::DoCodigo(errno));
+    remover.Nome.clear();
+    TKVArquivoSeguro::SincronizarPasta(fileName);
     return true;
 }
