@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 #include <cerrno>
 #include <cstdio>
 #include <ibase.h>
@@ -18,18 +19,36 @@ QByteArray KVDBTemplate::Bytes()
     return resource.readAll();
 }
 
+namespace {
+
+// The header page: page type 1 at byte 0, the on-disk structure (version 12 with the engine's flag
+// 0x8000) at offset 18 and the header's flags at offset 42, little-endian; 0x2 forces the writes.
+constexpr int kFlagsCabecalho = 42;
+constexpr quint16 kGravacaoForcada = 0x2;
+
+bool ehCabecalhoConhecido(const QByteArray& bytes)
+{
+    return bytes.size() >= kFlagsCabecalho + 2 && quint8(bytes.at(0)) == 1
+           && qFromLittleEndian<quint16>(bytes.constData() + 18) == 0x800C;
+}
+
+bool falhar(QString* errorClass, QString* errorMessage, const QString& cls, const QString& message)
+{
+    if (errorClass)
+        *errorClass = cls;
+    if (errorMessage)
+        *errorMessage = message;
+    return false;
+}
+
+} // namespace
+
 bool KVDBTemplate::CreateDatabaseFile(const QString& fileName, QString* errorClass, QString* errorMessage)
 {
-    auto fail = [&](const QString& cls, const QString& message) {
-        if (errorClass)
-            *errorClass = cls;
-        if (errorMessage)
-            *errorMessage = message;
-        return false;
-    };
     const QByteArray bytes = Bytes();
     if (bytes.isEmpty())
-        return fail(QStringLiteral("EKVResourceError"), QStringLiteral("O modelo de banco de dados não foi encontrado."));
+        return falhar(errorClass, errorMessage, QStringLiteral("EKVResourceError"),
+                      QStringLiteral("O modelo de banco de dados não foi encontrado."));
 
     // Synced to the disk before it takes the name: a power cut never leaves an empty database.
     TKVSaveFile out(fileName);
@@ -37,16 +56,47 @@ bool KVDBTemplate::CreateDatabaseFile(const QString& fileName, QString* errorCla
     // owner's alone: the database holds personal health data.
     if (!out.Abrir(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         const QString leitura = KVMotivo::PastaSomenteLeitura(fileName);
-        return fail(QStringLiteral("EFCreateError"), leitura.isEmpty() ? out.Motivo() : leitura);
+        return falhar(errorClass, errorMessage, QStringLiteral("EFCreateError"), leitura.isEmpty() ? out.Motivo() : leitura);
     }
     if (!out.Gravar(bytes)) {
         const QString message = out.Motivo();
         out.Descartar();
-        return fail(QStringLiteral("EWriteError"), message);
+        return falhar(errorClass, errorMessage, QStringLiteral("EWriteError"), message);
     }
     if (!out.Concluir())
-        return fail(QStringLiteral("EFCreateError"), out.Motivo());
+        return falhar(errorClass, errorMessage, QStringLiteral("EFCreateError"), out.Motivo());
     return true;
+}
+
+bool KVDBTemplate::CreateWorkingFile(const QString& workingName, QString* errorClass, QString* errorMessage)
+{
+    QByteArray bytes = Bytes();
+    if (bytes.isEmpty())
+        return falhar(errorClass, errorMessage, QStringLiteral("EKVResourceError"),
+                      QStringLiteral("O modelo de banco de dados não foi encontrado."));
+    // Forced writes off in the header as the engine would set them; a header of another layout is
+    // left to BeginWorkingDatabase.
+    if (ehCabecalhoConhecido(bytes)) {
+        uchar* flags = reinterpret_cast<uchar*>(bytes.data()) + kFlagsCabecalho;
+        qToLittleEndian<quint16>(qFromLittleEndian<quint16>(flags) & ~kGravacaoForcada, flags);
+    }
+    // Not synced: FinishWorkingDatabase brings the whole file to the disk before it takes a name.
+    TKVArquivoGravacao out(workingName);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        const QString leitura = KVMotivo::PastaSomenteLeitura(workingName);
+        return falhar(errorClass, errorMessage, QStringLiteral("EFCreateError"),
+                      leitura.isEmpty() ? out.Motivo() : leitura);
+    }
+    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!out.Gravar(bytes) || !out.Descarregar()) {
+        const QString message = out.Motivo();
+        out.close();
+        QFile::remove(workingName);
+        return falhar(errorClass, errorMessage, QStringLiteral("EWriteError"), message);
+    }
+    out.close();
+    return BeginWorkingDatabase(workingName, errorMessage)
+           || falhar(errorClass, nullptr, QStringLiteral("EKVDatabaseError"), QString());
 }
 
 namespace {
@@ -142,6 +192,11 @@ bool KVDBTemplate::SetForcedWrites(const QString& fileName, bool on, QString* er
 
 bool KVDBTemplate::BeginWorkingDatabase(const QString& workingName, QString* errorMessage)
 {
+    QFile file(workingName);
+    const QByteArray header = file.open(QIODevice::ReadOnly) ? file.read(kFlagsCabecalho + 2) : QByteArray();
+    if (ehCabecalhoConhecido(header)
+        && !(qFromLittleEndian<quint16>(header.constData() + kFlagsCabecalho) & kGravacaoForcada))
+        return true;
     return SetForcedWrites(workingName, false, errorMessage);
 }
 
@@ -157,11 +212,7 @@ bool KVDBTemplate::CreateUpgradedDatabase(const QString& fileName, const std::fu
                                           QString* errorClass, QString* errorMessage)
 {
     auto fail = [&](const QString& cls, const QString& message) {
-        if (errorClass)
-            *errorClass = cls;
-        if (errorMessage)
-            *errorMessage = message;
-        return false;
+        return falhar(errorClass, errorMessage, cls, message);
     };
     const QString working = TKVArquivoSeguro::NomeAoLado(QFileInfo(fileName).absoluteFilePath(), QStringLiteral("novo"));
     // The working file goes, whatever step fails.
@@ -174,11 +225,9 @@ bool KVDBTemplate::CreateUpgradedDatabase(const QString& fileName, const std::fu
                 QFile::remove(Nome);
         }
     } remover{working};
-    if (!CreateDatabaseFile(working, errorClass, errorMessage))
+    if (!CreateWorkingFile(working, errorClass, errorMessage))
         return false;
     QString message;
-    if (!BeginWorkingDatabase(working, &message))
-        return fail(QStringLiteral("EKVDatabaseError"), message);
     if (!upgrade(working))
         return fail(QStringLiteral("EKVDatabaseError"), QStringLiteral("Não foi possível atualizar o novo banco de dados."));
     if (!FinishWorkingDatabase(working, &message))

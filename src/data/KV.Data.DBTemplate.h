@@ -34,8 +34,15 @@ public:
     // writes off on the template just written there. Once every attachment to it is closed (the
     // engine has written its cache out), FinishWorkingDatabase brings the file to the disk, turns
     // forced writes on and brings the header to the disk too: only then may it take its name.
+    // (Nothing to do when the header has them off already.)
     static bool BeginWorkingDatabase(const QString& workingName, QString* errorMessage = nullptr);
     static bool FinishWorkingDatabase(const QString& workingName, QString* errorMessage = nullptr);
+
+    // The template at workingName (a new file), begun as a working database: forced writes off.
+    // Not synced (FinishWorkingDatabase does it). On failure errorClass/errorMessage say why as
+    // CreateDatabaseFile's do.
+    static bool CreateWorkingFile(const QString& workingName, QString* errorClass = nullptr,
+                                  QString* errorMessage = nullptr);
 
     // A new database at fileName, with nothing of the user's to keep there (the tests' and the
     // benchmarks' databases): the template under a working name, upgraded by upgrade (given the

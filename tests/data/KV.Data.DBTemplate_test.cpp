@@ -160,6 +160,28 @@ TEST(DBTemplate, ANewDatabaseTakesItsNameUpgradedWithForcedWrites)
     EXPECT_TRUE(forcedWrites(old));
 }
 
+// A working file begins with forced writes off whoever wrote it; a missing folder is said.
+TEST(DBTemplate, AWorkingFileHasItsWritesUnforced)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString working = QDir(dir.path()).filePath(QStringLiteral(".w.fdb"));
+    ASSERT_TRUE(KVDBTemplate::CreateWorkingFile(working));
+    EXPECT_FALSE(forcedWrites(working));
+    EXPECT_EQ(QFileInfo(working).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+    const QString copied = QDir(dir.path()).filePath(QStringLiteral(".c.fdb"));
+    ASSERT_TRUE(KVDBTemplate::CreateDatabaseFile(copied));
+    ASSERT_TRUE(KVDBTemplate::BeginWorkingDatabase(copied));
+    EXPECT_FALSE(forcedWrites(copied));
+    ASSERT_TRUE(KVDBTemplate::FinishWorkingDatabase(copied));
+    EXPECT_TRUE(forcedWrites(copied));
+
+    QString cls, message;
+    EXPECT_FALSE(KVDBTemplate::CreateWorkingFile(QDir(dir.path()).filePath(QStringLiteral("nao/w.fdb")), &cls, &message));
+    EXPECT_EQ(cls, QStringLiteral("EFCreateError"));
+    EXPECT_EQ(message, QStringLiteral("O arquivo ou a pasta não existe"));
+}
+
 // A failed upgrade leaves the name as it was and nothing beside it.
 TEST(DBTemplate, AFailedNewDatabaseLeavesTheNameAsItWas)
 {
