@@ -11,6 +11,10 @@
 #include <cstdio>
 #include <ibase.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 QByteArray KVDBTemplate::Bytes()
 {
     QFile resource(QStringLiteral(":/db/DBTEMPLATE"));
@@ -202,10 +206,44 @@ bool KVDBTemplate::BeginWorkingDatabase(const QString& workingName, QString* err
 
 bool KVDBTemplate::FinishWorkingDatabase(const QString& workingName, QString* errorMessage)
 {
+    const auto falhou = [errorMessage](int codigo) {
+        if (errorMessage)
+            *errorMessage = KVMotivo::DoCodigo(codigo);
+        return false;
+    };
+    const int fd = ::open(QFile::encodeName(workingName).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return falhou(errno);
+    struct TFechar
+    {
+        int Fd;
+        ~TFechar() { ::close(Fd); }
+    } fechar{fd};
+    // The engine holds the file's lock while any attachment has it: none may, or its cache could
+    // still hold pages of the upgrade. Held here, no attachment opens it meanwhile.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return falhou(errno == EWOULDBLOCK ? EBUSY : errno);
     // The upgrade's pages first, then the header that forces the writes, each synced: the file
     // never holds forced writes on over pages that may not be on the disk.
-    return sincronizar(workingName, errorMessage) && SetForcedWrites(workingName, true, errorMessage)
-           && sincronizar(workingName, errorMessage);
+    if (::fsync(fd) != 0)
+        return falhou(errno);
+    char cabecalho[kFlagsCabecalho + 2];
+    if (::pread(fd, cabecalho, sizeof cabecalho, 0) != qint64(sizeof cabecalho))
+        return falhou(EIO);
+    if (!ehCabecalhoConhecido(QByteArray::fromRawData(cabecalho, sizeof cabecalho))) {
+        // A header this program does not know: the engine sets the flag itself.
+        ::flock(fd, LOCK_UN);
+        return SetForcedWrites(workingName, true, errorMessage) && sincronizar(workingName, errorMessage);
+    }
+    // The flag as the engine sets it, written straight into the header page of a file no
+    // attachment holds (the engine keeps no sum of its pages).
+    uchar flags[2];
+    qToLittleEndian<quint16>(qFromLittleEndian<quint16>(cabecalho + kFlagsCabecalho) | kGravacaoForcada, flags);
+    if (::pwrite(fd, flags, sizeof flags, kFlagsCabecalho) != qint64(sizeof flags))
+        return falhou(errno ? errno : ENOSPC);
+    if (::fsync(fd) != 0)
+        return falhou(errno);
+    return true;
 }
 
 bool KVDBTemplate::CreateUpgradedDatabase(const QString& fileName, const std::function<bool(const QString&)>& upgrade,

@@ -33,7 +33,8 @@ public:
     // built (the template's upgrade writes a thousand of them): BeginWorkingDatabase turns forced
     // writes off on the template just written there. Once every attachment to it is closed (the
     // engine has written its cache out), FinishWorkingDatabase brings the file to the disk, turns
-    // forced writes on and brings the header to the disk too: only then may it take its name.
+    // forced writes on and brings the header to the disk too: only then may it take its name. It
+    // fails (the file in use) while any attachment holds the file.
     // (Nothing to do when the header has them off already.)
     static bool BeginWorkingDatabase(const QString& workingName, QString* errorMessage = nullptr);
     static bool FinishWorkingDatabase(const QString& workingName, QString* errorMessage = nullptr);

@@ -173,6 +173,13 @@ TEST(DBTemplate, AWorkingFileHasItsWritesUnforced)
     ASSERT_TRUE(KVDBTemplate::CreateDatabaseFile(copied));
     ASSERT_TRUE(KVDBTemplate::BeginWorkingDatabase(copied));
     EXPECT_FALSE(forcedWrites(copied));
+    // Not while an attachment holds it: its pages may not all be in the file yet.
+    KVTestDatabase::ConnectDefaultTo(copied);
+    QString busy;
+    EXPECT_FALSE(KVDBTemplate::FinishWorkingDatabase(copied, &busy));
+    EXPECT_FALSE(busy.isEmpty());
+    TKVDBConnection::GetInstance()->GetConnection()->Disconnect();
+    EXPECT_FALSE(forcedWrites(copied));
     ASSERT_TRUE(KVDBTemplate::FinishWorkingDatabase(copied));
     EXPECT_TRUE(forcedWrites(copied));
 
