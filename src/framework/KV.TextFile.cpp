@@ -1,5 +1,7 @@
 #include "KV.TextFile.h"
 
+#include "KV.Controle.h"
+
 #include "KV.Data.Field.h"
 #include "KV.System.Date.h"
 #include "KV.System.Exceptions.h"
@@ -26,14 +28,6 @@ void AssignView(QString& target, QStringView text)
 }
 
 // The code of the first character below U+0020 of the text; -1 when it holds none.
-int ControlCharacter(const QString& text)
-{
-    for (const QChar c : text)
-        if (c.unicode() < 0x20)
-            return c.unicode();
-    return -1;
-}
-
 } // namespace
 
 void TKVValidadorUtf8::Alimentar(const char* dados, qsizetype tamanho)
@@ -440,13 +434,10 @@ bool TKVTextFile::CheckControlCharacters(const QStringList& values, const TTextF
 
 bool TKVTextFile::CheckControlCharacter(const QString& fieldName, const QString& value)
 {
-    const int code = ControlCharacter(value);
+    const int code = KVControle::Primeiro(value);
     if (code < 0)
         return true;
-    auto alert = std::make_unique<TKVAlert>(TAlertType::atError,
-                                            QStringLiteral("O campo  ") + fieldName
-                                                + QStringLiteral(" contém um caractere de controle (código ")
-                                                + QString::number(code) + QStringLiteral(")."));
+    auto alert = std::make_unique<TKVAlert>(TAlertType::atError, KVControle::Critica(QString(), fieldName, code));
     alert->Field = fieldName;
     alert->Content = value;
     FAlertList.AddAlert(std::move(alert));

@@ -134,7 +134,7 @@ public:
     // for the first missing column. A value holding a control character gets the error of
     // CheckControlCharacters and no other check.
     bool Validate(QStringList& values, const TTextFieldDef& fieldDefs);
-    // The values of the definitions that hold a character below U+0020, one error each naming
+    // The values of the definitions that hold a control character (KVControle), one error each naming
     // the field and the character's code: no file the system writes can carry one, so a value
     // stored with it would differ from what reaches the regulator. True when none does.
     bool CheckControlCharacters(const QStringList& values, const TTextFieldDef& fieldDefs);

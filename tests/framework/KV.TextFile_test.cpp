@@ -98,14 +98,14 @@ const ReadCase kCases[] = {
     {"ValidUtf8IsUtf8", "1;\xc3\x83\xc2\xa9;;;\n", false, false, {V({"1", "Ã©", "", "", ""})}, {{}}},
     // No file the system writes can carry a control character: each field that holds one says so.
     {"TabInAName", "1;ANA\tMARIA;;;\n", false, false, {V({"1", "ANA\tMARIA", "", "", ""})},
-     {{QStringLiteral("O campo  NOME contém um caractere de controle (código 9).")}}},
+     {{QStringLiteral("O campo NOME contém um caractere de controle (código 9).")}}},
     {"EscapeInAnInteger", "1;A;1\x1b" "2;;\n", false, false, {V({"1", "A", "1\x1b" "2", "", ""})},
-     {{QStringLiteral("O campo  QTD contém um caractere de controle (código 27).")}}},
+     {{QStringLiteral("O campo QTD contém um caractere de controle (código 27).")}}},
     {"VerticalTabInADate", "1;A;;;01/02/2020\v\n", false, false, {V({"1", "A", "", "", "01/02/2020\v"})},
-     {{QStringLiteral("O campo  DATA contém um caractere de controle (código 11).")}}},
+     {{QStringLiteral("O campo DATA contém um caractere de controle (código 11).")}}},
     {"ControlsInTwoFields", "1;\x01" "A;\x02;;\n", false, false, {V({"1", "\x01" "A", "\x02", "", ""})},
-     {{QStringLiteral("O campo  NOME contém um caractere de controle (código 1)."),
-       QStringLiteral("O campo  QTD contém um caractere de controle (código 2).")}}},
+     {{QStringLiteral("O campo NOME contém um caractere de controle (código 1)."),
+       QStringLiteral("O campo QTD contém um caractere de controle (código 2).")}}},
 };
 
 class ReaderTest : public ::testing::TestWithParam<ReadCase>
@@ -582,10 +582,10 @@ TEST(TKVTextFile, ControlCharactersAreSaidWithTheirField)
         const TKVAlert& a = reader.GetAlertList().GetAlert(i);
         alerts << a.Field + QLatin1Char('|') + a.Text + QLatin1Char('|') + QString::number(a.Content.size());
     }
-    EXPECT_EQ(alerts, (QStringList{"CODIGO|O campo  CODIGO contém um caractere de controle (código 31).|2",
-                                   "NOME|O campo  NOME contém um caractere de controle (código 0).|4",
-                                   "QTD|O campo  QTD contém um caractere de controle (código 7).|1",
-                                   "VALOR|O campo  VALOR contém um caractere de controle (código 13).|3"}));
+    EXPECT_EQ(alerts, (QStringList{"CODIGO|O campo CODIGO contém um caractere de controle (código 31).|2",
+                                   "NOME|O campo NOME contém um caractere de controle (código 0).|4",
+                                   "QTD|O campo QTD contém um caractere de controle (código 7).|1",
+                                   "VALOR|O campo VALOR contém um caractere de controle (código 13).|3"}));
     const QStringList limpos = {QStringLiteral("1"), QStringLiteral("JOSÉ ÇÃ"), QString(), QString(), QString()};
     EXPECT_TRUE(reader.CheckControlCharacters(limpos, reader.fieldDefs()));
     EXPECT_EQ(reader.GetAlertList().Count(), 0);

@@ -166,13 +166,13 @@ const LinhaRuimCase kLinhasRuins[] = {
     {"OverTheBound", "4;333333333333;10/01/2024;41;" + QString(70000, QLatin1Char('9')),
      "2|0000|Linha 2: a linha tem mais de 65.536 caracteres|Erro"},
     {"ControlInTheKind", QStringLiteral("4\x01;333333333333;10/01/2024;41"),
-     "2|0000|O campo  ID_TIPO_MOVIMENTO contém um caractere de controle (código 1).|Erro"},
+     "2|0000|O campo ID_TIPO_MOVIMENTO contém um caractere de controle (código 1).|Erro"},
     {"NulInTheName",
      LinhaInclusaoCSV(QStringLiteral("B2"), QStringLiteral("BIA"))
          .replace(QStringLiteral(";BIA;"), QStringLiteral(";BI") + QChar(0) + QStringLiteral("A;")),
-     "2|0000|O campo  NOME contém um caractere de controle (código 0).|Erro"},
+     "2|0000|O campo NOME contém um caractere de controle (código 0).|Erro"},
     {"TabInTheCco", QStringLiteral("4;3333\t33333333;10/01/2024;41"),
-     "2|0000|O campo  CCO contém um caractere de controle (código 9).|Erro"},
+     "2|0000|O campo CCO contém um caractere de controle (código 9).|Erro"},
 };
 INSTANTIATE_TEST_SUITE_P(Linhas, ImportaMovimentoLinhaRuimTest, ::testing::ValuesIn(kLinhasRuins),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -114,6 +114,8 @@ TEST_F(ImportaMovimentoXMLTest, BadValuesAndRulesRejectTheirMovementOnly)
     const QString l = QString::number(id);
     EXPECT_EQ(criticas, (QStringList{l + "|ANA|0000|Data enviada não está no formato XML(yyyy-mm-dd) 1980-2-1 (elemento "
                                          "dataNascimento)|Erro",
+                                     // the line feeds around the name are in its value
+                                     l + "|ANA|0000|Registro ANA: o campo nome contém um caractere de controle (código 10).|Erro",
                                      l + "||0000|O elemento motivoCancelamento deve conter um número: \"4X\"|Erro",
                                      l + "|SO AVISO|4321|SO AVISO|Aviso"}));
 }
