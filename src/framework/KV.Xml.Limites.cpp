@@ -20,6 +20,7 @@ QString KVXmlLimites::ValorLongo(const QString& elemento)
 
 void TKVXmlVigia::Recusar(const QString& motivo)
 {
+    FMotivo = motivo;
     FErro = QStringLiteral("Linha ") + QString::number(FLinha) + QStringLiteral(": ") + motivo;
 }
 
@@ -28,12 +29,14 @@ QString TKVXmlVigia::Elemento() const
     return FAbertos.isEmpty() ? QString() : QString::fromUtf8(FAbertos.constLast());
 }
 
-void TKVXmlVigia::Abrir()
+bool TKVXmlVigia::Abrir()
 {
     FAbertos.append(FNome);
-    if (FAbertos.size() > KVXmlLimites::ProfundidadeMaxima)
-        Recusar(QStringLiteral("o elemento \"") + Elemento() + QStringLiteral("\" está dentro de mais de ")
-                + QString::number(KVXmlLimites::ProfundidadeMaxima) + QStringLiteral(" níveis de elementos."));
+    if (FAbertos.size() <= KVXmlLimites::ProfundidadeMaxima)
+        return true;
+    Recusar(QStringLiteral("o elemento \"") + Elemento() + QStringLiteral("\" está dentro de mais de ")
+            + QString::number(KVXmlLimites::ProfundidadeMaxima) + QStringLiteral(" níveis de elementos."));
+    return false;
 }
 
 qsizetype TKVXmlVigia::Examinar(const char* dados, qsizetype n)
@@ -81,7 +84,8 @@ qsizetype TKVXmlVigia::Examinar(const char* dados, qsizetype n)
                 FEstado = E::Tag;
             } else if (c == '>') {
                 FEstado = E::Conteudo;
-                Abrir();
+                if (!Abrir())
+                    return i;
             } else if (c == '/') {
                 FEstado = E::Barra;
             } else if (FNome.size() < kNomeMaximo) {
@@ -102,7 +106,8 @@ qsizetype TKVXmlVigia::Examinar(const char* dados, qsizetype n)
                 FEstado = E::Barra;
             } else if (c == '>') {
                 FEstado = E::Conteudo;
-                Abrir();
+                if (!Abrir())
+                    return i;
             }
             break;
         case E::ValorAtributo:

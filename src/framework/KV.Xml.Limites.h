@@ -39,6 +39,9 @@ public:
     // "Linha 3: o elemento "reg" tem mais de 16 atributos."; empty while every bound holds.
     const QString& Erro() const { return FErro; }
     bool Recusou() const { return !FErro.isEmpty(); }
+    // The same reason without its line, and the line.
+    const QString& Motivo() const { return FMotivo; }
+    qint64 LinhaErro() const { return FLinha; }
 
 private:
     enum class TEstado {
@@ -58,7 +61,8 @@ private:
 
     void Recusar(const QString& motivo);
     QString Elemento() const;
-    void Abrir();
+    // False when the element opened is one level too deep.
+    bool Abrir();
 
     TEstado FEstado = TEstado::Conteudo;
     qint64 FLinha = 1;
@@ -71,4 +75,5 @@ private:
     int FColchetes = 0;        // of a declaration's internal subset
     char FAnterior = 0, FAnterior2 = 0;
     QString FErro;
+    QString FMotivo;
 };
