@@ -241,8 +241,9 @@ struct TKVXMLValid::TEstado
     {
         if (parar)
             return;
-        const QString entrada =
-            QStringLiteral("%1 Linha: %2 Posição: %3").arg(motivo).arg(linha).arg(coluna);
+        // The watch of the bounds knows the line only.
+        const QString entrada = coluna > 0 ? QStringLiteral("%1 Linha: %2 Posição: %3").arg(motivo).arg(linha).arg(coluna)
+                                           : QStringLiteral("%1 Linha: %2").arg(motivo).arg(linha);
         // The same error reported twice at the same place is kept once.
         if (vistos.contains(entrada))
             return;
