@@ -516,7 +516,7 @@ struct TImportaArquivoRPX::TRun
             }
             if (leitor.Folha()) {
                 if (leitor.ValorLongo()) {
-                    leitor.Recusar(leitor.MotivoValorLongo(xml.name().toString(), leitor.LinhaFim()));
+                    leitor.Recusar(leitor.MotivoValorLongo(xml.qualifiedName().toString(), leitor.LinhaFim()));
                     throw TArquivoInvalido{leitor.Erro()};
                 }
                 ChecarControle(xml.name().toString(), leitor.Valor());

@@ -75,7 +75,7 @@ QString TKVLeitorXML::AtributoLongo() const
 {
     for (const QXmlStreamAttribute& a : FXml.attributes())
         if (a.value().size() > KVXmlLimites::TamanhoMaximoValor)
-            return a.name().toString();
+            return a.qualifiedName().toString();
     return {};
 }
 
@@ -120,7 +120,7 @@ TKVLeitorXML::TEvento TKVLeitorXML::Proximo()
         FBytesSemToken = 0;
         switch (token) {
         case QXmlStreamReader::StartElement:
-            FAbertos.append({FXml.name().toString(), FXml.lineNumber()});
+            FAbertos.append({FXml.qualifiedName().toString(), FXml.lineNumber()});
             // Text before a child element is indentation, not a value.
             FTexto.clear();
             FLongo = false;
@@ -209,7 +209,7 @@ std::optional<TKVRegistroXML> TKVLeitorRegistrosXML::Proximo()
             if (registro)
                 for (const QXmlStreamAttribute& a : xml.attributes()) {
                     if (a.value().size() > TamanhoMaximoValor) {
-                        if (!longo(a.name().toString(), FLeitor.Linha()))
+                        if (!longo(a.qualifiedName().toString(), FLeitor.Linha()))
                             return std::nullopt;
                         continue;
                     }
@@ -219,7 +219,7 @@ std::optional<TKVRegistroXML> TKVLeitorRegistrosXML::Proximo()
         }
         if (FLeitor.Folha()) {
             if (FLeitor.ValorLongo()) {
-                if (!longo(nome, FLeitor.LinhaFim()))
+                if (!longo(xml.qualifiedName().toString(), FLeitor.LinhaFim()))
                     return std::nullopt;
             } else if (registro
                        && (!QStringView(FLeitor.Valor()).trimmed().isEmpty() || KVControle::Primeiro(FLeitor.Valor()) >= 0)) {
