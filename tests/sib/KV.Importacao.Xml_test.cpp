@@ -71,6 +71,22 @@ const TCasoXml kCasos[] = {
     {"MixedTextIsNoValue", "<raiz><reg><nome>A</nome>" + Texto(kMaximo + 10) + "</reg></raiz>", {"reg|nome=A"}, {}},
 };
 
+// Each record read to the end: its element, then "name=value" of each value in order, then the
+// values over the bound ("longos=a,b") when it has any.
+QStringList Lidos(TKVLeitorRegistrosXML& leitor)
+{
+    QStringList lidos;
+    while (std::optional<TKVRegistroXML> r = leitor.Proximo()) {
+        QString s = r->Elemento;
+        for (const auto& [campo, valor] : r->Valores)
+            s += QLatin1Char('|') + campo + QLatin1Char('=') + valor;
+        if (!r->Longos.isEmpty())
+            s += QStringLiteral("|longos=") + r->Longos.join(QLatin1Char(','));
+        lidos << s;
+    }
+    return lidos;
+}
+
 class LeitorRegistrosXmlTest : public ::testing::TestWithParam<TCasoXml>
 {
 };
@@ -92,14 +108,7 @@ TEST_P(LeitorRegistrosXmlTest, RecordsOneAtATime)
                                                                                  : QStringLiteral("raiz errada: ") + xml.name().toString();
                                  });
     ASSERT_TRUE(leitor.Abrir(nome));
-    QStringList lidos;
-    while (std::optional<TKVRegistroXML> r = leitor.Proximo()) {
-        QString s = r->Elemento;
-        for (const auto& [campo, valor] : r->Valores)
-            s += QLatin1Char('|') + campo + QLatin1Char('=') + valor;
-        lidos << s;
-    }
-    EXPECT_EQ(lidos, c.registros);
+    EXPECT_EQ(Lidos(leitor), c.registros);
     if (c.erro.isEmpty()) {
         EXPECT_TRUE(leitor.Erro().isEmpty()) << leitor.Erro().toStdString();
     } else {
@@ -168,15 +177,7 @@ TEST(TKVLeitorRegistrosXML, AValueOverTheBoundCanRejectItsRecordAlone)
     TKVLeitorRegistrosXML leitor([](const QString& e) { return e == QLatin1String("reg"); }, {});
     leitor.ValorLongoNoRegistro = true;
     ASSERT_TRUE(leitor.Abrir(nome));
-    QStringList lidos;
-    while (std::optional<TKVRegistroXML> r = leitor.Proximo()) {
-        QString s = r->Elemento;
-        for (const auto& [campo, valor] : r->Valores)
-            s += QLatin1Char('|') + campo + QLatin1Char('=') + valor;
-        if (!r->Longos.isEmpty())
-            s += QStringLiteral("|longos=") + r->Longos.join(QLatin1Char(','));
-        lidos << s;
-    }
+    const QStringList lidos = Lidos(leitor);
     EXPECT_TRUE(leitor.Erro().isEmpty()) << leitor.Erro().toStdString();
     EXPECT_EQ(lidos, (QStringList{"reg|nome=A", "reg|cco=2|longos=a,nome", "reg|nome=B"}));
 }
