@@ -355,7 +355,7 @@ bool TKVTextFile::Validate(QStringList& values, const TTextFieldDef& fieldDefs)
             return false;
         }
         // Before the blank test: a control character counts as a blank there.
-        if (!CheckControlCharacter(def.FieldName, values.at(i))) {
+        if (!CheckControlCharacter(def.FieldName, values.at(i), values, fieldDefs)) {
             result = false;
             continue;
         }
@@ -428,16 +428,35 @@ bool TKVTextFile::CheckControlCharacters(const QStringList& values, const TTextF
     bool result = true;
     const qsizetype n = std::min<qsizetype>(values.size(), fieldDefs.Fields.size());
     for (qsizetype i = 0; i < n; ++i)
-        result = CheckControlCharacter(fieldDefs.Fields.at(i).FieldName, values.at(i)) && result;
+        result = CheckControlCharacter(fieldDefs.Fields.at(i).FieldName, values.at(i), values, fieldDefs) && result;
     return result;
 }
 
-bool TKVTextFile::CheckControlCharacter(const QString& fieldName, const QString& value)
+QString TKVTextFile::RecordName(const QStringList& values, const TTextFieldDef& fieldDefs) const
+{
+    const auto valueOf = [&](const QString& field) {
+        for (qsizetype i = 0; i < fieldDefs.Fields.size() && i < values.size(); ++i)
+            if (fieldDefs.Fields.at(i).FieldName == field)
+                return values.at(i);
+        return QString();
+    };
+    QString code;
+    for (const QString& field : FRecordCodeFields) {
+        code = valueOf(field);
+        if (!KVControle::Visivel(code).trimmed().isEmpty())
+            break;
+    }
+    return KVControle::Registro(code, FRecordNameField.isEmpty() ? QString() : valueOf(FRecordNameField));
+}
+
+bool TKVTextFile::CheckControlCharacter(const QString& fieldName, const QString& value, const QStringList& values,
+                                        const TTextFieldDef& fieldDefs)
 {
     const int code = KVControle::Primeiro(value);
     if (code < 0)
         return true;
-    auto alert = std::make_unique<TKVAlert>(TAlertType::atError, KVControle::Critica(QString(), fieldName, code));
+    auto alert = std::make_unique<TKVAlert>(TAlertType::atError,
+                                            KVControle::Critica(RecordName(values, fieldDefs), fieldName, code));
     alert->Field = fieldName;
     alert->Content = value;
     FAlertList.AddAlert(std::move(alert));

@@ -118,7 +118,7 @@ QString Critica(const QString& registro, const QString& campo, char16_t c)
 TEST_P(CaracteresControle, TheValueIsRefusedWithItsCritique)
 {
     const TCaso& c = GetParam();
-    const QString critica = c.leitor == TLeitor::Csv ? Critica(QString(), QStringLiteral("NOME"), c.caractere)
+    const QString critica = c.leitor == TLeitor::Csv ? Critica(QStringLiteral("A1 - ") + NomeVisivel(), QStringLiteral("NOME"), c.caractere)
                             : c.leitor == TLeitor::Rpx
                                 ? Critica(QStringLiteral("B010"), QStringLiteral("nomeBeneficiario"), c.caractere)
                                 : Critica(QStringLiteral("A1 - ") + NomeVisivel(), QStringLiteral("nome"), c.caractere);

@@ -94,7 +94,7 @@ const PlanoCase kPlanos[] = {
      "SCPA;A\x01" "BC;2\nSCPA;DEF;1\n",
      false,
      {"SCPA|VELHO|"},
-     {"1|Linha 1: O campo ID_PLANO contém um caractere de controle (código 1)."},
+     {"1|Linha 1: Registro A BC: o campo ID_PLANO contém um caractere de controle (código 1)."},
      "1" + kMantidos},
     {"Empty", "", false, {"SCPA|VELHO|"}, {}, TImportaPlano::MensagemSemPlanos()},
     {"HeaderOnly", "Tipo_plano;ID_plano;id_tipo_contratacao\r\n", true, {"SCPA|VELHO|"}, {}, TImportaPlano::MensagemSemPlanos()},
