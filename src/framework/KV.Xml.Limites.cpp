@@ -2,14 +2,23 @@
 
 #include <QLocale>
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
-// A name longer than this is cut in messages; the bound on markup still holds it.
-constexpr int kNomeMaximo = 200;
 
 bool Branco(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
+
+// Where the byte next appears in [inicio, fim), or fim.
+const char* Ate(const char* inicio, const char* fim, char c)
+{
+    const void* p = std::memchr(inicio, c, size_t(fim - inicio));
+    return p ? static_cast<const char*>(p) : fim;
+}
+
 } // namespace
 
 QString KVXmlLimites::ValorLongo(const QString& elemento)
@@ -26,17 +35,21 @@ void TKVXmlVigia::Recusar(const QString& motivo)
 
 QString TKVXmlVigia::Elemento() const
 {
-    return FAbertos.isEmpty() ? QString() : QString::fromUtf8(FAbertos.constLast());
+    if (FProfundidade == 0)
+        return {};
+    const std::string& nome = FAbertos[size_t(FProfundidade - 1)];
+    return QString::fromUtf8(nome.data(), qsizetype(nome.size()));
 }
 
 bool TKVXmlVigia::Abrir()
 {
-    FAbertos.append(FNome);
-    if (FAbertos.size() <= KVXmlLimites::ProfundidadeMaxima)
-        return true;
-    Recusar(QStringLiteral("o elemento \"") + Elemento() + QStringLiteral("\" está dentro de mais de ")
-            + QString::number(KVXmlLimites::ProfundidadeMaxima) + QStringLiteral(" níveis de elementos."));
-    return false;
+    if (FProfundidade >= KVXmlLimites::ProfundidadeMaxima) {
+        Recusar(QStringLiteral("o elemento \"") + NomeLido() + QStringLiteral("\" está dentro de mais de ")
+                + QString::number(KVXmlLimites::ProfundidadeMaxima) + QStringLiteral(" níveis de elementos."));
+        return false;
+    }
+    FAbertos[size_t(FProfundidade++)].assign(FNome, size_t(FTamanhoNome));
+    return true;
 }
 
 qsizetype TKVXmlVigia::Examinar(const char* dados, qsizetype n)
@@ -44,27 +57,50 @@ qsizetype TKVXmlVigia::Examinar(const char* dados, qsizetype n)
     if (Recusou())
         return 0;
     using E = TEstado;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char c = dados[i];
-        if (c == 0)
+    const char* const fim = dados + n;
+    const char* p = dados;
+    while (p < fim) {
+        // Text, and the values between quotes, run to the byte that ends them: most of a file.
+        if (FEstado == E::Conteudo || FEstado == E::ValorAtributo) {
+            const bool texto = FEstado == E::Conteudo;
+            const char* ate = Ate(p, fim, texto ? '<' : FAspas);
+            FLinha += std::count(p, ate, '\n');
+            if (!texto) {
+                FBytes += ate - p;
+                if (FBytes > KVXmlLimites::MaximoBytesMarcacao) {
+                    Recusar(KVXmlLimites::ValorLongo(NomeLido()));
+                    return p - dados;
+                }
+            }
+            if (ate == fim)
+                return n;
+            p = ate + 1;
+            if (texto) {
+                FEstado = E::Menor;
+                FBytes = 1;
+            } else {
+                FEstado = E::Tag;
+                ++FBytes;
+            }
             continue;
+        }
+        const char c = *p;
+        if (c == 0) {   // UTF-16
+            ++p;
+            continue;
+        }
         if (c == '\n')
             ++FLinha;
-        if (FEstado != E::Conteudo && ++FBytes > KVXmlLimites::MaximoBytesMarcacao) {
-            const bool naTag = FEstado == E::NomeInicio || FEstado == E::Tag || FEstado == E::ValorAtributo
-                               || FEstado == E::Barra;
-            Recusar(KVXmlLimites::ValorLongo(naTag ? QString::fromUtf8(FNome) : Elemento()));
-            return i;
+        if (++FBytes > KVXmlLimites::MaximoBytesMarcacao) {
+            const bool naTag = FEstado == E::NomeInicio || FEstado == E::Tag || FEstado == E::Barra;
+            Recusar(KVXmlLimites::ValorLongo(naTag ? NomeLido() : Elemento()));
+            return p - dados;
         }
         switch (FEstado) {
         case E::Conteudo:
-            if (c == '<') {
-                FEstado = E::Menor;
-                FBytes = 0;
-            }
-            break;
+        case E::ValorAtributo: break;
         case E::Menor:
-            FNome.clear();
+            FTamanhoNome = 0;
             if (c == '/') {
                 FEstado = E::NomeFim;
             } else if (c == '?') {
@@ -76,28 +112,40 @@ qsizetype TKVXmlVigia::Examinar(const char* dados, qsizetype n)
             } else {
                 FEstado = E::NomeInicio;
                 FAtributos = 0;
-                FNome.append(c);
+                FNome[FTamanhoNome++] = c;
             }
             break;
         case E::NomeInicio:
+            // The rest of the name at once.
+            if (!Branco(c) && c != '>' && c != '/') {
+                const char* q = p;
+                while (q < fim && !Branco(*q) && *q != '>' && *q != '/' && *q != 0)
+                    ++q;
+                const int copiar = std::min<int>(int(q - p), kNomeMaximo - FTamanhoNome);
+                std::memcpy(FNome + FTamanhoNome, p, size_t(copiar));
+                FTamanhoNome += copiar;
+                FBytes += q - p - 1;
+                p = q;
+                continue;
+            }
             if (Branco(c)) {
                 FEstado = E::Tag;
             } else if (c == '>') {
                 FEstado = E::Conteudo;
                 if (!Abrir())
-                    return i;
+                    return p - dados;
             } else if (c == '/') {
                 FEstado = E::Barra;
-            } else if (FNome.size() < kNomeMaximo) {
-                FNome.append(c);
+            } else if (FTamanhoNome < kNomeMaximo) {
+                FNome[FTamanhoNome++] = c;
             }
             break;
         case E::Tag:
             if (c == '=') {
                 if (++FAtributos > KVXmlLimites::MaximoAtributos) {
-                    Recusar(QStringLiteral("o elemento \"") + QString::fromUtf8(FNome) + QStringLiteral("\" tem mais de ")
+                    Recusar(QStringLiteral("o elemento \"") + NomeLido() + QStringLiteral("\" tem mais de ")
                             + QString::number(KVXmlLimites::MaximoAtributos) + QStringLiteral(" atributos."));
-                    return i;
+                    return p - dados;
                 }
             } else if (c == '"' || c == '\'') {
                 FEstado = E::ValorAtributo;
@@ -107,22 +155,25 @@ qsizetype TKVXmlVigia::Examinar(const char* dados, qsizetype n)
             } else if (c == '>') {
                 FEstado = E::Conteudo;
                 if (!Abrir())
-                    return i;
+                    return p - dados;
             }
-            break;
-        case E::ValorAtributo:
-            if (c == FAspas)
-                FEstado = E::Tag;
             break;
         case E::Barra:
             // An element without content opens and closes at once.
             FEstado = c == '>' ? E::Conteudo : E::Tag;
             break;
         case E::NomeFim:
+            if (c != '>') {
+                const char* ate = Ate(p, fim, '>');
+                FLinha += std::count(p + 1, ate, '\n');
+                FBytes += ate - p - 1;
+                p = ate;
+                continue;
+            }
             if (c == '>') {
                 FEstado = E::Conteudo;
-                if (!FAbertos.isEmpty())
-                    FAbertos.removeLast();
+                if (FProfundidade > 0)
+                    --FProfundidade;
             }
             break;
         case E::Exclamacao:
@@ -145,8 +196,8 @@ qsizetype TKVXmlVigia::Examinar(const char* dados, qsizetype n)
             break;
         case E::Comentario:
         case E::CData: {
-            const char fim = FEstado == E::Comentario ? '-' : ']';
-            if (c == '>' && FAnterior == fim && FAnterior2 == fim)
+            const char final = FEstado == E::Comentario ? '-' : ']';
+            if (c == '>' && FAnterior == final && FAnterior2 == final)
                 FEstado = E::Conteudo;
             FAnterior2 = FAnterior;
             FAnterior = c;
@@ -172,6 +223,7 @@ qsizetype TKVXmlVigia::Examinar(const char* dados, qsizetype n)
             }
             break;
         }
+        ++p;
     }
     return n;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
-#include <QList>
 #include <QString>
+
+#include <array>
+#include <string>
 
 // The bounds every XML file the system reads meets, whatever reads it (the imports, the schema
 // check): far above what the regulator's layouts use, far below what would hold a reader for
@@ -61,17 +63,23 @@ private:
 
     void Recusar(const QString& motivo);
     QString Elemento() const;
+    QString NomeLido() const { return QString::fromUtf8(FNome, FTamanhoNome); }
     // False when the element opened is one level too deep.
     bool Abrir();
+
+    static constexpr int kNomeMaximo = 200;   // a longer name is cut in messages
 
     TEstado FEstado = TEstado::Conteudo;
     qint64 FLinha = 1;
     qint64 FBytes = 0;        // of the piece of markup being read
     int FAtributos = 0;
     char FAspas = 0;
-    QByteArray FNome;          // of the tag being read
+    char FNome[kNomeMaximo];   // of the tag being read
+    int FTamanhoNome = 0;
     QByteArray FInicio;        // what followed "<!", while it is told apart
-    QList<QByteArray> FAbertos;
+    // The names of the elements open; never more than one past the bound.
+    std::array<std::string, KVXmlLimites::ProfundidadeMaxima + 1> FAbertos;
+    int FProfundidade = 0;
     int FColchetes = 0;        // of a declaration's internal subset
     char FAnterior = 0, FAnterior2 = 0;
     QString FErro;

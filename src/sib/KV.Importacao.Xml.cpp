@@ -128,11 +128,14 @@ TKVLeitorXML::TEvento TKVLeitorXML::Proximo()
             FUltimoFoiInicio = true;
             return TEvento::Inicio;
         case QXmlStreamReader::Characters:
-            // The text may come in several pieces (an entity between them).
-            if (!FAbertos.isEmpty() && !FLongo) {
+            // Text after a child element is no value: the element has children. The text may
+            // come in several pieces (an entity between them).
+            if (FUltimoFoiInicio && !FLongo) {
                 if (FTexto.size() + FXml.text().size() > KVXmlLimites::TamanhoMaximoValor) {
                     FLongo = true;
                     FTexto.clear();
+                } else if (FTexto.isEmpty()) {
+                    FTexto = FXml.text().toString();
                 } else {
                     FTexto += FXml.text();
                 }
