@@ -27,11 +27,11 @@ int main(int argc, char** argv)
         const QString path = dir.filePath(QStringLiteral("novo.fdb"));
         QFile::remove(path);
         const double t = kvbench::timeIt([&] {
-            if (!KVDBTemplate::CreateDatabaseFile(path))
+            QString message;
+            if (!kvbench::createUpgradedDatabase(path, &message)) {
+                std::fprintf(stderr, "%s\n", qPrintable(message));
                 std::abort();
-            kvbench::connectDefault(path);
-            Tdmdb().DatabaseUpdate();
-            TKVDBConnection::GetInstance()->GetConnection()->Disconnect();
+            }
         });
         ours = std::min(ours, t);
 

@@ -95,6 +95,20 @@ void connectDefault(const QString& path)
     TKVDBConnection::GetInstance()->GetConnection()->Connect();
 }
 
+bool createUpgradedDatabase(const QString& path, QString* errorMessage)
+{
+    TKVDBConnection::GetInstance()->GetConnection()->Disconnect();
+    return KVDBTemplate::CreateUpgradedDatabase(
+        path,
+        [](const QString& working) {
+            connectDefault(working);
+            Tdmdb().DatabaseUpdate();
+            TKVDBConnection::GetInstance()->GetConnection()->Disconnect();
+            return true;
+        },
+        nullptr, errorMessage);
+}
+
 QString scratchDir(const QString& name)
 {
     QString base = qEnvironmentVariable("BENCH_DIR");
@@ -110,19 +124,11 @@ QString upgradedDatabase(const QString& name, const QString& fileName)
     const QString path = QDir(scratchDir(name)).filePath(fileName);
     QFile::remove(path);
     QString cls, msg;
-    if (!KVDBTemplate::CreateDatabaseFile(path, &cls, &msg)) {
+    if (!createUpgradedDatabase(path, &msg)) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(name), qPrintable(msg));
         std::exit(1);
     }
-    TKVDatabaseServerStruct profile;
-    profile.DatabaseProvider = TKVDataDriver::ddFirebird;
-    profile.DatabaseName = path;
-    profile.Username = QStringLiteral("SYSDBA");
-    TKVDBConnection* registry = TKVDBConnection::GetInstance();
-    registry->GetConnection()->Disconnect();
-    registry->AddConnection(profile);
-    registry->GetConnection()->Connect();
-    Tdmdb().DatabaseUpdate();
+    connectDefault(path);
     return path;
 }
 

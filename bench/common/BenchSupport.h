@@ -32,6 +32,9 @@ void report(const QString& name, double ours, double baseline);
 std::string Cpf(long n);
 // Points the registry's default connection at a database file and connects it.
 void connectDefault(const QString& path);
+// A new database at path as the program makes one: the template upgraded under a working name, then
+// finished and renamed (KVDBTemplate::CreateUpgradedDatabase). Leaves nothing connected.
+bool createUpgradedDatabase(const QString& path, QString* errorMessage = nullptr);
 // A scratch folder for generated data (BENCH_DIR, else a folder under /tmp); created. A tiny
 // run has a folder of its own, so that it never touches what a full run keeps.
 QString scratchDir(const QString& name);

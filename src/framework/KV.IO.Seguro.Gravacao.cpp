@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -120,6 +121,22 @@ QFileDevice::Permissions TKVSaveFile::ModoDoArquivo(const QString& nomeFinal)
 }
 
 TKVSaveFile::~TKVSaveFile() { Descartar(); }
+
+qint64 TKVSaveFile::writeData(const char* data, qint64 len)
+{
+    const qint64 n = TKVArquivoGravacao::writeData(data, len);
+    if (n <= 0)
+        return n;
+    FEscrito += n;
+    // A large file (a restored database, a backup) is sent to the disk while it is being written,
+    // without waiting: the sync that ends it does not have to write it all at once.
+    constexpr qint64 kBloco = 8 * 1024 * 1024;
+    if (FEscrito - FEnviado >= kBloco) {
+        ::sync_file_range(handle(), FEnviado, FEscrito - FEnviado, SYNC_FILE_RANGE_WRITE);
+        FEnviado = FEscrito;
+    }
+    return n;
+}
 
 bool TKVSaveFile::Abrir(QFileDevice::Permissions modo)
 {

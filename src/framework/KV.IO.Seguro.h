@@ -188,8 +188,15 @@ public:
     // Drops what was written; the final name is untouched.
     void Descartar();
 
+protected:
+    qint64 writeData(const char* data, qint64 len) override;
+
 private:
     QString FFinal;
     bool FAberto = false;
     bool FLembrar = true;
+    // Where the disk's writing of what was written has been started (Concluir's sync then waits
+    // for the rest only).
+    qint64 FEnviado = 0;
+    qint64 FEscrito = 0;
 };

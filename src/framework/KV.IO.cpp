@@ -125,7 +125,9 @@ bool expandFile(const QString& source, const QString& target, const std::atomic_
     if (rc != Z_OK)
         throw EKVFileError(QStringLiteral("Erro ao iniciar a descompactação: ") + zlibText(zs, rc));
     InflateGuard guard{zs};
-    std::vector<unsigned char> inBuf(kBufferSize), outBuf(kBufferSize);
+    // A database expands to about eight times its backup: its writes go in larger blocks.
+    constexpr qint64 kSaida = 16 * kBufferSize;
+    std::vector<unsigned char> inBuf(kBufferSize), outBuf(kSaida);
     rc = Z_OK;
     while (rc != Z_STREAM_END) {
         if (canceled(cancel))
@@ -139,11 +141,11 @@ bool expandFile(const QString& source, const QString& target, const std::atomic_
         zs.avail_in = uInt(n);
         do {
             zs.next_out = outBuf.data();
-            zs.avail_out = uInt(kBufferSize);
+            zs.avail_out = uInt(kSaida);
             rc = inflate(&zs, Z_NO_FLUSH);
             if (rc == Z_NEED_DICT || rc == Z_DATA_ERROR || rc == Z_MEM_ERROR || rc == Z_STREAM_ERROR)
                 throw EKVFileError(QStringLiteral("O arquivo compactado está danificado: ") + zlibText(zs, rc));
-            writeAll(out, outBuf.data(), kBufferSize - zs.avail_out);
+            writeAll(out, outBuf.data(), kSaida - zs.avail_out);
         } while (zs.avail_out == 0 && rc != Z_STREAM_END);
     }
     if (zs.avail_in > 0 || !in.atEnd())

@@ -3,6 +3,7 @@
 #include "Dominio.ParTrabalho.h"
 #include "KV.Backup.h"
 #include "KV.Data.Coluna.h"
+#include "KV.Data.DBTemplate.h"
 #include "KV.Data.Paralela.h"
 #include "KV.Data.h"
 #include "KV.IO.Manutencao.h"
@@ -203,6 +204,9 @@ bool TLWAberturaBanco::CriarNovoBanco(const QString& destino, const TCriarArquiv
         Reabrir(anterior, estavaAberto);
         return false;
     }
+    // Nothing of the user's is there yet: its upgrade writes without forcing each page. A file the
+    // engine cannot attach is said by the open that follows.
+    KVDBTemplate::BeginWorkingDatabase(novo);
     // Personal health data: the replaced file's mode, or the owner's alone.
     struct stat substituido {};
     const mode_t modo = ::stat(QFile::encodeName(destino).constData(), &substituido) == 0
@@ -218,6 +222,16 @@ bool TLWAberturaBanco::CriarNovoBanco(const QString& destino, const TCriarArquiv
         return false;
     }
     Desconectar();
+    // On the disk whole, with forced writes on, before it takes the name.
+    QString naoConcluido;
+    if (!KVDBTemplate::FinishWorkingDatabase(novo, &naoConcluido)) {
+        Falhou(QStringLiteral("Não foi possível criar o banco de dados \"") + destino + QStringLiteral("\".") + br + br
+                   + naoConcluido + intacto,
+               QStringLiteral("Erro"));
+        QFile::remove(novo);
+        Reabrir(anterior, estavaAberto);
+        return false;
+    }
 
     // The old file is kept under its previous-copy name and the new one takes its name in one
     // rename: at every moment the name holds a whole database, the old one or the new one.

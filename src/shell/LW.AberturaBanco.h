@@ -50,7 +50,9 @@ public:
     // writer has told the user why).
     using TCriarArquivo = std::function<bool(const QString& path)>;
     // A new database at destino. The template is written to a hidden file beside it and opened
-    // (the whole of Conectar); only then does it take destino's place in one rename, the old
+    // (the whole of Conectar) with forced writes off; once closed, it is brought to the disk with
+    // forced writes on (KVDBTemplate::FinishWorkingDatabase). Only then does it take destino's
+    // place in one rename, the old
     // file kept under its previous-copy name (TKVArquivoSeguro::NomeAnterior). On failure
     // destino is as it was, the database that was open is open again, and Aviso() says why (a
     // read-only folder among the reasons). On success the new file is the open database and

@@ -87,6 +87,7 @@ QByteArray cp1252Bytes(const QString& text)
 TSIBXmlSerializer::TSIBXmlSerializer(QIODevice& output) : m_output(output)
 {
     m_buffer.reserve(kFlushSize + 4096);
+    m_hashPendente.reserve(kFlushSize + 4096);
 }
 
 namespace {
@@ -164,7 +165,7 @@ void TSIBXmlSerializer::StartElement(const char* name)
 {
     closeStartTag();
     m_buffer.append('<').append(name);
-    m_open.append(QByteArray(name));
+    m_open.append(name);
     m_startTagOpen = true;
 }
 
@@ -174,6 +175,39 @@ void TSIBXmlSerializer::Attribute(const char* name, const QString& value)
     m_buffer.append(' ').append(name).append("=\"");
     appendText(Representavel(value), true);
     m_buffer.append('"');
+}
+
+bool TSIBXmlSerializer::appendPlain(const QString& text)
+{
+    // Most texts are letters, digits and blanks: their bytes go in as they are, and they are also
+    // the bytes the hash is fed (Windows-1252 and ISO-8859-1 agree there).
+    const char16_t* chars = reinterpret_cast<const char16_t*>(text.utf16());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = chars[i];
+        if (c > 0xFF || c < 0x20 || c == '&' || c == '<' || c == '>' || (c >= 0x7F && c <= 0x9F))
+            return false;
+    }
+    const qsizetype inicio = m_buffer.size();
+    m_buffer.resize(inicio + n);
+    char* out = m_buffer.data() + inicio;
+    for (qsizetype i = 0; i < n; ++i)
+        out[i] = char(chars[i]);
+    m_hashPendente.append(out, n);
+    return true;
+}
+
+void TSIBXmlSerializer::hash(const QByteArray& bytes)
+{
+    m_hashPendente.append(bytes);
+}
+
+void TSIBXmlSerializer::hashPendente() const
+{
+    if (!m_hashPendente.isEmpty()) {
+        m_hash.addData(m_hashPendente);
+        m_hashPendente.clear();
+    }
 }
 
 void TSIBXmlSerializer::appendText(const QString& text, bool attribute)
@@ -213,16 +247,18 @@ void TSIBXmlSerializer::appendText(const QString& text, bool attribute)
 void TSIBXmlSerializer::Characters(const QString& text)
 {
     closeStartTag();
-    const QString plain = Representavel(text);
-    m_hash.addData(cp1252Bytes(plain));
-    appendText(plain, false);
+    if (!appendPlain(text)) {
+        const QString plain = Representavel(text);
+        hash(cp1252Bytes(plain));
+        appendText(plain, false);
+    }
     flushIfFull();
 }
 
 void TSIBXmlSerializer::EndElement()
 {
     Q_ASSERT(!m_open.isEmpty());
-    const QByteArray name = m_open.takeLast();
+    const char* const name = m_open.takeLast();
     if (m_startTagOpen) {
         m_buffer.append("/>");
         m_startTagOpen = false;
@@ -242,7 +278,7 @@ void TSIBXmlSerializer::TextElement(const char* name, const QString& text)
 
 void TSIBXmlSerializer::AddToHash(const QString& text)
 {
-    m_hash.addData(cp1252Bytes(Representavel(text)));
+    hash(cp1252Bytes(Representavel(text)));
 }
 
 void TSIBXmlSerializer::EndDocument()
@@ -253,6 +289,7 @@ void TSIBXmlSerializer::EndDocument()
 
 QString TSIBXmlSerializer::HashHex() const
 {
+    hashPendente();
     return QString::fromLatin1(m_hash.result().toHex()).toUpper();
 }
 
@@ -260,6 +297,8 @@ void TSIBXmlSerializer::flushIfFull()
 {
     if (m_buffer.size() >= kFlushSize)
         Flush();
+    if (m_hashPendente.size() >= kFlushSize)
+        hashPendente();
 }
 
 bool TSIBXmlSerializer::Flush()

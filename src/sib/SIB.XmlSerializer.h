@@ -32,6 +32,7 @@ public:
 
     // The XML declaration: version 1.0, ISO-8859-1, standalone "no", then a line break.
     void WriteDeclaration();
+    // name: a text that lasts as long as the writer (the element names are literals).
     void StartElement(const char* name);
     // Only right after StartElement, before any content.
     void Attribute(const char* name, const QString& value);
@@ -62,12 +63,20 @@ public:
 private:
     void closeStartTag();
     void appendText(const QString& text, bool attribute);
+    // Text that needs neither a replacement nor an escape, written and fed to the hash; false
+    // (nothing done) for any other.
+    bool appendPlain(const QString& text);
+    void hash(const QByteArray& bytes);
+    // The hash input gathered so far goes to the digest.
+    void hashPendente() const;
     void flushIfFull();
 
     QIODevice& m_output;
     QByteArray m_buffer;
-    QList<QByteArray> m_open;
+    QList<const char*> m_open;
     bool m_startTagOpen = false;
     bool m_failed = false;
-    QCryptographicHash m_hash{QCryptographicHash::Md5};
+    // The digest is fed in blocks, as the file is written.
+    mutable QByteArray m_hashPendente;
+    mutable QCryptographicHash m_hash{QCryptographicHash::Md5};
 };

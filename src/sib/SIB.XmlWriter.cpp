@@ -173,6 +173,16 @@ QString TSIBValorXml::Texto(const QString& decoded)
 QString TSIBValorXml::Data(const QDate& date)
 {
     const QDate d = date.isValid() ? date : QDate(1899, 12, 30);
+    int ano = 0, mes = 0, dia = 0;
+    d.getDate(&ano, &mes, &dia);
+    // Every movement carries dates: written digit by digit, as the general form below would.
+    if (ano >= 0 && ano <= 9999) {
+        const char16_t texto[10] = {char16_t('0' + ano / 1000), char16_t('0' + ano / 100 % 10),
+                                    char16_t('0' + ano / 10 % 10), char16_t('0' + ano % 10), u'-',
+                                    char16_t('0' + mes / 10), char16_t('0' + mes % 10), u'-',
+                                    char16_t('0' + dia / 10), char16_t('0' + dia % 10)};
+        return QString(reinterpret_cast<const QChar*>(texto), 10);
+    }
     return QStringLiteral("%1-%2-%3")
         .arg(d.year(), 4, 10, QLatin1Char('0'))
         .arg(d.month(), 2, 10, QLatin1Char('0'))

@@ -60,14 +60,20 @@ QString KVUpgradedMasterDatabase()
     if (master.isEmpty()) {
         const QString file = QDir(masterDir.path()).filePath(QStringLiteral("master.fdb"));
         QString cls, msg;
-        if (!KVDBTemplate::CreateDatabaseFile(file, &cls, &msg))
+        const bool made = KVDBTemplate::CreateUpgradedDatabase(
+            file,
+            [](const QString& working) {
+                KVConnectDefaultTo(working);
+                {
+                    Tdmdb upgrade;
+                    upgrade.DatabaseUpdate();
+                }
+                TKVDBConnection::GetInstance()->GetConnection()->Disconnect();
+                return true;
+            },
+            &cls, &msg);
+        if (!made)
             throw std::runtime_error(msg.toStdString());
-        KVConnectDefaultTo(file);
-        {
-            Tdmdb upgrade;
-            upgrade.DatabaseUpdate();
-        }
-        TKVDBConnection::GetInstance()->GetConnection()->Disconnect();
         master = file;
     }
     return master;

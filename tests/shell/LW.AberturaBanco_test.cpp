@@ -87,6 +87,15 @@ protected:
         return n;
     }
 
+    // The engine's forced writes of a file no connection holds.
+    static bool gravacaoForcada(const QString& file)
+    {
+        bool ligada = false;
+        QString motivo;
+        EXPECT_TRUE(KVDBTemplate::ForcedWrites(file, &ligada, &motivo)) << motivo.toStdString();
+        return ligada;
+    }
+
     // The files of the folder but the INI: no leftovers of a failed or finished swap.
     QStringList arquivos() const
     {
@@ -117,6 +126,8 @@ TEST_F(AberturaBancoTest, ATemplateIsUpgradedAndItsScriptConnectionMade)
     abertura->Desconectar();
     EXPECT_FALSE(abertura->Conectado());
     EXPECT_FALSE(dm->ConnScript()->Connected());
+    // A database that is there already holds the user's data: upgraded with its writes forced.
+    EXPECT_TRUE(gravacaoForcada(file));
 }
 
 // The lists' attachments made when the database opens have made the collations a page past the
@@ -230,6 +241,7 @@ TEST_F(AberturaBancoTest, ANewDatabaseReplacesTheOpenOneOnlyOnceItOpens)
     // The replaced database stays beside it, whole, under a name the open dialog shows.
     EXPECT_EQ(arquivos(), QStringList({"dovrin.anterior.dovd", "dovrin.dovd"}));
     abertura->Desconectar();
+    EXPECT_TRUE(gravacaoForcada(file)) << "upgraded without forcing, it takes its name with forced writes";
     EXPECT_EQ(operadorasEm(QDir(dir.path()).filePath("dovrin.anterior.dovd")), 1);
     TLWMain fresh;
     fresh.LerINI(QStringList());
@@ -307,6 +319,7 @@ TEST_F(AberturaBancoTest, ANewDatabaseKeepsTheReplacedFilesModeAndLeavesAReadOnl
     ASSERT_TRUE(abertura->CriarNovoBanco(novo, criar));
     abertura->Desconectar();
     EXPECT_EQ(modo(novo), mode_t(0600));
+    EXPECT_TRUE(gravacaoForcada(novo));
 
     const QString leitura = banco("leitura.dovd");
     ASSERT_EQ(::chmod(QFile::encodeName(leitura).constData(), 0444), 0);

@@ -102,6 +102,43 @@ TEST(SIBXmlSerializer, EscapesMarkupAndHashesThePlainText)
     EXPECT_EQ(hash, QString::fromLatin1(QCryptographicHash::hash(entrada, QCryptographicHash::Md5).toHex()).toUpper());
 }
 
+// Plain texts and texts with escapes or replacements, one after the other and past the size at
+// which the writer hands its blocks over: the file and the hash are those of each text on its own.
+TEST(SIBXmlSerializer, ManyTextsOfEveryKindKeepTheirOrderInTheFileAndTheHash)
+{
+    const QString textos[] = {QStringLiteral("MARIA JOSÉ \"DA\" SILVA"), QStringLiteral("A & B"),
+                              QString::fromUtf8("DEL\u007F"), QString::fromUtf8("C1\u0085"), QStringLiteral("ÿ\tx"),
+                              QString::fromUtf8("\u20AC"), QString()};
+    QBuffer out;
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    TSIBXmlSerializer xml(out);
+    QByteArray arquivo;
+    for (int i = 0; i < 20000; ++i) {
+        const QString& texto = textos[i % std::size(textos)];
+        xml.TextElement("t", texto);
+        // What each text is in the file and in the hash, written one at a time.
+        QBuffer um;
+        ASSERT_TRUE(um.open(QIODevice::WriteOnly));
+        TSIBXmlSerializer so(um);
+        so.TextElement("t", texto);
+        ASSERT_TRUE(so.Flush());
+        arquivo += um.data();
+    }
+    const QString hash = xml.HashHex();
+    ASSERT_TRUE(xml.Flush());
+    EXPECT_EQ(out.data(), arquivo);
+    // The euro sign is the only character here outside ISO-8859-1: its Windows-1252 byte.
+    QByteArray esperada;
+    for (int i = 0; i < 20000; ++i) {
+        const QString& texto = textos[i % std::size(textos)];
+        esperada += texto == QString::fromUtf8("\u20AC") ? QByteArray("\x80")
+                                                         : TSIBXmlSerializer::Representavel(texto).toLatin1();
+    }
+    EXPECT_EQ(hash, QString::fromLatin1(QCryptographicHash::hash(esperada, QCryptographicHash::Md5).toHex()).toUpper());
+    EXPECT_TRUE(out.data().contains("<t>MARIA JOS\xC9 \"DA\" SILVA</t><t>A &amp; B</t><t>DEL\x7F</t><t>C1?</t>"
+                                    "<t>\xFF&#9;x</t><t>&#8364;</t><t></t>"));
+}
+
 // Characters Windows-1252 has and ISO-8859-1 lacks travel as references, and the hash takes
 // their Windows-1252 bytes, as a reader that decodes the file and converts it gets them.
 TEST(SIBXmlSerializer, WindowsOnlyCharactersAreReferencesInTheFileAndBytesInTheHash)

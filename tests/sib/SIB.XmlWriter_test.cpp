@@ -432,6 +432,9 @@ TEST(SIBValorXml, AppliesTheValueRules)
         {"Texto", TSIBValorXml::Texto(QStringLiteral(" \t ANA  MARIA\r\n")), QStringLiteral("ANA  MARIA")},
         {"Data", TSIBValorXml::Data(QDate(987, 1, 2)), QStringLiteral("0987-01-02")},
         {"DataVazia", TSIBValorXml::Data(QDate()), QStringLiteral("1899-12-30")},
+        {"DataAnoUm", TSIBValorXml::Data(QDate(1, 12, 31)), QStringLiteral("0001-12-31")},
+        {"DataUltimoAno", TSIBValorXml::Data(QDate(9999, 10, 9)), QStringLiteral("9999-10-09")},
+        {"DataCincoDigitos", TSIBValorXml::Data(QDate(12345, 6, 7)), QStringLiteral("12345-06-07")},
         {"Inteiro", TSIBValorXml::Inteiro(7), QStringLiteral("7")},
         {"Municipio", TSIBValorXml::Municipio(QStringLiteral("3550308")), QStringLiteral("355030")},
     };

@@ -61,7 +61,8 @@ bool TfrmNovoBancoDados::CreateFireBirdDB()
 {
     QString errorClass;
     QString errorMessage;
-    if (KVDBTemplate::CreateDatabaseFile(FDatabaseName, &errorClass, &errorMessage))
+    // The working file of a new database: it takes its name once upgraded and on the disk.
+    if (KVDBTemplate::CreateWorkingFile(FDatabaseName, &errorClass, &errorMessage))
         return true;
     KVWindows::MessageBox(QStringLiteral("Não foi possível criar o Banco de Dados \"") + FDatabaseName
                               + QStringLiteral("\".") + KVEnvironment::NewLine() + errorClass + QLatin1Char(' ')

@@ -17,7 +17,8 @@ public:
     QString FDatabaseName;   // full path of the file to create, set before showing
     bool FResult = false;    // true when the file was written
 
-    // Writes the template to FDatabaseName; a failure shows the warning box.
+    // Writes the template to FDatabaseName as a working database (KVDBTemplate::CreateWorkingFile);
+    // a failure shows the warning box.
     bool CreateFireBirdDB();
 
     QLabel* Image1() const { return FImage1; }

@@ -222,8 +222,12 @@ void TMainView::Iniciar()
     DesconectarBancoDados();
     QString name = TKVApplication::GetInstance()->GetVarText(QStringLiteral("nome_banco_dados"));
     if (FPrimeiroAcesso && !QFileInfo::exists(name)) {
-        // The first run on this machine makes the default database from the template.
-        if (CriarBancoDados(name)) {
+        // The first run on this machine makes the default database from the template, built and
+        // upgraded beside its name as a new database is.
+        const bool criado = Abertura().CriarNovoBanco(name, [this](const QString& p) { return CriarBancoDados(p); });
+        mostrar(Abertura().Aviso());
+        Abertura().Desconectar();
+        if (criado) {
             try {
                 FLWMain->SalvarINI();
                 FLWMain->LerINI(FArgumentsSet ? FArguments : TLWMain::ArgumentosBancoDados());

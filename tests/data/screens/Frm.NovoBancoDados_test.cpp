@@ -48,7 +48,15 @@ TEST_F(NovoBancoDadosTest, WritesTheTemplateAndClosesByItself)
     form->exec();
     EXPECT_TRUE(form->FResult);
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(kvtest::readFile(path), KVDBTemplate::Bytes());
+    // The template as a working database: the same bytes but the header's forced-writes bit.
+    QByteArray expected = KVDBTemplate::Bytes();
+    ASSERT_GT(expected.size(), 44);
+    ASSERT_TRUE(expected.at(42) & 0x2);
+    expected[42] = char(expected.at(42) & ~0x2);
+    EXPECT_EQ(kvtest::readFile(path), expected);
+    bool forced = true;
+    EXPECT_TRUE(KVDBTemplate::ForcedWrites(path, &forced));
+    EXPECT_FALSE(forced);
 }
 
 TEST_F(NovoBancoDadosTest, MissingFolderShowsTheWarningAndFails)

@@ -5,6 +5,7 @@
 #include "Beneficiario.List.View.h"
 #include "Frm.ExcluiBeneficiario.h"
 #include "Frm.NovaCompetencia.h"
+#include "KV.Data.DBTemplate.h"
 #include "KV.Data.h"
 #include "KV.System.Exceptions.h"
 #include "KV.Windows.Application.h"
@@ -48,6 +49,13 @@ TEST_F(MainViewTest, FirstRunCreatesDatabaseAndIniAndOperatorFillsTheBar)
     const QString banco = TLWMain::GetNomeBancoDadosPadrao();
     EXPECT_TRUE(QFileInfo::exists(ini));
     EXPECT_TRUE(QFileInfo::exists(banco));
+    // Built and upgraded beside its name, it took the name with forced writes on.
+    bool forcada = false;
+    EXPECT_TRUE(KVDBTemplate::ForcedWrites(banco, &forcada));
+    EXPECT_TRUE(forcada);
+    EXPECT_TRUE(QDir(QFileInfo(banco).absolutePath())
+                    .entryList({QStringLiteral(".*novo*")}, QDir::Files | QDir::Hidden)
+                    .isEmpty());
     ASSERT_FALSE(m_boxes.isEmpty());
     EXPECT_EQ(m_boxes.first().text,
               "Não existe nenhuma Operadora/Competência cadastrada para este banco de dados.\r\n\r\n"
