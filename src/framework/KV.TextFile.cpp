@@ -1,5 +1,7 @@
 #include "KV.TextFile.h"
 
+#include "KV.Controle.h"
+
 #include "KV.Data.Field.h"
 #include "KV.System.Date.h"
 #include "KV.System.Exceptions.h"
@@ -26,14 +28,6 @@ void AssignView(QString& target, QStringView text)
 }
 
 // The code of the first character below U+0020 of the text; -1 when it holds none.
-int ControlCharacter(const QString& text)
-{
-    for (const QChar c : text)
-        if (c.unicode() < 0x20)
-            return c.unicode();
-    return -1;
-}
-
 } // namespace
 
 void TKVValidadorUtf8::Alimentar(const char* dados, qsizetype tamanho)
@@ -361,7 +355,7 @@ bool TKVTextFile::Validate(QStringList& values, const TTextFieldDef& fieldDefs)
             return false;
         }
         // Before the blank test: a control character counts as a blank there.
-        if (!CheckControlCharacter(def, values.at(i))) {
+        if (!CheckControlCharacter(def, values.at(i), values, fieldDefs)) {
             result = false;
             continue;
         }
@@ -434,19 +428,35 @@ bool TKVTextFile::CheckControlCharacters(const QStringList& values, const TTextF
     bool result = true;
     const qsizetype n = std::min<qsizetype>(values.size(), fieldDefs.Fields.size());
     for (qsizetype i = 0; i < n; ++i)
-        result = CheckControlCharacter(fieldDefs.Fields.at(i), values.at(i)) && result;
+        result = CheckControlCharacter(fieldDefs.Fields.at(i), values.at(i), values, fieldDefs) && result;
     return result;
 }
 
-bool TKVTextFile::CheckControlCharacter(const TTextField& def, const QString& value)
+QString TKVTextFile::RecordName(const QStringList& values, const TTextFieldDef& fieldDefs) const
 {
-    const int code = ControlCharacter(value);
+    const auto valueOf = [&](const QString& field) {
+        for (qsizetype i = 0; i < fieldDefs.Fields.size() && i < values.size(); ++i)
+            if (fieldDefs.Fields.at(i).FieldName == field)
+                return values.at(i);
+        return QString();
+    };
+    QString code;
+    for (const QString& field : FRecordCodeFields) {
+        code = valueOf(field);
+        if (!KVControle::Visivel(code).trimmed().isEmpty())
+            break;
+    }
+    return KVControle::Registro(code, FRecordNameField.isEmpty() ? QString() : valueOf(FRecordNameField));
+}
+
+bool TKVTextFile::CheckControlCharacter(const TTextField& def, const QString& value, const QStringList& values,
+                                        const TTextFieldDef& fieldDefs)
+{
+    const int code = KVControle::Primeiro(value);
     if (code < 0)
         return true;
     auto alert = std::make_unique<TKVAlert>(TAlertType::atError,
-                                            QStringLiteral("O campo ") + def.Caption()
-                                                + QStringLiteral(" contém um caractere de controle (código ")
-                                                + QString::number(code) + QStringLiteral(")."));
+                                            KVControle::Critica(RecordName(values, fieldDefs), def.Caption(), code));
     alert->Field = def.FieldName;
     alert->Content = value;
     FAlertList.AddAlert(std::move(alert));

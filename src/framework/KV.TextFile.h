@@ -137,10 +137,17 @@ public:
     // for the first missing column. A value holding a control character gets the error of
     // CheckControlCharacters and no other check.
     bool Validate(QStringList& values, const TTextFieldDef& fieldDefs);
-    // The values of the definitions that hold a character below U+0020, one error each naming
+    // The values of the definitions that hold a control character (KVControle), one error each naming
     // the field and the character's code: no file the system writes can carry one, so a value
     // stored with it would differ from what reaches the regulator. True when none does.
     bool CheckControlCharacters(const QStringList& values, const TTextFieldDef& fieldDefs);
+    // The fields that name a line's record in the critique of a control character: the first
+    // code field the layout has and holds a value, and the name field (KVControle::Registro).
+    void NameRecordsBy(const QStringList& codeFields, const QString& nameField)
+    {
+        FRecordCodeFields = codeFields;
+        FRecordNameField = nameField;
+    }
 
 protected:
     QString FLine;
@@ -150,7 +157,12 @@ private:
     bool FillBuffer();
     void SkipRestOfLine();
     // False, with its error added, when the value holds a control character.
-    bool CheckControlCharacter(const TTextField& def, const QString& value);
+    bool CheckControlCharacter(const TTextField& def, const QString& value, const QStringList& values,
+                               const TTextFieldDef& fieldDefs);
+    QString RecordName(const QStringList& values, const TTextFieldDef& fieldDefs) const;
+
+    QStringList FRecordCodeFields;
+    QString FRecordNameField;
 
     QFile FFile;
     double FBytesFile = -1;

@@ -8,6 +8,8 @@
 #include <optional>
 
 #include "ImportaArquivoRPX.Valores.h"
+#include "KV.Controle.h"
+#include "KV.Importacao.Xml.h"
 #include "KV.Data.h"
 #include "KV.System.Date.h"
 #include "KV.System.Exceptions.h"
@@ -144,8 +146,8 @@ void TCabecalhoModel::SetByName(const QString& elementName, const QString& value
 struct TImportaArquivoRPX::TRun
 {
     TImportaArquivoRPX& self;
-    QFile file;
-    QXmlStreamReader xml;
+    TKVLeitorXML leitor;
+    const QXmlStreamReader& xml = leitor.Xml();
     TKVTransaction transaction{nullptr, TKVTransaction::TKind::Batch};
     TRowWriter rejeitados{transaction, QStringLiteral("RPX_REJEITADOS"),
                           WithContext({{QStringLiteral("ID_BENEFICIARIO"), TRowWriter::Text, 30},
@@ -193,6 +195,7 @@ struct TImportaArquivoRPX::TRun
     QString text;             // its character data so far
     QString numeroProtocolo;
     QString nomeArquivoNoRPX;
+    QString registroCodigo;   // of the record being read, for its critiques
     TCabecalhoModel cabecalho;
     int rejeitadoID = 0;
     int buffer = 0;
@@ -223,7 +226,7 @@ struct TImportaArquivoRPX::TRun
     }
     void Notify()
     {
-        self.FSubjectInfo.Position = static_cast<int>(file.pos());
+        self.FSubjectInfo.Position = static_cast<int>(qMin<qint64>(leitor.Posicao(), INT_MAX));
         self.NotifyObservers();
         if (self.CancelamentoPedido())
             stopped = true;
@@ -488,9 +491,11 @@ struct TImportaArquivoRPX::TRun
     bool Read(const QString& nomeArquivo)
     {
         bool raizLida = false;
-        while (!stopped && !xml.atEnd()) {
-            switch (xml.readNext()) {
-            case QXmlStreamReader::StartElement:
+        while (!stopped) {
+            const TKVLeitorXML::TEvento evento = leitor.Proximo();
+            if (evento == TKVLeitorXML::TEvento::Acabou)
+                break;
+            if (evento == TKVLeitorXML::TEvento::Inicio) {
                 if (!raizLida) {
                     raizLida = true;
                     const QString erro = KVProcesso::ErroRaiz(
@@ -498,27 +503,72 @@ struct TImportaArquivoRPX::TRun
                     if (!erro.isEmpty())
                         throw TArquivoInvalido{erro};
                 }
+                const QString longo = leitor.AtributoLongo();
+                if (!longo.isEmpty()) {
+                    leitor.Recusar(leitor.MotivoValorLongo(longo, leitor.Linha()));
+                    throw TArquivoInvalido{leitor.Erro()};
+                }
+                NomearRegistro();
+                for (const QXmlStreamAttribute& a : xml.attributes())
+                    ChecarControle(a.name().toString(), a.value());
                 StartElement();
-                break;
-            case QXmlStreamReader::Characters:
-                if (!nodeElement.isEmpty())
-                    text += xml.text();
-                break;
-            case QXmlStreamReader::EndElement: EndElement(); break;
-            default: break;
+                continue;
             }
+            if (leitor.Folha()) {
+                if (leitor.ValorLongo()) {
+                    leitor.Recusar(leitor.MotivoValorLongo(xml.qualifiedName().toString(), leitor.LinhaFim()));
+                    throw TArquivoInvalido{leitor.Erro()};
+                }
+                ChecarControle(xml.name().toString(), leitor.Valor());
+                if (!nodeElement.isEmpty())
+                    text = leitor.Valor();
+            }
+            EndElement();
+            const QString k = Key(xml.name());
+            if (k == QLatin1String("registrorejeitado") || k == QLatin1String("registroincluido"))
+                registroCodigo.clear();
         }
         if (stopped)
             return false;
-        if (xml.hasError())
+        if (leitor.MalFormado())
             throw TArquivoInvalido{
                 QStringLiteral("O arquivo RPX está incompleto ou não é um XML válido (linha %1, coluna %2): %3")
                     .arg(xml.lineNumber())
                     .arg(xml.columnNumber())
                     .arg(xml.errorString())};
+        if (!leitor.Erro().isEmpty())
+            throw TArquivoInvalido{leitor.Erro()};
         if (!protocoloGravado)
             throw TArquivoInvalido{QStringLiteral("Arquivo RPX inválido: protocolo de processamento não encontrado.")};
         return true;
+    }
+
+    // The beneficiary a record of the return is about, by its code or CCO, for its critiques.
+    void NomearRegistro()
+    {
+        const QString k = Key(xml.name());
+        if (k != QLatin1String("registrorejeitado") && k != QLatin1String("registroincluido"))
+            return;
+        registroCodigo.clear();
+        const QXmlStreamAttributes attrs = xml.attributes();
+        for (const QXmlStreamAttribute& a : attrs) {
+            const QString chave = Key(a.name());
+            if (registroCodigo.isEmpty()
+                && (chave == QLatin1String("codigobeneficiario") || chave == QLatin1String("cco")))
+                registroCodigo = a.value().toString();
+        }
+        if (registroCodigo.isEmpty() && !attrs.isEmpty())
+            registroCodigo = attrs.first().value().toString();
+    }
+
+    // A value holding a control character refuses the return, named by the record it is in.
+    void ChecarControle(const QString& campo, QStringView valor)
+    {
+        const int codigo = KVControle::Primeiro(valor);
+        if (codigo < 0)
+            return;
+        const QString registro = KVControle::Registro(registroCodigo, QString());
+        throw TArquivoInvalido{QStringLiteral("Arquivo RPX inválido: ") + KVControle::Critica(registro, campo, codigo)};
     }
 };
 
@@ -537,12 +587,14 @@ bool TImportaArquivoRPX::Executar(const QString& NomeArquivo)
         FOperadoraID = Par().Operadora;
         FTrimestreID = Par().Competencia;
         run.emplace(*this);
-        run->file.setFileName(NomeArquivo);
-        if (NomeArquivo.isEmpty() || !run->file.open(QIODevice::ReadOnly))
+        QFile arquivo(NomeArquivo);
+        if (NomeArquivo.isEmpty() || !arquivo.open(QIODevice::ReadOnly))
             return Falhar(QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2")
                               .arg(NomeArquivo, NomeArquivo.isEmpty() ? QStringLiteral("nome não informado")
-                                                                      : run->file.errorString()));
-        run->xml.setDevice(&run->file);
+                                                                      : arquivo.errorString()));
+        arquivo.close();
+        if (!run->leitor.Abrir(NomeArquivo))
+            return Falhar(run->leitor.Erro());
         if (CancelamentoPedido())
             return Cancelar();
         // Stopped: the transaction rolls back, nothing of this file stays.
@@ -555,7 +607,7 @@ bool TImportaArquivoRPX::Executar(const QString& NomeArquivo)
         // a value of the file that does not convert (a number, a date)
         return Falhar(e.message());
     } catch (const std::exception& e) {
-        const QString onde = run ? QStringLiteral("Linha %1 do arquivo %2").arg(run->xml.lineNumber()).arg(NomeArquivo)
+        const QString onde = run ? QStringLiteral("Linha %1 do arquivo %2").arg(run->leitor.Linha()).arg(NomeArquivo)
                                  : QString();
         run.reset();
         const EKVException erro =

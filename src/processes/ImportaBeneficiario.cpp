@@ -78,6 +78,7 @@ bool TImportaBeneficiario::Abrir(const QString& nomeArquivo)
         return Falhar(run.Leitor.ErroAbertura());
     const QStringList layout = TBeneficiarioBLL::GetLayoutImportacao();
     run.Leitor.Arquivo().FillTextFieldDef(run.Beneficiario.Model().GetFieldList(), layout);
+    run.Leitor.Arquivo().NameRecordsBy({QStringLiteral("ID_BENEFICIARIO"), QStringLiteral("CCO")}, QStringLiteral("NOME"));
     for (int i = 0; i < kCampos - 1; ++i)
         run.Colunas.push_back(KVEntityGenerico<M>::Coluna(layout.at(i)));
     return true;

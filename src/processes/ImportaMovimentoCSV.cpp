@@ -37,6 +37,7 @@ void TLeitorMovimentoCSV::UsarLayout(int tipo)
         return;
     TMovimentoModel modelo;
     FLeitor.Arquivo().FillTextFieldDef(modelo.GetFieldList(), Layout(tipo));
+    FLeitor.Arquivo().NameRecordsBy({QStringLiteral("ID_BENEFICIARIO"), QStringLiteral("CCO")}, QStringLiteral("NOME"));
     FTipoLayout = tipo;
 }
 

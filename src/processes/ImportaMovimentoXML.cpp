@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QXmlStreamReader>
 
+#include "KV.Controle.h"
 #include "KV.Gravador.Modelo.h"
 #include "KV.System.Date.h"
 #include "KV.Windows.AlertList.h"
@@ -91,6 +92,9 @@ struct TImportaMovimentoXML::TLeitura
                  }),
           Movimento(par)
     {
+        // A value over the bound is the fault of its movement alone, as any value that does not
+        // convert.
+        Leitor.ValorLongoNoRegistro = true;
     }
 
     TKVLeitorRegistrosXML Leitor;
@@ -138,12 +142,19 @@ void TImportaMovimentoXML::GravarRegistro()
     TMovimentoModel& m = movimento.model();
     movimento.BLL().Clear(m);
     QStringList falhas;
+    for (const QString& nome : registro.Longos)
+        falhas << QStringLiteral("O") + KVXmlLimites::ValorLongo(nome).mid(1);
+    QList<QPair<QString, int>> controles;   // (element, code) of the values holding a control character
     for (const auto& [nome, valorBruto] : registro.Valores) {
         const auto it = campos.constFind(nome.trimmed().toLower());
         if (it == campos.cend())
             continue;
         const TCampo& c = it.value();
-        const QString valor = valorBruto.trimmed();
+        // The movement is rejected; what it keeps for the clerk holds blanks in their place.
+        const int codigo = KVControle::Primeiro(valorBruto);
+        if (codigo >= 0)
+            controles.append({nome, codigo});
+        const QString valor = (codigo >= 0 ? KVControle::Visivel(valorBruto) : valorBruto).trimmed();
         switch (c.Conv) {
         case TConv::Primeiros:
         case TConv::Texto:
@@ -176,6 +187,12 @@ void TImportaMovimentoXML::GravarRegistro()
         }
         if (c.Texto == &TMovimentoModel::CCO)
             Preencher(m, valor);
+    }
+    if (!controles.isEmpty()) {
+        const QString nomeRegistro =
+            KVControle::Registro(m.ID_BENEFICIARIO.isEmpty() ? m.CCO : m.ID_BENEFICIARIO, m.NOME);
+        for (const auto& [nome, codigo] : std::as_const(controles))
+            falhas << KVControle::Critica(nomeRegistro, nome, codigo);
     }
     m.ID_TIPO_MOVIMENTO = TMovimentoBLL::GetIDMovimentoFromName(registro.Elemento);
     m.MovimentoID = ProximoID();

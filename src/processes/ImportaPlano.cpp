@@ -50,6 +50,7 @@ bool TImportaPlano::Abrir(const QString& nomeArquivo)
     if (!run.Leitor.Abrir(nomeArquivo))
         return Falhar(run.Leitor.ErroAbertura());
     run.Leitor.Arquivo().FillTextFieldDef(run.Plano.Model().GetFieldList(), TPlanoBLL::GetLayoutImportacao());
+    run.Leitor.Arquivo().NameRecordsBy({QStringLiteral("ID_PLANO")}, QString());
     return true;
 }
 

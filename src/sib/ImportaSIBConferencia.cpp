@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "Beneficiario_ANS.Entity.h"
+#include "KV.Controle.h"
 #include "KV.Data.Coluna.h"
 #include "KV.Data.h"
 #include "KV.Dominio.Exclusao.h"
@@ -150,6 +151,29 @@ void Aplicar(M& m, const QString& nome, const QString& valorBruto, const TLargur
     }
 }
 
+// A value holding a control character is refused as any value the copy cannot hold, named by
+// the beneficiary's code (or CCO) and name.
+void ChecarControle(const TKVRegistroXML& registro)
+{
+    for (const auto& [nome, valor] : registro.Valores) {
+        const int codigo = KVControle::Primeiro(valor);
+        if (codigo < 0)
+            continue;
+        QString cco, beneficiario, nomeBeneficiario;
+        for (const auto& [n, v] : registro.Valores) {
+            const QString chave = n.toLower();
+            if (chave == QLatin1String("cco") && cco.isEmpty())
+                cco = v;
+            else if (chave == QLatin1String("codigobeneficiario") && beneficiario.isEmpty())
+                beneficiario = v;
+            else if (chave == QLatin1String("nome") && nomeBeneficiario.isEmpty())
+                nomeBeneficiario = v;
+        }
+        throw EConferenciaValor(KVControle::Critica(
+            KVControle::Registro(beneficiario.trimmed().isEmpty() ? cco : beneficiario, nomeBeneficiario), nome, codigo));
+    }
+}
+
 } // namespace
 
 // The state of one file's run: its reader, the writer on the run's transaction and the next id.
@@ -241,6 +265,7 @@ void TImportaSIBConferencia::GravarRegistro()
     M& model = run.Beneficiario.model();
     run.Beneficiario.BLL().clear(model);
     try {
+        ChecarControle(*run.Registro);
         for (const auto& [nome, valor] : run.Registro->Valores)
             Aplicar(model, nome, valor, run.Larguras);
     } catch (const EConferenciaValor& e) {

@@ -1,5 +1,7 @@
 #include "KV.XML.Valid.h"
 
+#include "KV.Xml.Limites.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -222,13 +224,26 @@ struct TKVXMLValid::TEstado
     bool validarTodo = true;
     int errosMax = 0;
     bool parar = false;
+    // The elements open (the watch keeps them few) and the characters of the text so far.
+    QStringList abertos;
+    qint64 caracteres = 0;
+
+    // A bound broken ends the check there, in both modes.
+    void recusar(const QString& motivo, int linha, int coluna)
+    {
+        registrar(motivo, linha, coluna);
+        parar = true;
+        if (parser != nullptr)
+            xmlStopParser(parser);
+    }
 
     void registrar(const QString& motivo, int linha, int coluna)
     {
         if (parar)
             return;
-        const QString entrada =
-            QStringLiteral("%1 Linha: %2 Posição: %3").arg(motivo).arg(linha).arg(coluna);
+        // The watch of the bounds knows the line only.
+        const QString entrada = coluna > 0 ? QStringLiteral("%1 Linha: %2 Posição: %3").arg(motivo).arg(linha).arg(coluna)
+                                           : QStringLiteral("%1 Linha: %2").arg(motivo).arg(linha);
         // The same error reported twice at the same place is kept once.
         if (vistos.contains(entrada))
             return;
@@ -265,6 +280,42 @@ void erroDeValidacao(void* user, xmlErrorPtr error)
         coluna = xmlSAX2GetColumnNumber(e->parser);
     }
     e->registrar(textoErro(error), linha, coluna);
+}
+
+QString maiuscula(const QString& motivo)
+{
+    return motivo.isEmpty() ? motivo : motivo.at(0).toUpper() + motivo.mid(1);
+}
+
+void inicioElemento(void* user, const xmlChar* nome, const xmlChar*, const xmlChar*, int, const xmlChar**, int,
+                    int, const xmlChar**)
+{
+    auto* e = static_cast<TKVXMLValid::TEstado*>(user);
+    e->abertos.append(QString::fromUtf8(reinterpret_cast<const char*>(nome)));
+    e->caracteres = 0;
+}
+
+void fimElemento(void* user, const xmlChar*, const xmlChar*, const xmlChar*)
+{
+    auto* e = static_cast<TKVXMLValid::TEstado*>(user);
+    if (!e->abertos.isEmpty())
+        e->abertos.removeLast();
+    e->caracteres = 0;
+}
+
+// The text comes in pieces, in UTF-8: a value past the bound is refused as soon as it passes it,
+// never held.
+void texto(void* user, const xmlChar* dados, int tamanho)
+{
+    auto* e = static_cast<TKVXMLValid::TEstado*>(user);
+    if (e->parar)
+        return;
+    for (int i = 0; i < tamanho; ++i)
+        if ((dados[i] & 0xC0) != 0x80)
+            ++e->caracteres;
+    if (e->caracteres > KVXmlLimites::TamanhoMaximoValor && e->parser != nullptr)
+        e->recusar(maiuscula(KVXmlLimites::ValorLongo(e->abertos.isEmpty() ? QString() : e->abertos.constLast())),
+                   xmlSAX2GetLineNumber(e->parser), xmlSAX2GetColumnNumber(e->parser));
 }
 
 } // namespace
@@ -326,14 +377,20 @@ bool TKVXMLValid::validar(const std::function<qint64(char*, qint64)>& ler, const
     xmlSAXHandler sax;
     std::memset(&sax, 0, sizeof sax);
     sax.initialized = XML_SAX2_MAGIC;
+    sax.startElementNs = inicioElemento;
+    sax.endElementNs = fimElemento;
+    sax.characters = texto;
+    sax.cdataBlock = texto;
     // Once the schema layer is plugged in, the parser's own errors reach only the thread's
     // structured handler.
     const TErrosDaThread errosDaThread(&estado, erroDoParser);
 
     QByteArray bloco(kBloco, Qt::Uninitialized);
+    TKVXmlVigia vigia;
     qint64 lidos = ler(bloco.data(), 4);
     if (lidos < 0)
         throw TKVXMLValidErro(kPrefixoErro + QStringLiteral("O arquivo \"%1\" não pôde ser lido.").arg(nome));
+    vigia.Examinar(bloco.constData(), lidos);   // four bytes break no bound
     const QByteArray nomeUtf8 = nome.toUtf8();
     std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> parser(
         xmlCreatePushParserCtxt(&sax, &estado, bloco.constData(), int(lidos),
@@ -364,9 +421,13 @@ bool TKVXMLValid::validar(const std::function<qint64(char*, qint64)>& ler, const
             xmlParseChunk(parser.get(), nullptr, 0, 1);
             break;
         }
-        if (xmlParseChunk(parser.get(), bloco.constData(), int(lidos), 0) != 0 &&
+        // What lies before a broken bound still goes to the parser, its errors told first.
+        const qsizetype aceitos = vigia.Examinar(bloco.constData(), lidos);
+        if (aceitos > 0 && xmlParseChunk(parser.get(), bloco.constData(), int(aceitos), 0) != 0 &&
             !parser->wellFormed)
             estado.parar = true;
+        if (vigia.Recusou() && !estado.parar)
+            estado.recusar(maiuscula(vigia.Motivo()), int(qMin<qint64>(vigia.LinhaErro(), INT_MAX)), 0);
     }
     if (estado.parar || m_foiCancelado || falhaLeitura)
         xmlStopParser(parser.get());

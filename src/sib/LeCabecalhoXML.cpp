@@ -1,5 +1,6 @@
 #include "LeCabecalhoXML.h"
 
+#include "KV.Importacao.Xml.h"
 #include "KV.System.Reflection.h"
 
 #include <QFile>
@@ -26,49 +27,35 @@ void TLeCabecalhoXML::LerCabecalhoXML(const QString& nomeArquivo, int QtdElement
 {
     m_valores.clear();
     m_fechados = 0;
-    QFile arquivo(nomeArquivo);
-    if (!arquivo.open(QIODevice::ReadOnly))
-        throw TLeCabecalhoXMLErro(QStringLiteral("Não foi possível abrir o arquivo %1.\n\n%2")
-                                      .arg(nomeArquivo, arquivo.errorString()));
-
-    QXmlStreamReader xml(&arquivo);
-    QString elemento;   // the start tag seen last, until its first text is taken
-    QString texto;
-    bool temTexto = false;
-    const auto entregar = [&] {
-        if (temTexto) {
-            atribuir(elemento, texto);
-            elemento.clear();
-            texto.clear();
-            temTexto = false;
-        }
-    };
-
-    while (!xml.atEnd()) {
-        const QXmlStreamReader::TokenType token = xml.readNext();
-        // The reader may split one run of text into several tokens.
-        if (token == QXmlStreamReader::Characters) {
-            if (!elemento.isEmpty()) {
-                texto += xml.text();
-                temTexto = true;
-            }
-            continue;
-        }
-        entregar();
-        if (token == QXmlStreamReader::StartElement) {
-            elemento = xml.qualifiedName().toString();
-        } else if (token == QXmlStreamReader::EndElement) {
-            elemento.clear();
-            ++m_fechados;
-            if (QtdElementos > 0 && m_fechados == QtdElementos)
-                return;
-        }
+    {
+        QFile arquivo(nomeArquivo);
+        if (!arquivo.open(QIODevice::ReadOnly))
+            throw TLeCabecalhoXMLErro(QStringLiteral("Não foi possível abrir o arquivo %1.\n\n%2")
+                                          .arg(nomeArquivo, arquivo.errorString()));
     }
-    entregar();
-    if (xml.hasError())
+    // The header is read within the bounds of the imports: a hostile file is refused there too.
+    TKVLeitorXML leitor;
+    if (!leitor.Abrir(nomeArquivo))
+        throw TLeCabecalhoXMLErro(leitor.Erro());
+    for (;;) {
+        const TKVLeitorXML::TEvento evento = leitor.Proximo();
+        if (evento == TKVLeitorXML::TEvento::Acabou)
+            break;
+        if (evento != TKVLeitorXML::TEvento::Fim)
+            continue;
+        if (leitor.Folha() && !leitor.Valor().isEmpty())
+            atribuir(leitor.Xml().qualifiedName().toString(), leitor.Valor());
+        ++m_fechados;
+        if (QtdElementos > 0 && m_fechados == QtdElementos)
+            return;
+    }
+    const QXmlStreamReader& xml = leitor.Xml();
+    if (leitor.MalFormado())
         throw TLeCabecalhoXMLErro(QStringLiteral("O arquivo %1 não é um XML válido: %2 (linha %3, "
                                                  "coluna %4).")
                                       .arg(nomeArquivo, xml.errorString())
                                       .arg(xml.lineNumber())
                                       .arg(xml.columnNumber()));
+    if (!leitor.Erro().isEmpty())
+        throw TLeCabecalhoXMLErro(leitor.Erro());
 }

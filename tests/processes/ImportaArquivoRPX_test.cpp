@@ -186,7 +186,37 @@ TEST_F(ImportaArquivoRPXTest, FailuresStoreNothingAndDoNotBlockAReimport)
     protocoloLongo.replace("<ans:numeroProtocolo>4455667788<", "<ans:numeroProtocolo>44556677889<");
     QByteArray outroEspaco = amostra;
     outroEspaco.replace("xmlns:ans=\"http://www.ans.gov.br/padroes/sib/schemas\"", "xmlns:ans=\"urn:outro\"");
+    // The bounds of every XML import: the value, the attributes, the depth, a CDATA that never ends.
+    const auto trocado = [&amostra](const QByteArray& de, const QByteArray& para) {
+        QByteArray b = amostra;
+        EXPECT_TRUE(b.contains(de)) << de.constData();
+        return b.replace(de, para);
+    };
+    QByteArray atributos;
+    for (int i = 0; i < 100; ++i)
+        atributos += " a" + QByteArray::number(i) + "=\"1\"";
+    const QByteArray erroData = "<ans:mensagemErro>Data de nascimento";
     const TCaso casos[] = {
+        {"UmValorAlemDoLimite", trocado(erroData, "<ans:mensagemErro>" + QByteArray(65537, 'D')),
+         QStringLiteral("O arquivo %1 não pôde ser lido.\r\nLinha 27: o valor do elemento \"ans:mensagemErro\" tem mais de "
+                        "65.536 caracteres.")},
+        {"UmValorEnorme", trocado(erroData, "<ans:mensagemErro>" + QByteArray(8 * 1024 * 1024, 'D')),
+         QStringLiteral("O arquivo %1 não pôde ser lido.\r\nLinha 27: o valor do elemento \"ans:mensagemErro\" tem mais de "
+                        "65.536 caracteres.")},
+        {"UmCDataQueNaoTermina", trocado(erroData, "<ans:mensagemErro><![CDATA[" + QByteArray(8 * 1024 * 1024, 'D')),
+         QStringLiteral("O arquivo %1 não pôde ser lido.\r\nLinha 27: o valor do elemento \"ans:mensagemErro\" tem mais de "
+                        "65.536 caracteres.")},
+        {"CemAtributos", trocado("codigoTipoMovimento=\"1\"", "codigoTipoMovimento=\"1\"" + atributos),
+         QStringLiteral("O arquivo %1 não pôde ser lido.\r\nLinha 21: o elemento \"ans:registroRejeitado\" tem mais de 16 "
+                        "atributos.")},
+        {"CinquentaNiveis", trocado(erroData, QByteArray("<x>").repeated(50) + QByteArray("</x>").repeated(50) + erroData),
+         QStringLiteral("O arquivo %1 não pôde ser lido.\r\nLinha 27: o elemento \"x\" está dentro de mais de 12 níveis de "
+                        "elementos.")},
+        // Control characters, in an element's text or an attribute.
+        {"UmaTabulacaoNaMensagem", trocado(erroData, "<ans:mensagemErro>Data\tde nascimento"),
+         QStringLiteral("Arquivo RPX inválido: Registro B001: o campo mensagemErro contém um caractere de controle (código 9).")},
+        {"UmDelNoAtributo", trocado("CCo=\"000000000011\"", "CCo=\"0000000000\x7f" "11\""),
+         QStringLiteral("Arquivo RPX inválido: Registro B001: o campo CCo contém um caractere de controle (código 127).")},
         {"Truncado", amostra.left(amostra.indexOf("<ans:consolidadoErroProcessamento>")),
          QStringLiteral("O arquivo RPX está incompleto ou não é um XML válido")},
         {"SemCabecalho", semCabecalho, QStringLiteral("Data enviada não está no formato XML(yyyy-mm-dd) ")},

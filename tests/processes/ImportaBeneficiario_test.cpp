@@ -104,17 +104,17 @@ const LinhaCase kLinhas[] = {
     // No file the system writes can carry a control character: the line is refused, with or
     // without the rules.
     {"ANulInTheName", Campo(Linha("A1", "ANA"), 5, QStringLiteral("AN") + QChar(0) + QStringLiteral("A")), true, {},
-     {"1|0000|O campo NOME contém um caractere de controle (código 0).|Erro"}},
+     {"1|0000|Registro A1 - AN A: o campo NOME contém um caractere de controle (código 0).|Erro"}},
     {"ATabInTheName", Campo(Linha("A1", "ANA"), 5, QStringLiteral("ANA\tMARIA")), false, {},
-     {"1|0000|O campo NOME contém um caractere de controle (código 9).|Erro"}},
+     {"1|0000|Registro A1 - ANA MARIA: o campo NOME contém um caractere de controle (código 9).|Erro"}},
     {"AControlInTheCode", Campo(Linha("A1", "ANA"), 18, QStringLiteral("A\x01")), true, {},
-     {"1|0000|O campo ID_BENEFICIARIO contém um caractere de controle (código 1).|Erro"}},
+     {"1|0000|Registro A - ANA: o campo ID_BENEFICIARIO contém um caractere de controle (código 1).|Erro"}},
     {"AnEscapeInTheCpf", Campo(Linha("A1", "ANA"), 1, QStringLiteral("123\x1b" "45678909")), false, {},
-     {"1|0000|O campo CPF contém um caractere de controle (código 27).|Erro"}},
+     {"1|0000|Registro A1 - ANA: o campo CPF contém um caractere de controle (código 27).|Erro"}},
     {"TwoFieldsTwoCritiques",
      Campo(Campo(Linha("A1", "ANA"), 5, QStringLiteral("ANA\x1f")), 18, QStringLiteral("\x02")), true, {},
-     {"1|0000|O campo NOME contém um caractere de controle (código 31).|Erro",
-      "1|0000|O campo ID_BENEFICIARIO contém um caractere de controle (código 2).|Erro"}},
+     {"1|0000|Registro 1000000000A1 - ANA: o campo NOME contém um caractere de controle (código 31).|Erro",
+      "1|0000|Registro 1000000000A1 - ANA: o campo ID_BENEFICIARIO contém um caractere de controle (código 2).|Erro"}},
 };
 
 class ImportaBeneficiarioLinha : public ImportaBeneficiarioTest, public ::testing::WithParamInterface<LinhaCase>

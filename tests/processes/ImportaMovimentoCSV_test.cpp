@@ -170,9 +170,9 @@ const LinhaRuimCase kLinhasRuins[] = {
     {"NulInTheName",
      LinhaInclusaoCSV(QStringLiteral("B2"), QStringLiteral("BIA"))
          .replace(QStringLiteral(";BIA;"), QStringLiteral(";BI") + QChar(0) + QStringLiteral("A;")),
-     "2|0000|O campo NOME contém um caractere de controle (código 0).|Erro"},
+     "2|0000|Registro B2 - BI A: o campo NOME contém um caractere de controle (código 0).|Erro"},
     {"TabInTheCco", QStringLiteral("4;3333\t33333333;10/01/2024;41"),
-     "2|0000|O campo CCO contém um caractere de controle (código 9).|Erro"},
+     "2|0000|Registro 3333 33333333: o campo CCO contém um caractere de controle (código 9).|Erro"},
 };
 INSTANTIATE_TEST_SUITE_P(Linhas, ImportaMovimentoLinhaRuimTest, ::testing::ValuesIn(kLinhasRuins),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -114,6 +114,8 @@ TEST_F(ImportaMovimentoXMLTest, BadValuesAndRulesRejectTheirMovementOnly)
     const QString l = QString::number(id);
     EXPECT_EQ(criticas, (QStringList{l + "|ANA|0000|Data enviada não está no formato XML(yyyy-mm-dd) 1980-2-1 (elemento "
                                          "dataNascimento)|Erro",
+                                     // the line feeds around the name are in its value
+                                     l + "|ANA|0000|Registro ANA: o campo nome contém um caractere de controle (código 10).|Erro",
                                      l + "||0000|O elemento motivoCancelamento deve conter um número: \"4X\"|Erro",
                                      l + "|SO AVISO|4321|SO AVISO|Aviso"}));
 }
@@ -136,6 +138,59 @@ TEST_F(ImportaMovimentoXMLTest, DefaultPolicyWithARejectionStoresNothing)
     EXPECT_TRUE(comErro.Executar(arquivo));
     EXPECT_EQ(Movimentos(), (QStringList{"1||ANA||0|||0||I", "1||ERRO||0|||0||I"}));
     EXPECT_EQ(TRegrasTeste::Chamadas, 0);
+}
+
+// A value over the bound in a file otherwise well formed is the fault of its movement alone: it is
+// rejected with the critique and the others are imported as the option says. One the parser
+// would have to hold whole still refuses the file.
+TEST_F(ImportaMovimentoXMLTest, AValueOverTheBoundRejectsItsMovementOnly)
+{
+    const QByteArray longo(65537, 'X');
+    const QString arquivo = Sbx("<inclusao><identificacao><nome>ANA</nome></identificacao></inclusao>\n"
+                                "<inclusao><identificacao><nome>" + QString::fromLatin1(longo)
+                                + "</nome></identificacao><endereco><logradouro>RUA A</logradouro></endereco></inclusao>\n"
+                                  "<inclusao><identificacao><nome>BEA</nome></identificacao></inclusao>");
+    const QString critica = QStringLiteral("O valor do elemento \"nome\" tem mais de 65.536 caracteres.");
+    const auto criticas = [this] {
+        QStringList r;
+        for (const QVariant& v : Column(QStringLiteral("select e.CONTEUDOCAMPO || '|' || e.TIPOALERTA from ImportaErro e "
+                                                       "join Importa i on i.IMPORTAID = e.IMPORTAID order by e.IMPORTAERROID")))
+            r << v.toString();
+        return r;
+    };
+    {
+        TImportaMovimentoXML p(kPar, Regras());
+        p.FImportarComErro = true;
+        EXPECT_TRUE(p.Executar(arquivo)) << p.MensagemErro().toStdString();
+        EXPECT_EQ(Movimentos(), (QStringList{"1||ANA||0|||0||I", "1||BEA||0|||0||I"}));
+        EXPECT_EQ(criticas(), QStringList{critica + "|Erro"});
+    }
+    Exec(QStringLiteral("delete from Movimento"));
+    Exec(QStringLiteral("delete from ImportaErro"));
+    Exec(QStringLiteral("delete from Importa"));
+    {
+        TImportaMovimentoXML p(kPar, Regras());
+        p.FDesconsiderarComErro = true;
+        EXPECT_TRUE(p.Executar(arquivo)) << p.MensagemErro().toStdString();
+        EXPECT_EQ(Movimentos(), (QStringList{"1||ANA||0|||0||", "1||BEA||0|||0||"}));
+        EXPECT_EQ(criticas(), QStringList{critica + "|Erro"});
+    }
+    Exec(QStringLiteral("delete from Movimento"));
+    {
+        // "Reportar os erros e não importar nenhum procedimento"
+        TImportaMovimentoXML p(kPar, Regras());
+        EXPECT_FALSE(p.Executar(arquivo));
+        EXPECT_TRUE(Movimentos().isEmpty());
+    }
+    const QString enorme = Sbx("<inclusao><identificacao><nome>ANA</nome></identificacao></inclusao>\n"
+                               "<inclusao><identificacao><nome>" + QString(4 * 1024 * 1024, QLatin1Char('X'))
+                               + "</nome></identificacao></inclusao>");
+    TImportaMovimentoXML p(kPar, Regras());
+    p.FImportarComErro = true;
+    EXPECT_FALSE(p.Executar(enorme));
+    EXPECT_TRUE(Movimentos().isEmpty());
+    EXPECT_TRUE(p.MensagemErro().contains(QStringLiteral("Linha 7: o valor do elemento \"nome\" tem mais de 65.536 caracteres.")))
+        << p.MensagemErro().toStdString();
 }
 
 TEST_F(ImportaMovimentoXMLTest, ATruncatedFileStoresNothing)

@@ -101,7 +101,7 @@ const PlanoCase kPlanos[] = {
      "SCPA;A\x01" "BC;2\nSCPA;DEF;1\n",
      false,
      {"SCPA|VELHO|"},
-     {"1|O campo Código Plano contém um caractere de controle (código 1)."},
+     {"1|Registro A BC: o campo Código Plano contém um caractere de controle (código 1)."},
      "1" + kMantidos},
     {"Empty", "", false, {"SCPA|VELHO|"}, {}, TImportaPlano::MensagemSemPlanos()},
     {"HeaderOnly", "Tipo_plano;ID_plano;id_tipo_contratacao\r\n", true, {"SCPA|VELHO|"}, {}, TImportaPlano::MensagemSemPlanos()},

@@ -48,9 +48,44 @@ const TCasoXml kCasos[] = {
      "O arquivo %1 não pôde ser lido.\r\nLinha 2: o valor do elemento \"nome\" tem mais de 65.536 caracteres."},
     {"AnEndlessComment", "<raiz>\n<reg><!--" + Texto(5 * 1024 * 1024) + "--></reg></raiz>", {},
      "O arquivo %1 não pôde ser lido.\r\nLinha 2: o valor do elemento \"reg\" tem mais de 65.536 caracteres."},
+    // The bounds of the watch end the file at once, before the parser spends time on them; the
+    // records before them are read.
+    {"AHundredAttributes",
+     "<raiz><reg><nome>A</nome></reg>\n<reg><x" + [] {
+         QByteArray a;
+         for (int i = 0; i < 100; ++i)
+             a += " a" + QByteArray::number(i) + "=\"1\"";
+         return a;
+     }() + "/></reg></raiz>",
+     {"reg|nome=A"},
+     "O arquivo %1 não pôde ser lido.\r\nLinha 2: o elemento \"x\" tem mais de 16 atributos."},
+    {"FiftyLevels",
+     "<raiz><reg><nome>A</nome></reg>\n<reg>" + QByteArray("<n>").repeated(50) + QByteArray("</n>").repeated(50)
+         + "</reg></raiz>",
+     {"reg|nome=A"},
+     "O arquivo %1 não pôde ser lido.\r\nLinha 2: o elemento \"n\" está dentro de mais de 12 níveis de elementos."},
+    // A control character makes a value of blanks alone.
+    {"ControlCharactersAreValues", "<raiz>\n\t<reg>\n\t\t<nome>\t</nome><cco>  </cco><x>\x7f</x>\n\t</reg>\n</raiz>",
+     {"reg|nome=\t|x=\x7f"}, {}},
     // Text beside child elements is no value, however long.
     {"MixedTextIsNoValue", "<raiz><reg><nome>A</nome>" + Texto(kMaximo + 10) + "</reg></raiz>", {"reg|nome=A"}, {}},
 };
+
+// Each record read to the end: its element, then "name=value" of each value in order, then the
+// values over the bound ("longos=a,b") when it has any.
+QStringList Lidos(TKVLeitorRegistrosXML& leitor)
+{
+    QStringList lidos;
+    while (std::optional<TKVRegistroXML> r = leitor.Proximo()) {
+        QString s = r->Elemento;
+        for (const auto& [campo, valor] : r->Valores)
+            s += QLatin1Char('|') + campo + QLatin1Char('=') + valor;
+        if (!r->Longos.isEmpty())
+            s += QStringLiteral("|longos=") + r->Longos.join(QLatin1Char(','));
+        lidos << s;
+    }
+    return lidos;
+}
 
 class LeitorRegistrosXmlTest : public ::testing::TestWithParam<TCasoXml>
 {
@@ -73,14 +108,7 @@ TEST_P(LeitorRegistrosXmlTest, RecordsOneAtATime)
                                                                                  : QStringLiteral("raiz errada: ") + xml.name().toString();
                                  });
     ASSERT_TRUE(leitor.Abrir(nome));
-    QStringList lidos;
-    while (std::optional<TKVRegistroXML> r = leitor.Proximo()) {
-        QString s = r->Elemento;
-        for (const auto& [campo, valor] : r->Valores)
-            s += QLatin1Char('|') + campo + QLatin1Char('=') + valor;
-        lidos << s;
-    }
-    EXPECT_EQ(lidos, c.registros);
+    EXPECT_EQ(Lidos(leitor), c.registros);
     if (c.erro.isEmpty()) {
         EXPECT_TRUE(leitor.Erro().isEmpty()) << leitor.Erro().toStdString();
     } else {
@@ -133,4 +161,23 @@ TEST(TKVLeitorRegistrosXML, AHugeTextNodeEndsTheFileInFlatMemory)
         GTEST_SKIP() << "the system does not reset the peak resident size";
     RecordProperty("PeakResidentGrowthKiB", static_cast<int>(pico));
     EXPECT_LT(pico, 32 * 1024) << "peak resident size grew by " << pico << " KiB";
+}
+
+// A value over the bound, told to the record instead of ending the file: the record names it and
+// holds no part of it, and the records after it are read.
+TEST(TKVLeitorRegistrosXML, AValueOverTheBoundCanRejectItsRecordAlone)
+{
+    QTemporaryDir dir;
+    const QString nome = QDir(dir.path()).filePath(QStringLiteral("a.xml"));
+    QFile f(nome);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<raiz><reg><nome>A</nome></reg>\n<reg a=\"" + Texto(kMaximo + 1) + "\"><nome>" + Texto(kMaximo + 1)
+            + "</nome><cco>2</cco></reg><reg><nome>B</nome></reg></raiz>");
+    f.close();
+    TKVLeitorRegistrosXML leitor([](const QString& e) { return e == QLatin1String("reg"); }, {});
+    leitor.ValorLongoNoRegistro = true;
+    ASSERT_TRUE(leitor.Abrir(nome));
+    const QStringList lidos = Lidos(leitor);
+    EXPECT_TRUE(leitor.Erro().isEmpty()) << leitor.Erro().toStdString();
+    EXPECT_EQ(lidos, (QStringList{"reg|nome=A", "reg|cco=2|longos=a,nome", "reg|nome=B"}));
 }

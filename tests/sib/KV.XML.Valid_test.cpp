@@ -158,6 +158,56 @@ TEST(KVXMLValid, ABrokenFileGivesItsParseErrorInBothModes)
     }
 }
 
+// A value past the bound, an element with more attributes than the layouts have or nested past
+// their depth ends the check at once in both modes, with the element named; the file is never
+// held whole.
+TEST(KVXMLValid, TheBoundsOfTheImportsEndTheCheckAtOnce)
+{
+    const QByteArray golden = ::golden("SIB_TodosOsTipos.sbx");
+    QByteArray atributos;
+    for (int i = 0; i < 100; ++i)
+        atributos += " a" + QByteArray::number(i) + "=\"1\"";
+    struct TCaso
+    {
+        const char* nome;
+        QByteArray de, para;
+        QString erro;   // its start
+    };
+    const TCaso casos[] = {
+        {"AValueOfTheBoundPlusOne", "<tipoTransacao>", "<tipoTransacao>" + QByteArray(65537, 'A'),
+         QStringLiteral("O valor do elemento \"tipoTransacao\" tem mais de 65.536 caracteres. Linha: 2 Posição: ")},
+        {"AHugeValue", "<tipoTransacao>", "<tipoTransacao>" + QByteArray(8 * 1024 * 1024, 'A'),
+         QStringLiteral("O valor do elemento \"tipoTransacao\" tem mais de 65.536 caracteres. Linha: 2 Posição: ")},
+        {"AHundredAttributes", "<cabecalho>", "<cabecalho" + atributos + ">",
+         QStringLiteral("O elemento \"cabecalho\" tem mais de 16 atributos. Linha: 2")},
+        {"FiftyLevels", "<cabecalho>", "<cabecalho>" + QByteArray("<x>").repeated(50) + QByteArray("</x>").repeated(50),
+         QStringLiteral("O elemento \"x\" está dentro de mais de 12 níveis de elementos. Linha: 2")},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const TCaso& c : casos)
+        for (const bool todo : {true, false}) {
+            SCOPED_TRACE(std::string(c.nome) + (todo ? " todo" : " primeiro"));
+            QByteArray bytes = golden;
+            ASSERT_TRUE(bytes.contains(c.de));
+            bytes.replace(c.de, c.para);
+            const QString caminho = gravar(dir, QStringLiteral("limite.sbx"), bytes);
+            TKVXMLValid valid;
+            EXPECT_FALSE(valid.ValidFromFileXML(caminho, kXsd, todo));
+            // What the schema says of the markup before the bound comes first; nothing after it.
+            ASSERT_FALSE(valid.Erros().isEmpty());
+            EXPECT_LE(valid.Erros().size(), todo ? 2 : 1) << valid.ObterErro().toStdString();
+            if (todo || valid.Erros().first().startsWith(QStringLiteral("O ")))
+                EXPECT_TRUE(valid.Erros().last().startsWith(c.erro)) << valid.ObterErro().toStdString();
+        }
+    // At the bound, the value is the schema's to judge.
+    QByteArray bytes = golden;
+    bytes.replace("<tipoTransacao>", "<tipoTransacao>" + QByteArray(65536 - 16, 'A'));
+    TKVXMLValid valid;
+    EXPECT_FALSE(valid.ValidFromContentXML(bytes, kXsd, true));
+    EXPECT_FALSE(valid.ObterErro().contains(QStringLiteral("65.536"))) << valid.ObterErro().toStdString();
+}
+
 TEST(KVXMLValid, EntitiesAreNeitherLoadedNorSubstituted)
 {
     QTemporaryDir dir;

@@ -115,6 +115,11 @@ struct FalhaCase
 const FalhaCase kFalhas[] = {
     {"Truncado", "<a><b>1</b><c>", 20, QStringLiteral("O arquivo %1 não é um XML válido: ")},
     {"MalFormado", "<a><b>1</c></a>", 0, QStringLiteral("O arquivo %1 não é um XML válido: ")},
+    // The bounds of the imports.
+    {"CemAtributos", "<a><b" + QByteArray(" x=\"1\"").repeated(100) + ">1</b></a>", 20,
+     QStringLiteral("O arquivo %1 não pôde ser lido.\r\nLinha 1: o elemento \"b\" tem mais de 16 atributos.")},
+    {"UmValorEnorme", "<a><b>" + QByteArray(4 * 1024 * 1024, 'x') + "</b></a>", 20,
+     QStringLiteral("O arquivo %1 não pôde ser lido.\r\nLinha 1: o valor do elemento \"b\" tem mais de 65.536 caracteres.")},
 };
 
 TEST(LeCabecalhoXML, RaisesOnBrokenXmlBeforeTheLimit)

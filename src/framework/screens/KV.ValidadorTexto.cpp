@@ -2,6 +2,8 @@
 
 #include <QLineEdit>
 
+#include "KV.Controle.h"
+
 TKVValidadorTexto::TKVValidadorTexto(const QValidator* proprio, QObject* parent)
     : QValidator(parent), FProprio(proprio)
 {
@@ -20,7 +22,7 @@ QValidator::State TKVValidadorTexto::validate(QString& input, int& pos) const
     const int cursor = pos;
     qsizetype destino = 0;
     for (qsizetype i = 0; i < input.size(); ++i) {
-        if (input.at(i).unicode() < 0x20) {
+        if (KVControle::EhControle(input.at(i).unicode())) {
             if (i < cursor)
                 --pos;
             continue;

@@ -5,7 +5,7 @@
 
 class QLineEdit;
 
-// What an entry form's edit takes: never a control character (below U+0020), typed or pasted,
+// What an entry form's edit takes: never a control character (KVControle), typed or pasted,
 // for no file the system writes can carry one and a value stored with it would differ from
 // what reaches the regulator. A paste keeps the rest of its text. An edit's own validator
 // (digits, no blanks) still decides on what remains.

@@ -43,6 +43,8 @@ const TValidadorCaso kCasos[] = {
     {"TypedControlAlone", Nada, "ANA", 3, TEntrada::Digitada, Com({0x1b}), "ANA", 3},
     {"PastedTabsAndBreaks", Nada, "", 0, TEntrada::Colada, QStringLiteral("JOSÉ\tDA SILVA\r\n"), "JOSÉDA SILVA", 12},
     {"PastedNulInTheMiddle", Nada, "AC", 1, TEntrada::Colada, Com({0x00, u'B', 0x1f}), "ABC", 2},
+    {"TypedDel", Nada, "ANA", 3, TEntrada::Digitada, Com({0x7f}), "ANA", 3},
+    {"PastedDelsAroundAName", Nada, "", 0, TEntrada::Colada, Com({0x7f, u'A', u'N', 0x7f, u'A', 0x7f}), "ANA", 3},
     {"PastedPlainText", Nada, "", 0, TEntrada::Colada, QStringLiteral("MARIA"), "MARIA", 5},
     // The edit's own validator still decides on what remains.
     {"DigitsAroundATab",
