@@ -5,10 +5,18 @@
 // start and the end count as one, so the delete's final commit is a gap too); the baseline is
 // one chunk of 20,000 rows of the same statement, timed alone and rolled back. The closing line
 // reports the run whose gap is the larger multiple of its chunk.
+//
+// Then a line "freezegaps repaint=S still=S": a beneficiary import of as many lines run as the
+// windows run it, a job on its own attachment, while the window's thread turns its event loop:
+// the longest time that thread went without processing an event, and the longest time the
+// progress it would show (position, phase, count) stood still.
 #include "BenchSupport.h"
 #include "RawInsert.h"
 
 #include "Beneficiario.Entity.h"
+#include "ImportaBeneficiario.h"
+#include "KV.ObservadorTarefa.h"
+#include "KV.Tarefa.h"
 #include "KV.Data.Unidac.h"
 #include "KV.Patterns.h"
 #include "KV.Windows.Application.h"
@@ -18,7 +26,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
+#include <QTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
@@ -180,6 +191,74 @@ private:
     double m_limite;
 };
 
+QString beneficiaryFile(const QString& path, long lines)
+{
+    QFile csv(path);
+    if (!csv.open(QIODevice::WriteOnly))
+        fail(QStringLiteral("cannot write ") + path);
+    for (long i = 0; i < lines; ++i) {
+        const QByteArray codigo = "I" + zeros(i, 9);
+        const std::string cpf = kvbench::Cpf(2 * kMovimentos + i);
+        const QByteArray linha = ";" + QByteArray(cpf.data(), 11) + ";;;;" + name("IMPORTADO ", i % 100000)
+                                 + ";1;01/02/1980;MAE DO IMPORTADO;RUA DAS FLORES;10;;CENTRO;3550308;3550308;01001000;1;0;"
+                                 + codigo + ";1;;05/01/2024;;;;123456789;;;0;0;;;;1\r\n";
+        csv.write(linha);
+    }
+    return path;
+}
+
+// The import run as the job while this thread turns its event loop; the two longest gaps.
+void freezeGaps(const TParTrabalho& par, const QString& arquivo)
+{
+    TImportaBeneficiario importacao(par);
+    importacao.FImportarComErro = true;
+    TKVObservadorTarefa visto;
+    importacao.AddObserver(&visto);
+    bool ok = false;
+    QString erro;
+    TKVTarefa tarefa(TKVTarefa::NoAnexo(
+        [&](TKVTarefa::TExecucao&) {
+            try {
+                ok = importacao.Execute(arquivo);
+                if (!ok)
+                    erro = importacao.MensagemErro();
+            } catch (const EKVException& e) {
+                erro = e.message();
+            }
+        },
+        QFileInfo(arquivo).size()));
+    QEventLoop laco;
+    QElapsedTimer relogio;
+    relogio.start();
+    double ultimoEvento = 0, maiorEvento = 0, ultimaMudanca = 0, maiorParado = 0;
+    QString mostrado;
+    QTimer volta;
+    volta.setInterval(0);
+    QObject::connect(&volta, &QTimer::timeout, [&] {
+        const double agora = relogio.nsecsElapsed() / 1e9;
+        maiorEvento = std::max(maiorEvento, agora - ultimoEvento);
+        ultimoEvento = agora;
+        const TSubjectInfo info = visto.Info();
+        const QString texto = QString::number(info.Position) + QLatin1Char('|') + info.Fase + QLatin1Char('|') + info.VarText;
+        if (texto != mostrado) {
+            mostrado = texto;
+            ultimaMudanca = agora;
+        }
+        maiorParado = std::max(maiorParado, agora - ultimaMudanca);
+    });
+    volta.start();
+    tarefa.Iniciar(&laco, [&laco](const TKVTarefa::TFim&) { laco.quit(); });
+    laco.exec();
+    volta.stop();
+    const double fim = relogio.nsecsElapsed() / 1e9;
+    maiorEvento = std::max(maiorEvento, fim - ultimoEvento);
+    maiorParado = std::max(maiorParado, fim - ultimaMudanca);
+    if (!ok)
+        fail(QStringLiteral("import as a job: ") + erro);
+    std::printf("import as a job: %d lines in %.3fs\n", importacao.QtdImportados(), fim);
+    std::printf("freezegaps repaint=%.3f still=%.3f\n", maiorEvento, maiorParado);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -243,6 +322,10 @@ int main(int argc, char** argv)
                 ok ? "done" : "cancelled", lotes, fimExclusao, gapExclusao, loteExclusao, sobra);
     std::printf("  gaps between chunks: %s; from the last chunk to the end (the commit): %.2fs\n",
                 exclusao.Intervalos().constData(), exclusao.Final(fimExclusao));
+
+    const QString csv = beneficiaryFile(path + QStringLiteral(".csv"), kBeneficiarios);
+    freezeGaps(par, csv);
+    QFile::remove(csv);
 
     dmdb = nullptr;
     conn->Disconnect();

@@ -5,11 +5,14 @@
 #include "KV.Data.h"
 #include "KV.System.Exceptions.h"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -265,11 +268,17 @@ TKVTarefa::TTrabalho KVTarefaBanco::NoAnexo(TTrabalho trabalho, const TKVConnect
             throw EKVDatabaseError(QStringLiteral("Operação cancelada pelo usuário."));
         leitor->Executar([&trabalho, &execucao](TKVConnection& conexao) {
             TKVTarefa::TExecucao* antes = TKVTarefa::TExecucao::DefinirAtual(&execucao);
+            TKVConnection* conexaoAntes = TKVDBConnection::DefinirConexaoDaTarefa(&conexao);
             struct TRestaurar
             {
                 TKVTarefa::TExecucao* antes;
-                ~TRestaurar() { TKVTarefa::TExecucao::DefinirAtual(antes); }
-            } restaurar{antes};
+                TKVConnection* conexaoAntes;
+                ~TRestaurar()
+                {
+                    TKVDBConnection::DefinirConexaoDaTarefa(conexaoAntes);
+                    TKVTarefa::TExecucao::DefinirAtual(antes);
+                }
+            } restaurar{antes, conexaoAntes};
             trabalho(conexao, execucao);
         });
         devolver.ok = true;
@@ -314,6 +323,60 @@ TKVTarefa* KVTarefaBanco::Aquecer(const QStringList& comandos, QObject* parent, 
         parent);
     tarefa->Iniciar(tarefa, [tarefa](const TKVTarefa::TFim&) { tarefa->deleteLater(); });
     return tarefa;
+}
+
+TKVTarefa::TTrabalho KVTarefaBanco::Processo(TKVTarefa::TTrabalho trabalho, qint64 bytesAGravar)
+{
+    TKVConnection* padrao = KVData::DefaultConnection();
+    if (!padrao || !padrao->Connected())
+        return trabalho;
+    TKVTarefa::TTrabalho noAnexo =
+        NoAnexo([trabalho = std::move(trabalho)](TKVConnection&, TKVTarefa::TExecucao& execucao) { trabalho(execucao); });
+    QObject* janela = QCoreApplication::instance();
+    if (bytesAGravar <= 0 || !janela)
+        return noAnexo;
+    return [noAnexo = std::move(noAnexo), bytesAGravar, padrao, janela = QPointer<QObject>(janela)](
+               TKVTarefa::TExecucao& execucao) {
+        // The lists' reads are left to end (a cancel would lose what they bring), the cancel
+        // looked at meanwhile; this job holds no attachment yet.
+        for (int i = 0; i < 100 && !execucao.Cancelada(); ++i)
+            if (TKVTarefa::EsperarAnexos(100))
+                break;
+        execucao.PararSeCancelada();
+        struct TPedido
+        {
+            std::mutex Mutex;
+            std::condition_variable Feito;
+            bool Pronto = false;
+            std::exception_ptr Erro;
+        };
+        auto pedido = std::make_shared<TPedido>();
+        const bool enviado = janela && QMetaObject::invokeMethod(
+                                           janela.data(),
+                                           [pedido, padrao, bytesAGravar] {
+                                               std::exception_ptr erro;
+                                               try {
+                                                   padrao->PrepararGravacao(bytesAGravar);
+                                               } catch (...) {
+                                                   erro = std::current_exception();
+                                               }
+                                               const std::lock_guard<std::mutex> trava(pedido->Mutex);
+                                               pedido->Erro = erro;
+                                               pedido->Pronto = true;
+                                               pedido->Feito.notify_all();
+                                           },
+                                           Qt::QueuedConnection);
+        if (enviado) {
+            // A window's thread that waits for the jobs (the program's end) cancels them first.
+            std::unique_lock<std::mutex> trava(pedido->Mutex);
+            while (!pedido->Pronto && !execucao.Cancelada())
+                pedido->Feito.wait_for(trava, std::chrono::milliseconds(50));
+            if (pedido->Erro)
+                std::rethrow_exception(pedido->Erro);
+        }
+        execucao.PararSeCancelada();
+        noAnexo(execucao);
+    };
 }
 
 void KVTarefaBanco::FecharReservas()

@@ -41,6 +41,13 @@ public:
     // only its end's (the lists' own reads say theirs).
     static TKVTarefa* Aquecer(const QStringList& comandos, QObject* parent = nullptr,
                               const TKVConnection* modelo = nullptr);
+    // A long process's work as a job on an attachment of its own (the default connection's
+    // settings; on its thread the attachment stands for the default connection, so that every
+    // statement and transaction of the process is the job's), or the work as it is when no
+    // database is open. Before a run that writes bytesAGravar of text, the job waits (bounded)
+    // for the other jobs' attachments and has the window's thread size the engine's cache for
+    // it, then takes its attachment. Set as the jobs' attachment maker (TKVTarefa::NoAnexo).
+    static TKVTarefa::TTrabalho Processo(TKVTarefa::TTrabalho trabalho, qint64 bytesAGravar);
     // Closes the attachments kept for later jobs (those of running jobs close when they end):
     // the window's thread closes the database.
     static void FecharReservas();

@@ -20,6 +20,7 @@
 #include <dlfcn.h>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 #include <firebird/Interface.h>
 #include <ibase.h>
@@ -318,7 +319,10 @@ qint64 TKVConnection::PaginasEmCache() const
 
 bool TKVConnection::PrepararGravacao(qint64 bytes)
 {
-    if (bytes <= 0 || !Server.isEmpty() || QThread::currentThread() != m_thread || !Connected())
+    // A job's attachment never does it: the window's thread holds the file (the job's caller
+    // sizes the cache before the job takes its attachment, KVTarefaBanco::Processo).
+    if (bytes <= 0 || !Server.isEmpty() || QThread::currentThread() != m_thread || !Connected()
+        || TKVTarefa::TExecucao::Atual())
         return false;
     const qint64 atual = PaginasEmCache();
     const qint64 desejadas = TKVEmbeddedEngine::PaginasDeCache(DatabaseName, bytes);
@@ -468,6 +472,8 @@ void TKVDBConnection::ReleaseInstance()
 TKVDBConnection::TKVDBConnection()
 {
     FUniConnectionList.emplace(QStringLiteral("default"), std::make_unique<TKVConnection>());
+    // The long processes run as jobs, each on an attachment of its own.
+    TKVTarefa::DefinirAnexador(&KVTarefaBanco::Processo);
 }
 
 TKVDBConnection::~TKVDBConnection() = default;
@@ -495,10 +501,23 @@ void TKVDBConnection::AddConnection(const QString& connectionID, const TKVDataba
         conn.SpecificOptions.append(p.key() + QLatin1Char('=') + p.value());
 }
 
+namespace {
+thread_local TKVConnection* t_conexaoDaTarefa = nullptr;
+}
+
 TKVConnection* TKVDBConnection::GetConnection() const
 {
+    if (t_conexaoDaTarefa)
+        return t_conexaoDaTarefa;
     return GetConnection(QStringLiteral("default"));
 }
+
+TKVConnection* TKVDBConnection::DefinirConexaoDaTarefa(TKVConnection* conexao)
+{
+    return std::exchange(t_conexaoDaTarefa, conexao);
+}
+
+TKVConnection* TKVDBConnection::ConexaoDaTarefa() { return t_conexaoDaTarefa; }
 
 TKVConnection* TKVDBConnection::GetConnection(const QString& connectionID) const
 {

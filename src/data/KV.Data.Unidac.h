@@ -120,7 +120,13 @@ public:
 
     void AddConnection(const TKVDatabaseServerStruct& databaseServer);
     void AddConnection(const QString& connectionID, const TKVDatabaseServerStruct& databaseServer);
+    // The default connection; on the thread of a job's work, the job's own attachment, which
+    // stands for it there (DefinirConexaoDaTarefa).
     TKVConnection* GetConnection() const;
+    // Makes conexao the one GetConnection() gives on the calling thread (null: the registry's
+    // again) and returns the one it replaces.
+    static TKVConnection* DefinirConexaoDaTarefa(TKVConnection* conexao);
+    static TKVConnection* ConexaoDaTarefa();
     TKVConnection* GetConnection(const QString& connectionID) const;   // nullptr when not registered
     bool DeleteConnection(const QString& connectionID);
     int ConnectionCount() const { return static_cast<int>(FUniConnectionList.size()); }

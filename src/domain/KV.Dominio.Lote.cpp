@@ -11,9 +11,11 @@ TKVGravacaoLote KVGravarLote(const QString& inicio, const QString& sql, qsizetyp
 {
     if (linhas <= 0)
         return {};
-    TKVConnection* conn = dmdb && dmdb->ConnScript() && dmdb->ConnScript()->Connected()
-                              ? dmdb->ConnScript()
-                              : TKVDBConnection::GetInstance()->GetConnection();
+    // A job's work writes on its own attachment: the script connection is the window's thread's.
+    TKVConnection* conn = TKVDBConnection::ConexaoDaTarefa();
+    if (!conn)
+        conn = dmdb && dmdb->ConnScript() && dmdb->ConnScript()->Connected() ? dmdb->ConnScript()
+                                                                             : TKVDBConnection::GetInstance()->GetConnection();
     try {
         TKVTransaction transacao(conn, TKVTransaction::TKind::Batch);
         {

@@ -29,6 +29,13 @@ void TSubject::NotifyObservers()
     }
 }
 
+void TSubject::NotifyFase()
+{
+    const std::vector<IObserver*> observers = FObserverList;
+    for (IObserver* observer : observers)
+        observer->UpdateFase(this);
+}
+
 void TSubject::IniciarExecucao()
 {
     FResultado = TKVResultadoProcesso::rpNaoExecutado;

@@ -19,6 +19,9 @@ struct TSubjectInfo
     QDateTime StartDateTime;  // for processes that time themselves; not read by the framework
     QDateTime FinishDateTime;
     int Tag = 0;              // free for the process
+    // What the run does now ("Lendo o arquivo", "Gravando as alterações"); with Max 0 the
+    // window shows a moving bar with it, for a step whose length cannot be known.
+    QString Fase;
 };
 
 class TSubject;
@@ -32,6 +35,9 @@ public:
     virtual void Update(TSubject* subject) = 0;
     // True once the user asked to stop.
     virtual bool UserCanceled() const = 0;
+    // The subject began a step of its run (SubjectInfo's Fase, and Max 0 for one of unknown
+    // length); for observers that show it, beside the notifications whose rhythm the others keep.
+    virtual void UpdateFase(TSubject* subject) { (void)subject; }
 };
 
 class ISubject
@@ -83,6 +89,8 @@ public:
     // copied into FSubjectInfo.UserCanceled (the last one's answer stands). Nothing without
     // observers.
     void NotifyObservers() override;
+    // Tells each observer the step the run begins (UpdateFase): not a notification.
+    void NotifyFase();
     // The first observer, or null.
     IObserver* GetObserver() const { return FObserverList.empty() ? nullptr : FObserverList.front(); }
     int ObserverCount() const { return static_cast<int>(FObserverList.size()); }

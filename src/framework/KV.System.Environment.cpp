@@ -13,8 +13,6 @@
 void KVEnvironment::GCCollector()
 {
     malloc_trim(0);
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents();
 }
 
 QString KVEnvironment::GetAppDirectory(bool lastSlash)

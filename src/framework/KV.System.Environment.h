@@ -9,7 +9,7 @@ class KVEnvironment
 public:
     KVEnvironment() = delete;
 
-    // Gives memory back to the system and lets pending events run (after long processes).
+    // Gives memory back to the system (after long processes).
     static void GCCollector();
     static QString GetAppDirectory(bool lastSlash = true);
     static QString CurrentDirectory(bool lastSlash = true);

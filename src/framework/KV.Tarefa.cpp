@@ -175,6 +175,31 @@ void TKVTarefa::TExecucao::Progresso(qint64 feito, qint64 total)
 
 TKVTarefa::TExecucao* TKVTarefa::TExecucao::Atual() { return t_atual; }
 
+namespace {
+std::mutex g_anexadorMutex;
+TKVTarefa::TAnexador& Anexador()
+{
+    static auto* anexador = new TKVTarefa::TAnexador;
+    return *anexador;
+}
+} // namespace
+
+void TKVTarefa::DefinirAnexador(TAnexador anexador)
+{
+    const std::lock_guard<std::mutex> trava(g_anexadorMutex);
+    Anexador() = std::move(anexador);
+}
+
+TKVTarefa::TTrabalho TKVTarefa::NoAnexo(TTrabalho trabalho, qint64 bytesAGravar)
+{
+    TAnexador anexador;
+    {
+        const std::lock_guard<std::mutex> trava(g_anexadorMutex);
+        anexador = Anexador();
+    }
+    return anexador ? anexador(std::move(trabalho), bytesAGravar) : trabalho;
+}
+
 TKVTarefa::TExecucao* TKVTarefa::TExecucao::DefinirAtual(TExecucao* execucao) { return std::exchange(t_atual, execucao); }
 
 // ---------------------------------------------------------------------------------------------

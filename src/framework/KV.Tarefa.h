@@ -72,6 +72,15 @@ public:
     using TTrabalho = std::function<void(TExecucao&)>;
     using TAoTerminar = std::function<void(const TFim&)>;
 
+    // Gives the work that runs a work on an attachment of its own to the database; bytesAGravar
+    // is the text it is about to write (the engine's cache is sized for it first), 0 for none.
+    using TAnexador = std::function<TTrabalho(TTrabalho trabalho, qint64 bytesAGravar)>;
+    // Told by the data layer, which alone knows the database.
+    static void DefinirAnexador(TAnexador anexador);
+    // The work on an attachment of its own when the program has a database open; as it is
+    // otherwise. Called on the window's thread, which holds the database's settings.
+    static TTrabalho NoAnexo(TTrabalho trabalho, qint64 bytesAGravar = 0);
+
     explicit TKVTarefa(TTrabalho trabalho, QObject* parent = nullptr);
     ~TKVTarefa() override;
     TKVTarefa(const TKVTarefa&) = delete;

@@ -320,10 +320,6 @@ bool TGerarXML::Executar(const QString& Pasta, const TParTrabalho& par)
         FSubjectInfo.Position = static_cast<int>(posicao);
         FSubjectInfo.VarText = brasil.toString(noArquivo);
         NotifyObservers();
-        // Pending events only: the writer streams, so there is no memory to hand back, and
-        // trimming the heap every few hundred movements costs page faults when it grows again.
-        if (QCoreApplication::instance())
-            QCoreApplication::processEvents();
     });
     try {
         writer.Gerar(Pasta, fonte);

@@ -4,6 +4,7 @@
 #include "KV.Data.h"
 #include "KV.Gravador.Modelo.h"
 #include "KV.System.Environment.h"
+#include "KV.Tarefa.h"
 #include "KV.Windows.AlertList.h"
 
 #include <QFileInfo>
@@ -32,6 +33,13 @@ QString TKVImportacao::TextoProgresso() const
     return KVFormatarContagem(FQtdLidos);
 }
 
+void TKVImportacao::Fase(const QString& fase, int max)
+{
+    FSubjectInfo.Fase = fase;
+    FSubjectInfo.Max = max;
+    NotifyFase();
+}
+
 void TKVImportacao::Notificar()
 {
     FSubjectInfo.Position = Posicao();
@@ -45,8 +53,11 @@ bool TKVImportacao::Importar(const QString& nomeArquivo)
     FQtdLidos = FQtdImportados = FQtdRejeitados = 0;
     FSubjectInfo.Position = 0;
     FSubjectInfo.VarText.clear();
+    FSubjectInfo.Fase.clear();
     FSubjectInfo.StartDateTime = QDateTime::currentDateTime();
     NotifyObservers();
+    // The bar's length of the reading; the steps of unknown length show a moving bar meanwhile.
+    int max = FSubjectInfo.Max;
     // Undone in reverse order: the writers before their transaction rolls back, the store of
     // rejected records last (it writes what it holds in transactions of its own).
     const auto encerrar = [this] {
@@ -63,22 +74,46 @@ bool TKVImportacao::Importar(const QString& nomeArquivo)
             conexao->PrepararGravacao(QFileInfo(nomeArquivo).size());
         FRejeitados = CriarRejeitados();
         if (Abrir(nomeArquivo)) {
+            max = FSubjectInfo.Max;
             FTransacao = std::make_unique<TKVTransaction>(nullptr, TKVTransaction::TKind::Batch);
-            const auto aCadaLote = [this](qint64) {
+            const auto aCadaLote = [this](qint64 feitas) {
+                FSubjectInfo.Fase = QStringLiteral("Removendo os registros anteriores: ") + KVFormatarContagem(feitas);
                 NotifyObservers();
                 return !CancelamentoPedido();
             };
-            lido = Preparar(*FTransacao) && (Substituir(*FTransacao, aCadaLote) || Cancelar()) && Percorrer();
+            const auto substituir = [&] {
+                Fase(QStringLiteral("Removendo os registros anteriores"), max);
+                return Substituir(*FTransacao, aCadaLote) || Cancelar();
+            };
+            const auto ler = [&] {
+                Fase(QStringLiteral("Lendo o arquivo"), max);
+                return Percorrer();
+            };
+            lido = Preparar(*FTransacao) && substituir() && ler();
             if (lido) {
                 Descarregar();
                 recusa = Recusa();
             }
         }
-        if (FRejeitados)
+        if (FSubjectInfo.Max > 0)
+            max = FSubjectInfo.Max;
+        if (FRejeitados) {
+            Fase(QStringLiteral("Gravando as linhas rejeitadas"), 0);
             FRejeitados->Gravar();
-        if (lido && recusa.isEmpty())
+        }
+        // A cancel given while the rejected lines were written is still in time.
+        if (lido && recusa.isEmpty() && CancelamentoPedido())
+            lido = Cancelar();
+        if (lido && recusa.isEmpty()) {
+            Fase(QStringLiteral("Gravando as alterações no banco de dados"), 0);
             FTransacao->Commit();
+            // The work is stored: a cancel from here can undo nothing, and stops no statement.
+            if (TKVTarefa::TExecucao* tarefa = TKVTarefa::TExecucao::Atual())
+                tarefa->DefinirInterrupcao({});
+        }
+        FSubjectInfo.Max = max;
     } catch (const std::exception& e) {
+        FSubjectInfo.Max = max;
         const QString local = Onde();
         encerrar();
         FRejeitados.reset();   // writes what it holds; a failure there is its own to log
@@ -91,17 +126,21 @@ bool TKVImportacao::Importar(const QString& nomeArquivo)
     FRejeitados.reset();
     if (!lido || !recusa.isEmpty())
         FQtdImportados = 0;
+    KVEnvironment::GCCollector();
+    if (lido && recusa.isEmpty() && !TabelaGravada().isEmpty()) {
+        Fase(QStringLiteral("Atualizando os índices"), 0);
+        KVData::AtualizarEstatisticas(TabelaGravada(), FQtdImportados);
+        FSubjectInfo.Max = max;
+    }
+    FSubjectInfo.Fase.clear();
     FSubjectInfo.Position = FSubjectInfo.Max;
     FSubjectInfo.VarText = TextoProgresso();
     FSubjectInfo.FinishDateTime = QDateTime::currentDateTime();
     NotifyObservers();
-    KVEnvironment::GCCollector();
     if (!lido)
         return false;   // Falhar or Cancelar said why
     if (!recusa.isEmpty())
         return Falhar(recusa);
-    if (!TabelaGravada().isEmpty())
-        KVData::AtualizarEstatisticas(TabelaGravada(), FQtdImportados);
     return Concluir();
 }
 

@@ -66,8 +66,6 @@ TValidaMovimento::~TValidaMovimento() = default;
 bool TValidaMovimento::Notificar()
 {
     NotifyObservers();
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents();
     return CancelamentoPedido();
 }
 

@@ -38,8 +38,6 @@ TValidarBeneficiario::~TValidarBeneficiario() = default;
 bool TValidarBeneficiario::Notificar()
 {
     NotifyObservers();
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents();
     return CancelamentoPedido();
 }
 

@@ -1,12 +1,15 @@
 #include "KV.ExecutarProcesso.h"
 
 #include "KV.FrmProgress.h"
+#include "KV.ObservadorTarefa.h"
 #include "KV.Patterns.h"
 #include "KV.System.Exceptions.h"
 #include "KV.Windows.h"
 #include "KV.Espera.h"
 
 #include <exception>
+#include <memory>
+#include <mutex>
 
 namespace {
 
@@ -30,14 +33,18 @@ void Preparar(TKVFrmProgress& janela, const TKVOpcoesExecucao& opcoes, bool marq
         opcoes.Preparar(janela);
 }
 
-TKVFrmProgress* novaJanela(const TKVOpcoesExecucao& opcoes, bool marquee)
+// The wait of a run: its window at once, with the run's texts and bars (the marquee alone for a
+// job that tells no progress of a process).
+TKVOpcoesEspera Espera(const TKVOpcoesExecucao& opcoes, bool marquee)
 {
-    auto* janela = new TKVFrmProgress;
-    Preparar(*janela, opcoes, marquee);
-    janela->SetProgressInformation();
-    if (opcoes.Painel)
-        KVWindows::ShowFormInPanel(janela, opcoes.Painel, true);
-    return janela;
+    TKVOpcoesEspera espera;
+    espera.Titulo = opcoes.Titulo;
+    espera.Atraso = 0;
+    espera.PodeCancelar = opcoes.PodeCancelar;
+    espera.PerguntaCancelar = opcoes.PerguntaCancelar;
+    espera.Painel = opcoes.Painel;
+    espera.Preparar = [&opcoes, marquee](TKVFrmProgress& janela) { Preparar(janela, opcoes, marquee); };
+    return espera;
 }
 
 // Runs the body, turning whatever it throws into the outcome.
@@ -74,21 +81,29 @@ void mostrar(const TKVExecucao& execucao, const TKVOpcoesExecucao& opcoes)
 
 QString semResultado() { return QStringLiteral("O processo terminou sem informar o seu resultado."); }
 
-// Keeps the window an observer of the process exactly while it lives.
+// Keeps the observer on the process exactly while it lives.
 class TObservando
 {
 public:
-    TObservando(TSubject& processo, IObserver* janela) : FProcesso(processo), FJanela(janela)
+    TObservando(TSubject& processo, IObserver* observador) : FProcesso(processo), FObservador(observador)
     {
-        FProcesso.AddObserver(FJanela);
+        FProcesso.AddObserver(FObservador);
     }
-    ~TObservando() { FProcesso.DeleteObserver(FJanela); }
+    ~TObservando() { FProcesso.DeleteObserver(FObservador); }
     TObservando(const TObservando&) = delete;
     TObservando& operator=(const TObservando&) = delete;
 
 private:
     TSubject& FProcesso;
-    IObserver* FJanela;
+    IObserver* FObservador;
+};
+
+// What the job's thread hands to the window's: the progress while it runs, the run's end after.
+struct TCompartilhado
+{
+    std::mutex Mutex;
+    TKVObservadorTarefa* Observador = nullptr;
+    bool Executou = false;   // the work reached the process
 };
 
 } // namespace
@@ -97,22 +112,69 @@ TKVExecucao KVExecutarProcesso(TSubject& processo, const TKVOpcoesExecucao& opco
                                const std::function<bool()>& executar)
 {
     TKVExecucao execucao;
-    bool janelaCancelou = false;
+    // Written by the job, read here once its end was delivered (which orders the two).
+    TKVExecucao daTarefa;
     bool retorno = false;
+    auto compartilhado = std::make_shared<TCompartilhado>();
+    TKVTarefa::TFim fim;
+    bool cancelada = false;
     protegido(execucao, [&] {
-        TKVFrmProgress* janela = novaJanela(opcoes, false);
-        // Declared in this order so that the observer goes before the run frees the window.
-        TKVProgressRun run(janela);
-        TObservando observando(processo, janela);
-        retorno = executar();
-        janelaCancelou = janela->UserCanceled();
+        TKVTarefa tarefa(TKVTarefa::NoAnexo(
+            [&processo, &executar, &daTarefa, &retorno, compartilhado](TKVTarefa::TExecucao&) {
+                TKVObservadorTarefa observador;
+                {
+                    const std::lock_guard<std::mutex> trava(compartilhado->Mutex);
+                    compartilhado->Observador = &observador;
+                    compartilhado->Executou = true;
+                }
+                struct TSoltar
+                {
+                    TCompartilhado& c;
+                    ~TSoltar()
+                    {
+                        const std::lock_guard<std::mutex> trava(c.Mutex);
+                        c.Observador = nullptr;
+                    }
+                } soltar{*compartilhado};
+                TObservando observando(processo, &observador);
+                protegido(daTarefa, [&] { retorno = executar(); });
+            },
+            opcoes.BytesAGravar));
+        TKVOpcoesEspera espera = Espera(opcoes, false);
+        espera.Progresso = [compartilhado](TKVFrmProgress& janela, qint64, qint64) {
+            const std::lock_guard<std::mutex> trava(compartilhado->Mutex);
+            if (compartilhado->Observador)
+                janela.Mostrar(compartilhado->Observador->Info());
+        };
+        fim = TKVEspera::Executar(tarefa, espera);
+        cancelada = tarefa.Cancelada();
     });
-    if (!execucao.Excecao) {
+    if (execucao.Excecao) {
+        mostrar(execucao, opcoes);
+        return execucao;
+    }
+    if (!compartilhado->Executou) {
+        // The job ended before the process ran: its attachment could not be had, or a cancel.
+        if (fim.Cancelada) {
+            execucao.Desfecho = TKVDesfecho::dsCancelado;
+        } else {
+            execucao.Desfecho = TKVDesfecho::dsErro;
+            execucao.Excecao = true;
+            execucao.Mensagem = fim.Erro.isEmpty() ? semResultado() : fim.Erro;
+        }
+    } else if (daTarefa.Excecao) {
+        if (cancelada) {
+            // The engine's cancel of the statement made it throw, after its rollback.
+            execucao.Desfecho = TKVDesfecho::dsCancelado;
+        } else {
+            execucao = daTarefa;
+        }
+    } else {
         switch (processo.Resultado()) {
         case TKVResultadoProcesso::rpSucesso:
             if (retorno) {
                 execucao.Desfecho = TKVDesfecho::dsOk;
-                execucao.CancelamentoNaoAtendido = janelaCancelou;
+                execucao.CancelamentoNaoAtendido = cancelada;
             } else {
                 // A success left from an earlier run while this call answered false.
                 execucao.Mensagem = semResultado();
@@ -139,14 +201,7 @@ TKVExecucao KVExecutarTarefa(TKVTarefa& tarefa, const TKVOpcoesExecucao& opcoes)
     TKVExecucao execucao;
     TKVTarefa::TFim fim;
     protegido(execucao, [&] {
-        TKVOpcoesEspera espera;
-        espera.Titulo = opcoes.Titulo;
-        espera.Atraso = 0;
-        espera.PodeCancelar = opcoes.PodeCancelar;
-        espera.PerguntaCancelar = opcoes.PerguntaCancelar;
-        espera.Painel = opcoes.Painel;
-        espera.Preparar = [&opcoes](TKVFrmProgress& janela) { Preparar(janela, opcoes, true); };
-        fim = TKVEspera::Executar(tarefa, espera);
+        fim = TKVEspera::Executar(tarefa, Espera(opcoes, true));
     });
     if (!execucao.Excecao) {
         if (fim.Ok()) {

@@ -57,15 +57,23 @@ struct TKVOpcoesExecucao
     QString PrefixoErro;
     // Further set-up of the window before it is shown.
     std::function<void(TKVFrmProgress&)> Preparar;
+    // The text the run is about to write into the database (an import's file size): the engine's
+    // cache is sized for it before the run takes its attachment. 0 for none.
+    qint64 BytesAGravar = 0;
 };
 
-// Runs `executar` (which calls the process's Executar...) under a new progress window that
-// observes `processo`: the observer is attached for the run and detached on every path before
-// the window is freed; other windows are disabled meanwhile and enabled again afterwards, the
-// exception path included. The outcome comes from the process's Resultado() and from the
-// exception, never from the window's cancel flag: a cancel the process did not see leaves a
-// success. Every exception is caught (a slot must not throw) and shown; see
-// TKVOpcoesExecucao for the boxes. Call it on the user-interface thread.
+// Runs `executar` (which calls the process's Executar...) as a job on an attachment of its own
+// (TKVTarefa::NoAnexo: every statement and transaction of the process is the job's, never the
+// window's), under the wait's progress window (TKVEspera), application-modal or embedded in
+// opcoes.Painel. The window's thread only starts the job, keeps the window painted and takes the
+// result: the process and what `executar` reads must hold copies of what they need (the pair,
+// the options, the file name), never a window. The process is observed, on the job's thread, by
+// an observer that hands a copy of its progress to the window and answers its question about a
+// cancel with the job's token; "Cancelar" cancels the job, which also stops the statement the
+// engine runs (the process then rolls back and throws: a cancel all the same). The outcome comes
+// from the process's Resultado() and from the exception, never from the window's cancel flag: a
+// cancel the process did not see leaves a success (CancelamentoNaoAtendido). Every exception is
+// caught and shown; see TKVOpcoesExecucao for the boxes. Call it on the user-interface thread.
 TKVExecucao KVExecutarProcesso(TSubject& processo, const TKVOpcoesExecucao& opcoes,
                                const std::function<bool()>& executar);
 

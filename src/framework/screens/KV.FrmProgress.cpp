@@ -64,7 +64,7 @@ TKVFrmProgress::TKVFrmProgress(QWidget* parent)
       FcxProgressBar(new QProgressBar(FPAnimate)), FProgressBarGlobal(new QProgressBar(FPGlobal)),
       FProgressBar(new QProgressBar(FPProgress)), FlblGlobalFixedText(new QLabel(FPGlobal)),
       FlblGlobalVarText(new QLabel(FPGlobal)), FlblFixedText(new QLabel(FPProgress)),
-      FlblVarText(new QLabel(FPProgress))
+      FlblVarText(new QLabel(FPProgress)), FlblFase(new QLabel(FPHeader))
 {
     setObjectName(QStringLiteral("KVFrmProgress"));
     auto* column = new QVBoxLayout(Body());
@@ -102,6 +102,10 @@ TKVFrmProgress::TKVFrmProgress(QWidget* parent)
     varFont.setBold(true);
     FlblVarText->setFont(varFont);
     FlblGlobalVarText->setFont(varFont);
+    FlblFase->setObjectName(QStringLiteral("lblFase"));
+    auto* cabecalho = new QHBoxLayout(FPHeader);
+    cabecalho->setContentsMargins(16, 0, 16, 0);
+    cabecalho->addWidget(FlblFase);
     for (QProgressBar* bar : {FProgressBar, FProgressBarGlobal}) {
         bar->setRange(0, 1);
         bar->setValue(0);
@@ -111,19 +115,32 @@ TKVFrmProgress::TKVFrmProgress(QWidget* parent)
 
 void TKVFrmProgress::Update(TSubject* subject)
 {
-    if (!subject)
-        return;
-    const TSubjectInfo& info = subject->SubjectInfo();
+    if (subject)
+        Mostrar(subject->SubjectInfo());
+}
+
+void TKVFrmProgress::Mostrar(const TSubjectInfo& info)
+{
+    if (FlblFase->text() != info.Fase)
+        FlblFase->setText(info.Fase);
     if (FShowProgress) {
-        setBar(FProgressBar, info.Max, info.Position);
+        if (info.Max <= 0 && !info.Fase.isEmpty()) {
+            // How long the step takes cannot be known: the bar moves while it runs.
+            if (FProgressBar->maximum() != 0)
+                FProgressBar->setRange(0, 0);
+        } else {
+            if (FProgressBar->maximum() == 0)
+                FProgressBar->setRange(0, 1);
+            setBar(FProgressBar, info.Max, info.Position);
+        }
         if (FShowVarText)
             SetVarText(info.VarText);
     }
     if (FShowProgressGlobal)
         setBar(FProgressBarGlobal, info.GlobalMax, info.GlobalPosition);
-    // Keeps the window painted and lets the cancel button be pressed.
-    QApplication::processEvents();
 }
+
+QString TKVFrmProgress::TextoFase() const { return FlblFase->text(); }
 
 void TKVFrmProgress::SetText(const QString& text)
 {
@@ -135,7 +152,6 @@ void TKVFrmProgress::SetVarText(const QString& text)
 {
     FlblVarText->setText(text);
     FlblVarText->show();
-    FlblVarText->repaint();
 }
 
 void TKVFrmProgress::SetGlobalText(const QString& text)

@@ -33,6 +33,10 @@ public:
 
     void Update(TSubject* subject) override;
     bool UserCanceled() const override { return TKVFrmProgressBase::UserCanceled(); }
+    // Paints the bars from a copy of a process's progress (a job's, taken on the window's thread):
+    // the phase named above the item bar, a moving bar for a phase of unknown length (Max 0).
+    void Mostrar(const TSubjectInfo& info);
+    QString TextoFase() const;
 
     // Fixed text of the item bar; the variable text follows it 5 pixels to the right.
     void SetText(const QString& text);
@@ -65,6 +69,7 @@ public:
     QLabel* lblVarText() const { return FlblVarText; }
     QLabel* lblGlobalFixedText() const { return FlblGlobalFixedText; }
     QLabel* lblGlobalVarText() const { return FlblGlobalVarText; }
+    QLabel* lblFase() const { return FlblFase; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -87,6 +92,7 @@ private:
     QLabel* FlblGlobalVarText;
     QLabel* FlblFixedText;
     QLabel* FlblVarText;
+    QLabel* FlblFase;
 };
 
 // One process run under a progress window, application-modal: shows the window over the

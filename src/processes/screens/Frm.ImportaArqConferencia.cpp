@@ -8,6 +8,7 @@
 #include "KV.Windows.h"
 #include "Processo.Comum.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
@@ -145,12 +146,17 @@ void TfrmImportaArqConferencia::Concluir()
     opcoes.MostrarErro = false;
     QPointer<TKVFrmProgress> janela;
     opcoes.Preparar = [&janela](TKVFrmProgress& j) { janela = &j; };
+    for (const QString& arquivo : arquivos)
+        opcoes.BytesAGravar += QFileInfo(arquivo).size();
     QStringList importados;
     const TKVExecucao r = ExecutarProcesso(processo, opcoes, [&] {
         for (int i = 0; i < arquivos.size(); ++i) {
             const QString texto = TextoArquivo(i + 1, int(arquivos.size()), arquivos.at(i));
-            if (janela)
-                janela->SetVarGlobalText(texto);
+            // The run is a job: the window's label is set on the window's thread.
+            QMetaObject::invokeMethod(qApp, [janela, texto] {
+                if (janela)
+                    janela->SetVarGlobalText(texto);
+            }, Qt::QueuedConnection);
             if (!processo.Execute(arquivos.at(i)))
                 return false;
             importados << texto;

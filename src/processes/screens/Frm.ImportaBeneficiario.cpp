@@ -93,7 +93,8 @@ void TfrmImportaBeneficiario::Concluir()
     opcoes.Texto = QStringLiteral("Beneficiários Importados:");
     opcoes.MostrarErro = false;
     const QString arquivo = Arquivo();
-    const TKVExecucao r = ExecutarProcesso(processo, opcoes, [&] { return processo.Execute(arquivo); });
+    opcoes.BytesAGravar = QFileInfo(arquivo).size();
+    const TKVExecucao r = ExecutarProcesso(processo, opcoes, [&processo, arquivo] { return processo.Execute(arquivo); });
     const bool rejeitados = !r.Cancelado() && processo.QtdRejeitados() > 0;
     if (r.Ok() && rejeitados)
         KVWindows::MessageBox(MensagemParcial(processo.QtdImportados(), processo.QtdRejeitados()),

@@ -257,6 +257,7 @@ void TfrmImportaMovimento::Concluir()
     opcoes.LegendaErro = QStringLiteral("Erro ao tentar importar arquivo");
     opcoes.PrefixoErro = QStringLiteral("Ocorreu um erro ao tentar importar o arquivo de movimento.");
 
+    opcoes.BytesAGravar = QFileInfo(arquivo).size();
     const TKVExecucao r = ExecutarProcesso(*processo, opcoes, executar);
     const bool rejeitados = !r.Cancelado() && processo->QtdRejeitados() > 0;
     const auto mostrarRejeitados = [&] {

@@ -71,7 +71,8 @@ void TfrmImportaPlano::Concluir()
     opcoes.Titulo = QStringLiteral("Importando Plano");
     opcoes.Texto = QStringLiteral("Planos Importados:");
     const QString arquivo = Arquivo();
-    const TKVExecucao r = ExecutarProcesso(processo, opcoes, [&] { return processo.Execute(arquivo); });
+    opcoes.BytesAGravar = QFileInfo(arquivo).size();
+    const TKVExecucao r = ExecutarProcesso(processo, opcoes, [&processo, arquivo] { return processo.Execute(arquivo); });
     if (!r.Ok()) {
         // The old plans stay; the lines that kept the file out, each with its reasons, read
         // from the store a part at a time.

@@ -1,16 +1,20 @@
 #include "Frm.RpxFazerApontamento.h"
 
+#include "KV.Espera.h"
+#include "KV.ObservadorTarefa.h"
 #include "KV.System.Exceptions.h"
+#include "KV.Tarefa.h"
 #include "KV.Windows.h"
 #include "RpxFazerApontamento.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <exception>
+#include <functional>
 
 namespace {
 
@@ -25,24 +29,9 @@ QString Mensagem(const std::exception& e)
 
 } // namespace
 
-// Shows the task's progress in the panel; the tasks cannot be cancelled from here.
-class TfrmRpxFazerApontamento::TObservador : public IObserver
+// The panel shows the task's progress; the tasks cannot be cancelled from here.
+class TfrmRpxFazerApontamento::TObservador : public TKVObservadorTarefa
 {
-public:
-    explicit TObservador(TfrmRpxFazerApontamento* janela) : FJanela(janela) {}
-    void Update(TSubject* subject) override
-    {
-        const TSubjectInfo& info = subject->SubjectInfo();
-        FJanela->FpbGlobal->setMaximum(qMax(info.Max, 0));
-        FJanela->FpbGlobal->setValue(qBound(0, info.Position, qMax(info.Max, 0)));
-        if (!info.VarText.isEmpty())
-            FJanela->FlblProgress->setText(info.VarText);
-        QCoreApplication::processEvents();
-    }
-    bool UserCanceled() const override { return false; }
-
-private:
-    TfrmRpxFazerApontamento* FJanela;
 };
 
 TfrmRpxFazerApontamento::TfrmRpxFazerApontamento(TParTrabalho par, QWidget* parent)
@@ -109,12 +98,40 @@ void TfrmRpxFazerApontamento::btnOKClick()
         // While the run is alive, Esc and the window's close button are refused.
         TKVProcessRun run;
         // The observer outlives the process that borrows it.
-        TObservador observador(this);
+        TObservador observador;
         TRpxFazerApontamento processo(FPar);
         processo.AddObserver(&observador);
-        if (vincular && processo.VincularCCO())
+        // Each task runs as a job on an attachment of its own; the panel shows its progress.
+        const auto rodar = [&](const std::function<bool(TRpxFazerApontamento&)>& tarefa) {
+            bool feito = false;
+            std::exception_ptr erro;
+            TKVTarefa job(TKVTarefa::NoAnexo([&](TKVTarefa::TExecucao&) {
+                try {
+                    feito = tarefa(processo);
+                } catch (...) {
+                    erro = std::current_exception();
+                }
+            }));
+            connect(&job, &TKVTarefa::Progresso, this, [this, &observador] {
+                const TSubjectInfo info = observador.Info();
+                FpbGlobal->setMaximum(qMax(info.Max, 0));
+                FpbGlobal->setValue(qBound(0, info.Position, qMax(info.Max, 0)));
+                if (!info.VarText.isEmpty())
+                    FlblProgress->setText(info.VarText);
+            });
+            TKVOpcoesEspera espera;
+            espera.PodeCancelar = false;
+            espera.Permitido = FpnlProgress;
+            const TKVTarefa::TFim fim = TKVEspera::Executar(job, espera);
+            if (erro)
+                std::rethrow_exception(erro);
+            if (!fim.Ok())
+                throw EKVException(fim.Erro);
+            return feito;
+        };
+        if (vincular && rodar([](TRpxFazerApontamento& p) { return p.VincularCCO(); }))
             KVWindows::MessageBox(MensagemVinculo(), kDovrin, KVMB::MB_ICONINFORMATION);
-        if (baixar && processo.MarcarProcessados())
+        if (baixar && rodar([](TRpxFazerApontamento& p) { return p.MarcarProcessados(); }))
             KVWindows::MessageBox(MensagemBaixa(), kDovrin, KVMB::MB_ICONINFORMATION);
     } catch (const std::exception& e) {
         MostrarPanelProcessamento(false);

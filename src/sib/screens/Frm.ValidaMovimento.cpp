@@ -111,9 +111,9 @@ void TfrmValidaMovimento::Validar(const TArrayOfMovimento& tipos)
     opcoes.Titulo = QStringLiteral("Validando Movimento");
     opcoes.Texto = QStringLiteral("Apontamentos Validados:");
     const bool baseANS = FcbxVerificarBaseANS->isChecked();
-    const TKVExecucao r = KVExecutarProcesso(validacao, opcoes, [&] {
+    const TKVExecucao r = KVExecutarProcesso(validacao, opcoes, [&validacao, baseANS, par = FPar] {
         // The run reads the option itself.
-        TOperadoraOpcaoDAL(FPar).SetVerificarBaseANS(baseANS);
+        TOperadoraOpcaoDAL(par).SetVerificarBaseANS(baseANS);
         return validacao.Validar();
     });
     if (!r.Ok())

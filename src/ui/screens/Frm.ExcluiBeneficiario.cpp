@@ -1,7 +1,7 @@
 #include "Frm.ExcluiBeneficiario.h"
 
 #include "Beneficiario.Exclusao.h"
-#include "KV.FrmProgress.h"
+#include "KV.ExecutarProcesso.h"
 #include "KV.System.Environment.h"
 #include "KV.System.Exceptions.h"
 #include "KV.System.Strings.h"
@@ -63,26 +63,15 @@ void TfrmExcluiBeneficiario::Excluir()
     btnCancel()->setEnabled(false);
     TExclusaoBeneficiario exclusao(FOrigemBeneficiario);
     exclusao.TamanhoLote = FTamanhoLote;
-    auto* progresso = new TKVFrmProgress;
-    progresso->SetTitleText(windowTitle());
-    progresso->SetText(QStringLiteral("Registros excluídos:"));
-    progresso->SetShowVarText(true);
-    exclusao.AddObserver(progresso);
-    QString erro;
-    {
-        TKVProgressRun run(progresso);
-        try {
-            FExcluiu = exclusao.Executar(FPar.Operadora);
-        } catch (const EKVException& e) {
-            erro = e.message();
-        } catch (const std::exception& e) {
-            erro = QString::fromUtf8(e.what());
-        }
-        exclusao.DeleteObserver(progresso);
-    }
+    TKVOpcoesExecucao opcoes;
+    opcoes.Titulo = windowTitle();
+    opcoes.Texto = QStringLiteral("Registros excluídos:");
+    opcoes.LegendaErro = windowTitle();
+    // A failure the run expected is its own to tell; a cancel was already told by the window.
+    opcoes.MostrarErro = false;
+    const TKVExecucao r =
+        KVExecutarProcesso(exclusao, opcoes, [&exclusao, operadora = FPar.Operadora] { return exclusao.Executar(operadora); });
+    FExcluiu = r.Ok();
     btnOK()->setEnabled(true);
     btnCancel()->setEnabled(true);
-    // A cancel was already told by the progress window.
-    if (!erro.isEmpty())
-        KVWindows::MessageBox(erro, windowTitle(), KVMB::MB_ICONERROR);
 }

@@ -20,9 +20,19 @@ using kvtest::TProcessoDemo;
 
 namespace {
 
-TKVFrmProgress* janelaDe(const TSubject& processo)
+// The run's progress window (the process runs as a job: its window is the wait's).
+TKVFrmProgress* janelaDe(const TSubject&)
 {
-    return dynamic_cast<TKVFrmProgress*>(processo.GetObserver());
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* janela = qobject_cast<TKVFrmProgress*>(w); janela && janela->isVisible())
+            return janela;
+    return nullptr;
+}
+
+// The process runs on the job's thread: what a hook does to the windows is done on theirs.
+void NaJanela(const std::function<void()>& acao)
+{
+    QMetaObject::invokeMethod(qApp, acao, Qt::BlockingQueuedConnection);
 }
 
 const QString kCancelado = QStringLiteral("Processo cancelado pelo usuário.");
@@ -74,10 +84,12 @@ TEST_P(ExecutarProcessoTest, OutcomeComesFromTheProcess)
     bool outraDesabilitada = false;
     QPointer<TKVFrmProgress> janela;
     processo.AposItem = [&](int item) {
-        janela = janelaDe(processo);
-        outraDesabilitada = !outra->isEnabled() || janela->windowModality() == Qt::ApplicationModal;
-        if (item == c.clicarCancelarEm)
-            janela->btnCancel()->click();
+        NaJanela([&] {
+            janela = janelaDe(processo);
+            outraDesabilitada = !outra->isEnabled() || janela->windowModality() == Qt::ApplicationModal;
+            if (item == c.clicarCancelarEm)
+                janela->btnCancel()->click();
+        });
     };
     TKVOpcoesExecucao opcoes;
     opcoes.Titulo = QStringLiteral("Validando Movimento");
@@ -143,7 +155,7 @@ TEST(ExecutarProcesso, ProcessThatCannotBeCancelledHasNoCancelButton)
     TMessageRecorder caixas;
     TProcessoDemo processo(10, 5);
     bool painelVisivel = true;
-    processo.AposItem = [&](int) { painelVisivel = janelaDe(processo)->PanelCancel()->isVisible(); };
+    processo.AposItem = [&](int) { NaJanela([&] { painelVisivel = janelaDe(processo)->PanelCancel()->isVisible(); }); };
     TKVOpcoesExecucao opcoes;
     opcoes.PodeCancelar = false;
     EXPECT_TRUE(KVExecutarProcesso(processo, opcoes, [&] { return processo.Executar(); }).Ok());
@@ -163,10 +175,12 @@ TEST(ExecutarProcesso, EmbeddedInAPanelOfItsOwnWindow)
     TProcessoDemo processo(10, 5);
     bool embutida = false, donoHabilitado = false, outraHabilitada = true;
     processo.AposItem = [&](int) {
-        TKVFrmProgress* janela = janelaDe(processo);
-        embutida = !janela->isWindow() && janela->parentWidget() == painel && janela->isVisible();
-        donoHabilitado = dono->isEnabled();
-        outraHabilitada = outra->isEnabled();
+        NaJanela([&] {
+            TKVFrmProgress* janela = janelaDe(processo);
+            embutida = !janela->isWindow() && janela->parentWidget() == painel && janela->isVisible();
+            donoHabilitado = dono->isEnabled();
+            outraHabilitada = outra->isEnabled();
+        });
     };
     TKVOpcoesExecucao opcoes;
     opcoes.Painel = painel;

@@ -114,16 +114,22 @@ TEST(FrmWizard, NothingClosesItDuringAnEmbeddedRun)
     processo.AposItem = [&](int item) {
         if (item != 1)
             return;
-        durante = habilitados(*w);
-        auto* janela = dynamic_cast<TKVFrmProgress*>(processo.GetObserver());
-        embutida = janela && janela->parentWidget() == w->PainelProgresso(3);
-        // Everything a user or a queued call could do to end the wizard.
-        QTest::keyClick(w->btnConcluir(), Qt::Key_Escape);
-        w->close();
-        w->reject();
-        w->done(QDialog::Accepted);
-        w->btnCancelar()->click();
-        w->btnVoltar()->click();
+        // The process runs as a job: what it does to the windows is done on their thread.
+        QMetaObject::invokeMethod(qApp, [&] {
+            durante = habilitados(*w);
+            TKVFrmProgress* janela = nullptr;
+            for (QWidget* filho : QApplication::allWidgets())
+                if (auto* j = qobject_cast<TKVFrmProgress*>(filho); j && j->isVisible())
+                    janela = j;
+            embutida = janela && janela->parentWidget() == w->PainelProgresso(3);
+            // Everything a user or a queued call could do to end the wizard.
+            QTest::keyClick(w->btnConcluir(), Qt::Key_Escape);
+            w->close();
+            w->reject();
+            w->done(QDialog::Accepted);
+            w->btnCancelar()->click();
+            w->btnVoltar()->click();
+        }, Qt::BlockingQueuedConnection);
     };
     TKVExecucao r;
     w->aoConcluir = [&] { r = w->ExecutarProcesso(processo, {}, [&] { return processo.Executar(); }); };

@@ -210,6 +210,10 @@ TEST_F(FrmComparaTest, ACancelHalfwayChangesNothingShowsNoListAndKeepsTheWizard)
                      QStringLiteral("1000 + N, '%1', 'X' || lpad(N, 11, '0'), 'X' || N, 'ANS ' || N, '3', 'N'").arg(kOperadora),
                      650);
     Exec(QStringLiteral("update Beneficiario set TEMERRO = 'S' where BENEFICIARIOID = 2"));
+    // The comparison runs as a job: each critique takes the engine a while here, so that the
+    // window's thread sees the walk in its middle.
+    Exec(QStringLiteral("create trigger T_TESTE_LENTO for BeneficiarioErro before insert as declare i integer = 0; "
+                        "begin while (i < 20000) do i = i + 1; end"));
     for (const bool situacao : {false, true}) {
         SCOPED_TRACE(situacao ? "situacao" : "campos");
         kvtest::TMessageRecorder caixas(KVMB::IDYES);

@@ -103,6 +103,10 @@ TEST_F(ExcluiBeneficiarioTest, YesDeletesTheOperatorsRegisterWithItsCritiques)
 TEST_F(ExcluiBeneficiarioTest, ACancelHalfwayLeavesEverything)
 {
     kvtest::TMessageRecorder boxes(KVMB::IDYES);
+    // The delete runs as a job: each row takes the engine a while here, so that the window's
+    // thread sees the first batches go before the last one.
+    Exec(QStringLiteral("create trigger T_TESTE_LENTO for Beneficiario before delete as declare i integer = 0; "
+                        "begin while (i < 200000) do i = i + 1; end"));
     auto* dlg = new TfrmExcluiBeneficiario(kPar, obOPS);
     dlg->SetTamanhoLote(10);
     bool cancelou = false;
