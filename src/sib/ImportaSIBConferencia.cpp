@@ -100,13 +100,25 @@ TLarguras LargurasComoLidas()
     return larguras;
 }
 
-void Aplicar(M& m, const QString& nome, const QString& valorBruto, const TLarguras& larguras)
+// The names met in a file as it writes them, to the field each fills (null for none): a file
+// repeats a few names a million times. Bounded, for a file of ever new names.
+using TNomesVistos = QHash<QString, const TCampo*>;
+
+const TCampo* Campo(TNomesVistos& vistos, const QString& nome)
 {
+    const auto visto = vistos.constFind(nome);
+    if (visto != vistos.cend())
+        return visto.value();
     const auto& campos = Campos();
     const auto it = campos.constFind(nome.toLower());
-    if (it == campos.cend())
-        return;
-    const TCampo& c = it.value();
+    const TCampo* campo = it == campos.cend() ? nullptr : &it.value();
+    if (vistos.size() < 256)
+        vistos.insert(nome, campo);
+    return campo;
+}
+
+void Aplicar(M& m, const TCampo& c, const QString& nome, const QString& valorBruto, const TLarguras& larguras)
+{
     const QString valor = valorBruto.trimmed();
     switch (c.Conv) {
     case TConv::Texto:
@@ -173,6 +185,7 @@ struct TImportaSIBConferencia::TExecucao
     std::optional<TKVRegistroXML> Registro;
     TBeneficiario_ANS Beneficiario;
     TLarguras Larguras;
+    TNomesVistos Nomes;
     int ProximoID = 0;
     std::unique_ptr<TKVGravadorModelo<M>> Gravador;
 };
@@ -242,7 +255,8 @@ void TImportaSIBConferencia::GravarRegistro()
     run.Beneficiario.BLL().clear(model);
     try {
         for (const auto& [nome, valor] : run.Registro->Valores)
-            Aplicar(model, nome, valor, run.Larguras);
+            if (const TCampo* campo = Campo(run.Nomes, nome))
+                Aplicar(model, *campo, nome, valor, run.Larguras);
     } catch (const EConferenciaValor& e) {
         // A value the copy cannot hold refuses the file.
         Falhar(QStringLiteral("Erro ao importar o arquivo ") + FNomeArquivo + kBreak + e.message() + kNada);

@@ -106,10 +106,14 @@ std::optional<TKVRegistroXML> TKVLeitorRegistrosXML::Proximo()
             if (FEhRegistro(nome)) {
                 registro.emplace();
                 registro->Elemento = nome;
+                registro->Valores.reserve(32);
             }
-            if (registro)
-                for (const QXmlStreamAttribute& a : FXml.attributes())
+            if (registro) {
+                // Walked on a copy of its own: the reader's list would be copied at every record.
+                const QXmlStreamAttributes atributos = FXml.attributes();
+                for (const QXmlStreamAttribute& a : atributos)
                     registro->Valores.append({a.name().toString(), a.value().toString()});
+            }
         } else if (token == QXmlStreamReader::Characters) {
             // The text may come in several pieces; the blanks between elements are no value,
             // nor is text beside child elements (never kept).
@@ -121,7 +125,8 @@ std::optional<TKVRegistroXML> TKVLeitorRegistrosXML::Proximo()
                 texto += FXml.text();
             }
         } else if (token == QXmlStreamReader::EndElement) {
-            const QString nome = FXml.name().toString();
+            // The parser ends only the element opened last: its name is the one kept then.
+            const QString nome = FAbertos.isEmpty() ? FXml.name().toString() : FAbertos.constLast().first;
             if (!FAbertos.isEmpty())
                 FAbertos.removeLast();
             if (registro && !texto.isEmpty() && nome == elementoTexto)
