@@ -470,8 +470,9 @@ bool TKVTextFile::Validate(QStringList& values, const TTextFieldDef& fieldDefs)
                      def.FieldName, QString());
             return false;
         }
-        // Before the blank test: a control character counts as a blank there.
-        if (!CheckControlCharacter(def.FieldName, values.at(i))) {
+        // Before the blank test: a control character counts as a blank there. Looked for here
+        // first, the check's call is left for the rare value that holds one.
+        if (ControlCharacter(values.at(i)) >= 0 && !CheckControlCharacter(def.FieldName, values.at(i))) {
             result = false;
             continue;
         }
@@ -578,7 +579,8 @@ QString TKVDelimitedTextFile::ReadLine()
     return FLine;
 }
 
-void TKVDelimitedTextFile::SetValue(int index, QStringView text)
+// Inline: it runs for every value of every line.
+[[gnu::always_inline]] inline void TKVDelimitedTextFile::SetValue(int index, QStringView text)
 {
     if (index < FValues.size())
         AssignView(FValues[index], text);
