@@ -3,7 +3,14 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QXmlStreamReader>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
 #include <optional>
+#include <thread>
+#include <vector>
 
 #include "Beneficiario_ANS.Entity.h"
 #include "KV.Data.Coluna.h"
@@ -162,6 +169,101 @@ void Aplicar(M& m, const TCampo& c, const QString& nome, const QString& valorBru
     }
 }
 
+// Reads the file's records on a thread of its own, a few batches ahead of the run: parsing the
+// file takes about as long as the engine's storing (and its waits for the disk), and the two go
+// on side by side. The records come in the file's order, then the end; the reader's error, if it
+// stopped short, is its own to tell then. Its destruction stops and awaits the thread.
+class TLeituraAntecipada
+{
+public:
+    explicit TLeituraAntecipada(TKVLeitorRegistrosXML& leitor) : FLeitor(leitor), FThread([this] { Ler(); }) {}
+    ~TLeituraAntecipada()
+    {
+        {
+            const std::lock_guard<std::mutex> trava(FMutex);
+            FParar = true;
+        }
+        FMudou.notify_all();
+        FThread.join();
+    }
+    TLeituraAntecipada(const TLeituraAntecipada&) = delete;
+    TLeituraAntecipada& operator=(const TLeituraAntecipada&) = delete;
+
+    // The next record; nullopt at the end of the records. A fault of the thread is thrown here.
+    std::optional<TKVRegistroXML> Proximo()
+    {
+        if (FAtual >= FLote.size()) {
+            std::unique_lock<std::mutex> trava(FMutex);
+            FMudou.wait(trava, [this] { return !FLotes.empty() || FFim; });
+            if (FLotes.empty()) {
+                if (FFalha)
+                    std::rethrow_exception(FFalha);
+                return std::nullopt;
+            }
+            FLote = std::move(FLotes.front());
+            FLotes.pop_front();
+            FAtual = 0;
+            trava.unlock();
+            FMudou.notify_all();
+        }
+        return std::move(FLote[FAtual++]);
+    }
+    // The bytes of the file read so far.
+    qint64 Posicao() const { return FPosicao.load(std::memory_order_relaxed); }
+
+private:
+    static constexpr size_t kLote = 64;    // records handed over at a time
+    static constexpr size_t kLotes = 16;   // batches read ahead at most
+
+    void Ler()
+    {
+        try {
+            std::vector<TKVRegistroXML> lote;
+            lote.reserve(kLote);
+            for (;;) {
+                std::optional<TKVRegistroXML> registro = FLeitor.Proximo();
+                FPosicao.store(FLeitor.Posicao(), std::memory_order_relaxed);
+                if (registro)
+                    lote.push_back(std::move(*registro));
+                if (registro && lote.size() < kLote)
+                    continue;
+                std::unique_lock<std::mutex> trava(FMutex);
+                FMudou.wait(trava, [this] { return FParar || FLotes.size() < kLotes; });
+                if (FParar)
+                    return;
+                if (!lote.empty())
+                    FLotes.push_back(std::move(lote));
+                lote = {};
+                lote.reserve(kLote);
+                FFim = !registro;
+                trava.unlock();
+                FMudou.notify_all();
+                if (!registro)
+                    return;
+            }
+        } catch (...) {
+            {
+                const std::lock_guard<std::mutex> trava(FMutex);
+                FFalha = std::current_exception();
+                FFim = true;
+            }
+            FMudou.notify_all();
+        }
+    }
+
+    TKVLeitorRegistrosXML& FLeitor;
+    std::mutex FMutex;
+    std::condition_variable FMudou;
+    std::deque<std::vector<TKVRegistroXML>> FLotes;
+    bool FFim = false;
+    bool FParar = false;
+    std::exception_ptr FFalha;
+    std::atomic<qint64> FPosicao{0};
+    std::vector<TKVRegistroXML> FLote;   // the batch being taken, the thread's no more
+    size_t FAtual = 0;
+    std::thread FThread;   // last: it starts when all the rest is made
+};
+
 } // namespace
 
 // The state of one file's run: its reader, the writer on the run's transaction and the next id.
@@ -182,6 +284,7 @@ struct TImportaSIBConferencia::TExecucao
     }
 
     TKVLeitorRegistrosXML Leitor;
+    std::unique_ptr<TLeituraAntecipada> Antecipada;   // after Leitor: it goes first
     std::optional<TKVRegistroXML> Registro;
     TBeneficiario_ANS Beneficiario;
     TLarguras Larguras;
@@ -240,11 +343,15 @@ bool TImportaSIBConferencia::Substituir(TKVTransaction& transacao, const std::fu
 
 bool TImportaSIBConferencia::LerRegistro()
 {
-    FExecucao->Registro = FExecucao->Leitor.Proximo();
-    if (FExecucao->Registro)
+    TExecucao& run = *FExecucao;
+    if (!run.Antecipada)
+        run.Antecipada = std::make_unique<TLeituraAntecipada>(run.Leitor);
+    run.Registro = run.Antecipada->Proximo();
+    if (run.Registro)
         return true;
-    if (!FExecucao->Leitor.Erro().isEmpty())
-        Falhar(FExecucao->Leitor.Erro() + kNada);
+    // The thread has ended its reading: the reader's error is read after it.
+    if (!run.Leitor.Erro().isEmpty())
+        Falhar(run.Leitor.Erro() + kNada);
     return false;
 }
 
@@ -276,7 +383,10 @@ void TImportaSIBConferencia::Encerrar()
 
 int TImportaSIBConferencia::Posicao() const
 {
-    return FExecucao ? static_cast<int>(qMin<qint64>(FExecucao->Leitor.Posicao(), INT_MAX)) : FSubjectInfo.Max;
+    if (!FExecucao)
+        return FSubjectInfo.Max;
+    const qint64 posicao = FExecucao->Antecipada ? FExecucao->Antecipada->Posicao() : FExecucao->Leitor.Posicao();
+    return static_cast<int>(qMin<qint64>(posicao, INT_MAX));
 }
 
 QString TImportaSIBConferencia::TextoProgresso() const
