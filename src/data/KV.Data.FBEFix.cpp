@@ -53,6 +53,21 @@ QString DiskReason(const QString& output)
     return QString();
 }
 
+// The end of a tool's output, where it says why it stopped: its verbose log runs to thousands of
+// lines, which belong in the error log, not in a message.
+QString LastLines(const QString& output, int count)
+{
+    QStringList lines;
+    for (const QString& line : output.split(QLatin1Char('\n'))) {
+        const QString trimmed = line.trimmed();
+        if (!trimmed.isEmpty())
+            lines << trimmed;
+    }
+    if (lines.size() > count)
+        lines = lines.mid(lines.size() - count);
+    return lines.join(QLatin1Char('\n'));
+}
+
 QString Minutes(qint64 ms)
 {
     const qint64 minutes = (ms + 59999) / 60000;
@@ -160,10 +175,12 @@ QString TKVFBEFix::Failure(const TRun& run, const QString& lead, const QString& 
         return lead + QStringLiteral(": a ferramenta não terminou em ") + Minutes(limitMs)
                + QStringLiteral(" e foi interrompida.");
     const QString reason = run.AskedForVolume ? KVMotivo::DoCodigo(ENOSPC) : DiskReason(run.Output);
+    const QString tail = LastLines(run.Output, kLinhasDaFerramenta);
+    const QString after = tail.isEmpty() ? QString() : KVEnvironment::NewLine(2) + tail;
     if (!reason.isEmpty())
         return lead + QStringLiteral(": ") + reason + QStringLiteral(" (pasta \"") + QDir::toNativeSeparators(folder)
-               + QStringLiteral("\").") + KVEnvironment::NewLine(2) + run.Output.trimmed();
-    return lead + QStringLiteral(" (código %1).").arg(run.ExitCode) + KVEnvironment::NewLine(2) + run.Output.trimmed();
+               + QStringLiteral("\").") + after;
+    return lead + QStringLiteral(" (código %1).").arg(run.ExitCode) + after;
 }
 
 QList<TKVConnection*> TKVFBEFix::CloseAttachments(const QString& databaseName)

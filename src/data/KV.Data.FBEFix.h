@@ -27,6 +27,9 @@ public:
     TKVFBEFix(const TKVFBEFix&) = delete;
     TKVFBEFix& operator=(const TKVFBEFix&) = delete;
 
+    // Of a tool's output, the lines a failure's message shows.
+    static constexpr int kLinhasDaFerramenta = 5;
+
     // The work connection to close and reopen (not owned).
     void SetDBConnection(TKVConnection* DBConnection) { FDBConnection = DBConnection; }
     // Further attachments to close and reopen (the script connection, for one); not owned.
@@ -97,6 +100,8 @@ private:
     static TRun Executar(const QString& program, const QStringList& arguments, qint64 limitMs);
     TRun Run(const QString& program, const QStringList& arguments, qint64 limitMs);
     qint64 Limite(const QString& databaseName) const;
+    // The lead, the reason (a full disk and its folder, the time limit or the exit code) and
+    // the last kLinhasDaFerramenta lines of the tool's output; the whole output is in GetLog().
     static QString Failure(const TRun& run, const QString& lead, const QString& folder, qint64 limitMs);
     QList<TKVConnection*> CloseAttachments(const QString& databaseName);
     static void Reopen(const QList<TKVConnection*>& closed);

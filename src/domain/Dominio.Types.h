@@ -25,7 +25,7 @@ enum TProcedimento {
 enum TOrigemBeneficiario { obOPS, obANS, obDesconhecido };
 
 // What a checked record came from.
-enum TEntidade { etMovimento, etBeneficiario };
+enum TEntidade { etMovimento, etBeneficiario, etPlano };
 
 enum TTipoBeneficiario { tbTitular, tbDependenteMaior18, tbDependenteMenor18 };
 

@@ -157,7 +157,7 @@ void TKVAPIServerClient::Execute()
 
     const TKVHttpResult r = KVHttp::Perform(t);
     if (!r.TransportOk)
-        throw EKVHttpError(0, r.Error);
+        throw EKVHttpError(0, r.Error, QString(), r.ErrorDetails);
 
     Response.Result = QString::fromUtf8(r.Body);
     for (const auto& header : r.Headers) {
@@ -188,8 +188,32 @@ void TKVAPIServerClient::Execute()
                            QStringLiteral("Várias tentativas de acesso com Credenciais de Autenticação inválidas.\r\n\r\n"
                                           "Verifique seu usuário e senha, AGUARDE 2 minutos, e tente novamente."),
                            Response.Result);
-    throw EKVHttpError(status, QStringLiteral("Erro: ") + QString::number(status) + QLatin1String(kCRLF) + Response.Result,
-                       Response.Result);
+    throw EKVHttpError(status, MensagemDoStatus(status), Response.Result, DetalhesDaResposta(status, Response.Result));
+}
+
+QString TKVAPIServerClient::MensagemDoStatus(int status)
+{
+    switch (status) {
+    case 404: return QStringLiteral("O servidor de aplicação não encontrou o serviço pedido.");
+    case 429:
+        return QStringLiteral("O servidor de aplicação recebeu pedidos demais. Aguarde alguns minutos e tente novamente.");
+    case 502:
+    case 503:
+    case 504: return QStringLiteral("O servidor de aplicação está indisponível no momento. Tente novamente mais tarde.");
+    default:
+        return status >= 500 ? QStringLiteral("O servidor de aplicação falhou ao atender o pedido. Tente novamente mais tarde.")
+                             : QStringLiteral("O servidor de aplicação recusou o pedido.");
+    }
+}
+
+QString TKVAPIServerClient::DetalhesDaResposta(int status, const QString& body)
+{
+    // A page of HTML or a stack trace says nothing more on its second line.
+    constexpr int kMaximo = 200;
+    QString linha = body.simplified();
+    if (linha.size() > kMaximo)
+        linha = linha.left(kMaximo - 3) + QStringLiteral("...");
+    return QStringLiteral("HTTP ") + QString::number(status) + (linha.isEmpty() ? QString() : QStringLiteral(": ") + linha);
 }
 
 TKVSiteSettings TKVSiteSettings::FromApplication()

@@ -90,6 +90,10 @@ public:
 
     // The text shown by the firewall page's error, made of the page (public for the tests).
     static QString FirewallPageText(const QString& body);
+    // The sentence a clerk reads for an error status of the server other than 401 and 403.
+    static QString MensagemDoStatus(int status);
+    // The details of such an answer: its status and the server's body on one line, cut.
+    static QString DetalhesDaResposta(int status, const QString& body);
 };
 
 // What the site clients need of the settings, read on the thread that owns the variables.

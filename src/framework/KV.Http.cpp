@@ -341,7 +341,7 @@ TKVHttpResult KVHttp::Perform(const TKVHttpTransfer& t)
         if (code != CURLE_HTTP_RETURNED_ERROR || status < 300) {
             const QString detail = QString::fromUtf8(errorBuffer).trimmed();
             const QString texto = detail.isEmpty() ? QString::fromUtf8(curl_easy_strerror(code)) : detail;
-            result.Error += QStringLiteral(" (") + texto + QLatin1Char(')');
+            result.ErrorDetails = texto;
         }
     }
     return result;

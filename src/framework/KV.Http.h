@@ -17,8 +17,8 @@ class QIODevice;
 class EKVHttpError : public EKVException
 {
 public:
-    EKVHttpError(int statusCode, const QString& message, const QString& body = QString())
-        : EKVException(message), FStatusCode(statusCode), FBody(body)
+    EKVHttpError(int statusCode, const QString& message, const QString& body = QString(), const QString& details = QString())
+        : EKVException(message, details), FStatusCode(statusCode), FBody(body)
     {
     }
     int StatusCode() const { return FStatusCode; }
@@ -103,9 +103,10 @@ struct TKVHttpResult
     QString StatusLine;   // "404 Not Found"
     QList<QPair<QString, QString>> Headers;   // of the last answer, in order, as received
     QByteArray Body;
-    // Why the transfer failed: in Portuguese (KVHttp::MotivoDaFalha), libcurl's own text after
-    // it between parentheses; empty when it did not.
+    // Why the transfer failed, in Portuguese (KVHttp::MotivoDaFalha); empty when it did not.
     QString Error;
+    // libcurl's own words for the failure, for the details of the message (support reads them).
+    QString ErrorDetails;
 };
 
 // What libcurl said of a failed transfer (HTTP or mail), for the words the user reads.

@@ -59,14 +59,14 @@ int ControlCharacter(const QString& text)
 
 // The alert of a value holding a control character, made out of the way of the check that
 // almost every value passes.
-[[gnu::cold, gnu::noinline]] std::unique_ptr<TKVAlert> ControlCharacterAlert(const QString& fieldName,
-                                                                          const QString& value, int code)
+[[gnu::cold, gnu::noinline]] std::unique_ptr<TKVAlert> ControlCharacterAlert(const TTextField& def, const QString& value,
+                                                                          int code)
 {
     auto alert = std::make_unique<TKVAlert>(TAlertType::atError,
-                                            QStringLiteral("O campo  ") + fieldName
+                                            QStringLiteral("O campo ") + def.Caption()
                                                 + QStringLiteral(" contém um caractere de controle (código ")
                                                 + QString::number(code) + QStringLiteral(")."));
-    alert->Field = fieldName;
+    alert->Field = def.FieldName;
     alert->Content = value;
     return alert;
 }
@@ -464,7 +464,7 @@ bool TKVTextFile::Validate(QStringList& values, const TTextFieldDef& fieldDefs)
         if (i >= values.size()) {
             // A short line: the rest of its columns are missing, the line is rejected.
             addAlert(TAlertType::atError,
-                     QStringLiteral("O campo  ") + def.FieldName + QStringLiteral(" não foi informado: a linha tem ")
+                     QStringLiteral("O campo ") + def.Caption() + QStringLiteral(" não foi informado: a linha tem ")
                          + QString::number(values.size()) + QStringLiteral(" coluna(s), são esperadas ")
                          + QString::number(fieldDefs.Fields.size()) + QLatin1Char('.'),
                      def.FieldName, QString());
@@ -472,7 +472,7 @@ bool TKVTextFile::Validate(QStringList& values, const TTextFieldDef& fieldDefs)
         }
         // Before the blank test: a control character counts as a blank there. Looked for here
         // first, the check's call is left for the rare value that holds one.
-        if (ControlCharacter(values.at(i)) >= 0 && !CheckControlCharacter(def.FieldName, values.at(i))) {
+        if (ControlCharacter(values.at(i)) >= 0 && !CheckControlCharacter(def, values.at(i))) {
             result = false;
             continue;
         }
@@ -487,7 +487,7 @@ bool TKVTextFile::Validate(QStringList& values, const TTextFieldDef& fieldDefs)
                 value = KVString::Trim(value);
             if (!KVString::IsNumeric(value)) {
                 addAlert(TAlertType::atError,
-                         QStringLiteral("O campo  ") + def.FieldName + QStringLiteral(" deve conter somente números de 0 a 9.")
+                         QStringLiteral("O campo ") + def.Caption() + QStringLiteral(" deve conter somente números de 0 a 9.")
                              + kBreak + QStringLiteral("Valor informado: ") + value,
                          def.FieldName, value);
                 result = false;
@@ -498,7 +498,7 @@ bool TKVTextFile::Validate(QStringList& values, const TTextFieldDef& fieldDefs)
             digits.remove(QLatin1Char(',')).remove(QLatin1Char('.')).remove(QLatin1Char('-')).remove(QLatin1Char('+'));
             if (!KVString::IsNumeric(KVString::Trim(digits))) {
                 addAlert(TAlertType::atError,
-                         QStringLiteral("O campo  ") + def.FieldName + QStringLiteral(" deve conter somente números de 0 a 9")
+                         QStringLiteral("O campo ") + def.Caption() + QStringLiteral(" deve conter somente números de 0 a 9")
                              + kBreak + QStringLiteral("Valor informado:  ") + value,
                          def.FieldName, value);
                 result = false;
@@ -510,7 +510,7 @@ bool TKVTextFile::Validate(QStringList& values, const TTextFieldDef& fieldDefs)
         case TTextFieldType::ftDate:
             if (!TTextField::ValidDate(value, true)) {
                 addAlert(TAlertType::atError,
-                         QStringLiteral("O campo  ") + def.FieldName + QStringLiteral(" não contém uma data válida.") + kBreak
+                         QStringLiteral("O campo ") + def.Caption() + QStringLiteral(" não contém uma data válida.") + kBreak
                              + QStringLiteral("Valor informado: ") + value,
                          def.FieldName, value);
                 result = false;
@@ -520,7 +520,7 @@ bool TKVTextFile::Validate(QStringList& values, const TTextFieldDef& fieldDefs)
         }
         if (def.OnlyNumeric && !KVString::IsNumeric(value)) {
             addAlert(TAlertType::atError,
-                     QStringLiteral("O campo  ") + def.FieldName
+                     QStringLiteral("O campo ") + def.Caption()
                          + QStringLiteral(" deve conter apenas caracteres alfanuméricos.") + kBreak
                          + QStringLiteral("Informado: ") + value,
                      def.FieldName, value);
@@ -530,7 +530,7 @@ bool TKVTextFile::Validate(QStringList& values, const TTextFieldDef& fieldDefs)
         if (value.size() > def.FieldLen && def.TruncateIfExceedLength) {
             const QString cut = value.left(def.FieldLen);
             addAlert(TAlertType::atWarning,
-                     QStringLiteral("O valor informado para o campo  ") + def.FieldName
+                     QStringLiteral("O valor informado para o campo ") + def.Caption()
                          + QStringLiteral(" contém um tamanho maior que o permitido. Portanto será considerado somente até o "
                                           "tamanho máximo permitido.")
                          + kBreak + QStringLiteral("Informado: ") + value + QStringLiteral("    considerado: ") + cut,
@@ -548,16 +548,16 @@ bool TKVTextFile::CheckControlCharacters(const QStringList& values, const TTextF
     bool result = true;
     const qsizetype n = std::min<qsizetype>(values.size(), fieldDefs.Fields.size());
     for (qsizetype i = 0; i < n; ++i)
-        result = CheckControlCharacter(fieldDefs.Fields.at(i).FieldName, values.at(i)) && result;
+        result = CheckControlCharacter(fieldDefs.Fields.at(i), values.at(i)) && result;
     return result;
 }
 
-bool TKVTextFile::CheckControlCharacter(const QString& fieldName, const QString& value)
+bool TKVTextFile::CheckControlCharacter(const TTextField& def, const QString& value)
 {
     const int code = ControlCharacter(value);
     if (code < 0) [[likely]]
         return true;
-    FAlertList.AddAlert(ControlCharacterAlert(fieldName, value, code));
+    FAlertList.AddAlert(ControlCharacterAlert(def, value, code));
     return false;
 }
 
@@ -682,6 +682,7 @@ void TKVDelimitedTextFile::FillTextFieldDef(const TKVFieldList& FieldList, const
         default: type = TTextFieldType::ftString; break;   // other kinds are checked as text
         }
         TTextField def(field->FieldName, type, field->Length, field->OnlyNumeric);
+        def.FieldHeader = field->RowLabel;
         def.IsRequired = field->IsRequired;
         def.TruncateIfExceedLength = field->TruncateIfExceedLength;
         FFieldDefs.Fields.append(def);
@@ -731,6 +732,8 @@ public:
         }
     }
     bool Aberto() const { return FEstado == TEstado::Citado; }
+    // Inside a quoted value, as after its opening quote.
+    void Abrir() { FEstado = TEstado::Citado; }
 
 private:
     enum class TEstado { InicioCampo, NaoCitado, Citado, AposAspas };
@@ -772,13 +775,31 @@ bool TKVLeitorCSV::LerFisica(TFisica& linha)
         FDevolvidas.pop_front();
         return true;
     }
+    return LerDoArquivo(linha);
+}
+
+bool TKVLeitorCSV::LerDoArquivo(TFisica& linha)
+{
     if (!FArquivo.ReadNextLine())
         return false;
     linha.Texto = FArquivo.Line();
     linha.Numero = FArquivo.GetCurrentLineNumber();
     linha.CrLf = FArquivo.LineEndedWithCrLf();
     linha.Longa = FArquivo.LineTooLong();
+    linha.Fim = FInicioProxima + linha.Texto.size();
+    FInicioProxima = linha.Fim + (linha.CrLf ? 2 : 1);
     return true;
+}
+
+const TKVLeitorCSV::TFisica* TKVLeitorCSV::Seguinte(size_t i)
+{
+    if (i < FDevolvidas.size())
+        return &FDevolvidas[i];
+    TFisica linha;
+    if (!LerDoArquivo(linha))
+        return nullptr;
+    FDevolvidas.push_back(std::move(linha));
+    return &FDevolvidas.back();
 }
 
 std::optional<TKVLinhaCSV> TKVLeitorCSV::Proxima()
@@ -803,7 +824,7 @@ bool TKVLeitorCSV::Proxima(TKVLinhaCSV& linha)
             texto.remove(0, 1);
         // A line cut at the bound is no header and is not known to be blank.
         if (fisica.Longa) {
-            linha.Texto = texto.trimmed();
+            linha.Texto = texto.left(InicioLinhaLonga).trimmed();
             linha.Valores.clear();
             linha.Critica = CriticaLinhaLonga(linha.Numero);
             return true;
@@ -814,38 +835,50 @@ bool TKVLeitorCSV::Proxima(TKVLinhaCSV& linha)
             ++inicio;
         aspas.Alimentar(QStringView(texto).mid(inicio));
         if (aspas.Aberto()) {
-            // The quoted value runs on: the next lines join it, each with the break it had.
-            std::vector<TFisica> seguintes;
-            bool crLf = fisica.CrLf;
+            // The quoted value runs on: the next lines join it, each with the break it had. They
+            // stay where the lines read ahead are kept until the quote closes: a record refused
+            // gives them back by leaving them there, and keeps its first line alone.
+            size_t seguintes = 0;
+            // A quote refused before stayed open at the end of every line up to FAbertasAte: this
+            // record, open at the end of one of them, is in the same state there and stays open
+            // as far, so those lines are not followed again (each line of a file of stray quotes
+            // would cost the whole bound).
+            if (fisica.Numero < FAbertasAte && !FDevolvidas.empty()) {
+                seguintes = std::min<size_t>(size_t(FAbertasAte - FDevolvidas.front().Numero + 1), FDevolvidas.size());
+                aspas.Abrir();
+            }
+            bool crLf = seguintes > 0 ? FDevolvidas[seguintes - 1].CrLf : fisica.CrLf;
             QString critica;
             while (aspas.Aberto()) {
-                TFisica proxima;
-                if (!LerFisica(proxima)) {
+                const TFisica* proxima = Seguinte(seguintes);
+                if (!proxima) {
                     critica = CriticaAspasAbertas(linha.Numero, true);
                     break;
                 }
-                const QString quebra = crLf ? QStringLiteral("\r\n") : QStringLiteral("\n");
-                if (proxima.Longa || texto.size() + quebra.size() + proxima.Texto.size() > TKVTextFile::MaxLineLength) {
-                    seguintes.push_back(std::move(proxima));
+                if (proxima->Longa || texto.size() + (proxima->Fim - fisica.Fim) > TKVTextFile::MaxLineLength) {
                     critica = CriticaAspasAbertas(linha.Numero, false);
                     break;
                 }
-                aspas.Alimentar(quebra);
-                aspas.Alimentar(proxima.Texto);
-                texto += quebra + proxima.Texto;
-                crLf = proxima.CrLf;
-                seguintes.push_back(std::move(proxima));
+                aspas.Alimentar(crLf ? QStringView(u"\r\n") : QStringView(u"\n"));
+                aspas.Alimentar(proxima->Texto);
+                crLf = proxima->CrLf;
+                ++seguintes;
             }
             if (!critica.isEmpty()) {
                 // Only the line that opened the quote is refused: a stray quote swallows no
                 // line after it.
-                for (auto it = seguintes.rbegin(); it != seguintes.rend(); ++it)
-                    FDevolvidas.push_front(std::move(*it));
-                const qsizetype fim = texto.indexOf(QLatin1Char('\n'));
-                linha.Texto = (fim < 0 ? texto : texto.left(fim)).trimmed();
+                FAbertasAte = seguintes > 0 ? FDevolvidas[seguintes - 1].Numero : linha.Numero;
+                linha.Texto = texto.trimmed();
                 linha.Valores.clear();
                 linha.Critica = critica;
                 return true;
+            }
+            bool quebraCrLf = fisica.CrLf;
+            for (size_t k = 0; k < seguintes; ++k) {
+                texto += quebraCrLf ? QStringView(u"\r\n") : QStringView(u"\n");
+                texto += FDevolvidas.front().Texto;
+                quebraCrLf = FDevolvidas.front().CrLf;
+                FDevolvidas.pop_front();
             }
         }
         if (FCabecalho && linha.Numero == 1)

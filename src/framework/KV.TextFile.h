@@ -61,10 +61,13 @@ public:
     // canEmpty, otherwise a short date "dd/MM/yyyy" (blanks around it ignored) from 1900 on.
     static bool ValidDate(const QString& dateStr, bool canEmpty);
 
+    // The name a clerk reads in the critiques: the header, or the name when there is none.
+    QString Caption() const { return FieldHeader.trimmed().isEmpty() ? FieldName : FieldHeader; }
+
     QString FieldName;
     TTextFieldType FieldType;
     int FieldLen;
-    QString FieldHeader;
+    QString FieldHeader;   // the field's caption (the descriptor's row label)
     bool OnlyNumeric;
     bool IsRequired = false;
     bool TruncateIfExceedLength = false;
@@ -147,7 +150,7 @@ private:
     bool FillBuffer();
     void SkipRestOfLine();
     // False, with its error added, when the value holds a control character.
-    bool CheckControlCharacter(const QString& fieldName, const QString& value);
+    bool CheckControlCharacter(const TTextField& def, const QString& value);
 
     QFile FFile;
     double FBytesFile = -1;
@@ -204,7 +207,8 @@ struct TKVLinhaCSV
     QString Texto;         // the line as read, trimmed, without a byte-order mark
     QStringList Valores;   // its values, as the delimited file splits them
     // Why the line cannot be taken whatever its values say (a line longer than the reader's
-    // bound: Texto is its beginning and it has no values); empty for a line to check.
+    // bound: Texto is its first TKVLeitorCSV::InicioLinhaLonga characters and it has no
+    // values); empty for a line to check.
     QString Critica;
 };
 
@@ -220,6 +224,10 @@ class TKVLeitorCSV
 {
 public:
     explicit TKVLeitorCSV(bool primeiraLinhaCabecalho = false, QChar delimitador = QLatin1Char(';'));
+
+    // Of a line longer than the bound, the text a record keeps: enough for a clerk to find the
+    // line in the file, and a bounded cost for every rejected line that is kept.
+    static constexpr int InicioLinhaLonga = 1000;
 
     // False with ErroAbertura() when the file does not exist or cannot be opened.
     bool Abrir(const QString& nomeArquivo);
@@ -260,11 +268,17 @@ private:
         int Numero = 0;
         bool CrLf = false;
         bool Longa = false;
+        qint64 Fim = 0;   // characters of the file up to the end of this line, breaks counted
     };
     bool LerFisica(TFisica& linha);
+    bool LerDoArquivo(TFisica& linha);
+    // The i-th line after the record's first: read ahead before, or read now and kept with them.
+    const TFisica* Seguinte(size_t i);
 
     TArquivo FArquivo;
     bool FCabecalho = false;
     std::deque<TFisica> FDevolvidas;   // lines read ahead for a record that did not close
+    int FAbertasAte = 0;   // the last line a refused quote was open at the end of
+    qint64 FInicioProxima = 0;   // Fim of the line before the next one read from the file, its break counted
     QString FErroAbertura;
 };

@@ -43,7 +43,7 @@ QByteArray fetch(const QString& source)
 {
     const TKVHttpResult r = KVHttp::Perform(downloadTransfer(source));
     if (!r.TransportOk)
-        throw EKVHttpError(static_cast<int>(r.Status), r.Error);
+        throw EKVHttpError(static_cast<int>(r.Status), r.Error, QString(), r.ErrorDetails);
     return r.Body;
 }
 
@@ -109,7 +109,7 @@ bool TKVWeb::Download(const QString& sourceFile, const QString& targetFile, cons
     const TKVHttpResult r = KVHttp::Perform(t);
     if (!r.TransportOk) {
         file.Descartar();
-        throw EKVException(QLatin1String(kPrefixoDownload) + r.Error);
+        throw EKVException(QLatin1String(kPrefixoDownload) + r.Error, r.ErrorDetails);
     }
     if (!file.Concluir())
         throw EKVException(QLatin1String(kPrefixoDownload) + file.Motivo());

@@ -155,7 +155,10 @@ void TImportaBeneficiario::GravarRegistro()
         const TKVColuna<M>* c = run.Colunas[i];
         const QString v = valores.at(i).trimmed();
         if (c->Texto) {
-            model.*(c->Texto) = c->Tamanho > 0 && v.size() > c->Tamanho ? v.left(c->Tamanho) : v;
+            // A quote left inside a value after the reading ("BIA "BIBI" SOUZA") is no part of it;
+            // a quoted value has already lost its own.
+            const QString t = v.contains(QLatin1Char('"')) ? QString(v).remove(QLatin1Char('"')).trimmed() : v;
+            model.*(c->Texto) = c->Tamanho > 0 && t.size() > c->Tamanho ? t.left(c->Tamanho) : t;
         } else if (c->Inteiro) {
             const bool municipio = c->Inteiro == &M::ID_MUNICIPIO || c->Inteiro == &M::ID_MUNICIPIO_RESIDENCIA;
             model.*(c->Inteiro) = KVString::ToInteger(municipio ? v.left(6) : v);

@@ -1,6 +1,7 @@
 #include "ImportaErro.h"
 
 #include <QDebug>
+#include <algorithm>
 
 #include "Beneficiario.Base.Entity.h"
 #include "DOVRIN.Lib.h"
@@ -41,14 +42,43 @@ TImportaErro::~TImportaErro()
     } catch (const std::exception& e) {
         qWarning() << "Importa:" << e.what();
     }
+    FCriticas.reset();
+    FLinhas.reset();
+    FTransacao.reset();
 }
 
-void TImportaErro::AdicionarLinha(TLinha linha, int ImportaID)
+void TImportaErro::Abrir()
+{
+    if (FTransacao)
+        return;
+    FTransacao = std::make_unique<TKVTransaction>(nullptr, TKVTransaction::TKind::Batch);
+    FLinhas = std::make_unique<TKVBatchWriter>(
+        *FTransacao, QStringLiteral("insert into Importa (IMPORTAID, LINHA, CONTEUDOORIGINAL, ID_BENEFICIARIO, NOME, CCO, "
+                                    "CPF, ID_TIPO_MOVIMENTO) values (?, ?, ?, ?, ?, ?, ?, ?)"));
+    FCriticas = std::make_unique<TKVBatchWriter>(
+        *FTransacao, QStringLiteral("insert into ImportaErro (IMPORTAERROID, IMPORTAID, ERROID, CONTEUDOCAMPO, TIPOALERTA) "
+                                    "values (?, ?, ?, ?, ?)"));
+}
+
+void TImportaErro::AdicionarLinha(const TLinha& l, int ImportaID)
 {
     if (ImportaID != 0)
         FImportaID = ImportaID;
-    linha.ImportaID = FImportaID;
-    FLinhas.push_back(std::move(linha));
+    Abrir();
+    TKVBatchWriter& w = *FLinhas;
+    w.SetInteger(0, FImportaID);
+    w.SetInteger(1, l.Linha);
+    if (l.ConteudoOriginal.isEmpty())
+        w.SetNull(2);
+    else
+        w.SetString(2, l.ConteudoOriginal);
+    Texto(w, 3, l.ID_Beneficiario, 30);
+    Texto(w, 4, l.Nome, 60);
+    Texto(w, 5, l.CCO, 12);
+    Texto(w, 6, l.CPF, 11);
+    Texto(w, 7, l.ID_Tipo_Movimento, 2);
+    w.Execute();
+    ++FLinhasEnviadas;
     ++FImportaID;
 }
 
@@ -59,20 +89,19 @@ void TImportaErro::SalvarErro(int numLinha, const QString& conteudoOriginal, con
 
 void TImportaErro::SalvarErro(int numLinha, const QString& conteudoOriginal, int ImportaID, const TMovimentoModel& Model)
 {
-    AdicionarLinha({0, numLinha, conteudoOriginal, Model.ID_BENEFICIARIO, Model.NOME, Model.CCO, Model.CPF,
+    AdicionarLinha({numLinha, conteudoOriginal, Model.ID_BENEFICIARIO, Model.NOME, Model.CCO, Model.CPF,
                     Model.ID_TIPO_MOVIMENTO},
                    ImportaID);
 }
 
 void TImportaErro::SalvarErro(int numLinha, const QString& conteudoOriginal, int id, const TBeneficiarioModel& Model)
 {
-    AdicionarLinha({0, numLinha, conteudoOriginal, Model.ID_BENEFICIARIO, Model.NOME, Model.CCO, Model.CPF, QString()},
-                   id);
+    AdicionarLinha({numLinha, conteudoOriginal, Model.ID_BENEFICIARIO, Model.NOME, Model.CCO, Model.CPF, QString()}, id);
 }
 
 void TImportaErro::Guardar(const TKVRegistroRejeitado& r, const TKVAlertList& criticas)
 {
-    AdicionarLinha({0, r.Linha, r.Texto, r.IdBeneficiario, r.Nome, r.CCO, r.CPF, r.TipoMovimento}, 0);
+    AdicionarLinha({r.Linha, r.Texto, r.IdBeneficiario, r.Nome, r.CCO, r.CPF, r.TipoMovimento}, 0);
     SalvarAlertas(criticas);
 }
 
@@ -83,10 +112,18 @@ void TImportaErro::AdicionarCritica(const QString& erroID, const QString& conteu
         FImportaErroID = ImportaErroID;
     if (ImportaID != 0)
         FImportaID = ImportaID + 1;
-    FCriticas.push_back({FImportaErroID, FImportaID - 1, erroID, conteudo, tipoAlerta});
+    Abrir();
+    TKVBatchWriter& w = *FCriticas;
+    w.SetInteger(0, FImportaErroID);
+    w.SetInteger(1, FImportaID - 1);
+    w.SetString(2, Cortar(erroID, 4));
+    Texto(w, 3, conteudo, 100);
+    w.SetString(4, Cortar(tipoAlerta, 5));
+    w.Execute();
+    ++FLinhasEnviadas;
     ++FImportaErroID;
-    if (++FQtdErro > 99) {
-        FQtdErro = 0;
+    if (++FQtdErro >= FProximaGravacao) {
+        FProximaGravacao += std::min(FProximaGravacao, kMaiorGrupo);
         CommitUpdates();
     }
 }
@@ -121,42 +158,12 @@ void TImportaErro::SalvarAlertas(const TKVAlertList& alertas)
 
 void TImportaErro::CommitUpdates()
 {
-    if (FLinhas.empty() && FCriticas.empty())
+    if (!FTransacao)
         return;
-    TKVTransaction transacao(nullptr, TKVTransaction::TKind::Batch);
-    if (!FLinhas.empty()) {
-        TKVBatchWriter w(transacao,
-                         QStringLiteral("insert into Importa (IMPORTAID, LINHA, CONTEUDOORIGINAL, ID_BENEFICIARIO, NOME, "
-                                        "CCO, CPF, ID_TIPO_MOVIMENTO) values (?, ?, ?, ?, ?, ?, ?, ?)"));
-        for (const TLinha& l : FLinhas) {
-            w.SetInteger(0, l.ImportaID);
-            w.SetInteger(1, l.Linha);
-            if (l.ConteudoOriginal.isEmpty())
-                w.SetNull(2);
-            else
-                w.SetString(2, l.ConteudoOriginal);
-            Texto(w, 3, l.ID_Beneficiario, 30);
-            Texto(w, 4, l.Nome, 60);
-            Texto(w, 5, l.CCO, 12);
-            Texto(w, 6, l.CPF, 11);
-            Texto(w, 7, l.ID_Tipo_Movimento, 2);
-            w.Execute();
-        }
-    }
-    if (!FCriticas.empty()) {
-        TKVBatchWriter w(transacao, QStringLiteral("insert into ImportaErro (IMPORTAERROID, IMPORTAID, ERROID, "
-                                                   "CONTEUDOCAMPO, TIPOALERTA) values (?, ?, ?, ?, ?)"));
-        for (const TCritica& c : FCriticas) {
-            w.SetInteger(0, c.ImportaErroID);
-            w.SetInteger(1, c.ImportaID);
-            w.SetString(2, Cortar(c.ErroID, 4));
-            Texto(w, 3, c.ConteudoCampo, 100);
-            w.SetString(4, Cortar(c.TipoAlerta, 5));
-            w.Execute();
-        }
-    }
-    transacao.Commit();
-    FLinhasGravadas += static_cast<int>(FLinhas.size());
-    FLinhas.clear();
-    FCriticas.clear();
+    // The statements belong to the transaction: they go with it, and the next row opens both
+    // again.
+    FCriticas.reset();
+    FLinhas.reset();
+    const std::unique_ptr<TKVTransaction> transacao = std::move(FTransacao);
+    transacao->Commit();
 }

@@ -1,20 +1,25 @@
 #pragma once
 
 #include <QString>
-#include <vector>
+#include <memory>
 
 #include "KV.Importacao.h"
 
 class TBeneficiarioModel;
 class TKVAlertList;
+class TKVBatchWriter;
+class TKVTransaction;
 class TMovimentoModel;
 
 // The store of the lines an import rejected (table Importa) and of the critiques that explain
 // them (ImportaErro). One store serves one run: an import creates it when its run starts, and
 // creating it empties both tables (TDOVRINLib::LimparTabelaErros), so they hold the latest run
-// only. Rows are kept in memory and written in groups (every 100th critique,
-// CommitUpdates, destruction), lines always before the critiques that refer to them, each
-// group in a transaction of its own: the store survives a run whose movements are rolled back.
+// only. Each row goes to the database as it comes (nothing is held in memory for the end), on a
+// transaction of the store's own, so the store survives a run whose movements are rolled back; a
+// line always before the critiques that refer to it. The transaction is committed after the
+// 100th critique, the 200th, the 400th and so on, doubling up to groups of kMaiorGrupo, and at
+// CommitUpdates and destruction: the rows of a run reach other readers while it goes on, at least
+// half of them at any time, and a run of a million rejected lines costs a few dozen commits.
 class TImportaErro : public IKVRejeitados
 {
 public:
@@ -23,6 +28,9 @@ public:
     ~TImportaErro() override;
     TImportaErro(const TImportaErro&) = delete;
     TImportaErro& operator=(const TImportaErro&) = delete;
+
+    static constexpr int kPrimeiroGrupo = 100;
+    static constexpr int kMaiorGrupo = 51200;
 
     void SalvarErro(int numLinha, const QString& conteudoOriginal, const TMovimentoModel& Model);
     // A non-zero ImportaID becomes the id of this line.
@@ -39,7 +47,7 @@ public:
     // one; "Erro" or "Aviso" by its type.
     void SalvarAlertas(const TKVAlertList& alertas);
 
-    // Writes the pending lines, then the pending critiques. Throws EKVDatabaseError.
+    // Commits what was written since the last commit. Throws EKVDatabaseError.
     void CommitUpdates();
 
     // The record with its critiques (SalvarAlertas), as an import's frame hands it over.
@@ -47,12 +55,12 @@ public:
     void Gravar() override { CommitUpdates(); }
 
     int ImportaID() const { return FImportaID; }
-    int LinhasGravadas() const { return FLinhasGravadas; }
+    // Rows sent to the database (lines and critiques), committed or not: every row stored.
+    qint64 LinhasEnviadas() const { return FLinhasEnviadas; }
 
 private:
     struct TLinha
     {
-        int ImportaID;
         int Linha;
         QString ConteudoOriginal;
         QString ID_Beneficiario;
@@ -61,23 +69,18 @@ private:
         QString CPF;
         QString ID_Tipo_Movimento;
     };
-    struct TCritica
-    {
-        int ImportaErroID;
-        int ImportaID;
-        QString ErroID;
-        QString ConteudoCampo;
-        QString TipoAlerta;
-    };
 
-    void AdicionarLinha(TLinha linha, int ImportaID);
+    void Abrir();
+    void AdicionarLinha(const TLinha& linha, int ImportaID);
     void AdicionarCritica(const QString& erroID, const QString& conteudo, const QString& tipoAlerta, int ImportaErroID,
                           int ImportaID);
 
-    int FQtdErro = 0;
+    int FQtdErro = 0;   // critiques of the run
+    int FProximaGravacao = kPrimeiroGrupo;   // the critique whose row commits
     int FImportaID = 1;
     int FImportaErroID = 1;
-    int FLinhasGravadas = 0;
-    std::vector<TLinha> FLinhas;
-    std::vector<TCritica> FCriticas;
+    qint64 FLinhasEnviadas = 0;
+    std::unique_ptr<TKVTransaction> FTransacao;
+    std::unique_ptr<TKVBatchWriter> FLinhas;
+    std::unique_ptr<TKVBatchWriter> FCriticas;
 };

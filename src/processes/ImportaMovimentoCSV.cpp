@@ -100,7 +100,7 @@ bool TLeitorMovimentoCSV::Checar(TLinhaMovimentoCSV& linha)
         const QString cco = linha.Valores.at(1).trimmed();
         const int largura = definicoes.Fields.at(1).FieldLen;
         if (largura > 0 && cco.size() > largura) {
-            FAlertas.AddError(QStringLiteral("O campo  CCO contém ") + QString::number(cco.size())
+            FAlertas.AddError(QStringLiteral("O campo CCO contém ") + QString::number(cco.size())
                               + QStringLiteral(" caracteres; o máximo é ") + QString::number(largura)
                               + QStringLiteral(".\r\nValor informado: ") + cco);
             return false;

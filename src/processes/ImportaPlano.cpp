@@ -3,6 +3,7 @@
 #include <QHash>
 #include <optional>
 
+#include "ImportaErro.h"
 #include "KV.Data.Batch.h"
 #include "KV.Gravador.Modelo.h"
 #include "KV.TextFile.h"
@@ -35,6 +36,11 @@ bool TImportaPlano::Execute(const QString& NomeArquivo)
 {
     FSubjectInfo.Max = 100;
     return Importar(NomeArquivo);
+}
+
+std::unique_ptr<IKVRejeitados> TImportaPlano::CriarRejeitados()
+{
+    return std::make_unique<TImportaErro>();
 }
 
 bool TImportaPlano::Abrir(const QString& nomeArquivo)

@@ -245,7 +245,7 @@ TKVXMLEsquemaObtido TKVXMLEsquemaRemoto::Obter(bool forcar)
         falha = QStringLiteral("O endereço do esquema não usa conexão segura (https): %1").arg(FConfig.Endereco);
     else if (!FConfig.Conectado)
         falha = QStringLiteral("Sem conexão com a internet.");
-    else if (std::optional<TKVXMLEsquemaCache> novo = Baixar(falha)) {
+    else if (std::optional<TKVXMLEsquemaCache> novo = Baixar(falha, r.Detalhes)) {
         r.Esquema = novo;
         r.Baixado = true;
         return r;
@@ -259,7 +259,7 @@ namespace {
 
 // One GET, redirects followed to https addresses only; the body, or nothing with why.
 std::optional<QByteArray> buscar(const TKVXMLEsquemaConfig& config, QUrl url, const QElapsedTimer& relogio,
-                                 QString& falha)
+                                 QString& falha, QString& detalhes)
 {
     for (int i = 0; i <= kMaximoRedirecionamentos; ++i) {
         const qint64 restante = config.TempoTotalMs - relogio.elapsed();
@@ -279,6 +279,7 @@ std::optional<QByteArray> buscar(const TKVXMLEsquemaConfig& config, QUrl url, co
         const TKVHttpResult resposta = KVHttp::Perform(t);
         if (!resposta.TransportOk) {
             falha = resposta.Error;
+            detalhes = resposta.ErrorDetails;
             return std::nullopt;
         }
         if (resposta.Status >= 300 && resposta.Status < 400) {
@@ -322,7 +323,7 @@ bool gravarArquivo(const QString& caminho, const QByteArray& corpo, QString& fal
 
 } // namespace
 
-std::optional<TKVXMLEsquemaCache> TKVXMLEsquemaRemoto::Baixar(QString& falha)
+std::optional<TKVXMLEsquemaCache> TKVXMLEsquemaRemoto::Baixar(QString& falha, QString& detalhes)
 {
     const QUrl principal(FConfig.Endereco.trimmed(), QUrl::StrictMode);
     const std::optional<TArquivoDoConjunto> raiz =
@@ -355,7 +356,7 @@ std::optional<TKVXMLEsquemaCache> TKVXMLEsquemaRemoto::Baixar(QString& falha)
         const TArquivoDoConjunto atual = fila.front();
         fila.pop_front();
         const QString origem = atual.Url.toString();
-        const std::optional<QByteArray> corpo = buscar(FConfig, atual.Url, relogio, falha);
+        const std::optional<QByteArray> corpo = buscar(FConfig, atual.Url, relogio, falha, detalhes);
         if (!corpo)
             return std::nullopt;
         const TLeituraEsquema leitura = lerEsquema(*corpo, origem);

@@ -51,6 +51,8 @@ struct TKVXMLEsquemaObtido
     std::optional<TKVXMLEsquemaCache> Esquema;
     // Why the schema could not be fetched now; empty when nothing failed.
     QString Falha;
+    // The transfer library's own words for it, for the details of the message; may be empty.
+    QString Detalhes;
     bool Baixado = false;
 };
 
@@ -77,7 +79,7 @@ public:
 private:
     QDateTime Agora() const;
     QString PastaEndereco() const;
-    std::optional<TKVXMLEsquemaCache> Baixar(QString& falha);
+    std::optional<TKVXMLEsquemaCache> Baixar(QString& falha, QString& detalhes);
 
     TKVXMLEsquemaConfig FConfig;
 };

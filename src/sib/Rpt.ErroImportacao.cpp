@@ -26,9 +26,12 @@ TrptErroImportacao::TrptErroImportacao(const TParTrabalho& par, TEntidade entida
     ComContaEmail = true;
     NomeArquivo = QStringLiteral("Relatório de erros de Importação");
     const bool movimento = entidade == etMovimento;
+    const bool plano = entidade == etPlano;
     TKVReportDefinition& def = *FDefinicao;
     AddCabecalhoPadrao(def, par, QStringLiteral("Erros de Importação - ")
-                                + (movimento ? QStringLiteral("Movimento") : QStringLiteral("Beneficiários")));
+                                + (movimento ? QStringLiteral("Movimento")
+                                   : plano   ? QStringLiteral("Planos")
+                                             : QStringLiteral("Beneficiários")));
     TRptCatalogoErro::AddImagens(def);
     // The lines and their critiques walked together by (line, id): two statements whatever
     // the number of lines.
@@ -42,8 +45,10 @@ TrptErroImportacao::TrptErroImportacao(const TParTrabalho& par, TEntidade entida
         std::make_unique<TKVMergeSource>(std::move(linhas), chaves, std::move(criticas), chaves));
     TKVReportGroup& grupo = secao.AddGroup({QStringLiteral("ImportaID")});
     TKVReportBand& cab = grupo.Header;
-    cab.AddText(0, 1, 12, kLinha, QStringLiteral("Nome:")).SetBold();
-    cab.AddField(12, 1, 100, kLinha, QStringLiteral("nome")).SetBold();
+    if (!plano) {
+        cab.AddText(0, 1, 12, kLinha, QStringLiteral("Nome:")).SetBold();
+        cab.AddField(12, 1, 100, kLinha, QStringLiteral("nome")).SetBold();
+    }
     cab.AddText(150, 1, 12, kLinha, QStringLiteral("Linha:")).SetBold();
     cab.AddField(162, 1, 28, kLinha, QStringLiteral("linha"));
     double y = 1 + kLinha;
@@ -52,11 +57,14 @@ TrptErroImportacao::TrptErroImportacao(const TParTrabalho& par, TEntidade entida
         cab.AddField(22, y, 60, kLinha, QStringLiteral("varMovimento"));
         y += kLinha;
     }
-    cab.AddText(0, y, 15, kLinha, QStringLiteral("Código:")).SetBold();
-    cab.AddField(15, y, 50, kLinha, QStringLiteral("id_beneficiario"));
-    cab.AddText(70, y, 10, kLinha, QStringLiteral("CCO:")).SetBold();
-    cab.AddField(80, y, 30, kLinha, QStringLiteral("cco"));
-    cab.Height = y + kLinha + 0.5;
+    if (!plano) {
+        cab.AddText(0, y, 15, kLinha, QStringLiteral("Código:")).SetBold();
+        cab.AddField(15, y, 50, kLinha, QStringLiteral("id_beneficiario"));
+        cab.AddText(70, y, 10, kLinha, QStringLiteral("CCO:")).SetBold();
+        cab.AddField(80, y, 30, kLinha, QStringLiteral("cco"));
+        y += kLinha;
+    }
+    cab.Height = y + 0.5;
     RptCabecalhoColunas(cab, {{"Erro", "", 18}, {"Descrição", "", 172}});
     secao.Data.Height = kLinha;
     secao.Data.AddImage(0, 0.5, 3.5, 3.5, QStringLiteral("[imagem]"));

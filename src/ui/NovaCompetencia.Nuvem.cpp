@@ -18,12 +18,13 @@ QVariant value(const TKVMemTable& table, const char* name, const QVariant& fallb
     return c < 0 ? fallback : table.Value(0, c);
 }
 
-TNuvemResultado erro(const QString& titulo, const QString& texto)
+TNuvemResultado erro(const QString& titulo, const QString& texto, const QString& detalhes = QString())
 {
     TNuvemResultado r;
     r.Tipo = TNuvemResultado::Erro;
     r.Titulo = titulo;
     r.Texto = texto;
+    r.Detalhes = detalhes;
     return r;
 }
 } // namespace
@@ -58,9 +59,9 @@ TNuvemResultado TNovaCompetenciaNuvem::Buscar(TKVAPIServerClient& client, const 
         // happens to hold 300 ("port 3000") is still a connection failure.
         const bool naoEncontrada = e.StatusCode() >= 400 && e.Body().contains(QLatin1String("300"));
         return erro(naoEncontrada ? QStringLiteral("Operadora não foi encontrada") : QStringLiteral("Erro de Conexão"),
-                    e.message());
+                    e.message(), e.details());
     } catch (const EKVException& e) {
-        return erro(QStringLiteral("Erro de Conexão"), e.message());
+        return erro(QStringLiteral("Erro de Conexão"), e.message(), e.details());
     } catch (const std::exception& e) {
         return erro(QStringLiteral("Erro de Conexão"), QString::fromUtf8(e.what()));
     }

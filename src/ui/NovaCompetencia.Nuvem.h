@@ -18,6 +18,8 @@ struct TNuvemResultado
     // NaoEncontrada and Erro: the warning to show.
     QString Titulo;
     QString Texto;
+    // What the server or the transfer said, shown on request only.
+    QString Detalhes;
 };
 
 // The lookup of an operator by its registration number on the application server.

@@ -10,6 +10,8 @@
 #include "uDmDb.h"
 
 #include <QDir>
+#include <cerrno>
+#include <cstring>
 #include <QFileInfo>
 #include <QFile>
 #include <QSqlQuery>
@@ -229,6 +231,52 @@ TEST_F(FBEFixTest, ToolsNeverWaitForAnAnswerNorRunWithoutEnd)
         }
         EXPECT_EQ(kvtest::readFile(path), before);
         EXPECT_TRUE(Leftovers().isEmpty()) << Leftovers().join(',').toStdString();
+    }
+}
+
+// A tool that fails after a long log: the message holds the reason and the log's last lines,
+// the whole log stays in GetLog().
+TEST_F(FBEFixTest, AFailureShowsTheToolsLastLinesOnly)
+{
+    conn()->Disconnect();
+    const QString folder = QDir::toNativeSeparators(dir.path());
+    // The system's own words for a full disk, as the tool writes them.
+    const QByteArray cheio = std::strerror(ENOSPC);
+    const struct
+    {
+        const char* name;
+        QByteArray body;
+        QString message;
+        const char* primeira = "";   // a line of the output's beginning
+    } cases[] = {
+        {"fulldisk.sh",
+         "i=1; while [ $i -le 500 ]; do echo \"gbak: writing data for table T$i\"; i=$((i+1)); done; "
+         "echo 'gbak: ERROR:I/O error during \"write\" operation'; echo 'gbak: ERROR:    " + cheio + "'; exit 1",
+         "A cópia de segurança do banco de dados falhou: Não há espaço suficiente no disco (pasta \"" + folder
+             + "\").\r\n\r\ngbak: writing data for table T498\ngbak: writing data for table T499\ngbak: writing data for "
+               "table T500\ngbak: ERROR:I/O error during \"write\" operation\ngbak: ERROR:    "
+             + QString::fromLocal8Bit(cheio),
+         "gbak: writing data for table T1\n"},
+        {"code.sh", "i=1; while [ $i -le 500 ]; do echo \"linha $i\"; i=$((i+1)); done; exit 3",
+         "A cópia de segurança do banco de dados falhou (código 3).\r\n\r\nlinha 496\nlinha 497\nlinha 498\nlinha "
+         "499\nlinha 500",
+         "linha 1\n"},
+        {"silent.sh", "exit 3", "A cópia de segurança do banco de dados falhou (código 3)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TKVFBEFix fix;
+        fix.SetDBConnection(conn());
+        fix.SetGBakPath(Script(QString::fromLatin1(c.name), c.body));
+        try {
+            fix.Compactar(path);
+            ADD_FAILURE() << "no exception";
+        } catch (const EKVException& e) {
+            EXPECT_EQ(e.message().toStdString(), c.message.toStdString());
+        }
+        // The log keeps the lines the message leaves out.
+        if (*c.primeira)
+            EXPECT_TRUE(fix.GetLog().contains(QString::fromUtf8(c.primeira))) << fix.GetLog().toStdString();
     }
 }
 

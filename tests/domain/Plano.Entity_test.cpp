@@ -82,9 +82,9 @@ TEST_F(PlanoTest, Rules)
     EXPECT_EQ(Check(Modelo(QStringLiteral("005711"), QStringLiteral("RPS"), QStringLiteral("987654321")), true), QStringList());
     EXPECT_EQ(Check(Modelo(QStringLiteral("005711"), QStringLiteral("SCPA"), QString(15, '1')), true), QStringList());
     EXPECT_EQ(Check(Modelo(QStringLiteral("005711"), QStringLiteral("SCPA"), QString(21, '1')), true),
-              QStringList{QStringLiteral("O tamanho máximo para o campo \"ID_PLANO\" deve ser 20 caracteres.")});
+              QStringList{QStringLiteral("O tamanho máximo para o campo \"Código Plano\" deve ser 20 caracteres.")});
     EXPECT_EQ(Check(Modelo(QStringLiteral("005711"), QStringLiteral("RPS"), QString()), false),
-              (QStringList{QStringLiteral("O campo \"ID_PLANO\" deve ser preenchido."), nove.arg(0)}));
+              (QStringList{QStringLiteral("O campo \"Código Plano\" deve ser preenchido."), nove.arg(0)}));
     // the same plan: refused when inserting, accepted when saved unchanged
     EXPECT_EQ(Check(Modelo(QStringLiteral("005711"), QStringLiteral("RPS"), QStringLiteral("123456789")), true),
               QStringList{QStringLiteral("Tipo de Plano e Código/Número de Plano já cadastrado.\r\n"

@@ -26,6 +26,7 @@ struct TCall
     bool raised = false;
     int status = -1;
     QString message;
+    QString details;
 };
 
 TCall execute(TKVAPIServerClient& c)
@@ -34,7 +35,7 @@ TCall execute(TKVAPIServerClient& c)
     try {
         c.Execute();
     } catch (const EKVHttpError& e) {
-        call = {true, e.StatusCode(), e.message()};
+        call = {true, e.StatusCode(), e.message(), e.details()};
     }
     return call;
 }
@@ -172,12 +173,26 @@ TEST(KVAPIServerClient, StatusAnswersRaiseTheirTexts)
         int status;
         QByteArray body;
         QString message;
+        QString details = QString();   // the status and the body on one line
     } cases[] = {
         {401, "{}", QStringLiteral("Credenciais de Autenticação inválidas.\r\n\r\nVerifique seu usuário e senha e tente novamente !")},
         {403, "{}", QStringLiteral("Várias tentativas de acesso com Credenciais de Autenticação inválidas.\r\n\r\n"
                                    "Verifique seu usuário e senha, AGUARDE 2 minutos, e tente novamente.")},
-        {404, "300", QStringLiteral("Erro: 404\r\n300")},
-        {500, "{\"erro\":\"falhou\"}", QStringLiteral("Erro: 500\r\n{\"erro\":\"falhou\"}")},
+        {400, "{\"erro\":\"pedido\"}", QStringLiteral("O servidor de aplicação recusou o pedido."),
+         QStringLiteral("HTTP 400: {\"erro\":\"pedido\"}")},
+        {404, "300", QStringLiteral("O servidor de aplicação não encontrou o serviço pedido."), QStringLiteral("HTTP 404: 300")},
+        {429, "", QStringLiteral("O servidor de aplicação recebeu pedidos demais. Aguarde alguns minutos e tente novamente."),
+         QStringLiteral("HTTP 429")},
+        {500, "{\"erro\":\"falhou\"}",
+         QStringLiteral("O servidor de aplicação falhou ao atender o pedido. Tente novamente mais tarde."),
+         QStringLiteral("HTTP 500: {\"erro\":\"falhou\"}")},
+        // A page of many lines comes on one line, cut.
+        {502, "<html>\r\n<body>\r\n" + QByteArray(400, 'x') + "\r\n</body></html>",
+         QStringLiteral("O servidor de aplicação está indisponível no momento. Tente novamente mais tarde."),
+         QStringLiteral("HTTP 502: <html> <body> ") + QString(183, QLatin1Char('x')) + QStringLiteral("...")},
+        {503, "Service Unavailable",
+         QStringLiteral("O servidor de aplicação está indisponível no momento. Tente novamente mais tarde."),
+         QStringLiteral("HTTP 503: Service Unavailable")},
     };
     KVTestHttpServer server;
     TKVAPIServerClient c = clientFor(server);
@@ -188,6 +203,7 @@ TEST(KVAPIServerClient, StatusAnswersRaiseTheirTexts)
         EXPECT_TRUE(call.raised);
         EXPECT_EQ(call.status, k.status);
         EXPECT_EQ(call.message, k.message);
+        EXPECT_EQ(call.details, k.details);
     }
 }
 

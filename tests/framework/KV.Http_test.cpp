@@ -88,8 +88,8 @@ TEST_P(MotivoTest, EachClassOfFailureInPortuguese)
 INSTANTIATE_TEST_SUITE_P(KVHttp, MotivoTest, ::testing::ValuesIn(kMotivos),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Real failures: the Portuguese first, libcurl's words after it for support.
-TEST(KVHttp, RealFailuresSayTheirReasonThenTheLibrarysText)
+// Real failures: the Portuguese alone in the message, libcurl's words apart for its details.
+TEST(KVHttp, RealFailuresSayTheirReasonWithTheLibrarysTextApart)
 {
     const KVTestTls tls;
     const KVTestTls outra;
@@ -106,12 +106,12 @@ TEST(KVHttp, RealFailuresSayTheirReasonThenTheLibrarysText)
     {
         const char* name;
         std::function<void(TKVHttpTransfer&)> preparar;
-        QString inicio;   // the whole text when it ends with no libcurl words
-        bool inteiro;
+        QString motivo;
+        bool semDetalhes;   // the status says it all
     } casos[] = {
         {"Refused",
          [](TKVHttpTransfer& t) { t.Url = QStringLiteral("http://127.0.0.1:%1/x").arg(KVTestHttpServer::UnusedPort()); },
-         QStringLiteral("O servidor 127.0.0.1 recusou a conexão ("), false},
+         QStringLiteral("O servidor 127.0.0.1 recusou a conexão"), false},
         {"Silent",
          [&](TKVHttpTransfer& t) {
              silencioso.Queue(calado);
@@ -119,13 +119,13 @@ TEST(KVHttp, RealFailuresSayTheirReasonThenTheLibrarysText)
              t.ConnectTimeoutMs = 200;
              t.ReadTimeoutMs = 300;
          },
-         QStringLiteral("O servidor não respondeu a tempo ("), false},
+         QStringLiteral("O servidor não respondeu a tempo"), false},
         {"UnknownAuthority",
          [&](TKVHttpTransfer& t) {
              t.Url = seguro.BaseUrl() + QStringLiteral("/x");
              t.CAFile = outra.CAFile();
          },
-         QStringLiteral("O certificado do servidor 127.0.0.1 foi recusado ("), false},
+         QStringLiteral("O certificado do servidor 127.0.0.1 foi recusado"), false},
         {"Status",
          [&](TKVHttpTransfer& t) {
              simples.Queue(ausente);
@@ -141,10 +141,9 @@ TEST(KVHttp, RealFailuresSayTheirReasonThenTheLibrarysText)
         c.preparar(t);
         const TKVHttpResult r = KVHttp::Perform(t);
         EXPECT_FALSE(r.TransportOk);
-        if (c.inteiro)
-            EXPECT_EQ(r.Error, c.inicio);
-        else
-            EXPECT_TRUE(r.Error.startsWith(c.inicio) && r.Error.endsWith(QLatin1Char(')'))) << r.Error.toStdString();
+        EXPECT_EQ(r.Error, c.motivo);
+        EXPECT_EQ(r.ErrorDetails.isEmpty(), c.semDetalhes) << r.ErrorDetails.toStdString();
+        EXPECT_FALSE(r.ErrorDetails.contains(QLatin1Char('\n')));
     }
 }
 

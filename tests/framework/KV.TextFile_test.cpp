@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QStringDecoder>
 #include <QTemporaryDir>
+#include <random>
 
 #include <tuple>
 
@@ -74,22 +75,22 @@ const ReadCase kCases[] = {
     {"QuotedFieldHoldsTheDelimiter", "1;\"x;y\";;;\n", false, false, {V({"1", "x;y", "", "", ""})}, {{}}},
     {"IntegerTrimmed", "1;A; 12 ;;\n", false, false, {V({"1", "A", "12", "", ""})}, {{}}},
     {"NegativeIntegerRejected", "1;A;-12;;\n", false, false, {V({"1", "A", "-12", "", ""})},
-     {{QStringLiteral("O campo  QTD deve conter somente números de 0 a 9.") + kBreak + QStringLiteral("Valor informado: -12")}}},
+     {{QStringLiteral("O campo QTD deve conter somente números de 0 a 9.") + kBreak + QStringLiteral("Valor informado: -12")}}},
     {"DecimalCorrected", "1;A;;1.234,56;\n", false, false, {V({"1", "A", "", "1234,56", ""})}, {{}}},
     {"DecimalRejected", "1;A;;12a;\n", false, false, {V({"1", "A", "", "12a", ""})},
-     {{QStringLiteral("O campo  VALOR deve conter somente números de 0 a 9") + kBreak + QStringLiteral("Valor informado:  12a")}}},
+     {{QStringLiteral("O campo VALOR deve conter somente números de 0 a 9") + kBreak + QStringLiteral("Valor informado:  12a")}}},
     {"InvalidDate", "1;A;;;31/02/2020\n", false, false, {V({"1", "A", "", "", "31/02/2020"})},
-     {{QStringLiteral("O campo  DATA não contém uma data válida.") + kBreak + QStringLiteral("Valor informado: 31/02/2020")}}},
+     {{QStringLiteral("O campo DATA não contém uma data válida.") + kBreak + QStringLiteral("Valor informado: 31/02/2020")}}},
     {"DateBefore1900", "1;A;;;31/12/1899\n", false, false, {V({"1", "A", "", "", "31/12/1899"})},
-     {{QStringLiteral("O campo  DATA não contém uma data válida.") + kBreak + QStringLiteral("Valor informado: 31/12/1899")}}},
+     {{QStringLiteral("O campo DATA não contém uma data válida.") + kBreak + QStringLiteral("Valor informado: 31/12/1899")}}},
     {"RequiredNumericTextEmpty", ";A;;;\n", false, false, {V({"", "A", "", "", ""})},
-     {{QStringLiteral("O campo  CODIGO deve conter apenas caracteres alfanuméricos.") + kBreak + QStringLiteral("Informado: ")}}},
+     {{QStringLiteral("O campo CODIGO deve conter apenas caracteres alfanuméricos.") + kBreak + QStringLiteral("Informado: ")}}},
     {"Truncated", "1;ABCDEFGHIJKL;;;\n", false, false, {V({"1", "ABCDEFGHIJ", "", "", ""})},
-     {{QStringLiteral("O valor informado para o campo  NOME contém um tamanho maior que o permitido. Portanto será considerado "
+     {{QStringLiteral("O valor informado para o campo NOME contém um tamanho maior que o permitido. Portanto será considerado "
                       "somente até o tamanho máximo permitido.")
        + kBreak + QStringLiteral("Informado: ABCDEFGHIJKL    considerado: ABCDEFGHIJ")}}},
     {"ShortLineRejected", "1;A\n2;B;;;\n", false, false, {V({"1", "A"}), V({"2", "B", "", "", ""})},
-     {{QStringLiteral("O campo  QTD não foi informado: a linha tem 2 coluna(s), são esperadas 5.")}, {}}},
+     {{QStringLiteral("O campo QTD não foi informado: a linha tem 2 coluna(s), são esperadas 5.")}, {}}},
     // The same name in the three encodings an operator's system writes: the mark is no part of
     // the first value.
     {"Windows1252", "1;JO\xc3O;;;\n", false, false, {V({"1", "JOÃO", "", "", ""})}, {{}}},
@@ -99,14 +100,14 @@ const ReadCase kCases[] = {
     {"ValidUtf8IsUtf8", "1;\xc3\x83\xc2\xa9;;;\n", false, false, {V({"1", "Ã©", "", "", ""})}, {{}}},
     // No file the system writes can carry a control character: each field that holds one says so.
     {"TabInAName", "1;ANA\tMARIA;;;\n", false, false, {V({"1", "ANA\tMARIA", "", "", ""})},
-     {{QStringLiteral("O campo  NOME contém um caractere de controle (código 9).")}}},
+     {{QStringLiteral("O campo NOME contém um caractere de controle (código 9).")}}},
     {"EscapeInAnInteger", "1;A;1\x1b" "2;;\n", false, false, {V({"1", "A", "1\x1b" "2", "", ""})},
-     {{QStringLiteral("O campo  QTD contém um caractere de controle (código 27).")}}},
+     {{QStringLiteral("O campo QTD contém um caractere de controle (código 27).")}}},
     {"VerticalTabInADate", "1;A;;;01/02/2020\v\n", false, false, {V({"1", "A", "", "", "01/02/2020\v"})},
-     {{QStringLiteral("O campo  DATA contém um caractere de controle (código 11).")}}},
+     {{QStringLiteral("O campo DATA contém um caractere de controle (código 11).")}}},
     {"ControlsInTwoFields", "1;\x01" "A;\x02;;\n", false, false, {V({"1", "\x01" "A", "\x02", "", ""})},
-     {{QStringLiteral("O campo  NOME contém um caractere de controle (código 1)."),
-       QStringLiteral("O campo  QTD contém um caractere de controle (código 2).")}}},
+     {{QStringLiteral("O campo NOME contém um caractere de controle (código 1)."),
+       QStringLiteral("O campo QTD contém um caractere de controle (código 2).")}}},
 };
 
 class ReaderTest : public ::testing::TestWithParam<ReadCase>
@@ -526,8 +527,8 @@ TEST(TKVTextFile, Utf8AfterALongLineDecodesAfresh)
     EXPECT_TRUE(reader.Eof());
 }
 
-// The imports' reader hands a long line on with its critique and no values; a header or the
-// blank test never swallows it.
+// The imports' reader hands a long line on with its critique, its first 1,000 characters and no
+// values; a header or the blank test never swallows it.
 TEST(TKVLeitorCSV, ALongLineComesWithItsCritique)
 {
     QTemporaryDir dir;
@@ -540,7 +541,7 @@ TEST(TKVLeitorCSV, ALongLineComesWithItsCritique)
         lidas << QString::number(l->Numero) + QLatin1Char('|') + l->Valores.join(QLatin1Char(',')) + QLatin1Char('|')
                      + QString::number(l->Texto.size()) + QLatin1Char('|') + l->Critica;
     EXPECT_EQ(lidas, (QStringList{"2|1,ANA|5|", "3||0|Linha 3: a linha tem mais de 65.536 caracteres",
-                                  QStringLiteral("4||%1|Linha 4: a linha tem mais de 65.536 caracteres").arg(kBound),
+                                  QStringLiteral("4||%1|Linha 4: a linha tem mais de 65.536 caracteres").arg(TKVLeitorCSV::InicioLinhaLonga),
                                   "5|2,BIA|5|"}));
 
     // Declared a header, an overlong first line is still that line with its critique, and a
@@ -552,9 +553,9 @@ TEST(TKVLeitorCSV, ALongLineComesWithItsCritique)
         QStringList lidas;
     } comCabecalho[] = {
         {"OverlongHeader", Chars(70000, 'H') + "\r\n1;ANA\r\n",
-         {QStringLiteral("1||%1|Linha 1: a linha tem mais de 65.536 caracteres").arg(kBound), "2|1,ANA|5|"}},
+         {QStringLiteral("1||%1|Linha 1: a linha tem mais de 65.536 caracteres").arg(TKVLeitorCSV::InicioLinhaLonga), "2|1,ANA|5|"}},
         {"NoLineBreak", Chars(3 * 1024 * 1024, 'H'),
-         {QStringLiteral("1||%1|Linha 1: a linha tem mais de 65.536 caracteres").arg(kBound)}},
+         {QStringLiteral("1||%1|Linha 1: a linha tem mais de 65.536 caracteres").arg(TKVLeitorCSV::InicioLinhaLonga)}},
     };
     for (const auto& c : comCabecalho) {
         SCOPED_TRACE(c.name);
@@ -583,10 +584,10 @@ TEST(TKVTextFile, ControlCharactersAreSaidWithTheirField)
         const TKVAlert& a = reader.GetAlertList().GetAlert(i);
         alerts << a.Field + QLatin1Char('|') + a.Text + QLatin1Char('|') + QString::number(a.Content.size());
     }
-    EXPECT_EQ(alerts, (QStringList{"CODIGO|O campo  CODIGO contém um caractere de controle (código 31).|2",
-                                   "NOME|O campo  NOME contém um caractere de controle (código 0).|4",
-                                   "QTD|O campo  QTD contém um caractere de controle (código 7).|1",
-                                   "VALOR|O campo  VALOR contém um caractere de controle (código 13).|3"}));
+    EXPECT_EQ(alerts, (QStringList{"CODIGO|O campo CODIGO contém um caractere de controle (código 31).|2",
+                                   "NOME|O campo NOME contém um caractere de controle (código 0).|4",
+                                   "QTD|O campo QTD contém um caractere de controle (código 7).|1",
+                                   "VALOR|O campo VALOR contém um caractere de controle (código 13).|3"}));
     const QStringList limpos = {QStringLiteral("1"), QStringLiteral("JOSÉ ÇÃ"), QString(), QString(), QString()};
     EXPECT_TRUE(reader.CheckControlCharacters(limpos, reader.fieldDefs()));
     EXPECT_EQ(reader.GetAlertList().Count(), 0);
@@ -614,7 +615,7 @@ TEST(TKVTextFile, ControlCharactersAtEveryPlaceOfValuesOfEveryLength)
                 ASSERT_FALSE(reader.CheckControlCharacters({v, {}, {}, {}, {}}, reader.fieldDefs())) << tamanho << ' ' << onde;
                 ASSERT_EQ(reader.GetAlertList().Count(), 1);
                 EXPECT_EQ(reader.GetAlertList().GetAlert(0).Text,
-                          QStringLiteral("O campo  CODIGO contém um caractere de controle (código %1).").arg(int(codigo)))
+                          QStringLiteral("O campo CODIGO contém um caractere de controle (código %1).").arg(int(codigo)))
                     << tamanho << ' ' << onde;
             }
     }
@@ -699,4 +700,146 @@ TEST(TKVLeitorCSV, AQuoteNotClosedWithinTheBoundRefusesItsLine)
     EXPECT_EQ(lidas[101].Valores, (QStringList{"2", "BIA\""}));
     EXPECT_EQ(lidas[102].Numero, 103);
     EXPECT_EQ(lidas[102].Valores, (QStringList{"3", "CAIO"}));
+}
+
+// Lines that each open a quote and keep a quote from before open (a";"): every line is refused
+// as a line of its own, the ones whose quote reaches the end of the file with that critique, and
+// a line between quoted lines that closes them all is read with them as one record.
+TEST(TKVLeitorCSV, EveryLineOfStrayQuotesIsRefusedAsItsOwn)
+{
+    QTemporaryDir dir;
+    const int linhas = 20000;   // over the bound of 65,536 characters joined
+    QByteArray bytes;
+    for (int i = 0; i < linhas; ++i)
+        bytes += "a\";\"\n";
+    TKVLeitorCSV leitor;
+    ASSERT_TRUE(leitor.Abrir(WriteFile(dir, bytes)));
+    int lidas = 0;
+    int noFim = 0;
+    TKVLinhaCSV l;
+    while (leitor.Proxima(l)) {
+        ++lidas;
+        ASSERT_EQ(l.Numero, lidas);
+        ASSERT_EQ(l.Texto, QStringLiteral("a\";\""));
+        ASSERT_TRUE(l.Valores.isEmpty());
+        if (l.Critica == TKVLeitorCSV::CriticaAspasAbertas(lidas, true))
+            ++noFim;
+        else
+            ASSERT_EQ(l.Critica, TKVLeitorCSV::CriticaAspasAbertas(lidas, false));
+    }
+    EXPECT_EQ(lidas, linhas);
+    // Those whose lines to the end of the file fit the bound (n lines of 4 characters and n - 1
+    // breaks) reach the end of the file; the others pass the bound.
+    EXPECT_EQ(noFim, (kBound + 1) / 5);
+}
+
+namespace {
+
+// The records of a file of lines as the reader's rules read them, each one followed character
+// by character from its own first line (no line holds blanks at its ends, no line is blank):
+// number, critique (0 none, 1 the bound, 2 the end of the file) and text.
+struct TRegistroRef
+{
+    int Numero;
+    int Critica;
+    QString Texto;
+    bool operator==(const TRegistroRef&) const = default;
+};
+
+QList<TRegistroRef> RegistrosDeReferencia(const QStringList& linhas)
+{
+    enum { Inicio, NaoCitado, Citado, AposAspas };
+    const auto passo = [](int e, QChar c) {
+        if (e == AposAspas) {
+            if (c == QLatin1Char('"'))
+                return int(Citado);
+            if (c == QLatin1Char(';'))
+                return int(Inicio);
+            e = Inicio;
+        }
+        if (e == Inicio)
+            return c == QLatin1Char('"') ? int(Citado) : c == QLatin1Char(';') ? int(Inicio) : int(NaoCitado);
+        if (e == NaoCitado)
+            return c == QLatin1Char(';') ? int(Inicio) : int(NaoCitado);
+        return c == QLatin1Char('"') ? int(AposAspas) : int(Citado);
+    };
+    const auto alimentar = [&](int e, const QString& t) {
+        for (const QChar c : t)
+            e = passo(e, c);
+        return e;
+    };
+    QList<TRegistroRef> r;
+    int i = 0;
+    while (i < linhas.size()) {
+        int estado = alimentar(Inicio, linhas[i]);
+        qsizetype tamanho = linhas[i].size();
+        QString texto = linhas[i];
+        int j = i + 1;
+        int critica = 0;
+        while (estado == Citado) {
+            if (j >= linhas.size()) {
+                critica = 2;
+                break;
+            }
+            if (tamanho + 1 + linhas[j].size() > TKVTextFile::MaxLineLength) {
+                critica = 1;
+                break;
+            }
+            estado = alimentar(passo(estado, QLatin1Char('\n')), linhas[j]);
+            tamanho += 1 + linhas[j].size();
+            texto += QLatin1Char('\n') + linhas[j];
+            ++j;
+        }
+        if (critica) {
+            r << TRegistroRef{i + 1, critica, linhas[i]};
+            ++i;
+        } else {
+            r << TRegistroRef{i + 1, 0, texto};
+            i = j;
+        }
+    }
+    return r;
+}
+
+} // namespace
+
+// Files of stray and closing quotes over many lines: the reader gives the records the rules
+// give when every record is followed from its own first line.
+TEST(TKVLeitorCSV, QuotesOverManyLinesReadAsEachRecordFollowedFromItsStart)
+{
+    QTemporaryDir dir;
+    for (unsigned semente = 1; semente <= 12; ++semente) {
+        SCOPED_TRACE(semente);
+        std::mt19937 gerador(semente);
+        const auto sorteio = [&](int n) { return int(gerador() % unsigned(n)); };
+        QStringList linhas;
+        for (int i = 0; i < 300; ++i) {
+            QString linha = sorteio(2) ? QStringLiteral("a") : QStringLiteral("\"");
+            const int tamanho = sorteio(4) == 0 ? 1 + sorteio(8) : 200 + sorteio(2500);
+            while (linha.size() < tamanho) {
+                const int k = sorteio(1000);
+                linha += k < 3 ? QLatin1Char('"') : k < 40 ? QLatin1Char(';') : QLatin1Char('b');
+            }
+            if (sorteio(6) == 0)
+                linha = QStringLiteral("a\";\"") + linha;   // opens a quote, keeps an open one open
+            linhas << linha;
+        }
+        TKVLeitorCSV leitor;
+        ASSERT_TRUE(leitor.Abrir(WriteFile(dir, linhas.join(QLatin1Char('\n')).toUtf8() + "\n")));
+        QList<TRegistroRef> lidos;
+        TKVLinhaCSV l;
+        while (leitor.Proxima(l)) {
+            const int critica = l.Critica.isEmpty()                                               ? 0
+                                : l.Critica == TKVLeitorCSV::CriticaAspasAbertas(l.Numero, false) ? 1
+                                : l.Critica == TKVLeitorCSV::CriticaAspasAbertas(l.Numero, true)  ? 2
+                                                                                                   : -1;
+            lidos << TRegistroRef{l.Numero, critica, l.Texto};
+        }
+        const QList<TRegistroRef> esperados = RegistrosDeReferencia(linhas);
+        ASSERT_EQ(lidos.size(), esperados.size());
+        for (int i = 0; i < lidos.size(); ++i)
+            ASSERT_TRUE(lidos[i] == esperados[i]) << "record " << i << ": line " << lidos[i].Numero << " critique "
+                                                  << lidos[i].Critica << " against line " << esperados[i].Numero
+                                                  << " critique " << esperados[i].Critica;
+    }
 }

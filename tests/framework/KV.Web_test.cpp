@@ -14,11 +14,14 @@
 #include <QUrl>
 
 namespace {
-QString downloadError(const QString& url, const QString& target, const TKVProxyServerStruct& proxy = {})
+QString downloadError(const QString& url, const QString& target, const TKVProxyServerStruct& proxy = {},
+                      QString* details = nullptr)
 {
     try {
         TKVWeb::Download(url, target, proxy);
     } catch (const EKVException& e) {
+        if (details)
+            *details = e.details();
         return e.message();
     }
     return QString();
@@ -60,11 +63,12 @@ TEST(KVWeb, DownloadWritesTheExactBodyAndNothingOnFailure)
     EXPECT_EQ(kvtest::readFile(target), bytes);   // the earlier file is untouched
 
     const QString fresh = dir.filePath(QStringLiteral("novo.bin"));
+    // The Portuguese alone in the message; the transfer library's words in its details.
+    QString detalhes;
     const QString refused = downloadError(
-        QStringLiteral("http://127.0.0.1:%1/x").arg(KVTestHttpServer::UnusedPort()), fresh);
-    EXPECT_TRUE(refused.startsWith(QStringLiteral("Ocorreu um erro durante o download: O servidor 127.0.0.1 recusou a "
-                                                  "conexão (")))
-        << refused.toStdString();
+        QStringLiteral("http://127.0.0.1:%1/x").arg(KVTestHttpServer::UnusedPort()), fresh, {}, &detalhes);
+    EXPECT_EQ(refused, QStringLiteral("Ocorreu um erro durante o download: O servidor 127.0.0.1 recusou a conexão"));
+    EXPECT_FALSE(detalhes.isEmpty());
     EXPECT_FALSE(QFile::exists(fresh));
     EXPECT_FALSE(TKVWeb::DownloadFile(QStringLiteral("http://127.0.0.1:%1/x").arg(KVTestHttpServer::UnusedPort()), fresh));
     EXPECT_FALSE(QFile::exists(fresh));

@@ -81,7 +81,16 @@ const LinhaCase kLinhas[] = {
     {"AnInvalidDateIsLeftEmpty", Linha("A1", "ANA", "1", "31/02/2020"), true, {"ANA|1||1|355030|S|1000000000A1"}, {}},
     {"TextsAreCutToTheirColumn", Campo(Linha("A1", "ANA"), 0, QString(20, QLatin1Char('7'))), true,
      {"ANA|1|1980-02-01|1|355030|S|777777777777"}, {}},
-    {"AQuotedNameHoldsTheDelimiter", Linha("A1", "ANA; \"BIA\""), true, {"ANA; \"BIA\"|1|1980-02-01|1|355030|S|1000000000A1"}, {}},
+    // A quoted value keeps its delimiter; the quotes left inside a value after the reading go.
+    {"AQuotedNameHoldsTheDelimiter", Linha("A1", "ANA; \"BIA\""), true, {"ANA; BIA|1|1980-02-01|1|355030|S|1000000000A1"}, {}},
+    {"QuotesInsideAnUnquotedNameGo", Campo(Linha("A1", "ANA"), 5, QStringLiteral("BIA \"BIBI\" SOUZA")), true,
+     {"BIA BIBI SOUZA|1|1980-02-01|1|355030|S|1000000000A1"}, {}},
+    {"QuotesInsideAQuotedNameGo", Linha("A1", "BIA \"BIBI\" SOUZA"), true, {"BIA BIBI SOUZA|1|1980-02-01|1|355030|S|1000000000A1"},
+     {}},
+    {"AQuotedDelimiterInsideAQuotedNameIsOneValue", Linha("A1", "\"BIA;BIBI\""), true,
+     {"BIA;BIBI|1|1980-02-01|1|355030|S|1000000000A1"}, {}},
+    {"QuotesAroundTheCodeGo", Campo(Linha("A1", "ANA"), 0, QStringLiteral("1000\"0000000\"")), true,
+     {"ANA|1|1980-02-01|1|355030|S|10000000000"}, {}},
     {"ThirtyThreeFields", Linha("A1", "ANA").section(QLatin1Char(';'), 0, 32), true, {},
      {"1|0000|A linha 1 deveria ter 34 campos, porém contém 33|Erro"}},
     {"ThirtyFiveFields", Linha("A1", "ANA") + ";X", true, {}, {"1|0000|A linha 1 deveria ter 34 campos, porém contém 35|Erro"}},
@@ -95,17 +104,17 @@ const LinhaCase kLinhas[] = {
     // No file the system writes can carry a control character: the line is refused, with or
     // without the rules.
     {"ANulInTheName", Campo(Linha("A1", "ANA"), 5, QStringLiteral("AN") + QChar(0) + QStringLiteral("A")), true, {},
-     {"1|0000|O campo  NOME contém um caractere de controle (código 0).|Erro"}},
+     {"1|0000|O campo NOME contém um caractere de controle (código 0).|Erro"}},
     {"ATabInTheName", Campo(Linha("A1", "ANA"), 5, QStringLiteral("ANA\tMARIA")), false, {},
-     {"1|0000|O campo  NOME contém um caractere de controle (código 9).|Erro"}},
+     {"1|0000|O campo NOME contém um caractere de controle (código 9).|Erro"}},
     {"AControlInTheCode", Campo(Linha("A1", "ANA"), 18, QStringLiteral("A\x01")), true, {},
-     {"1|0000|O campo  ID_BENEFICIARIO contém um caractere de controle (código 1).|Erro"}},
+     {"1|0000|O campo ID_BENEFICIARIO contém um caractere de controle (código 1).|Erro"}},
     {"AnEscapeInTheCpf", Campo(Linha("A1", "ANA"), 1, QStringLiteral("123\x1b" "45678909")), false, {},
-     {"1|0000|O campo  CPF contém um caractere de controle (código 27).|Erro"}},
+     {"1|0000|O campo CPF contém um caractere de controle (código 27).|Erro"}},
     {"TwoFieldsTwoCritiques",
      Campo(Campo(Linha("A1", "ANA"), 5, QStringLiteral("ANA\x1f")), 18, QStringLiteral("\x02")), true, {},
-     {"1|0000|O campo  NOME contém um caractere de controle (código 31).|Erro",
-      "1|0000|O campo  ID_BENEFICIARIO contém um caractere de controle (código 2).|Erro"}},
+     {"1|0000|O campo NOME contém um caractere de controle (código 31).|Erro",
+      "1|0000|O campo ID_BENEFICIARIO contém um caractere de controle (código 2).|Erro"}},
 };
 
 class ImportaBeneficiarioLinha : public ImportaBeneficiarioTest, public ::testing::WithParamInterface<LinhaCase>
@@ -261,9 +270,9 @@ TEST_F(ImportaBeneficiarioTest, AnOverlongLineIsRejectedAsThatLine)
     EXPECT_EQ(Criticas(), critica);
     EXPECT_EQ(Column(QStringLiteral("select NOME from Beneficiario where ID_OPERADORA = ?"), {kOperadora}),
               QVariantList{"ANTIGO"});
-    // The rejected line keeps its beginning, not the whole of it.
+    // The rejected line keeps its number and its first 1,000 characters, not the whole of it.
     EXPECT_EQ(Scalar(QStringLiteral("select CONTEUDOORIGINAL from Importa where LINHA = 2")).toByteArray(),
-              QByteArray(65536, 'X'));
+              QByteArray(1000, 'X'));
 
     TImportaBeneficiario comErro(kPar, Regras());
     comErro.FImportarComErro = true;

@@ -157,22 +157,22 @@ const LinhaRuimCase kLinhasRuins[] = {
     {"NotADigit", "X;333333333333", "2|0000|A linha 2 não começa por um tipo de movimento válido (1 a 5): \"X\"|Erro"},
     {"UnknownKind", "7;333333333333", "2|0000|A linha 2 não começa por um tipo de movimento válido (1 a 5): \"7\"|Erro"},
     {"BadDate", LinhaInclusaoCSV(QStringLiteral("B2"), QStringLiteral("BIA"), QStringLiteral("31/02/2020")),
-     "2|0000|O campo  DATA_NASCIMENTO não contém uma data válida.\r\nValor informado: 31/02/2020|Erro"},
+     "2|0000|O campo DATA_NASCIMENTO não contém uma data válida.\r\nValor informado: 31/02/2020|Erro"},
     {"BadNumber", "4;333333333333;10/01/2024;4A",
-     "2|0000|O campo  ID_MOTIVO_CANCELAMENTO deve conter somente números de 0 a 9.\r\nValor informado: 4A|Erro"},
+     "2|0000|O campo ID_MOTIVO_CANCELAMENTO deve conter somente números de 0 a 9.\r\nValor informado: 4A|Erro"},
     {"KindOfTwoDigits", "12;333333333333", "2|0000|A linha 2 não começa por um tipo de movimento válido (1 a 5): \"12\"|Erro"},
     {"QuotedButNotWhole", "\"4;333333333333\";10/01/2024;41",
      "2|0000|A linha 2 não começa por um tipo de movimento válido (1 a 5): \"4;333333333333\"|Erro"},
     {"OverTheBound", "4;333333333333;10/01/2024;41;" + QString(70000, QLatin1Char('9')),
      "2|0000|Linha 2: a linha tem mais de 65.536 caracteres|Erro"},
     {"ControlInTheKind", QStringLiteral("4\x01;333333333333;10/01/2024;41"),
-     "2|0000|O campo  ID_TIPO_MOVIMENTO contém um caractere de controle (código 1).|Erro"},
+     "2|0000|O campo ID_TIPO_MOVIMENTO contém um caractere de controle (código 1).|Erro"},
     {"NulInTheName",
      LinhaInclusaoCSV(QStringLiteral("B2"), QStringLiteral("BIA"))
          .replace(QStringLiteral(";BIA;"), QStringLiteral(";BI") + QChar(0) + QStringLiteral("A;")),
-     "2|0000|O campo  NOME contém um caractere de controle (código 0).|Erro"},
+     "2|0000|O campo NOME contém um caractere de controle (código 0).|Erro"},
     {"TabInTheCco", QStringLiteral("4;3333\t33333333;10/01/2024;41"),
-     "2|0000|O campo  CCO contém um caractere de controle (código 9).|Erro"},
+     "2|0000|O campo CCO contém um caractere de controle (código 9).|Erro"},
 };
 INSTANTIATE_TEST_SUITE_P(Linhas, ImportaMovimentoLinhaRuimTest, ::testing::ValuesIn(kLinhasRuins),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -235,7 +235,7 @@ TEST_F(ImportaMovimentoCSVTest, ACCOLongerThanItsColumnRejectsTheLine)
         EXPECT_TRUE(p.Executar(Arquivo({QStringLiteral("4;3333333333339;10/01/2024;41")}))) << p.MensagemErro().toStdString();
         EXPECT_EQ(p.QtdRejeitados(), 1);
         EXPECT_EQ(Movimentos(), 0);
-        EXPECT_EQ(Criticas(), QStringList{"1|0000|O campo  CCO contém 13 caracteres; o máximo é 12.\r\nValor informado: "
+        EXPECT_EQ(Criticas(), QStringList{"1|0000|O campo CCO contém 13 caracteres; o máximo é 12.\r\nValor informado: "
                                           "3333333333339|Erro"});
     }
 }

@@ -14,6 +14,15 @@ protected:
         Insert(QStringLiteral("Plano"), {{"ID_OPERADORA", kOperadora}, {"TIPO_PLANO", "SCPA"}, {"ID_PLANO", "VELHO"}});
         Insert(QStringLiteral("Plano"), {{"ID_OPERADORA", "999999"}, {"TIPO_PLANO", "SCPA"}, {"ID_PLANO", "OUTRO"}});
     }
+    // Of the rejected-line store: each critique with the number of its line.
+    QStringList Rejeitadas()
+    {
+        QStringList r;
+        for (const QVariant& v : Column(QStringLiteral("select i.LINHA || '|' || e.CONTEUDOCAMPO from ImportaErro e join "
+                                                       "Importa i on i.IMPORTAID = e.IMPORTAID order by e.IMPORTAERROID")))
+            r << v.toString();
+        return r;
+    }
     QStringList Planos(const QString& operadora = kOperadora)
     {
         QStringList r;
@@ -32,7 +41,7 @@ struct PlanoCase
     QByteArray arquivo;
     bool cabecalho;
     QStringList planos;       // the working operator's plans afterwards
-    QStringList rejeitadas;   // the alerts of the lines rejected
+    QStringList rejeitadas;   // the critiques of the lines rejected, as stored
     QString mensagem;         // why the file was refused; empty when it replaced the plans
 };
 
@@ -50,10 +59,8 @@ TEST_P(ImportaPlanoCasos, ReplacesTheOperatorsPlansWithAWholeFile)
         << p.MensagemErro().toStdString();
     EXPECT_EQ(p.MensagemErro(), c.mensagem);
     EXPECT_EQ(Planos(), c.planos);
-    QStringList alertas;
-    for (int i = 0; i < p.AlertList().Count(); ++i)
-        alertas << p.AlertList().GetAlert(i).Moviment + QLatin1Char('|') + p.AlertList().GetAlert(i).Text;
-    EXPECT_EQ(alertas, c.rejeitadas);
+    EXPECT_EQ(Rejeitadas(), c.rejeitadas);
+    EXPECT_EQ(p.AlertList().Count(), 0);   // the critiques are in the store, not in memory
     EXPECT_EQ(p.QtdRejeitados(), c.rejeitadas.size());
     EXPECT_EQ(p.QtdImportados(), c.mensagem.isEmpty() ? c.planos.size() : 0);
     EXPECT_EQ(Planos(QStringLiteral("999999")), QStringList{"SCPA|OUTRO|"});
@@ -68,21 +75,21 @@ const PlanoCase kPlanos[] = {
      "RPS;12345;1\nSCPA;ABC;2\nSCPA;ABC;3\n",
      false,
      {"SCPA|VELHO|"},
-     {"1|Linha 1: Número do Plano RPS deve conter 9 dígitos.\r\nContém: 5 digitos",
-      "3|Linha 3: O plano SCPA ABC já foi importado pela linha 2."},
+     {"1|Número do Plano RPS deve conter 9 dígitos.\r\nContém: 5 digitos",
+      "3|O plano SCPA ABC já foi importado pela linha 2."},
      "2" + kMantidos},
     {"ShortLine",
      "SCPA;ABC\nSCPA;DEF;1\n",
      false,
      {"SCPA|VELHO|"},
-     {"1|Linha 1: O campo  ID_TIPO_CONTRATACAO não foi informado: a linha tem 2 coluna(s), são esperadas 3."},
+     {"1|O campo Tipo Contratação não foi informado: a linha tem 2 coluna(s), são esperadas 3."},
      "1" + kMantidos},
     // A file of plans of another type of separator has no plan line at all.
     {"WrongDelimiter",
      "RPS,123456789,1\n",
      false,
      {"SCPA|VELHO|"},
-     {"1|Linha 1: O campo  ID_PLANO não foi informado: a linha tem 1 coluna(s), são esperadas 3."},
+     {"1|O campo Código Plano não foi informado: a linha tem 1 coluna(s), são esperadas 3."},
      "1" + kMantidos},
     {"AnOverlongLine",
      "SCPA;ABC;2\n" + QByteArray(70000, 'X') + "\nSCPA;DEF;1\n",
@@ -94,7 +101,7 @@ const PlanoCase kPlanos[] = {
      "SCPA;A\x01" "BC;2\nSCPA;DEF;1\n",
      false,
      {"SCPA|VELHO|"},
-     {"1|Linha 1: O campo  ID_PLANO contém um caractere de controle (código 1)."},
+     {"1|O campo Código Plano contém um caractere de controle (código 1)."},
      "1" + kMantidos},
     {"Empty", "", false, {"SCPA|VELHO|"}, {}, TImportaPlano::MensagemSemPlanos()},
     {"HeaderOnly", "Tipo_plano;ID_plano;id_tipo_contratacao\r\n", true, {"SCPA|VELHO|"}, {}, TImportaPlano::MensagemSemPlanos()},
@@ -114,13 +121,10 @@ TEST_F(ImportaPlanoTest, ANonNumericContractTypeKeepsTheOldPlans)
     EXPECT_EQ(Planos(), (QStringList{"SCPA|EMP001|2", "SCPA|VELHO|"}));
     EXPECT_EQ(p.QtdRejeitados(), 1);
     EXPECT_EQ(p.QtdImportados(), 0);
-    ASSERT_EQ(p.AlertList().Count(), 1);
-    const TKVAlert& a = p.AlertList().GetAlert(0);
-    EXPECT_EQ(a.Moviment, QStringLiteral("2"));
-    EXPECT_EQ(a.Field, QStringLiteral("ID_TIPO_CONTRATACAO"));
-    EXPECT_EQ(a.Content, QStringLiteral("X"));
-    EXPECT_EQ(a.Text, QStringLiteral("Linha 2: O campo  ID_TIPO_CONTRATACAO deve conter somente números de 0 a 9.\r\n"
-                                     "Valor informado: X"));
+    EXPECT_EQ(Rejeitadas(), QStringList{QStringLiteral("2|O campo Tipo Contratação deve conter somente números de 0 a 9.\r\n"
+                                                       "Valor informado: X")});
+    EXPECT_EQ(Scalar(QStringLiteral("select CONTEUDOORIGINAL from Importa")).toByteArray(),
+              QByteArray("SCPA;DEF;X"));
 }
 
 TEST_F(ImportaPlanoTest, AMissingFileOrACancelKeepsTheOldPlans)

@@ -61,12 +61,13 @@ const TImportacaoTexto kCodificacoes[] = {
 };
 
 // A value between double quotes may hold the delimiter, and a doubled quote inside is one quote
-// mark: one field, stored as written, by every import.
+// mark: one field, stored as written, by every import; a beneficiary's text then loses the quotes
+// left inside it (the register's texts hold none).
 const TImportacaoTexto kAspas[] = {
     {"Movimento", MovimentoEntreAspas(), ImportarMovimento, "select NOME from Movimento", {"D\"ÁVILA; JOSÉ"}},
     {"Beneficiario",
      LinhaBeneficiarioCSV(QStringLiteral("A1"), QStringLiteral("D\"ÁVILA; JOSÉ'); DELETE FROM Plano; --")) + "\r\n",
-     ImportarBeneficiario, kBeneficiarios, {"D\"ÁVILA; JOSÉ'); DELETE FROM Plano; --"}},
+     ImportarBeneficiario, kBeneficiarios, {"DÁVILA; JOSÉ'); DELETE FROM Plano; --"}},
     {"Plano", QStringLiteral("SCPA;\"A;B\"\"C\";1\r\n\"SCPA\";\"D\";\"2\"\r\n"), ImportarPlano, kPlanos,
      {"SCPA|A;B\"C", "SCPA|D"}},
 };

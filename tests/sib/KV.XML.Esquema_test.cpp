@@ -154,8 +154,8 @@ struct FalhaCase
 inline void PrintTo(const FalhaCase& c, std::ostream* os) { *os << c.name; }
 
 // Ended by libcurl's own words between parentheses: only the beginning is fixed.
-const QString kCertificadoRecusado = QStringLiteral("O certificado do servidor 127.0.0.1 foi recusado (");
-const QString kConexaoRecusada = QStringLiteral("O servidor 127.0.0.1 recusou a conexão (");
+const QString kCertificadoRecusado = QStringLiteral("O certificado do servidor 127.0.0.1 foi recusado");
+const QString kConexaoRecusada = QStringLiteral("O servidor 127.0.0.1 recusou a conexão");
 
 class KVXMLEsquemaFalha : public KVXMLEsquemaTest, public ::testing::WithParamInterface<FalhaCase> {};
 
@@ -183,10 +183,10 @@ TEST_P(KVXMLEsquemaFalha, KeepsThePreviousSetAndSaysWhy)
         EXPECT_FALSE(obtido.Baixado);
         const QString prefixo = QStringLiteral("O esquema da ANS não pôde ser obtido de %1:\n\n").arg(config.Endereco);
         const QString motivo = c.motivo.contains(QLatin1String("%1")) ? c.motivo.arg(servidor.Base()) : c.motivo;
-        if (c.motivo.endsWith(QLatin1String(" (")))
-            EXPECT_TRUE(obtido.Falha.startsWith(prefixo + motivo)) << obtido.Falha.toStdString();
-        else
-            EXPECT_EQ(obtido.Falha, prefixo + motivo) << obtido.Falha.toStdString();
+        EXPECT_EQ(obtido.Falha, prefixo + motivo) << obtido.Falha.toStdString();
+        // The transfer library's words stay out of the message, in its details.
+        if (c.motivo == kCertificadoRecusado || c.motivo == kConexaoRecusada)
+            EXPECT_FALSE(obtido.Detalhes.isEmpty());
         EXPECT_EQ(servidor.Caminhos().mid(antes), c.pedidos);
         if (comAnterior && !c.outroEndereco) {
             ASSERT_TRUE(obtido.Esquema);

@@ -3,6 +3,7 @@
 #include "KV.Data.FBEFix.h"
 #include "KV.Data.Unidac.h"
 #include "KV.Espera.h"
+#include "KV.GuardedApplication.h"
 #include "KV.System.Environment.h"
 #include "KV.Windows.Application.h"
 #include "KV.Windows.h"
@@ -193,7 +194,10 @@ bool TLWFrmManutencaoDB::RunOperation(bool compactar)
             FKVFBE->Reparar(FNomeArquivo);
     } catch (const EKVException& e) {
         MostrarDetalhes();
-        // The program's own sentence first; the tool's output after it goes to the details.
+        // The tools' whole log is for support: the message holds only its last lines.
+        TKVGuardedApplication::Registrar(errorCaption + QStringLiteral(": ") + e.message() + QLatin1Char('\n')
+                                         + FKVFBE->GetLog());
+        // The program's own sentence first; the tool's last lines after it go to the details.
         const QString blank = KVEnvironment::NewLine(2);
         const qsizetype cut = e.message().indexOf(blank);
         const QString lead = cut < 0 ? e.message() : e.message().left(cut);

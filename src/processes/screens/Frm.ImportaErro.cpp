@@ -39,6 +39,15 @@ QLabel* contagem(QStatusBar* barra, const QString& texto, const QString& nome)
     return valor;
 }
 
+QString NomeDaEntidade(TEntidade entidade)
+{
+    switch (entidade) {
+    case etBeneficiario: return QStringLiteral("Beneficiários");
+    case etPlano: return QStringLiteral("Planos");
+    default: return QStringLiteral("Movimento");
+    }
+}
+
 TKVField campo(const char* nome, const char* titulo, int largura, const QString& mascara = {})
 {
     return TKVField::Coluna(QString::fromLatin1(nome), QString::fromUtf8(titulo), largura, mascara);
@@ -173,17 +182,19 @@ void TfrmImportaErro::showEvent(QShowEvent* event)
 
 void TfrmImportaErro::Carregar()
 {
-    setWindowTitle(QStringLiteral("Erros de Importação - ")
-                   + (FEntidade == etBeneficiario ? QStringLiteral("Beneficiários") : QStringLiteral("Movimento")));
+    setWindowTitle(QStringLiteral("Erros de Importação - ") + NomeDaEntidade(FEntidade));
     TKVFieldList campos;
     if (FTipoImportacao != tiXML)
         campos.AddField(campo("LINHA", "Linha", 6));
-    if (FEntidade != etBeneficiario)
+    if (FEntidade == etMovimento)
         campos.AddField(campo("Procedimento", "Procedimento", 18));
-    campos.AddField(campo("ID_BENEFICIARIO", "Código Beneficiário", 16));
-    campos.AddField(campo("CCO", "CCO", 12));
-    campos.AddField(campo("NOME", "Nome ", 36));
-    campos.AddField(campo("CPF", "CPF", 14, QStringLiteral("###.###.###-##;0; ")));
+    // A plan's line names no beneficiary: its text below says what it holds.
+    if (FEntidade != etPlano) {
+        campos.AddField(campo("ID_BENEFICIARIO", "Código Beneficiário", 16));
+        campos.AddField(campo("CCO", "CCO", 12));
+        campos.AddField(campo("NOME", "Nome ", 36));
+        campos.AddField(campo("CPF", "CPF", 14, QStringLiteral("###.###.###-##;0; ")));
+    }
     FModeloLinhas->DefinirColunas(campos);
     KVWindows::ConfGridFromFieldList(FgrdLinhas, campos);
     // An SBX record has no line of text: its panel goes.

@@ -1,9 +1,9 @@
 #include "Frm.ImportaPlano.h"
 
+#include "Frm.Processos.Comum.h"
 #include "ImportaPlano.h"
 #include "KV.FrmPreview.h"
 #include "KV.Gravador.Modelo.h"
-#include "KV.Windows.AlertList.h"
 #include "KV.Windows.h"
 
 #include <QFileInfo>
@@ -73,9 +73,10 @@ void TfrmImportaPlano::Concluir()
     const QString arquivo = Arquivo();
     const TKVExecucao r = ExecutarProcesso(processo, opcoes, [&] { return processo.Execute(arquivo); });
     if (!r.Ok()) {
-        // The old plans stay; the lines that kept the file out, each with its reasons.
+        // The old plans stay; the lines that kept the file out, each with its reasons, read
+        // from the store a part at a time.
         if (!r.Cancelado() && processo.QtdRejeitados() > 0)
-            KVWindows::AlertBox(&processo.AlertList());
+            KVTelaProcesso::MostrarRejeitados(this, FPar, etPlano, tiCSV);
         FicarNaPagina();
         return;
     }

@@ -174,7 +174,7 @@ void TLWFrmValidaXML::AtualizarEsquema()
                                ? QStringLiteral("A validação continuará a usar o esquema da ANS já guardado.")
                                : QStringLiteral("A validação usará o esquema incluído no programa.");
     KVWindows::MessageBox(obtido.Falha + KVEnvironment::NewLine(2) + depois, QStringLiteral("Esquema da ANS"),
-                          KVMB::MB_ICONWARNING);
+                          KVMB::MB_ICONWARNING, obtido.Detalhes);
 }
 
 QString TLWFrmValidaXML::ArquivoSelecionado() const

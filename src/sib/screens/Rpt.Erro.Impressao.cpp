@@ -47,8 +47,9 @@ void TRptErroImpressao::Registrar()
             TRptImpressao::Imprimir(TrptResumoProcess(TParTrabalho::De(pedido.Parametros), *pedido.Tabela));
     });
     TKVImpressao::Registrar(kErroImportacao, [](const TKVPedidoImpressao& pedido) {
-        const bool beneficiarios = pedido.Parametros.value(QStringLiteral("Entidade")).toInt() == int(etBeneficiario);
-        TRptImpressao::Imprimir(
-            TrptErroImportacao(TParTrabalho::De(pedido.Parametros), beneficiarios ? etBeneficiario : etMovimento));
+        const int entidade = pedido.Parametros.value(QStringLiteral("Entidade")).toInt();
+        TRptImpressao::Imprimir(TrptErroImportacao(
+            TParTrabalho::De(pedido.Parametros),
+            entidade == int(etBeneficiario) ? etBeneficiario : entidade == int(etPlano) ? etPlano : etMovimento));
     });
 }

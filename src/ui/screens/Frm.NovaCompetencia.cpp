@@ -264,7 +264,7 @@ void TfrmNovaCompetencia::btnOperadoraNuvemClick()
         break;
     }
     default:
-        KVWindows::MessageBox(r.Texto, r.Titulo, KVMB::MB_ICONWARNING);
+        KVWindows::MessageBox(r.Texto, r.Titulo, KVMB::MB_ICONWARNING, r.Detalhes);
         break;
     }
 }

@@ -3,6 +3,7 @@
 #include "KV.Data.DBTemplate.h"
 #include "KV.Data.FBEFix.h"
 #include "KV.Data.Unidac.h"
+#include "KV.GuardedApplication.h"
 #include "KV.Structs.h"
 #include "KV.Windows.Application.h"
 #include "KV.Windows.h"
@@ -155,6 +156,29 @@ TEST_F(ManutencaoDBTest, FailingRepairNamesTheRepair)
     EXPECT_TRUE(boxes[1].details.contains(QStringLiteral("error")));
     EXPECT_FALSE(boxes[1].text.contains(QStringLiteral("compactar")));
     EXPECT_EQ(kvtest::readFile(path), before);
+}
+
+} // namespace
+
+namespace {
+
+// A compaction whose tool fails after a long log: the box's details show its last lines, the
+// error log keeps the whole of it.
+TEST_F(ManutencaoDBTest, AFailedCompactionShowsTheToolsLastLinesAndLogsTheWhole)
+{
+    conn()->Disconnect();
+    QFile::remove(TKVGuardedApplication::LogFile());
+    form->rdbCompactar()->setChecked(true);
+    form->FBE()->SetGBakPath(Tool("i=1; while [ $i -le 300 ]; do echo \"gbak: linha $i\"; i=$((i+1)); done; exit 2"));
+    form->btnOKClick();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].details.split(QLatin1Char('\n')).size(), TKVFBEFix::kLinhasDaFerramenta);
+    EXPECT_TRUE(boxes[1].details.endsWith(QStringLiteral("gbak: linha 300")));
+    EXPECT_FALSE(boxes[1].details.contains(QStringLiteral("gbak: linha 1\n")));
+    const QByteArray log = kvtest::readFile(TKVGuardedApplication::LogFile());
+    EXPECT_TRUE(log.contains("gbak: linha 1\n")) << log.left(300).toStdString();
+    EXPECT_TRUE(log.contains("gbak: linha 150\n"));
+    EXPECT_TRUE(log.contains("Erro ao tentar compactar o banco de dados"));
 }
 
 } // namespace

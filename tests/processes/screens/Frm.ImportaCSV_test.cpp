@@ -168,7 +168,7 @@ TEST_F(FrmImportaCSVTest, PlansAreReplacedOnlyByAWholeFile)
         bool aceito;
         QStringList planos;
         QString caixa;
-        QStringList rejeitadas;   // the alert list shown after the box
+        QStringList rejeitadas;   // the store's critiques, listed after the box
     };
     const QString mantidos = QStringLiteral(" linha(s) rejeitada(s): nenhum plano foi importado e os planos anteriores "
                                             "foram mantidos.");
@@ -178,18 +178,18 @@ TEST_F(FrmImportaCSVTest, PlansAreReplacedOnlyByAWholeFile)
         {"cabecalho", "Tipo;Plano;Contratacao\r\nSCPA;ABC;2\r\n", true, true, {"SCPAABC"},
          TfrmImportaPlano::MensagemSucesso(1), {}},
         {"semPlano", "RPS,123456789,1\r\nRPS;12345678;1\r\n", false, false, {"SCPAVELHO"}, "2" + mantidos,
-         {"Linha 1: O campo  ID_PLANO não foi informado: a linha tem 1 coluna(s), são esperadas 3.",
-          "Linha 2: Número do Plano RPS deve conter 9 dígitos.\r\nContém: 8 digitos"}},
+         {"1|O campo Código Plano não foi informado: a linha tem 1 coluna(s), são esperadas 3.",
+          "2|Número do Plano RPS deve conter 9 dígitos.\r\nContém: 8 digitos"}},
         // A bad contract type among good lines: the old plans stay and the line is listed.
         {"tipoContratacaoInvalido", "SCPA;ABC;2\r\nSCPA;DEF;X\r\n", false, false, {"SCPAVELHO"}, "1" + mantidos,
-         {"Linha 2: O campo  ID_TIPO_CONTRATACAO deve conter somente números de 0 a 9.\r\nValor informado: X"}},
+         {"2|O campo Tipo Contratação deve conter somente números de 0 a 9.\r\nValor informado: X"}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         Exec(QStringLiteral("delete from Plano"));
         Insert(QStringLiteral("Plano"), {{"ID_OPERADORA", kOperadora}, {"TIPO_PLANO", "SCPA"}, {"ID_PLANO", "VELHO"}});
         TMessageRecorder caixas;
-        kvtest::TAlertRecorder alertas;
+        TRejeitadosVistos vistos;
         const QString arquivo = EscreverArquivo(dir.path(), QString::fromLatin1(c.nome) + ".csv", c.conteudo);
         auto* w = Abrir(new TfrmImportaPlano(kPar, nullptr));
         AteArquivo(w, arquivo);
@@ -202,7 +202,15 @@ TEST_F(FrmImportaCSVTest, PlansAreReplacedOnlyByAWholeFile)
         EXPECT_EQ(Planos(), c.planos);
         ASSERT_EQ(caixas.requests.size(), 1);
         EXPECT_EQ(caixas.requests[0].text, c.caixa);
-        EXPECT_EQ(alertas.textos, c.rejeitadas);
+        QStringList rejeitadas;
+        for (const QVariant& v : Column(QStringLiteral("select i.LINHA || '|' || e.CONTEUDOCAMPO from ImportaErro e join "
+                                                       "Importa i on i.IMPORTAID = e.IMPORTAID order by e.IMPORTAERROID")))
+            rejeitadas << v.toString();
+        EXPECT_EQ(rejeitadas, c.rejeitadas);
+        // The rejected lines are listed from the store.
+        ASSERT_EQ(vistos.aberturas.size(), c.rejeitadas.isEmpty() ? 0 : 1);
+        if (!vistos.aberturas.isEmpty())
+            EXPECT_EQ(vistos.aberturas[0].Entidade, etPlano);
         if (!c.aceito)
             EXPECT_FALSE(w->btnConcluir()->isEnabled());
         delete janela.data();

@@ -88,6 +88,8 @@ TEST_F(FrmImportaErroTest, ColumnsFollowTheKindOfImport)
          {"Procedimento", "Código Beneficiário", "CCO", "Nome ", "CPF"}, false},
         {"beneficiários CSV", etBeneficiario, tiCSV, QStringLiteral("Erros de Importação - Beneficiários"),
          {"Linha", "Código Beneficiário", "CCO", "Nome ", "CPF"}, true},
+        // A plan's line names no beneficiary.
+        {"planos CSV", etPlano, tiCSV, QStringLiteral("Erros de Importação - Planos"), {"Linha"}, true},
     };
     for (const TCaso& caso : casos) {
         SCOPED_TRACE(caso.Nome);
@@ -151,11 +153,13 @@ TEST_F(FrmImportaErroTest, PrintsTheRejectedLinesReportOfItsKindOfImport)
         TTipoImportacao Tipo;
         QString Titulo;
         bool Movimento;
+        bool Beneficiario = true;   // the line's name and codes are printed
     };
     const QList<TCaso> casos{
         {"movimentos CSV", etMovimento, tiCSV, QStringLiteral("Erros de Importação - Movimento"), true},
         {"movimentos SBX", etMovimento, tiXML, QStringLiteral("Erros de Importação - Movimento"), true},
         {"beneficiários", etBeneficiario, tiCSV, QStringLiteral("Erros de Importação - Beneficiários"), false},
+        {"planos", etPlano, tiCSV, QStringLiteral("Erros de Importação - Planos"), false, false},
     };
     for (const TCaso& caso : casos) {
         SCOPED_TRACE(caso.Nome);
@@ -167,7 +171,8 @@ TEST_F(FrmImportaErroTest, PrintsTheRejectedLinesReportOfItsKindOfImport)
         ASSERT_EQ(impressos.size(), 1);
         const QStringList& linhas = impressos.at(0);
         EXPECT_TRUE(linhas.contains(caso.Titulo));
-        EXPECT_TRUE(linhas.contains(QStringLiteral("Nome: | ANA | Linha: | 3")));
+        EXPECT_EQ(linhas.contains(QStringLiteral("Nome: | ANA | Linha: | 3")), caso.Beneficiario);
+        EXPECT_EQ(linhas.contains(QStringLiteral("Linha: | 3")), !caso.Beneficiario);
         EXPECT_TRUE(linhas.contains(QStringLiteral("02.01 | Data de nascimento é obrigatória")));
         EXPECT_EQ(linhas.contains(QStringLiteral("Movimento: | Inclusão")), caso.Movimento);
     }

@@ -99,13 +99,15 @@ TEST_F(NovaCompetenciaNuvemTest, FailuresAreShownAndTheRowStaysAsItWas)
         KVTestHttpReply reply;
         const char* caption;
         const char* text;
+        const char* details = "";   // the server's answer, behind the box's details
     } cases[] = {
         {"null", KVTestHttpReply::Json("{\"result\":null}"), "Operadora Não Encontrada",
          "A operadora não foi encontrada no VortaleCloud\r\n\r\nOperadora: 12345-5"},
         {"404", KVTestHttpReply::Json("{\"erro\":\"300\"}", 404), "Operadora não foi encontrada",
-         "Erro: 404\r\n{\"erro\":\"300\"}"},
+         "O servidor de aplicação não encontrou o serviço pedido.", "HTTP 404: {\"erro\":\"300\"}"},
         {"500", KVTestHttpReply::Json("{\"erro\":\"interno\"}", 500), "Erro de Conexão",
-         "Erro: 500\r\n{\"erro\":\"interno\"}"},
+         "O servidor de aplicação falhou ao atender o pedido. Tente novamente mais tarde.",
+         "HTTP 500: {\"erro\":\"interno\"}"},
         {"portal", portal, "Erro de Conexão", "Resposta inválida do servidor"},
         {"firewall", firewall, "Erro ao acessar o servidor", "Status: 403 - Firewall\r\nDetalhe: \r\nBloqueado"},
         {"emptyBody", vazio, "Erro de Conexão", "Resposta inválida do servidor"},
@@ -135,6 +137,7 @@ TEST_F(NovaCompetenciaNuvemTest, FailuresAreShownAndTheRowStaysAsItWas)
         ASSERT_EQ(m_boxes.size(), 1);
         EXPECT_EQ(m_boxes[0].caption, QString::fromUtf8(c.caption));
         EXPECT_EQ(m_boxes[0].text, QString::fromUtf8(c.text));
+        EXPECT_EQ(m_boxes[0].details, QString::fromUtf8(c.details));
         expectRowUntouched();
     }
 }
@@ -146,6 +149,8 @@ TEST_F(NovaCompetenciaNuvemTest, UnreachableServerIsAConnectionError)
     m_form->btnOperadoraNuvem()->click();
     ASSERT_EQ(m_boxes.size(), 1);
     EXPECT_EQ(m_boxes[0].caption, "Erro de Conexão");
-    EXPECT_FALSE(m_boxes[0].text.isEmpty());
+    // The Portuguese in the text, the transfer library's words behind the details.
+    EXPECT_EQ(m_boxes[0].text, QStringLiteral("O servidor 127.0.0.1 recusou a conexão"));
+    EXPECT_FALSE(m_boxes[0].details.isEmpty());
     expectRowUntouched();
 }
