@@ -1,5 +1,6 @@
 // Import of a conference file of 1,000,000 beneficiaries, against the raw insert loop on the
-// engine's client library writing the same rows.
+// engine's client library writing the same rows. Beside its line it prints the pages each side
+// wrote (MON$IO_STATS); CNXIMPORT_BENEFICIARIOS sets the number of beneficiaries.
 #include "BenchSupport.h"
 #include "RawInsert.h"
 
@@ -20,7 +21,9 @@
 
 namespace {
 
-const long kBeneficiarios = kvbench::sized(1000000, 2000);
+const long kBeneficiarios = qEnvironmentVariableIntValue("CNXIMPORT_BENEFICIARIOS") > 0
+                                ? qEnvironmentVariableIntValue("CNXIMPORT_BENEFICIARIOS")
+                                : kvbench::sized(1000000, 2000);
 
 // The values of beneficiary i.
 struct TBen
@@ -117,6 +120,8 @@ int main(int argc, char** argv)
         "insert into Beneficiario_ANS (BENEFICIARIOID, ID_OPERADORA, CCO, SITUACAO, CPF, NOME, ID_SEXO, DATA_NASCIMENTO, "
         "NOME_MAE_BENEFICIARIO, ENDERECO, NUMERO_ENDERECO, BAIRRO, ID_MUNICIPIO, CEP, ID_BENEFICIARIO, DATA_ADESAO, RPS, "
         "TEMERRO) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
+    long long paginasRaw = -1;
+    const double cpuAntesRaw = kvbench::cpuSeconds();
     const double baseline = kvbench::timeIt([&] {
         kvbench::RawInsert w(raw);
         const bool ok = w.run(sql, kBeneficiarios, [&](kvbench::RawInsert& r, long i) {
@@ -145,9 +150,15 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "raw: %s\n", qPrintable(w.error()));
             std::exit(1);
         }
+        paginasRaw = w.pageWrites();
     });
+    const double cpuRaw = kvbench::cpuSeconds() - cpuAntesRaw;
 
     kvbench::connectDefault(ours);
+    TKVConnection* conexao = TKVDBConnection::GetInstance()->GetConnection();
+    const long long paginasAntes = kvbench::pageWrites();
+    const qint64 cacheAntes = conexao->PaginasEmCache();
+    const double cpuAntes = kvbench::cpuSeconds();
     bool ok = false;
     int quantidade = 0;
     const double nosso = kvbench::timeIt([&] {
@@ -158,11 +169,19 @@ int main(int argc, char** argv)
         if (!ok)
             std::fprintf(stderr, "%s\n", qPrintable(p.MensagemErro()));
     });
-    std::printf("imported %d beneficiaries, result %d\n", quantidade, ok ? 1 : 0);
+    const double cpu = kvbench::cpuSeconds() - cpuAntes;
+    // The engine's counters start afresh when the import opens the file again for a larger cache.
+    const qint64 cacheDepois = conexao->PaginasEmCache();
+    const long long paginasDepois = kvbench::pageWrites();
+    const long long paginas = cacheDepois != cacheAntes ? paginasDepois : paginasDepois - paginasAntes;
+    std::printf("imported %d beneficiaries, result %d, engine cache %lld then %lld pages\n", quantidade, ok ? 1 : 0,
+                static_cast<long long>(cacheAntes), static_cast<long long>(cacheDepois));
     TKVDBConnection::GetInstance()->GetConnection()->Disconnect();
     QFile::remove(ours);
     QFile::remove(raw);
     QFile::remove(cnx.fileName());
+    std::printf("import: %.1fs, cpu %.1fs; raw: %.1fs, cpu %.1fs\n", nosso, cpu, baseline, cpuRaw);
+    std::printf("cnximportpages import=%lld raw=%lld\n", paginas, paginasRaw);
     kvbench::report(QStringLiteral("cnximport"), nosso, baseline);
     return 0;
 }

@@ -1,5 +1,6 @@
 // Importing a regulator's return file with 100,000 records (60,000 included, 40,000 rejected
-// with one field error each) against the raw insert loop writing the same rows.
+// with one field error each) against the raw insert loop writing the same rows. Beside its line
+// it prints the pages each side wrote (MON$IO_STATS).
 #include "BenchSupport.h"
 #include "RawInsert.h"
 
@@ -150,6 +151,8 @@ int main(int argc, char** argv)
     WriteRpx(rpx);
 
     // Baseline: the same rows of the three record tables, written by the raw loop.
+    long long paginasRaw = -1;
+    const double cpuAntesRaw = kvbench::cpuSeconds();
     const double baseline = kvbench::timeIt([&] {
         kvbench::RawInsert raw(rawPath);
         const auto text = [](kvbench::RawInsert& w, int i, const std::string& v) {
@@ -193,15 +196,28 @@ int main(int argc, char** argv)
                            });
         if (!ok)
             Fail(QStringLiteral("raw: ") + raw.error());
+        paginasRaw = raw.pageWrites();
     });
+    const double cpuRaw = kvbench::cpuSeconds() - cpuAntesRaw;
 
     // Ours: the whole import, reading and checking the file included.
     Connect(oursPath);
+    TKVConnection* conexao = TKVDBConnection::GetInstance()->GetConnection();
+    const long long paginasAntes = kvbench::pageWrites();
+    const qint64 cacheAntes = conexao->PaginasEmCache();
     bool imported = false;
+    const double cpuAntes = kvbench::cpuSeconds();
     const double ours = kvbench::timeIt([&] {
         TImportaArquivoRPX imp(TParTrabalho{QStringLiteral("005711"), QStringLiteral("202401")});
         imported = imp.Executar(rpx);
     });
+    const double cpu = kvbench::cpuSeconds() - cpuAntes;
+    // The engine's counters start afresh when the import opens the file again for a larger cache.
+    const qint64 cacheDepois = conexao->PaginasEmCache();
+    const long long paginasDepois = kvbench::pageWrites();
+    const long long paginas = cacheDepois != cacheAntes ? paginasDepois : paginasDepois - paginasAntes;
+    std::printf("engine cache %lld then %lld pages\n", static_cast<long long>(cacheAntes),
+                static_cast<long long>(cacheDepois));
     TKVDBConnection::GetInstance()->GetConnection()->Disconnect();
     if (!imported)
         Fail(QStringLiteral("the import was refused"));
@@ -210,6 +226,8 @@ int main(int argc, char** argv)
     QFile::remove(master);
     QFile::remove(rawPath);
     QFile::remove(oursPath);
+    std::printf("import: %.1fs, cpu %.1fs; raw: %.1fs, cpu %.1fs\n", ours, cpu, baseline, cpuRaw);
+    std::printf("rpximportpages import=%lld raw=%lld\n", paginas, paginasRaw);
     kvbench::report(QStringLiteral("rpximport"), ours, baseline);
     return 0;
 }

@@ -92,11 +92,31 @@ double KVDate::TimeOf(TDateTime value)
 
 TDate KVDate::DateOf(TDateTime value) { return std::trunc(value); }
 
+namespace {
+
+// Days of the proleptic Gregorian calendar from 01/01/1970 (QDate's calendar), by arithmetic:
+// an import checks millions of dates, and the calendar's own conversion costs several times more.
+constexpr qint64 DiasCivis(int ano, int mes, int dia)
+{
+    ano -= mes <= 2;
+    const int era = (ano >= 0 ? ano : ano - 399) / 400;
+    const int anoDaEra = ano - era * 400;
+    const int diaDoAno = (153 * (mes > 2 ? mes - 3 : mes + 9) + 2) / 5 + dia - 1;
+    const int diaDaEra = anoDaEra * 365 + anoDaEra / 4 - anoDaEra / 100 + diaDoAno;
+    return qint64(era) * 146097 + diaDaEra - 719468;
+}
+
+} // namespace
+
 bool KVDate::TryEncodeDate(int year, int month, int day, TDate& value)
 {
-    if (year < 1 || year > 9999 || !QDate::isValid(year, month, day))
+    static constexpr int kDiasDoMes[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1)
         return false;
-    value = FromQDate(QDate(year, month, day));
+    const bool bissexto = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    if (day > kDiasDoMes[month - 1] + (month == 2 && bissexto ? 1 : 0))
+        return false;
+    value = double(DiasCivis(year, month, day) - DiasCivis(1899, 12, 30));
     return true;
 }
 

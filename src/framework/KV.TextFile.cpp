@@ -11,6 +11,10 @@
 #include <QLocale>
 #include <QStringEncoder>
 #include <algorithm>
+#include <array>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <cstring>
 #include <vector>
 
@@ -22,12 +26,83 @@ const QString kBreak = QStringLiteral("\r\n");
 // Copies a view into a string, reusing the string's buffer when it is not shared.
 void AssignView(QString& target, QStringView text)
 {
-    target.resize(text.size());
+    if (target.size() != text.size())
+        target.resize(text.size());
     if (!text.isEmpty())
         std::memcpy(target.data(), text.data(), static_cast<size_t>(text.size()) * sizeof(QChar));
 }
 
-// The code of the first character below U+0020 of the text; -1 when it holds none.
+// The position of the first c in p from `de` on, before n; n when there is none.
+qsizetype Procurar(const char16_t* p, qsizetype de, qsizetype n, char16_t c)
+{
+#ifdef __SSE2__
+    const __m128i alvo = _mm_set1_epi16(static_cast<short>(c));
+    for (; de + 8 <= n; de += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + de));
+        if (const int m = _mm_movemask_epi8(_mm_cmpeq_epi16(v, alvo)))
+            return de + (__builtin_ctz(static_cast<unsigned>(m)) >> 1);
+    }
+#endif
+    while (de < n && p[de] != c)
+        ++de;
+    return de;
+}
+
+// Windows-1252 is one character per byte without state: the engine's decoder is asked once for
+// each byte, and a file is then decoded by table, several times faster than the decoder's own
+// loop. Null when the decoder is missing or gives other than one code unit for some byte (a
+// byte it cannot map gives the replacement character, in the table as in the decoder).
+const char16_t* TabelaWindows1252()
+{
+    static const std::optional<std::array<char16_t, 256>> tabela = []() -> std::optional<std::array<char16_t, 256>> {
+        std::array<char16_t, 256> t{};
+        for (int b = 0; b < 256; ++b) {
+            QStringDecoder decoder("windows-1252");
+            if (!decoder.isValid())
+                return std::nullopt;
+            const char byte = static_cast<char>(b);
+            const QString texto = decoder(QByteArrayView(&byte, 1));
+            if (texto.size() != 1)
+                return std::nullopt;
+            t[static_cast<size_t>(b)] = texto.at(0).unicode();
+        }
+        return t;
+    }();
+    return tabela ? tabela->data() : nullptr;
+}
+
+// Appends the decoded bytes at out; the end of what was written.
+QChar* Decodificar(QStringDecoder& decoder, const char16_t* tabela, QChar* out, QByteArrayView bytes)
+{
+    if (!tabela)
+        return decoder.appendToBuffer(out, bytes);
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    auto* o = reinterpret_cast<char16_t*>(out);
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    while (i < n) {
+#ifdef __SSE2__
+        // Sixteen bytes of ASCII, most of a file, are widened as they are.
+        if (i + 16 <= n) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+            if (_mm_movemask_epi8(v) == 0) {
+                const __m128i zero = _mm_setzero_si128();
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i), _mm_unpacklo_epi8(v, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i + 8), _mm_unpackhi_epi8(v, zero));
+                i += 16;
+                continue;
+            }
+        }
+#endif
+        o[i] = tabela[b[i]];
+        ++i;
+    }
+    return out + n;
+}
+
+// 01/01/1900, the first day a date field accepts.
+const TDate kPrimeiroDia = KVDate::FromQDate(QDate(1900, 1, 1));
+
 } // namespace
 
 void TKVValidadorUtf8::Alimentar(const char* dados, qsizetype tamanho)
@@ -114,10 +189,9 @@ bool TTextField::ValidDate(const QString& dateStr, bool canEmpty)
 {
     if (canEmpty && KVString::Empty(dateStr))
         return true;
+    // The reading passes over the blanks around the date and its parts.
     TDate value = 0;
-    if (!KVDate::TryStrToDate(KVString::Trim(dateStr), value))
-        return false;
-    return KVDate::Year(value) >= 1900;
+    return KVDate::TryStrToDate(dateStr, value) && value >= kPrimeiroDia;
 }
 
 TTextField::TTextField(const QString& fieldName, TTextFieldType fieldType, int fieldLen, bool onlyNumeric)
@@ -166,6 +240,7 @@ bool TKVTextFile::Open()
                          + kBreak + QStringLiteral("Arquivo: ") + FileName + kBreak + FFile.errorString();
         return false;
     }
+    FTabela = nullptr;
     if (FUtf8)
         // The decoder skips the byte-order mark: it is no part of the first line.
         FDecoder = std::make_unique<QStringDecoder>(QStringDecoder::Utf8);
@@ -173,6 +248,8 @@ bool TKVTextFile::Open()
         FDecoder = std::make_unique<QStringDecoder>("windows-1252");
         if (!FDecoder->isValid())
             FDecoder = std::make_unique<QStringDecoder>(QStringDecoder::Latin1);
+        else
+            FTabela = TabelaWindows1252();
     }
     FBuffer.clear();
     FPos = 0;
@@ -199,7 +276,7 @@ bool TKVTextFile::FillBuffer()
         const QByteArrayView bytes(FRaw.constData(), got);
         const qsizetype old = FBuffer.size();
         FBuffer.resize(old + FDecoder->requiredSpace(got));
-        QChar* end = FDecoder->appendToBuffer(FBuffer.data() + old, bytes);
+        QChar* end = Decodificar(*FDecoder, FTabela, FBuffer.data() + old, bytes);
         FBuffer.resize(end - FBuffer.constData());
     }
     if (got < kChunk || FFile.atEnd())
@@ -269,7 +346,7 @@ void TKVTextFile::SkipRestOfLine()
         FDecoder->resetState();
         const QByteArrayView rest(nl + 1, begin + got - (nl + 1));
         FBuffer.resize(FDecoder->requiredSpace(rest.size()));
-        QChar* end = FDecoder->appendToBuffer(FBuffer.data(), rest);
+        QChar* end = Decodificar(*FDecoder, FTabela, FBuffer.data(), rest);
         FBuffer.resize(end - FBuffer.constData());
         FPos = 0;
         return;
@@ -360,11 +437,14 @@ bool TKVTextFile::Validate(QStringList& values, const TTextFieldDef& fieldDefs)
             continue;
         }
         QString& value = values[i];
-        if (!def.IsRequired && KVString::Empty(value))
+        // A value is blank mostly when empty; the others are seen at their first character.
+        if (!def.IsRequired && (value.isEmpty() || (value.front().unicode() <= 32 && KVString::Empty(value))))
             continue;
         switch (def.FieldType) {
         case TTextFieldType::ftInteger:
-            value = KVString::Trim(value);
+            // Most values have no blanks to trim: the string is then left as it is.
+            if (!value.isEmpty() && (value.front().unicode() <= 32 || value.back().unicode() <= 32))
+                value = KVString::Trim(value);
             if (!KVString::IsNumeric(value)) {
                 addAlert(TAlertType::atError,
                          QStringLiteral("O campo ") + def.Caption() + QStringLiteral(" deve conter somente números de 0 a 9.")
@@ -481,7 +561,8 @@ QString TKVDelimitedTextFile::ReadLine()
     return FLine;
 }
 
-void TKVDelimitedTextFile::SetValue(int index, QStringView text)
+// Inline: it runs for every value of every line.
+[[gnu::always_inline]] inline void TKVDelimitedTextFile::SetValue(int index, QStringView text)
 {
     if (index < FValues.size())
         AssignView(FValues[index], text);
@@ -531,8 +612,9 @@ QString TKVDelimitedTextFile::FillFields()
             }
             continue;   // text right after the closing quote starts a field of its own
         }
-        const qsizetype j = line.indexOf(delimiter, i);
-        if (j < 0) {
+        // Fields are short: an inline scan costs less than a search call for each.
+        const qsizetype j = Procurar(line.utf16(), i, n, delimiter.unicode());
+        if (j >= n) {
             SetValue(count++, line.mid(i));
             break;
         }

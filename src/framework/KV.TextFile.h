@@ -173,6 +173,7 @@ private:
     QString FOpenErrorText;
     bool FUtf8 = false;
     std::unique_ptr<QStringDecoder> FDecoder;
+    const char16_t* FTabela = nullptr;   // a single-byte encoding's characters, by byte; null for the decoder
     QString FBuffer;          // decoded text not yet consumed, from FPos
     qsizetype FPos = 0;
     bool FLineTooLong = false;

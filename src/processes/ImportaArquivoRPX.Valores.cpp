@@ -10,7 +10,17 @@ namespace KVRpx {
 // Element names are matched without regard to case or surrounding blanks.
 QString Key(QStringView name)
 {
-    return name.trimmed().toString().toLower();
+    // Names are ASCII: lowered as copied, in one allocation; any other goes the long way.
+    const QStringView t = name.trimmed();
+    QString k(t.size(), Qt::Uninitialized);
+    QChar* out = k.data();
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const char16_t c = t[i].unicode();
+        if (c >= 0x80)
+            return t.toString().toLower();
+        out[i] = QChar(c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c);
+    }
+    return k;
 }
 
 // A value cut to the width of its column, so that a long text from the regulator is stored

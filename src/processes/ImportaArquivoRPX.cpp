@@ -192,7 +192,8 @@ struct TImportaArquivoRPX::TRun
     bool stopped = false;
 
     QString nodeElement;      // key of the element most recently opened
-    QString text;             // its character data so far
+    QString text;             // its character data so far; emptied keeping its buffer
+    QList<QString> openKeys;  // keys of the elements open, the innermost last
     QString numeroProtocolo;
     QString nomeArquivoNoRPX;
     QString registroCodigo;   // of the record being read, for its critiques
@@ -348,8 +349,9 @@ struct TImportaArquivoRPX::TRun
     void StartElement()
     {
         const QString k = Key(xml.name());
+        openKeys.append(k);
         nodeElement = k;
-        text.clear();
+        text.resize(0);
         if (k == QLatin1String("cabecalho")) {
             lerCabecalho = true;
         } else if (k == QLatin1String("registrorejeitado")) {
@@ -435,11 +437,12 @@ struct TImportaArquivoRPX::TRun
 
     void EndElement()
     {
-        const QString k = Key(xml.name());
+        // The parser ends only the element opened last: its key is the one made then.
+        const QString k = openKeys.isEmpty() ? Key(xml.name()) : openKeys.takeLast();
         // indentation between elements (also with line feeds only) is not a value
         if (k == nodeElement && !text.isEmpty() && !QStringView(text).trimmed().isEmpty())
             Value(k, text);
-        text.clear();
+        text.resize(0);
         nodeElement.clear();
 
         if (k == QLatin1String("cabecalho")) {

@@ -3,7 +3,14 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QXmlStreamReader>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
 #include <optional>
+#include <thread>
+#include <vector>
 
 #include "Beneficiario_ANS.Entity.h"
 #include "KV.Controle.h"
@@ -101,13 +108,25 @@ TLarguras LargurasComoLidas()
     return larguras;
 }
 
-void Aplicar(M& m, const QString& nome, const QString& valorBruto, const TLarguras& larguras)
+// The names met in a file as it writes them, to the field each fills (null for none): a file
+// repeats a few names a million times. Bounded, for a file of ever new names.
+using TNomesVistos = QHash<QString, const TCampo*>;
+
+const TCampo* Campo(TNomesVistos& vistos, const QString& nome)
 {
+    const auto visto = vistos.constFind(nome);
+    if (visto != vistos.cend())
+        return visto.value();
     const auto& campos = Campos();
     const auto it = campos.constFind(nome.toLower());
-    if (it == campos.cend())
-        return;
-    const TCampo& c = it.value();
+    const TCampo* campo = it == campos.cend() ? nullptr : &it.value();
+    if (vistos.size() < 256)
+        vistos.insert(nome, campo);
+    return campo;
+}
+
+void Aplicar(M& m, const TCampo& c, const QString& nome, const QString& valorBruto, const TLarguras& larguras)
+{
     const QString valor = valorBruto.trimmed();
     switch (c.Conv) {
     case TConv::Texto:
@@ -174,6 +193,101 @@ void ChecarControle(const TKVRegistroXML& registro)
     }
 }
 
+// Reads the file's records on a thread of its own, a few batches ahead of the run: parsing the
+// file takes about as long as the engine's storing (and its waits for the disk), and the two go
+// on side by side. The records come in the file's order, then the end; the reader's error, if it
+// stopped short, is its own to tell then. Its destruction stops and awaits the thread.
+class TLeituraAntecipada
+{
+public:
+    explicit TLeituraAntecipada(TKVLeitorRegistrosXML& leitor) : FLeitor(leitor), FThread([this] { Ler(); }) {}
+    ~TLeituraAntecipada()
+    {
+        {
+            const std::lock_guard<std::mutex> trava(FMutex);
+            FParar = true;
+        }
+        FMudou.notify_all();
+        FThread.join();
+    }
+    TLeituraAntecipada(const TLeituraAntecipada&) = delete;
+    TLeituraAntecipada& operator=(const TLeituraAntecipada&) = delete;
+
+    // The next record; nullopt at the end of the records. A fault of the thread is thrown here.
+    std::optional<TKVRegistroXML> Proximo()
+    {
+        if (FAtual >= FLote.size()) {
+            std::unique_lock<std::mutex> trava(FMutex);
+            FMudou.wait(trava, [this] { return !FLotes.empty() || FFim; });
+            if (FLotes.empty()) {
+                if (FFalha)
+                    std::rethrow_exception(FFalha);
+                return std::nullopt;
+            }
+            FLote = std::move(FLotes.front());
+            FLotes.pop_front();
+            FAtual = 0;
+            trava.unlock();
+            FMudou.notify_all();
+        }
+        return std::move(FLote[FAtual++]);
+    }
+    // The bytes of the file read so far.
+    qint64 Posicao() const { return FPosicao.load(std::memory_order_relaxed); }
+
+private:
+    static constexpr size_t kLote = 64;    // records handed over at a time
+    static constexpr size_t kLotes = 16;   // batches read ahead at most
+
+    void Ler()
+    {
+        try {
+            std::vector<TKVRegistroXML> lote;
+            lote.reserve(kLote);
+            for (;;) {
+                std::optional<TKVRegistroXML> registro = FLeitor.Proximo();
+                FPosicao.store(FLeitor.Posicao(), std::memory_order_relaxed);
+                if (registro)
+                    lote.push_back(std::move(*registro));
+                if (registro && lote.size() < kLote)
+                    continue;
+                std::unique_lock<std::mutex> trava(FMutex);
+                FMudou.wait(trava, [this] { return FParar || FLotes.size() < kLotes; });
+                if (FParar)
+                    return;
+                if (!lote.empty())
+                    FLotes.push_back(std::move(lote));
+                lote = {};
+                lote.reserve(kLote);
+                FFim = !registro;
+                trava.unlock();
+                FMudou.notify_all();
+                if (!registro)
+                    return;
+            }
+        } catch (...) {
+            {
+                const std::lock_guard<std::mutex> trava(FMutex);
+                FFalha = std::current_exception();
+                FFim = true;
+            }
+            FMudou.notify_all();
+        }
+    }
+
+    TKVLeitorRegistrosXML& FLeitor;
+    std::mutex FMutex;
+    std::condition_variable FMudou;
+    std::deque<std::vector<TKVRegistroXML>> FLotes;
+    bool FFim = false;
+    bool FParar = false;
+    std::exception_ptr FFalha;
+    std::atomic<qint64> FPosicao{0};
+    std::vector<TKVRegistroXML> FLote;   // the batch being taken, the thread's no more
+    size_t FAtual = 0;
+    std::thread FThread;   // last: it starts when all the rest is made
+};
+
 } // namespace
 
 // The state of one file's run: its reader, the writer on the run's transaction and the next id.
@@ -194,9 +308,11 @@ struct TImportaSIBConferencia::TExecucao
     }
 
     TKVLeitorRegistrosXML Leitor;
+    std::unique_ptr<TLeituraAntecipada> Antecipada;   // after Leitor: it goes first
     std::optional<TKVRegistroXML> Registro;
     TBeneficiario_ANS Beneficiario;
     TLarguras Larguras;
+    TNomesVistos Nomes;
     int ProximoID = 0;
     std::unique_ptr<TKVGravadorModelo<M>> Gravador;
 };
@@ -251,11 +367,15 @@ bool TImportaSIBConferencia::Substituir(TKVTransaction& transacao, const std::fu
 
 bool TImportaSIBConferencia::LerRegistro()
 {
-    FExecucao->Registro = FExecucao->Leitor.Proximo();
-    if (FExecucao->Registro)
+    TExecucao& run = *FExecucao;
+    if (!run.Antecipada)
+        run.Antecipada = std::make_unique<TLeituraAntecipada>(run.Leitor);
+    run.Registro = run.Antecipada->Proximo();
+    if (run.Registro)
         return true;
-    if (!FExecucao->Leitor.Erro().isEmpty())
-        Falhar(FExecucao->Leitor.Erro() + kNada);
+    // The thread has ended its reading: the reader's error is read after it.
+    if (!run.Leitor.Erro().isEmpty())
+        Falhar(run.Leitor.Erro() + kNada);
     return false;
 }
 
@@ -267,7 +387,8 @@ void TImportaSIBConferencia::GravarRegistro()
     try {
         ChecarControle(*run.Registro);
         for (const auto& [nome, valor] : run.Registro->Valores)
-            Aplicar(model, nome, valor, run.Larguras);
+            if (const TCampo* campo = Campo(run.Nomes, nome))
+                Aplicar(model, *campo, nome, valor, run.Larguras);
     } catch (const EConferenciaValor& e) {
         // A value the copy cannot hold refuses the file.
         Falhar(QStringLiteral("Erro ao importar o arquivo ") + FNomeArquivo + kBreak + e.message() + kNada);
@@ -287,7 +408,10 @@ void TImportaSIBConferencia::Encerrar()
 
 int TImportaSIBConferencia::Posicao() const
 {
-    return FExecucao ? static_cast<int>(qMin<qint64>(FExecucao->Leitor.Posicao(), INT_MAX)) : FSubjectInfo.Max;
+    if (!FExecucao)
+        return FSubjectInfo.Max;
+    const qint64 posicao = FExecucao->Antecipada ? FExecucao->Antecipada->Posicao() : FExecucao->Leitor.Posicao();
+    return static_cast<int>(qMin<qint64>(posicao, INT_MAX));
 }
 
 QString TImportaSIBConferencia::TextoProgresso() const

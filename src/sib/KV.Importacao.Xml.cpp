@@ -208,6 +208,7 @@ std::optional<TKVRegistroXML> TKVLeitorRegistrosXML::Proximo()
             if (FEhRegistro(nome)) {
                 registro.emplace();
                 registro->Elemento = nome;
+                registro->Valores.reserve(32);
             }
             if (registro)
                 for (const QXmlStreamAttribute& a : xml.attributes()) {

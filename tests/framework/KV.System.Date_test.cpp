@@ -6,6 +6,9 @@
 #include "KV.System.Exceptions.h"
 #include "KV.System.Time.h"
 
+#include <tuple>
+#include <utility>
+
 namespace {
 
 TDate D(int y, int m, int d) { return KVDate::FromQDate(QDate(y, m, d)); }
@@ -111,6 +114,27 @@ TEST(KVDate, StrToDate)
     const int year = QDate::currentDate().year();
     EXPECT_TRUE(KVDate::TryStrToDate(QStringLiteral("01/01/%1").arg(year % 100, 2, 10, QLatin1Char('0')), v));
     EXPECT_EQ(KVDate::Year(v), year);
+}
+
+// Every day of the years around the calendar's turns, and the first and last years, encode as
+// the calendar counts them; the days no month has are refused.
+TEST(KVDate, EncodeDateAsTheCalendar)
+{
+    for (const auto& [de, ate] : {std::pair{1, 3}, std::pair{1599, 1602}, std::pair{1698, 1701}, std::pair{1896, 1905},
+                                  std::pair{1999, 2001}, std::pair{2023, 2025}, std::pair{2099, 2101}, std::pair{9998, 9999}})
+        for (int ano = de; ano <= ate; ++ano)
+            for (int mes = 0; mes <= 13; ++mes)
+                for (int dia = 0; dia <= 32; ++dia) {
+                    TDate v = -12345;
+                    const bool valida = mes >= 1 && mes <= 12 && QDate::isValid(ano, mes, dia);
+                    ASSERT_EQ(KVDate::TryEncodeDate(ano, mes, dia, v), valida) << ano << '-' << mes << '-' << dia;
+                    if (valida)
+                        ASSERT_DOUBLE_EQ(v, D(ano, mes, dia)) << ano << '-' << mes << '-' << dia;
+                }
+    TDate v = 0;
+    for (const auto& [ano, mes, dia] : {std::tuple{0, 1, 1}, std::tuple{10000, 1, 1}, std::tuple{-1, 12, 31},
+                                        std::tuple{2024, -1, 1}, std::tuple{2024, 1, -5}})
+        EXPECT_FALSE(KVDate::TryEncodeDate(ano, mes, dia, v)) << ano << '-' << mes << '-' << dia;
 }
 
 TEST(KVTime, Values)

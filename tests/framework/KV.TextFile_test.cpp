@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <random>
 
@@ -590,6 +591,86 @@ TEST(TKVTextFile, ControlCharactersAreSaidWithTheirField)
     const QStringList limpos = {QStringLiteral("1"), QStringLiteral("JOSÉ ÇÃ"), QString(), QString(), QString()};
     EXPECT_TRUE(reader.CheckControlCharacters(limpos, reader.fieldDefs()));
     EXPECT_EQ(reader.GetAlertList().Count(), 0);
+}
+
+// Values of every length up to a few times the width the check takes at once: a control
+// character anywhere is found and said with its code, and characters above it (accents, the
+// replacement character, the upper half of the code units) are none.
+TEST(TKVTextFile, ControlCharactersAtEveryPlaceOfValuesOfEveryLength)
+{
+    TKVDelimitedTextFile reader;
+    reader.FillTextFieldDef(Layout(), kCols);
+    const QString altos = QStringLiteral("AÃ\u00A0\uFFFD\u8000 ~");
+    for (int tamanho = 0; tamanho <= 35; ++tamanho) {
+        QString limpo;
+        for (int k = 0; k < tamanho; ++k)
+            limpo += altos.at(k % altos.size());
+        EXPECT_TRUE(reader.CheckControlCharacters({limpo, {}, {}, {}, {}}, reader.fieldDefs())) << tamanho;
+        for (int onde = 0; onde < tamanho; ++onde)
+            for (const char16_t codigo : {u'\0', u'\t', u'\x1f'}) {
+                QString v = limpo;
+                v[onde] = QChar(codigo);
+                if (onde + 1 < tamanho)
+                    v[tamanho - 1] = QChar(u'\x01');   // a later one is not the one said
+                ASSERT_FALSE(reader.CheckControlCharacters({v, {}, {}, {}, {}}, reader.fieldDefs())) << tamanho << ' ' << onde;
+                ASSERT_EQ(reader.GetAlertList().Count(), 1);
+                EXPECT_EQ(reader.GetAlertList().GetAlert(0).Text,
+                          QStringLiteral("O campo CODIGO contém um caractere de controle (código %1).").arg(int(codigo)))
+                    << tamanho << ' ' << onde;
+            }
+    }
+}
+
+// Lines whose values have every length from none to several times the width the split looks at
+// once split as the values were written.
+TEST(TKVDelimitedTextFile, ValuesOfEveryLengthSplitAsWritten)
+{
+    QTemporaryDir dir;
+    QByteArray bytes;
+    QList<QStringList> escritas;
+    for (int tamanho = 0; tamanho <= 40; ++tamanho) {
+        QStringList valores;
+        for (int k = 0; k < 5; ++k)
+            valores << QString(QChar(u'A' + k)).repeated((tamanho + k * 7) % 41);
+        valores[0] = QString::number(tamanho);   // no line of delimiters alone
+        escritas << valores;
+        bytes += valores.join(QLatin1Char(';')).toLatin1() + "\r\n";
+    }
+    TKVDelimitedTextFile reader;
+    reader.FileName = WriteFile(dir, bytes);
+    ASSERT_TRUE(reader.Open());
+    for (const QStringList& esperada : std::as_const(escritas)) {
+        reader.ReadLine();
+        QStringList lidas = reader.values();
+        while (lidas.size() < esperada.size())
+            lidas << QString();   // empty values at the end are not kept without definitions
+        EXPECT_EQ(lidas, esperada);
+    }
+    EXPECT_TRUE(reader.Eof());
+}
+
+// A Windows-1252 file reads every byte as the engine's decoder reads it, whatever its place
+// among runs of ASCII of any length.
+TEST(TKVTextFile, EveryWindows1252ByteReadsAsTheDecoderReadsIt)
+{
+    QTemporaryDir dir;
+    QByteArray linha;
+    for (int b = 0x20; b <= 0xFF; ++b) {
+        linha += QByteArray(b % 23, 'x');
+        linha += static_cast<char>(b);
+    }
+    QByteArray bytes;
+    for (int k = 0; k < 3; ++k)
+        bytes += linha.mid(k) + "\n";
+    QStringDecoder decoder("windows-1252");
+    ASSERT_TRUE(decoder.isValid());
+    const QString esperado = decoder(bytes);
+    TKVTextFile file(WriteFile(dir, bytes), TModeFile::tmfOpenRead);
+    ASSERT_TRUE(file.Open());
+    QString lido;
+    while (!file.Eof())
+        lido += file.ReadLine() + QLatin1Char('\n');
+    EXPECT_EQ(lido, esperado);
 }
 
 // A quoted value that does not close within the line bound refuses the line that opened it,

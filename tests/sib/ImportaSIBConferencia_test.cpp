@@ -40,6 +40,17 @@ protected:
     }
 };
 
+// Beneficiaries 1 to n, each with its own CCO and name: more of them than the import reads
+// ahead of what it stores.
+QByteArray Muitos(int n)
+{
+    QByteArray muitos;
+    for (int i = 1; i <= n; ++i)
+        muitos += "<beneficiario cco=\"" + QByteArray::number(700000000000LL + i) + "\"><nome>N" + QByteArray::number(i)
+                  + "</nome></beneficiario>\n";
+    return muitos;
+}
+
 const QByteArray kDois =
     "<beneficiario cco=\"1234567890123\" situacao=\"inAtivo\"/>\n"
     "<beneficiario>\n  <identificacao>\n    <cco>222222222222</cco>\n    <situacao>ATIVO</situacao>\n"
@@ -80,6 +91,20 @@ TEST_F(ImportaSIBConferenciaTest, ReimportWithoutClearingAppends)
     EXPECT_TRUE(p.Execute(Cnx(kDois)));
     EXPECT_EQ(Copia().size(), 5);
     EXPECT_EQ(Scalar(QStringLiteral("select max(BENEFICIARIOID) from Beneficiario_ANS")).toInt(), 6);
+}
+
+// A file of thousands of records is stored whole, in the file's order, read ahead or not.
+TEST_F(ImportaSIBConferenciaTest, ManyRecordsAreStoredInTheFilesOrder)
+{
+    constexpr int kN = 5000;
+    TImportaSIBConferencia p{kPar};
+    p.SetExcluirBeneficiario(true);
+    ASSERT_TRUE(p.Execute(Cnx(Muitos(kN)))) << p.MensagemErro().toStdString();
+    const QStringList copia = Copia();
+    ASSERT_EQ(copia.size(), kN);
+    for (int i = 1; i <= kN; ++i)
+        ASSERT_EQ(copia.at(i - 1), QString::number(700000000000LL + i) + QStringLiteral("|N") + QString::number(i) + "|||0||S");
+    EXPECT_EQ(p.QtdBeneficiario(), kN);
 }
 
 struct FalhaCase
@@ -160,6 +185,23 @@ TEST_F(ImportaSIBConferenciaTest, ACancelReturnsFalseAndKeepsTheOldCopy)
     EXPECT_EQ(p.QtdBeneficiario(), 0);
 }
 
+// A cancel while the reading is far ahead of the storing ends the run as soon, and a run after
+// it reads its file afresh.
+TEST_F(ImportaSIBConferenciaTest, ACancelWithTheReadingFarAheadKeepsTheOldCopy)
+{
+    const QString arquivo = Cnx(Muitos(20000));
+    TImportaSIBConferencia p{kPar};
+    p.SetExcluirBeneficiario(true);
+    TCancelaNaPrimeiraGravacao obs;
+    p.AddObserver(&obs);
+    EXPECT_FALSE(p.Execute(arquivo));
+    EXPECT_TRUE(p.Cancelado());
+    EXPECT_EQ(Copia(), QStringList{"000000000001|ANTIGO|||||S"});
+    p.DeleteObserver(&obs);
+    EXPECT_TRUE(p.Execute(arquivo)) << p.MensagemErro().toStdString();
+    EXPECT_EQ(Copia().size(), 20000);
+}
+
 const FalhaCase kFalhas[] = {
     {"Truncated", kDois, true, "não é um XML válido (o arquivo pode estar incompleto)."},
     {"BadDate", "<beneficiario><cco>1</cco><dataNascimento>1980-2-1</dataNascimento></beneficiario>", false,
@@ -172,6 +214,11 @@ const FalhaCase kFalhas[] = {
      "O elemento codigoBeneficiario tem mais de 30 caracteres: \"7777777777777777777777777777777\""},
     // A value no layout allows refuses the file as a malformed one does, the good records
     // before it included.
+    // Found past thousands of good records, read ahead of their storing.
+    {"TruncatedAfterManyRecords", Muitos(3000) + kDois, true, "não é um XML válido (o arquivo pode estar incompleto)."},
+    {"BadDateAfterManyRecords",
+     Muitos(3000) + "<beneficiario><cco>1</cco><dataNascimento>1980-2-1</dataNascimento></beneficiario>", false,
+     "Data enviada não está no formato XML(yyyy-mm-dd) 1980-2-1"},
     {"AValueOverTheBound", kDois + "<beneficiario><cco>3</cco><nome>" + QByteArray(70000, 'A') + "</nome></beneficiario>",
      false, "o valor do elemento \"nome\" tem mais de 65.536 caracteres."},
 };
