@@ -39,9 +39,15 @@
 
 namespace {
 
-const long kMovimentos = kvbench::sized(1000000, 2000);
-const long kBeneficiarios = kvbench::sized(1000000, 2000);
-const long kCriticas = kvbench::sized(200000, 400);
+// FREEZE_ROWS=N runs it at another size (rows of each table; critiques a fifth of it).
+long tamanho(long full, long small)
+{
+    const long pedido = qEnvironmentVariableIntValue("FREEZE_ROWS");
+    return pedido > 0 ? std::max(1L, pedido * small / 2000) : kvbench::sized(full, small);
+}
+const long kMovimentos = tamanho(1000000, 2000);
+const long kBeneficiarios = tamanho(1000000, 2000);
+const long kCriticas = tamanho(200000, 400);
 // The validation is followed this long, then cancelled: its first notifications are the point.
 constexpr double kSegundosValidacao = 5.0;
 const char* const kOperadora = "005711";
@@ -234,28 +240,60 @@ void freezeGaps(const TParTrabalho& par, const QString& arquivo)
     QString mostrado;
     QTimer volta;
     volta.setInterval(0);
+    // Where the longest ones were: what the window showed as they began.
+    QString ondeEvento, ondeParado;
+    QStringList longas;   // the gaps of more than a tenth of a second
+    QStringList paradas;  // the stills of more than two seconds
     QObject::connect(&volta, &QTimer::timeout, [&] {
         const double agora = relogio.nsecsElapsed() / 1e9;
-        maiorEvento = std::max(maiorEvento, agora - ultimoEvento);
+        if (agora - ultimoEvento > 0.1 && longas.size() < 20)
+            longas += QStringLiteral(" %1s at %2s after \"%3\";")
+                          .arg(agora - ultimoEvento, 0, 'f', 2)
+                          .arg(ultimoEvento, 0, 'f', 2)
+                          .arg(mostrado);
+        if (agora - ultimoEvento > maiorEvento) {
+            maiorEvento = agora - ultimoEvento;
+            ondeEvento = QStringLiteral("at %1s after \"%2\"").arg(ultimoEvento, 0, 'f', 2).arg(mostrado);
+        }
         ultimoEvento = agora;
         const TSubjectInfo info = visto.Info();
         const QString texto = QString::number(info.Position) + QLatin1Char('|') + info.Fase + QLatin1Char('|') + info.VarText;
         if (texto != mostrado) {
+            if (agora - ultimaMudanca > 2 && paradas.size() < 20)
+                paradas += QStringLiteral(" %1s at %2s on \"%3\";")
+                               .arg(agora - ultimaMudanca, 0, 'f', 2)
+                               .arg(ultimaMudanca, 0, 'f', 2)
+                               .arg(mostrado);
+            if (agora - ultimaMudanca > maiorParado) {
+                maiorParado = agora - ultimaMudanca;
+                ondeParado = QStringLiteral("at %1s on \"%2\"").arg(ultimaMudanca, 0, 'f', 2).arg(mostrado);
+            }
             mostrado = texto;
             ultimaMudanca = agora;
         }
-        maiorParado = std::max(maiorParado, agora - ultimaMudanca);
     });
     volta.start();
     tarefa.Iniciar(&laco, [&laco](const TKVTarefa::TFim&) { laco.quit(); });
     laco.exec();
     volta.stop();
     const double fim = relogio.nsecsElapsed() / 1e9;
-    maiorEvento = std::max(maiorEvento, fim - ultimoEvento);
-    maiorParado = std::max(maiorParado, fim - ultimaMudanca);
+    if (fim - ultimoEvento > maiorEvento) {
+        maiorEvento = fim - ultimoEvento;
+        ondeEvento = QStringLiteral("at the end");
+    }
+    if (fim - ultimaMudanca > maiorParado) {
+        maiorParado = fim - ultimaMudanca;
+        ondeParado = QStringLiteral("at %1s on \"%2\" until the end").arg(ultimaMudanca, 0, 'f', 2).arg(mostrado);
+    }
     if (!ok)
         fail(QStringLiteral("import as a job: ") + erro);
     std::printf("import as a job: %d lines in %.3fs\n", importacao.QtdImportados(), fim);
+    std::printf("  longest gap of the window's thread %s; longest still %s\n", qPrintable(ondeEvento),
+                qPrintable(ondeParado));
+    if (!longas.isEmpty())
+        std::printf("  gaps over 0.1s:%s\n", qPrintable(longas.join(QString())));
+    if (!paradas.isEmpty())
+        std::printf("  stills over 2s:%s\n", qPrintable(paradas.join(QString())));
     std::printf("freezegaps repaint=%.3f still=%.3f\n", maiorEvento, maiorParado);
 }
 

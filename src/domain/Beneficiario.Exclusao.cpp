@@ -45,8 +45,12 @@ bool TExclusaoBeneficiario::Executar(const QString& operadora)
         NotifyObservers();
         return !CancelamentoPedido();
     };
+    const auto gravar = [this](TKVTransaction& transacao) {
+        EsperarNoMotor(QStringLiteral("Gravando as alterações no banco de dados"), TMedidaMotor::mmGravados,
+                       [&transacao] { transacao.Commit(); });
+    };
     if (!KVExcluirComCriticas(FTabela, QStringLiteral("id_operadora = :pIdOperadora"),
-                              {{QStringLiteral("pIdOperadora"), operadora}}, aCadaLote, TamanhoLote))
+                              {{QStringLiteral("pIdOperadora"), operadora}}, aCadaLote, TamanhoLote, gravar))
         return Cancelar();
     FExcluidos = beneficiarios;
     return Concluir();

@@ -21,7 +21,8 @@ TKVTabelaComCriticas TKVTabelaComCriticas::Movimento()
 }
 
 bool KVExcluirComCriticas(const TKVTabelaComCriticas& t, const QString& condicao, const QVariantMap& params,
-                          const std::function<bool(qint64)>& aCadaLote, int tamanhoLote)
+                          const std::function<bool(qint64)>& aCadaLote, int tamanhoLote,
+                          const std::function<void(TKVTransaction&)>& gravar)
 {
     TKVTransaction transacao;
     qint64 anteriores = 0;
@@ -46,7 +47,10 @@ bool KVExcluirComCriticas(const TKVTabelaComCriticas& t, const QString& condicao
         && executar(t.Tabela, t.Chave, condicao);
     if (!completo)
         return false;   // the transaction rolls back as it goes
-    transacao.Commit();
+    if (gravar)
+        gravar(transacao);
+    else
+        transacao.Commit();
     return true;
 }
 

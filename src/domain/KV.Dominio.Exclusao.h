@@ -28,9 +28,11 @@ struct TKVTabelaComCriticas
 // then the rows'), so that the last chunk costs what the first did: after each chunk aCadaLote gets
 // the rows deleted so far (critiques included) and answers whether to go on. A false answer
 // rolls everything back and gives false; true when all is deleted and committed. Database
-// errors roll back and are thrown (EKVDatabaseError).
+// errors roll back and are thrown (EKVDatabaseError). gravar commits the transaction when given
+// (a process that shows its commit as a step of its own).
 bool KVExcluirComCriticas(const TKVTabelaComCriticas& tabela, const QString& condicao, const QVariantMap& params,
-                          const std::function<bool(qint64 feitas)>& aCadaLote = {}, int tamanhoLote = 20000);
+                          const std::function<bool(qint64 feitas)>& aCadaLote = {}, int tamanhoLote = 20000,
+                          const std::function<void(TKVTransaction&)>& gravar = {});
 
 // The same inside the caller's batch transaction (an import that replaces the rows with its own,
 // all or nothing): one walk over the ranges of the table's key, each range's critiques deleted

@@ -1,9 +1,47 @@
 #include "KV.Patterns.h"
 
+#include "KV.Tarefa.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QThread>
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 int activeRuns = 0;
+
+// The bytes every thread of the process has written (or read) through the system so far, the
+// disk's cache included; -1 when the system does not tell.
+qint64 BytesDoProcesso(TSubject::TMedidaMotor medida)
+{
+    const int fd = ::open("/proc/self/io", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    char texto[512];
+    const ssize_t lidos = ::read(fd, texto, sizeof texto - 1);
+    ::close(fd);
+    if (lidos <= 0)
+        return -1;
+    texto[lidos] = '\0';
+    const char* chave = medida == TSubject::TMedidaMotor::mmGravados ? "wchar:" : "rchar:";
+    const char* valor = std::strstr(texto, chave);
+    return valor ? std::strtoll(valor + std::strlen(chave), nullptr, 10) : -1;
+}
+
+QString TextoBytes(qint64 bytes, TSubject::TMedidaMotor medida)
+{
+    static const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
+    return brasil.toString(bytes / (1024.0 * 1024.0), 'f', 1)
+           + (medida == TSubject::TMedidaMotor::mmGravados ? QStringLiteral(" MB gravados") : QStringLiteral(" MB lidos"));
+}
 } // namespace
 
 void TSubject::AddObserver(IObserver* observer)
@@ -34,6 +72,54 @@ void TSubject::NotifyFase()
     const std::vector<IObserver*> observers = FObserverList;
     for (IObserver* observer : observers)
         observer->UpdateFase(this);
+}
+
+void TSubject::EsperarNoMotor(const QString& fase, TMedidaMotor medida, const std::function<void()>& chamada)
+{
+    FSubjectInfo.Fase = fase;
+    FSubjectInfo.Max = 0;
+    NotifyFase();
+    const QCoreApplication* app = QCoreApplication::instance();
+    const qint64 inicio = BytesDoProcesso(medida);
+    if (FObserverList.empty() || !app || QThread::currentThread() == app->thread() || inicio < 0) {
+        chamada();
+        return;
+    }
+    std::mutex mutex;
+    std::condition_variable terminou;
+    bool fim = false;
+    TKVTarefa::TExecucao* execucao = TKVTarefa::TExecucao::Atual();
+    // The observers are told under the mutex: this thread takes it back only once they were.
+    std::thread vigia([&] {
+        TKVTarefa::TExecucao* antes = TKVTarefa::TExecucao::DefinirAtual(execucao);
+        std::unique_lock<std::mutex> trava(mutex);
+        while (!terminou.wait_for(trava, std::chrono::milliseconds(200), [&fim] { return fim; })) {
+            const qint64 feitos = BytesDoProcesso(medida) - inicio;
+            const QString texto = fase + QStringLiteral(": ") + TextoBytes(feitos, medida);
+            if (feitos <= 0 || texto == FSubjectInfo.Fase)
+                continue;
+            FSubjectInfo.Fase = texto;
+            NotifyFase();
+        }
+        TKVTarefa::TExecucao::DefinirAtual(antes);
+    });
+    struct TParar
+    {
+        std::mutex& Mutex;
+        std::condition_variable& Terminou;
+        bool& Fim;
+        std::thread& Vigia;
+        ~TParar()
+        {
+            {
+                const std::lock_guard<std::mutex> trava(Mutex);
+                Fim = true;
+            }
+            Terminou.notify_all();
+            Vigia.join();
+        }
+    } parar{mutex, terminou, fim, vigia};
+    chamada();
 }
 
 void TSubject::IniciarExecucao()

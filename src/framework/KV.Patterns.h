@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <vector>
 
 #include "KV.Windows.AlertList.h"
@@ -77,6 +78,9 @@ enum class TKVResultadoProcesso {
 class TSubject : public ISubject
 {
 public:
+    // What a step that waits inside the engine measures of its work (EsperarNoMotor).
+    enum class TMedidaMotor { mmGravados, mmLidos };
+
     TSubject() = default;
     virtual ~TSubject() = default;
     TSubject(const TSubject&) = delete;
@@ -113,6 +117,14 @@ protected:
     bool Falhar(const QString& mensagem);
     // True once an observer asked to stop (read between notifications too).
     bool CancelamentoPedido() const;
+
+    // Runs a call in which this thread waits inside the engine for long (a commit writing out
+    // the pages the run changed, the index statistics) as the step fase, whose length cannot be
+    // known: a few times a second the observers are told (UpdateFase) how many bytes the program
+    // has written (or read) since the step began, "fase: 12,3 MB gravados". They are told from a
+    // watcher thread standing in for this one, which waits meanwhile: the two never overlap. A run
+    // on the window's thread gets the phase only (nothing could show more while it waits).
+    void EsperarNoMotor(const QString& fase, TMedidaMotor medida, const std::function<void()>& chamada);
 
     TSubjectInfo FSubjectInfo;
     TKVAlertList FAlertList;

@@ -98,15 +98,15 @@ bool TKVImportacao::Importar(const QString& nomeArquivo)
         if (FSubjectInfo.Max > 0)
             max = FSubjectInfo.Max;
         if (FRejeitados) {
-            Fase(QStringLiteral("Gravando as linhas rejeitadas"), 0);
-            FRejeitados->Gravar();
+            EsperarNoMotor(QStringLiteral("Gravando as linhas rejeitadas"), TMedidaMotor::mmGravados,
+                           [this] { FRejeitados->Gravar(); });
         }
         // A cancel given while the rejected lines were written is still in time.
         if (lido && recusa.isEmpty() && CancelamentoPedido())
             lido = Cancelar();
         if (lido && recusa.isEmpty()) {
-            Fase(QStringLiteral("Gravando as alterações no banco de dados"), 0);
-            FTransacao->Commit();
+            EsperarNoMotor(QStringLiteral("Gravando as alterações no banco de dados"), TMedidaMotor::mmGravados,
+                           [this] { FTransacao->Commit(); });
             // The work is stored: a cancel from here can undo nothing, and stops no statement.
             if (TKVTarefa::TExecucao* tarefa = TKVTarefa::TExecucao::Atual())
                 tarefa->DefinirInterrupcao({});
@@ -128,8 +128,8 @@ bool TKVImportacao::Importar(const QString& nomeArquivo)
         FQtdImportados = 0;
     KVEnvironment::GCCollector();
     if (lido && recusa.isEmpty() && !TabelaGravada().isEmpty()) {
-        Fase(QStringLiteral("Atualizando os índices"), 0);
-        KVData::AtualizarEstatisticas(TabelaGravada(), FQtdImportados);
+        EsperarNoMotor(QStringLiteral("Atualizando os índices"), TMedidaMotor::mmLidos,
+                       [this] { KVData::AtualizarEstatisticas(TabelaGravada(), FQtdImportados); });
         FSubjectInfo.Max = max;
     }
     FSubjectInfo.Fase.clear();

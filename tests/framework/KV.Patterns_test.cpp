@@ -1,6 +1,20 @@
 #include <gtest/gtest.h>
 
 #include "KV.Patterns.h"
+#include "KV.Tarefa.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+#include <chrono>
+#include <condition_variable>
+#include <fcntl.h>
+#include <mutex>
+#include <unistd.h>
 
 namespace {
 class TRecordingObserver : public IObserver
@@ -63,6 +77,107 @@ TEST(KVSubject, TheLastObserversAnswerStands)
     EXPECT_TRUE(subject.SubjectInfo().UserCanceled);
     EXPECT_EQ(first.positions, (std::vector<int>{1, 2}));
     EXPECT_EQ(second.positions, (std::vector<int>{1, 2}));
+}
+
+namespace {
+
+const QString kFaseGravacao = QStringLiteral("Gravando as alterações no banco de dados");
+
+// A run whose one step waits inside a call (standing for the engine's commit).
+class TGravacaoLonga : public TSubject
+{
+public:
+    explicit TGravacaoLonga(std::function<void()> chamada) : FChamada(std::move(chamada)) {}
+    void Executar() { EsperarNoMotor(kFaseGravacao, TMedidaMotor::mmGravados, FChamada); }
+
+private:
+    std::function<void()> FChamada;
+};
+
+// The step's texts as the observers were told them, with where they were told.
+class TFasesVistas : public IObserver
+{
+public:
+    void Update(TSubject* subject) override { UpdateFase(subject); }
+    void UpdateFase(TSubject* subject) override
+    {
+        const std::lock_guard<std::mutex> trava(Mutex);
+        if (Textos.isEmpty() || Textos.back() != subject->SubjectInfo().Fase)
+            Textos << subject->SubjectInfo().Fase;
+        ForaDaJanela = ForaDaJanela && QThread::currentThread() != qApp->thread();
+        NaTarefa = NaTarefa && TKVTarefa::TExecucao::Atual() != nullptr;
+        Mudou.notify_all();
+    }
+    bool UserCanceled() const override { return false; }
+    // Blocks until n texts were told (bounded, so that a fault fails instead of hanging).
+    bool EsperarTextos(int n)
+    {
+        std::unique_lock<std::mutex> trava(Mutex);
+        return Mudou.wait_for(trava, std::chrono::seconds(60), [&] { return Textos.size() >= n; });
+    }
+
+    std::mutex Mutex;
+    std::condition_variable Mudou;
+    QStringList Textos;
+    bool ForaDaJanela = true;
+    bool NaTarefa = true;
+};
+
+} // namespace
+
+// A job's step that waits inside a call is followed while it waits: the observers are told the
+// bytes the program writes meanwhile, growing, beside the step's name; on the window's thread
+// the step is told by its name alone.
+TEST(KVSubject, AStepThatWaitsInsideACallTellsTheBytesWrittenMeanwhile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const int fd = ::open(QFile::encodeName(QDir(dir.path()).filePath(QStringLiteral("paginas"))).constData(),
+                          O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    const QByteArray mega(1024 * 1024, 'x');
+    constexpr int kVoltas = 3;
+    TFasesVistas vistas;
+    bool esperou = true;
+    // Each megabyte written waits until the observers were told of it.
+    TGravacaoLonga gravacao([&] {
+        for (int i = 1; i <= kVoltas; ++i) {
+            ASSERT_EQ(::write(fd, mega.constData(), size_t(mega.size())), mega.size());
+            esperou = esperou && vistas.EsperarTextos(1 + i);
+        }
+    });
+    gravacao.AddObserver(&vistas);
+    TKVTarefa tarefa([&](TKVTarefa::TExecucao&) { gravacao.Executar(); });
+    QSignalSpy terminou(&tarefa, &TKVTarefa::Terminou);
+    tarefa.Iniciar(qApp);
+    ASSERT_TRUE(terminou.wait(120000));
+    ::close(fd);
+    EXPECT_TRUE(tarefa.Fim().Ok()) << tarefa.Fim().Erro.toStdString();
+    EXPECT_TRUE(esperou);
+    ASSERT_GE(vistas.Textos.size(), 1 + kVoltas);
+    EXPECT_EQ(vistas.Textos.front(), kFaseGravacao);
+    const QRegularExpression medida(QStringLiteral("^") + QRegularExpression::escape(kFaseGravacao)
+                                    + QStringLiteral(": (\\d+),(\\d) MB gravados$"));
+    double anterior = 0;
+    for (int i = 1; i < vistas.Textos.size(); ++i) {
+        const QRegularExpressionMatch m = medida.match(vistas.Textos[i]);
+        ASSERT_TRUE(m.hasMatch()) << vistas.Textos[i].toStdString();
+        const double mb = m.captured(1).toDouble() + m.captured(2).toDouble() / 10;
+        EXPECT_GT(mb, anterior) << vistas.Textos[i].toStdString();
+        anterior = mb;
+    }
+    EXPECT_GE(anterior, double(kVoltas));
+    EXPECT_TRUE(vistas.ForaDaJanela);
+    EXPECT_TRUE(vistas.NaTarefa);
+
+    TFasesVistas naJanela;
+    bool chamou = false;
+    TGravacaoLonga direta([&chamou] { chamou = true; });
+    direta.AddObserver(&naJanela);
+    direta.Executar();
+    EXPECT_TRUE(chamou);
+    EXPECT_EQ(naJanela.Textos, QStringList{kFaseGravacao});
+    EXPECT_EQ(direta.SubjectInfo().Max, 0);
 }
 
 TEST(KVProcessRun, MarksTheRunWhileItLives)
