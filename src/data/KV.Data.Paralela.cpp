@@ -343,37 +343,34 @@ TKVTarefa::TTrabalho KVTarefaBanco::Processo(TKVTarefa::TTrabalho trabalho, qint
             if (TKVTarefa::EsperarAnexos(100))
                 break;
         execucao.PararSeCancelada();
-        struct TPedido
-        {
-            std::mutex Mutex;
-            std::condition_variable Feito;
-            bool Pronto = false;
-            std::exception_ptr Erro;
-        };
-        auto pedido = std::make_shared<TPedido>();
-        const bool enviado = janela && QMetaObject::invokeMethod(
-                                           janela.data(),
-                                           [pedido, padrao, bytesAGravar] {
-                                               std::exception_ptr erro;
-                                               try {
-                                                   padrao->PrepararGravacao(bytesAGravar);
-                                               } catch (...) {
-                                                   erro = std::current_exception();
-                                               }
-                                               const std::lock_guard<std::mutex> trava(pedido->Mutex);
-                                               pedido->Erro = erro;
-                                               pedido->Pronto = true;
-                                               pedido->Feito.notify_all();
-                                           },
-                                           Qt::QueuedConnection);
-        if (enviado) {
+        // What the window's thread runs for the job: its connections closed and opened again
+        // around the engine's new cache, which this thread makes.
+        const auto naJanela = [&execucao, &janela](const std::function<void()>& passo) {
+            struct TPedido
+            {
+                std::mutex Mutex;
+                std::condition_variable Feito;
+                bool Pronto = false;
+            };
+            auto pedido = std::make_shared<TPedido>();
+            const bool enviado = janela && QMetaObject::invokeMethod(
+                                               janela.data(),
+                                               [pedido, passo] {
+                                                   passo();
+                                                   const std::lock_guard<std::mutex> trava(pedido->Mutex);
+                                                   pedido->Pronto = true;
+                                                   pedido->Feito.notify_all();
+                                               },
+                                               Qt::QueuedConnection);
+            if (!enviado)
+                return false;
             // A window's thread that waits for the jobs (the program's end) cancels them first.
             std::unique_lock<std::mutex> trava(pedido->Mutex);
             while (!pedido->Pronto && !execucao.Cancelada())
                 pedido->Feito.wait_for(trava, std::chrono::milliseconds(50));
-            if (pedido->Erro)
-                std::rethrow_exception(pedido->Erro);
-        }
+            return pedido->Pronto;
+        };
+        padrao->PrepararGravacaoDaTarefa(bytesAGravar, naJanela);
         execucao.PararSeCancelada();
         noAnexo(execucao);
     };

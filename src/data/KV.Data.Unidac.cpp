@@ -17,6 +17,8 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <algorithm>
+#include <atomic>
+#include <exception>
 #include <dlfcn.h>
 #include <mutex>
 #include <optional>
@@ -151,6 +153,11 @@ bool AbertoNoProcesso(const QString& arquivo)
 std::mutex g_cachesMutex;
 std::map<QString, qint64> g_caches;
 
+// The connections closed for a larger cache, waiting to be opened again on their thread.
+std::mutex g_reabrirMutex;
+std::vector<TKVConnection*> g_reabrir;
+std::atomic_bool g_haReabrir{false};
+
 // Every attachment of the program passes here (the start, "Abrir", the recent list, a reconnect, a
 // job's own): none is made to a file another copy maintains. Asked before the attachment and again
 // once it is made, so that an operation that takes its lock meanwhile is seen by one side or the
@@ -202,6 +209,7 @@ QString TKVConnection::SpecificOption(const QString& name) const
 
 QSqlDatabase TKVConnection::Database() const
 {
+    ReabrirSePendente();
     const QString driver = QtDriverOf(ProviderName);
     if (QSqlDatabase::contains(m_qtName)) {
         QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
@@ -257,6 +265,12 @@ void TKVConnection::Connect()
 
 void TKVConnection::Disconnect()
 {
+    {
+        // Closed on purpose: not to be opened again after a larger cache.
+        const std::lock_guard<std::mutex> trava(g_reabrirMutex);
+        std::erase(g_reabrir, this);
+        g_haReabrir = !g_reabrir.empty();
+    }
     // The window's thread closes the database: the jobs reading it on attachments of their own
     // stop first (their own disconnects run on their threads).
     if (Connected() && QCoreApplication::instance()
@@ -281,6 +295,7 @@ void TKVConnection::Fechar()
 
 bool TKVConnection::Connected() const
 {
+    ReabrirSePendente();
     return QSqlDatabase::contains(m_qtName) && QSqlDatabase::database(m_qtName, false).isOpen();
 }
 
@@ -318,6 +333,61 @@ qint64 TKVConnection::PaginasEmCache() const
 }
 
 bool TKVConnection::PrepararGravacao(qint64 bytes)
+{
+    if (!FecharParaCache(bytes))
+        return false;
+    ReabrirFechadasParaCache();
+    return true;
+}
+
+bool TKVConnection::PrepararGravacaoDaTarefa(qint64 bytes,
+                                             const std::function<bool(const std::function<void()>&)>& naJanela)
+{
+    if (bytes <= 0 || !Server.isEmpty())
+        return false;
+    // Shared with the window's thread, which may run what it was given after this job gave up.
+    struct TEstado
+    {
+        bool Fechou = false;
+        std::exception_ptr Erro;
+    };
+    auto estado = std::make_shared<TEstado>();
+    const auto reabrir = [estado] {
+        try {
+            ReabrirFechadasParaCache();
+        } catch (...) {
+            estado->Erro = std::current_exception();
+        }
+    };
+    const bool fechado = naJanela([this, bytes, estado] {
+        try {
+            estado->Fechou = FecharParaCache(bytes);
+        } catch (...) {
+            estado->Erro = std::current_exception();
+        }
+    });
+    if (!fechado) {
+        // Behind the closing, whenever the window's thread gets to it.
+        naJanela(reabrir);
+        return false;
+    }
+    if (estado->Erro)
+        std::rethrow_exception(estado->Erro);
+    if (!estado->Fechou)
+        return false;
+    bool reaberto = false;
+    {
+        // The engine makes the new cache for the first attachment to the closed file: this
+        // one, here, holds it until the window's connections have the file again.
+        const TAberturaComCache cache(DatabaseName, Username);
+        reaberto = naJanela(reabrir);
+    }
+    if (reaberto && estado->Erro)
+        std::rethrow_exception(estado->Erro);
+    return reaberto;
+}
+
+bool TKVConnection::FecharParaCache(qint64 bytes)
 {
     // A job's attachment never does it: the window's thread holds the file (the job's caller
     // sizes the cache before the job takes its attachment, KVTarefaBanco::Processo).
@@ -370,9 +440,25 @@ bool TKVConnection::PrepararGravacao(qint64 bytes)
     // The jobs on attachments have ended; the others go on.
     for (auto it = abertas.rbegin(); it != abertas.rend(); ++it)
         (*it)->Fechar();
+    const std::lock_guard<std::mutex> trava(g_reabrirMutex);
+    g_reabrir.insert(g_reabrir.end(), abertas.begin(), abertas.end());
+    g_haReabrir = !g_reabrir.empty();
+    return true;
+}
+
+void TKVConnection::ReabrirFechadasParaCache()
+{
+    std::vector<TKVConnection*> fechadas;
+    {
+        const std::lock_guard<std::mutex> trava(g_reabrirMutex);
+        fechadas.swap(g_reabrir);
+        g_haReabrir = false;
+    }
+    if (fechadas.empty())
+        return;
     // Every connection is opened again even when one fails; the first failure is told.
     std::optional<EKVDatabaseError> falha;
-    for (TKVConnection* c : abertas) {
+    for (TKVConnection* c : fechadas) {
         try {
             c->Connect();
         } catch (const EKVDatabaseError& e) {
@@ -384,7 +470,23 @@ bool TKVConnection::PrepararGravacao(qint64 bytes)
     KVData::DadosAlterados();
     if (falha)
         throw *falha;
-    return true;
+}
+
+void TKVConnection::ReabrirSePendente() const
+{
+    if (!g_haReabrir || QThread::currentThread() != m_thread)
+        return;
+    {
+        const std::lock_guard<std::mutex> trava(g_reabrirMutex);
+        if (std::find(g_reabrir.cbegin(), g_reabrir.cend(), this) == g_reabrir.cend())
+            return;
+    }
+    try {
+        ReabrirFechadasParaCache();
+    } catch (const EKVException& e) {
+        // Left closed: its use says why.
+        qWarning("%s", qUtf8Printable(e.message()));
+    }
 }
 
 QString TKVEmbeddedEngine::ClientLibrary()
@@ -474,6 +576,14 @@ TKVDBConnection::TKVDBConnection()
     FUniConnectionList.emplace(QStringLiteral("default"), std::make_unique<TKVConnection>());
     // The long processes run as jobs, each on an attachment of its own.
     TKVTarefa::DefinirAnexador(&KVTarefaBanco::Processo);
+    // A thread standing in for a job's works on the job's attachment.
+    TKVTarefa::DefinirContexto([] {
+        TKVConnection* daTarefa = ConexaoDaTarefa();
+        return TKVTarefa::TSubstituicao([daTarefa] {
+            TKVConnection* antes = DefinirConexaoDaTarefa(daTarefa);
+            return std::function<void()>([antes] { DefinirConexaoDaTarefa(antes); });
+        });
+    });
 }
 
 TKVDBConnection::~TKVDBConnection() = default;

@@ -2,6 +2,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <functional>
 #include <QStringList>
 #include <map>
 #include <memory>
@@ -70,12 +71,24 @@ public:
     // is open, a job still reads the file after a wait, or another thread holds the file. True
     // when the database was opened again.
     bool PrepararGravacao(qint64 bytes);
+    // The same for a job about to write, on its own thread, with the window's thread (which owns
+    // the connections) kept to what is quick: naJanela runs a function there and waits for it
+    // (false when it gave up: the job was cancelled). The window's thread closes its connections,
+    // the engine's new cache is made here, and the window's thread opens them again; one of them
+    // asked for meanwhile on the window's thread is opened again at once.
+    bool PrepararGravacaoDaTarefa(qint64 bytes, const std::function<bool(const std::function<void()>&)>& naJanela);
     // The page buffers of the engine's cache for this database (0 when not known).
     qint64 PaginasEmCache() const;
 
 private:
     // Closes the Qt connection, the jobs left as they are.
     void Fechar();
+    // PrepararGravacao's halves: every connection of this thread on the file closed, for a
+    // larger cache (true when they were; they are to be opened again), and opened again.
+    bool FecharParaCache(qint64 bytes);
+    static void ReabrirFechadasParaCache();
+    // On the connection's thread: opens again what FecharParaCache left closed, before use.
+    void ReabrirSePendente() const;
 
     QString m_qtName;
     QThread* m_thread = nullptr;   // where it was made: a Qt connection belongs to that thread

@@ -53,6 +53,9 @@ bool TExclusaoBeneficiario::Executar(const QString& operadora)
                               {{QStringLiteral("pIdOperadora"), operadora}}, aCadaLote, TamanhoLote, gravar))
         return Cancelar();
     FExcluidos = beneficiarios;
+    FSubjectInfo.Fase.clear();
+    FSubjectInfo.Position = FSubjectInfo.Max;
+    NotifyObservers();
     return Concluir();
 }
 

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <unistd.h>
 
 namespace {
@@ -77,8 +78,15 @@ void TSubject::NotifyFase()
 void TSubject::EsperarNoMotor(const QString& fase, TMedidaMotor medida, const std::function<void()>& chamada)
 {
     FSubjectInfo.Fase = fase;
-    FSubjectInfo.Max = 0;
+    const int max = std::exchange(FSubjectInfo.Max, 0);
     NotifyFase();
+    // The pass's bar comes back afterwards, for the notification that ends the step.
+    struct TDevolverMax
+    {
+        int& Max;
+        int Valor;
+        ~TDevolverMax() { Max = Valor; }
+    } devolverMax{FSubjectInfo.Max, max};
     const QCoreApplication* app = QCoreApplication::instance();
     const qint64 inicio = BytesDoProcesso(medida);
     if (FObserverList.empty() || !app || QThread::currentThread() == app->thread() || inicio < 0) {
@@ -88,10 +96,10 @@ void TSubject::EsperarNoMotor(const QString& fase, TMedidaMotor medida, const st
     std::mutex mutex;
     std::condition_variable terminou;
     bool fim = false;
-    TKVTarefa::TExecucao* execucao = TKVTarefa::TExecucao::Atual();
+    const TKVTarefa::TSubstituicao substituir = TKVTarefa::Substituicao();
     // The observers are told under the mutex: this thread takes it back only once they were.
     std::thread vigia([&] {
-        TKVTarefa::TExecucao* antes = TKVTarefa::TExecucao::DefinirAtual(execucao);
+        const std::function<void()> devolver = substituir();
         std::unique_lock<std::mutex> trava(mutex);
         while (!terminou.wait_for(trava, std::chrono::milliseconds(200), [&fim] { return fim; })) {
             const qint64 feitos = BytesDoProcesso(medida) - inicio;
@@ -101,7 +109,8 @@ void TSubject::EsperarNoMotor(const QString& fase, TMedidaMotor medida, const st
             FSubjectInfo.Fase = texto;
             NotifyFase();
         }
-        TKVTarefa::TExecucao::DefinirAtual(antes);
+        trava.unlock();
+        devolver();
     });
     struct TParar
     {

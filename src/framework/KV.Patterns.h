@@ -123,7 +123,8 @@ protected:
     // known: a few times a second the observers are told (UpdateFase) how many bytes the program
     // has written (or read) since the step began, "fase: 12,3 MB gravados". They are told from a
     // watcher thread standing in for this one, which waits meanwhile: the two never overlap. A run
-    // on the window's thread gets the phase only (nothing could show more while it waits).
+    // on the window's thread gets the phase only (nothing could show more while it waits). Max is
+    // 0 during the step and comes back after it.
     void EsperarNoMotor(const QString& fase, TMedidaMotor medida, const std::function<void()>& chamada);
 
     TSubjectInfo FSubjectInfo;

@@ -202,6 +202,39 @@ TKVTarefa::TTrabalho TKVTarefa::NoAnexo(TTrabalho trabalho, qint64 bytesAGravar)
 
 TKVTarefa::TExecucao* TKVTarefa::TExecucao::DefinirAtual(TExecucao* execucao) { return std::exchange(t_atual, execucao); }
 
+namespace {
+TKVTarefa::TContexto& Contexto()
+{
+    static auto* contexto = new TKVTarefa::TContexto;
+    return *contexto;
+}
+} // namespace
+
+void TKVTarefa::DefinirContexto(TContexto contexto)
+{
+    const std::lock_guard<std::mutex> trava(g_anexadorMutex);
+    Contexto() = std::move(contexto);
+}
+
+TKVTarefa::TSubstituicao TKVTarefa::Substituicao()
+{
+    TContexto contexto;
+    {
+        const std::lock_guard<std::mutex> trava(g_anexadorMutex);
+        contexto = Contexto();
+    }
+    TSubstituicao camada = contexto ? contexto() : TSubstituicao();
+    return [execucao = TExecucao::Atual(), camada = std::move(camada)] {
+        TExecucao* antes = TExecucao::DefinirAtual(execucao);
+        std::function<void()> devolverCamada = camada ? camada() : std::function<void()>();
+        return std::function<void()>([antes, devolverCamada = std::move(devolverCamada)] {
+            if (devolverCamada)
+                devolverCamada();
+            TExecucao::DefinirAtual(antes);
+        });
+    };
+}
+
 // ---------------------------------------------------------------------------------------------
 
 TKVTarefa::TKVTarefa(TTrabalho trabalho, QObject* parent)

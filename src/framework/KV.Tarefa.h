@@ -81,6 +81,17 @@ public:
     // otherwise. Called on the window's thread, which holds the database's settings.
     static TTrabalho NoAnexo(TTrabalho trabalho, qint64 bytesAGravar = 0);
 
+    // Another thread standing in for the work's own while it waits (a watcher telling the
+    // progress): run there, it takes the work's place (the job, Atual, and what the layers keep
+    // per thread, the data layer's attachment) and returns what gives that thread its own back.
+    using TSubstituicao = std::function<std::function<void()>()>;
+    // What a layer keeps per thread: called on the work's thread, it gives its part of that.
+    using TContexto = std::function<TSubstituicao()>;
+    // Told by the data layer.
+    static void DefinirContexto(TContexto contexto);
+    // Called on the work's thread (or any other: what it keeps is then that thread's).
+    static TSubstituicao Substituicao();
+
     explicit TKVTarefa(TTrabalho trabalho, QObject* parent = nullptr);
     ~TKVTarefa() override;
     TKVTarefa(const TKVTarefa&) = delete;

@@ -7,6 +7,7 @@
 #include "KV.Tarefa.h"
 #include "KV.Windows.AlertList.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 EKVException KVErroInesperado(const QString& inicio, const QString& onde, const std::exception& e)
@@ -147,14 +148,20 @@ bool TKVImportacao::Importar(const QString& nomeArquivo)
 bool TKVImportacao::Percorrer()
 {
     int contador = 0;
+    // As a job, the count shown also moves when the records come slowly (the engine writing
+    // pages its cache lets go of): a few times a second at least.
+    const bool porTempo = TKVTarefa::TExecucao::Atual() != nullptr;
+    QElapsedTimer desdeAUltima;
+    desdeAUltima.start();
     while (LerRegistro()) {
         ++FQtdLidos;
         GravarRegistro();
         // A record may refuse the whole file; the step has said why.
         if (Resultado() == TKVResultadoProcesso::rpErro)
             return false;
-        if (++contador >= FNotificarACada) {
+        if (++contador >= FNotificarACada || (porTempo && desdeAUltima.hasExpired(250))) {
             contador = 0;
+            desdeAUltima.restart();
             Notificar();
         }
         if (CancelamentoPedido())

@@ -5,10 +5,13 @@
 #include "KV.Data.Unidac.h"
 #include "KV.Data.h"
 #include "KV.Structs.h"
+#include "KV.Tarefa.h"
 #include "KVTestDatabase.h"
 #include "KVWorkingDatabaseTest.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -248,4 +251,38 @@ TEST_F(PrepararGravacaoTest, ALargeWriteOpensTheDatabaseAgainWithALargerCacheAnd
     conn->Connect();
     script->Connect();
     EXPECT_EQ(conn->PaginasEmCache(), 65535);
+}
+
+// A job about to write much has the cache made for it while the window's thread goes on with its
+// events: the job finds the larger cache on its attachment, and the window's connections and
+// their reads are there again once it ends.
+TEST_F(PrepararGravacaoTest, AJobAboutToWriteGetsTheLargerCacheAndTheWindowKeepsItsConnections)
+{
+    TKVConnection* conn = KVData::DefaultConnection();
+    TKVConnection* script = dm->ConnScript();
+    ASSERT_EQ(conn->PaginasEmCache(), 2048);
+    Exec(QStringLiteral("insert into Operadora (ID_OPERADORA, ID_TRIMESTRE, NOME) values ('005711', '202401', 'X')"));
+    auto antes = KVData::CreateQuery(QStringLiteral("select count(*) as qtd from Operadora"), true, conn);
+    ASSERT_EQ(antes->FieldAsInteger(QStringLiteral("qtd")), 1);
+    constexpr qint64 MB = 1024 * 1024;
+    std::atomic<qint64> naTarefa{0};
+    TKVTarefa tarefa(TKVTarefa::NoAnexo(
+        [&naTarefa](TKVTarefa::TExecucao&) { naTarefa = KVData::DefaultConnection()->PaginasEmCache(); }, 300 * MB));
+    QSignalSpy terminou(&tarefa, &TKVTarefa::Terminou);
+    tarefa.Iniciar(qApp);
+    ASSERT_TRUE(terminou.wait(60000));
+    ASSERT_TRUE(tarefa.Fim().Ok()) << tarefa.Fim().Erro.toStdString();
+    EXPECT_EQ(naTarefa, 65535);
+    EXPECT_TRUE(conn->Connected());
+    EXPECT_TRUE(script->Connected());
+    EXPECT_EQ(conn->PaginasEmCache(), 65535);
+    antes->Close();
+    antes->Open();
+    EXPECT_EQ(antes->FieldAsInteger(QStringLiteral("qtd")), 1) << "the read is prepared again";
+    // Nothing holds the file but the window's two once the job's attachment kept for the next is let go.
+    KVTarefaBanco::FecharReservas();
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from mon$attachments where mon$attachment_id <> current_connection "
+                                    "and mon$system_flag = 0"))
+                  .toInt(),
+              1);
 }

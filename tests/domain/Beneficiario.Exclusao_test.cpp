@@ -62,8 +62,9 @@ TEST_P(ExclusaoBeneficiarioTest, TheOperatorsRegisterGoesWithItsCritiquesAndNoth
     EXPECT_EQ(Registros(), 5);
     EXPECT_EQ(Criticas(), 10);
     EXPECT_EQ(Contar(QStringLiteral("select count(*) from %2 where BeneficiarioID < 1001")), 0);
-    // One notification before the work and one per chunk: 190 critiques and 95 rows in chunks of 20.
-    EXPECT_EQ(nunca.Vistas(), 1 + 10 + 5);
+    // One notification before the work, one per chunk (190 critiques and 95 rows in chunks of 20)
+    // and the full bar once it is committed.
+    EXPECT_EQ(nunca.Vistas(), 1 + 10 + 5 + 1);
     EXPECT_EQ(e.SubjectInfo().Max, 285);
     EXPECT_EQ(e.SubjectInfo().Position, 285);
 }

@@ -1,6 +1,7 @@
 // The long processes run through KVExecutarProcesso as jobs on attachments of their own: their
 // progress reaches the window's thread, a cancel in any phase leaves the database as it was, and
 // the window's thread goes on processing its events meanwhile.
+#include "Beneficiario.Exclusao.h"
 #include "ExportaBeneficiario.h"
 #include "ImportaBeneficiario.h"
 #include "../ImportaTestDatabase.h"
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <vector>
@@ -122,6 +124,7 @@ TEST_F(ProcessoTarefaTest, EachProcessRunsAsAJobToItsEnd)
         const char* nome;
         std::function<TKVExecucao(TRegistroProgresso&)> rodar;
         std::function<void()> conferir;
+        bool grava = true;   // it commits a transaction of its own
     };
     const std::vector<TCaso> casos = {
         {"BeneficiaryImport",
@@ -144,7 +147,17 @@ TEST_F(ProcessoTarefaTest, EachProcessRunsAsAJobToItsEnd)
              const QString arquivo = dir.filePath(QStringLiteral("exportados.csv"));
              return KVExecutarProcesso(p, {}, [&p, arquivo] { return p.Execute(arquivo); });
          },
-         [&] { EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("exportados.csv")))); }},
+         [&] { EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("exportados.csv")))); }, false},
+        {"RegisterDelete",
+         [&](TRegistroProgresso& r) {
+             TExclusaoBeneficiario p(obOPS);
+             p.AddObserver(&r);
+             return KVExecutarProcesso(p, {}, [&p] { return p.Executar(kOperadora); });
+         },
+         [&] {
+             EXPECT_TRUE(Registro().isEmpty());
+             EXPECT_EQ(Criticas(), 0);
+         }},
     };
     for (const TCaso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -154,6 +167,12 @@ TEST_F(ProcessoTarefaTest, EachProcessRunsAsAJobToItsEnd)
         EXPECT_TRUE(registro.ForaDaJanela);
         EXPECT_TRUE(registro.NoAnexo);
         EsperarMonotonico(registro.Marcas);
+        // The commit is a step of its own, named.
+        EXPECT_EQ(std::any_of(registro.Marcas.cbegin(), registro.Marcas.cend(),
+                              [](const TMarca& m) {
+                                  return m.Fase.startsWith(QStringLiteral("Gravando as alterações no banco de dados"));
+                              }),
+                  c.grava);
         c.conferir();
     }
     EXPECT_TRUE(caixas.requests.isEmpty());
