@@ -107,6 +107,7 @@ bool TBeneficiarioValidaCampoDivergente::Executar()
         filtro += QStringLiteral(" and BeneficiarioID = ?");
         valores << FBeneficiarioID;
     }
+    Fase(QStringLiteral("Contando os beneficiários"), 0);
     {
         auto total = KVData::CreateQuery();
         total->SQL() << QStringLiteral("select count(*) as qtd from ") + registro->TabelaBeneficiario + QStringLiteral(" where id_operadora = :pop")
@@ -122,15 +123,10 @@ bool TBeneficiarioValidaCampoDivergente::Executar()
     }
 
     FSubjectInfo.VarText = QStringLiteral("0");
-    FSubjectInfo.Max = FTotalBeneficiario;
     FSubjectInfo.Position = 0;
-    NotifyObservers();
     TKVTransaction transacao;
-    const auto aCadaLote = [this](qint64) {
-        NotifyObservers();
-        return !CancelamentoPedido();
-    };
-    if (!KVData::ExcluirTodosPorFaixas(registro->TabelaErro, registro->ChaveErro, aCadaLote)) {
+    if (!KVData::ExcluirTodosPorFaixas(registro->TabelaErro, registro->ChaveErro,
+                                       FaseEmLotes(QStringLiteral("Removendo as críticas anteriores")))) {
         FHasError = false;
         return Cancelar();
     }
@@ -140,7 +136,7 @@ bool TBeneficiarioValidaCampoDivergente::Executar()
     // its beneficiary's.
     if (FParcial) {
         TSIBGravadorCriticas(*registro).MarcarTemErro(FBeneficiarioID, QStringLiteral("N"));
-    } else if (!registro->DesmarcarTemErro(operadora, aCadaLote)) {
+    } else if (!registro->DesmarcarTemErro(operadora, FaseEmLotes(QStringLiteral("Desmarcando os beneficiários")))) {
         FHasError = false;
         return Cancelar();
     }
@@ -158,6 +154,7 @@ bool TBeneficiarioValidaCampoDivergente::Executar()
         outroTem = outro->Proximo();
     }
 
+    Fase(QStringLiteral("Comparando os beneficiários"), FTotalBeneficiario);
     TSIBGravadorCriticas gravador(*registro);
     const QString separador = QStringLiteral("     ");
     while (origem.Proximo()) {
@@ -200,8 +197,9 @@ bool TBeneficiarioValidaCampoDivergente::Executar()
             ++FTotalSemErro;
         }
     }
+    Fase(QStringLiteral("Gravando as alterações no banco de dados"), 0);
     transacao.Commit();
     FSubjectInfo.VarText = KVFormatarContagem(FSubjectInfo.Position);
-    NotifyObservers();
+    NotificarFim(FTotalBeneficiario);
     return Concluir();
 }

@@ -1,6 +1,7 @@
 #include "GerarXML.h"
 
 #include <QCoreApplication>
+#include <climits>
 #include <QDate>
 #include <QLocale>
 #include <QSqlError>
@@ -301,9 +302,14 @@ bool TGerarXML::Executar(const QString& Pasta, const TParTrabalho& par)
 
     const TSIBXmlWriter::Relogio relogio =
         m_relogio ? m_relogio : TSIBXmlWriter::Relogio([] { return QDateTime::currentDateTime(); });
+    Fase(QStringLiteral("Selecionando os movimentos"), 0);
     TSIBMovimentoFonteQuery fonte(Conn, par.Operadora, par.Competencia, MovimentoGerar, InexistenciaBeneficiarioAtiva,
                                   KVDate::FromQDate(relogio().date()));
-    FSubjectInfo.Max = static_cast<int>(fonte.Quantidade());
+    // The writer's position: every movement and one step per file saved (one file at least,
+    // which declares a competence without movement).
+    const qint64 porArquivo = qtdMaximaPorArquivo > 0 ? qtdMaximaPorArquivo : kSIBQtdMaximaPorArquivo;
+    const qint64 arquivos = qMax<qint64>(1, (fonte.Quantidade() + porArquivo - 1) / porArquivo);
+    const int total = static_cast<int>(qMin<qint64>(fonte.Quantidade() + arquivos, INT_MAX));
 
     TSIBXmlWriter::Cabecalho cabecalho;
     cabecalho.OperadoraID = par.Operadora;
@@ -316,6 +322,7 @@ bool TGerarXML::Executar(const QString& Pasta, const TParTrabalho& par)
     TSIBXmlWriter writer(cabecalho, sequencial, relogio);
     writer.SetQtdMaximaPorArquivo(qtdMaximaPorArquivo);
     const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
+    Fase(QStringLiteral("Gerando os arquivos"), total);
     writer.SetProgresso([this, &brasil](qint64 posicao, int noArquivo) {
         FSubjectInfo.Position = static_cast<int>(posicao);
         FSubjectInfo.VarText = brasil.toString(noArquivo);
@@ -331,7 +338,6 @@ bool TGerarXML::Executar(const QString& Pasta, const TParTrabalho& par)
         throw;
     }
     ListaArquivoGerado.append(writer.ListaArquivoGerado());
-    // Every movement and one step per file saved.
-    FSubjectInfo.Position = static_cast<int>(fonte.Quantidade() + writer.ListaArquivoGerado().size());
+    NotificarFim(static_cast<int>(qMin<qint64>(fonte.Quantidade() + writer.ListaArquivoGerado().size(), INT_MAX)));
     return Concluir();
 }
