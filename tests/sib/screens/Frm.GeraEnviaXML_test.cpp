@@ -50,16 +50,16 @@ protected:
     // Files of two movements each; the movement 3 gets the critique given.
     void preparar(TfrmGeraEnviaXML& janela, std::optional<TAlertType> critica = std::nullopt)
     {
-        janela.Geracao().PrepararGerador = [](TGerarXML& g) {
+        janela.SetPrepararGerador([](TGerarXML& g) {
             g.qtdMaximaPorArquivo = 2;
             g.SetRelogio(relogioFixo());
-        };
-        janela.Geracao().FabricaMotor = [critica] {
+        });
+        janela.SetFabricaMotor([critica] {
             return std::make_unique<TMotorRoteiro>([critica](const TMovimentoModel& m, TKVAlertList& l) {
                 if (critica && m.MovimentoID == 3)
                     alerta(l, *critica, QStringLiteral("7777"), m.NOME);
             });
-        };
+        });
         janela.show();
     }
     QStringList textos() const
