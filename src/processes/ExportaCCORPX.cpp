@@ -52,6 +52,7 @@ bool TExportaCCORPX::Execute(const QString& nomeArquivo)
         qry->SetParam(QStringLiteral("pid_operadora"), operadora);
         qry->Open();
         Fase(QStringLiteral("Gravando o arquivo"), total);
+        NotifyObservers();
         while (!qry->Eof()) {
             out.WriteLine(Linha(qry->FieldAsString(QStringLiteral("ID_BENEFICIARIO")), qry->FieldAsString(QStringLiteral("CCO"))));
             ++FSubjectInfo.Position;

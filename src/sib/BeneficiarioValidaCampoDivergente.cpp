@@ -123,7 +123,9 @@ bool TBeneficiarioValidaCampoDivergente::Executar()
     }
 
     FSubjectInfo.VarText = QStringLiteral("0");
+    FSubjectInfo.Max = FTotalBeneficiario;
     FSubjectInfo.Position = 0;
+    NotifyObservers();
     TKVTransaction transacao;
     if (!KVData::ExcluirTodosPorFaixas(registro->TabelaErro, registro->ChaveErro,
                                        FaseEmLotes(QStringLiteral("Removendo as críticas anteriores")))) {

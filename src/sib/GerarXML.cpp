@@ -305,11 +305,7 @@ bool TGerarXML::Executar(const QString& Pasta, const TParTrabalho& par)
     Fase(QStringLiteral("Selecionando os movimentos"), 0);
     TSIBMovimentoFonteQuery fonte(Conn, par.Operadora, par.Competencia, MovimentoGerar, InexistenciaBeneficiarioAtiva,
                                   KVDate::FromQDate(relogio().date()));
-    // The writer's position: every movement and one step per file saved (one file at least,
-    // which declares a competence without movement).
-    const qint64 porArquivo = qtdMaximaPorArquivo > 0 ? qtdMaximaPorArquivo : kSIBQtdMaximaPorArquivo;
-    const qint64 arquivos = qMax<qint64>(1, (fonte.Quantidade() + porArquivo - 1) / porArquivo);
-    const int total = static_cast<int>(qMin<qint64>(fonte.Quantidade() + arquivos, INT_MAX));
+    const int total = static_cast<int>(qMin<qint64>(fonte.Quantidade(), INT_MAX));
 
     TSIBXmlWriter::Cabecalho cabecalho;
     cabecalho.OperadoraID = par.Operadora;
@@ -323,8 +319,9 @@ bool TGerarXML::Executar(const QString& Pasta, const TParTrabalho& par)
     writer.SetQtdMaximaPorArquivo(qtdMaximaPorArquivo);
     const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
     Fase(QStringLiteral("Gerando os arquivos"), total);
-    writer.SetProgresso([this, &brasil](qint64 posicao, int noArquivo) {
-        FSubjectInfo.Position = static_cast<int>(posicao);
+    writer.SetProgresso([this, &brasil, &writer](qint64 posicao, int noArquivo) {
+        // The bar counts movements: the writer's position also counts the files saved.
+        FSubjectInfo.Position = static_cast<int>(qMin<qint64>(posicao - writer.ListaArquivoGerado().size(), INT_MAX));
         FSubjectInfo.VarText = brasil.toString(noArquivo);
         NotifyObservers();
     });
@@ -338,6 +335,8 @@ bool TGerarXML::Executar(const QString& Pasta, const TParTrabalho& par)
         throw;
     }
     ListaArquivoGerado.append(writer.ListaArquivoGerado());
-    NotificarFim(static_cast<int>(qMin<qint64>(fonte.Quantidade() + writer.ListaArquivoGerado().size(), INT_MAX)));
+    NotificarFim(total);
+    // Every movement and one step per file saved.
+    FSubjectInfo.Position = static_cast<int>(qMin<qint64>(fonte.Quantidade() + writer.ListaArquivoGerado().size(), INT_MAX));
     return Concluir();
 }
