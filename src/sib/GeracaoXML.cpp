@@ -148,8 +148,8 @@ TDesfechoGeracaoXML TGeracaoXML::Executar(const TPedidoGeracaoXML& pedido, const
 
     if (!pedido.EnviarSemValidar) {
         const auto trabalho = std::make_shared<TTrabalhoValidacao>(pedido, FabricaMotor);
-        executor(trabalho->Validacao, TEtapaGeracaoXML::egValidacao,
-                 trabalho->Captura.Proteger([trabalho] { return trabalho->Executar(); }));
+        const bool prosseguir = executor(trabalho->Validacao, TEtapaGeracaoXML::egValidacao,
+                                         trabalho->Captura.Proteger([trabalho] { return trabalho->Executar(); }));
         if (trabalho->Captura.Lancou) {
             FDetalhesFalha = trabalho->Captura.Detalhes;
             return Falhou(trabalho->Captura.Mensagem);
@@ -162,6 +162,9 @@ TDesfechoGeracaoXML TGeracaoXML::Executar(const TPedidoGeracaoXML& pedido, const
         default:
             return Falhou(trabalho->Validacao.MensagemErro());
         }
+        // The critiques are stored, but the user asked to stop before the files.
+        if (!prosseguir)
+            return TDesfechoGeracaoXML::dgCancelado;
         // Warnings never block; an error does, whatever its code.
         if (trabalho->Bloqueado)
             return TDesfechoGeracaoXML::dgBloqueado;

@@ -176,7 +176,7 @@ void TfrmGeraEnviaXML::Gerar()
             // The writer cannot stop halfway.
             opcoes.PodeCancelar = false;
         }
-        KVExecutarProcesso(processo, opcoes, executar);
+        return !KVExecutarProcesso(processo, opcoes, executar).CancelamentoNaoAtendido;
     };
     TDesfechoGeracaoXML desfecho = TDesfechoGeracaoXML::dgFalhou;
     KVTentar(windowTitle(), [&] { desfecho = geracao.Executar(pedido, executor); });
