@@ -92,6 +92,8 @@ bool TKVImportacao::Importar(const QString& nomeArquivo)
             lido = Preparar(*FTransacao) && substituir() && ler();
             if (lido) {
                 Descarregar();
+                // The steps that follow show the whole file's count, not the last step's.
+                Notificar();
                 recusa = Recusa();
             }
         }
