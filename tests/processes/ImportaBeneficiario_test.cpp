@@ -169,14 +169,13 @@ TEST_F(ImportaBeneficiarioTest, TheStepsAfterTheReadingShowTheWholeFilesCount)
     class TContagemNasFases : public IObserver
     {
     public:
-        void Update(TSubject* s) override { Ultima = s->SubjectInfo().VarText; }
+        void Update(TSubject*) override {}
         void UpdateFase(TSubject* s) override
         {
             if (!s->SubjectInfo().Fase.isEmpty())
-                Vistas << s->SubjectInfo().Fase + QLatin1Char('|') + Ultima;
+                Vistas << s->SubjectInfo().Fase + QLatin1Char('|') + s->SubjectInfo().VarText;
         }
         bool UserCanceled() const override { return false; }
-        QString Ultima;
         QStringList Vistas;
     } contagem;
     QStringList linhas;
