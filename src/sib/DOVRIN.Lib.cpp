@@ -1,14 +1,11 @@
 #include "DOVRIN.Lib.h"
 
-#include <QDebug>
 #include <QHash>
 #include <QVariant>
 #include <cmath>
 
-#include "KV.Data.Batch.h"
 #include "KV.Data.Coluna.h"
 #include "KV.Data.Field.h"
-#include "KV.Data.Unidac.h"
 #include "KV.Data.h"
 #include "KV.System.Date.h"
 #include "KV.System.Exceptions.h"
@@ -224,98 +221,8 @@ int TDOVRINLib::CorrigirMunicipio(int MunicipioID)
     return QString::number(MunicipioID).left(6).toInt();
 }
 
-namespace {
-
-// The store's tables as this program makes them: columns (name, type, length, subtype,
-// character set, not null), indexes with the rules of the foreign key, and no triggers.
-const char* const kColunasRejeitadas =
-    "IMPORTA.IMPORTAID:8:4:0:-1:1,IMPORTA.LINHA:8:4:0:-1:0,IMPORTA.CONTEUDOORIGINAL:261:8:0:-1:0,"
-    "IMPORTA.ID_BENEFICIARIO:37:30:0:4:0,IMPORTA.NOME:37:60:0:4:0,IMPORTA.CCO:37:12:0:4:0,IMPORTA.CPF:37:11:0:4:0,"
-    "IMPORTA.ID_TIPO_MOVIMENTO:37:2:0:4:0,IMPORTA.CONTEUDOLINHA:37:1000:0:4:0,IMPORTAERRO.IMPORTAERROID:8:4:0:-1:1,"
-    "IMPORTAERRO.IMPORTAID:8:4:0:-1:0,IMPORTAERRO.ERROID:37:4:0:4:0,IMPORTAERRO.CONTEUDOCAMPO:37:100:0:4:0,"
-    "IMPORTAERRO.TIPOALERTA:37:5:0:4:0";
-const char* const kIndicesRejeitadas = "FK_IMPORTAERRO:CASCADE:CASCADE,IMPORTAERRO_PKEY,IMPORTA_PKEY";
-// Below this many rows they are deleted: changing the engine's catalogue costs more.
-constexpr int kLinhasParaRecriar = 10000;
-
-// The column VALOR of the first row, as text.
-QString Valor(const QString& sql)
-{
-    auto q = KVData::CreateQuery(sql, false);
-    q->Open();
-    return q->Eof() ? QString() : q->FieldAsString(QStringLiteral("VALOR"));
-}
-
-// Deleting a large store row by row writes each of its pages twice (the deletion, then the
-// collection of the deleted rows, paid by the next run's writes); dropping both tables and making
-// them again frees their pages at once. Only for tables exactly as the program makes them, with
-// no transaction of the program open; false (nothing changed) otherwise, or when the engine
-// refuses (a statement elsewhere still uses them), and the caller deletes the rows.
-bool RecriarTabelasErros()
-{
-    TKVConnection* conexao = KVData::DefaultConnection();
-    if (!conexao || !conexao->Connected() || TKVTransaction::Abertas() > 0)
-        return false;
-    if (Valor(QStringLiteral("select count(*) as valor from (select first %1 1 as um from Importa)").arg(kLinhasParaRecriar))
-            .toInt()
-        < kLinhasParaRecriar)
-        return false;
-    const QString colunas = Valor(QStringLiteral(
-        "select list(s, ',') as valor from (select trim(r.rdb$relation_name) || '.' || trim(r.rdb$field_name) || ':' || "
-        "f.rdb$field_type || ':' || coalesce(f.rdb$character_length, f.rdb$field_length) || ':' || "
-        "coalesce(f.rdb$field_sub_type, 0) || ':' || coalesce(f.rdb$character_set_id, -1) || ':' || "
-        "coalesce(r.rdb$null_flag, 0) as s from rdb$relation_fields r join rdb$fields f on f.rdb$field_name = "
-        "r.rdb$field_source where r.rdb$relation_name in ('IMPORTA', 'IMPORTAERRO') order by r.rdb$relation_name, "
-        "r.rdb$field_position)"));
-    // A foreign key of another table on these counts too: it would keep the drop from happening.
-    const QString indices = Valor(QStringLiteral(
-        "select list(s, ',') as valor from (select trim(i.rdb$index_name) || coalesce(':' || trim(c.rdb$update_rule) || "
-        "':' || trim(c.rdb$delete_rule), '') as s from rdb$indices i left join rdb$ref_constraints c on "
-        "c.rdb$constraint_name = i.rdb$index_name where i.rdb$relation_name in ('IMPORTA', 'IMPORTAERRO') or "
-        "i.rdb$foreign_key in (select rdb$index_name from rdb$indices where rdb$relation_name in ('IMPORTA', "
-        "'IMPORTAERRO')) order by i.rdb$index_name)"));
-    const QString gatilhos = Valor(QStringLiteral("select count(*) as valor from rdb$triggers where rdb$relation_name in "
-                                                  "('IMPORTA', 'IMPORTAERRO') and coalesce(rdb$system_flag, 0) = 0"));
-    const QString padrao = Valor(QStringLiteral("select trim(rdb$character_set_name) as valor from rdb$database"));
-    if (colunas != QLatin1String(kColunasRejeitadas) || indices != QLatin1String(kIndicesRejeitadas)
-        || gatilhos != QLatin1String("0") || padrao != QLatin1String("UTF8"))
-        return false;
-    // The engine drops no table that a kept statement still reads.
-    KVData::SoltarConsultas(conexao);
-    TKVTransaction transacao(conexao);
-    try {
-        for (const char* sql :
-             {"DROP TABLE IMPORTAERRO", "DROP TABLE IMPORTA",
-              "CREATE TABLE IMPORTA (IMPORTAID INTEGER NOT NULL, LINHA INTEGER, CONTEUDOORIGINAL BLOB SUB_TYPE 0 "
-              "SEGMENT SIZE 80, ID_BENEFICIARIO VARCHAR(30), NOME VARCHAR(60), CCO VARCHAR(12), CPF VARCHAR(11), "
-              "ID_TIPO_MOVIMENTO VARCHAR(2), CONTEUDOLINHA VARCHAR(1000), CONSTRAINT IMPORTA_PKEY PRIMARY KEY "
-              "(IMPORTAID))",
-              "CREATE TABLE IMPORTAERRO (IMPORTAERROID INTEGER NOT NULL, IMPORTAID INTEGER, ERROID VARCHAR(4), "
-              "CONTEUDOCAMPO VARCHAR(100), TIPOALERTA VARCHAR(5), CONSTRAINT IMPORTAERRO_PKEY PRIMARY KEY "
-              "(IMPORTAERROID))",
-              "ALTER TABLE IMPORTAERRO ADD CONSTRAINT FK_IMPORTAERRO FOREIGN KEY (IMPORTAID) REFERENCES IMPORTA "
-              "(IMPORTAID) ON UPDATE CASCADE ON DELETE CASCADE"}) {
-            auto q = KVData::CreateQuery(QString::fromLatin1(sql), false);
-            q->ExecSQL();
-        }
-        transacao.Commit();
-    } catch (const EKVDatabaseError&) {
-        transacao.Rollback();
-        return false;
-    }
-    return true;
-}
-
-} // namespace
-
 void TDOVRINLib::LimparTabelaErros()
 {
-    try {
-        if (RecriarTabelasErros())
-            return;
-    } catch (const EKVDatabaseError& e) {
-        qWarning() << "Importa:" << e.what();
-    }
     auto query = KVData::CreateQuery(QStringLiteral("delete from Importa"), false);
     query->ExecSQL();
     // The critiques go with their lines (cascading key); any left without a line go too.

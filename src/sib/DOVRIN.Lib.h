@@ -110,9 +110,8 @@ public:
     // An IBGE municipality code cut to its first six digits (the seventh is a check digit).
     static int CorrigirMunicipio(int MunicipioID);
 
-    // Empties the rejected-line store (Importa and its critiques) on the default connection: a
-    // large store whose tables are as the program makes them by making them again, any other by
-    // deleting its rows. Throws EKVDatabaseError on failure.
+    // Empties the rejected-line store (Importa and its critiques) on the default connection.
+    // Throws EKVDatabaseError on failure.
     static void LimparTabelaErros();
 
     // The web address of that id in the program's URL table (the layouts' help pages 302 to 305,
