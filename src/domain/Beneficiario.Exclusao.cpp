@@ -53,9 +53,7 @@ bool TExclusaoBeneficiario::Executar(const QString& operadora)
                               {{QStringLiteral("pIdOperadora"), operadora}}, aCadaLote, TamanhoLote, gravar))
         return Cancelar();
     FExcluidos = beneficiarios;
-    FSubjectInfo.Fase.clear();
-    FSubjectInfo.Position = FSubjectInfo.Max;
-    NotifyObservers();
+    NotificarFim(FSubjectInfo.Max);
     return Concluir();
 }
 

@@ -117,6 +117,15 @@ protected:
     bool Falhar(const QString& mensagem);
     // True once an observer asked to stop (read between notifications too).
     bool CancelamentoPedido() const;
+    // Begins a step of the run: its name and the bar's length (0 when it cannot be known: the
+    // window shows a moving bar with the name), told to the observers at once.
+    void Fase(const QString& fase, int max);
+    // For a step that works range by range of a key (KVData::ExecutarPorFaixas): each range
+    // notifies the step's name with the count done ("Removendo as críticas anteriores: 20.000")
+    // and answers whether to go on.
+    std::function<bool(qint64 feitas)> FaseEmLotes(const QString& fase);
+    // The run's last notification: no step named, the bar full at max.
+    void NotificarFim(int max);
 
     // Runs a call in which this thread waits inside the engine for long (a commit writing out
     // the pages the run changed, the index statistics) as the step fase, whose length cannot be
