@@ -165,6 +165,9 @@ bool TKVImportacao::Percorrer()
         if (CancelamentoPedido())
             return Cancelar();
     }
+    // The steps that follow show the whole file's count, not the last step's (they carry it).
+    FSubjectInfo.Position = Posicao();
+    FSubjectInfo.VarText = TextoProgresso();
     // A reading that stopped short has said why.
     return Resultado() != TKVResultadoProcesso::rpErro;
 }

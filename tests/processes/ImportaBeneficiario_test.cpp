@@ -162,6 +162,31 @@ TEST_F(ImportaBeneficiarioTest, ReplacesTheOperatorsRegister)
     EXPECT_LE(seletividade, 1.0 / 3 + 1e-6) << seletividade;
 }
 
+// While the run stores its work the window shows the count of the whole file, not the last
+// count the reading notified (a multiple of its step).
+TEST_F(ImportaBeneficiarioTest, TheStepsAfterTheReadingShowTheWholeFilesCount)
+{
+    class TContagemNasFases : public IObserver
+    {
+    public:
+        void Update(TSubject*) override {}
+        void UpdateFase(TSubject* s) override
+        {
+            if (!s->SubjectInfo().Fase.isEmpty())
+                Vistas << s->SubjectInfo().Fase + QLatin1Char('|') + s->SubjectInfo().VarText;
+        }
+        bool UserCanceled() const override { return false; }
+        QStringList Vistas;
+    } contagem;
+    QStringList linhas;
+    for (int i = 0; i < 250; ++i)
+        linhas << Linha(QStringLiteral("C%1").arg(i), QStringLiteral("NOME %1").arg(i), QStringLiteral("2"));
+    TImportaBeneficiario p(kPar, Regras());
+    p.AddObserver(&contagem);
+    ASSERT_TRUE(p.Execute(Arquivo(linhas)));
+    EXPECT_TRUE(contagem.Vistas.contains(QStringLiteral("Gravando as alterações no banco de dados|250"))) << contagem.Vistas.join(u'\n').toStdString();
+}
+
 TEST_F(ImportaBeneficiarioTest, AShortLineRejectsTheRunAndKeepsTheOldRegister)
 {
     QString curta = Linha(QStringLiteral("C3"), QStringLiteral("CAIO"));

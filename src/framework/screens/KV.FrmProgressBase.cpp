@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <functional>
+
 TKVFrmProgressBase::TKVFrmProgressBase(QWidget* parent)
     : TKVfrmForm(parent), FTitleText(QStringLiteral("Processando")),
       FCancelTextMsg(QStringLiteral("Deseja cancelar o processo ?")),
@@ -50,11 +52,47 @@ void TKVFrmProgressBase::SetTitleText(const QString& value)
     setWindowTitle(value);
 }
 
+namespace {
+
+// isAncestorOf stops at a window's edge; a window owned by another is owned across it.
+bool Possui(const QWidget* dono, const QWidget* w)
+{
+    for (w = w ? w->parentWidget() : nullptr; w; w = w->parentWidget())
+        if (w == dono)
+            return true;
+    return false;
+}
+
+} // namespace
+
 void TKVFrmProgressBase::EnableModalMode()
 {
+    QWidget* propria = this->window();
+    // Disabling a widget disables every window it owns: a window that owns this one (the main
+    // window under a wizard) has all but the way down to it disabled, or the cancel would be too.
+    const std::function<void(QWidget*)> desabilitarFora = [&](QWidget* w) {
+        for (QObject* o : w->children()) {
+            auto* filho = qobject_cast<QWidget*>(o);
+            if (!filho || !filho->isEnabled())
+                continue;
+            if (filho == propria || Possui(filho, propria)) {
+                if (filho != propria)
+                    desabilitarFora(filho);
+                continue;
+            }
+            if (filho->isWindow() && !filho->isVisible())
+                continue;
+            filho->setEnabled(false);
+            FWindowList << QPointer<QWidget>(filho);
+        }
+    };
     for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window == this || window == this->window() || !window->isVisible() || !window->isEnabled())
+        if (window == this || window == propria || !window->isVisible() || !window->isEnabled())
             continue;
+        if (Possui(window, propria)) {
+            desabilitarFora(window);
+            continue;
+        }
         window->setEnabled(false);
         FWindowList << QPointer<QWidget>(window);
     }

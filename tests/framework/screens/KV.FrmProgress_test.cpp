@@ -3,6 +3,7 @@
 #include "KV.FrmProgress.h"
 #include "KVScreenTestSupport.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -218,4 +219,42 @@ TEST(FrmProgress, EscDoesNotCloseTheWindow)
     QApplication::setActiveWindow(window);
     QTest::keyClick(window, Qt::Key_Escape);
     EXPECT_TRUE(window->isVisible());
+}
+
+// Embedded in a dialog the main window owns (a wizard over a list): the rest of the program is
+// kept from input, the dialog and its cancel are not, and everything is given back at the end.
+TEST(FrmProgress, EmbeddedInADialogOfTheMainWindowItsCancelStaysUsable)
+{
+    QWidget principal;
+    auto* lista = new QWidget(&principal);
+    auto* vizinho = new QPushButton(QStringLiteral("Excluir"), &principal);
+    auto* jaDesabilitado = new QPushButton(QStringLiteral("Editar"), lista);
+    jaDesabilitado->setEnabled(false);
+    principal.show();
+    QWidget outra;
+    outra.show();
+    auto* assistente = new QDialog(lista);
+    auto* painel = new QWidget(assistente);
+    auto* botaoDoAssistente = new QPushButton(QStringLiteral("Concluir"), assistente);
+    assistente->show();
+    auto* janela = new TKVFrmProgress;
+    janela->setParent(painel);
+    {
+        TKVProgressRun run(janela);
+        EXPECT_TRUE(janela->btnCancel()->isEnabled());
+        EXPECT_TRUE(botaoDoAssistente->isEnabled());
+        EXPECT_TRUE(assistente->isEnabled());
+        EXPECT_FALSE(vizinho->isEnabled());
+        EXPECT_FALSE(outra.isEnabled());
+        EXPECT_FALSE(jaDesabilitado->isEnabled());
+        // The user's click reaches the cancel: its question is asked.
+        kvtest::TMessageRecorder caixas(KVMB::IDNO);
+        QTest::mouseClick(janela->btnCancel(), Qt::LeftButton);
+        ASSERT_EQ(caixas.requests.size(), 1);
+        EXPECT_EQ(caixas.requests[0].text, kCancelQuestion);
+    }
+    EXPECT_TRUE(vizinho->isEnabled());
+    EXPECT_TRUE(outra.isEnabled());
+    EXPECT_TRUE(lista->isEnabled());
+    EXPECT_FALSE(jaDesabilitado->isEnabled());
 }
