@@ -589,6 +589,15 @@ std::vector<TDBUpgradeStep> BuildSteps()
     });
     add("1.7.0.4", KVCriarIndices, KVIndicesAusentes);
     add("1.7.0.5", KVOrdenarNomes);
+    // The text of a rejected line of up to 1,000 characters goes in the row, where the engine
+    // compresses it, one record a line; CONTEUDOORIGINAL keeps longer lines and the older rows.
+    add(
+        "1.7.0.6",
+        [](C& c) {
+            if (!c.HasColumn(QStringLiteral("IMPORTA"), QStringLiteral("CONTEUDOLINHA")))
+                c.Direct("ALTER TABLE IMPORTA ADD CONTEUDOLINHA VARCHAR(1000) CHARACTER SET UTF8");
+        },
+        [](C& c) { return NeedColumns(c, "IMPORTA", {"CONTEUDOLINHA"}); });
     return s;
 }
 

@@ -1,5 +1,7 @@
 #include "KV.Patterns.h"
 
+#include "KV.System.Numeric.h"
+
 #include <algorithm>
 
 namespace {
@@ -73,6 +75,31 @@ bool TSubject::CancelamentoPedido() const
         if (observer->UserCanceled())
             return true;
     return false;
+}
+
+void TSubject::Fase(const QString& fase, int max)
+{
+    FSubjectInfo.Fase = fase;
+    FSubjectInfo.Max = max;
+    NotifyFase();
+}
+
+std::function<bool(qint64)> TSubject::FaseEmLotes(const QString& fase)
+{
+    Fase(fase, 0);
+    return [this, fase](qint64 feitas) {
+        FSubjectInfo.Fase = fase + QStringLiteral(": ") + KVFormatarContagem(feitas);
+        NotifyObservers();
+        return !CancelamentoPedido();
+    };
+}
+
+void TSubject::NotificarFim(int max)
+{
+    FSubjectInfo.Fase.clear();
+    FSubjectInfo.Max = max;
+    FSubjectInfo.Position = max;
+    NotifyObservers();
 }
 
 TKVProcessRun::TKVProcessRun() { ++activeRuns; }

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <vector>
 
 #include "KV.Windows.AlertList.h"
@@ -113,6 +114,15 @@ protected:
     bool Falhar(const QString& mensagem);
     // True once an observer asked to stop (read between notifications too).
     bool CancelamentoPedido() const;
+    // Begins a step of the run: its name and the bar's length (0 when it cannot be known: the
+    // window shows a moving bar with the name), told to the observers at once.
+    void Fase(const QString& fase, int max);
+    // For a step that works range by range of a key (KVData::ExecutarPorFaixas): each range
+    // notifies the step's name with the count done ("Removendo as críticas anteriores: 20.000")
+    // and answers whether to go on.
+    std::function<bool(qint64 feitas)> FaseEmLotes(const QString& fase);
+    // The run's last notification: no step named, the bar full at max.
+    void NotificarFim(int max);
 
     TSubjectInfo FSubjectInfo;
     TKVAlertList FAlertList;

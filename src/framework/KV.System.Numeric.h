@@ -58,3 +58,12 @@ public:
     // separator, no trailing zeros, none for a whole number («1,5», «2»).
     static QString FloatToStr(double value);
 };
+
+// A count as the progress windows show it: "1.234.567".
+inline QString KVFormatarContagem(qint64 n)
+{
+    QString s = QString::number(n < 0 ? -n : n);
+    for (qsizetype i = s.size() - 3; i > 0; i -= 3)
+        s.insert(i, QLatin1Char('.'));
+    return n < 0 ? QLatin1Char('-') + s : s;
+}

@@ -116,20 +116,23 @@ bool TExportaBeneficiario::Execute(const QString& NomeArquivo)
 
     try {
         const QString operadora = Par().Operadora;
+        Fase(QStringLiteral("Selecionando os beneficiários"), 0);
+        int total = 0;
         {
             auto count = KVData::CreateQuery();
             count->SQL() << QStringLiteral("select count(id_beneficiario) as total from ") + tabela << filtro;
             count->SetParam(QStringLiteral("pid_operadora"), operadora);
             count->Open();
-            FSubjectInfo.Max = count->FieldAsInteger(QStringLiteral("total"));
+            total = count->FieldAsInteger(QStringLiteral("total"));
         }
         auto qry = KVData::CreateQuery();
         qry->SQL() << QStringLiteral("select * from ") + tabela << filtro << QStringLiteral("order by nome");
         qry->SetParam(QStringLiteral("pid_operadora"), operadora);
         qry->Open();
 
-        out.WriteLine(Titulos().join(QLatin1Char(';')));
         FSubjectInfo.Position = 0;
+        Fase(QStringLiteral("Gravando o arquivo"), total);
+        out.WriteLine(Titulos().join(QLatin1Char(';')));
         QStringList campos;
         while (!qry->Eof()) {
             campos.clear();
@@ -155,8 +158,7 @@ bool TExportaBeneficiario::Execute(const QString& NomeArquivo)
         Falhar(erro.message());
         throw erro;
     }
-    FSubjectInfo.Position = FQtdBeneficiario;
-    NotifyObservers();
+    NotificarFim(FQtdBeneficiario);
     KVEnvironment::GCCollector();
     return Concluir();
 }

@@ -38,17 +38,20 @@ bool TExportaCCORPX::Execute(const QString& nomeArquivo)
         return Falhar(QStringLiteral("Não foi possível criar o arquivo \"%1\": %2").arg(nome, out.ErrorString()));
     try {
         const QString operadora = Par().Operadora;
+        Fase(QStringLiteral("Selecionando os códigos CCO"), 0);
+        int total = 0;
         {
             auto count = KVData::CreateQuery();
             count->SQL() << QStringLiteral("select Count(*) as qtd from rpx_incluidos where id_operadora = :pid_operadora");
             count->SetParam(QStringLiteral("pid_operadora"), operadora);
             count->Open();
-            FSubjectInfo.Max = count->FieldAsInteger(QStringLiteral("qtd"));
+            total = count->FieldAsInteger(QStringLiteral("qtd"));
         }
         auto qry = KVData::CreateQuery();
         qry->SQL() << QStringLiteral(" select ID_BENEFICIARIO, CCO from rpx_incluidos where id_operadora = :pid_operadora");
         qry->SetParam(QStringLiteral("pid_operadora"), operadora);
         qry->Open();
+        Fase(QStringLiteral("Gravando o arquivo"), total);
         NotifyObservers();
         while (!qry->Eof()) {
             out.WriteLine(Linha(qry->FieldAsString(QStringLiteral("ID_BENEFICIARIO")), qry->FieldAsString(QStringLiteral("CCO"))));
@@ -70,6 +73,6 @@ bool TExportaCCORPX::Execute(const QString& nomeArquivo)
         Falhar(erro.message());
         throw erro;
     }
-    NotifyObservers();
+    NotificarFim(FSubjectInfo.Position);
     return Concluir();
 }

@@ -23,12 +23,14 @@ bool TExportaPlano::Executar(const QString& nomeArquivo)
 
     try {
         const QString operadora = Par().Operadora;
+        Fase(QStringLiteral("Selecionando os planos"), 0);
+        int total = 0;
         {
             auto count = KVData::CreateQuery();
             count->SQL() << QStringLiteral("select count(*) as total from Plano where id_operadora = :pID_operadora");
             count->SetParam(QStringLiteral("pID_operadora"), operadora);
             count->Open();
-            FSubjectInfo.Max = count->FieldAsInteger(QStringLiteral("total"));
+            total = count->FieldAsInteger(QStringLiteral("total"));
         }
         FSubjectInfo.Position = 0;
 
@@ -39,6 +41,7 @@ bool TExportaPlano::Executar(const QString& nomeArquivo)
                    << QStringLiteral("order by Tipo_Plano, ID_Plano");
         qry->SetParam(QStringLiteral("pID_operadora"), operadora);
         qry->Open();
+        Fase(QStringLiteral("Gravando o arquivo"), total);
         QStringList campos;
         while (!qry->Eof()) {
             campos.clear();
@@ -64,7 +67,7 @@ bool TExportaPlano::Executar(const QString& nomeArquivo)
         Falhar(erro.message());
         throw erro;
     }
-    NotifyObservers();
+    NotificarFim(FSubjectInfo.Position);
     KVEnvironment::GCCollector();
     return Concluir();
 }

@@ -22,6 +22,7 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 constexpr int kNotifyEvery = 300;
+constexpr int kLoteRegistro = 20000;  // register rows read between two notifications
 constexpr int kLarguraProtocolo = 10;   // RPX_PROTOCOLO.ID_PROTOCOLO
 
 // A file whose content cannot be a return: the run fails with this message and stores nothing.
@@ -236,6 +237,10 @@ struct TImportaArquivoRPX::TRun
     void CarregarRegistro()
     {
         registroCarregado = true;
+        // The register is read once, in the middle of the file: a step of its own, counted.
+        const int max = self.FSubjectInfo.Max;
+        const auto aCadaLote = self.FaseEmLotes(QStringLiteral("Lendo os beneficiários da ANS"));
+        qint64 lidos = 0;
         auto qry = KVData::CreateQuery();
         qry->SQL() << QStringLiteral("select BeneficiarioID, Nome, ID_Beneficiario, CCO from Beneficiario_ANS")
                    << QStringLiteral("where id_operadora = :pid_operadora") << QStringLiteral("order by BeneficiarioID");
@@ -250,7 +255,12 @@ struct TImportaArquivoRPX::TRun
             if (!qry->FieldIsNull(QStringLiteral("CCO")) && !nomePorCCO.contains(cco))
                 nomePorCCO.insert(cco, nome);
             qry->Next();
+            if (++lidos % kLoteRegistro == 0 && !aCadaLote(lidos)) {
+                stopped = true;
+                break;
+            }
         }
+        self.Fase(QStringLiteral("Lendo o arquivo"), max);
     }
 
     bool ProtocoloJaImportado(const QString& protocolo)
@@ -600,9 +610,11 @@ bool TImportaArquivoRPX::Executar(const QString& NomeArquivo)
             return Falhar(run->leitor.Erro());
         if (CancelamentoPedido())
             return Cancelar();
+        Fase(QStringLiteral("Lendo o arquivo"), FSubjectInfo.Max);
         // Stopped: the transaction rolls back, nothing of this file stays.
         if (!run->Read(NomeArquivo))
             return FAlertList.Count() > 0 ? Falhar(FAlertList.ToStringMessage().trimmed()) : Cancelar();
+        Fase(QStringLiteral("Gravando as alterações no banco de dados"), 0);
         run->transaction.Commit();
     } catch (const TArquivoInvalido& e) {
         return Falhar(e.Mensagem);
@@ -619,7 +631,6 @@ bool TImportaArquivoRPX::Executar(const QString& NomeArquivo)
         throw erro;
     }
     run.reset();
-    FSubjectInfo.Position = FSubjectInfo.Max;
-    NotifyObservers();
+    NotificarFim(static_cast<int>(qMin<qint64>(QFileInfo(NomeArquivo).size(), INT_MAX)));
     return Concluir();
 }

@@ -30,11 +30,15 @@ TKVConsulta TImportaErroLeitura::ConsultaLinhas()
 
 QString TImportaErroLeitura::ConteudoOriginal(int ImportaID)
 {
-    auto q = KVData::CreateQuery(QStringLiteral("select CONTEUDOORIGINAL from Importa where IMPORTAID = :pImportaID"), false);
+    auto q = KVData::CreateQuery(
+        QStringLiteral("select CONTEUDOLINHA, CONTEUDOORIGINAL from Importa where IMPORTAID = :pImportaID"), false);
     q->SetParam(QStringLiteral("pImportaID"), ImportaID);
     q->Open();
     if (q->Eof())
         return QString();
+    // A short text is kept in the row; a longer one, and every row of an older store, in the BLOB.
+    if (!q->FieldIsNull(QStringLiteral("CONTEUDOLINHA")))
+        return q->FieldAsString(QStringLiteral("CONTEUDOLINHA"));
     const QVariant v = q->FieldByName(QStringLiteral("CONTEUDOORIGINAL"));
     // The store writes the text as UTF-8 into a BLOB that may be binary.
     return v.typeId() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray()) : v.toString();

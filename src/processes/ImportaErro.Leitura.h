@@ -22,7 +22,7 @@ public:
 
     // The rejected lines by line number, read a part at a time: IMPORTAID, LINHA,
     // ID_TIPO_MOVIMENTO, Procedimento (the kind's name), ID_BENEFICIARIO, CCO, NOME, CPF. The
-    // line's text (a BLOB) is left out: ConteudoOriginal reads it for one line.
+    // line's text is left out: ConteudoOriginal reads it for one line.
     static TKVConsulta ConsultaLinhas();
     static QString ConteudoOriginal(int ImportaID);
     // Replaces the rows of the target (columns TipoAlerta, ErroID, DescricaoErro, added when

@@ -7,6 +7,7 @@
 #include "DOVRIN.Lib.h"
 #include "KV.Data.Batch.h"
 #include "KV.Data.h"
+#include "KV.TextFile.h"
 #include "KV.Windows.AlertList.h"
 #include "Movimento.Base.Entity.h"
 
@@ -27,6 +28,9 @@ void Texto(TKVBatchWriter& w, int i, const QString& v, int n)
 }
 
 } // namespace
+
+// An over-long line keeps as many characters as the row holds.
+static_assert(TImportaErro::kConteudoNaLinha >= TKVLeitorCSV::InicioLinhaLonga);
 
 TImportaErro::TImportaErro()
 {
@@ -53,8 +57,8 @@ void TImportaErro::Abrir()
         return;
     FTransacao = std::make_unique<TKVTransaction>(nullptr, TKVTransaction::TKind::Batch);
     FLinhas = std::make_unique<TKVBatchWriter>(
-        *FTransacao, QStringLiteral("insert into Importa (IMPORTAID, LINHA, CONTEUDOORIGINAL, ID_BENEFICIARIO, NOME, CCO, "
-                                    "CPF, ID_TIPO_MOVIMENTO) values (?, ?, ?, ?, ?, ?, ?, ?)"));
+        *FTransacao, QStringLiteral("insert into Importa (IMPORTAID, LINHA, CONTEUDOLINHA, CONTEUDOORIGINAL, ID_BENEFICIARIO, "
+                                    "NOME, CCO, CPF, ID_TIPO_MOVIMENTO) values (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     FCriticas = std::make_unique<TKVBatchWriter>(
         *FTransacao, QStringLiteral("insert into ImportaErro (IMPORTAERROID, IMPORTAID, ERROID, CONTEUDOCAMPO, TIPOALERTA) "
                                     "values (?, ?, ?, ?, ?)"));
@@ -68,15 +72,22 @@ void TImportaErro::AdicionarLinha(const TLinha& l, int ImportaID)
     TKVBatchWriter& w = *FLinhas;
     w.SetInteger(0, FImportaID);
     w.SetInteger(1, l.Linha);
-    if (l.ConteudoOriginal.isEmpty())
+    // A short text in the row (one compressed record), a longer one in the BLOB (a record of
+    // its own, uncompressed).
+    const bool curto = l.ConteudoOriginal.size() <= kConteudoNaLinha;
+    if (l.ConteudoOriginal.isEmpty() || !curto)
         w.SetNull(2);
     else
         w.SetString(2, l.ConteudoOriginal);
-    Texto(w, 3, l.ID_Beneficiario, 30);
-    Texto(w, 4, l.Nome, 60);
-    Texto(w, 5, l.CCO, 12);
-    Texto(w, 6, l.CPF, 11);
-    Texto(w, 7, l.ID_Tipo_Movimento, 2);
+    if (l.ConteudoOriginal.isEmpty() || curto)
+        w.SetNull(3);
+    else
+        w.SetString(3, l.ConteudoOriginal);
+    Texto(w, 4, l.ID_Beneficiario, 30);
+    Texto(w, 5, l.Nome, 60);
+    Texto(w, 6, l.CCO, 12);
+    Texto(w, 7, l.CPF, 11);
+    Texto(w, 8, l.ID_Tipo_Movimento, 2);
     w.Execute();
     ++FLinhasEnviadas;
     ++FImportaID;

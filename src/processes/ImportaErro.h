@@ -31,6 +31,9 @@ public:
 
     static constexpr int kPrimeiroGrupo = 100;
     static constexpr int kMaiorGrupo = 51200;
+    // The width of Importa.CONTEUDOLINHA: a text up to it goes there, a longer one to
+    // CONTEUDOORIGINAL.
+    static constexpr int kConteudoNaLinha = 1000;
 
     void SalvarErro(int numLinha, const QString& conteudoOriginal, const TMovimentoModel& Model);
     // A non-zero ImportaID becomes the id of this line.

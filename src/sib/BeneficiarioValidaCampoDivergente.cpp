@@ -107,6 +107,7 @@ bool TBeneficiarioValidaCampoDivergente::Executar()
         filtro += QStringLiteral(" and BeneficiarioID = ?");
         valores << FBeneficiarioID;
     }
+    Fase(QStringLiteral("Contando os beneficiários"), 0);
     {
         auto total = KVData::CreateQuery();
         total->SQL() << QStringLiteral("select count(*) as qtd from ") + registro->TabelaBeneficiario + QStringLiteral(" where id_operadora = :pop")
@@ -126,11 +127,8 @@ bool TBeneficiarioValidaCampoDivergente::Executar()
     FSubjectInfo.Position = 0;
     NotifyObservers();
     TKVTransaction transacao;
-    const auto aCadaLote = [this](qint64) {
-        NotifyObservers();
-        return !CancelamentoPedido();
-    };
-    if (!KVData::ExcluirTodosPorFaixas(registro->TabelaErro, registro->ChaveErro, aCadaLote)) {
+    if (!KVData::ExcluirTodosPorFaixas(registro->TabelaErro, registro->ChaveErro,
+                                       FaseEmLotes(QStringLiteral("Removendo as críticas anteriores")))) {
         FHasError = false;
         return Cancelar();
     }
@@ -140,7 +138,7 @@ bool TBeneficiarioValidaCampoDivergente::Executar()
     // its beneficiary's.
     if (FParcial) {
         TSIBGravadorCriticas(*registro).MarcarTemErro(FBeneficiarioID, QStringLiteral("N"));
-    } else if (!registro->DesmarcarTemErro(operadora, aCadaLote)) {
+    } else if (!registro->DesmarcarTemErro(operadora, FaseEmLotes(QStringLiteral("Desmarcando os beneficiários")))) {
         FHasError = false;
         return Cancelar();
     }
@@ -158,6 +156,7 @@ bool TBeneficiarioValidaCampoDivergente::Executar()
         outroTem = outro->Proximo();
     }
 
+    Fase(QStringLiteral("Comparando os beneficiários"), FTotalBeneficiario);
     TSIBGravadorCriticas gravador(*registro);
     const QString separador = QStringLiteral("     ");
     while (origem.Proximo()) {
@@ -200,8 +199,9 @@ bool TBeneficiarioValidaCampoDivergente::Executar()
             ++FTotalSemErro;
         }
     }
+    Fase(QStringLiteral("Gravando as alterações no banco de dados"), 0);
     transacao.Commit();
     FSubjectInfo.VarText = KVFormatarContagem(FSubjectInfo.Position);
-    NotifyObservers();
+    NotificarFim(FTotalBeneficiario);
     return Concluir();
 }

@@ -33,6 +33,7 @@ bool TBeneficiarioValidaSituacaoDivergente::Validar()
     IniciarExecucao();
     FHasError = false;
     FBeneficiarioEncontrado = true;
+    FSubjectInfo.Position = 0;
     FSubjectInfo.VarText = QStringLiteral("0");
     NotifyObservers();
     const std::optional<TSIBRegistro> registro = TSIBRegistro::De(FOrigem);
@@ -45,13 +46,10 @@ bool TBeneficiarioValidaSituacaoDivergente::Validar()
     const QString rotuloOutro = ops ? QStringLiteral("Arquivo de Conferência") : QStringLiteral("Operadora");
 
     TKVTransaction transacao;
-    const auto aCadaLote = [this](qint64) {
-        NotifyObservers();
-        return !CancelamentoPedido();
-    };
-    if (!KVData::ExcluirTodosPorFaixas(registro->TabelaErro, registro->ChaveErro, aCadaLote))
+    if (!KVData::ExcluirTodosPorFaixas(registro->TabelaErro, registro->ChaveErro,
+                                       FaseEmLotes(QStringLiteral("Removendo as críticas anteriores"))))
         return Cancelar();
-    if (!registro->DesmarcarTemErro(operadora, aCadaLote))
+    if (!registro->DesmarcarTemErro(operadora, FaseEmLotes(QStringLiteral("Desmarcando os beneficiários"))))
         return Cancelar();
 
     QString filtro;
@@ -60,6 +58,8 @@ bool TBeneficiarioValidaSituacaoDivergente::Validar()
         filtro = QStringLiteral(" and BeneficiarioID = ?");
         valores << FBeneficiarioID;
     }
+    Fase(QStringLiteral("Contando os beneficiários"), 0);
+    int qtdTotal = 0;
     {
         auto total = KVData::CreateQuery();
         total->SQL() << QStringLiteral("Select count(BeneficiarioID) as qtdTotal from ") + registro->TabelaBeneficiario
@@ -69,9 +69,10 @@ bool TBeneficiarioValidaSituacaoDivergente::Validar()
         if (FParcial)
             total->SetParam(QStringLiteral("pBeneficiarioID"), FBeneficiarioID);
         total->Open();
-        FSubjectInfo.Max = total->FieldAsInteger(QStringLiteral("qtdTotal"));
+        qtdTotal = total->FieldAsInteger(QStringLiteral("qtdTotal"));
     }
     FSubjectInfo.Position = 0;
+    Fase(QStringLiteral("Comparando os beneficiários"), qtdTotal);
 
     const QStringList colunas{QStringLiteral("Situacao")};
     TLeitorRegistroOrdenado origem(registro->TabelaBeneficiario, chave, colunas, filtro, valores);
@@ -118,7 +119,8 @@ bool TBeneficiarioValidaSituacaoDivergente::Validar()
             KVEnvironment::GCCollector();
         }
     }
+    Fase(QStringLiteral("Gravando as alterações no banco de dados"), 0);
     transacao.Commit();
-    NotifyObservers();
+    NotificarFim(qtdTotal);
     return Concluir();
 }

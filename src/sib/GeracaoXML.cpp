@@ -11,6 +11,7 @@
 #include "Opcao.Entity.h"
 
 #include <QDir>
+#include <memory>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -39,6 +40,51 @@ struct TCaptura
             return false;
         };
     }
+};
+
+// The validation of the road, owned by the job that runs it: the process and copies of what it
+// reads; whether an "Erro" critique blocks the files is read by the job too, on its attachment.
+struct TTrabalhoValidacao
+{
+    TTrabalhoValidacao(const TPedidoGeracaoXML& pedido, TValidaMovimento::TFabricaMotor fabrica)
+        : Validacao(pedido.Par, std::move(fabrica))
+    {
+        TResumoMovimento::MarcarTipos(Validacao, pedido.Tipos);
+    }
+    bool Executar()
+    {
+        const bool validou = Validacao.Validar();
+        Bloqueado = validou && Validacao.OcorreuErro() && TGeracaoXML::ExistemErros();
+        return validou;
+    }
+
+    TValidaMovimento Validacao;
+    TCaptura Captura;
+    bool Bloqueado = false;
+};
+
+// The writing of the files, owned by the job that runs it: the writer and copies of the pair,
+// the folder and the first number.
+struct TTrabalhoGeracao
+{
+    explicit TTrabalhoGeracao(const TPedidoGeracaoXML& pedido)
+        : Par(pedido.Par), Pasta(pedido.Pasta), Sequencial(pedido.Sequencial)
+    {
+        Gerador.ValidarXML = !pedido.EnviarSemValidar;
+        Gerador.MovimentoGerar = pedido.Tipos;
+        Gerador.InexistenciaBeneficiarioAtiva = pedido.SemMovimento;
+    }
+    bool Executar()
+    {
+        TGeracaoXML::DefinirProximoSequencial(Par, Sequencial);
+        return Gerador.Executar(Pasta, Par);
+    }
+
+    const TParTrabalho Par;
+    const QString Pasta;
+    const int Sequencial;
+    TGerarXML Gerador;
+    TCaptura Captura;
 };
 
 QString localExistente(const QString& local)
@@ -101,24 +147,26 @@ TDesfechoGeracaoXML TGeracaoXML::Executar(const TPedidoGeracaoXML& pedido, const
     FAvisoOpcoes = SalvarOpcoes(pedido.Par, pedido.Pasta, ValidarEstrutura);
 
     if (!pedido.EnviarSemValidar) {
-        TValidaMovimento validacao(pedido.Par, FabricaMotor);
-        TResumoMovimento::MarcarTipos(validacao, pedido.Tipos);
-        TCaptura captura;
-        executor(validacao, TEtapaGeracaoXML::egValidacao, captura.Proteger([&] { return validacao.Validar(); }));
-        if (captura.Lancou) {
-            FDetalhesFalha = captura.Detalhes;
-            return Falhou(captura.Mensagem);
+        const auto trabalho = std::make_shared<TTrabalhoValidacao>(pedido, FabricaMotor);
+        const bool prosseguir = executor(trabalho->Validacao, TEtapaGeracaoXML::egValidacao,
+                                         trabalho->Captura.Proteger([trabalho] { return trabalho->Executar(); }));
+        if (trabalho->Captura.Lancou) {
+            FDetalhesFalha = trabalho->Captura.Detalhes;
+            return Falhou(trabalho->Captura.Mensagem);
         }
-        switch (validacao.Resultado()) {
+        switch (trabalho->Validacao.Resultado()) {
         case TKVResultadoProcesso::rpSucesso:
             break;
         case TKVResultadoProcesso::rpCancelado:
             return TDesfechoGeracaoXML::dgCancelado;
         default:
-            return Falhou(validacao.MensagemErro());
+            return Falhou(trabalho->Validacao.MensagemErro());
         }
+        // The critiques are stored, but the user asked to stop before the files.
+        if (!prosseguir)
+            return TDesfechoGeracaoXML::dgCancelado;
         // Warnings never block; an error does, whatever its code.
-        if (validacao.OcorreuErro() && ExistemErros())
+        if (trabalho->Bloqueado)
             return TDesfechoGeracaoXML::dgBloqueado;
     }
 
@@ -129,18 +177,12 @@ TDesfechoGeracaoXML TGeracaoXML::Executar(const TPedidoGeracaoXML& pedido, const
 
 void TGeracaoXML::Gerar(const TPedidoGeracaoXML& pedido, const TExecutor& executor, TDesfechoGeracaoXML& desfecho)
 {
-    TCaptura captura;
-    TGerarXML gerador;
-    gerador.ValidarXML = !pedido.EnviarSemValidar;
-    gerador.MovimentoGerar = pedido.Tipos;
-    gerador.InexistenciaBeneficiarioAtiva = pedido.SemMovimento;
+    const auto trabalho = std::make_shared<TTrabalhoGeracao>(pedido);
+    TGerarXML& gerador = trabalho->Gerador;
+    TCaptura& captura = trabalho->Captura;
     if (PrepararGerador)
         PrepararGerador(gerador);
-    const std::function<bool()> chamada = captura.Proteger([&] {
-        DefinirProximoSequencial(pedido.Par, pedido.Sequencial);
-        return gerador.Executar(pedido.Pasta, pedido.Par);
-    });
-    executor(gerador, TEtapaGeracaoXML::egGeracao, chamada);
+    executor(gerador, TEtapaGeracaoXML::egGeracao, captura.Proteger([trabalho] { return trabalho->Executar(); }));
     FArquivos = gerador.ListaArquivoGerado;
     // The field follows the store on every path: files saved before a failure keep their numbers.
     try {

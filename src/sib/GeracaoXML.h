@@ -40,7 +40,7 @@ enum class TEtapaGeracaoXML { egValidacao, egGeracao };
 
 enum class TDesfechoGeracaoXML {
     dgRecusado,  // a check of the request failed: Recusa()
-    dgCancelado, // the user cancelled the validation: nothing generated
+    dgCancelado, // the user cancelled the validation (in time or not): nothing generated
     dgBloqueado, // the validation left "Erro" critiques: nothing generated
     dgFalhou,    // the validation or the writer stopped: MensagemFalha()
     dgGerado     // every file is written: Arquivos()
@@ -60,8 +60,10 @@ class TGeracaoXML
 {
 public:
     // Runs one process: calls executar (the process's own call) while the caller shows it.
-    // The outcome is read from the process afterwards, so a runner needs to do nothing else.
-    using TExecutor = std::function<void(TSubject& processo, TEtapaGeracaoXML etapa, const std::function<bool()>& executar)>;
+    // The outcome is read from the process afterwards. It answers whether the user lets the
+    // road go on: false when a cancel was confirmed that the process could no longer honour (it
+    // had stored its work), so that no file follows a validation the user wanted to stop.
+    using TExecutor = std::function<bool(TSubject& processo, TEtapaGeracaoXML etapa, const std::function<bool()>& executar)>;
 
     // The critique engine of the validation; the regulator's rules when empty.
     TValidaMovimento::TFabricaMotor FabricaMotor;

@@ -1,6 +1,7 @@
 #include "GerarXML.h"
 
 #include <QCoreApplication>
+#include <climits>
 #include <QDate>
 #include <QLocale>
 #include <QSqlError>
@@ -301,9 +302,10 @@ bool TGerarXML::Executar(const QString& Pasta, const TParTrabalho& par)
 
     const TSIBXmlWriter::Relogio relogio =
         m_relogio ? m_relogio : TSIBXmlWriter::Relogio([] { return QDateTime::currentDateTime(); });
+    Fase(QStringLiteral("Selecionando os movimentos"), 0);
     TSIBMovimentoFonteQuery fonte(Conn, par.Operadora, par.Competencia, MovimentoGerar, InexistenciaBeneficiarioAtiva,
                                   KVDate::FromQDate(relogio().date()));
-    FSubjectInfo.Max = static_cast<int>(fonte.Quantidade());
+    const int total = static_cast<int>(qMin<qint64>(fonte.Quantidade(), INT_MAX));
 
     TSIBXmlWriter::Cabecalho cabecalho;
     cabecalho.OperadoraID = par.Operadora;
@@ -316,8 +318,10 @@ bool TGerarXML::Executar(const QString& Pasta, const TParTrabalho& par)
     TSIBXmlWriter writer(cabecalho, sequencial, relogio);
     writer.SetQtdMaximaPorArquivo(qtdMaximaPorArquivo);
     const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
-    writer.SetProgresso([this, &brasil](qint64 posicao, int noArquivo) {
-        FSubjectInfo.Position = static_cast<int>(posicao);
+    Fase(QStringLiteral("Gerando os arquivos"), total);
+    writer.SetProgresso([this, &brasil, &writer](qint64 posicao, int noArquivo) {
+        // The bar counts movements: the writer's position also counts the files saved.
+        FSubjectInfo.Position = static_cast<int>(qMin<qint64>(posicao - writer.ListaArquivoGerado().size(), INT_MAX));
         FSubjectInfo.VarText = brasil.toString(noArquivo);
         NotifyObservers();
     });
@@ -331,7 +335,8 @@ bool TGerarXML::Executar(const QString& Pasta, const TParTrabalho& par)
         throw;
     }
     ListaArquivoGerado.append(writer.ListaArquivoGerado());
+    NotificarFim(total);
     // Every movement and one step per file saved.
-    FSubjectInfo.Position = static_cast<int>(fonte.Quantidade() + writer.ListaArquivoGerado().size());
+    FSubjectInfo.Position = static_cast<int>(qMin<qint64>(fonte.Quantidade() + writer.ListaArquivoGerado().size(), INT_MAX));
     return Concluir();
 }

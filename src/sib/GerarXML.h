@@ -63,10 +63,11 @@ private:
 };
 
 // Writes the SIB submission files of one operator and competence from table Movimento: the
-// chosen kinds, or a file declaring why nothing is sent. The progress position counts movements
-// written plus one per file saved; it cannot be cancelled. A file that cannot be written ends
-// the run with MensagemErro(); a database failure throws EKVException. Either way the files
-// saved before stay on disk and in ListaArquivoGerado, with their sequence numbers stored.
+// chosen kinds, or a file declaring why nothing is sent. The bar counts the movements written;
+// after the run Position also counts one step per file saved. It cannot be cancelled. A file
+// that cannot be written ends the run with MensagemErro(); a database failure throws
+// EKVException. Either way the files saved before stay on disk and in ListaArquivoGerado, with
+// their sequence numbers stored.
 class TGerarXML : public TSubject
 {
 public:

@@ -7,6 +7,7 @@
 #include "KV.Data.Batch.h"
 #include "KV.Entity.Pattern.h"
 #include "KV.System.Date.h"
+#include "KV.System.Numeric.h"
 
 // Writes models of one table through one prepared INSERT inside a batch transaction: every
 // column of the model's column table, text cut to the column's size, blank text and empty
@@ -76,11 +77,3 @@ private:
     std::unique_ptr<TKVBatchWriter> FWriter;
 };
 
-// A count as the progress windows show it: "1.234.567".
-inline QString KVFormatarContagem(qint64 n)
-{
-    QString s = QString::number(n < 0 ? -n : n);
-    for (qsizetype i = s.size() - 3; i > 0; i -= 3)
-        s.insert(i, QLatin1Char('.'));
-    return n < 0 ? QLatin1Char('-') + s : s;
-}

@@ -33,13 +33,6 @@ QString TKVImportacao::TextoProgresso() const
     return KVFormatarContagem(FQtdLidos);
 }
 
-void TKVImportacao::Fase(const QString& fase, int max)
-{
-    FSubjectInfo.Fase = fase;
-    FSubjectInfo.Max = max;
-    NotifyFase();
-}
-
 void TKVImportacao::Notificar()
 {
     FSubjectInfo.Position = Posicao();
@@ -81,13 +74,8 @@ bool TKVImportacao::Importar(const QString& nomeArquivo)
         if (Abrir(nomeArquivo)) {
             max = FSubjectInfo.Max;
             FTransacao = std::make_unique<TKVTransaction>(nullptr, TKVTransaction::TKind::Batch);
-            const auto aCadaLote = [this](qint64 feitas) {
-                FSubjectInfo.Fase = QStringLiteral("Removendo os registros anteriores: ") + KVFormatarContagem(feitas);
-                NotifyObservers();
-                return !CancelamentoPedido();
-            };
             const auto substituir = [&] {
-                Fase(QStringLiteral("Removendo os registros anteriores"), max);
+                const auto aCadaLote = FaseEmLotes(QStringLiteral("Removendo os registros anteriores"));
                 return Substituir(*FTransacao, aCadaLote) || Cancelar();
             };
             const auto ler = [&] {

@@ -106,8 +106,6 @@ protected:
     void Importado() { ++FQtdImportados; }
     // Notifies the window (Position and VarText first).
     void Notificar();
-    // Tells the window the step the run begins, with the bar's length (0: unknown).
-    void Fase(const QString& fase, int max);
 
     int FNotificarACada = 100;
     QString FInicioErro = QStringLiteral("Erro durante o processo de Importação.");

@@ -73,8 +73,8 @@ bool TValidaMovimento::LimparCriticas(const QString& operadora, const QString& t
 {
     // Both statements can touch a million rows: range by range of the key, the window told
     // between ranges.
-    const auto aCadaLote = [this](qint64) { return !Notificar(); };
-    if (!KVData::ExcluirTodosPorFaixas(QStringLiteral("MovimentoErro"), QStringLiteral("MovimentoErroID"), aCadaLote))
+    if (!KVData::ExcluirTodosPorFaixas(QStringLiteral("MovimentoErro"), QStringLiteral("MovimentoErroID"),
+                                       FaseEmLotes(QStringLiteral("Removendo as críticas anteriores"))))
         return false;
     const QString competencia = QStringLiteral("id_operadora = :pID_Operadora and ID_trimestre = :pID_Trimestre");
     return KVData::ExecutarPorFaixas(
@@ -85,7 +85,7 @@ bool TValidaMovimento::LimparCriticas(const QString& operadora, const QString& t
         {QStringLiteral("Update Movimento set TemErro = :pTemErro where MovimentoID > :pFaixaDe and MovimentoID <= "
                         ":pFaixaAte and ")
          + competencia + QStringLiteral(" and TemErro is distinct from :pTemErro")},
-        aCadaLote);
+        FaseEmLotes(QStringLiteral("Desmarcando os movimentos")));
 }
 
 bool TValidaMovimento::Validar()
@@ -119,11 +119,12 @@ bool TValidaMovimento::Validar()
                              QStringLiteral(" id_tipo_movimento = '%1'").arg(QLatin1String(t.codigo));
     if (!condicoes.isEmpty())
         contar << QStringLiteral(" and (") << condicoes << QStringLiteral(" )");
+    Fase(QStringLiteral("Contando os movimentos"), 0);
     auto qtd = KVData::CreateQuery(contar, false);
     qtd->SetParam(QStringLiteral("pID_operadora"), operadora);
     qtd->SetParam(QStringLiteral("pid_trimestre"), trimestre);
     qtd->Open();
-    FSubjectInfo.Max = qtd->FieldAsInteger(QStringLiteral("qtd"));
+    const int total = qtd->FieldAsInteger(QStringLiteral("qtd"));
     qtd->Close();
     FProximoID = KVData::GetNextId(QStringLiteral("MovimentoErro"), QStringLiteral("MovimentoErroID"));
     // What the file could not carry is looked for as the writer reads the movements.
@@ -131,13 +132,18 @@ bool TValidaMovimento::Validar()
     for (const auto& t : tipos)
         if (t.marcado)
             marcados << *TTipoMovimento::FromCodigo(QLatin1String(t.codigo));
+    Fase(QStringLiteral("Procurando os caracteres não aceitos"), 0);
     FCaracteres = TSIBCaracteres::Procurar(marcados, operadora, trimestre);
 
+    Fase(QStringLiteral("Validando os movimentos"), total);
     for (const auto& t : tipos) {
         if (t.marcado && !ValidarTipo(QLatin1String(t.codigo), operadora, trimestre))
             return Cancelar();
     }
+    Fase(QStringLiteral("Gravando as alterações no banco de dados"), 0);
     transacao.Commit();
+    FSubjectInfo.VarText = formatar(FQtdValidado);
+    NotificarFim(total);
     return Concluir();
 }
 

@@ -51,8 +51,9 @@ bool TValidarBeneficiario::ValidarTodos()
     NotifyObservers();
     const TParTrabalho par = Par();
     const QString& operadora = par.Operadora;
-    FSubjectInfo.Max = FRegistro.Origem == obANS ? TBeneficiario_ANSDAL(par).GetTotalBeneficiario(Situacao)
-                                                 : TBeneficiarioDAL(par).GetTotalBeneficiario(Situacao);
+    Fase(QStringLiteral("Contando os beneficiários"), 0);
+    const int total = FRegistro.Origem == obANS ? TBeneficiario_ANSDAL(par).GetTotalBeneficiario(Situacao)
+                                                : TBeneficiarioDAL(par).GetTotalBeneficiario(Situacao);
 
     TKVTransaction transacao;
     {
@@ -64,7 +65,7 @@ bool TValidarBeneficiario::ValidarTodos()
                                    + doRegistro};
         if (!KVData::ExecutarPorFaixas({FRegistro.TabelaErro, FRegistro.ChaveErro, doRegistro,
                                         {{QStringLiteral("pID_operadora"), operadora}}},
-                                       comandos, [this](qint64) { return !Notificar(); }))
+                                       comandos, FaseEmLotes(QStringLiteral("Removendo as críticas anteriores"))))
             return Cancelar();
     }
 
@@ -77,6 +78,7 @@ bool TValidarBeneficiario::ValidarTodos()
     qry->SetParam(QStringLiteral("pID_operadora"), operadora);
     if (!Situacao.isEmpty())
         qry->SetParam(QStringLiteral("pSituacao"), Situacao);
+    Fase(QStringLiteral("Validando os beneficiários"), total);
     qry->Open();
 
     std::unique_ptr<IGenericoValida> motor = FFabrica();
@@ -114,8 +116,9 @@ bool TValidarBeneficiario::ValidarTodos()
     qry->Close();
     if (primeiro >= 0)
         Marcar(primeiro, ultimo, comAlerta, gravador);
+    Fase(QStringLiteral("Gravando as alterações no banco de dados"), 0);
     transacao.Commit();
-    NotifyObservers();
+    NotificarFim(total);
     return Concluir();
 }
 

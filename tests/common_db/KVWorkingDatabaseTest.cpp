@@ -7,12 +7,14 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include "KV.DBUpdate.h"
 #include "KV.Data.DBTemplate.h"
 #include "KV.Data.Unidac.h"
 #include "KV.Data.h"
 #include "KV.System.Exceptions.h"
 #include "KV.Windows.Application.h"
 #include "KVTestDatabase.h"
+#include "uDmDb.Steps.h"
 
 int KVCatalogoLidoAoPreparar(TKVConnection& conexao, const QStringList& comandos)
 {
@@ -120,6 +122,32 @@ QString KVUpgradedDatabaseTest::AbrirCopia(const QString& nome, const QString& p
     dm = std::make_unique<Tdmdb>();
     dm->ConfigurarCopiaConexaoDBConnection();
     dmdb = dm.get();
+    return arquivo;
+}
+
+QString KVUpgradedDatabaseTest::AbrirVersao(const QString& versao)
+{
+    dmdb = nullptr;
+    dm.reset();
+    TKVDBConnection::GetInstance()->GetConnection()->Disconnect();
+    const QString arquivo = QDir(dir.path()).filePath(QStringLiteral("versao-%1.fdb").arg(versao));
+    QString cls, msg;
+    if (!KVDBTemplate::CreateDatabaseFile(arquivo, &cls, &msg)) {
+        ADD_FAILURE() << msg.toStdString();
+        return {};
+    }
+    KVConnectDefaultTo(arquivo);
+    TKVDBUpdate update;
+    TDBUpgradeContext c(update, *TKVDBConnection::GetInstance()->GetConnection());
+    for (const TDBUpgradeStep& step : DBUpgradeSteps()) {
+        if (CompareDBVersions(step.Version, update.GetDBVersion()) <= 0)
+            continue;
+        if (CompareDBVersions(step.Version, versao) > 0)
+            break;
+        step.Run(c);
+        update.UpdateDBVersion(step.Version);
+    }
+    EXPECT_TRUE(c.LogLines().isEmpty()) << c.LogLines().join('\n').toStdString();
     return arquivo;
 }
 

@@ -41,6 +41,10 @@ protected:
     // Closes the database in use and opens, in its place, a new copy of the upgraded master
     // named nome in the test's folder (or in pasta); its path.
     QString AbrirCopia(const QString& nome, const QString& pasta = {});
+    // Closes the database in use and opens, in its place, a new database as the release of that
+    // version left it: the carried template brought through the steps up to that version, each
+    // stamped as the upgrade stamps it. Its path.
+    QString AbrirVersao(const QString& versao);
 
     // Runs one statement on the default connection with bound values; fails the test on error.
     void Exec(const QString& sql, const QVariantList& values = {});

@@ -35,34 +35,6 @@ protected:
             r << v.toString();
         return r;
     }
-    // Closes the database in use and opens, in its place, a new database as the release of that
-    // version left it: the carried template brought through the steps up to that version, each
-    // stamped as the upgrade stamps it. Its path.
-    QString AbrirVersao(const QString& versao)
-    {
-        dmdb = nullptr;
-        dm.reset();
-        TKVDBConnection::GetInstance()->GetConnection()->Disconnect();
-        const QString arquivo = QDir(dir.path()).filePath(QStringLiteral("versao-%1.fdb").arg(versao));
-        QString cls, msg;
-        if (!KVDBTemplate::CreateDatabaseFile(arquivo, &cls, &msg)) {
-            ADD_FAILURE() << msg.toStdString();
-            return {};
-        }
-        KVConnectDefaultTo(arquivo);
-        TKVDBUpdate update;
-        TDBUpgradeContext c(update, *TKVDBConnection::GetInstance()->GetConnection());
-        for (const TDBUpgradeStep& step : DBUpgradeSteps()) {
-            if (CompareDBVersions(step.Version, update.GetDBVersion()) <= 0)
-                continue;
-            if (CompareDBVersions(step.Version, versao) > 0)
-                break;
-            step.Run(c);
-            update.UpdateDBVersion(step.Version);
-        }
-        EXPECT_TRUE(c.LogLines().isEmpty()) << c.LogLines().join('\n').toStdString();
-        return arquivo;
-    }
 };
 
 const char* const kColunas[][2] = {{"BENEFICIARIO", "NOME"},   {"BENEFICIARIO_ANS", "NOME"},

@@ -296,7 +296,7 @@ TEST_F(ImportaBeneficiarioTest, AnOverlongLineIsRejectedAsThatLine)
     EXPECT_EQ(Column(QStringLiteral("select NOME from Beneficiario where ID_OPERADORA = ?"), {kOperadora}),
               QVariantList{"ANTIGO"});
     // The rejected line keeps its number and its first 1,000 characters, not the whole of it.
-    EXPECT_EQ(Scalar(QStringLiteral("select CONTEUDOORIGINAL from Importa where LINHA = 2")).toByteArray(),
+    EXPECT_EQ(Scalar(QStringLiteral("select coalesce(CONTEUDOLINHA, CONTEUDOORIGINAL) from Importa where LINHA = 2")).toByteArray(),
               QByteArray(1000, 'X'));
 
     TImportaBeneficiario comErro(kPar, Regras());

@@ -123,7 +123,7 @@ TEST_F(ImportaPlanoTest, ANonNumericContractTypeKeepsTheOldPlans)
     EXPECT_EQ(p.QtdImportados(), 0);
     EXPECT_EQ(Rejeitadas(), QStringList{QStringLiteral("2|O campo Tipo Contratação deve conter somente números de 0 a 9.\r\n"
                                                        "Valor informado: X")});
-    EXPECT_EQ(Scalar(QStringLiteral("select CONTEUDOORIGINAL from Importa")).toByteArray(),
+    EXPECT_EQ(Scalar(QStringLiteral("select coalesce(CONTEUDOLINHA, CONTEUDOORIGINAL) from Importa")).toByteArray(),
               QByteArray("SCPA;DEF;X"));
 }
 

@@ -72,8 +72,9 @@ protected:
     {
         QStringList r;
         for (const QVariant& v : Column(QStringLiteral(
-                 "select i.LINHA || '|' || coalesce(char_length(i.CONTEUDOORIGINAL), 0) || '|' || "
-                 "coalesce(substring(i.CONTEUDOORIGINAL from 1 for 1), '') || '|' || e.CONTEUDOCAMPO from Importa i "
+                 "select i.LINHA || '|' || coalesce(char_length(coalesce(i.CONTEUDOLINHA, i.CONTEUDOORIGINAL)), 0) || '|' || "
+                 "coalesce(substring(coalesce(i.CONTEUDOLINHA, i.CONTEUDOORIGINAL) from 1 for 1), '') || '|' || "
+                 "e.CONTEUDOCAMPO from Importa i "
                  "join ImportaErro e on e.IMPORTAID = i.IMPORTAID order by i.LINHA, e.IMPORTAERROID")))
             r << v.toString();
         return r;
@@ -102,6 +103,10 @@ TEST_P(ImportaRejeitadasTest, AnOverlongLineKeepsItsNumberItsBeginningAndItsCrit
     EXPECT_EQ(guardadas[0], QStringLiteral("1|1000|1|Linha 1: a linha tem mais de 65.536 caracteres"));
     EXPECT_TRUE(guardadas[1].startsWith(QStringLiteral("2|%1|2|").arg(bound))) << guardadas[1].toStdString();
     EXPECT_EQ(guardadas[2], QStringLiteral("3|1000|3|Linha 3: a linha tem mais de 65.536 caracteres"));
+    // The beginnings of the over-long lines go in the row, the line at the bound in the BLOB.
+    EXPECT_EQ(Column(QStringLiteral("select trim(iif(CONTEUDOLINHA is null, '', 'linha') || iif(CONTEUDOORIGINAL is null, '', "
+                                    "'blob')) from Importa order by LINHA")),
+              (QVariantList{"linha", "blob", "linha"}));
     EXPECT_EQ(Column(QString::fromLatin1(c.Antigos)), c.Mantidos);
 }
 
@@ -123,13 +128,14 @@ TEST_P(ImportaRejeitadasTest, AQuoteNeverClosedRejectsLineByLineIntoTheStoreAsIt
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Importa")).toInt(), seguintes + 1);
     EXPECT_EQ(Scalar(QStringLiteral("select count(distinct LINHA) from Importa")).toInt(), seguintes + 1);
     // The line that opened the quote with its own text and critique; the others kept whole.
-    EXPECT_EQ(Scalar(QStringLiteral("select CONTEUDOORIGINAL from Importa where LINHA = 1")).toByteArray(),
+    EXPECT_EQ(Scalar(QStringLiteral("select coalesce(CONTEUDOLINHA, CONTEUDOORIGINAL) from Importa where LINHA = 1")).toByteArray(),
               QByteArray("1;\"ABERTA"));
     EXPECT_EQ(Scalar(QStringLiteral("select e.CONTEUDOCAMPO from ImportaErro e join Importa i on i.IMPORTAID = "
                                     "e.IMPORTAID where i.LINHA = 1"))
                   .toString(),
               QStringLiteral("Linha 1: as aspas abertas nesta linha não são fechadas em 65.536 caracteres"));
-    EXPECT_EQ(Scalar(QStringLiteral("select min(char_length(CONTEUDOORIGINAL)) from Importa where LINHA > 1")).toInt(), 999);
+    EXPECT_EQ(Scalar(QStringLiteral("select min(char_length(coalesce(CONTEUDOLINHA, CONTEUDOORIGINAL))) from Importa "
+                                    "where LINHA > 1")).toInt(), 999);
     // While the file is read, at least half of the lines rejected so far are in the database.
     bool meio = false;
     for (const auto& [lidos, guardadas] : std::as_const(observador.Vistas))

@@ -141,11 +141,14 @@ TEST_F(RemessaMensalTest, TheMovementsOfACSVFileComeBackFromTheirSIBFileAsTheyLe
         EXPECT_TRUE(executar()) << processo.MensagemErro().toStdString();
         EXPECT_EQ(processo.Resultado(), TKVResultadoProcesso::rpSucesso);
         if (etapa == TEtapaGeracaoXML::egValidacao) {
-            auto* validacao = dynamic_cast<TValidaMovimento*>(&processo);
-            ASSERT_NE(validacao, nullptr);
-            EXPECT_FALSE(validacao->OcorreuErro());
-            EXPECT_EQ(validacao->SubjectInfo().Position, 3);
+            [&] {
+                auto* validacao = dynamic_cast<TValidaMovimento*>(&processo);
+                ASSERT_NE(validacao, nullptr);
+                EXPECT_FALSE(validacao->OcorreuErro());
+                EXPECT_EQ(validacao->SubjectInfo().Position, 3);
+            }();
         }
+        return true;
     };
     TGeracaoXML geracao;
     ASSERT_EQ(geracao.Executar(pedido, executor), TDesfechoGeracaoXML::dgGerado) << geracao.MensagemFalha().toStdString();

@@ -20,15 +20,18 @@ using namespace sibtest;
 namespace {
 
 
-// Runs each process straight, as the window's runner does, and remembers the stages.
+// Runs each process straight, as the window's runner does, and remembers the stages; with
+// cancelarTarde, the user confirms a cancel once the validation has stored its work.
 struct TExecutorDireto
 {
     QList<TEtapaGeracaoXML> etapas;
+    bool cancelarTarde = false;
     TGeracaoXML::TExecutor executor()
     {
         return [this](TSubject&, TEtapaGeracaoXML etapa, const std::function<bool()>& executar) {
             etapas << etapa;
             executar();
+            return !(cancelarTarde && etapa == TEtapaGeracaoXML::egValidacao);
         };
     }
 };
@@ -78,6 +81,25 @@ protected:
 };
 
 } // namespace
+
+// A cancel the validation saw too late (its critiques stored): the road stops before the files,
+// and no number is taken.
+TEST_F(GeracaoXMLTest, ACancelTheValidationCouldNotHonourStopsTheRoadBeforeTheFiles)
+{
+    Exec(QStringLiteral("update Opcao set SEQUENCIAL = 10"));
+    reativacoes(3);
+    motor([](const TMovimentoModel& m, TKVAlertList& l) {
+        if (m.MovimentoID == 2)
+            alerta(l, TAlertType::atWarning, QStringLiteral("7777"), m.NOME);
+    });
+    direto.cancelarTarde = true;
+    EXPECT_EQ(geracao.Executar(pedido(11), direto.executor()), TDesfechoGeracaoXML::dgCancelado);
+    EXPECT_EQ(direto.etapas, QList<TEtapaGeracaoXML>{TEtapaGeracaoXML::egValidacao});
+    EXPECT_TRUE(geracao.Arquivos().isEmpty());
+    EXPECT_TRUE(QDir(pasta.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(Scalar(QStringLiteral("select SEQUENCIAL from Opcao")).toInt(), 10);
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from MovimentoErro")).toInt(), 1);
+}
 
 TEST_F(GeracaoXMLTest, SplitRunsTakeConsecutiveNumbersAndTheNextRunGoesOn)
 {

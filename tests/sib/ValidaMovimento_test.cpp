@@ -83,9 +83,9 @@ TEST_F(ValidaMovimentoTest, WritesCritiquesAfterEachHundredAndAtTheEnd)
     EXPECT_TRUE(run.OcorreuErro());
 
     // Start, after each of the two clearing statements, after the 100th and after the 200th;
-    // the last 50 at the end.
-    EXPECT_EQ(obs.linhas, (QList<int>{0, 0, 0, 20, 40}));
-    EXPECT_EQ(obs.textos, (QStringList{QString(), QString(), QString(), "100", "200"}));
+    // the last 50 at the end, told with the bar full.
+    EXPECT_EQ(obs.linhas, (QList<int>{0, 0, 0, 20, 40, 50}));
+    EXPECT_EQ(obs.textos, (QStringList{QString(), QString(), QString(), "100", "200", "250"}));
     EXPECT_EQ(run.SubjectInfo().Max, 250);
     EXPECT_EQ(run.SubjectInfo().Position, 250);
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from MovimentoErro")).toInt(), 50);

@@ -65,9 +65,15 @@ void protegido(TKVExecucao& execucao, const std::function<void()>& corpo)
     execucao.Desfecho = TKVDesfecho::dsErro;
 }
 
-// After the window is gone: the error box, when there is one to show.
+// After the window is gone: the error box, when there is one to show; and after a cancel that
+// came too late, the word that the work stands (the window said "cancelado" when it was asked).
 void mostrar(const TKVExecucao& execucao, const TKVOpcoesExecucao& opcoes)
 {
+    if (execucao.Ok() && execucao.CancelamentoNaoAtendido) {
+        KVWindows::MessageBox(KVMensagemCancelamentoNaoAtendido(), KVLegendaCancelamentoNaoAtendido(),
+                              KVMB::MB_ICONINFORMATION);
+        return;
+    }
     if (!execucao.Erro() || execucao.Mensagem.trimmed().isEmpty())
         return;
     if (!execucao.Excecao && !opcoes.MostrarErro)
@@ -217,6 +223,14 @@ TKVExecucao KVExecutarTarefa(TKVTarefa& tarefa, const TKVOpcoesExecucao& opcoes)
     mostrar(execucao, opcoes);
     return execucao;
 }
+
+QString KVMensagemCancelamentoNaoAtendido()
+{
+    return QStringLiteral("O cancelamento chegou quando o processo já havia concluído e gravado o seu trabalho: "
+                          "nada foi desfeito.");
+}
+
+QString KVLegendaCancelamentoNaoAtendido() { return QStringLiteral("Processo concluído"); }
 
 bool KVTentar(const QString& legenda, const std::function<void()>& acao)
 {

@@ -72,8 +72,8 @@ struct TKVOpcoesExecucao
 // cancel with the job's token; "Cancelar" cancels the job, which also stops the statement the
 // engine runs (the process then rolls back and throws: a cancel all the same). The outcome comes
 // from the process's Resultado() and from the exception, never from the window's cancel flag: a
-// cancel the process did not see leaves a success (CancelamentoNaoAtendido). Every exception is
-// caught and shown; see TKVOpcoesExecucao for the boxes. Call it on the user-interface thread.
+// cancel the process did not see leaves a success (CancelamentoNaoAtendido), said in a box of its
+// own. Every exception is caught and shown; see TKVOpcoesExecucao for the boxes. Call it on the user-interface thread.
 TKVExecucao KVExecutarProcesso(TSubject& processo, const TKVOpcoesExecucao& opcoes,
                                const std::function<bool()>& executar);
 
@@ -81,6 +81,11 @@ TKVExecucao KVExecutarProcesso(TSubject& processo, const TKVOpcoesExecucao& opco
 // the job runs; a cancel asks the job to stop. Ok when the job ran to its end; cancelled when
 // the user cancelled and the job stopped on it; otherwise an error with what the job threw.
 TKVExecucao KVExecutarTarefa(TKVTarefa& tarefa, const TKVOpcoesExecucao& opcoes);
+
+// The box shown after a run that ended Ok with CancelamentoNaoAtendido, before the window's own
+// word on its success: the work was done and stored despite the cancel.
+QString KVMensagemCancelamentoNaoAtendido();
+QString KVLegendaCancelamentoNaoAtendido();
 
 // Runs a short action of a window (a read when the focus moves, a list opened): whatever it throws
 // is shown in a box captioned legenda (the details behind its button), never left to the event

@@ -156,7 +156,11 @@ void TfrmGeraEnviaXML::Gerar()
         pedido.Tipos = TResumoMovimento::Tipos(FTipos->CodigosMarcados());
         pedido.QuantidadeMarcada = FTipos->QuantidadeMarcada();
     }
-    FGeracao.ValidarEstrutura = FcbxValidarXML->isChecked();
+    // The run's road takes copies of what it reads; the window keeps nothing of it but the outcome.
+    TGeracaoXML geracao;
+    geracao.FabricaMotor = FFabricaMotor;
+    geracao.PrepararGerador = FPrepararGerador;
+    geracao.ValidarEstrutura = FcbxValidarXML->isChecked();
     FArquivos.clear();
 
     const auto executor = [](TSubject& processo, TEtapaGeracaoXML etapa, const std::function<bool()>& executar) {
@@ -172,20 +176,20 @@ void TfrmGeraEnviaXML::Gerar()
             // The writer cannot stop halfway.
             opcoes.PodeCancelar = false;
         }
-        KVExecutarProcesso(processo, opcoes, executar);
+        return !KVExecutarProcesso(processo, opcoes, executar).CancelamentoNaoAtendido;
     };
     TDesfechoGeracaoXML desfecho = TDesfechoGeracaoXML::dgFalhou;
-    KVTentar(windowTitle(), [&] { desfecho = FGeracao.Executar(pedido, executor); });
-    FedtSequencial->setValue(FGeracao.ProximoSequencial());
+    KVTentar(windowTitle(), [&] { desfecho = geracao.Executar(pedido, executor); });
+    FedtSequencial->setValue(geracao.ProximoSequencial());
     // Said once the run's own outcome is: the choices that could not be kept.
-    const auto avisarOpcoes = [this] {
-        if (!FGeracao.AvisoOpcoes().isEmpty())
-            KVWindows::MessageBox(FGeracao.AvisoOpcoes(), windowTitle(), KVMB::MB_ICONWARNING);
+    const auto avisarOpcoes = [this, &geracao] {
+        if (!geracao.AvisoOpcoes().isEmpty())
+            KVWindows::MessageBox(geracao.AvisoOpcoes(), windowTitle(), KVMB::MB_ICONWARNING);
     };
 
     switch (desfecho) {
     case TDesfechoGeracaoXML::dgRecusado: {
-        const TRecusaGeracaoXML& recusa = *FGeracao.Recusa();
+        const TRecusaGeracaoXML& recusa = *geracao.Recusa();
         if (recusa.Alerta)
             KVWindows::AlertBox(recusa.Texto);
         else
@@ -206,14 +210,14 @@ void TfrmGeraEnviaXML::Gerar()
         });
         return;
     case TDesfechoGeracaoXML::dgFalhou:
-        KVWindows::MessageBox(FGeracao.MensagemFalha(), QStringLiteral("Erro"), KVMB::MB_ICONERROR, FGeracao.DetalhesFalha());
+        KVWindows::MessageBox(geracao.MensagemFalha(), QStringLiteral("Erro"), KVMB::MB_ICONERROR, geracao.DetalhesFalha());
         avisarOpcoes();
         return;
     case TDesfechoGeracaoXML::dgGerado:
         break;
     }
 
-    FArquivos = FGeracao.Arquivos();
+    FArquivos = geracao.Arquivos();
     KVWindows::MessageBox((FArquivos.size() > 1 ? QStringLiteral("Os arquivos foram gerados com sucesso.")
                                                 : QStringLiteral("O arquivo foi gerado com sucesso"))
                               + KVEnvironment::NewLine(2) + FArquivos.join(KVEnvironment::NewLine()),

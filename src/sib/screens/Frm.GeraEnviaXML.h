@@ -20,8 +20,10 @@ class TfrmGeraEnviaXML : public TKVfrmDialogWH
 public:
     explicit TfrmGeraEnviaXML(TParTrabalho par, QWidget* parent = nullptr);
 
-    // The road of the runs (tests set the writer's file size and the critique engine).
-    TGeracaoXML& Geracao() { return FGeracao; }
+    // How each run's road sets its processes up (tests: the critique engine, the writer's file
+    // size and clock); each run has a road of its own.
+    void SetFabricaMotor(TValidaMovimento::TFabricaMotor fabrica) { FFabricaMotor = std::move(fabrica); }
+    void SetPrepararGerador(std::function<void(TGerarXML&)> preparar) { FPrepararGerador = std::move(preparar); }
     const QStringList& ArquivosGerados() const { return FArquivos; }
     bool SemMovimento() const { return FSemMovimento; }
 
@@ -50,7 +52,8 @@ private:
     void ValidarArquivos();
     void CarregarSIBClient();
 
-    TGeracaoXML FGeracao;
+    TValidaMovimento::TFabricaMotor FFabricaMotor;
+    std::function<void(TGerarXML&)> FPrepararGerador;
     // The files, the number and the settings are of this pair.
     const TParTrabalho FPar;
     QStringList FArquivos;

@@ -56,9 +56,10 @@ const TCaso kCasos[] = {
     // Seen at the notification after item 100: the work is undone, nothing more is shown.
     {"CancelHonoured", 30, -1, -1, TKVDesfecho::dsCancelado, 100, false, false,
      {QStringLiteral("Deseja cancelar o processo ?"), kCancelado}},
-    // After the last notification nobody checks again: the run ends stored, so it is a success.
+    // After the last notification nobody checks again: the run ends stored, so it is a success,
+    // and a box says that the cancel undid nothing.
     {"CancelNotHonoured", 120, -1, -1, TKVDesfecho::dsOk, 150, false, true,
-     {QStringLiteral("Deseja cancelar o processo ?"), kCancelado}},
+     {QStringLiteral("Deseja cancelar o processo ?"), kCancelado, KVMensagemCancelamentoNaoAtendido()}},
     {"ExpectedFault", -1, 42, -1, TKVDesfecho::dsErro, 42, false, false,
      {QStringLiteral("O item 42 não pôde ser lido.")}},
     {"ExceptionInsideTheRun", -1, -1, 7, TKVDesfecho::dsErro, 7, true, false,

@@ -1,8 +1,16 @@
 // The long processes run through KVExecutarProcesso as jobs on attachments of their own: their
 // progress reaches the window's thread, a cancel in any phase leaves the database as it was, and
 // the window's thread goes on processing its events meanwhile.
+#include "BeneficiarioValidaCampoDivergente.h"
+#include "BeneficiarioValidaSituacaoDivergente.h"
 #include "ExportaBeneficiario.h"
+#include "ExportaCCORPX.h"
+#include "ExportaPlano.h"
+#include "GerarXML.h"
+#include "ImportaArquivoRPX.h"
 #include "ImportaBeneficiario.h"
+#include "ValidaMovimento.h"
+#include "ValidarBeneficiario.h"
 #include "../ImportaTestDatabase.h"
 #include "KV.Data.Batch.h"
 #include "KV.Data.Unidac.h"
@@ -13,7 +21,9 @@
 #include "KVTestSupport.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QThread>
@@ -80,6 +90,20 @@ void EsperarMonotonico(const std::vector<TMarca>& marcas)
     }
     EXPECT_EQ(marcas.back().Position, marcas.back().Max);
     EXPECT_GT(marcas.back().Max, 0);
+}
+
+// The steps the run named, in order, each once however often it was told (a counted step's
+// count taken off: "Removendo as críticas anteriores: 20.000").
+QStringList Fases(const std::vector<TMarca>& marcas)
+{
+    static const QRegularExpression contagem(QStringLiteral(": [0-9.]+$"));
+    QStringList fases;
+    for (const TMarca& m : marcas) {
+        const QString fase = QString(m.Fase).remove(contagem);
+        if (!fase.isEmpty() && (fases.isEmpty() || fases.last() != fase))
+            fases << fase;
+    }
+    return fases;
 }
 
 class ProcessoTarefaTest : public ImportaTestDatabase
@@ -157,6 +181,156 @@ TEST_F(ProcessoTarefaTest, EachProcessRunsAsAJobToItsEnd)
         c.conferir();
     }
     EXPECT_TRUE(caixas.requests.isEmpty());
+}
+
+// The validations, the comparisons, the SIB files, the exports and the return's import as jobs:
+// each names its steps in order, each pass of its bar goes up only, and the run ends with its
+// bar full and no step named.
+TEST_F(ProcessoTarefaTest, EachProcessNamesItsPhasesAndEndsWithItsBarFull)
+{
+    kvtest::TMessageRecorder caixas;
+    for (int i = 1; i <= 3; ++i) {
+        InsertMovimento(i, QStringLiteral("1"), {{"NOME", i == 2 ? QStringLiteral("COM ERRO") : QStringLiteral("MOV %1").arg(i)}});
+        const QString cco = QStringLiteral("%1").arg(i, 12, 10, QLatin1Char('0'));
+        Insert(QStringLiteral("Beneficiario"), {{"BENEFICIARIOID", 10 + i}, {"ID_OPERADORA", kOperadora},
+                                                 {"ID_BENEFICIARIO", QStringLiteral("B%1").arg(i)}, {"CCO", cco},
+                                                 {"SITUACAO", "1"}, {"NOME", QStringLiteral("NOME %1").arg(i)}});
+        Insert(QStringLiteral("Beneficiario_ANS"), {{"BENEFICIARIOID", 10 + i}, {"ID_OPERADORA", kOperadora},
+                                                     {"ID_BENEFICIARIO", QStringLiteral("B%1").arg(i)}, {"CCO", cco},
+                                                     {"SITUACAO", i == 3 ? "3" : "1"}, {"NOME", QStringLiteral("NOME %1").arg(i)}});
+    }
+    Insert(QStringLiteral("Plano"), {{"ID_OPERADORA", kOperadora}, {"TIPO_PLANO", "SCPA"}, {"ID_PLANO", "P1"}});
+    Exec(QStringLiteral("insert into RPX_PROTOCOLO (ID_OPERADORA, ID_TRIMESTRE, ID_PROTOCOLO) values (?, ?, 'P0')"),
+         {kOperadora, kTrimestre});
+    Exec(QStringLiteral("insert into RPX_INCLUIDOS (ID_OPERADORA, ID_TRIMESTRE, ID_PROTOCOLO, ID_BENEFICIARIO, CCO) "
+                        "values (?, ?, 'P0', 'B1', '000000000001')"),
+         {kOperadora, kTrimestre});
+    const QString gravar = QStringLiteral("Gravando as alterações no banco de dados");
+    const QString criticas = QStringLiteral("Removendo as críticas anteriores");
+    struct TCaso
+    {
+        const char* nome;
+        std::function<TKVExecucao(TRegistroProgresso&)> rodar;
+        QStringList fases;
+    };
+    const auto rodar = [](TSubject& p, TRegistroProgresso& r, const std::function<bool()>& executar) {
+        p.AddObserver(&r);
+        return KVExecutarProcesso(p, {}, executar);
+    };
+    const std::vector<TCaso> casos = {
+        {"MovementValidation",
+         [&](TRegistroProgresso& r) {
+             TValidaMovimento p(kPar, Regras());
+             p.Inclusao = true;
+             return rodar(p, r, [&p] { return p.Validar(); });
+         },
+         {criticas, QStringLiteral("Desmarcando os movimentos"), QStringLiteral("Contando os movimentos"),
+          QStringLiteral("Procurando os caracteres não aceitos"), QStringLiteral("Validando os movimentos"), gravar}},
+        {"BeneficiaryValidation",
+         [&](TRegistroProgresso& r) {
+             TValidarBeneficiario p(kPar, obOPS, Regras());
+             return rodar(p, r, [&p] { return p.ValidarTodos(); });
+         },
+         {QStringLiteral("Contando os beneficiários"), criticas, QStringLiteral("Validando os beneficiários"), gravar}},
+        {"ConferenceFileValidation",
+         [&](TRegistroProgresso& r) {
+             TValidarBeneficiario p(kPar, obANS, Regras());
+             return rodar(p, r, [&p] { return p.ValidarTodos(); });
+         },
+         {QStringLiteral("Contando os beneficiários"), criticas, QStringLiteral("Validando os beneficiários"), gravar}},
+        {"FieldDivergence",
+         [&](TRegistroProgresso& r) {
+             TBeneficiarioValidaCampoDivergente p(kPar);
+             p.OrigemBeneficiario = obOPS;
+             return rodar(p, r, [&p] { return p.Executar(); });
+         },
+         {QStringLiteral("Contando os beneficiários"), criticas, QStringLiteral("Desmarcando os beneficiários"),
+          QStringLiteral("Comparando os beneficiários"), gravar}},
+        {"SituationDivergence",
+         [&](TRegistroProgresso& r) {
+             TBeneficiarioValidaSituacaoDivergente p(kPar, obANS);
+             return rodar(p, r, [&p] { return p.Validar(); });
+         },
+         {criticas, QStringLiteral("Desmarcando os beneficiários"), QStringLiteral("Contando os beneficiários"),
+          QStringLiteral("Comparando os beneficiários"), gravar}},
+        {"SIBFiles",
+         [&](TRegistroProgresso& r) {
+             TGerarXML p;
+             p.MovimentoGerar = {tmgInclusao};
+             p.qtdMaximaPorArquivo = 2;
+             p.SetVersaoAplicativo(QStringLiteral("1.0"));
+             const QString pasta = dir.path();
+             return rodar(p, r, [&p, pasta] { return p.Executar(pasta, kPar); });
+         },
+         {QStringLiteral("Selecionando os movimentos"), QStringLiteral("Gerando os arquivos")}},
+        {"PlanExport",
+         [&](TRegistroProgresso& r) {
+             TExportaPlano p(kPar);
+             const QString arquivo = dir.filePath(QStringLiteral("planos.csv"));
+             return rodar(p, r, [&p, arquivo] { return p.Executar(arquivo); });
+         },
+         {QStringLiteral("Selecionando os planos"), QStringLiteral("Gravando o arquivo")}},
+        {"CCOExport",
+         [&](TRegistroProgresso& r) {
+             TExportaCCORPX p(kPar);
+             const QString arquivo = dir.filePath(QStringLiteral("cco.txt"));
+             return rodar(p, r, [&p, arquivo] { return p.Execute(arquivo); });
+         },
+         {QStringLiteral("Selecionando os códigos CCO"), QStringLiteral("Gravando o arquivo")}},
+        {"ReturnImport",
+         [&](TRegistroProgresso& r) {
+             TImportaArquivoRPX p(kPar);
+             const QString arquivo = QStringLiteral(KV_TEST_DATA_DIR "/Retorno3Rejeitados2Incluidos.rpx");
+             return rodar(p, r, [&p, arquivo] { return p.Executar(arquivo); });
+         },
+         {QStringLiteral("Lendo o arquivo"), QStringLiteral("Lendo os beneficiários da ANS"), QStringLiteral("Lendo o arquivo"),
+          gravar}},
+    };
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TRegistroProgresso registro;
+        const TKVExecucao r = c.rodar(registro);
+        EXPECT_TRUE(r.Ok()) << r.Mensagem.toStdString();
+        EXPECT_TRUE(registro.ForaDaJanela);
+        EXPECT_TRUE(registro.NoAnexo);
+        EsperarMonotonico(registro.Marcas);
+        EXPECT_EQ(Fases(registro.Marcas), c.fases);
+        ASSERT_FALSE(registro.Marcas.empty());
+        EXPECT_TRUE(registro.Marcas.back().Fase.isEmpty());
+    }
+    EXPECT_TRUE(caixas.requests.isEmpty());
+}
+
+// A cancel confirmed once the import has committed (while the index statistics are renewed): the
+// run ends Ok with the new register stored, and after the window's word on the cancel a box
+// says the work was done all the same.
+TEST_F(ProcessoTarefaTest, ACancelAfterTheCommitEndsOkAndSaysTheWorkWasDone)
+{
+    kvtest::TMessageRecorder caixas(KVMB::IDYES);
+    const QString arquivo = ArquivoBeneficiarios(300);
+    TImportaBeneficiario p(kPar, Regras());
+    TRegistroProgresso registro;
+    bool pedido = false;
+    registro.AoNotificar = [&](const TSubjectInfo& i) {
+        if (!pedido && i.Fase == QStringLiteral("Atualizando os índices")) {
+            pedido = true;
+            CancelarNaJanela();
+        }
+    };
+    p.AddObserver(&registro);
+    const TKVExecucao r = KVExecutarProcesso(p, {}, [&p, arquivo] { return p.Execute(arquivo); });
+    ASSERT_TRUE(pedido);
+    EXPECT_TRUE(r.Ok()) << r.Mensagem.toStdString();
+    EXPECT_TRUE(r.CancelamentoNaoAtendido);
+    EXPECT_EQ(Registro().size(), 300);
+    EXPECT_EQ(Criticas(), 0);
+    QStringList textos;
+    for (const TKVMessageRequest& m : caixas.requests)
+        textos << m.text;
+    EXPECT_EQ(textos, (QStringList{QStringLiteral("Deseja cancelar o processo ?"), TSubject::MensagemCancelado(),
+                                   KVMensagemCancelamentoNaoAtendido()}));
+    ASSERT_EQ(caixas.requests.size(), 3);
+    EXPECT_EQ(caixas.requests.last().caption, KVLegendaCancelamentoNaoAtendido());
 }
 
 // A cancel while the file is read and stored, and one while the engine runs a statement of the

@@ -5,10 +5,13 @@
 #include "../SIBTestSupport.h"
 #include "GerarXML.h"
 #include "Grade.TiposMovimento.h"
+#include "KV.ExecutarProcesso.h"
+#include "KV.FrmProgress.h"
 #include "KV.System.Environment.h"
 #include "KVScreenTestSupport.h"
 #include "ValidacaoTelasTestSupport.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -50,16 +53,16 @@ protected:
     // Files of two movements each; the movement 3 gets the critique given.
     void preparar(TfrmGeraEnviaXML& janela, std::optional<TAlertType> critica = std::nullopt)
     {
-        janela.Geracao().PrepararGerador = [](TGerarXML& g) {
+        janela.SetPrepararGerador([](TGerarXML& g) {
             g.qtdMaximaPorArquivo = 2;
             g.SetRelogio(relogioFixo());
-        };
-        janela.Geracao().FabricaMotor = [critica] {
+        });
+        janela.SetFabricaMotor([critica] {
             return std::make_unique<TMotorRoteiro>([critica](const TMovimentoModel& m, TKVAlertList& l) {
                 if (critica && m.MovimentoID == 3)
                     alerta(l, *critica, QStringLiteral("7777"), m.NOME);
             });
-        };
+        });
         janela.show();
     }
     QStringList textos() const
@@ -124,6 +127,38 @@ TEST_F(FrmGeraEnviaXMLTest, AnErrorCritiqueRefusesTheGenerationAndOpensTheList)
                                                       + QStringLiteral("Você deverá corrigir estes erros antes."));
     EXPECT_EQ(listas.vistas, QStringList{QStringLiteral("frmErroMovimento")});
     EXPECT_EQ(janela.edtSequencial()->value(), 11);
+}
+
+// The user confirms "Cancelar" while the validation checks its last movement, after which it
+// looks at no cancel: its critiques are stored, a box says the cancel undid nothing, and no file
+// is written nor number taken.
+TEST_F(FrmGeraEnviaXMLTest, ACancelTheValidationSawTooLateWritesNoFile)
+{
+    TfrmGeraEnviaXML janela{kPar};
+    preparar(janela);
+    janela.SetFabricaMotor([] {
+        return std::make_unique<TMotorRoteiro>([](const TMovimentoModel& m, TKVAlertList&) {
+            if (m.MovimentoID != 4)
+                return;
+            // The rule runs on the job's thread: the click is the window's.
+            QMetaObject::invokeMethod(qApp, [] {
+                for (QWidget* w : QApplication::allWidgets())
+                    if (auto* progresso = qobject_cast<TKVFrmProgress*>(w); progresso && progresso->isVisible())
+                        progresso->btnCancel()->click();
+            }, Qt::BlockingQueuedConnection);
+        });
+    });
+    janela.chkCarregarSIBClient()->setChecked(false);
+    janela.btnOK()->click();
+    EXPECT_TRUE(janela.ArquivosGerados().isEmpty());
+    EXPECT_TRUE(QDir(pasta.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(janela.edtSequencial()->value(), 11);
+    EXPECT_EQ(Scalar(QStringLiteral("select SEQUENCIAL from Opcao")).toInt(), 10);
+    QStringList vistos;
+    for (const TKVMessageRequest& r : caixas.requests)
+        vistos << r.text;
+    EXPECT_EQ(vistos, (QStringList{QStringLiteral("Deseja cancelar o processo ?"), TSubject::MensagemCancelado(),
+                                   KVMensagemCancelamentoNaoAtendido()}));
 }
 
 TEST_F(FrmGeraEnviaXMLTest, TheSendingProgramStartsWithThePathInTheClipboardOrIsSaidMissing)

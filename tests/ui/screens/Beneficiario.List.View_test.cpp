@@ -4,6 +4,7 @@
 #include "EdicaoTestSupport.h"
 #include "Frm.ErroBeneficiario.h"
 #include "Frm.Exporta.h"
+#include "Frm.ImportaBeneficiario.h"
 #include "Frm.LocalizaBeneficiario.h"
 #include "Frm.RelBeneficiario.h"
 #include "Frm.ValidaCampoDivergenteParcial.h"
@@ -27,6 +28,7 @@
 #include "KVWorkingDatabaseTest.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QFile>
 #include <QHeaderView>
@@ -582,6 +584,54 @@ TEST_F(BeneficiarioListViewTest, ALargeImportUnderTheOpenListGetsItsCacheAndTheL
     ASSERT_TRUE(kvlista::EsperarContagem(*page));
     EXPECT_EQ(page->Modelo()->rowCount(), 2);
     EXPECT_EQ(page->lblContadores()->text(), QStringLiteral("Registros Filtrados 2 de um Total de 2"));
+}
+
+// The list's import command: the import runs as a job on its own attachment while the page,
+// with a page of the old register read, stays open on the window's; when it ends the page shows
+// the new file's rows and counts, not what its earlier reads saw.
+TEST_F(BeneficiarioListViewTest, AListOpenUnderAnImportShowsTheNewFilesRowsWhenItEnds)
+{
+    TGenericoValida::Registrar();
+    kvtest::TMessageRecorder caixas;
+    kvlista::Preencher(QStringLiteral("Beneficiario"), 2500, kOperadora);
+    auto page = Abrir();
+    page->ProximaPagina();
+    ASSERT_TRUE(kvlista::EsperarLeitura(*page));
+    ASSERT_EQ(Nome(*page).left(5), QStringLiteral("NOME "));
+    QFile arquivo(dir.filePath(QStringLiteral("novos.csv")));
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    for (const char* nome : {"CARLA", "DAVI", "ELISA"})
+        arquivo.write((LinhaBeneficiarioCSV(QString::fromLatin1(nome).left(1) + QStringLiteral("9"), QString::fromLatin1(nome))
+                       + QStringLiteral("\r\n"))
+                          .toUtf8());
+    arquivo.close();
+
+    bool concluido = false;
+    kvtest::WhenModal([&](QWidget* w) {
+        auto* assistente = qobject_cast<TfrmImportaBeneficiario*>(w);
+        ASSERT_NE(assistente, nullptr);
+        assistente->btnProximo()->click();
+        assistente->edtNomeArquivo()->setText(arquivo.fileName());
+        assistente->chkImportarComErro()->setChecked(true);
+        assistente->btnProximo()->click();
+        assistente->btnProximo()->click();
+        assistente->btnConcluir()->click();
+        concluido = assistente->result() == QDialog::Accepted;
+        if (!concluido)
+            assistente->reject();
+    });
+    page->Acao(TBeneficiarioListView::TAcao::Importar)->trigger();
+    kvtest::FlushDeletes();
+    ASSERT_TRUE(concluido);
+    ASSERT_TRUE(kvlista::EsperarContagem(*page));
+    QStringList nomes;
+    for (int i = 0; i < page->Modelo()->rowCount(); ++i)
+        nomes << page->Modelo()->Valor(i, QStringLiteral("NOME")).toString();
+    nomes.sort();
+    EXPECT_EQ(nomes, (QStringList{QStringLiteral("CARLA"), QStringLiteral("DAVI"), QStringLiteral("ELISA")}));
+    EXPECT_EQ(page->lblContadores()->text(), QStringLiteral("Registros Filtrados 3 de um Total de 3"));
+    EXPECT_EQ(page->lblPagina()->text(), QStringLiteral("Página 1 de 1"));
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Beneficiario")).toInt(), 3);
 }
 
 TEST_F(BeneficiarioListViewTest, AFilterSortedCountsItsRowsOnTheWayAndAReloadCountsAgain)
