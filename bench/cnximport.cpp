@@ -1,22 +1,28 @@
 // Import of a conference file of 1,000,000 beneficiaries, against the raw insert loop on the
 // engine's client library writing the same rows. Beside its line it prints the pages each side
 // wrote (MON$IO_STATS); CNXIMPORT_BENEFICIARIOS sets the number of beneficiaries.
+// CNXIMPORT_CACHE_PADRAO=1 holds the file open from before the program's connection on an
+// attachment the program does not know, so that the engine keeps its default cache throughout;
+// CNXIMPORT_CACHE=N does the same with a cache of N pages.
 #include "BenchSupport.h"
 #include "RawInsert.h"
 
 #include "ImportaSIBConferencia.h"
 #include "KV.Data.DBTemplate.h"
 #include "KV.Data.Unidac.h"
+#include "KV.Patterns.h"
 #include "KV.Structs.h"
 #include "kv_resources.h"
 #include "uDmDb.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <cstdio>
+#include <ibase.h>
 #include <string>
 
 namespace {
@@ -51,6 +57,38 @@ struct TBen
     std::string cco, nome, mae, cpf, codigo;
     int ano, mes, dia;
     bool ativo;
+};
+
+// The time of each step the import shows (its Fase), printed when it ends.
+class TFases : public IObserver
+{
+public:
+    TFases() { FRelogio.start(); }
+    void Update(TSubject*) override {}
+    bool UserCanceled() const override { return false; }
+    void UpdateFase(TSubject* s) override
+    {
+        Fechar();
+        FAtual = s->SubjectInfo().Fase;
+    }
+    void Imprimir()
+    {
+        Fechar();
+        std::printf("  phases:%s\n", FTexto.c_str());
+    }
+
+private:
+    void Fechar()
+    {
+        const qint64 agora = FRelogio.nsecsElapsed();
+        if (!FAtual.isEmpty())
+            FTexto += " \"" + FAtual.toStdString() + "\" " + std::to_string((agora - FInicio) / 1000000) + "ms;";
+        FInicio = agora;
+    }
+    QElapsedTimer FRelogio;
+    qint64 FInicio = 0;
+    QString FAtual;
+    std::string FTexto;
 };
 
 } // namespace
@@ -154,6 +192,20 @@ int main(int argc, char** argv)
     });
     const double cpuRaw = kvbench::cpuSeconds() - cpuAntesRaw;
 
+    isc_db_handle retido = 0;
+    const int cacheFixo = qEnvironmentVariableIntValue("CNXIMPORT_CACHE");
+    if (qEnvironmentVariableIntValue("CNXIMPORT_CACHE_PADRAO") == 1 || cacheFixo > 0) {
+        const QByteArray nome = QFile::encodeName(ours);
+        QByteArray dpb;
+        dpb.append(char(isc_dpb_version1)).append(char(isc_dpb_user_name)).append(char(6)).append("SYSDBA");
+        if (cacheFixo > 0) {
+            const QByteArray config = "DefaultDbCachePages = " + QByteArray::number(cacheFixo);
+            dpb.append(char(isc_dpb_config)).append(char(config.size())).append(config);
+        }
+        ISC_STATUS_ARRAY status{};
+        if (isc_attach_database(status, 0, nome.constData(), &retido, static_cast<short>(dpb.size()), dpb.constData()))
+            retido = 0;
+    }
     kvbench::connectDefault(ours);
     TKVConnection* conexao = TKVDBConnection::GetInstance()->GetConnection();
     const long long paginasAntes = kvbench::pageWrites();
@@ -161,8 +213,10 @@ int main(int argc, char** argv)
     const double cpuAntes = kvbench::cpuSeconds();
     bool ok = false;
     int quantidade = 0;
+    TFases fases;
     const double nosso = kvbench::timeIt([&] {
         TImportaSIBConferencia p(TParTrabalho{QStringLiteral("005711"), QStringLiteral("202401")});
+        p.AddObserver(&fases);
         p.SetExcluirBeneficiario(true);
         ok = p.Execute(cnx.fileName());
         quantidade = p.QtdBeneficiario();
@@ -170,6 +224,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s\n", qPrintable(p.MensagemErro()));
     });
     const double cpu = kvbench::cpuSeconds() - cpuAntes;
+    fases.Imprimir();
     // The engine's counters start afresh when the import opens the file again for a larger cache.
     const qint64 cacheDepois = conexao->PaginasEmCache();
     const long long paginasDepois = kvbench::pageWrites();
@@ -177,6 +232,10 @@ int main(int argc, char** argv)
     std::printf("imported %d beneficiaries, result %d, engine cache %lld then %lld pages\n", quantidade, ok ? 1 : 0,
                 static_cast<long long>(cacheAntes), static_cast<long long>(cacheDepois));
     TKVDBConnection::GetInstance()->GetConnection()->Disconnect();
+    if (retido) {
+        ISC_STATUS_ARRAY status{};
+        isc_detach_database(status, &retido);
+    }
     QFile::remove(ours);
     QFile::remove(raw);
     QFile::remove(cnx.fileName());

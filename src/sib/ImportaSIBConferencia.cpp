@@ -193,14 +193,41 @@ void ChecarControle(const TKVRegistroXML& registro)
     }
 }
 
-// Reads the file's records on a thread of its own, a few batches ahead of the run: parsing the
-// file takes about as long as the engine's storing (and its waits for the disk), and the two go
-// on side by side. The records come in the file's order, then the end; the reader's error, if it
-// stopped short, is its own to tell then. Its destruction stops and awaits the thread.
+// One record of the file made into its row; a value the copy cannot hold gives the reason the
+// file is refused instead.
+struct TLido
+{
+    M Modelo;
+    QString Recusa;
+};
+
+// The record's values into a row of their own: nothing of an earlier record is carried over.
+TLido Converter(const TKVRegistroXML& registro, TNomesVistos& nomes, const TLarguras& larguras)
+{
+    TLido lido;
+    try {
+        ChecarControle(registro);
+        for (const auto& [nome, valor] : registro.Valores)
+            if (const TCampo* campo = Campo(nomes, nome))
+                Aplicar(lido.Modelo, *campo, nome, valor, larguras);
+    } catch (const EConferenciaValor& e) {
+        lido.Recusa = e.message();
+    }
+    return lido;
+}
+
+// Reads the file's records and makes them into rows on a thread of its own, a few batches ahead
+// of the run: parsing and converting take about as long as the engine's storing (and its waits
+// for the disk), and the two go on side by side. The rows come in the file's order, then the
+// end; a record that refuses the file is the last one read. The reader's error, if it stopped
+// short, is its own to tell then. Its destruction stops and awaits the thread.
 class TLeituraAntecipada
 {
 public:
-    explicit TLeituraAntecipada(TKVLeitorRegistrosXML& leitor) : FLeitor(leitor), FThread([this] { Ler(); }) {}
+    TLeituraAntecipada(TKVLeitorRegistrosXML& leitor, const TLarguras& larguras)
+        : FLeitor(leitor), FLarguras(larguras), FThread([this] { Ler(); })
+    {
+    }
     ~TLeituraAntecipada()
     {
         {
@@ -213,8 +240,9 @@ public:
     TLeituraAntecipada(const TLeituraAntecipada&) = delete;
     TLeituraAntecipada& operator=(const TLeituraAntecipada&) = delete;
 
-    // The next record; nullopt at the end of the records. A fault of the thread is thrown here.
-    std::optional<TKVRegistroXML> Proximo()
+    // The next row, valid until the next call; null at the end of the records. A fault of the
+    // thread is thrown here.
+    TLido* Proximo()
     {
         if (FAtual >= FLote.size()) {
             std::unique_lock<std::mutex> trava(FMutex);
@@ -222,7 +250,7 @@ public:
             if (FLotes.empty()) {
                 if (FFalha)
                     std::rethrow_exception(FFalha);
-                return std::nullopt;
+                return nullptr;
             }
             FLote = std::move(FLotes.front());
             FLotes.pop_front();
@@ -230,7 +258,7 @@ public:
             trava.unlock();
             FMudou.notify_all();
         }
-        return std::move(FLote[FAtual++]);
+        return &FLote[FAtual++];
     }
     // The bytes of the file read so far.
     qint64 Posicao() const { return FPosicao.load(std::memory_order_relaxed); }
@@ -242,14 +270,19 @@ private:
     void Ler()
     {
         try {
-            std::vector<TKVRegistroXML> lote;
+            TNomesVistos nomes;
+            std::vector<TLido> lote;
             lote.reserve(kLote);
             for (;;) {
                 std::optional<TKVRegistroXML> registro = FLeitor.Proximo();
                 FPosicao.store(FLeitor.Posicao(), std::memory_order_relaxed);
-                if (registro)
-                    lote.push_back(std::move(*registro));
-                if (registro && lote.size() < kLote)
+                bool fim = !registro;
+                if (registro) {
+                    lote.push_back(Converter(*registro, nomes, FLarguras));
+                    // The file is refused on it: nothing after it is read.
+                    fim = !lote.back().Recusa.isEmpty();
+                }
+                if (!fim && lote.size() < kLote)
                     continue;
                 std::unique_lock<std::mutex> trava(FMutex);
                 FMudou.wait(trava, [this] { return FParar || FLotes.size() < kLotes; });
@@ -259,10 +292,10 @@ private:
                     FLotes.push_back(std::move(lote));
                 lote = {};
                 lote.reserve(kLote);
-                FFim = !registro;
+                FFim = fim;
                 trava.unlock();
                 FMudou.notify_all();
-                if (!registro)
+                if (fim)
                     return;
             }
         } catch (...) {
@@ -276,14 +309,15 @@ private:
     }
 
     TKVLeitorRegistrosXML& FLeitor;
+    const TLarguras FLarguras;
     std::mutex FMutex;
     std::condition_variable FMudou;
-    std::deque<std::vector<TKVRegistroXML>> FLotes;
+    std::deque<std::vector<TLido>> FLotes;
     bool FFim = false;
     bool FParar = false;
     std::exception_ptr FFalha;
     std::atomic<qint64> FPosicao{0};
-    std::vector<TKVRegistroXML> FLote;   // the batch being taken, the thread's no more
+    std::vector<TLido> FLote;   // the batch being taken, the thread's no more
     size_t FAtual = 0;
     std::thread FThread;   // last: it starts when all the rest is made
 };
@@ -293,7 +327,7 @@ private:
 // The state of one file's run: its reader, the writer on the run's transaction and the next id.
 struct TImportaSIBConferencia::TExecucao
 {
-    TExecucao(const QString& nomeArquivo, const TParTrabalho& par)
+    explicit TExecucao(const QString& nomeArquivo)
         : Leitor([](const QString& elemento) { return elemento.compare(QLatin1String("beneficiario"), Qt::CaseInsensitive) == 0; },
                  [nomeArquivo](const QXmlStreamReader& xml) {
                      if (xml.name().compare(kRaiz, Qt::CaseInsensitive) == 0)
@@ -302,17 +336,14 @@ struct TImportaSIBConferencia::TExecucao
                             + QStringLiteral(" não é um arquivo de conferência do SIB: o elemento raiz é \"")
                             + xml.qualifiedName().toString() + QStringLiteral("\" e deveria ser \"") + kRaiz
                             + QStringLiteral("\".");
-                 }),
-          Beneficiario(par)
+                 })
     {
     }
 
     TKVLeitorRegistrosXML Leitor;
-    std::unique_ptr<TLeituraAntecipada> Antecipada;   // after Leitor: it goes first
-    std::optional<TKVRegistroXML> Registro;
-    TBeneficiario_ANS Beneficiario;
     TLarguras Larguras;
-    TNomesVistos Nomes;
+    std::unique_ptr<TLeituraAntecipada> Antecipada;   // after Leitor: it goes first
+    TLido* Lido = nullptr;                            // the row at hand, the read-ahead's
     int ProximoID = 0;
     std::unique_ptr<TKVGravadorModelo<M>> Gravador;
 };
@@ -343,7 +374,7 @@ bool TImportaSIBConferencia::Execute(const QString& nomeArquivo)
 
 bool TImportaSIBConferencia::Abrir(const QString& nomeArquivo)
 {
-    FExecucao = std::make_unique<TExecucao>(nomeArquivo, Par());
+    FExecucao = std::make_unique<TExecucao>(nomeArquivo);
     return FExecucao->Leitor.Abrir(nomeArquivo) || Falhar(FExecucao->Leitor.Erro() + kNada);
 }
 
@@ -369,9 +400,9 @@ bool TImportaSIBConferencia::LerRegistro()
 {
     TExecucao& run = *FExecucao;
     if (!run.Antecipada)
-        run.Antecipada = std::make_unique<TLeituraAntecipada>(run.Leitor);
-    run.Registro = run.Antecipada->Proximo();
-    if (run.Registro)
+        run.Antecipada = std::make_unique<TLeituraAntecipada>(run.Leitor, run.Larguras);
+    run.Lido = run.Antecipada->Proximo();
+    if (run.Lido)
         return true;
     // The thread has ended its reading: the reader's error is read after it.
     if (!run.Leitor.Erro().isEmpty())
@@ -382,18 +413,13 @@ bool TImportaSIBConferencia::LerRegistro()
 void TImportaSIBConferencia::GravarRegistro()
 {
     TExecucao& run = *FExecucao;
-    M& model = run.Beneficiario.model();
-    run.Beneficiario.BLL().clear(model);
-    try {
-        ChecarControle(*run.Registro);
-        for (const auto& [nome, valor] : run.Registro->Valores)
-            if (const TCampo* campo = Campo(run.Nomes, nome))
-                Aplicar(model, *campo, nome, valor, run.Larguras);
-    } catch (const EConferenciaValor& e) {
-        // A value the copy cannot hold refuses the file.
-        Falhar(QStringLiteral("Erro ao importar o arquivo ") + FNomeArquivo + kBreak + e.message() + kNada);
+    TLido& lido = *run.Lido;
+    // A value the copy cannot hold refuses the file.
+    if (!lido.Recusa.isEmpty()) {
+        Falhar(QStringLiteral("Erro ao importar o arquivo ") + FNomeArquivo + kBreak + lido.Recusa + kNada);
         return;
     }
+    M& model = lido.Modelo;
     model.ID_Operadora = FOperadora;
     model.BeneficiarioID = run.ProximoID++;
     model.TEMERRO = QStringLiteral("S");

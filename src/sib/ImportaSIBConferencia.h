@@ -34,6 +34,10 @@ public:
     int QtdBeneficiario() const { return FQtdBeneficiario; }
 
 protected:
+    // The cache is left as it is: the engine writes the pages of its own cache beside the
+    // reading, while a cache made larger for the file holds them for the commit, which then
+    // writes them all with the run waiting (the larger cache made the import slower).
+    qint64 BytesAGravar(const QString&) const override { return 0; }
     bool Abrir(const QString& nomeArquivo) override;
     bool Preparar(TKVTransaction& transacao) override;
     bool Substituir(TKVTransaction& transacao, const std::function<bool(qint64)>& aCadaLote) override;

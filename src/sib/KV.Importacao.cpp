@@ -41,6 +41,11 @@ void TKVImportacao::Notificar()
     NotifyObservers();
 }
 
+qint64 TKVImportacao::BytesAGravar(const QString& nomeArquivo) const
+{
+    return QFileInfo(nomeArquivo).size();
+}
+
 bool TKVImportacao::Importar(const QString& nomeArquivo)
 {
     IniciarExecucao();
@@ -65,7 +70,7 @@ bool TKVImportacao::Importar(const QString& nomeArquivo)
         // made large enough to write each of them once, before anything of the run holds a
         // statement.
         if (TKVConnection* conexao = KVData::DefaultConnection(); conexao && conexao->Connected())
-            conexao->PrepararGravacao(QFileInfo(nomeArquivo).size());
+            conexao->PrepararGravacao(BytesAGravar(nomeArquivo));
         FRejeitados = CriarRejeitados();
         if (Abrir(nomeArquivo)) {
             max = FSubjectInfo.Max;

@@ -69,6 +69,9 @@ protected:
     // The store of this run's rejected records, made when the run starts; the run's alert list
     // (each critique's text preceded by "Linha n: ", its Moviment the line) when null.
     virtual std::unique_ptr<IKVRejeitados> CriarRejeitados() { return nullptr; }
+    // The bytes of text the run will store, for the engine's cache (KVData's PrepararGravacao):
+    // by default the file's size; 0 keeps the cache as it is.
+    virtual qint64 BytesAGravar(const QString& nomeArquivo) const;
     // Opens the file and sets FSubjectInfo.Max; false after Falhar.
     virtual bool Abrir(const QString& nomeArquivo) = 0;
     // Sets the run up on its transaction (writers, rule engine, look-ups); false after Falhar.

@@ -107,6 +107,29 @@ TEST_F(ImportaSIBConferenciaTest, ManyRecordsAreStoredInTheFilesOrder)
     EXPECT_EQ(p.QtdBeneficiario(), kN);
 }
 
+// A record that lacks an element stores none for it, whatever the records before it carried.
+TEST_F(ImportaSIBConferenciaTest, EachRecordStoresOnlyItsOwnValues)
+{
+    TImportaSIBConferencia p{kPar};
+    p.SetExcluirBeneficiario(true);
+    ASSERT_TRUE(p.Execute(Cnx("<beneficiario cco=\"100000000001\"><nome>PRIMEIRO</nome>"
+                              "<caepfEmpresaContratante>12345678901234</caepfEmpresaContratante>"
+                              "<cns>123456789012345</cns><codigoMunicipio>355030</codigoMunicipio>"
+                              "<dataCancelamento>2020-01-02</dataCancelamento></beneficiario>\n"
+                              "<beneficiario cco=\"100000000002\"><nome>SEGUNDO</nome></beneficiario>")))
+        << p.MensagemErro().toStdString();
+    QStringList linhas;
+    for (const QVariant& v :
+         Column(QStringLiteral("select CCO || '|' || NOME || '|' || coalesce(CAEPFEMPRESACONTRATANTE, '-') || '|' || "
+                               "coalesce(CNS, '-') || '|' || coalesce(ID_MUNICIPIO, '-') || '|' || "
+                               "coalesce(cast(DATA_CANCELAMENTO as varchar(10)), '-') from Beneficiario_ANS "
+                               "where ID_OPERADORA = ? order by BENEFICIARIOID"),
+                {kOperadora}))
+        linhas << v.toString();
+    EXPECT_EQ(linhas, (QStringList{"100000000001|PRIMEIRO|12345678901234|123456789012345|355030|2020-01-02",
+                                   "100000000002|SEGUNDO|-|-|0|-"}));
+}
+
 struct FalhaCase
 {
     const char* name;

@@ -146,8 +146,6 @@ void TfrmImportaArqConferencia::Concluir()
     opcoes.MostrarErro = false;
     QPointer<TKVFrmProgress> janela;
     opcoes.Preparar = [&janela](TKVFrmProgress& j) { janela = &j; };
-    for (const QString& arquivo : arquivos)
-        opcoes.BytesAGravar += QFileInfo(arquivo).size();
     QStringList importados;
     const TKVExecucao r = ExecutarProcesso(processo, opcoes, [&] {
         for (int i = 0; i < arquivos.size(); ++i) {
