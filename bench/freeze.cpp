@@ -244,30 +244,25 @@ void freezeGaps(const TParTrabalho& par, const QString& arquivo)
     QString ondeEvento, ondeParado;
     QStringList longas;   // the gaps of more than a tenth of a second
     QStringList paradas;  // the stills of more than two seconds
+    // A stretch that ends now: the longest one and where it began, and each past its limit.
+    const auto anotar = [](double agora, double desde, double limite, const char* onde, const QString& visto,
+                           QStringList& lista, double& maior, QString& ondeMaior) {
+        const double duracao = agora - desde;
+        if (duracao > limite && lista.size() < 20)
+            lista += QStringLiteral(" %1s at %2s %3 \"%4\";").arg(duracao, 0, 'f', 2).arg(desde, 0, 'f', 2).arg(onde, visto);
+        if (duracao > maior) {
+            maior = duracao;
+            ondeMaior = QStringLiteral("at %1s %2 \"%3\"").arg(desde, 0, 'f', 2).arg(onde, visto);
+        }
+    };
     QObject::connect(&volta, &QTimer::timeout, [&] {
         const double agora = relogio.nsecsElapsed() / 1e9;
-        if (agora - ultimoEvento > 0.1 && longas.size() < 20)
-            longas += QStringLiteral(" %1s at %2s after \"%3\";")
-                          .arg(agora - ultimoEvento, 0, 'f', 2)
-                          .arg(ultimoEvento, 0, 'f', 2)
-                          .arg(mostrado);
-        if (agora - ultimoEvento > maiorEvento) {
-            maiorEvento = agora - ultimoEvento;
-            ondeEvento = QStringLiteral("at %1s after \"%2\"").arg(ultimoEvento, 0, 'f', 2).arg(mostrado);
-        }
+        anotar(agora, ultimoEvento, 0.1, "after", mostrado, longas, maiorEvento, ondeEvento);
         ultimoEvento = agora;
         const TSubjectInfo info = visto.Info();
         const QString texto = QString::number(info.Position) + QLatin1Char('|') + info.Fase + QLatin1Char('|') + info.VarText;
         if (texto != mostrado) {
-            if (agora - ultimaMudanca > 2 && paradas.size() < 20)
-                paradas += QStringLiteral(" %1s at %2s on \"%3\";")
-                               .arg(agora - ultimaMudanca, 0, 'f', 2)
-                               .arg(ultimaMudanca, 0, 'f', 2)
-                               .arg(mostrado);
-            if (agora - ultimaMudanca > maiorParado) {
-                maiorParado = agora - ultimaMudanca;
-                ondeParado = QStringLiteral("at %1s on \"%2\"").arg(ultimaMudanca, 0, 'f', 2).arg(mostrado);
-            }
+            anotar(agora, ultimaMudanca, 2, "on", mostrado, paradas, maiorParado, ondeParado);
             mostrado = texto;
             ultimaMudanca = agora;
         }
