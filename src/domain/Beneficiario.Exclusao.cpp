@@ -2,6 +2,7 @@
 
 #include "KV.Data.h"
 #include "KV.Dominio.Exclusao.h"
+#include "KV.System.Numeric.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ bool TExclusaoBeneficiario::Executar(const QString& operadora)
 
     const auto aCadaLote = [this](qint64 feitas) {
         FSubjectInfo.Position = static_cast<int>(qMin<qint64>(feitas, INT_MAX));
-        FSubjectInfo.VarText = QString::number(feitas);
+        FSubjectInfo.VarText = KVFormatarContagem(feitas);
         NotifyObservers();
         return !CancelamentoPedido();
     };
