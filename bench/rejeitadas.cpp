@@ -5,7 +5,9 @@
 // its time, the database's growth per rejected line and the peak memory; the baseline is the
 // time of reading the file through the importers' reader alone. REJEITADAS_LONGAS and
 // REJEITADAS_CURTAS set the numbers of lines (full size: 100,000 and 1,000,000, 6.5 GB and 1 GB
-// of files: mind the disk). The files are removed at the end.
+// of files: mind the disk). REJEITADAS_CACHE_PADRAO=1 holds the file open from before the
+// program's first import on an attachment the program does not know, so that the engine keeps the
+// cache it had, whatever the imports ask for. The files are removed at the end.
 #include "BenchSupport.h"
 
 #include "GenericoValida.h"
@@ -13,12 +15,14 @@
 #include "ImportaMovimentoCSV.h"
 #include "ImportaPlano.h"
 #include "KV.Data.Unidac.h"
+#include "KV.Patterns.h"
 #include "KV.TextFile.h"
 #include "kv_resources.h"
 #include "uDmDb.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -26,6 +30,7 @@
 #include <QSqlQuery>
 #include <cstdio>
 #include <functional>
+#include <ibase.h>
 #include <memory>
 
 namespace {
@@ -71,6 +76,35 @@ double LerSo(const QString& nome)
     });
 }
 
+// The time of each step the run names (its phases), in the order they came.
+class TFases : public IObserver
+{
+public:
+    TFases() { FRelogio.start(); }
+    void Update(TSubject* s) override { Marcar(s->SubjectInfo().Fase); }
+    void UpdateFase(TSubject* s) override { Marcar(s->SubjectInfo().Fase); }
+    bool UserCanceled() const override { return false; }
+    void Imprimir()
+    {
+        Marcar(QStringLiteral("(fim)"));
+        QString texto;
+        for (int i = 0; i + 1 < FMarcas.size(); ++i)
+            texto += QStringLiteral("%1 %2s; ").arg(FMarcas[i].first.isEmpty() ? QStringLiteral("(início)") : FMarcas[i].first).arg((FMarcas[i + 1].second - FMarcas[i].second) / 1e9, 0, 'f', 1);
+        std::printf("    phases: %s\n", qUtf8Printable(texto));
+    }
+
+private:
+    void Marcar(QString fase)
+    {
+        // "Removendo os registros anteriores: 840.000" is the step of "Removendo os registros anteriores".
+        fase = fase.section(QStringLiteral(": "), 0, 0);
+        if (FMarcas.isEmpty() || FMarcas.last().first != fase)
+            FMarcas.append({fase, FRelogio.nsecsElapsed()});
+    }
+    QElapsedTimer FRelogio;
+    QList<std::pair<QString, qint64>> FMarcas;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -88,6 +122,14 @@ int main(int argc, char** argv)
         QProcess::execute(QStringLiteral("/usr/bin/gfix"), {QStringLiteral("-write"), QStringLiteral("async"), banco,
                                                             QStringLiteral("-user"), QStringLiteral("SYSDBA")});
         conn->Connect();
+    }
+    isc_db_handle retido = 0;
+    if (qEnvironmentVariableIntValue("REJEITADAS_CACHE_PADRAO") == 1) {
+        const QByteArray nome = QFile::encodeName(banco);
+        const char dpb[] = {isc_dpb_version1, isc_dpb_user_name, 6, 'S', 'Y', 'S', 'D', 'B', 'A'};
+        ISC_STATUS_ARRAY status{};
+        if (isc_attach_database(status, 0, nome.constData(), &retido, sizeof dpb, dpb))
+            retido = 0;
     }
     auto dm = std::make_unique<Tdmdb>();
     dm->ConfigurarCopiaConexaoDBConnection();
@@ -118,24 +160,27 @@ int main(int argc, char** argv)
         const struct
         {
             const char* nome;
-            std::function<std::pair<bool, int>()> executar;
+            std::function<std::pair<bool, int>(TFases&)> executar;
         } importacoes[] = {
             {"movements",
-             [&] {
+             [&](TFases& f) {
                  TImportaMovimentoCSV p(par);
+                 p.AddObserver(&f);
                  const bool ok = p.Executar(a.arquivo);
                  return std::pair{ok, p.QtdRejeitados()};
              }},
             {"beneficiaries",
-             [&] {
+             [&](TFases& f) {
                  TImportaBeneficiario p(par);
+                 p.AddObserver(&f);
                  p.FImportarComErro = true;
                  const bool ok = p.Execute(a.arquivo);
                  return std::pair{ok, p.QtdRejeitados()};
              }},
             {"plans",
-             [&] {
+             [&](TFases& f) {
                  TImportaPlano p(par);
+                 p.AddObserver(&f);
                  const bool ok = p.Execute(a.arquivo);
                  return std::pair{ok, p.QtdRejeitados()};
              }},
@@ -143,12 +188,16 @@ int main(int argc, char** argv)
         for (const auto& imp : importacoes) {
             const qint64 antes = QFileInfo(banco).size();
             std::pair<bool, int> r;
-            const double t = kvbench::timeIt([&] { r = imp.executar(); });
+            TFases fases;
+            const double t = kvbench::timeIt([&] { r = imp.executar(fases); });
             pior = std::max(pior, t);
             const qint64 depois = QFileInfo(banco).size();
-            std::printf("  %s: %.1fs, %d rejected, database +%.1f MB (%.0f bytes a rejected line), peak %.0f MB\n",
+            std::printf("  %s: %.1fs, %d rejected, database +%.1f MB (%.0f bytes a rejected line), peak %.0f MB, "
+                        "cache %lld pages\n",
                         imp.nome, t, r.second, (depois - antes) / 1e6,
-                        r.second > 0 ? double(depois - antes) / r.second : 0.0, kvbench::peakRssMb());
+                        r.second > 0 ? double(depois - antes) / r.second : 0.0, kvbench::peakRssMb(),
+                        static_cast<long long>(TKVDBConnection::GetInstance()->GetConnection()->PaginasEmCache()));
+            fases.Imprimir();
         }
     }
     QFile::remove(arquivoLongas);
@@ -156,6 +205,10 @@ int main(int argc, char** argv)
     QFile::remove(arquivoSoltas);
     dmdb = nullptr;
     dm.reset();
+    if (retido) {
+        ISC_STATUS_ARRAY status{};
+        isc_detach_database(status, &retido);
+    }
     kvbench::report(QStringLiteral("rejeitadas"), pior, leitura);
     return 0;
 }
