@@ -519,13 +519,15 @@ QByteArray TKVEmbeddedEngine::Configuracao(const QString& arquivo, qint64 bytesA
 
 qint64 TKVEmbeddedEngine::PaginasDeCache(const QString& arquivo, qint64 bytesAGravar)
 {
-    // An import writes index pages all over the indexes of its table: a page the cache lets go
-    // of is written again (synchronously) each time a later row dirties it. A cache as large as
-    // the database writes each one once, at the commit. The bound stays below the engine's
-    // threshold of 65536 pages, above which it stops using the system's file cache; a cache costs
-    // time at every opening and closing of the file, so a small database keeps the default.
+    // A database larger than the engine's default cache reads faster with its pages held, and an
+    // import that dirties index pages all over its table's indexes writes each of them fewer
+    // times. The bound is in bytes: a larger cache held every page of a large run until its
+    // commit, which then wrote them all with the run waiting, and took the memory of the program
+    // past what it needs (a million rejected lines filled 256 MB of cache with the store's pages,
+    // which are written once whatever the cache). A cache costs time at every opening and closing
+    // of the file, so a small database keeps the default.
     constexpr qint64 kMinimo = 2048;
-    constexpr qint64 kMaximo = 65535;
+    constexpr qint64 kMaximoBytes = kBytesDeCacheMaximo;
     qint64 tamanhoPagina = 4096;   // the template's
     QFile banco(arquivo);
     if (banco.open(QIODevice::ReadOnly)) {
@@ -544,7 +546,7 @@ qint64 TKVEmbeddedEngine::PaginasDeCache(const QString& arquivo, qint64 bytesAGr
         if (it != g_caches.end())
             paginas = std::max(paginas, it->second);
     }
-    return std::clamp(paginas, kMinimo, kMaximo);
+    return std::clamp(paginas, kMinimo, std::max(kMinimo, kMaximoBytes / tamanhoPagina));
 }
 
 bool TKVEmbeddedEngine::IsPresent(const QString& pluginFolder)

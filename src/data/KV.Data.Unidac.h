@@ -109,10 +109,13 @@ public:
     static bool IsPresent(const QString& pluginFolder);
     // The engine's configuration for a database file of the program, in the form of its
     // configuration file, as an attachment passes it (isc_dpb_config): its page cache holds the
-    // whole database, from the engine's default of 2048 pages to 65535 (256 MB of 4 KB pages),
-    // and what a run about to write that many bytes of text will add to it. A cache once made
-    // larger for the file (PrepararGravacao) stays so while the program runs.
+    // whole database, from the engine's default of 2048 pages to kBytesDeCacheMaximo of pages
+    // (12,288 pages of 4 KB), and what a run about to write that many bytes of text will add to
+    // it. A cache once made larger for the file (PrepararGravacao) stays so while the program
+    // runs.
     static QByteArray Configuracao(const QString& arquivo, qint64 bytesAGravar = 0);
+    // The largest cache, in bytes of pages.
+    static constexpr qint64 kBytesDeCacheMaximo = 48 * 1024 * 1024;
     // The pages of that cache.
     static qint64 PaginasDeCache(const QString& arquivo, qint64 bytesAGravar = 0);
 };

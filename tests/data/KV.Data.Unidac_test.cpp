@@ -136,11 +136,13 @@ TEST(TKVEmbeddedEngine, TheCacheHoldsTheDatabaseWithinTheEnginesBounds)
     } casos[] = {
         {4096, 2 * MB, 0, 2048},          // a new database keeps the engine's default
         {4096, 40 * MB, 0, 10240},        // the whole database
-        {4096, 1024 * MB, 0, 65535},      // the bound below the engine's file-cache threshold
-        {16384, 160 * MB, 0, 10240},      // counted in its own pages
+        {4096, 1024 * MB, 0, 12288},      // the bound: 48 MB of pages
+        {16384, 32 * MB, 0, 2048},        // counted in its own pages
+        {16384, 160 * MB, 0, 3072},       // the bound in pages of 16 KB
+        {1024, 40 * MB, 0, 40960},        // and of 1 KB
         {3000, 40 * MB, 0, 10240},        // no page size a database has: the template's is assumed
-        {4096, 2 * MB, 10 * MB, 15872},   // a file of text to store: six times its bytes more
-        {4096, 2 * MB, 300 * MB, 65535},
+        {4096, 2 * MB, 4 * MB, 6656},     // a file of text to store: six times its bytes more
+        {4096, 2 * MB, 300 * MB, 12288},
     };
     for (const auto& c : casos) {
         const QString path = ArquivoComCabecalho(dir, c.TamanhoPagina, c.Tamanho);
@@ -234,8 +236,8 @@ TEST_F(PrepararGravacaoTest, ALargeWriteOpensTheDatabaseAgainWithALargerCacheAnd
     EXPECT_TRUE(semAnexo.Fim().Ok());
     EXPECT_TRUE(conn->Connected());
     EXPECT_TRUE(script->Connected());
-    EXPECT_EQ(conn->PaginasEmCache(), 65535);
-    EXPECT_EQ(script->PaginasEmCache(), 65535);
+    EXPECT_EQ(conn->PaginasEmCache(), 12288);
+    EXPECT_EQ(script->PaginasEmCache(), 12288);
     antes->Close();
     antes->Open();
     EXPECT_EQ(antes->FieldAsInteger(QStringLiteral("qtd")), 1) << "the read is prepared again";
@@ -250,7 +252,7 @@ TEST_F(PrepararGravacaoTest, ALargeWriteOpensTheDatabaseAgainWithALargerCacheAnd
     conn->Disconnect();
     conn->Connect();
     script->Connect();
-    EXPECT_EQ(conn->PaginasEmCache(), 65535);
+    EXPECT_EQ(conn->PaginasEmCache(), 12288);
 }
 
 // A job about to write much has the cache made for it while the window's thread goes on with its
@@ -272,10 +274,10 @@ TEST_F(PrepararGravacaoTest, AJobAboutToWriteGetsTheLargerCacheAndTheWindowKeeps
     tarefa.Iniciar(qApp);
     ASSERT_TRUE(terminou.wait(60000));
     ASSERT_TRUE(tarefa.Fim().Ok()) << tarefa.Fim().Erro.toStdString();
-    EXPECT_EQ(naTarefa, 65535);
+    EXPECT_EQ(naTarefa, 12288);
     EXPECT_TRUE(conn->Connected());
     EXPECT_TRUE(script->Connected());
-    EXPECT_EQ(conn->PaginasEmCache(), 65535);
+    EXPECT_EQ(conn->PaginasEmCache(), 12288);
     antes->Close();
     antes->Open();
     EXPECT_EQ(antes->FieldAsInteger(QStringLiteral("qtd")), 1) << "the read is prepared again";

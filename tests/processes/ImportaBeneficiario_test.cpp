@@ -319,6 +319,7 @@ TEST_F(ImportaBeneficiarioTest, ALargeFileOpensTheDatabaseWithACacheForWhatItSto
     EXPECT_FALSE(regras.Execute(arquivo));
     EXPECT_EQ(regras.QtdRejeitados(), 128);
     EXPECT_GT(conn->PaginasEmCache(), 4096);
+    EXPECT_LE(conn->PaginasEmCache(), TKVEmbeddedEngine::kBytesDeCacheMaximo / 4096);
     EXPECT_TRUE(dm->ConnScript()->Connected());
     EXPECT_EQ(Column(QStringLiteral("select NOME from Beneficiario where ID_OPERADORA = ?"), {kOperadora}),
               QVariantList{"ANTIGO"});
