@@ -891,6 +891,50 @@ TEST(FrmFastReport, PrepareReportPreparesAtOnceUnderAProgressWindow)
     EXPECT_EQ(Enabled(window, kReadyCommands), kReadyCommands);
 }
 
+// The preparation under the progress window stops on its "Cancelar"; the window goes, then the
+// user is told it was cancelled, and the preview closes.
+TEST(FrmFastReport, ACancelledPreparationIsToldOnceTheProgressWindowIsGone)
+{
+    const auto table = Names(100000);
+    const auto def = Report(*table);
+    TKVReportDocument document(*def);
+    kvtest::TMessageRecorder boxes(KVMB::IDYES);
+    bool progressGoneAtTheNotice = false;
+    KVWindows::SetMessageBoxHandler([&](const TKVMessageRequest& r) {
+        boxes.requests << r;
+        if (r.caption == QStringLiteral("Cancelado")) {
+            progressGoneAtTheNotice = true;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (qobject_cast<TKVFrmProgress*>(w) && w->isVisible())
+                    progressGoneAtTheNotice = false;
+        }
+        return int(KVMB::IDYES);
+    });
+    QTimer cancel;
+    QObject::connect(&cancel, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* progress = qobject_cast<TKVFrmProgress*>(w); progress && progress->isVisible()) {
+                cancel.stop();
+                progress->btnCancel()->click();
+            }
+    });
+    cancel.start(0);
+    TKVfrmFastReport window(true, &document);
+    window.show();
+    QElapsedTimer clock;
+    clock.start();
+    while (window.isVisible() && clock.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(document.Prepared());
+    QStringList texts;
+    for (const TKVMessageRequest& r : boxes.requests)
+        texts << r.text;
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("Deseja cancelar o processo ?"),
+                                  QStringLiteral("Processo cancelado pelo usuário.")}));
+    EXPECT_TRUE(progressGoneAtTheNotice);
+}
+
 TEST(FrmFastReport, OutlineShowsOnlyForSectionsWithCaptions)
 {
     const auto first = Names(80);
