@@ -1,5 +1,6 @@
 #include "KV.FrmProgressBase.h"
 
+#include "KV.Patterns.h"
 #include "KV.Windows.h"
 
 #include <QApplication>
@@ -137,8 +138,7 @@ void TKVFrmProgressBase::Cancelar()
 
 void TKVFrmProgressBase::MostrarCancelado()
 {
-    KVWindows::MessageBox(QStringLiteral("Processo cancelado pelo usuário."), QStringLiteral("Cancelado"),
-                          KVMB::MB_ICONWARNING);
+    KVWindows::MessageBox(TSubject::MensagemCancelado(), QStringLiteral("Cancelado"), KVMB::MB_ICONWARNING);
 }
 
 void TKVFrmProgressBase::showEvent(QShowEvent* event)
