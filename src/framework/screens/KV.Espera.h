@@ -32,12 +32,12 @@ struct TKVOpcoesEspera
     int Atraso = -1;
     bool PodeCancelar = true;
     // The question of "Cancelar"; the window's own when empty.
-    QString PerguntaCancelar;
+    QString PerguntaCancelar{};
     // The window's own set-up before it shows (its texts and bars). Without it the window shows
     // the marquee alone.
-    std::function<void(TKVFrmProgress&)> Preparar;
+    std::function<void(TKVFrmProgress&)> Preparar{};
     // Each progress the job tells, while the window shows.
-    std::function<void(TKVFrmProgress&, qint64 feito, qint64 total)> Progresso;
+    std::function<void(TKVFrmProgress&, qint64 feito, qint64 total)> Progresso{};
     // The panel the window is embedded in (a wizard page); null for a window of its own,
     // application-modal.
     QWidget* Painel = nullptr;

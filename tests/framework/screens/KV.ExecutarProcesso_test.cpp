@@ -152,8 +152,9 @@ TEST_P(ExecutarProcessoTest, OutcomeComesFromTheProcess)
         EXPECT_EQ(caixas.requests.last().caption, QStringLiteral("Cancelado"));
         EXPECT_EQ(caixas.requests.last().flags, KVMB::MB_ICONWARNING);
     }
-    if (c.cancelamentoNaoAtendido)
+    if (c.cancelamentoNaoAtendido) {
         EXPECT_EQ(caixas.requests.last().caption, KVLegendaCancelamentoNaoAtendido());
+    }
     if (c.excecao) {
         EXPECT_EQ(r.Mensagem, QStringLiteral("Falha ao gravar o item."));
         EXPECT_EQ(caixas.requests.last().caption, QStringLiteral("Erro"));
