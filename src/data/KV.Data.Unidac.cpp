@@ -521,11 +521,12 @@ qint64 TKVEmbeddedEngine::PaginasDeCache(const QString& arquivo, qint64 bytesAGr
 {
     // A database larger than the engine's default cache reads faster with its pages held, and an
     // import that dirties index pages all over its table's indexes writes each of them fewer
-    // times. The bound is in bytes: a larger cache held every page of a large run until its
-    // commit, which then wrote them all with the run waiting, and took the memory of the program
-    // past what it needs (a million rejected lines filled 256 MB of cache with the store's pages,
-    // which are written once whatever the cache). A cache costs time at every opening and closing
-    // of the file, so a small database keeps the default.
+    // times (on the default cache a register's import wrote four times the pages). The bound is
+    // in bytes: a larger cache held every page of a large run until its commit, which then wrote
+    // them all with the run waiting, and took the program's memory past what it needs (a million
+    // rejected lines filled 256 MB with the store's pages, which are written once whatever the
+    // cache). A cache costs time at every opening and closing of the file, so a small database
+    // keeps the default.
     constexpr qint64 kMinimo = 2048;
     constexpr qint64 kMaximoBytes = kBytesDeCacheMaximo;
     qint64 tamanhoPagina = 4096;   // the template's
