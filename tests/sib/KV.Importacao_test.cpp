@@ -3,13 +3,23 @@
 // database error; the others are plan numbers stored for the working operator.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <fcntl.h>
+#include <functional>
 #include <memory>
+#include <unistd.h>
 
 #include "KV.Data.Batch.h"
 #include "KV.Data.Unidac.h"
 #include "KV.Importacao.h"
 #include "KV.System.Exceptions.h"
+#include "KV.Tarefa.h"
+#include "KVTestFases.h"
 #include "KV.Windows.AlertList.h"
 #include "SIBDatabaseTest.h"
 
@@ -29,6 +39,8 @@ public:
         return Importar(nome);
     }
     QStringList Passos;
+    // Runs while the record "LENTO" is being stored, before it is.
+    std::function<void()> AoGravarLento;
 
 protected:
     bool Abrir(const QString& nome) override
@@ -68,6 +80,8 @@ protected:
             Rejeitar({int(FLido) + 1, r, {}, {}, {}, {}, {}}, QStringLiteral("Registro inválido: ") + r);
             return;
         }
+        if (r == QLatin1String("LENTO") && AoGravarLento)
+            AoGravarLento();
         FGravar->SetString(0, r);
         FGravar->Execute();
         Importado();
@@ -82,7 +96,7 @@ protected:
         return FTudoOuNada && QtdRejeitados() > 0 ? QStringLiteral("Recusado.") : QString();
     }
     QString Onde() const override { return QStringLiteral("Registro: ") + QString::number(FLido + 1); }
-    int Posicao() const override { return int(FLido) + 1; }
+    int Posicao() const override { return int(std::min<qsizetype>(FLido + 1, FRegistros.size())); }
 
 private:
     QStringList FRegistros;
@@ -216,4 +230,54 @@ TEST_F(SIBDatabaseTest, AnUnexpectedErrorRollsTheRunBackAndSaysWhere)
     EXPECT_EQ(p.QtdImportados(), 0);
     EXPECT_EQ(p.Passos.last(), QStringLiteral("Encerrar"));
     EXPECT_EQ(Scalar(QStringLiteral("select ID_PLANO from Plano")).toString(), QStringLiteral("VELHO"));
+}
+
+// A job's reading goes on telling news while one record waits in its storing (as an insert the
+// engine holds up while its full cache writes pages out): the bytes written since the reading
+// began, growing beside its name, told while the record waits; the count never goes back and
+// the run stores the whole file.
+TEST_F(SIBDatabaseTest, AJobsReadingWhoseRecordWaitsTellsTheBytesWrittenMeanwhile)
+{
+    Insert(QStringLiteral("Plano"), {{"ID_OPERADORA", kOperadora}, {"TIPO_PLANO", "SCPA"}, {"ID_PLANO", "VELHO"}});
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const int fd = ::open(QFile::encodeName(QDir(dir.path()).filePath(QStringLiteral("paginas"))).constData(),
+                          O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    const QByteArray mega(1024 * 1024, 'x');
+    constexpr int kVoltas = 3;
+    TImportaTeste p({"A", "B", "LENTO", "C", "D"}, true);
+    kvtest::TFasesVistas vistas;
+    p.AddObserver(&vistas);
+    const QString leitura = QStringLiteral("Lendo o arquivo");
+    const QRegularExpression medida = kvtest::MedidaGravada(leitura);
+    bool esperou = true;
+    // Each megabyte written waits until the observers were told of it.
+    p.AoGravarLento = [&] {
+        const qsizetype antes = vistas.Quantos(medida);
+        for (int i = 1; i <= kVoltas; ++i) {
+            esperou = esperou && ::write(fd, mega.constData(), size_t(mega.size())) == mega.size();
+            esperou = esperou && vistas.EsperarTextos(antes + i, medida);
+        }
+    };
+    bool ok = false;
+    TKVTarefa tarefa(TKVTarefa::NoAnexo([&](TKVTarefa::TExecucao&) { ok = p.Executar(QStringLiteral("existe")); }));
+    QSignalSpy terminou(&tarefa, &TKVTarefa::Terminou);
+    tarefa.Iniciar(qApp);
+    ASSERT_TRUE(terminou.wait(120000));
+    ::close(fd);
+    EXPECT_TRUE(tarefa.Fim().Ok()) << tarefa.Fim().Erro.toStdString();
+    EXPECT_TRUE(ok) << p.MensagemErro().toStdString();
+    EXPECT_TRUE(esperou);
+    EXPECT_EQ(Column(QStringLiteral("select ID_PLANO from Plano where ID_OPERADORA = ? order by 1"), {kOperadora}),
+              (QVariantList{"A", "B", "C", "D", "LENTO"}));
+    // The reading's measures grow, and its count never goes back.
+    const std::vector<double> mb = kvtest::Megabytes(vistas.Textos, leitura);
+    ASSERT_GE(mb.size(), size_t(kVoltas)) << vistas.Textos.join(u'\n').toStdString();
+    EXPECT_TRUE(std::adjacent_find(mb.begin(), mb.end(), std::greater_equal<>()) == mb.end());
+    EXPECT_GE(mb.back(), double(kVoltas));
+    EXPECT_TRUE(std::is_sorted(vistas.Posicoes.begin(), vistas.Posicoes.end()));
+    EXPECT_EQ(vistas.Posicoes.back(), 5);
+    EXPECT_TRUE(vistas.ForaDaJanela);
+    EXPECT_TRUE(vistas.NaTarefa);
 }
