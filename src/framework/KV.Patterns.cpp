@@ -97,23 +97,49 @@ struct TSubject::TVigiaMotor::TEstado
     {
     }
 
+    // The step's name with the bytes done since the watch began (the name alone before any).
+    QString TextoMedida() const
+    {
+        const qint64 feitos = BytesDoProcesso(Medida) - Inicio;
+        return feitos > 0 ? Fase + QStringLiteral(": ") + TextoBytes(feitos, Medida) : Fase;
+    }
+
+    void Contar(const QString& texto)
+    {
+        if (texto == Subject.FSubjectInfo.Fase)
+            return;
+        Subject.FSubjectInfo.Fase = texto;
+        Subject.NotifyFase();
+    }
+
     void Vigiar()
     {
+        using relogio = std::chrono::steady_clock;
         std::unique_lock<std::mutex> trava(Mutex);
         // The first call counts as seen already: a step made of one long call is told at the first look.
         quint64 vista = 1;
+        relogio::time_point desde = relogio::now();
+        QString medida;   // the last bytes told
         while (!Terminou.wait_for(trava, std::chrono::milliseconds(200), [this] { return Fim; })) {
             // Between two calls, or in a call begun since the last look, the thread tells its own.
             if (!Dentro || Chamadas != vista) {
                 vista = Chamadas;
+                desde = relogio::now();
+                // The wait told of an earlier call is over.
+                if (Dentro && !medida.isEmpty() && Subject.FSubjectInfo.Fase != medida)
+                    Contar(medida = TextoMedida());
                 continue;
             }
-            const qint64 feitos = BytesDoProcesso(Medida) - Inicio;
-            const QString texto = Fase + QStringLiteral(": ") + TextoBytes(feitos, Medida);
-            if (feitos <= 0 || texto == Subject.FSubjectInfo.Fase)
+            const QString agora = TextoMedida();
+            if (agora != medida) {
+                Contar(medida = agora);
                 continue;
-            Subject.FSubjectInfo.Fase = texto;
-            Subject.NotifyFase();
+            }
+            // Nothing moves while the call waits (a page written through to a busy disk, a lock):
+            // the seconds it has waited do.
+            const auto segundos = std::chrono::duration_cast<std::chrono::seconds>(relogio::now() - desde).count();
+            if (segundos >= 1)
+                Contar(agora + QStringLiteral(" (aguardando o banco de dados há %1 s)").arg(segundos));
         }
     }
 };

@@ -133,7 +133,8 @@ protected:
     // pages the run changed, a row's insert waiting while the cache writes pages out to make
     // room), the observers are told (UpdateFase) how many bytes the program has written (or read)
     // since the watch began, beside the name the step had then: "Lendo o arquivo: 12,3 MB
-    // gravados". They are told from a watcher thread standing in for this one, and only while
+    // gravados"; while they do not move, for how long the call has waited ("... (aguardando o
+    // banco de dados há 3 s)"). They are told from a watcher thread standing in for this one, and only while
     // this one is inside Dentro: it takes a lock back before it touches the progress again, so
     // the two never notify at once and what they show never goes back. On the window's thread, or
     // without observers, Dentro only makes the call (nothing could show more while it waits).

@@ -53,22 +53,33 @@ public:
     bool NaTarefa = true;
 };
 
-// What a step watched inside the engine tells: "fase: 12,3 MB gravados".
+// The bytes a step watched inside the engine tells: "fase: 12,3 MB gravados".
 inline QRegularExpression MedidaGravada(const QString& fase)
 {
     return QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(fase)
                               + QStringLiteral(": (\\d+),(\\d) MB gravados$"));
 }
 
-// The megabytes of the texts that are measures of the step, in order.
+// Anything the watch of the step tells: its bytes, or the name alone before any, and while they
+// do not move the seconds its call has waited.
+inline QRegularExpression TextoDaVigia(const QString& fase)
+{
+    return QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(fase)
+                              + QStringLiteral("(: (\\d+),(\\d) MB gravados)?( \\(aguardando o banco de dados há \\d+ s\\))?$"));
+}
+
+// The megabytes the step's texts told, in order, each once however often it came in a row.
 inline std::vector<double> Megabytes(const QStringList& textos, const QString& fase)
 {
-    const QRegularExpression medida = MedidaGravada(fase);
+    const QRegularExpression texto = TextoDaVigia(fase);
     std::vector<double> mb;
-    for (const QString& texto : textos) {
-        const QRegularExpressionMatch m = medida.match(texto);
-        if (m.hasMatch())
-            mb.push_back(m.captured(1).toDouble() + m.captured(2).toDouble() / 10);
+    for (const QString& t : textos) {
+        const QRegularExpressionMatch m = texto.match(t);
+        if (!m.hasMatch() || m.captured(1).isEmpty())
+            continue;
+        const double valor = m.captured(2).toDouble() + m.captured(3).toDouble() / 10;
+        if (mb.empty() || mb.back() != valor)
+            mb.push_back(valor);
     }
     return mb;
 }

@@ -117,7 +117,7 @@ TEST(KVSubject, AStepThatWaitsInsideACallTellsTheBytesWrittenMeanwhile)
     TGravacaoLonga gravacao([&] {
         for (int i = 1; i <= kVoltas; ++i) {
             ASSERT_EQ(::write(fd, mega.constData(), size_t(mega.size())), mega.size());
-            esperou = esperou && vistas.EsperarTextos(1 + i);
+            esperou = esperou && vistas.EsperarTextos(i, kvtest::MedidaGravada(kFaseGravacao));
         }
     });
     gravacao.AddObserver(&vistas);
@@ -130,9 +130,11 @@ TEST(KVSubject, AStepThatWaitsInsideACallTellsTheBytesWrittenMeanwhile)
     EXPECT_TRUE(esperou);
     ASSERT_GE(vistas.Textos.size(), 1 + kVoltas);
     EXPECT_EQ(vistas.Textos.front(), kFaseGravacao);
-    // After the step's name, only its measures, each larger than the one before.
+    // After the step's name, only what its watch tells, the bytes each larger than the ones before.
+    EXPECT_EQ(vistas.Quantos(kvtest::TextoDaVigia(kFaseGravacao)), vistas.Textos.size())
+        << vistas.Textos.join(u'\n').toStdString();
     const std::vector<double> mb = kvtest::Megabytes(vistas.Textos, kFaseGravacao);
-    ASSERT_EQ(qsizetype(mb.size()), vistas.Textos.size() - 1) << vistas.Textos.join(u'\n').toStdString();
+    ASSERT_GE(mb.size(), size_t(kVoltas)) << vistas.Textos.join(u'\n').toStdString();
     EXPECT_TRUE(std::adjacent_find(mb.begin(), mb.end(), std::greater_equal<>()) == mb.end());
     EXPECT_GT(mb.front(), 0);
     EXPECT_GE(mb.back(), double(kVoltas));
