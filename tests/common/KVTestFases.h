@@ -4,12 +4,17 @@
 #include "KV.Tarefa.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QThread>
 #include <chrono>
 #include <condition_variable>
+#include <fcntl.h>
 #include <mutex>
+#include <unistd.h>
 #include <vector>
 
 namespace kvtest {
@@ -51,6 +56,34 @@ public:
     std::vector<int> Posicoes;
     bool ForaDaJanela = true;
     bool NaTarefa = true;
+};
+
+// A file of the test's own, written a megabyte at a time: bytes the program writes, as the
+// engine's pages would be.
+class TArquivoGravado
+{
+public:
+    TArquivoGravado()
+        : FFd(FPasta.isValid() ? ::open(QFile::encodeName(QDir(FPasta.path()).filePath(QStringLiteral("paginas"))).constData(),
+                                        O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600)
+                               : -1),
+          FMega(1024 * 1024, 'x')
+    {
+    }
+    ~TArquivoGravado()
+    {
+        if (FFd >= 0)
+            ::close(FFd);
+    }
+    TArquivoGravado(const TArquivoGravado&) = delete;
+    TArquivoGravado& operator=(const TArquivoGravado&) = delete;
+    bool Aberto() const { return FFd >= 0; }
+    bool GravarUmMegabyte() { return ::write(FFd, FMega.constData(), size_t(FMega.size())) == FMega.size(); }
+
+private:
+    QTemporaryDir FPasta;
+    int FFd;
+    QByteArray FMega;
 };
 
 // The bytes a step watched inside the engine tells: "fase: 12,3 MB gravados".

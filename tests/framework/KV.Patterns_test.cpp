@@ -104,19 +104,15 @@ private:
 // the step is told by its name alone.
 TEST(KVSubject, AStepThatWaitsInsideACallTellsTheBytesWrittenMeanwhile)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const int fd = ::open(QFile::encodeName(QDir(dir.path()).filePath(QStringLiteral("paginas"))).constData(),
-                          O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    ASSERT_GE(fd, 0);
-    const QByteArray mega(1024 * 1024, 'x');
+    kvtest::TArquivoGravado arquivo;
+    ASSERT_TRUE(arquivo.Aberto());
     constexpr int kVoltas = 3;
     kvtest::TFasesVistas vistas;
     bool esperou = true;
     // Each megabyte written waits until the observers were told of it.
     TGravacaoLonga gravacao([&] {
         for (int i = 1; i <= kVoltas; ++i) {
-            ASSERT_EQ(::write(fd, mega.constData(), size_t(mega.size())), mega.size());
+            ASSERT_TRUE(arquivo.GravarUmMegabyte());
             esperou = esperou && vistas.EsperarTextos(i, kvtest::MedidaGravada(kFaseGravacao));
         }
     });
@@ -125,7 +121,6 @@ TEST(KVSubject, AStepThatWaitsInsideACallTellsTheBytesWrittenMeanwhile)
     QSignalSpy terminou(&tarefa, &TKVTarefa::Terminou);
     tarefa.Iniciar(qApp);
     ASSERT_TRUE(terminou.wait(120000));
-    ::close(fd);
     EXPECT_TRUE(tarefa.Fim().Ok()) << tarefa.Fim().Erro.toStdString();
     EXPECT_TRUE(esperou);
     ASSERT_GE(vistas.Textos.size(), 1 + kVoltas);

@@ -3,17 +3,12 @@
 // database error; the others are plan numbers stored for the working operator.
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
 #include <QSignalSpy>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <algorithm>
-#include <fcntl.h>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <unistd.h>
 
 #include "KV.Data.Batch.h"
 #include "KV.Data.Unidac.h"
@@ -241,12 +236,8 @@ TEST_F(SIBDatabaseTest, AnUnexpectedErrorRollsTheRunBackAndSaysWhere)
 TEST_F(SIBDatabaseTest, AJobsReadingWhoseRecordWaitsStillTellsNews)
 {
     Insert(QStringLiteral("Plano"), {{"ID_OPERADORA", kOperadora}, {"TIPO_PLANO", "SCPA"}, {"ID_PLANO", "VELHO"}});
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const int fd = ::open(QFile::encodeName(QDir(dir.path()).filePath(QStringLiteral("paginas"))).constData(),
-                          O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    ASSERT_GE(fd, 0);
-    const QByteArray mega(1024 * 1024, 'x');
+    kvtest::TArquivoGravado arquivo;
+    ASSERT_TRUE(arquivo.Aberto());
     constexpr int kVoltas = 3;
     TImportaTeste p({"A", "B", "LENTO", "C", "PARADO", "D"}, true);
     kvtest::TFasesVistas vistas;
@@ -262,7 +253,7 @@ TEST_F(SIBDatabaseTest, AJobsReadingWhoseRecordWaitsStillTellsNews)
             // Each megabyte written waits until the observers were told of it.
             const qsizetype antes = vistas.Quantos(medida);
             for (int i = 1; i <= kVoltas; ++i) {
-                esperou = esperou && ::write(fd, mega.constData(), size_t(mega.size())) == mega.size();
+                esperou = esperou && arquivo.GravarUmMegabyte();
                 esperou = esperou && vistas.EsperarTextos(antes + i, medida);
             }
         } else if (registro == QLatin1String("PARADO")) {
@@ -279,7 +270,6 @@ TEST_F(SIBDatabaseTest, AJobsReadingWhoseRecordWaitsStillTellsNews)
     QSignalSpy terminou(&tarefa, &TKVTarefa::Terminou);
     tarefa.Iniciar(qApp);
     ASSERT_TRUE(terminou.wait(180000));
-    ::close(fd);
     EXPECT_TRUE(tarefa.Fim().Ok()) << tarefa.Fim().Erro.toStdString();
     EXPECT_TRUE(ok) << p.MensagemErro().toStdString();
     EXPECT_TRUE(esperou) << vistas.Textos.join(u'\n').toStdString();
