@@ -76,6 +76,118 @@ void TSubject::NotifyFase()
         observer->UpdateFase(this);
 }
 
+struct TSubject::TVigiaMotor::TEstado
+{
+    TSubject& Subject;
+    const TMedidaMotor Medida;
+    const QString Fase;
+    const qint64 Inicio;
+    std::mutex Mutex;
+    std::condition_variable Terminou;
+    bool Fim = false;
+    // The calls begun so far, and whether this thread is inside one; both under the mutex.
+    quint64 Chamadas = 0;
+    bool Dentro = false;
+    // Held by the watched thread but while it is inside a call.
+    std::unique_lock<std::mutex> Trabalho{Mutex};
+    std::thread Vigia;
+
+    TEstado(TSubject& subject, TMedidaMotor medida, qint64 inicio)
+        : Subject(subject), Medida(medida), Fase(subject.FSubjectInfo.Fase), Inicio(inicio)
+    {
+    }
+
+    // The step's name with the bytes done since the watch began (the name alone before any).
+    QString TextoMedida() const
+    {
+        const qint64 feitos = BytesDoProcesso(Medida) - Inicio;
+        return feitos > 0 ? Fase + QStringLiteral(": ") + TextoBytes(feitos, Medida) : Fase;
+    }
+
+    void Contar(const QString& texto)
+    {
+        if (texto == Subject.FSubjectInfo.Fase)
+            return;
+        Subject.FSubjectInfo.Fase = texto;
+        Subject.NotifyFase();
+    }
+
+    void Vigiar()
+    {
+        using relogio = std::chrono::steady_clock;
+        std::unique_lock<std::mutex> trava(Mutex);
+        // The first call counts as seen already: a step made of one long call is told at the first look.
+        quint64 vista = 1;
+        relogio::time_point desde = relogio::now();
+        QString medida;   // the last bytes told
+        while (!Terminou.wait_for(trava, std::chrono::milliseconds(200), [this] { return Fim; })) {
+            // Between two calls, or in a call begun since the last look, the thread tells its own.
+            if (!Dentro || Chamadas != vista) {
+                vista = Chamadas;
+                desde = relogio::now();
+                // The wait told of an earlier call is over.
+                if (Dentro && !medida.isEmpty() && Subject.FSubjectInfo.Fase != medida)
+                    Contar(medida = TextoMedida());
+                continue;
+            }
+            const QString agora = TextoMedida();
+            if (agora != medida) {
+                Contar(medida = agora);
+                continue;
+            }
+            // Nothing moves while the call waits (a page written through to a busy disk, a lock):
+            // the seconds it has waited do.
+            const auto segundos = std::chrono::duration_cast<std::chrono::seconds>(relogio::now() - desde).count();
+            if (segundos >= 1)
+                Contar(agora + QStringLiteral(" (aguardando o banco de dados há %1 s)").arg(segundos));
+        }
+    }
+};
+
+TSubject::TVigiaMotor::TVigiaMotor(TSubject& subject, TMedidaMotor medida)
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (subject.FObserverList.empty() || !app || QThread::currentThread() == app->thread())
+        return;
+    const qint64 inicio = BytesDoProcesso(medida);
+    if (inicio < 0)
+        return;
+    F = std::make_unique<TEstado>(subject, medida, inicio);
+    F->Vigia = std::thread([estado = F.get(), substituir = TKVTarefa::Substituicao()] {
+        const std::function<void()> devolver = substituir();
+        estado->Vigiar();
+        devolver();
+    });
+}
+
+TSubject::TVigiaMotor::~TVigiaMotor()
+{
+    if (!F)
+        return;
+    F->Fim = true;
+    F->Trabalho.unlock();
+    F->Terminou.notify_all();
+    F->Vigia.join();
+}
+
+void TSubject::TVigiaMotor::Entrar()
+{
+    if (!F)
+        return;
+    ++F->Chamadas;
+    F->Dentro = true;
+    F->Trabalho.unlock();
+}
+
+void TSubject::TVigiaMotor::Sair()
+{
+    if (!F)
+        return;
+    // Waits for a notification the watcher is making.
+    F->Trabalho.lock();
+    F->Dentro = false;
+}
+
 void TSubject::EsperarNoMotor(const QString& fase, TMedidaMotor medida, const std::function<void()>& chamada)
 {
     FSubjectInfo.Fase = fase;
@@ -88,48 +200,8 @@ void TSubject::EsperarNoMotor(const QString& fase, TMedidaMotor medida, const st
         int Valor;
         ~TDevolverMax() { Max = Valor; }
     } devolverMax{FSubjectInfo.Max, max};
-    const QCoreApplication* app = QCoreApplication::instance();
-    const qint64 inicio = BytesDoProcesso(medida);
-    if (FObserverList.empty() || !app || QThread::currentThread() == app->thread() || inicio < 0) {
-        chamada();
-        return;
-    }
-    std::mutex mutex;
-    std::condition_variable terminou;
-    bool fim = false;
-    const TKVTarefa::TSubstituicao substituir = TKVTarefa::Substituicao();
-    // The observers are told under the mutex: this thread takes it back only once they were.
-    std::thread vigia([&] {
-        const std::function<void()> devolver = substituir();
-        std::unique_lock<std::mutex> trava(mutex);
-        while (!terminou.wait_for(trava, std::chrono::milliseconds(200), [&fim] { return fim; })) {
-            const qint64 feitos = BytesDoProcesso(medida) - inicio;
-            const QString texto = fase + QStringLiteral(": ") + TextoBytes(feitos, medida);
-            if (feitos <= 0 || texto == FSubjectInfo.Fase)
-                continue;
-            FSubjectInfo.Fase = texto;
-            NotifyFase();
-        }
-        trava.unlock();
-        devolver();
-    });
-    struct TParar
-    {
-        std::mutex& Mutex;
-        std::condition_variable& Terminou;
-        bool& Fim;
-        std::thread& Vigia;
-        ~TParar()
-        {
-            {
-                const std::lock_guard<std::mutex> trava(Mutex);
-                Fim = true;
-            }
-            Terminou.notify_all();
-            Vigia.join();
-        }
-    } parar{mutex, terminou, fim, vigia};
-    chamada();
+    TVigiaMotor vigia(*this, medida);
+    vigia.Dentro(chamada);
 }
 
 void TSubject::IniciarExecucao()

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "KV.Windows.AlertList.h"
@@ -127,13 +128,47 @@ protected:
     // The run's last notification: no step named, the bar full at max.
     void NotificarFim(int max);
 
+    // Watches this thread's calls into the engine during a step: a few times a second, while one
+    // call given to Dentro has lasted since the watcher's last look (a commit writing out the
+    // pages the run changed, a row's insert waiting while the cache writes pages out to make
+    // room), the observers are told (UpdateFase) how many bytes the program has written (or read)
+    // since the watch began, beside the name the step had then: "Lendo o arquivo: 12,3 MB
+    // gravados"; while they do not move, for how long the call has waited ("... (aguardando o
+    // banco de dados há 3 s)"). They are told from a watcher thread standing in for this one, and only while
+    // this one is inside Dentro: it takes a lock back before it touches the progress again, so
+    // the two never notify at once and what they show never goes back. On the window's thread, or
+    // without observers, Dentro only makes the call (nothing could show more while it waits).
+    class TVigiaMotor
+    {
+    public:
+        TVigiaMotor(TSubject& subject, TMedidaMotor medida);
+        ~TVigiaMotor();
+        TVigiaMotor(const TVigiaMotor&) = delete;
+        TVigiaMotor& operator=(const TVigiaMotor&) = delete;
+
+        template <class F>
+        decltype(auto) Dentro(F&& chamada)
+        {
+            Entrar();
+            const struct TSair
+            {
+                TVigiaMotor& Vigia;
+                ~TSair() { Vigia.Sair(); }
+            } sair{*this};
+            return chamada();
+        }
+
+    private:
+        void Entrar();
+        void Sair();
+        struct TEstado;
+        std::unique_ptr<TEstado> F;
+    };
+
     // Runs a call in which this thread waits inside the engine for long (a commit writing out
     // the pages the run changed, the index statistics) as the step fase, whose length cannot be
-    // known: a few times a second the observers are told (UpdateFase) how many bytes the program
-    // has written (or read) since the step began, "fase: 12,3 MB gravados". They are told from a
-    // watcher thread standing in for this one, which waits meanwhile: the two never overlap. A run
-    // on the window's thread gets the phase only (nothing could show more while it waits). Max is
-    // 0 during the step and comes back after it.
+    // known, watched (TVigiaMotor) for the bytes written (or read) meanwhile. Max is 0 during the
+    // step and comes back after it.
     void EsperarNoMotor(const QString& fase, TMedidaMotor medida, const std::function<void()>& chamada);
 
     TSubjectInfo FSubjectInfo;

@@ -146,9 +146,17 @@ bool TKVImportacao::Percorrer()
     const bool porTempo = TKVTarefa::TExecucao::Atual() != nullptr;
     QElapsedTimer desdeAUltima;
     desdeAUltima.start();
-    while (LerRegistro()) {
+    // A record's reading and storing may block inside the engine for seconds (an insert waiting
+    // while the full cache writes pages out): the watcher tells the bytes written meanwhile.
+    const auto umRegistro = [this] {
+        if (!LerRegistro())
+            return false;
         ++FQtdLidos;
         GravarRegistro();
+        return true;
+    };
+    TVigiaMotor vigia(*this, TMedidaMotor::mmGravados);
+    while (vigia.Dentro(umRegistro)) {
         // A record may refuse the whole file; the step has said why.
         if (Resultado() == TKVResultadoProcesso::rpErro)
             return false;

@@ -2,8 +2,11 @@
 
 #include "KV.Patterns.h"
 #include "KV.Tarefa.h"
+#include "KVTestFases.h"
 
 #include <QCoreApplication>
+#include <algorithm>
+#include <functional>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -94,35 +97,6 @@ private:
     std::function<void()> FChamada;
 };
 
-// The step's texts as the observers were told them, with where they were told.
-class TFasesVistas : public IObserver
-{
-public:
-    void Update(TSubject* subject) override { UpdateFase(subject); }
-    void UpdateFase(TSubject* subject) override
-    {
-        const std::lock_guard<std::mutex> trava(Mutex);
-        if (Textos.isEmpty() || Textos.back() != subject->SubjectInfo().Fase)
-            Textos << subject->SubjectInfo().Fase;
-        ForaDaJanela = ForaDaJanela && QThread::currentThread() != qApp->thread();
-        NaTarefa = NaTarefa && TKVTarefa::TExecucao::Atual() != nullptr;
-        Mudou.notify_all();
-    }
-    bool UserCanceled() const override { return false; }
-    // Blocks until n texts were told (bounded, so that a fault fails instead of hanging).
-    bool EsperarTextos(int n)
-    {
-        std::unique_lock<std::mutex> trava(Mutex);
-        return Mudou.wait_for(trava, std::chrono::seconds(60), [&] { return Textos.size() >= n; });
-    }
-
-    std::mutex Mutex;
-    std::condition_variable Mudou;
-    QStringList Textos;
-    bool ForaDaJanela = true;
-    bool NaTarefa = true;
-};
-
 } // namespace
 
 // A job's step that waits inside a call is followed while it waits: the observers are told the
@@ -130,20 +104,16 @@ public:
 // the step is told by its name alone.
 TEST(KVSubject, AStepThatWaitsInsideACallTellsTheBytesWrittenMeanwhile)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const int fd = ::open(QFile::encodeName(QDir(dir.path()).filePath(QStringLiteral("paginas"))).constData(),
-                          O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    ASSERT_GE(fd, 0);
-    const QByteArray mega(1024 * 1024, 'x');
+    kvtest::TArquivoGravado arquivo;
+    ASSERT_TRUE(arquivo.Aberto());
     constexpr int kVoltas = 3;
-    TFasesVistas vistas;
+    kvtest::TFasesVistas vistas;
     bool esperou = true;
     // Each megabyte written waits until the observers were told of it.
     TGravacaoLonga gravacao([&] {
         for (int i = 1; i <= kVoltas; ++i) {
-            ASSERT_EQ(::write(fd, mega.constData(), size_t(mega.size())), mega.size());
-            esperou = esperou && vistas.EsperarTextos(1 + i);
+            ASSERT_TRUE(arquivo.GravarUmMegabyte());
+            esperou = esperou && vistas.EsperarTextos(i, kvtest::MedidaGravada(kFaseGravacao));
         }
     });
     gravacao.AddObserver(&vistas);
@@ -151,26 +121,22 @@ TEST(KVSubject, AStepThatWaitsInsideACallTellsTheBytesWrittenMeanwhile)
     QSignalSpy terminou(&tarefa, &TKVTarefa::Terminou);
     tarefa.Iniciar(qApp);
     ASSERT_TRUE(terminou.wait(120000));
-    ::close(fd);
     EXPECT_TRUE(tarefa.Fim().Ok()) << tarefa.Fim().Erro.toStdString();
     EXPECT_TRUE(esperou);
     ASSERT_GE(vistas.Textos.size(), 1 + kVoltas);
     EXPECT_EQ(vistas.Textos.front(), kFaseGravacao);
-    const QRegularExpression medida(QStringLiteral("^") + QRegularExpression::escape(kFaseGravacao)
-                                    + QStringLiteral(": (\\d+),(\\d) MB gravados$"));
-    double anterior = 0;
-    for (int i = 1; i < vistas.Textos.size(); ++i) {
-        const QRegularExpressionMatch m = medida.match(vistas.Textos[i]);
-        ASSERT_TRUE(m.hasMatch()) << vistas.Textos[i].toStdString();
-        const double mb = m.captured(1).toDouble() + m.captured(2).toDouble() / 10;
-        EXPECT_GT(mb, anterior) << vistas.Textos[i].toStdString();
-        anterior = mb;
-    }
-    EXPECT_GE(anterior, double(kVoltas));
+    // After the step's name, only what its watch tells, the bytes each larger than the ones before.
+    EXPECT_EQ(vistas.Quantos(kvtest::TextoDaVigia(kFaseGravacao)), vistas.Textos.size())
+        << vistas.Textos.join(u'\n').toStdString();
+    const std::vector<double> mb = kvtest::Megabytes(vistas.Textos, kFaseGravacao);
+    ASSERT_GE(mb.size(), size_t(kVoltas)) << vistas.Textos.join(u'\n').toStdString();
+    EXPECT_TRUE(std::adjacent_find(mb.begin(), mb.end(), std::greater_equal<>()) == mb.end());
+    EXPECT_GT(mb.front(), 0);
+    EXPECT_GE(mb.back(), double(kVoltas));
     EXPECT_TRUE(vistas.ForaDaJanela);
     EXPECT_TRUE(vistas.NaTarefa);
 
-    TFasesVistas naJanela;
+    kvtest::TFasesVistas naJanela;
     bool chamou = false;
     TGravacaoLonga direta([&chamou] { chamou = true; });
     direta.AddObserver(&naJanela);

@@ -3,13 +3,19 @@
 // database error; the others are plan numbers stored for the working operator.
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
 #include <QStringList>
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <mutex>
 
 #include "KV.Data.Batch.h"
 #include "KV.Data.Unidac.h"
 #include "KV.Importacao.h"
 #include "KV.System.Exceptions.h"
+#include "KV.Tarefa.h"
+#include "KVTestFases.h"
 #include "KV.Windows.AlertList.h"
 #include "SIBDatabaseTest.h"
 
@@ -29,6 +35,8 @@ public:
         return Importar(nome);
     }
     QStringList Passos;
+    // Runs while each record is being stored, before it is.
+    std::function<void(const QString& registro)> AoGravar;
 
 protected:
     bool Abrir(const QString& nome) override
@@ -68,6 +76,8 @@ protected:
             Rejeitar({int(FLido) + 1, r, {}, {}, {}, {}, {}}, QStringLiteral("Registro inválido: ") + r);
             return;
         }
+        if (AoGravar)
+            AoGravar(r);
         FGravar->SetString(0, r);
         FGravar->Execute();
         Importado();
@@ -82,7 +92,7 @@ protected:
         return FTudoOuNada && QtdRejeitados() > 0 ? QStringLiteral("Recusado.") : QString();
     }
     QString Onde() const override { return QStringLiteral("Registro: ") + QString::number(FLido + 1); }
-    int Posicao() const override { return int(FLido) + 1; }
+    int Posicao() const override { return int(std::min<qsizetype>(FLido + 1, FRegistros.size())); }
 
 private:
     QStringList FRegistros;
@@ -216,4 +226,66 @@ TEST_F(SIBDatabaseTest, AnUnexpectedErrorRollsTheRunBackAndSaysWhere)
     EXPECT_EQ(p.QtdImportados(), 0);
     EXPECT_EQ(p.Passos.last(), QStringLiteral("Encerrar"));
     EXPECT_EQ(Scalar(QStringLiteral("select ID_PLANO from Plano")).toString(), QStringLiteral("VELHO"));
+}
+
+// A job's reading goes on telling news while one record waits in its storing: the bytes written
+// since the reading began, growing beside its name, while the record writes (as an insert the
+// engine holds up while its full cache writes pages out), and the seconds it has waited while
+// nothing moves (a page written through to a busy disk); the count never goes back and the run
+// stores the whole file.
+TEST_F(SIBDatabaseTest, AJobsReadingWhoseRecordWaitsStillTellsNews)
+{
+    Insert(QStringLiteral("Plano"), {{"ID_OPERADORA", kOperadora}, {"TIPO_PLANO", "SCPA"}, {"ID_PLANO", "VELHO"}});
+    kvtest::TArquivoGravado arquivo;
+    ASSERT_TRUE(arquivo.Aberto());
+    constexpr int kVoltas = 3;
+    TImportaTeste p({"A", "B", "LENTO", "C", "PARADO", "D"}, true);
+    kvtest::TFasesVistas vistas;
+    p.AddObserver(&vistas);
+    const QString leitura = QStringLiteral("Lendo o arquivo");
+    const QRegularExpression medida = kvtest::MedidaGravada(leitura);
+    const QRegularExpression espera(QStringLiteral("^Lendo o arquivo: \\d+,\\d MB gravados \\(aguardando o banco de "
+                                                   "dados há (\\d+) s\\)$"));
+    bool esperou = true;
+    std::vector<int> segundos;   // of the record that waits with nothing moving
+    p.AoGravar = [&](const QString& registro) {
+        if (registro == QLatin1String("LENTO")) {
+            // Each megabyte written waits until the observers were told of it.
+            const qsizetype antes = vistas.Quantos(medida);
+            for (int i = 1; i <= kVoltas; ++i) {
+                esperou = esperou && arquivo.GravarUmMegabyte();
+                esperou = esperou && vistas.EsperarTextos(antes + i, medida);
+            }
+        } else if (registro == QLatin1String("PARADO")) {
+            // Nothing written: the seconds waited, told twice.
+            const qsizetype antes = vistas.Quantos(espera);
+            esperou = esperou && vistas.EsperarTextos(antes + 2, espera);
+            const std::lock_guard<std::mutex> trava(vistas.Mutex);
+            for (const QString& texto : vistas.Textos.filter(espera).mid(antes))
+                segundos.push_back(espera.match(texto).captured(1).toInt());
+        }
+    };
+    bool ok = false;
+    TKVTarefa tarefa(TKVTarefa::NoAnexo([&](TKVTarefa::TExecucao&) { ok = p.Executar(QStringLiteral("existe")); }));
+    QSignalSpy terminou(&tarefa, &TKVTarefa::Terminou);
+    tarefa.Iniciar(qApp);
+    ASSERT_TRUE(terminou.wait(180000));
+    EXPECT_TRUE(tarefa.Fim().Ok()) << tarefa.Fim().Erro.toStdString();
+    EXPECT_TRUE(ok) << p.MensagemErro().toStdString();
+    EXPECT_TRUE(esperou) << vistas.Textos.join(u'\n').toStdString();
+    EXPECT_EQ(Column(QStringLiteral("select ID_PLANO from Plano where ID_OPERADORA = ? order by 1"), {kOperadora}),
+              (QVariantList{"A", "B", "C", "D", "LENTO", "PARADO"}));
+    // The reading's bytes grow, its waits count up, and its count never goes back.
+    const std::vector<double> mb = kvtest::Megabytes(vistas.Textos, leitura);
+    ASSERT_GE(mb.size(), size_t(kVoltas)) << vistas.Textos.join(u'\n').toStdString();
+    EXPECT_TRUE(std::adjacent_find(mb.begin(), mb.end(), std::greater_equal<>()) == mb.end());
+    EXPECT_GE(mb.back(), double(kVoltas));
+    ASSERT_GE(segundos.size(), size_t(2));
+    EXPECT_GE(segundos.front(), 1);
+    EXPECT_TRUE(std::is_sorted(segundos.begin(), segundos.end()));
+    EXPECT_GT(segundos.back(), segundos.front());
+    EXPECT_TRUE(std::is_sorted(vistas.Posicoes.begin(), vistas.Posicoes.end()));
+    EXPECT_EQ(vistas.Posicoes.back(), 6);
+    EXPECT_TRUE(vistas.ForaDaJanela);
+    EXPECT_TRUE(vistas.NaTarefa);
 }

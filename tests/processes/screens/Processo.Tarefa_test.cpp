@@ -98,8 +98,10 @@ void EsperarMonotonico(const std::vector<TMarca>& marcas)
 // count taken off: "Removendo as críticas anteriores: 20.000").
 QStringList Fases(const std::vector<TMarca>& marcas)
 {
-    // A step's count, or the megabytes a step waiting inside the engine has written or read.
-    static const QRegularExpression contagem(QStringLiteral(": ([0-9.]+|[0-9]+,[0-9] MB (gravados|lidos))$"));
+    // A step's count, or what the watch of a step waiting inside the engine tells: the megabytes
+    // written or read, the seconds its call has waited.
+    static const QRegularExpression contagem(QStringLiteral(
+        "(: ([0-9.]+|[0-9]+,[0-9] MB (gravados|lidos)))?( \\(aguardando o banco de dados há [0-9]+ s\\))?$"));
     QStringList fases;
     for (const TMarca& m : marcas) {
         const QString fase = QString(m.Fase).remove(contagem);
