@@ -683,18 +683,23 @@ struct TImportaArquivoRPX::TRun
         const auto aCadaLote = self.FaseEmLotes(QStringLiteral("Lendo os beneficiários da ANS"));
         qint64 lidos = 0;
         auto qry = KVData::CreateQuery();
-        qry->SQL() << QStringLiteral("select BeneficiarioID, Nome, ID_Beneficiario, CCO from Beneficiario_ANS")
+        qry->SQL() << QStringLiteral("select Nome, ID_Beneficiario, CCO from Beneficiario_ANS")
                    << QStringLiteral("where id_operadora = :pid_operadora") << QStringLiteral("order by BeneficiarioID");
         qry->SetParam(QStringLiteral("pid_operadora"), self.FOperadoraID);
         qry->Open();
+        // the columns by their place in the select: the register can hold many rows
         while (!qry->Eof()) {
-            const QString nome = qry->FieldAsString(QStringLiteral("Nome"));
-            const QString codigo = LookupKey(qry->FieldAsString(QStringLiteral("ID_Beneficiario")));
-            const QString cco = LookupKey(qry->FieldAsString(QStringLiteral("CCO")));
-            if (!qry->FieldIsNull(QStringLiteral("ID_Beneficiario")) && !nomePorCodigo.contains(codigo))
-                nomePorCodigo.insert(codigo, nome);
-            if (!qry->FieldIsNull(QStringLiteral("CCO")) && !nomePorCCO.contains(cco))
-                nomePorCCO.insert(cco, nome);
+            const QVariant nome = qry->Value(0), codigo = qry->Value(1), cco = qry->Value(2);
+            // the first row of a code or CCO names it
+            const auto guardar = [&nome](QHash<QString, QString>& nomes, const QVariant& valor) {
+                if (valor.isNull())
+                    return;
+                const QString chave = LookupKey(valor.toString());
+                if (!nomes.contains(chave))
+                    nomes.insert(chave, nome.toString());
+            };
+            guardar(nomePorCodigo, codigo);
+            guardar(nomePorCCO, cco);
             qry->Next();
             if (++lidos % kLoteRegistro == 0 && !aCadaLote(lidos)) {
                 stopped = true;
