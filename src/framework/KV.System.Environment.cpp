@@ -51,12 +51,8 @@ int KVEnvironment::RunAndWaitShell(const QString& executable, const QStringList&
     process.start();
     if (!process.waitForStarted(10000))
         return -1;
-    while (!process.waitForFinished(500)) {
-        if (process.state() == QProcess::NotRunning)
-            break;
-        if (QCoreApplication::instance())
-            QCoreApplication::processEvents();
-    }
+    // A plain blocking wait: a caller that must keep a window alive runs this as a job.
+    process.waitForFinished(-1);
     if (process.exitStatus() != QProcess::NormalExit)
         return -1;
     return process.exitCode();

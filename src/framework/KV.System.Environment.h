@@ -17,9 +17,9 @@ public:
     static QString NewLine();
     static QString NewLine(int count);
     static QString OSVersion();
-    // Starts a program with an argument vector (no shell) and returns when it has ended,
-    // letting the windows repaint meanwhile. Returns the exit code, or -1 when it could not
-    // be started or crashed.
+    // Starts a program with an argument vector (no shell) and returns when it has ended; it
+    // pumps no events, so the window's thread never calls it. Returns the exit code, or -1 when
+    // it could not be started or crashed.
     static int RunAndWaitShell(const QString& executable, const QStringList& arguments = {},
                                int showParameter = 0);
     static QString GetWinUserName();

@@ -16,8 +16,8 @@ class TGerarXML;
 struct TPedidoGeracaoXML
 {
     TParTrabalho Par;                 // the operator and competence the files are of
-    QString Pasta;
-    TArrayOfMovimento Tipos;          // the kinds ticked
+    QString Pasta{};
+    TArrayOfMovimento Tipos{};        // the kinds ticked
     qint64 QuantidadeMarcada = 0;     // movements of the kinds ticked
     bool SemMovimento = false;        // the competence was declared without movement
     bool EnviarSemValidar = false;    // the options send without validating first

@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QTimer>
 
 TEST(KVEnvironment, NewLines)
 {
@@ -22,20 +20,18 @@ TEST(KVEnvironment, Folders)
     EXPECT_FALSE(KVEnvironment::GetWinUserName().isEmpty());
 }
 
-TEST(KVEnvironment, RunAndWaitShellWaitsAndKeepsEventsFlowing)
+TEST(KVEnvironment, RunAndWaitShellReturnsWhenTheProgramEndedWithItsExitCode)
 {
     QTemporaryDir dir;
     const QString marker = dir.filePath(QStringLiteral("a b.txt"));
-    int ticks = 0;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
-    timer.start(100);
     // The argument holds a blank and a quote: it reaches the program as one item, no shell.
-    const int code = KVEnvironment::RunAndWaitShell(QStringLiteral("/bin/sh"),
-        {QStringLiteral("-c"), QStringLiteral("sleep 1.2; printf x > \"$0\""), marker});
-    EXPECT_EQ(code, 0);
+    // The file is written last, so it exists only if the wait lasted to the program's end.
+    EXPECT_EQ(KVEnvironment::RunAndWaitShell(QStringLiteral("/bin/sh"),
+                  {QStringLiteral("-c"), QStringLiteral("sleep 0.3; printf x > \"$0\""), marker}),
+              0);
     EXPECT_TRUE(QFile::exists(marker));
-    EXPECT_GE(ticks, 1); // events ran while the program was running
+    EXPECT_EQ(KVEnvironment::RunAndWaitShell(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exit 7")}),
+              7);
 }
 
 TEST(KVEnvironment, RunAndWaitShellOfMissingProgramReturnsAtOnce)

@@ -9,6 +9,7 @@
 #include <QEventLoop>
 #include <QWindow>
 #include <atomic>
+#include <utility>
 
 namespace {
 
@@ -134,6 +135,26 @@ void TKVEspera::Liberar()
         FCursor = false;
         QApplication::restoreOverrideCursor();
     }
+    if (!std::exchange(FCancelou, false))
+        return;
+    bool avisar = false;
+    switch (FOpcoes.AvisoCancelamento) {
+    case TKVAvisoCancelamento::acSeInterrompida:
+        // A job not over yet is one its caller gave up on: the cancel stands.
+        avisar = !FTarefa || !FTarefa->Terminada() || !FTarefa->Fim().Ok();
+        break;
+    case TKVAvisoCancelamento::acSempre:
+        avisar = true;
+        break;
+    case TKVAvisoCancelamento::acNunca:
+        break;
+    }
+    if (!avisar)
+        return;
+    // The box waits for the user: nothing of this wait reacts meanwhile.
+    if (FTarefa)
+        QObject::disconnect(FTarefa.data(), nullptr, this, nullptr);
+    TKVFrmProgressBase::MostrarCancelado();
 }
 
 void TKVEspera::MostrarJanela()
@@ -153,6 +174,7 @@ void TKVEspera::MostrarJanela()
     if (FOpcoes.Painel)
         KVWindows::ShowFormInPanel(janela, FOpcoes.Painel, true);
     connect(janela, &TKVFrmProgressBase::canceled, this, [this] {
+        FCancelou = true;
         if (FTarefa)
             FTarefa->Cancelar();
         emit Cancelado();

@@ -43,6 +43,8 @@ TKVOpcoesEspera Espera(const TKVOpcoesExecucao& opcoes, bool marquee)
     espera.PodeCancelar = opcoes.PodeCancelar;
     espera.PerguntaCancelar = opcoes.PerguntaCancelar;
     espera.Painel = opcoes.Painel;
+    // The outcome is told below, from the process's own end.
+    espera.AvisoCancelamento = TKVAvisoCancelamento::acNunca;
     espera.Preparar = [&opcoes, marquee](TKVFrmProgress& janela) { Preparar(janela, opcoes, marquee); };
     return espera;
 }
@@ -65,10 +67,15 @@ void protegido(TKVExecucao& execucao, const std::function<void()>& corpo)
     execucao.Desfecho = TKVDesfecho::dsErro;
 }
 
-// After the window is gone: the error box, when there is one to show; and after a cancel that
-// came too late, the word that the work stands (the window said "cancelado" when it was asked).
+// After the window is gone, the one box of the run's real outcome: the cancel honoured, the
+// word that the work stands after a cancel that came too late, or the error.
 void mostrar(const TKVExecucao& execucao, const TKVOpcoesExecucao& opcoes)
 {
+    if (execucao.Cancelado()) {
+        if (opcoes.MostrarCancelado)
+            TKVFrmProgressBase::MostrarCancelado();
+        return;
+    }
     if (execucao.Ok() && execucao.CancelamentoNaoAtendido) {
         KVWindows::MessageBox(KVMensagemCancelamentoNaoAtendido(), KVLegendaCancelamentoNaoAtendido(),
                               KVMB::MB_ICONINFORMATION);

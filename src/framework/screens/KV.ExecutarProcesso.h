@@ -43,14 +43,18 @@ struct TKVOpcoesExecucao
     bool BarraGlobal = false;        // the outer bar of two-level processes
     QString TextoGlobal;
     // False for processes that cannot be cancelled: the cancel button is hidden, so the user
-    // never reads "Processo cancelado pelo usuário." while the run goes on to the end.
+    // never asks for a cancel the run would not honour.
     bool PodeCancelar = true;
     QString PerguntaCancelar;        // the window's own question when empty
     // The panel the window is embedded in (a wizard page); null for a window of its own,
     // application-modal.
     QWidget* Painel = nullptr;
-    // Boxes after the run: an exception is always shown; an expected fault's message only
-    // with MostrarErro. A cancel honoured shows nothing more (the window already said it).
+    // Boxes after the run, one for its real outcome, once the window is gone (until then the
+    // window only shows that it is cancelling): a cancel honoured, "Processo cancelado pelo
+    // usuário." unless MostrarCancelado is false (the caller says it in words of its own); a
+    // cancel that came after the work was stored, the box that says so; an exception always; an
+    // expected fault's message only with MostrarErro.
+    bool MostrarCancelado = true;
     bool MostrarErro = true;
     QString LegendaErro = QStringLiteral("Erro");
     // Put before the message, two line breaks apart ("Ocorreu um erro ao tentar importar...").
@@ -73,7 +77,7 @@ struct TKVOpcoesExecucao
 // engine runs (the process then rolls back and throws: a cancel all the same). The outcome comes
 // from the process's Resultado() and from the exception, never from the window's cancel flag: a
 // cancel the process did not see leaves a success (CancelamentoNaoAtendido), said in a box of its
-// own. Every exception is caught and shown; see TKVOpcoesExecucao for the boxes. Call it on the user-interface thread.
+// own. Every exception is caught; see TKVOpcoesExecucao for the boxes. Call it on the user-interface thread.
 TKVExecucao KVExecutarProcesso(TSubject& processo, const TKVOpcoesExecucao& opcoes,
                                const std::function<bool()>& executar);
 
@@ -82,8 +86,8 @@ TKVExecucao KVExecutarProcesso(TSubject& processo, const TKVOpcoesExecucao& opco
 // the user cancelled and the job stopped on it; otherwise an error with what the job threw.
 TKVExecucao KVExecutarTarefa(TKVTarefa& tarefa, const TKVOpcoesExecucao& opcoes);
 
-// The box shown after a run that ended Ok with CancelamentoNaoAtendido, before the window's own
-// word on its success: the work was done and stored despite the cancel.
+// The box shown after a run that ended Ok with CancelamentoNaoAtendido, before the calling
+// window's own word on its success: the work was done and stored despite the cancel.
 QString KVMensagemCancelamentoNaoAtendido();
 QString KVLegendaCancelamentoNaoAtendido();
 

@@ -253,6 +253,7 @@ void TKVfrmFastReport::PrepareBlocking()
     window->SetShowProgress(false);
     window->SetShowAnimateImage(true);
     window->SetProgressInformation();
+    bool cancelou = false;
     try {
         TKVProgressRun run(window);
         FReport->Start();
@@ -262,6 +263,7 @@ void TKVfrmFastReport::PrepareBlocking()
             QApplication::processEvents();
             if (window->UserCanceled()) {
                 FReport->Cancel();
+                cancelou = true;
                 break;
             }
         }
@@ -269,6 +271,9 @@ void TKVfrmFastReport::PrepareBlocking()
         OnFailed(e.message());
         return;
     }
+    // Said once the progress window is gone.
+    if (cancelou)
+        TKVFrmProgressBase::MostrarCancelado();
     if (FReport->State() == TKVReportDocument::dsCanceled)
         QTimer::singleShot(0, this, [this] { reject(); });
 }

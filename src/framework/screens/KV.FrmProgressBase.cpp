@@ -1,5 +1,6 @@
 #include "KV.FrmProgressBase.h"
 
+#include "KV.Patterns.h"
 #include "KV.Windows.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -16,7 +18,8 @@ TKVFrmProgressBase::TKVFrmProgressBase(QWidget* parent)
     : TKVfrmForm(parent), FTitleText(QStringLiteral("Processando")),
       FCancelTextMsg(QStringLiteral("Deseja cancelar o processo ?")),
       FSucessTextMsg(QStringLiteral("Processo concluído com Sucesso")), FBody(new QWidget(this)),
-      FPanelCancel(new QFrame(this)), FbtnCancel(new QPushButton(QStringLiteral("&Cancelar"), FPanelCancel))
+      FPanelCancel(new QFrame(this)), FlblCancelando(new QLabel(QStringLiteral("Cancelando, aguarde..."), FPanelCancel)),
+      FbtnCancel(new QPushButton(QStringLiteral("&Cancelar"), FPanelCancel))
 {
     setObjectName(QStringLiteral("KVFrmProgressBase"));
     // No close button: the window goes away when its process is over.
@@ -35,6 +38,9 @@ TKVFrmProgressBase::TKVFrmProgressBase(QWidget* parent)
     FPanelCancel->setFixedHeight(34);
     auto* row = new QHBoxLayout(FPanelCancel);
     row->setContentsMargins(8, 4, 8, 5);
+    FlblCancelando->setObjectName(QStringLiteral("lblCancelando"));
+    FlblCancelando->setVisible(false);
+    row->addWidget(FlblCancelando);
     row->addStretch(1);
     FbtnCancel->setObjectName(QStringLiteral("btnCancel"));
     FbtnCancel->setFixedSize(85, 25);
@@ -115,9 +121,9 @@ void TKVFrmProgressBase::btnCancelClick()
     // cancelled, and the user is not told it was.
     if (!isVisible())
         return;
+    // Nothing is said yet: the work may still end stored (the cancel came after its commit) or
+    // fail; whoever runs it says which, once it is over.
     Cancelar();
-    KVWindows::MessageBox(QStringLiteral("Processo cancelado pelo usuário."), QStringLiteral("Cancelado"),
-                          KVMB::MB_ICONWARNING);
 }
 
 void TKVFrmProgressBase::Cancelar()
@@ -125,8 +131,14 @@ void TKVFrmProgressBase::Cancelar()
     if (FUserCanceled)
         return;
     FbtnCancel->setEnabled(false);
+    FlblCancelando->setVisible(true);
     FUserCanceled = true;
     emit canceled();
+}
+
+void TKVFrmProgressBase::MostrarCancelado()
+{
+    KVWindows::MessageBox(TSubject::MensagemCancelado(), QStringLiteral("Cancelado"), KVMB::MB_ICONWARNING);
 }
 
 void TKVFrmProgressBase::showEvent(QShowEvent* event)

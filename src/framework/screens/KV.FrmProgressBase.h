@@ -5,11 +5,15 @@
 #include <QPointer>
 
 class QFrame;
+class QLabel;
 class QPushButton;
 
 // Base of the progress windows: a cancel panel whose button asks CancelTextMsg and, on Yes,
-// records the user's cancel (seen by the process at its next notification). Esc does not
-// close it and the user cannot close it; its creator frees it after the run.
+// records the user's cancel (seen by the process at its next notification) and shows that the
+// run is being cancelled, with the button disabled, until the run is over. The window says no
+// more: whoever ran the work tells the user how it ended (MostrarCancelado for a cancel the work
+// honoured), once the window is gone. Esc does not close it and the user cannot close it; its
+// creator frees it after the run.
 class TKVFrmProgressBase : public TKVfrmForm
 {
     Q_OBJECT
@@ -34,6 +38,8 @@ public:
     // Records the cancel without asking (the program's end the system asked for), as a
     // confirmed "Cancelar" does; once.
     void Cancelar();
+    // The box that tells the user the work stopped on the cancel and left nothing done.
+    static void MostrarCancelado();
 
     // Disables every other visible top-level window (kept in a list) / enables them again.
     void EnableModalMode();
@@ -41,6 +47,8 @@ public:
 
     QFrame* PanelCancel() const { return FPanelCancel; }
     QPushButton* btnCancel() const { return FbtnCancel; }
+    // "Cancelando, aguarde...", shown from the cancel until the window goes.
+    QLabel* lblCancelando() const { return FlblCancelando; }
 
 signals:
     void canceled();
@@ -65,5 +73,6 @@ private:
     QList<QPointer<QWidget>> FWindowList;
     QWidget* FBody;
     QFrame* FPanelCancel;
+    QLabel* FlblCancelando;
     QPushButton* FbtnCancel;
 };

@@ -129,6 +129,9 @@ TKVReportLib::TJobResult TKVReportLib::RunPagesJob(const QString& title, const T
     auto devolveu = std::make_shared<std::atomic_bool>(false);
     TKVTarefa tarefa([&job, devolveu](TKVTarefa::TExecucao& execucao) {
         *devolveu = job(execucao.Cancelamento(), [&execucao](int feito, int total) { execucao.Progresso(feito, total); });
+        // A job that gave up on the cancel ends as a cancel, which the wait tells the user.
+        if (!*devolveu)
+            execucao.PararSeCancelada();
     });
     TKVOpcoesEspera opcoes;
     opcoes.Titulo = title;

@@ -144,14 +144,17 @@ void TfrmImportaArqConferencia::Concluir()
     opcoes.BarraGlobal = true;
     opcoes.TextoGlobal = QStringLiteral("Arquivo:");
     opcoes.MostrarErro = false;
+    // Read and written on the window's thread only.
     QPointer<TKVFrmProgress> janela;
     opcoes.Preparar = [&janela](TKVFrmProgress& j) { janela = &j; };
+    // The run is a job: it hands each file's text to this object, which lives on the window's
+    // thread, and the window's label is set there. Its events die with it, before janela.
+    QObject rotulo;
     QStringList importados;
-    const TKVExecucao r = ExecutarProcesso(processo, opcoes, [&] {
+    const TKVExecucao r = ExecutarProcesso(processo, opcoes, [&processo, &arquivos, &importados, &rotulo, &janela] {
         for (int i = 0; i < arquivos.size(); ++i) {
             const QString texto = TextoArquivo(i + 1, int(arquivos.size()), arquivos.at(i));
-            // The run is a job: the window's label is set on the window's thread.
-            QMetaObject::invokeMethod(qApp, [janela, texto] {
+            QMetaObject::invokeMethod(&rotulo, [&janela, texto] {
                 if (janela)
                     janela->SetVarGlobalText(texto);
             }, Qt::QueuedConnection);

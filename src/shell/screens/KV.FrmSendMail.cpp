@@ -244,7 +244,7 @@ void TKVFrmSendMail::alEnviarExecute()
         accept();
         return;
     }
-    // A cancel was already confirmed in the progress window.
+    // A cancel is told by the wait, once the send stopped on it.
     if (result.message != TKVClientSmtp::MensagemCancelado())
         KVWindows::MessageBox(result.message, QStringLiteral("Erro ao enviar e-mail"), KVMB::MB_ICONWARNING);
 }

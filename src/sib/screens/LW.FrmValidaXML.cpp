@@ -151,6 +151,10 @@ void TLWFrmValidaXML::AtualizarEsquema()
         TKVXMLEsquemaConfig c = config;
         c.Cancel = &execucao.Cancelamento();
         *resultado = TKVXMLEsquemaRemoto(std::move(c)).Obter(true);
+        // A fetch the cancel cut short is a cancel; one that got and kept the schema all the
+        // same stands.
+        if (!resultado->Falha.isEmpty())
+            execucao.PararSeCancelada();
     });
     TKVOpcoesExecucao opcoes;
     opcoes.PerguntaCancelar = QStringLiteral("Deseja cancelar a obtenção do esquema da ANS?");
@@ -160,7 +164,8 @@ void TLWFrmValidaXML::AtualizarEsquema()
     };
     const TKVExecucao r = KVExecutarTarefa(tarefa, opcoes);
     MostrarEsquema();
-    // A failure of the fetch itself was shown; a cancel too.
+    // A failure of the fetch itself was shown; a cancel too, and one that came after the schema
+    // was kept said so.
     if (!r.Ok())
         return;
     const TKVXMLEsquemaObtido& obtido = *resultado;
@@ -223,6 +228,8 @@ void TLWFrmValidaXML::Validar(const QString& arquivo)
     auto verificado = std::make_shared<TKVXMLVerificacao::TResultado>();
     TKVTarefa tarefa([verificado, pedido](TKVTarefa::TExecucao& execucao) {
         *verificado = TKVXMLVerificacao::Executar(pedido, &execucao.Cancelamento());
+        // A check stores nothing: whatever it found after a cancel counts for nothing.
+        execucao.PararSeCancelada();
     });
     TKVOpcoesExecucao opcoes;
     opcoes.PerguntaCancelar = QStringLiteral("Deseja cancelar o processo de validação do XML?");
@@ -230,16 +237,17 @@ void TLWFrmValidaXML::Validar(const QString& arquivo)
         if (auto* aguarde = janela.PAnimate()->findChild<QLabel*>(QStringLiteral("lblAguarde")))
             aguarde->setText(QStringLiteral("Validando o arquivo XML..."));
     };
+    // The check's own words for its cancel, below.
+    opcoes.MostrarCancelado = false;
     const TKVExecucao r = KVExecutarTarefa(tarefa, opcoes);
-    if (r.Erro())
-        return;
-    const TKVXMLVerificacao::TResultado& resultado = *verificado;
-    // Whatever the check found after a cancel is not shown.
-    if (tarefa.Cancelada()) {
+    if (r.Cancelado()) {
         KVWindows::MessageBox(QStringLiteral("O Processo foi cancelado pelo usuário"), QStringLiteral("Processo Cancelado"),
                               KVMB::MB_ICONWARNING);
         return;
     }
+    if (r.Erro())
+        return;
+    const TKVXMLVerificacao::TResultado& resultado = *verificado;
     if (!resultado.Esquema.Descricao().isEmpty())
         FlblEsquema->setText(resultado.Esquema.Descricao());
     if (!resultado.AvisoEsquema.isEmpty())

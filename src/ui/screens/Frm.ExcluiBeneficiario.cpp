@@ -67,7 +67,7 @@ void TfrmExcluiBeneficiario::Excluir()
     opcoes.Titulo = windowTitle();
     opcoes.Texto = QStringLiteral("Registros excluídos:");
     opcoes.LegendaErro = windowTitle();
-    // A failure the run expected is its own to tell; a cancel was already told by the window.
+    // A failure the run expected is its own to tell.
     opcoes.MostrarErro = false;
     const TKVExecucao r =
         KVExecutarProcesso(exclusao, opcoes, [&exclusao, operadora = FPar.Operadora] { return exclusao.Executar(operadora); });

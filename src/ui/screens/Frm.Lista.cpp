@@ -88,6 +88,8 @@ std::unique_ptr<QObject> Espera(TKVTarefa& tarefa, const QString& titulo)
     TKVOpcoesEspera opcoes;
     opcoes.Titulo = titulo;
     opcoes.PerguntaCancelar = QStringLiteral("Deseja cancelar a operação?");
+    // A read cancelled is never shown, even one that was over when the cancel came.
+    opcoes.AvisoCancelamento = TKVAvisoCancelamento::acSempre;
     return std::make_unique<TKVEspera>(tarefa, opcoes);
 }
 

@@ -243,6 +243,9 @@ void TfrmNovaCompetencia::btnOperadoraNuvemClick()
     TKVTarefa tarefa([client, registro = registro.trimmed(), resultado](TKVTarefa::TExecucao& execucao) mutable {
         client.Cancel = &execucao.Cancelamento();
         *resultado = TNovaCompetenciaNuvem::Buscar(client, registro);
+        // A search the cancel cut short is a cancel (the wait says so), not a connection error.
+        if (resultado->Tipo != TNuvemResultado::Encontrada)
+            execucao.PararSeCancelada();
     });
     TKVOpcoesEspera espera;
     espera.Titulo = windowTitle();

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -86,11 +87,18 @@ TEST_F(EsperaTest, ALongJobGetsTheProgressWindowWhoseCancelStopsIt)
     kvtest::TMessageRecorder respostas(KVMB::IDYES);
     QString titulo;
     QTimer cancelar;
+    // Right after the user's yes: the window stays, says it is cancelling, and tells no outcome.
+    bool ficou = false, cancelando = false, botao = true;
+    qsizetype caixasAoCancelar = -1;
     QObject::connect(&cancelar, &QTimer::timeout, [&] {
         if (TKVFrmProgress* p = Janela()) {
             titulo = p->windowTitle();
             cancelar.stop();
             p->btnCancel()->click();
+            ficou = p->isVisible();
+            cancelando = p->lblCancelando()->isVisible();
+            botao = p->btnCancel()->isEnabled();
+            caixasAoCancelar = respostas.requests.size();
         }
     });
     cancelar.start(20);
@@ -102,10 +110,15 @@ TEST_F(EsperaTest, ALongJobGetsTheProgressWindowWhoseCancelStopsIt)
     const TKVTarefa::TFim fim = TKVEspera::Executar(tarefa, opcoes);
     EXPECT_TRUE(fim.Cancelada);
     EXPECT_EQ(titulo, QStringLiteral("Beneficiários na OPS"));
-    // The question, and the progress window's own notice once the user said yes.
+    EXPECT_TRUE(ficou);
+    EXPECT_TRUE(cancelando);
+    EXPECT_FALSE(botao);
+    EXPECT_EQ(caixasAoCancelar, 1);
+    // The question, and once the job stopped on the cancel and the window went, the notice.
     ASSERT_EQ(respostas.requests.size(), 2);
     EXPECT_EQ(respostas.requests.first().text, QStringLiteral("Deseja cancelar a operação?"));
     EXPECT_EQ(respostas.requests.at(1).text, QStringLiteral("Processo cancelado pelo usuário."));
+    EXPECT_EQ(respostas.requests.at(1).caption, QStringLiteral("Cancelado"));
     EXPECT_EQ(Janela(), nullptr);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
@@ -134,6 +147,85 @@ TEST_F(EsperaTest, AJobThatEndsWhileTheUserIsAskedIsNotToldCancelled)
     EXPECT_FALSE(tarefa.Cancelada());
     EXPECT_EQ(Janela(), nullptr);
 }
+
+namespace {
+
+// A job that waits for the cancel and then either stops on it or ends as if it came too late.
+struct TCasoAviso
+{
+    const char* nome;
+    TKVAvisoCancelamento aviso;
+    bool atende;        // the job stops on the cancel
+    bool caixa;         // "Processo cancelado pelo usuário." after the wait
+};
+
+const TCasoAviso kCasosAviso[] = {
+    {"StoppedOnIt", TKVAvisoCancelamento::acSeInterrompida, true, true},
+    // The caller has the result, and what it shows says the work was done.
+    {"RanToItsEnd", TKVAvisoCancelamento::acSeInterrompida, false, false},
+    // The caller drops whatever a cancelled job brings.
+    {"RanToItsEndAndDropped", TKVAvisoCancelamento::acSempre, false, true},
+    {"TheCallerTellsIt", TKVAvisoCancelamento::acNunca, true, false},
+};
+
+class EsperaAvisoTest : public ::testing::TestWithParam<TCasoAviso>
+{
+protected:
+    void TearDown() override { TKVEspera::SetAtrasoJanela(2000); }
+};
+
+} // namespace
+
+TEST_P(EsperaAvisoTest, AfterTheCancelOneBoxFollowsTheJobsEnd)
+{
+    const TCasoAviso& c = GetParam();
+    TKVEspera::SetAtrasoJanela(0);
+    kvtest::TMessageRecorder respostas(KVMB::IDYES);
+    std::mutex mutex;
+    std::condition_variable cond;
+    bool solta = false;
+    TKVTarefa tarefa([&](TKVTarefa::TExecucao& e) {
+        e.DefinirInterrupcao([&] {
+            {
+                const std::lock_guard<std::mutex> trava(mutex);
+                solta = true;
+            }
+            cond.notify_all();
+        });
+        e.ComandoIniciado();
+        {
+            std::unique_lock<std::mutex> trava(mutex);
+            cond.wait(trava, [&] { return solta; });
+        }
+        e.DefinirInterrupcao({});
+        if (c.atende)
+            e.PararSeCancelada();
+    });
+    QObject::connect(&tarefa, &TKVTarefa::ComandoIniciado, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<TKVFrmProgress*>(w); p && p->isVisible())
+                p->btnCancel()->click();
+    });
+    TKVOpcoesEspera opcoes;
+    opcoes.Titulo = QStringLiteral("Lendo");
+    opcoes.AvisoCancelamento = c.aviso;
+    const TKVTarefa::TFim fim = TKVEspera::Executar(tarefa, opcoes);
+    EXPECT_EQ(fim.Cancelada, c.atende);
+    EXPECT_TRUE(tarefa.Cancelada());
+    QStringList textos;
+    for (const TKVMessageRequest& m : respostas.requests)
+        textos << m.text;
+    QStringList esperado{QStringLiteral("Deseja cancelar o processo ?")};
+    if (c.caixa)
+        esperado << QStringLiteral("Processo cancelado pelo usuário.");
+    EXPECT_EQ(textos, esperado);
+    kvtest::FlushDeletes();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<TKVFrmProgress*>(w) && w->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, EsperaAvisoTest, ::testing::ValuesIn(kCasosAviso),
+                         [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(EsperaTest, AFailureOfTheJobReachesTheCaller)
 {

@@ -8,12 +8,14 @@
 #include "KVScreenTestSupport.h"
 
 #include <QFrame>
+#include <QLabel>
 #include <QPointer>
 #include <QTimer>
 #include <thread>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <memory>
+#include <tuple>
 
 using kvtest::TMessageRecorder;
 using kvtest::TProcessoDemo;
@@ -37,6 +39,8 @@ void NaJanela(const std::function<void()>& acao)
 
 const QString kCancelado = QStringLiteral("Processo cancelado pelo usuário.");
 
+const QString kPergunta = QStringLiteral("Deseja cancelar o processo ?");
+
 // What one case of the table does and must end in.
 struct TCaso
 {
@@ -53,20 +57,24 @@ struct TCaso
 
 const TCaso kCasos[] = {
     {"RunsToTheEnd", -1, -1, -1, TKVDesfecho::dsOk, 150, false, false, {}},
-    // Seen at the notification after item 100: the work is undone, nothing more is shown.
-    {"CancelHonoured", 30, -1, -1, TKVDesfecho::dsCancelado, 100, false, false,
-     {QStringLiteral("Deseja cancelar o processo ?"), kCancelado}},
+    // Seen at the notification after item 100: the work is undone, and only then is the user
+    // told so.
+    {"CancelHonoured", 30, -1, -1, TKVDesfecho::dsCancelado, 100, false, false, {kPergunta, kCancelado}},
     // After the last notification nobody checks again: the run ends stored, so it is a success,
-    // and a box says that the cancel undid nothing.
+    // and the one box after the question says that the cancel undid nothing.
     {"CancelNotHonoured", 120, -1, -1, TKVDesfecho::dsOk, 150, false, true,
-     {QStringLiteral("Deseja cancelar o processo ?"), kCancelado, KVMensagemCancelamentoNaoAtendido()}},
+     {kPergunta, KVMensagemCancelamentoNaoAtendido()}},
+    // The run fails before it reaches the cancel: the failure is what the user reads.
+    {"CancelThenFault", 30, 42, -1, TKVDesfecho::dsErro, 42, false, false,
+     {kPergunta, QStringLiteral("O item 42 não pôde ser lido.")}},
     {"ExpectedFault", -1, 42, -1, TKVDesfecho::dsErro, 42, false, false,
      {QStringLiteral("O item 42 não pôde ser lido.")}},
     {"ExceptionInsideTheRun", -1, -1, 7, TKVDesfecho::dsErro, 7, true, false,
      {QStringLiteral("Falha ao gravar o item.")}},
 };
 
-class ExecutarProcessoTest : public ::testing::TestWithParam<TCaso>
+// Each case in a window of its own and embedded in a panel of another window (a wizard's page).
+class ExecutarProcessoTest : public ::testing::TestWithParam<std::tuple<TCaso, bool>>
 {
 };
 
@@ -74,27 +82,48 @@ class ExecutarProcessoTest : public ::testing::TestWithParam<TCaso>
 
 TEST_P(ExecutarProcessoTest, OutcomeComesFromTheProcess)
 {
-    const TCaso& c = GetParam();
+    const auto& [c, embutida] = GetParam();
     TMessageRecorder caixas(KVMB::IDYES);
     // A window open before the run: disabled during it, enabled again afterwards.
     auto outra = std::make_unique<QWidget>();
     outra->show();
+    auto dono = std::make_unique<QWidget>();
+    auto* painel = new QWidget(dono.get());
+    new QVBoxLayout(dono.get());
+    dono->layout()->addWidget(painel);
+    if (embutida)
+        dono->show();
     TProcessoDemo processo(150, 100);
     processo.FalharEm = c.falharEm;
     processo.LancarEm = c.lancarEm;
     bool outraDesabilitada = false;
+    bool ondeDeveria = false;
     QPointer<TKVFrmProgress> janela;
+    // What the user sees once the cancel is confirmed, while the run goes on.
+    bool cancelandoVisto = false;
+    bool botaoDesabilitado = false;
+    bool janelaFicou = false;
+    QStringList caixasAoCancelar;
     processo.AposItem = [&](int item) {
         NaJanela([&] {
             janela = janelaDe(processo);
             outraDesabilitada = !outra->isEnabled() || janela->windowModality() == Qt::ApplicationModal;
-            if (item == c.clicarCancelarEm)
+            ondeDeveria = embutida ? !janela->isWindow() && janela->parentWidget() == painel : janela->isWindow();
+            if (item == c.clicarCancelarEm) {
                 janela->btnCancel()->click();
+                janelaFicou = janela->isVisible();
+                cancelandoVisto = janela->lblCancelando()->isVisible();
+                botaoDesabilitado = !janela->btnCancel()->isEnabled();
+                for (const TKVMessageRequest& m : caixas.requests)
+                    caixasAoCancelar << m.text;
+            }
         });
     };
     TKVOpcoesExecucao opcoes;
     opcoes.Titulo = QStringLiteral("Validando Movimento");
     opcoes.Texto = QStringLiteral("Apontamentos Validados:");
+    if (embutida)
+        opcoes.Painel = painel;
     const TKVExecucao r = KVExecutarProcesso(processo, opcoes, [&] { return processo.Executar(); });
 
     EXPECT_EQ(r.Desfecho, c.desfecho);
@@ -106,11 +135,26 @@ TEST_P(ExecutarProcessoTest, OutcomeComesFromTheProcess)
     kvtest::FlushDeletes();
     EXPECT_TRUE(janela.isNull());
     EXPECT_TRUE(outraDesabilitada);
+    EXPECT_TRUE(ondeDeveria);
     EXPECT_TRUE(outra->isEnabled());
+    if (c.clicarCancelarEm >= 0) {
+        // The window stayed, said that it was cancelling, and no box told an outcome yet.
+        EXPECT_TRUE(janelaFicou);
+        EXPECT_TRUE(cancelandoVisto);
+        EXPECT_TRUE(botaoDesabilitado);
+        EXPECT_EQ(caixasAoCancelar, QStringList{kPergunta});
+    }
     QStringList textos;
     for (const TKVMessageRequest& m : caixas.requests)
         textos << m.text;
     EXPECT_EQ(textos, c.caixas);
+    if (c.desfecho == TKVDesfecho::dsCancelado) {
+        EXPECT_EQ(caixas.requests.last().caption, QStringLiteral("Cancelado"));
+        EXPECT_EQ(caixas.requests.last().flags, KVMB::MB_ICONWARNING);
+    }
+    if (c.cancelamentoNaoAtendido) {
+        EXPECT_EQ(caixas.requests.last().caption, KVLegendaCancelamentoNaoAtendido());
+    }
     if (c.excecao) {
         EXPECT_EQ(r.Mensagem, QStringLiteral("Falha ao gravar o item."));
         EXPECT_EQ(caixas.requests.last().caption, QStringLiteral("Erro"));
@@ -119,8 +163,27 @@ TEST_P(ExecutarProcessoTest, OutcomeComesFromTheProcess)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kit, ExecutarProcessoTest, ::testing::ValuesIn(kCasos),
-                         [](const auto& info) { return std::string(info.param.nome); });
+INSTANTIATE_TEST_SUITE_P(Kit, ExecutarProcessoTest, ::testing::Combine(::testing::ValuesIn(kCasos), ::testing::Bool()),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).nome)
+                                    + (std::get<1>(info.param) ? "_Embedded" : "_OwnWindow");
+                         });
+
+// A caller that tells a cancel in words of its own gets no box from the run for it.
+TEST(ExecutarProcesso, ACancelTheCallerTellsShowsNoBoxOfItsOwn)
+{
+    TMessageRecorder caixas(KVMB::IDYES);
+    TProcessoDemo processo(150, 100);
+    processo.AposItem = [&](int item) {
+        if (item == 30)
+            NaJanela([&] { janelaDe(processo)->btnCancel()->click(); });
+    };
+    TKVOpcoesExecucao opcoes;
+    opcoes.MostrarCancelado = false;
+    EXPECT_TRUE(KVExecutarProcesso(processo, opcoes, [&] { return processo.Executar(); }).Cancelado());
+    ASSERT_EQ(caixas.requests.size(), 1);
+    EXPECT_EQ(caixas.requests.at(0).text, kPergunta);
+}
 
 TEST(ExecutarProcesso, ErrorBoxTakesThePrefixAndCaption)
 {
@@ -241,6 +304,8 @@ TEST(ExecutarTarefa, WorkerJobOkCancelledAndFailed)
                     janela->btnCancel()->click();
         });
         EXPECT_TRUE(KVExecutarTarefa(tarefa, {}).Cancelado());
+        ASSERT_EQ(caixas.requests.size(), 2);
+        EXPECT_EQ(caixas.requests.at(1).text, kCancelado);
     }
     caixas.requests.clear();
     {

@@ -361,6 +361,36 @@ TEST(ReportLib, AJobsProgressGroupsThePageNumbers)
     EXPECT_EQ(texto, QStringLiteral("1.234 de 5.556"));
 }
 
+// A job that gives up on the window's "Cancelar" is a cancel: the caller hears it, and the user is
+// told once the window is gone.
+TEST(ReportLib, AJobThatGivesUpOnTheCancelIsToldCancelled)
+{
+    kvtest::TMessageRecorder boxes(KVMB::IDYES);
+    QTimer cancel;
+    QObject::connect(&cancel, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* janela = qobject_cast<TKVFrmProgress*>(w); janela && janela->isVisible()) {
+                cancel.stop();
+                janela->btnCancel()->click();
+            }
+    });
+    cancel.start(0);
+    const TKVReportLib::TJobResult result = TKVReportLib::RunPagesJob(
+        QStringLiteral("Salvando o relatório"), [](const std::atomic_bool& canceled, const TKVReportLib::TProgress&) {
+            // Until the cancel (a guard against a window that never shows).
+            for (int i = 0; i < 60000 && !canceled; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return false;
+        });
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.canceled);
+    QStringList texts;
+    for (const TKVMessageRequest& r : boxes.requests)
+        texts << r.text;
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("Deseja cancelar o processo ?"),
+                                  QStringLiteral("Processo cancelado pelo usuário.")}));
+}
+
 // With the program's settings installed the folder is theirs: the first save of a run starts
 // where the settings say, and the folder chosen goes back to them.
 TEST(FrmFastReport, SaveStartsInTheFolderKeptInTheSettings)
@@ -889,6 +919,50 @@ TEST(FrmFastReport, PrepareReportPreparesAtOnceUnderAProgressWindow)
     EXPECT_EQ(window.PageCount(), 57);
     EXPECT_EQ(window.StatusPanel()->text(), QStringLiteral("Pronto"));
     EXPECT_EQ(Enabled(window, kReadyCommands), kReadyCommands);
+}
+
+// The preparation under the progress window stops on its "Cancelar"; the window goes, then the
+// user is told it was cancelled, and the preview closes.
+TEST(FrmFastReport, ACancelledPreparationIsToldOnceTheProgressWindowIsGone)
+{
+    const auto table = Names(100000);
+    const auto def = Report(*table);
+    TKVReportDocument document(*def);
+    kvtest::TMessageRecorder boxes(KVMB::IDYES);
+    bool progressGoneAtTheNotice = false;
+    KVWindows::SetMessageBoxHandler([&](const TKVMessageRequest& r) {
+        boxes.requests << r;
+        if (r.caption == QStringLiteral("Cancelado")) {
+            progressGoneAtTheNotice = true;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (qobject_cast<TKVFrmProgress*>(w) && w->isVisible())
+                    progressGoneAtTheNotice = false;
+        }
+        return int(KVMB::IDYES);
+    });
+    QTimer cancel;
+    QObject::connect(&cancel, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* progress = qobject_cast<TKVFrmProgress*>(w); progress && progress->isVisible()) {
+                cancel.stop();
+                progress->btnCancel()->click();
+            }
+    });
+    cancel.start(0);
+    TKVfrmFastReport window(true, &document);
+    window.show();
+    QElapsedTimer clock;
+    clock.start();
+    while (window.isVisible() && clock.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(document.Prepared());
+    QStringList texts;
+    for (const TKVMessageRequest& r : boxes.requests)
+        texts << r.text;
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("Deseja cancelar o processo ?"),
+                                  QStringLiteral("Processo cancelado pelo usuário.")}));
+    EXPECT_TRUE(progressGoneAtTheNotice);
 }
 
 TEST(FrmFastReport, OutlineShowsOnlyForSectionsWithCaptions)

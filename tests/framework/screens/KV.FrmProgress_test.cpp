@@ -57,6 +57,10 @@ struct TRunResult
     QString varText;
     bool buttonEnabled = false;
     bool userCanceled = false;
+    // Right after the user's yes, while the process goes on.
+    bool stayed = false;
+    bool cancellingShown = false;
+    qsizetype boxesAtTheCancel = -1;
 };
 
 // Runs the demo under a progress window; at item 30 the user presses Cancelar.
@@ -70,8 +74,12 @@ TRunResult runWithCancelAt30(kvtest::TMessageRecorder& boxes)
     TDemoProcess process(1000, 100);
     process.AddObserver(window);
     process.afterItem = [&](int item) {
-        if (item == 30)
+        if (item == 30) {
             window->btnCancel()->click();
+            result.stayed = window->isVisible();
+            result.cancellingShown = window->lblCancelando()->isVisible();
+            result.boxesAtTheCancel = boxes.requests.size();
+        }
         result.barValue = window->ProgressBar()->value();
         result.varText = window->lblVarText()->text();
     };
@@ -84,7 +92,6 @@ TRunResult runWithCancelAt30(kvtest::TMessageRecorder& boxes)
         result.userCanceled = window->UserCanceled();
     }
     result.position = process.SubjectInfo().Position;
-    (void)boxes;
     return result;
 }
 } // namespace
@@ -97,13 +104,25 @@ TEST(FrmProgress, CancelIsSeenAtTheNextNotification)
     EXPECT_EQ(run.position, 100);
     EXPECT_TRUE(run.userCanceled);
     EXPECT_FALSE(run.buttonEnabled);
-    ASSERT_EQ(boxes.requests.size(), 2);
+    // The window stays and shows that it is cancelling; it tells no outcome itself: whoever ran
+    // the process does, once it is over.
+    EXPECT_TRUE(run.stayed);
+    EXPECT_TRUE(run.cancellingShown);
+    EXPECT_EQ(run.boxesAtTheCancel, 1);
+    ASSERT_EQ(boxes.requests.size(), 1);
     EXPECT_EQ(boxes.requests.at(0).text, kCancelQuestion);
     EXPECT_EQ(boxes.requests.at(0).caption, QStringLiteral("Cancelar"));
     EXPECT_EQ(boxes.requests.at(0).flags, KVMB::MB_ICONQUESTION | KVMB::MB_YESNO);
-    EXPECT_EQ(boxes.requests.at(1).text, QStringLiteral("Processo cancelado pelo usuário."));
-    EXPECT_EQ(boxes.requests.at(1).caption, QStringLiteral("Cancelado"));
-    EXPECT_EQ(boxes.requests.at(1).flags, KVMB::MB_ICONWARNING);
+}
+
+TEST(FrmProgress, TheCancelNoticeIsTheWarningCaptionedCancelado)
+{
+    kvtest::TMessageRecorder boxes;
+    TKVFrmProgressBase::MostrarCancelado();
+    ASSERT_EQ(boxes.requests.size(), 1);
+    EXPECT_EQ(boxes.requests.at(0).text, QStringLiteral("Processo cancelado pelo usuário."));
+    EXPECT_EQ(boxes.requests.at(0).caption, QStringLiteral("Cancelado"));
+    EXPECT_EQ(boxes.requests.at(0).flags, KVMB::MB_ICONWARNING);
 }
 
 TEST(FrmProgress, AnsweringNoCarriesOn)
@@ -114,6 +133,7 @@ TEST(FrmProgress, AnsweringNoCarriesOn)
     EXPECT_EQ(run.position, 1000);
     EXPECT_FALSE(run.userCanceled);
     EXPECT_TRUE(run.buttonEnabled);
+    EXPECT_FALSE(run.cancellingShown);
     ASSERT_EQ(boxes.requests.size(), 1);
     EXPECT_EQ(boxes.requests.at(0).text, kCancelQuestion);
     // The bar and the count show the last notification (item 1000, after item 900's paint).

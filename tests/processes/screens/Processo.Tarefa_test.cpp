@@ -322,8 +322,8 @@ TEST_F(ProcessoTarefaTest, EachProcessNamesItsPhasesAndEndsWithItsBarFull)
 }
 
 // A cancel confirmed once the import has committed (while the index statistics are renewed): the
-// run ends Ok with the new register stored, and after the window's word on the cancel a box
-// says the work was done all the same.
+// run ends Ok with the new register stored, and the one box after the question says the work
+// was done all the same (never that it was cancelled).
 TEST_F(ProcessoTarefaTest, ACancelAfterTheCommitEndsOkAndSaysTheWorkWasDone)
 {
     kvtest::TMessageRecorder caixas(KVMB::IDYES);
@@ -347,9 +347,8 @@ TEST_F(ProcessoTarefaTest, ACancelAfterTheCommitEndsOkAndSaysTheWorkWasDone)
     QStringList textos;
     for (const TKVMessageRequest& m : caixas.requests)
         textos << m.text;
-    EXPECT_EQ(textos, (QStringList{QStringLiteral("Deseja cancelar o processo ?"), TSubject::MensagemCancelado(),
-                                   KVMensagemCancelamentoNaoAtendido()}));
-    ASSERT_EQ(caixas.requests.size(), 3);
+    EXPECT_EQ(textos, (QStringList{QStringLiteral("Deseja cancelar o processo ?"), KVMensagemCancelamentoNaoAtendido()}));
+    ASSERT_EQ(caixas.requests.size(), 2);
     EXPECT_EQ(caixas.requests.last().caption, KVLegendaCancelamentoNaoAtendido());
 }
 
@@ -408,10 +407,12 @@ TEST_F(ProcessoTarefaTest, ACancelInAPhaseLeavesTheDatabaseAsItWas)
         EXPECT_FALSE(r.Excecao);
         EXPECT_EQ(Criticas(), 1);
     }
-    // Only the question and the window's word on it; no error box.
+    // For each run the question, then the word that it was cancelled; no error box.
+    QStringList textos;
     for (const TKVMessageRequest& m : caixas.requests)
-        EXPECT_TRUE(m.text == QStringLiteral("Deseja cancelar o processo ?") || m.text == TSubject::MensagemCancelado())
-            << m.text.toStdString();
+        textos << m.text;
+    EXPECT_EQ(textos, (QStringList{QStringLiteral("Deseja cancelar o processo ?"), TSubject::MensagemCancelado(),
+                                   QStringLiteral("Deseja cancelar o processo ?"), TSubject::MensagemCancelado()}));
 }
 
 // The window's thread goes on with its events through an import of 200,000 lines: between two

@@ -130,8 +130,8 @@ TEST_F(FrmGeraEnviaXMLTest, AnErrorCritiqueRefusesTheGenerationAndOpensTheList)
 }
 
 // The user confirms "Cancelar" while the validation checks its last movement, after which it
-// looks at no cancel: its critiques are stored, a box says the cancel undid nothing, and no file
-// is written nor number taken.
+// looks at no cancel: its critiques are stored, the one box after the question says the cancel
+// undid nothing (never that it was cancelled), and no file is written nor number taken.
 TEST_F(FrmGeraEnviaXMLTest, ACancelTheValidationSawTooLateWritesNoFile)
 {
     TfrmGeraEnviaXML janela{kPar};
@@ -157,8 +157,7 @@ TEST_F(FrmGeraEnviaXMLTest, ACancelTheValidationSawTooLateWritesNoFile)
     QStringList vistos;
     for (const TKVMessageRequest& r : caixas.requests)
         vistos << r.text;
-    EXPECT_EQ(vistos, (QStringList{QStringLiteral("Deseja cancelar o processo ?"), TSubject::MensagemCancelado(),
-                                   KVMensagemCancelamentoNaoAtendido()}));
+    EXPECT_EQ(vistos, (QStringList{QStringLiteral("Deseja cancelar o processo ?"), KVMensagemCancelamentoNaoAtendido()}));
 }
 
 TEST_F(FrmGeraEnviaXMLTest, TheSendingProgramStartsWithThePathInTheClipboardOrIsSaidMissing)
