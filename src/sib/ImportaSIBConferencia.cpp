@@ -3,13 +3,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QXmlStreamReader>
-#include <atomic>
-#include <condition_variable>
-#include <deque>
-#include <exception>
-#include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "Beneficiario_ANS.Entity.h"
@@ -18,6 +12,7 @@
 #include "KV.Data.h"
 #include "KV.Dominio.Exclusao.h"
 #include "KV.Gravador.Modelo.h"
+#include "KV.Importacao.Antecipada.h"
 #include "KV.Importacao.Xml.h"
 #include "KV.System.Date.h"
 
@@ -216,112 +211,6 @@ TLido Converter(const TKVRegistroXML& registro, TNomesVistos& nomes, const TLarg
     return lido;
 }
 
-// Reads the file's records and makes them into rows on a thread of its own, a few batches ahead
-// of the run: parsing and converting take about as long as the engine's storing (and its waits
-// for the disk), and the two go on side by side. The rows come in the file's order, then the
-// end; a record that refuses the file is the last one read. The reader's error, if it stopped
-// short, is its own to tell then. Its destruction stops and awaits the thread.
-class TLeituraAntecipada
-{
-public:
-    TLeituraAntecipada(TKVLeitorRegistrosXML& leitor, const TLarguras& larguras)
-        : FLeitor(leitor), FLarguras(larguras), FThread([this] { Ler(); })
-    {
-    }
-    ~TLeituraAntecipada()
-    {
-        {
-            const std::lock_guard<std::mutex> trava(FMutex);
-            FParar = true;
-        }
-        FMudou.notify_all();
-        FThread.join();
-    }
-    TLeituraAntecipada(const TLeituraAntecipada&) = delete;
-    TLeituraAntecipada& operator=(const TLeituraAntecipada&) = delete;
-
-    // The next row, valid until the next call; null at the end of the records. A fault of the
-    // thread is thrown here.
-    TLido* Proximo()
-    {
-        if (FAtual >= FLote.size()) {
-            std::unique_lock<std::mutex> trava(FMutex);
-            FMudou.wait(trava, [this] { return !FLotes.empty() || FFim; });
-            if (FLotes.empty()) {
-                if (FFalha)
-                    std::rethrow_exception(FFalha);
-                return nullptr;
-            }
-            FLote = std::move(FLotes.front());
-            FLotes.pop_front();
-            FAtual = 0;
-            trava.unlock();
-            FMudou.notify_all();
-        }
-        return &FLote[FAtual++];
-    }
-    // The bytes of the file read so far.
-    qint64 Posicao() const { return FPosicao.load(std::memory_order_relaxed); }
-
-private:
-    static constexpr size_t kLote = 64;    // records handed over at a time
-    static constexpr size_t kLotes = 16;   // batches read ahead at most
-
-    void Ler()
-    {
-        try {
-            TNomesVistos nomes;
-            std::vector<TLido> lote;
-            lote.reserve(kLote);
-            for (;;) {
-                std::optional<TKVRegistroXML> registro = FLeitor.Proximo();
-                FPosicao.store(FLeitor.Posicao(), std::memory_order_relaxed);
-                bool fim = !registro;
-                if (registro) {
-                    lote.push_back(Converter(*registro, nomes, FLarguras));
-                    // The file is refused on it: nothing after it is read.
-                    fim = !lote.back().Recusa.isEmpty();
-                }
-                if (!fim && lote.size() < kLote)
-                    continue;
-                std::unique_lock<std::mutex> trava(FMutex);
-                FMudou.wait(trava, [this] { return FParar || FLotes.size() < kLotes; });
-                if (FParar)
-                    return;
-                if (!lote.empty())
-                    FLotes.push_back(std::move(lote));
-                lote = {};
-                lote.reserve(kLote);
-                FFim = fim;
-                trava.unlock();
-                FMudou.notify_all();
-                if (fim)
-                    return;
-            }
-        } catch (...) {
-            {
-                const std::lock_guard<std::mutex> trava(FMutex);
-                FFalha = std::current_exception();
-                FFim = true;
-            }
-            FMudou.notify_all();
-        }
-    }
-
-    TKVLeitorRegistrosXML& FLeitor;
-    const TLarguras FLarguras;
-    std::mutex FMutex;
-    std::condition_variable FMudou;
-    std::deque<std::vector<TLido>> FLotes;
-    bool FFim = false;
-    bool FParar = false;
-    std::exception_ptr FFalha;
-    std::atomic<qint64> FPosicao{0};
-    std::vector<TLido> FLote;   // the batch being taken, the thread's no more
-    size_t FAtual = 0;
-    std::thread FThread;   // last: it starts when all the rest is made
-};
-
 } // namespace
 
 // The state of one file's run: its reader, the writer on the run's transaction and the next id.
@@ -342,7 +231,7 @@ struct TImportaSIBConferencia::TExecucao
 
     TKVLeitorRegistrosXML Leitor;
     TLarguras Larguras;
-    std::unique_ptr<TLeituraAntecipada> Antecipada;   // after Leitor: it goes first
+    std::unique_ptr<TKVLeituraAntecipada<TLido>> Antecipada;   // after Leitor: it goes first
     TLido* Lido = nullptr;                            // the row at hand, the read-ahead's
     int ProximoID = 0;
     std::unique_ptr<TKVGravadorModelo<M>> Gravador;
@@ -399,8 +288,19 @@ bool TImportaSIBConferencia::Substituir(TKVTransaction& transacao, const std::fu
 bool TImportaSIBConferencia::LerRegistro()
 {
     TExecucao& run = *FExecucao;
-    if (!run.Antecipada)
-        run.Antecipada = std::make_unique<TLeituraAntecipada>(run.Leitor, run.Larguras);
+    if (!run.Antecipada) {
+        // The rows are made on the read-ahead's thread; a record that refuses the file is the
+        // last one read.
+        auto ler = [&leitor = run.Leitor, larguras = run.Larguras, nomes = TNomesVistos()](std::vector<TLido>& lote) mutable {
+            std::optional<TKVRegistroXML> registro = leitor.Proximo();
+            if (!registro)
+                return false;
+            lote.push_back(Converter(*registro, nomes, larguras));
+            return lote.back().Recusa.isEmpty();
+        };
+        run.Antecipada = std::make_unique<TKVLeituraAntecipada<TLido>>(std::move(ler),
+                                                                      [&leitor = run.Leitor] { return leitor.Posicao(); });
+    }
     run.Lido = run.Antecipada->Proximo();
     if (run.Lido)
         return true;
