@@ -33,7 +33,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <cstdio>
-#include <ibase.h>
+#include <optional>
 #include <memory>
 #include <string>
 
@@ -226,14 +226,9 @@ int main(int argc, char** argv)
     });
     const double cpuBaseline = kvbench::cpuSeconds() - cpuAntesBaseline;
 
-    isc_db_handle retido = 0;
-    if (qEnvironmentVariableIntValue("BENIMPORT_CACHE_PADRAO") == 1) {
-        const QByteArray nome = QFile::encodeName(ours);
-        const char dpb[] = {isc_dpb_version1, isc_dpb_user_name, 6, 'S', 'Y', 'S', 'D', 'B', 'A'};
-        ISC_STATUS_ARRAY status{};
-        if (isc_attach_database(status, 0, nome.constData(), &retido, sizeof dpb, dpb))
-            retido = 0;
-    }
+    std::optional<kvbench::CacheRetido> retido;
+    if (qEnvironmentVariableIntValue("BENIMPORT_CACHE_PADRAO") == 1)
+        retido.emplace(ours);
     kvbench::connectDefault(ours);
     const auto cache = [](const char* quando) {
         std::printf("engine cache %s: %lld pages\n", quando,
@@ -284,10 +279,7 @@ int main(int argc, char** argv)
     dmdb = nullptr;
     dm.reset();
     TKVDBConnection::GetInstance()->GetConnection()->Disconnect();
-    if (retido) {
-        ISC_STATUS_ARRAY status{};
-        isc_detach_database(status, &retido);
-    }
+    retido.reset();
     QFile::remove(ours);
     QFile::remove(raw);
     QFile::remove(csv.fileName());

@@ -22,7 +22,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <cstdio>
-#include <ibase.h>
+#include <optional>
 #include <string>
 
 namespace {
@@ -192,20 +192,10 @@ int main(int argc, char** argv)
     });
     const double cpuRaw = kvbench::cpuSeconds() - cpuAntesRaw;
 
-    isc_db_handle retido = 0;
+    std::optional<kvbench::CacheRetido> retido;
     const int cacheFixo = qEnvironmentVariableIntValue("CNXIMPORT_CACHE");
-    if (qEnvironmentVariableIntValue("CNXIMPORT_CACHE_PADRAO") == 1 || cacheFixo > 0) {
-        const QByteArray nome = QFile::encodeName(ours);
-        QByteArray dpb;
-        dpb.append(char(isc_dpb_version1)).append(char(isc_dpb_user_name)).append(char(6)).append("SYSDBA");
-        if (cacheFixo > 0) {
-            const QByteArray config = "DefaultDbCachePages = " + QByteArray::number(cacheFixo);
-            dpb.append(char(isc_dpb_config)).append(char(config.size())).append(config);
-        }
-        ISC_STATUS_ARRAY status{};
-        if (isc_attach_database(status, 0, nome.constData(), &retido, static_cast<short>(dpb.size()), dpb.constData()))
-            retido = 0;
-    }
+    if (qEnvironmentVariableIntValue("CNXIMPORT_CACHE_PADRAO") == 1 || cacheFixo > 0)
+        retido.emplace(ours, cacheFixo);
     kvbench::connectDefault(ours);
     TKVConnection* conexao = TKVDBConnection::GetInstance()->GetConnection();
     const long long paginasAntes = kvbench::pageWrites();
@@ -232,10 +222,7 @@ int main(int argc, char** argv)
     std::printf("imported %d beneficiaries, result %d, engine cache %lld then %lld pages\n", quantidade, ok ? 1 : 0,
                 static_cast<long long>(cacheAntes), static_cast<long long>(cacheDepois));
     TKVDBConnection::GetInstance()->GetConnection()->Disconnect();
-    if (retido) {
-        ISC_STATUS_ARRAY status{};
-        isc_detach_database(status, &retido);
-    }
+    retido.reset();
     QFile::remove(ours);
     QFile::remove(raw);
     QFile::remove(cnx.fileName());

@@ -30,7 +30,7 @@
 #include <QSqlQuery>
 #include <cstdio>
 #include <functional>
-#include <ibase.h>
+#include <optional>
 #include <memory>
 
 namespace {
@@ -123,14 +123,9 @@ int main(int argc, char** argv)
                                                             QStringLiteral("-user"), QStringLiteral("SYSDBA")});
         conn->Connect();
     }
-    isc_db_handle retido = 0;
-    if (qEnvironmentVariableIntValue("REJEITADAS_CACHE_PADRAO") == 1) {
-        const QByteArray nome = QFile::encodeName(banco);
-        const char dpb[] = {isc_dpb_version1, isc_dpb_user_name, 6, 'S', 'Y', 'S', 'D', 'B', 'A'};
-        ISC_STATUS_ARRAY status{};
-        if (isc_attach_database(status, 0, nome.constData(), &retido, sizeof dpb, dpb))
-            retido = 0;
-    }
+    std::optional<kvbench::CacheRetido> retido;
+    if (qEnvironmentVariableIntValue("REJEITADAS_CACHE_PADRAO") == 1)
+        retido.emplace(banco);
     auto dm = std::make_unique<Tdmdb>();
     dm->ConfigurarCopiaConexaoDBConnection();
     dmdb = dm.get();
@@ -205,10 +200,7 @@ int main(int argc, char** argv)
     QFile::remove(arquivoSoltas);
     dmdb = nullptr;
     dm.reset();
-    if (retido) {
-        ISC_STATUS_ARRAY status{};
-        isc_detach_database(status, &retido);
-    }
+    retido.reset();
     kvbench::report(QStringLiteral("rejeitadas"), pior, leitura);
     return 0;
 }

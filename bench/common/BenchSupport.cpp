@@ -132,4 +132,27 @@ QString upgradedDatabase(const QString& name, const QString& fileName)
     return path;
 }
 
+CacheRetido::CacheRetido(const QString& path, int pages)
+{
+    const QByteArray nome = QFile::encodeName(path);
+    QByteArray dpb;
+    dpb.append(char(isc_dpb_version1)).append(char(isc_dpb_user_name)).append(char(6)).append("SYSDBA");
+    if (pages > 0) {
+        const QByteArray config = "DefaultDbCachePages = " + QByteArray::number(pages);
+        dpb.append(char(isc_dpb_config)).append(char(config.size())).append(config);
+    }
+    ISC_STATUS_ARRAY status{};
+    if (isc_attach_database(status, 0, nome.constData(), &m_handle, static_cast<short>(dpb.size()), dpb.constData()))
+        m_handle = 0;
+}
+
+void CacheRetido::Soltar()
+{
+    if (!m_handle)
+        return;
+    ISC_STATUS_ARRAY status{};
+    isc_detach_database(status, &m_handle);
+    m_handle = 0;
+}
+
 } // namespace kvbench

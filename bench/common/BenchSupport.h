@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <ibase.h>
 #include <functional>
 #include <string>
 
@@ -42,5 +43,21 @@ QString scratchDir(const QString& name);
 // to the current schema and left connected as the registry's default connection; its path.
 // Exits with the reason when it cannot be made.
 QString upgradedDatabase(const QString& name, const QString& fileName);
+
+// Holds a database file open, from before the program's first connection to it, on a cache of
+// `pages` pages (the engine's default when 0): the engine makes the cache for the first
+// attachment, so the program's connections then work on this one. Soltar lets the file go.
+class CacheRetido
+{
+public:
+    CacheRetido(const QString& path, int pages = 0);
+    ~CacheRetido() { Soltar(); }
+    CacheRetido(const CacheRetido&) = delete;
+    CacheRetido& operator=(const CacheRetido&) = delete;
+    void Soltar();
+
+private:
+    isc_db_handle m_handle = 0;
+};
 
 } // namespace kvbench
