@@ -116,19 +116,19 @@ bool TExportaBeneficiario::Execute(const QString& NomeArquivo)
 
     try {
         const QString operadora = Par().Operadora;
-        Fase(QStringLiteral("Selecionando os beneficiários"), 0);
         int total = 0;
-        {
+        auto qry = KVData::CreateQuery();
+        qry->SQL() << QStringLiteral("select * from ") + tabela << filtro << QStringLiteral("order by nome");
+        qry->SetParam(QStringLiteral("pid_operadora"), operadora);
+        // The count and the sort by name can each take seconds on a large register.
+        EsperarNoMotor(QStringLiteral("Selecionando os beneficiários"), TMedidaMotor::mmLidos, [&] {
             auto count = KVData::CreateQuery();
             count->SQL() << QStringLiteral("select count(id_beneficiario) as total from ") + tabela << filtro;
             count->SetParam(QStringLiteral("pid_operadora"), operadora);
             count->Open();
             total = count->FieldAsInteger(QStringLiteral("total"));
-        }
-        auto qry = KVData::CreateQuery();
-        qry->SQL() << QStringLiteral("select * from ") + tabela << filtro << QStringLiteral("order by nome");
-        qry->SetParam(QStringLiteral("pid_operadora"), operadora);
-        qry->Open();
+            qry->Open();
+        });
 
         FSubjectInfo.Position = 0;
         Fase(QStringLiteral("Gravando o arquivo"), total);

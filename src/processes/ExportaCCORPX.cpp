@@ -38,19 +38,18 @@ bool TExportaCCORPX::Execute(const QString& nomeArquivo)
         return Falhar(QStringLiteral("Não foi possível criar o arquivo \"%1\": %2").arg(nome, out.ErrorString()));
     try {
         const QString operadora = Par().Operadora;
-        Fase(QStringLiteral("Selecionando os códigos CCO"), 0);
         int total = 0;
-        {
+        auto qry = KVData::CreateQuery();
+        qry->SQL() << QStringLiteral(" select ID_BENEFICIARIO, CCO from rpx_incluidos where id_operadora = :pid_operadora");
+        qry->SetParam(QStringLiteral("pid_operadora"), operadora);
+        EsperarNoMotor(QStringLiteral("Selecionando os códigos CCO"), TMedidaMotor::mmLidos, [&] {
             auto count = KVData::CreateQuery();
             count->SQL() << QStringLiteral("select Count(*) as qtd from rpx_incluidos where id_operadora = :pid_operadora");
             count->SetParam(QStringLiteral("pid_operadora"), operadora);
             count->Open();
             total = count->FieldAsInteger(QStringLiteral("qtd"));
-        }
-        auto qry = KVData::CreateQuery();
-        qry->SQL() << QStringLiteral(" select ID_BENEFICIARIO, CCO from rpx_incluidos where id_operadora = :pid_operadora");
-        qry->SetParam(QStringLiteral("pid_operadora"), operadora);
-        qry->Open();
+            qry->Open();
+        });
         Fase(QStringLiteral("Gravando o arquivo"), total);
         NotifyObservers();
         while (!qry->Eof()) {
