@@ -132,6 +132,8 @@ bool TExportaBeneficiario::Execute(const QString& NomeArquivo)
 
         FSubjectInfo.Position = 0;
         Fase(QStringLiteral("Gravando o arquivo"), total);
+        // A fetch can wait inside the engine: watched, the progress told between the fetches.
+        TVigiaMotor vigia(*this, TMedidaMotor::mmGravados);
         out.WriteLine(Titulos().join(QLatin1Char(';')));
         QStringList campos;
         while (!qry->Eof()) {
@@ -148,7 +150,7 @@ bool TExportaBeneficiario::Execute(const QString& NomeArquivo)
                 FSubjectInfo.Position = FQtdBeneficiario;
                 NotifyObservers();
             }
-            qry->Next();
+            vigia.Dentro([&qry] { qry->Next(); });
         }
         out.Commit();
     } catch (const EKVFileError& e) {

@@ -51,6 +51,8 @@ bool TExportaCCORPX::Execute(const QString& nomeArquivo)
             qry->Open();
         });
         Fase(QStringLiteral("Gravando o arquivo"), total);
+        // A fetch can wait inside the engine: watched, the progress told between the fetches.
+        TVigiaMotor vigia(*this, TMedidaMotor::mmGravados);
         NotifyObservers();
         while (!qry->Eof()) {
             out.WriteLine(Linha(qry->FieldAsString(QStringLiteral("ID_BENEFICIARIO")), qry->FieldAsString(QStringLiteral("CCO"))));
@@ -61,7 +63,7 @@ bool TExportaCCORPX::Execute(const QString& nomeArquivo)
                 if (CancelamentoPedido())
                     return Cancelar();
             }
-            qry->Next();
+            vigia.Dentro([&qry] { qry->Next(); });
         }
         out.Commit();
     } catch (const EKVFileError& e) {

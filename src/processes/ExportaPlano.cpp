@@ -41,6 +41,8 @@ bool TExportaPlano::Executar(const QString& nomeArquivo)
         // the columns in the order the plan import reads them
         const QStringList layout = TPlanoBLL::GetLayoutImportacao();
         Fase(QStringLiteral("Gravando o arquivo"), total);
+        // A fetch can wait inside the engine: watched, the progress told between the fetches.
+        TVigiaMotor vigia(*this, TMedidaMotor::mmGravados);
         QStringList campos;
         while (!qry->Eof()) {
             campos.clear();
@@ -54,7 +56,7 @@ bool TExportaPlano::Executar(const QString& nomeArquivo)
                 if (CancelamentoPedido())
                     return Cancelar();
             }
-            qry->Next();
+            vigia.Dentro([&qry] { qry->Next(); });
         }
         out.Commit();
     } catch (const EKVFileError& e) {
