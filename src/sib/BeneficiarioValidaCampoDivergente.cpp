@@ -152,20 +152,17 @@ bool TBeneficiarioValidaCampoDivergente::Executar()
         // another attachment holds can each wait inside the engine for long: watched, the
         // progress touched only between them.
         TVigiaMotor vigia(*this, TMedidaMotor::mmGravados);
-        std::unique_ptr<TLeitorRegistroOrdenado> origem;
-        std::unique_ptr<TLeitorRegistroOrdenado> outro;
-        bool outroTem = false;
+        std::unique_ptr<TLeiturasComparadas> leituras;
         vigia.Dentro([&] {
-            origem = std::make_unique<TLeitorRegistroOrdenado>(registro->TabelaBeneficiario, chave, colunas, filtro, valores);
-            if (!FParcial) {
-                outro = std::make_unique<TLeitorRegistroOrdenado>(registro->TabelaContraparte, chave, colunas, QString(),
-                                                                  QVariantList{operadora});
-                outroTem = outro->Proximo();
-            }
+            leituras = std::make_unique<TLeiturasComparadas>(registro->TabelaBeneficiario, registro->TabelaContraparte,
+                                                             chave, colunas, filtro, valores, operadora, FParcial);
         });
+        TLeitorRegistroOrdenado& origem = leituras->Origem;
+        std::unique_ptr<TLeitorRegistroOrdenado>& outro = leituras->Outro;
+        bool& outroTem = leituras->OutroTem;
         TSIBGravadorCriticas gravador(*registro);
         const QString separador = QStringLiteral("     ");
-        while (vigia.Dentro([&] { return origem->Proximo(); })) {
+        while (vigia.Dentro([&] { return origem.Proximo(); })) {
             if (++FSubjectInfo.Position % 200 == 0) {
                 FSubjectInfo.VarText = KVFormatarContagem(FSubjectInfo.Position);
                 NotifyObservers();
@@ -175,7 +172,7 @@ bool TBeneficiarioValidaCampoDivergente::Executar()
                 return Cancelar();
             }
             vigia.Dentro([&] {
-                const QString k = origem->Chave();
+                const QString k = origem.Chave();
                 if (FParcial) {
                     outro = TLeitorRegistroOrdenado::Contraparte(registro->TabelaContraparte, chave, colunas, operadora, k);
                     outroTem = outro && outro->Proximo();
@@ -187,21 +184,21 @@ bool TBeneficiarioValidaCampoDivergente::Executar()
                 }
                 bool comErro = false;
                 for (int i = 0; i < kQtdCampos; ++i) {
-                    const QString a = Texto(origem->Valor(i), kCampos[i].Tipo);
+                    const QString a = Texto(origem.Valor(i), kCampos[i].Tipo);
                     const QString b = Texto(outro->Valor(i), kCampos[i].Tipo);
                     if (a.compare(b, Qt::CaseInsensitive) == 0)
                         continue;
                     comErro = true;
                     const QString& naOPS = ops ? a : b;
                     const QString& naANS = ops ? b : a;
-                    gravador.Gravar(origem->BeneficiarioID(), QLatin1String(kCampos[i].Codigo),
+                    gravador.Gravar(origem.BeneficiarioID(), QLatin1String(kCampos[i].Codigo),
                                     QStringLiteral("Na OPS: ") + naOPS + separador + QStringLiteral("Na ANS: ") + naANS,
                                     QStringLiteral("Erro"));
                 }
                 if (comErro) {
                     FHasError = true;
                     ++FTotalComErro;
-                    gravador.MarcarTemErro(origem->BeneficiarioID(), QStringLiteral("S"));
+                    gravador.MarcarTemErro(origem.BeneficiarioID(), QStringLiteral("S"));
                 } else {
                     ++FTotalSemErro;
                 }

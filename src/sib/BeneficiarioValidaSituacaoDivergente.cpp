@@ -77,36 +77,33 @@ bool TBeneficiarioValidaSituacaoDivergente::Validar()
         // each wait inside the engine for long: watched, the progress touched only between them.
         TVigiaMotor vigia(*this, TMedidaMotor::mmGravados);
         const QStringList colunas{QStringLiteral("Situacao")};
-        std::unique_ptr<TLeitorRegistroOrdenado> origem;
-        std::unique_ptr<TLeitorRegistroOrdenado> outro;
-        bool outroTem = false;
+        std::unique_ptr<TLeiturasComparadas> leituras;
         vigia.Dentro([&] {
-            origem = std::make_unique<TLeitorRegistroOrdenado>(registro->TabelaBeneficiario, chave, colunas, filtro, valores);
-            if (!FParcial) {
-                outro = std::make_unique<TLeitorRegistroOrdenado>(registro->TabelaContraparte, chave, colunas, QString(),
-                                                                  QVariantList{operadora});
-                outroTem = outro->Proximo();
-            }
+            leituras = std::make_unique<TLeiturasComparadas>(registro->TabelaBeneficiario, registro->TabelaContraparte,
+                                                             chave, colunas, filtro, valores, operadora, FParcial);
         });
+        TLeitorRegistroOrdenado& origem = leituras->Origem;
+        std::unique_ptr<TLeitorRegistroOrdenado>& outro = leituras->Outro;
+        bool& outroTem = leituras->OutroTem;
         TSIBGravadorCriticas gravador(*registro);
-        while (vigia.Dentro([&] { return origem->Proximo(); })) {
+        while (vigia.Dentro([&] { return origem.Proximo(); })) {
             const bool achou = vigia.Dentro([&] {
-                const QString k = origem->Chave();
+                const QString k = origem.Chave();
                 if (FParcial) {
                     outro = TLeitorRegistroOrdenado::Contraparte(registro->TabelaContraparte, chave, colunas, operadora, k);
                     outroTem = outro && outro->Proximo();
                 }
                 const bool encontrado = !k.trimmed().isEmpty() && outro && KVAvancarAte(*outro, outroTem, k);
                 if (encontrado) {
-                    const QString a = origem->Valor(0).toString().trimmed();
+                    const QString a = origem.Valor(0).toString().trimmed();
                     const QString b = outro->Valor(0).toString().trimmed();
                     if (a.compare(b, Qt::CaseInsensitive) != 0) {
                         FHasError = true;
-                        gravador.Gravar(origem->BeneficiarioID(), QStringLiteral("9833"),
+                        gravador.Gravar(origem.BeneficiarioID(), QStringLiteral("9833"),
                                         rotuloFonte + QStringLiteral(": ") + Estado(a) + QStringLiteral("     ")
                                             + rotuloOutro + QStringLiteral(": ") + Estado(b),
                                         QStringLiteral("Erro"));
-                        gravador.MarcarTemErro(origem->BeneficiarioID(), QStringLiteral("S"));
+                        gravador.MarcarTemErro(origem.BeneficiarioID(), QStringLiteral("S"));
                     }
                 }
                 return encontrado;
