@@ -165,7 +165,7 @@ public:
         QString Tabela;
         QString Chave;
         QString Condicao = QStringLiteral("1 = 1");
-        QVariantMap Parametros;
+        QVariantMap Parametros{};
     };
     // Runs `comandos` in order once per range of the key that holds up to `tamanhoLote` of those
     // rows; each command limits itself with "... > :pFaixaDe and ... <= :pFaixaAte" and may use

@@ -16,11 +16,11 @@ struct TKVRegistroRejeitado
 {
     int Linha = 0;           // physical line of a text file; for an XML record, the id it would have had
     QString Texto;           // the line as read; empty for an XML record
-    QString IdBeneficiario;
-    QString Nome;
-    QString CCO;
-    QString CPF;
-    QString TipoMovimento;   // "1" to "5" for a movement
+    QString IdBeneficiario{};
+    QString Nome{};
+    QString CCO{};
+    QString CPF{};
+    QString TipoMovimento{}; // "1" to "5" for a movement
 };
 
 // Where a run keeps the records it rejects, with the critiques that explain them.

@@ -99,8 +99,8 @@ public:
         bool ValidarTodo = true;
         // When XSD is an address: the schema used when the regulator's set cannot be had, how
         // the set is fetched and kept, and whether to fetch it whatever its age.
-        QString Reserva;
-        TKVXMLEsquemaConfig Rede;
+        QString Reserva{};
+        TKVXMLEsquemaConfig Rede{};
         bool AtualizarEsquema = false;
     };
     struct TResultado

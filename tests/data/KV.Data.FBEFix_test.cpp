@@ -275,8 +275,9 @@ TEST_F(FBEFixTest, AFailureShowsTheToolsLastLinesOnly)
             EXPECT_EQ(e.message().toStdString(), c.message.toStdString());
         }
         // The log keeps the lines the message leaves out.
-        if (*c.primeira)
+        if (*c.primeira) {
             EXPECT_TRUE(fix.GetLog().contains(QString::fromUtf8(c.primeira))) << fix.GetLog().toStdString();
+        }
     }
 }
 

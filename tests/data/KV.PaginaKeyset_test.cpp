@@ -444,8 +444,9 @@ TEST_F(PaginaKeysetTest, ASampleSendsAPlainlyRareFilterToTheSortWhichCountsItAnd
         ASSERT_GT(todos.size(), 1000);
         EXPECT_EQ(Ids(), todos.mid(0, 1000));
         EXPECT_EQ(pagina.TotalConhecido(), c.contada);
-        if (c.contada)
+        if (c.contada) {
             EXPECT_EQ(pagina.Total(), todos.size());
+        }
     }
 }
 
@@ -469,8 +470,9 @@ TEST_F(PaginaKeysetTest, OffTheWindowsThreadASortedListPagesThroughTheSameRowsWh
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(pagina.AbrirSemTotal(Contendo(c.texto)));
         const QList<int> todos = Referencia(QString::fromLatin1(c.condicao));
-        if (pagina.TotalConhecido())
+        if (pagina.TotalConhecido()) {
             EXPECT_EQ(pagina.Total(), todos.size());
+        }
         QList<int> ids = Ids();
         while (pagina.Paginacao().HasNextPage()) {
             const int p = pagina.Paginacao().CurrentPage();

@@ -143,7 +143,7 @@ TEST_F(UpgradeKeysTest, RepeatedRowsAreKeptAndTheUpgradeGoesOn)
 // database comes before the step that widened their columns or after it.
 TEST_F(UpgradeKeysTest, ClearTextPasswordsAreProtected)
 {
-    for (const QString versao : {QStringLiteral("1.7.0.1"), QStringLiteral("1.7.0.2")}) {
+    for (const QString& versao : {QStringLiteral("1.7.0.1"), QStringLiteral("1.7.0.2")}) {
         SCOPED_TRACE(versao.toStdString());
         Antigo(versao);
         ASSERT_TRUE(Exec(QStringLiteral("DELETE FROM Opcao")));

@@ -128,8 +128,9 @@ TEST(KVDate, EncodeDateAsTheCalendar)
                     TDate v = -12345;
                     const bool valida = mes >= 1 && mes <= 12 && QDate::isValid(ano, mes, dia);
                     ASSERT_EQ(KVDate::TryEncodeDate(ano, mes, dia, v), valida) << ano << '-' << mes << '-' << dia;
-                    if (valida)
+                    if (valida) {
                         ASSERT_DOUBLE_EQ(v, D(ano, mes, dia)) << ano << '-' << mes << '-' << dia;
+                    }
                 }
     TDate v = 0;
     for (const auto& [ano, mes, dia] : {std::tuple{0, 1, 1}, std::tuple{10000, 1, 1}, std::tuple{-1, 12, 31},

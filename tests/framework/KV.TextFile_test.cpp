@@ -278,8 +278,9 @@ TEST_P(Utf8Test, ValidatesInAnyPieces)
         v.Alimentar(c.bytes.constData(), corte);
         v.Alimentar(c.bytes.constData() + corte, c.bytes.size() - corte);
         EXPECT_EQ(v.Concluir(), c.valid);
-        if (c.valid)
+        if (c.valid) {
             EXPECT_EQ(v.NaoAscii(), c.nonAscii);
+        }
     }
 }
 
@@ -416,8 +417,9 @@ TEST_P(LeitorCSVTest, LinesAsTheImportsReadThem)
             EXPECT_EQ(l.Valores, lidas[i].Valores);
             EXPECT_EQ(l.Critica, lidas[i].Critica);
             // what was taken from the line before is not written over
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_EQ(anteriores, lidas[i - 1].Valores);
+            }
             anteriores = l.Valores;
         }
     }

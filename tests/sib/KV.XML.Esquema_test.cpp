@@ -185,8 +185,9 @@ TEST_P(KVXMLEsquemaFalha, KeepsThePreviousSetAndSaysWhy)
         const QString motivo = c.motivo.contains(QLatin1String("%1")) ? c.motivo.arg(servidor.Base()) : c.motivo;
         EXPECT_EQ(obtido.Falha, prefixo + motivo) << obtido.Falha.toStdString();
         // The transfer library's words stay out of the message, in its details.
-        if (c.motivo == kCertificadoRecusado || c.motivo == kConexaoRecusada)
+        if (c.motivo == kCertificadoRecusado || c.motivo == kConexaoRecusada) {
             EXPECT_FALSE(obtido.Detalhes.isEmpty());
+        }
         EXPECT_EQ(servidor.Caminhos().mid(antes), c.pedidos);
         if (comAnterior && !c.outroEndereco) {
             ASSERT_TRUE(obtido.Esquema);
@@ -455,8 +456,9 @@ TEST_F(KVXMLEsquemaTest, AWriteThatFailsSaysWhyInPortuguese)
         const QString inicio = prefixo + c.inicio(pasta);
         EXPECT_TRUE(obtido.Falha.startsWith(inicio) && obtido.Falha.endsWith(c.fim))
             << obtido.Falha.toStdString() << "\nexpected: " << inicio.toStdString() << " ... " << c.fim.toStdString();
-        if (c.fim.isEmpty())
+        if (c.fim.isEmpty()) {
             EXPECT_EQ(obtido.Falha, inicio);
+        }
     }
 }
 

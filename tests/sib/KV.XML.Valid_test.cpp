@@ -197,8 +197,9 @@ TEST(KVXMLValid, TheBoundsOfTheImportsEndTheCheckAtOnce)
             // What the schema says of the markup before the bound comes first; nothing after it.
             ASSERT_FALSE(valid.Erros().isEmpty());
             EXPECT_LE(valid.Erros().size(), todo ? 2 : 1) << valid.ObterErro().toStdString();
-            if (todo || valid.Erros().first().startsWith(QStringLiteral("O ")))
+            if (todo || valid.Erros().first().startsWith(QStringLiteral("O "))) {
                 EXPECT_TRUE(valid.Erros().last().startsWith(c.erro)) << valid.ObterErro().toStdString();
+            }
         }
     // At the bound, the value is the schema's to judge.
     QByteArray bytes = golden;

@@ -54,8 +54,9 @@ TEST_F(IN55TabelaTest, OneRowPerCatalogueFieldWithItsLevels)
     EXPECT_EQ(Linha(t, "04", "DPMaior18").value(0), QStringLiteral("O"));
     EXPECT_EQ(Linha(t, "04", "DPMenor18").value(0), QStringLiteral("R"));
     // The absence code has no field in the matrix: its cells stay empty.
-    if (numeros.contains(QStringLiteral("33")))
+    if (numeros.contains(QStringLiteral("33"))) {
         EXPECT_EQ(Linha(t, "33", "Titular"), (QStringList{"", "", "", "", ""}));
+    }
 }
 
 TEST_F(IN55TabelaTest, FillingAgainReplacesTheRows)

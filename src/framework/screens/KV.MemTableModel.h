@@ -14,18 +14,18 @@ struct TKVColunaMemTable
     QString Campo;        // the table's field (case ignored)
     QString Titulo;       // the header
     // A number's display format with optional sections ("###,###,##0", "##0.00;0; ").
-    QString Formato;
+    QString Formato{};
     // An edit mask laid over a text ("##.##", "###.###.###-##;0; ").
-    QString Mascara;
+    QString Mascara{};
     // Texts shown in place of stored values ("1" shows "Inclusão"); others show as stored.
-    QHash<QString, QString> Itens;
+    QHash<QString, QString> Itens{};
     // A picture per stored value: such a column shows only the picture, its tooltip the text.
-    QHash<QString, QIcon> Icones;
-    QHash<QString, QString> Dicas;
+    QHash<QString, QIcon> Icones{};
+    QHash<QString, QString> Dicas{};
     // Zero: numbers to the right, pictures centred, the rest to the left.
-    Qt::Alignment Alinhamento;
+    Qt::Alignment Alinhamento{};
     int Largura = 0;      // pixels for the view; 0 leaves the view's own
-    QColor Fundo;         // the cells' background; invalid leaves the view's own
+    QColor Fundo{};       // the cells' background; invalid leaves the view's own
 };
 
 // A read-only table model over a borrowed in-memory table: per column a display format, an edit

@@ -40,7 +40,7 @@ struct TKVMessageRequest
     QString caption;
     int flags = 0;
     // Technical text shown only when the user opens the box's details; empty for none.
-    QString details;
+    QString details{};
 };
 
 // One file dialog as asked for: what a handler sees. filter keeps the caller's

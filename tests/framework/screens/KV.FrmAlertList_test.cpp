@@ -253,16 +253,16 @@ TEST(FrmAlertList, CritiquesOfThreeAndOfFiveLinesAreShownWhole)
             ASSERT_NE(window, nullptr);
             tamanho = window->frameGeometry().size();
             QTableView& grid = *window->cxGridAlertList();
-            QTest::qWaitFor([&] { return CutRows(grid).isEmpty(); }, 5000);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return CutRows(grid).isEmpty(); }, 5000));
             cortadas << CutRows(grid);
             linhasTres = Lines(grid, 0);
             linhasCinco = Lines(grid, 1);
             // Further down the list.
             grid.scrollTo(grid.model()->index(150, 0), QAbstractItemView::PositionAtTop);
-            QTest::qWaitFor([&] { return CutRows(grid).isEmpty(); }, 5000);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return CutRows(grid).isEmpty(); }, 5000));
             cortadas << CutRows(grid);
             grid.scrollToBottom();
-            QTest::qWaitFor([&] { return CutRows(grid).isEmpty(); }, 5000);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return CutRows(grid).isEmpty(); }, 5000));
             cortadas << CutRows(grid);
             window->btnCancelar()->click();
         });

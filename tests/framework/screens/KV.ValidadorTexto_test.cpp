@@ -77,8 +77,9 @@ TEST_P(ValidadorTextoTest, ControlCharactersNeverComeIn)
     TKVValidadorTexto::Instalar(&edit);   // once per edit
     ASSERT_NE(qobject_cast<const TKVValidadorTexto*>(edit.validator()), nullptr);
     EXPECT_EQ(edit.findChildren<TKVValidadorTexto*>().size(), 1);
-    if (proprio)
+    if (proprio) {
         EXPECT_NE(edit.validator(), proprio);
+    }
     edit.setText(c.inicial);
     edit.setCursorPosition(c.cursor);
     edit.show();

@@ -470,8 +470,9 @@ TEST(KVWindows, StartUpGuardNamesTheWindowsCreatedBesidesTheMainOne)
         KVWindows::CheckAutoCreateFormsCount();
         // Other tests may leave a dialog alive; the guard only speaks beyond two windows.
         const bool sozinha = QApplication::topLevelWidgets().size() <= 2;
-        if (sozinha)
+        if (sozinha) {
             EXPECT_TRUE(boxes.requests.isEmpty());
+        }
     }
     QDialog a, b;
     a.setObjectName(QStringLiteral("frmA"));

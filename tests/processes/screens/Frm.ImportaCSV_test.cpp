@@ -209,10 +209,12 @@ TEST_F(FrmImportaCSVTest, PlansAreReplacedOnlyByAWholeFile)
         EXPECT_EQ(rejeitadas, c.rejeitadas);
         // The rejected lines are listed from the store.
         ASSERT_EQ(vistos.aberturas.size(), c.rejeitadas.isEmpty() ? 0 : 1);
-        if (!vistos.aberturas.isEmpty())
+        if (!vistos.aberturas.isEmpty()) {
             EXPECT_EQ(vistos.aberturas[0].Entidade, etPlano);
-        if (!c.aceito)
+        }
+        if (!c.aceito) {
             EXPECT_FALSE(w->btnConcluir()->isEnabled());
+        }
         delete janela.data();
     }
 }

@@ -232,8 +232,9 @@ TEST_F(FrmImportaMovimentoTest, AnSbxFileIsConfirmedOnlyForTheWorkingOperator)
         TFrmValidaInformacoesXML* painel = w->ValidaXML();
         EXPECT_EQ(w->btnProximo()->isEnabled(), c.valido);
         EXPECT_EQ(painel->lblAviso()->isVisible(), !c.valido);
-        if (QString::fromLatin1(c.nome) == QLatin1String("outra"))
+        if (QString::fromLatin1(c.nome) == QLatin1String("outra")) {
             EXPECT_EQ(painel->lblAviso()->text(), QStringLiteral("Este arquivo não pertence a operadora ativa"));
+        }
         if (!c.valido) {
             // A click that slips through does not move on either.
             w->btnProximo()->click();

@@ -87,8 +87,9 @@ void EsperarMonotonico(const std::vector<TMarca>& marcas)
     for (size_t i = 1; i < marcas.size(); ++i) {
         const TMarca& a = marcas[i - 1];
         const TMarca& b = marcas[i];
-        if (a.Max == b.Max && a.Fase == b.Fase)
+        if (a.Max == b.Max && a.Fase == b.Fase) {
             EXPECT_GE(b.Position, a.Position) << "notification " << i;
+        }
     }
     EXPECT_EQ(marcas.back().Position, marcas.back().Max);
     EXPECT_GT(marcas.back().Max, 0);

@@ -49,8 +49,9 @@ protected:
             page->alReload()->trigger();
         else
             page->show();
-        if (fim.isEmpty())
+        if (fim.isEmpty()) {
             EXPECT_TRUE(fim.wait(10000));
+        }
         EXPECT_EQ(fim.size(), 1) << "the built-in page is written once per attempt";
         return !fim.isEmpty() && fim.first().first().toBool();
     }

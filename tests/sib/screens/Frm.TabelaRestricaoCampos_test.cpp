@@ -48,8 +48,9 @@ TEST_F(TabelaRestricaoCamposTest, ShowsTheMatrixUnderItsBandsOnce)
         SCOPED_TRACE(t);
         const QVariant fundo = m->data(m->index(0, 2 + 3 * t), Qt::BackgroundRole);
         EXPECT_EQ(fundo.isValid(), cinzas.at(t));
-        if (cinzas.at(t))
+        if (cinzas.at(t)) {
             EXPECT_EQ(fundo.value<QColor>(), TKVColors::Total());
+        }
     }
     EXPECT_FALSE(m->flags(m->index(0, 2)) & Qt::ItemIsEditable);
     delete form;

@@ -219,8 +219,9 @@ TEST_F(BeneficiarioListViewTest, FilterThroughThePopUp)
         EXPECT_EQ(page->Modelo()->rowCount(), c.linhas);
         EXPECT_EQ(page->lblContadores()->text(),
                   QStringLiteral("Registros Filtrados %1 de um Total de 1.202").arg(c.linhas));
-        if (c.linhas == 0)
+        if (c.linhas == 0) {
             EXPECT_EQ(page->lblPagina()->text(), QStringLiteral("Página 1 de 1"));
+        }
     }
     EXPECT_TRUE(boxes.requests.isEmpty());
     // A start date without its end: the message, the window stays and nothing is read.
@@ -355,8 +356,9 @@ TEST_F(BeneficiarioListViewTest, ARowShownBeforeItsPageWasCountedKeepsItsPlaceAn
         QApplication::processEvents();
         EXPECT_EQ(page.lblPagina()->text(), QString::fromUtf8(c.pagina));
         EXPECT_EQ(Nome(page), QString::fromLatin1(c.nome));
-        if (c.mesmaLinha)
+        if (c.mesmaLinha) {
             EXPECT_EQ(grade->visualRect(grade->currentIndex()).top(), y);
+        }
         EXPECT_TRUE(grade->viewport()->rect().contains(grade->visualRect(grade->currentIndex())));
         const QModelIndexList selecionadas = grade->selectionModel()->selectedRows();
         ASSERT_EQ(selecionadas.size(), 1);

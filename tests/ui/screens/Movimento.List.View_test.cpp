@@ -16,15 +16,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QHeaderView>
 #include <QTableView>
 #include <QTest>
 
 namespace {
-
-QLineEdit* Edit(QWidget* w) { return qobject_cast<QLineEdit*>(w); }
 
 class MovimentoTelasTest : public KVWorkingDatabaseTest
 {
