@@ -264,7 +264,7 @@ int main(int argc, char** argv)
                     regras ? "on" : "off", kLinhas, importados, rejeitados, resultado ? 1 : 0, tempo, cpu, paginas);
         fases.Imprimir(tempo);
         QSqlQuery q(TKVDBConnection::GetInstance()->GetConnection()->Database());
-        q.exec(QStringLiteral("select first 5 ERROID, count(*), max(CONTEUDOCAMPO) from ImportaErro group by ERROID "
+        q.exec(QStringLiteral("select first 5 ERROID, count(*), max(CONTEUDOCAMPO) from ImportaCritica group by ERROID "
                               "order by 2 desc"));
         while (q.next())
             std::printf("  critique %s: %d (%s)\n", qPrintable(q.value(0).toString()), q.value(1).toInt(),

@@ -156,7 +156,7 @@ int main(int argc, char** argv)
     std::printf("lines %d: imported %d, rejected %d, result %d\n", kLinhas, importados, rejeitados, resultado ? 1 : 0);
     {
         QSqlQuery q(TKVDBConnection::GetInstance()->GetConnection()->Database());
-        q.exec(QStringLiteral("select first 5 ERROID, count(*), max(CONTEUDOCAMPO) from ImportaErro group by ERROID "
+        q.exec(QStringLiteral("select first 5 ERROID, count(*), max(CONTEUDOCAMPO) from ImportaCritica group by ERROID "
                               "order by 2 desc"));
         while (q.next())
             std::printf("  critique %s: %d (%s)\n", qPrintable(q.value(0).toString()), q.value(1).toInt(),

@@ -598,6 +598,31 @@ std::vector<TDBUpgradeStep> BuildSteps()
                 c.Direct("ALTER TABLE IMPORTA ADD CONTEUDOLINHA VARCHAR(1000) CHARACTER SET UTF8");
         },
         [](C& c) { return NeedColumns(c, "IMPORTA", {"CONTEUDOLINHA"}); });
+    // A rejected line's first critique goes in the line's row, the further ones in IMPORTAERRO
+    // as before; IMPORTACRITICA reads both, so the rows of an older store read as they did.
+    add(
+        "1.7.0.7",
+        [](C& c) {
+            const struct
+            {
+                const char* Coluna;
+                const char* Tipo;
+            } colunas[] = {{"ERROID", "VARCHAR(4)"}, {"CONTEUDOCAMPO", "VARCHAR(100)"}, {"TIPOALERTA", "VARCHAR(5)"}};
+            for (const auto& k : colunas) {
+                if (!c.HasColumn(QStringLiteral("IMPORTA"), QLatin1String(k.Coluna)))
+                    c.Direct(QStringLiteral("ALTER TABLE IMPORTA ADD %1 %2").arg(QLatin1String(k.Coluna), QLatin1String(k.Tipo)));
+            }
+            c.Direct(QStringLiteral(
+                "CREATE OR ALTER VIEW IMPORTACRITICA (IMPORTAID, ORDEM, ERROID, CONTEUDOCAMPO, TIPOALERTA) AS "
+                "SELECT IMPORTAID, 0, ERROID, CONTEUDOCAMPO, TIPOALERTA FROM IMPORTA WHERE ERROID IS NOT NULL "
+                "UNION ALL SELECT IMPORTAID, IMPORTAERROID, ERROID, CONTEUDOCAMPO, TIPOALERTA FROM IMPORTAERRO"));
+        },
+        [](C& c) {
+            const QString falta = NeedColumns(c, "IMPORTA", {"ERROID", "CONTEUDOCAMPO", "TIPOALERTA"});
+            if (!falta.isEmpty())
+                return falta;
+            return c.HasTable(QStringLiteral("IMPORTACRITICA")) ? QString() : QStringLiteral("falta a visão IMPORTACRITICA");
+        });
     return s;
 }
 

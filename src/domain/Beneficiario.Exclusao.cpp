@@ -29,10 +29,15 @@ bool TExclusaoBeneficiario::Executar(const QString& operadora)
                               + QStringLiteral(" where id_operadora = :pIdOperadora");
     const QString criticasDe = QStringLiteral(" from ") + FTabela.TabelaCriticas
                                + QStringLiteral(" where BeneficiarioID in (") + registros + QLatin1Char(')');
-    const qint64 beneficiarios = Contar(QStringLiteral("select count(*) as QTD from ") + FTabela.Tabela
-                                            + QStringLiteral(" where id_operadora = :pIdOperadora"),
-                                        operadora);
-    const qint64 criticas = Contar(QStringLiteral("select count(*) as QTD") + criticasDe, operadora);
+    qint64 beneficiarios = 0;
+    qint64 criticas = 0;
+    // The critiques' count reads a large register's critiques through its index: seconds.
+    EsperarNoMotor(QStringLiteral("Contando os beneficiários"), TMedidaMotor::mmLidos, [&] {
+        beneficiarios = Contar(QStringLiteral("select count(*) as QTD from ") + FTabela.Tabela
+                                   + QStringLiteral(" where id_operadora = :pIdOperadora"),
+                               operadora);
+        criticas = Contar(QStringLiteral("select count(*) as QTD") + criticasDe, operadora);
+    });
     FSubjectInfo.Max = static_cast<int>(qMin<qint64>(beneficiarios + criticas, INT_MAX));
     FSubjectInfo.Position = 0;
     FSubjectInfo.VarText = QStringLiteral("0");

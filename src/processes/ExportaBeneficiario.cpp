@@ -116,22 +116,24 @@ bool TExportaBeneficiario::Execute(const QString& NomeArquivo)
 
     try {
         const QString operadora = Par().Operadora;
-        Fase(QStringLiteral("Selecionando os beneficiários"), 0);
         int total = 0;
-        {
+        auto qry = KVData::CreateQuery();
+        qry->SQL() << QStringLiteral("select * from ") + tabela << filtro << QStringLiteral("order by nome");
+        qry->SetParam(QStringLiteral("pid_operadora"), operadora);
+        // The count and the sort by name can each take seconds on a large register.
+        EsperarNoMotor(QStringLiteral("Selecionando os beneficiários"), TMedidaMotor::mmLidos, [&] {
             auto count = KVData::CreateQuery();
             count->SQL() << QStringLiteral("select count(id_beneficiario) as total from ") + tabela << filtro;
             count->SetParam(QStringLiteral("pid_operadora"), operadora);
             count->Open();
             total = count->FieldAsInteger(QStringLiteral("total"));
-        }
-        auto qry = KVData::CreateQuery();
-        qry->SQL() << QStringLiteral("select * from ") + tabela << filtro << QStringLiteral("order by nome");
-        qry->SetParam(QStringLiteral("pid_operadora"), operadora);
-        qry->Open();
+            qry->Open();
+        });
 
         FSubjectInfo.Position = 0;
         Fase(QStringLiteral("Gravando o arquivo"), total);
+        // A fetch can wait inside the engine: watched, the progress told between the fetches.
+        TVigiaMotor vigia(*this, TMedidaMotor::mmGravados);
         out.WriteLine(Titulos().join(QLatin1Char(';')));
         QStringList campos;
         while (!qry->Eof()) {
@@ -148,7 +150,7 @@ bool TExportaBeneficiario::Execute(const QString& NomeArquivo)
                 FSubjectInfo.Position = FQtdBeneficiario;
                 NotifyObservers();
             }
-            qry->Next();
+            vigia.Dentro([&qry] { qry->Next(); });
         }
         out.Commit();
     } catch (const EKVFileError& e) {

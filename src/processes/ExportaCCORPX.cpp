@@ -38,20 +38,21 @@ bool TExportaCCORPX::Execute(const QString& nomeArquivo)
         return Falhar(QStringLiteral("Não foi possível criar o arquivo \"%1\": %2").arg(nome, out.ErrorString()));
     try {
         const QString operadora = Par().Operadora;
-        Fase(QStringLiteral("Selecionando os códigos CCO"), 0);
         int total = 0;
-        {
+        auto qry = KVData::CreateQuery();
+        qry->SQL() << QStringLiteral(" select ID_BENEFICIARIO, CCO from rpx_incluidos where id_operadora = :pid_operadora");
+        qry->SetParam(QStringLiteral("pid_operadora"), operadora);
+        EsperarNoMotor(QStringLiteral("Selecionando os códigos CCO"), TMedidaMotor::mmLidos, [&] {
             auto count = KVData::CreateQuery();
             count->SQL() << QStringLiteral("select Count(*) as qtd from rpx_incluidos where id_operadora = :pid_operadora");
             count->SetParam(QStringLiteral("pid_operadora"), operadora);
             count->Open();
             total = count->FieldAsInteger(QStringLiteral("qtd"));
-        }
-        auto qry = KVData::CreateQuery();
-        qry->SQL() << QStringLiteral(" select ID_BENEFICIARIO, CCO from rpx_incluidos where id_operadora = :pid_operadora");
-        qry->SetParam(QStringLiteral("pid_operadora"), operadora);
-        qry->Open();
+            qry->Open();
+        });
         Fase(QStringLiteral("Gravando o arquivo"), total);
+        // A fetch can wait inside the engine: watched, the progress told between the fetches.
+        TVigiaMotor vigia(*this, TMedidaMotor::mmGravados);
         NotifyObservers();
         while (!qry->Eof()) {
             out.WriteLine(Linha(qry->FieldAsString(QStringLiteral("ID_BENEFICIARIO")), qry->FieldAsString(QStringLiteral("CCO"))));
@@ -62,7 +63,7 @@ bool TExportaCCORPX::Execute(const QString& nomeArquivo)
                 if (CancelamentoPedido())
                     return Cancelar();
             }
-            qry->Next();
+            vigia.Dentro([&qry] { qry->Next(); });
         }
         out.Commit();
     } catch (const EKVFileError& e) {

@@ -23,25 +23,26 @@ bool TExportaPlano::Executar(const QString& nomeArquivo)
 
     try {
         const QString operadora = Par().Operadora;
-        Fase(QStringLiteral("Selecionando os planos"), 0);
         int total = 0;
-        {
+        auto qry = KVData::CreateQuery();
+        qry->SQL() << QStringLiteral("Select * from Plano where id_operadora = :pID_operadora")
+                   << QStringLiteral("order by Tipo_Plano, ID_Plano");
+        qry->SetParam(QStringLiteral("pID_operadora"), operadora);
+        EsperarNoMotor(QStringLiteral("Selecionando os planos"), TMedidaMotor::mmLidos, [&] {
             auto count = KVData::CreateQuery();
             count->SQL() << QStringLiteral("select count(*) as total from Plano where id_operadora = :pID_operadora");
             count->SetParam(QStringLiteral("pID_operadora"), operadora);
             count->Open();
             total = count->FieldAsInteger(QStringLiteral("total"));
-        }
+            qry->Open();
+        });
         FSubjectInfo.Position = 0;
 
         // the columns in the order the plan import reads them
         const QStringList layout = TPlanoBLL::GetLayoutImportacao();
-        auto qry = KVData::CreateQuery();
-        qry->SQL() << QStringLiteral("Select * from Plano where id_operadora = :pID_operadora")
-                   << QStringLiteral("order by Tipo_Plano, ID_Plano");
-        qry->SetParam(QStringLiteral("pID_operadora"), operadora);
-        qry->Open();
         Fase(QStringLiteral("Gravando o arquivo"), total);
+        // A fetch can wait inside the engine: watched, the progress told between the fetches.
+        TVigiaMotor vigia(*this, TMedidaMotor::mmGravados);
         QStringList campos;
         while (!qry->Eof()) {
             campos.clear();
@@ -55,7 +56,7 @@ bool TExportaPlano::Executar(const QString& nomeArquivo)
                 if (CancelamentoPedido())
                     return Cancelar();
             }
-            qry->Next();
+            vigia.Dentro([&qry] { qry->Next(); });
         }
         out.Commit();
     } catch (const EKVFileError& e) {

@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "ImportaArquivoRPX.Valores.h"
@@ -607,6 +608,8 @@ struct TImportaArquivoRPX::TRun
     TKVTransaction transaction{nullptr, TKVTransaction::TKind::Batch};
     std::array<std::unique_ptr<TKVBatchWriter>, kTabelas> writers;
 
+    // While the file is read: the watch over the statements, which can each wait inside the engine.
+    TVigiaMotor* vigia = nullptr;
     bool stopped = false;
     qint64 linha = 0;   // of the step being stored, for an unexpected error
     int buffer = 0;
@@ -631,6 +634,12 @@ struct TImportaArquivoRPX::TRun
         }
     }
 
+    template <class F>
+    decltype(auto) NoMotor(F&& chamada)
+    {
+        return vigia ? vigia->Dentro(std::forward<F>(chamada)) : chamada();
+    }
+
     void Post(const TPasso& p)
     {
         TKVBatchWriter& w = *writers[static_cast<size_t>(p.tabela)];
@@ -645,7 +654,7 @@ struct TImportaArquivoRPX::TRun
         }
         if (p.tabela == Rejeitados)
             Nomear(w, p.buscas);
-        w.Execute();
+        NoMotor([&w] { w.Execute(); });
         if (++buffer >= kNotifyEvery) {
             buffer = 0;
             Notify();
@@ -738,7 +747,7 @@ struct TImportaArquivoRPX::TRun
 
     void ChecarProtocolo(const QString& numeroProtocolo)
     {
-        if (!ProtocoloJaImportado(numeroProtocolo))
+        if (!NoMotor([&] { return ProtocoloJaImportado(numeroProtocolo); }))
             return;
         self.FAlertList.AddAlert(
             QStringLiteral("Não foi possível importar o arquivo de resultado, pois ele já se encontra cadastrado no sistema.")
@@ -767,6 +776,13 @@ struct TImportaArquivoRPX::TRun
     // return throws TArquivoInvalido.
     bool Read()
     {
+        TVigiaMotor vigiaDaLeitura(self, TMedidaMotor::mmGravados);
+        vigia = &vigiaDaLeitura;
+        const struct TFimDaVigia
+        {
+            TVigiaMotor*& Vigia;
+            ~TFimDaVigia() { Vigia = nullptr; }
+        } fimDaVigia{vigia};
         antecipada = std::make_unique<TKVLeituraAntecipada<TPasso>>(
             [this](std::vector<TPasso>& lote) { return leitura.Ler(lote); },
             [this] { return leitura.leitor.Posicao(); });
@@ -779,7 +795,7 @@ struct TImportaArquivoRPX::TRun
             case TPasso::TTipo::Linha: Post(*p); break;
             case TPasso::TTipo::Cabecalho: ChecarCabecalho(p->cabecalho); break;
             case TPasso::TTipo::Protocolo: ChecarProtocolo(p->protocolo); break;
-            case TPasso::TTipo::GravarProtocolo: GravarProtocolo(*p); break;
+            case TPasso::TTipo::GravarProtocolo: NoMotor([&] { GravarProtocolo(*p); }); break;
             case TPasso::TTipo::Recusa: throw TArquivoInvalido{p->mensagem};
             case TPasso::TTipo::Fim: return true;
             }
@@ -818,8 +834,8 @@ bool TImportaArquivoRPX::Executar(const QString& NomeArquivo)
         if (!run->Read())
             return FAlertList.Count() > 0 ? Falhar(FAlertList.ToStringMessage().trimmed()) : Cancelar();
         run->antecipada.reset();
-        Fase(QStringLiteral("Gravando as alterações no banco de dados"), 0);
-        run->transaction.Commit();
+        EsperarNoMotor(QStringLiteral("Gravando as alterações no banco de dados"), TMedidaMotor::mmGravados,
+                       [&run] { run->transaction.Commit(); });
     } catch (const TArquivoInvalido& e) {
         return Falhar(e.Mensagem);
     } catch (const EKVConvertError& e) {

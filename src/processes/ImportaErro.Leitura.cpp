@@ -5,18 +5,6 @@
 #include "KV.Data.h"
 #include "KV.System.Strings.h"
 
-namespace {
-
-int contar(const QString& sql, const QString& tipo = QString())
-{
-    auto q = KVData::CreateQuery(sql, false);
-    if (!tipo.isEmpty())
-        q->SetParam(QStringLiteral("ptipoAlerta"), tipo);
-    q->Open();
-    return q->Eof() ? 0 : q->FieldAsInteger(QStringLiteral("quantidade"));
-}
-} // namespace
-
 TKVConsulta TImportaErroLeitura::ConsultaLinhas()
 {
     TKVConsulta c;
@@ -52,8 +40,8 @@ void TImportaErroLeitura::CarregarCriticas(int ImportaID, TKVMemTable& target, i
     auto q = KVData::CreateQuery(
         QStringList{QStringLiteral("select t1.ErroID, t1.TipoAlerta, t1.ConteudoCampo, t2.ErroID as Catalogado, t2.campo, "
                                    "t2.msgerro"),
-                    QStringLiteral("from ImportaErro t1 left join erro t2 on t1.erroID = t2.ErroID"),
-                    QStringLiteral("where ImportaID = :pImportaID order by t1.ImportaErroID")},
+                    QStringLiteral("from ImportaCritica t1 left join erro t2 on t1.erroID = t2.ErroID"),
+                    QStringLiteral("where t1.ImportaID = :pImportaID order by t1.Ordem")},
         false);
     q->SetParam(QStringLiteral("pImportaID"), ImportaID);
     q->Open();
@@ -83,9 +71,16 @@ void TImportaErroLeitura::CarregarCriticas(int ImportaID, TKVMemTable& target, i
 TImportaErroLeitura::TTotais TImportaErroLeitura::Totais()
 {
     TTotais t;
-    t.Linhas = contar(QStringLiteral("select count(*) as quantidade from Importa"));
-    const QString porTipo = QStringLiteral("select count(tipoAlerta) as quantidade from importaErro where tipoAlerta = :ptipoAlerta");
-    t.Erros = contar(porTipo, QStringLiteral("Erro"));
-    t.Avisos = contar(porTipo, QStringLiteral("Aviso"));
+    auto q = KVData::CreateQuery(QStringLiteral("select count(*) as quantidade from Importa"), false);
+    q->Open();
+    t.Linhas = q->FieldAsInteger(QStringLiteral("quantidade"));
+    // Both kinds in one pass over the critiques.
+    KVData::PrepareQuery(*q,
+                         QStringLiteral("select coalesce(sum(iif(TipoAlerta = 'Erro', 1, 0)), 0) as erros, "
+                                        "coalesce(sum(iif(TipoAlerta = 'Aviso', 1, 0)), 0) as avisos from ImportaCritica"),
+                         false);
+    q->Open();
+    t.Erros = q->FieldAsInteger(QStringLiteral("erros"));
+    t.Avisos = q->FieldAsInteger(QStringLiteral("avisos"));
     return t;
 }

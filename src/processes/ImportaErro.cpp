@@ -34,9 +34,16 @@ static_assert(TImportaErro::kConteudoNaLinha >= TKVLeitorCSV::InicioLinhaLonga);
 
 TImportaErro::TImportaErro()
 {
+    // The ids go on from the previous run's, read before its rows go: the new keys never meet
+    // the deleted ones in the indexes, and no statement of the run reads the deleted rows, so
+    // the engine collects them in the background rather than on this run's time.
+    const auto proximo = [](const char* tabela, const char* campo) {
+        const int id = KVData::GetNextId(QLatin1String(tabela), QLatin1String(campo));
+        return id > kMaiorIdInicial ? 1 : id;
+    };
+    FImportaID = proximo("Importa", "ImportaID");
+    FImportaErroID = proximo("ImportaErro", "ImportaErroID");
     TDOVRINLib::LimparTabelaErros();
-    FImportaID = KVData::GetNextId(QStringLiteral("Importa"), QStringLiteral("ImportaID"));
-    FImportaErroID = KVData::GetNextId(QStringLiteral("ImportaErro"), QStringLiteral("ImportaErroID"));
 }
 
 TImportaErro::~TImportaErro()
@@ -58,7 +65,8 @@ void TImportaErro::Abrir()
     FTransacao = std::make_unique<TKVTransaction>(nullptr, TKVTransaction::TKind::Batch);
     FLinhas = std::make_unique<TKVBatchWriter>(
         *FTransacao, QStringLiteral("insert into Importa (IMPORTAID, LINHA, CONTEUDOLINHA, CONTEUDOORIGINAL, ID_BENEFICIARIO, "
-                                    "NOME, CCO, CPF, ID_TIPO_MOVIMENTO) values (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+                                    "NOME, CCO, CPF, ID_TIPO_MOVIMENTO, ERROID, CONTEUDOCAMPO, TIPOALERTA) "
+                                    "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     FCriticas = std::make_unique<TKVBatchWriter>(
         *FTransacao, QStringLiteral("insert into ImportaErro (IMPORTAERROID, IMPORTAID, ERROID, CONTEUDOCAMPO, TIPOALERTA) "
                                     "values (?, ?, ?, ?, ?)"));
@@ -69,6 +77,7 @@ void TImportaErro::AdicionarLinha(const TLinha& l, int ImportaID)
     if (ImportaID != 0)
         FImportaID = ImportaID;
     Abrir();
+    EnviarLinhaPendente();
     TKVBatchWriter& w = *FLinhas;
     w.SetInteger(0, FImportaID);
     w.SetInteger(1, l.Linha);
@@ -88,9 +97,29 @@ void TImportaErro::AdicionarLinha(const TLinha& l, int ImportaID)
     Texto(w, 6, l.CCO, 12);
     Texto(w, 7, l.CPF, 11);
     Texto(w, 8, l.ID_Tipo_Movimento, 2);
+    // The row waits for its first critique, which it carries.
+    FLinhaPendente = FImportaID;
+    ++FImportaID;
+}
+
+void TImportaErro::EnviarLinhaPendente()
+{
+    if (FLinhaPendente == 0)
+        return;
+    FLinhaPendente = 0;
+    TKVBatchWriter& w = *FLinhas;
+    for (int i = kPrimeiraColunaCritica; i < kPrimeiraColunaCritica + 3; ++i)
+        w.SetNull(i);
     w.Execute();
     ++FLinhasEnviadas;
-    ++FImportaID;
+}
+
+void TImportaErro::PreencherCritica(TKVBatchWriter& w, int primeira, const QString& erroID, const QString& conteudo,
+                                    const QString& tipoAlerta)
+{
+    w.SetString(primeira, Cortar(erroID, 4));
+    Texto(w, primeira + 1, conteudo, 100);
+    w.SetString(primeira + 2, Cortar(tipoAlerta, 5));
 }
 
 void TImportaErro::SalvarErro(int numLinha, const QString& conteudoOriginal, const TMovimentoModel& Model)
@@ -124,15 +153,20 @@ void TImportaErro::AdicionarCritica(const QString& erroID, const QString& conteu
     if (ImportaID != 0)
         FImportaID = ImportaID + 1;
     Abrir();
-    TKVBatchWriter& w = *FCriticas;
-    w.SetInteger(0, FImportaErroID);
-    w.SetInteger(1, FImportaID - 1);
-    w.SetString(2, Cortar(erroID, 4));
-    Texto(w, 3, conteudo, 100);
-    w.SetString(4, Cortar(tipoAlerta, 5));
-    w.Execute();
+    if (FLinhaPendente != 0 && FLinhaPendente == FImportaID - 1) {
+        FLinhaPendente = 0;
+        PreencherCritica(*FLinhas, kPrimeiraColunaCritica, erroID, conteudo, tipoAlerta);
+        FLinhas->Execute();
+    } else {
+        EnviarLinhaPendente();
+        TKVBatchWriter& w = *FCriticas;
+        w.SetInteger(0, FImportaErroID);
+        w.SetInteger(1, FImportaID - 1);
+        PreencherCritica(w, 2, erroID, conteudo, tipoAlerta);
+        w.Execute();
+        ++FImportaErroID;
+    }
     ++FLinhasEnviadas;
-    ++FImportaErroID;
     if (++FQtdErro >= FProximaGravacao) {
         FProximaGravacao += std::min(FProximaGravacao, kMaiorGrupo);
         CommitUpdates();
@@ -171,6 +205,7 @@ void TImportaErro::CommitUpdates()
 {
     if (!FTransacao)
         return;
+    EnviarLinhaPendente();
     // The statements belong to the transaction: they go with it, and the next row opens both
     // again.
     FCriticas.reset();

@@ -12,7 +12,9 @@ class TKVTransaction;
 class TMovimentoModel;
 
 // The store of the lines an import rejected (table Importa) and of the critiques that explain
-// them (ImportaErro). One store serves one run: an import creates it when its run starts, and
+// them: a line's first critique in the line's own row (most lines have one, and one row a line
+// halves the writes), any further ones in ImportaErro; the view ImportaCritica reads them all
+// together, ORDEM 0 for the row's own and the ImportaErro id for the others. One store serves one run: an import creates it when its run starts, and
 // creating it empties both tables (TDOVRINLib::LimparTabelaErros), so they hold the latest run
 // only. Each row goes to the database as it comes (nothing is held in memory for the end), on a
 // transaction of the store's own, so the store survives a run whose movements are rolled back; a
@@ -34,6 +36,8 @@ public:
     // The width of Importa.CONTEUDOLINHA: a text up to it goes there, a longer one to
     // CONTEUDOORIGINAL.
     static constexpr int kConteudoNaLinha = 1000;
+    // Past this id a run starts again from 1, leaving any run room for a billion rows.
+    static constexpr int kMaiorIdInicial = 1 << 30;
 
     void SalvarErro(int numLinha, const QString& conteudoOriginal, const TMovimentoModel& Model);
     // A non-zero ImportaID becomes the id of this line.
@@ -73,7 +77,14 @@ private:
         QString ID_Tipo_Movimento;
     };
 
+    // The place of ERROID in the line's statement; CONTEUDOCAMPO and TIPOALERTA follow it.
+    static constexpr int kPrimeiraColunaCritica = 9;
+
     void Abrir();
+    // The line set last, not yet written, goes without a critique of its own.
+    void EnviarLinhaPendente();
+    static void PreencherCritica(TKVBatchWriter& w, int primeira, const QString& erroID, const QString& conteudo,
+                                 const QString& tipoAlerta);
     void AdicionarLinha(const TLinha& linha, int ImportaID);
     void AdicionarCritica(const QString& erroID, const QString& conteudo, const QString& tipoAlerta, int ImportaErroID,
                           int ImportaID);
@@ -82,6 +93,7 @@ private:
     int FProximaGravacao = kPrimeiroGrupo;   // the critique whose row commits
     int FImportaID = 1;
     int FImportaErroID = 1;
+    int FLinhaPendente = 0;   // the id of the line set in FLinhas and not yet written
     qint64 FLinhasEnviadas = 0;
     std::unique_ptr<TKVTransaction> FTransacao;
     std::unique_ptr<TKVBatchWriter> FLinhas;

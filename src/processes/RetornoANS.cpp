@@ -90,7 +90,8 @@ bool TExcluiProtocoloRPX::Executar(const QString& protocolo)
         for (int i = 0; i < valores.size(); ++i)
             protocoloRow.SetValue(i, valores.at(i));
         protocoloRow.Execute();
-        transacao.Commit();
+        EsperarNoMotor(QStringLiteral("Gravando as alterações no banco de dados"), TMedidaMotor::mmGravados,
+                       [&transacao] { transacao.Commit(); });
     } catch (const std::exception& e) {
         const EKVException erro =
             KVProcesso::ErroInesperado(QStringLiteral("Não foi possível excluir o protocolo ") + protocolo + QLatin1Char('.'),

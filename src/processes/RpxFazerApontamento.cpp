@@ -74,7 +74,8 @@ bool TRpxFazerApontamento::Gravar(const QString& sql, const QList<QPair<QString,
         if (!Avancar())
             return false;   // the transaction rolls back
     }
-    tr.Commit();
+    EsperarNoMotor(QStringLiteral("Gravando as alterações no banco de dados"), TMedidaMotor::mmGravados,
+                   [&tr] { tr.Commit(); });
     return true;
 }
 

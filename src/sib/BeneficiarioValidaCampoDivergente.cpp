@@ -107,8 +107,7 @@ bool TBeneficiarioValidaCampoDivergente::Executar()
         filtro += QStringLiteral(" and BeneficiarioID = ?");
         valores << FBeneficiarioID;
     }
-    Fase(QStringLiteral("Contando os beneficiários"), 0);
-    {
+    EsperarNoMotor(QStringLiteral("Contando os beneficiários"), TMedidaMotor::mmLidos, [&] {
         auto total = KVData::CreateQuery();
         total->SQL() << QStringLiteral("select count(*) as qtd from ") + registro->TabelaBeneficiario + QStringLiteral(" where id_operadora = :pop")
                             + QString(filtro).replace(QStringLiteral("Situacao = ?"), QStringLiteral("Situacao = :psit"))
@@ -120,7 +119,7 @@ bool TBeneficiarioValidaCampoDivergente::Executar()
             total->SetParam(QStringLiteral("pid"), FBeneficiarioID);
         total->Open();
         FTotalBeneficiario = total->FieldAsInteger(QStringLiteral("qtd"));
-    }
+    });
 
     FSubjectInfo.VarText = QStringLiteral("0");
     FSubjectInfo.Max = FTotalBeneficiario;
@@ -147,60 +146,67 @@ bool TBeneficiarioValidaCampoDivergente::Executar()
     QStringList colunas;
     for (const TCampoComparado& c : kCampos)
         colunas << QLatin1String(c.Coluna);
-    TLeitorRegistroOrdenado origem(registro->TabelaBeneficiario, chave, colunas, filtro, valores);
-    std::unique_ptr<TLeitorRegistroOrdenado> outro;
-    bool outroTem = false;
-    if (!FParcial) {
-        outro = std::make_unique<TLeitorRegistroOrdenado>(registro->TabelaContraparte, chave, colunas, QString(),
-                                                          QVariantList{operadora});
-        outroTem = outro->Proximo();
-    }
-
     Fase(QStringLiteral("Comparando os beneficiários"), FTotalBeneficiario);
-    TSIBGravadorCriticas gravador(*registro);
-    const QString separador = QStringLiteral("     ");
-    while (origem.Proximo()) {
-        if (++FSubjectInfo.Position % 200 == 0) {
-            FSubjectInfo.VarText = KVFormatarContagem(FSubjectInfo.Position);
-            NotifyObservers();
-        }
-        if (CancelamentoPedido()) {
-            FHasError = false;
-            return Cancelar();
-        }
-        const QString k = origem.Chave();
-        if (FParcial) {
-            outro = TLeitorRegistroOrdenado::Contraparte(registro->TabelaContraparte, chave, colunas, operadora, k);
-            outroTem = outro && outro->Proximo();
-        }
-        // A beneficiary without a key has no counterpart.
-        if (k.trimmed().isEmpty() || !outro || !KVAvancarAte(*outro, outroTem, k)) {
-            ++FTotalNaoEncontrado;
-            continue;
-        }
-        bool comErro = false;
-        for (int i = 0; i < kQtdCampos; ++i) {
-            const QString a = Texto(origem.Valor(i), kCampos[i].Tipo);
-            const QString b = Texto(outro->Valor(i), kCampos[i].Tipo);
-            if (a.compare(b, Qt::CaseInsensitive) == 0)
-                continue;
-            comErro = true;
-            const QString& naOPS = ops ? a : b;
-            const QString& naANS = ops ? b : a;
-            gravador.Gravar(origem.BeneficiarioID(), QLatin1String(kCampos[i].Codigo),
-                            QStringLiteral("Na OPS: ") + naOPS + separador + QStringLiteral("Na ANS: ") + naANS,
-                            QStringLiteral("Erro"));
-        }
-        if (comErro) {
-            FHasError = true;
-            ++FTotalComErro;
-            gravador.MarcarTemErro(origem.BeneficiarioID(), QStringLiteral("S"));
-        } else {
-            ++FTotalSemErro;
+    {
+        // Opening the two ordered readings, a fetch, a lot of critiques or a mark on a row
+        // another attachment holds can each wait inside the engine for long: watched, the
+        // progress touched only between them.
+        TVigiaMotor vigia(*this, TMedidaMotor::mmGravados);
+        std::unique_ptr<TLeiturasComparadas> leituras;
+        vigia.Dentro([&] {
+            leituras = std::make_unique<TLeiturasComparadas>(registro->TabelaBeneficiario, registro->TabelaContraparte,
+                                                             chave, colunas, filtro, valores, operadora, FParcial);
+        });
+        TLeitorRegistroOrdenado& origem = leituras->Origem;
+        std::unique_ptr<TLeitorRegistroOrdenado>& outro = leituras->Outro;
+        bool& outroTem = leituras->OutroTem;
+        TSIBGravadorCriticas gravador(*registro);
+        const QString separador = QStringLiteral("     ");
+        while (vigia.Dentro([&] { return origem.Proximo(); })) {
+            if (++FSubjectInfo.Position % 200 == 0) {
+                FSubjectInfo.VarText = KVFormatarContagem(FSubjectInfo.Position);
+                NotifyObservers();
+            }
+            if (CancelamentoPedido()) {
+                FHasError = false;
+                return Cancelar();
+            }
+            vigia.Dentro([&] {
+                const QString k = origem.Chave();
+                if (FParcial) {
+                    outro = TLeitorRegistroOrdenado::Contraparte(registro->TabelaContraparte, chave, colunas, operadora, k);
+                    outroTem = outro && outro->Proximo();
+                }
+                // A beneficiary without a key has no counterpart.
+                if (k.trimmed().isEmpty() || !outro || !KVAvancarAte(*outro, outroTem, k)) {
+                    ++FTotalNaoEncontrado;
+                    return;
+                }
+                bool comErro = false;
+                for (int i = 0; i < kQtdCampos; ++i) {
+                    const QString a = Texto(origem.Valor(i), kCampos[i].Tipo);
+                    const QString b = Texto(outro->Valor(i), kCampos[i].Tipo);
+                    if (a.compare(b, Qt::CaseInsensitive) == 0)
+                        continue;
+                    comErro = true;
+                    const QString& naOPS = ops ? a : b;
+                    const QString& naANS = ops ? b : a;
+                    gravador.Gravar(origem.BeneficiarioID(), QLatin1String(kCampos[i].Codigo),
+                                    QStringLiteral("Na OPS: ") + naOPS + separador + QStringLiteral("Na ANS: ") + naANS,
+                                    QStringLiteral("Erro"));
+                }
+                if (comErro) {
+                    FHasError = true;
+                    ++FTotalComErro;
+                    gravador.MarcarTemErro(origem.BeneficiarioID(), QStringLiteral("S"));
+                } else {
+                    ++FTotalSemErro;
+                }
+            });
         }
     }
-    Fase(QStringLiteral("Gravando as alterações no banco de dados"), 0);
-    transacao.Commit();
+    EsperarNoMotor(QStringLiteral("Gravando as alterações no banco de dados"), TMedidaMotor::mmGravados,
+                   [&transacao] { transacao.Commit(); });
     FSubjectInfo.VarText = KVFormatarContagem(FSubjectInfo.Position);
     NotificarFim(FTotalBeneficiario);
     return Concluir();

@@ -53,3 +53,14 @@ bool KVAvancarAte(TLeitorRegistroOrdenado& contraparte, bool& temLinha, const QS
         temLinha = contraparte.Proximo();
     return temLinha && contraparte.Chave() == chave;
 }
+
+TLeiturasComparadas::TLeiturasComparadas(const QString& tabela, const QString& tabelaOutro, const QString& chave,
+                                         const QStringList& colunas, const QString& filtro, const QVariantList& valores,
+                                         const QString& operadora, bool parcial)
+    : Origem(tabela, chave, colunas, filtro, valores)
+{
+    if (parcial)
+        return;
+    Outro = std::make_unique<TLeitorRegistroOrdenado>(tabelaOutro, chave, colunas, QString(), QVariantList{operadora});
+    OutroTem = Outro->Proximo();
+}

@@ -37,3 +37,16 @@ private:
 // Advances the counterpart to the first row whose key is not below key; true when that row's
 // key equals it (the first of a repeated key is the counterpart).
 bool KVAvancarAte(TLeitorRegistroOrdenado& contraparte, bool& temLinha, const QString& chave);
+
+// The two readings of a comparison: the register compared and, for a whole run, its
+// counterpart (tabelaOutro, the operator's rows), its first row read; a partial run looks each
+// key's counterpart up by itself.
+struct TLeiturasComparadas
+{
+    TLeiturasComparadas(const QString& tabela, const QString& tabelaOutro, const QString& chave, const QStringList& colunas,
+                        const QString& filtro, const QVariantList& valores, const QString& operadora, bool parcial);
+
+    TLeitorRegistroOrdenado Origem;
+    std::unique_ptr<TLeitorRegistroOrdenado> Outro;
+    bool OutroTem = false;
+};

@@ -58,9 +58,8 @@ bool TBeneficiarioValidaSituacaoDivergente::Validar()
         filtro = QStringLiteral(" and BeneficiarioID = ?");
         valores << FBeneficiarioID;
     }
-    Fase(QStringLiteral("Contando os beneficiários"), 0);
     int qtdTotal = 0;
-    {
+    EsperarNoMotor(QStringLiteral("Contando os beneficiários"), TMedidaMotor::mmLidos, [&] {
         auto total = KVData::CreateQuery();
         total->SQL() << QStringLiteral("Select count(BeneficiarioID) as qtdTotal from ") + registro->TabelaBeneficiario
                             + QStringLiteral(" where id_operadora = :pID_Operadora")
@@ -70,57 +69,64 @@ bool TBeneficiarioValidaSituacaoDivergente::Validar()
             total->SetParam(QStringLiteral("pBeneficiarioID"), FBeneficiarioID);
         total->Open();
         qtdTotal = total->FieldAsInteger(QStringLiteral("qtdTotal"));
-    }
+    });
     FSubjectInfo.Position = 0;
     Fase(QStringLiteral("Comparando os beneficiários"), qtdTotal);
-
-    const QStringList colunas{QStringLiteral("Situacao")};
-    TLeitorRegistroOrdenado origem(registro->TabelaBeneficiario, chave, colunas, filtro, valores);
-    std::unique_ptr<TLeitorRegistroOrdenado> outro;
-    bool outroTem = false;
-    if (!FParcial) {
-        outro = std::make_unique<TLeitorRegistroOrdenado>(registro->TabelaContraparte, chave, colunas, QString(),
-                                                          QVariantList{operadora});
-        outroTem = outro->Proximo();
-    }
-    TSIBGravadorCriticas gravador(*registro);
-    while (origem.Proximo()) {
-        const QString k = origem.Chave();
-        if (FParcial) {
-            outro = TLeitorRegistroOrdenado::Contraparte(registro->TabelaContraparte, chave, colunas, operadora, k);
-            outroTem = outro && outro->Proximo();
-        }
-        const bool achou = !k.trimmed().isEmpty() && outro && KVAvancarAte(*outro, outroTem, k);
-        if (!achou && FParcial) {
-            FBeneficiarioEncontrado = false;
-            FAlertList.AddWarning(QStringLiteral("O Beneficiário não foi encontrado ")
-                                  + (ops ? QStringLiteral("no Arquivo de Conferência") : QStringLiteral("nos Beneficiários")));
-        }
-        if (achou) {
-            const QString a = origem.Valor(0).toString().trimmed();
-            const QString b = outro->Valor(0).toString().trimmed();
-            if (a.compare(b, Qt::CaseInsensitive) != 0) {
-                FHasError = true;
-                gravador.Gravar(origem.BeneficiarioID(), QStringLiteral("9833"),
-                                rotuloFonte + QStringLiteral(": ") + Estado(a) + QStringLiteral("     ") + rotuloOutro
-                                    + QStringLiteral(": ") + Estado(b),
-                                QStringLiteral("Erro"));
-                gravador.MarcarTemErro(origem.BeneficiarioID(), QStringLiteral("S"));
+    {
+        // Opening the two ordered readings, a fetch, a mark on a row another attachment holds can
+        // each wait inside the engine for long: watched, the progress touched only between them.
+        TVigiaMotor vigia(*this, TMedidaMotor::mmGravados);
+        const QStringList colunas{QStringLiteral("Situacao")};
+        std::unique_ptr<TLeiturasComparadas> leituras;
+        vigia.Dentro([&] {
+            leituras = std::make_unique<TLeiturasComparadas>(registro->TabelaBeneficiario, registro->TabelaContraparte,
+                                                             chave, colunas, filtro, valores, operadora, FParcial);
+        });
+        TLeitorRegistroOrdenado& origem = leituras->Origem;
+        std::unique_ptr<TLeitorRegistroOrdenado>& outro = leituras->Outro;
+        bool& outroTem = leituras->OutroTem;
+        TSIBGravadorCriticas gravador(*registro);
+        while (vigia.Dentro([&] { return origem.Proximo(); })) {
+            const bool achou = vigia.Dentro([&] {
+                const QString k = origem.Chave();
+                if (FParcial) {
+                    outro = TLeitorRegistroOrdenado::Contraparte(registro->TabelaContraparte, chave, colunas, operadora, k);
+                    outroTem = outro && outro->Proximo();
+                }
+                const bool encontrado = !k.trimmed().isEmpty() && outro && KVAvancarAte(*outro, outroTem, k);
+                if (encontrado) {
+                    const QString a = origem.Valor(0).toString().trimmed();
+                    const QString b = outro->Valor(0).toString().trimmed();
+                    if (a.compare(b, Qt::CaseInsensitive) != 0) {
+                        FHasError = true;
+                        gravador.Gravar(origem.BeneficiarioID(), QStringLiteral("9833"),
+                                        rotuloFonte + QStringLiteral(": ") + Estado(a) + QStringLiteral("     ")
+                                            + rotuloOutro + QStringLiteral(": ") + Estado(b),
+                                        QStringLiteral("Erro"));
+                        gravador.MarcarTemErro(origem.BeneficiarioID(), QStringLiteral("S"));
+                    }
+                }
+                return encontrado;
+            });
+            if (!achou && FParcial) {
+                FBeneficiarioEncontrado = false;
+                FAlertList.AddWarning(QStringLiteral("O Beneficiário não foi encontrado ")
+                                      + (ops ? QStringLiteral("no Arquivo de Conferência") : QStringLiteral("nos Beneficiários")));
+            }
+            ++FSubjectInfo.Position;
+            FSubjectInfo.VarText = KVFormatarContagem(FSubjectInfo.Position);
+            if (CancelamentoPedido()) {
+                FHasError = false;
+                return Cancelar();
+            }
+            if (FSubjectInfo.Position % 300 == 0) {
+                NotifyObservers();
+                KVEnvironment::GCCollector();
             }
         }
-        ++FSubjectInfo.Position;
-        FSubjectInfo.VarText = KVFormatarContagem(FSubjectInfo.Position);
-        if (CancelamentoPedido()) {
-            FHasError = false;
-            return Cancelar();
-        }
-        if (FSubjectInfo.Position % 300 == 0) {
-            NotifyObservers();
-            KVEnvironment::GCCollector();
-        }
     }
-    Fase(QStringLiteral("Gravando as alterações no banco de dados"), 0);
-    transacao.Commit();
+    EsperarNoMotor(QStringLiteral("Gravando as alterações no banco de dados"), TMedidaMotor::mmGravados,
+                   [&transacao] { transacao.Commit(); });
     NotificarFim(qtdTotal);
     return Concluir();
 }

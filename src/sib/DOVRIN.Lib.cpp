@@ -223,9 +223,10 @@ int TDOVRINLib::CorrigirMunicipio(int MunicipioID)
 
 void TDOVRINLib::LimparTabelaErros()
 {
-    auto query = KVData::CreateQuery(QStringLiteral("delete from Importa"), false);
+    // The further critiques first, every one of them (any left without a line too): the lines'
+    // cascading key then finds none to walk.
+    auto query = KVData::CreateQuery(QStringLiteral("delete from ImportaErro"), false);
     query->ExecSQL();
-    // The critiques go with their lines (cascading key); any left without a line go too.
-    KVData::PrepareQuery(*query, QStringLiteral("delete from ImportaErro"), false);
+    KVData::PrepareQuery(*query, QStringLiteral("delete from Importa"), false);
     query->ExecSQL();
 }

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <climits>
+#include <functional>
+#include <optional>
 #include <QDate>
 #include <QLocale>
 #include <QSqlError>
@@ -13,6 +15,17 @@
 #include "Opcao.Entity.h"
 
 namespace {
+
+// The movements another source gives, each through a call of the caller's.
+class TFonteDe : public TSIBMovimentoFonte
+{
+public:
+    explicit TFonteDe(std::function<std::optional<TSIBMovimentoXml>()> proximo) : FProximo(std::move(proximo)) {}
+    std::optional<TSIBMovimentoXml> Proximo() override { return FProximo(); }
+
+private:
+    std::function<std::optional<TSIBMovimentoXml>()> FProximo;
+};
 
 // The columns read, in select order.
 enum Col {
@@ -302,9 +315,13 @@ bool TGerarXML::Executar(const QString& Pasta, const TParTrabalho& par)
 
     const TSIBXmlWriter::Relogio relogio =
         m_relogio ? m_relogio : TSIBXmlWriter::Relogio([] { return QDateTime::currentDateTime(); });
-    Fase(QStringLiteral("Selecionando os movimentos"), 0);
-    TSIBMovimentoFonteQuery fonte(Conn, par.Operadora, par.Competencia, MovimentoGerar, InexistenciaBeneficiarioAtiva,
-                                  KVDate::FromQDate(relogio().date()));
+    // The selection's count and opening can take seconds on a large competence.
+    std::optional<TSIBMovimentoFonteQuery> selecao;
+    EsperarNoMotor(QStringLiteral("Selecionando os movimentos"), TMedidaMotor::mmLidos, [&] {
+        selecao.emplace(Conn, par.Operadora, par.Competencia, MovimentoGerar, InexistenciaBeneficiarioAtiva,
+                        KVDate::FromQDate(relogio().date()));
+    });
+    TSIBMovimentoFonteQuery& fonte = *selecao;
     const int total = static_cast<int>(qMin<qint64>(fonte.Quantidade(), INT_MAX));
 
     TSIBXmlWriter::Cabecalho cabecalho;
@@ -326,7 +343,11 @@ bool TGerarXML::Executar(const QString& Pasta, const TParTrabalho& par)
         NotifyObservers();
     });
     try {
-        writer.Gerar(Pasta, fonte);
+        // A movement's fetch can wait inside the engine for long: watched, the progress told
+        // between the fetches.
+        TVigiaMotor vigia(*this, TMedidaMotor::mmLidos);
+        TFonteDe vigiada([&] { return vigia.Dentro([&fonte] { return fonte.Proximo(); }); });
+        writer.Gerar(Pasta, vigiada);
     } catch (const TSIBXmlErro& e) {
         ListaArquivoGerado.append(writer.ListaArquivoGerado());
         return Falhar(e.message());

@@ -71,7 +71,10 @@ bool TKVImportacao::Importar(const QString& nomeArquivo)
         // statement.
         if (TKVConnection* conexao = KVData::DefaultConnection(); conexao && conexao->Connected())
             conexao->PrepararGravacao(BytesAGravar(nomeArquivo));
-        FRejeitados = CriarRejeitados();
+        // Creating the store empties the previous run's rejected lines: a million of them take
+        // the engine tens of seconds, shown as a step of its own.
+        EsperarNoMotor(QStringLiteral("Removendo os erros de importação anteriores"), TMedidaMotor::mmGravados,
+                       [this] { FRejeitados = CriarRejeitados(); });
         if (Abrir(nomeArquivo)) {
             max = FSubjectInfo.Max;
             FTransacao = std::make_unique<TKVTransaction>(nullptr, TKVTransaction::TKind::Batch);

@@ -38,8 +38,8 @@ TrptErroImportacao::TrptErroImportacao(const TParTrabalho& par, TEntidade entida
     auto linhas = Fonte({QStringLiteral("select ImportaID, linha, nome, id_beneficiario, cco, cpf, id_tipo_movimento"),
                          QStringLiteral(" from Importa order by linha, ImportaID")});
     auto criticas = Fonte({QStringLiteral("select i.linha, e.ImportaID, e.ErroID, e.TipoAlerta, e.ConteudoCampo"),
-                           QStringLiteral(" from ImportaErro e inner join Importa i on i.ImportaID = e.ImportaID"),
-                           QStringLiteral(" order by i.linha, i.ImportaID, e.ImportaErroID")});
+                           QStringLiteral(" from ImportaCritica e inner join Importa i on i.ImportaID = e.ImportaID"),
+                           QStringLiteral(" order by i.linha, i.ImportaID, e.Ordem")});
     const QStringList chaves{QStringLiteral("linha"), QStringLiteral("ImportaID")};
     TKVReportSection& secao = def.AddSection(
         std::make_unique<TKVMergeSource>(std::move(linhas), chaves, std::move(criticas), chaves));

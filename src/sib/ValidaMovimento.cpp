@@ -119,35 +119,42 @@ bool TValidaMovimento::Validar()
                              QStringLiteral(" id_tipo_movimento = '%1'").arg(QLatin1String(t.codigo));
     if (!condicoes.isEmpty())
         contar << QStringLiteral(" and (") << condicoes << QStringLiteral(" )");
-    Fase(QStringLiteral("Contando os movimentos"), 0);
-    auto qtd = KVData::CreateQuery(contar, false);
-    qtd->SetParam(QStringLiteral("pID_operadora"), operadora);
-    qtd->SetParam(QStringLiteral("pid_trimestre"), trimestre);
-    qtd->Open();
-    const int total = qtd->FieldAsInteger(QStringLiteral("qtd"));
-    qtd->Close();
+    int total = 0;
+    EsperarNoMotor(QStringLiteral("Contando os movimentos"), TMedidaMotor::mmLidos, [&] {
+        auto qtd = KVData::CreateQuery(contar, false);
+        qtd->SetParam(QStringLiteral("pID_operadora"), operadora);
+        qtd->SetParam(QStringLiteral("pid_trimestre"), trimestre);
+        qtd->Open();
+        total = qtd->FieldAsInteger(QStringLiteral("qtd"));
+        qtd->Close();
+    });
     FProximoID = KVData::GetNextId(QStringLiteral("MovimentoErro"), QStringLiteral("MovimentoErroID"));
     // What the file could not carry is looked for as the writer reads the movements.
     TArrayOfMovimento marcados;
     for (const auto& t : tipos)
         if (t.marcado)
             marcados << *TTipoMovimento::FromCodigo(QLatin1String(t.codigo));
-    Fase(QStringLiteral("Procurando os caracteres não aceitos"), 0);
-    FCaracteres = TSIBCaracteres::Procurar(marcados, operadora, trimestre);
+    EsperarNoMotor(QStringLiteral("Procurando os caracteres não aceitos"), TMedidaMotor::mmLidos,
+                   [&] { FCaracteres = TSIBCaracteres::Procurar(marcados, operadora, trimestre); });
 
     Fase(QStringLiteral("Validando os movimentos"), total);
-    for (const auto& t : tipos) {
-        if (t.marcado && !ValidarTipo(QLatin1String(t.codigo), operadora, trimestre))
-            return Cancelar();
+    {
+        // One watch over every kind's pass: its name stays the step's.
+        TVigiaMotor vigia(*this, TMedidaMotor::mmGravados);
+        for (const auto& t : tipos) {
+            if (t.marcado && !ValidarTipo(QLatin1String(t.codigo), operadora, trimestre, vigia))
+                return Cancelar();
+        }
     }
-    Fase(QStringLiteral("Gravando as alterações no banco de dados"), 0);
-    transacao.Commit();
+    EsperarNoMotor(QStringLiteral("Gravando as alterações no banco de dados"), TMedidaMotor::mmGravados,
+                   [&transacao] { transacao.Commit(); });
     FSubjectInfo.VarText = formatar(FQtdValidado);
     NotificarFim(total);
     return Concluir();
 }
 
-bool TValidaMovimento::ValidarTipo(const QString& codigo, const QString& operadora, const QString& trimestre)
+bool TValidaMovimento::ValidarTipo(const QString& codigo, const QString& operadora, const QString& trimestre,
+                                   TVigiaMotor& vigia)
 {
     auto qry = KVData::CreateQuery();
     const bool copia = FUtilizarBaseANS && codigo != QLatin1String("1") && codigo != QLatin1String("2");
@@ -167,7 +174,7 @@ bool TValidaMovimento::ValidarTipo(const QString& codigo, const QString& operado
     qry->SetParam(QStringLiteral("pid_operadora"), operadora);
     qry->SetParam(QStringLiteral("pid_trimestre"), trimestre);
     try {
-        qry->Open();
+        vigia.Dentro([&] { qry->Open(); });
     } catch (const EKVException& e) {
         throw EKVException(QStringLiteral("Erro ao executar a query: ") + qry->Text() + QStringLiteral("\n\n") +
                                e.message());
@@ -179,31 +186,34 @@ bool TValidaMovimento::ValidarTipo(const QString& codigo, const QString& operado
     FIds.clear();
     int noLote = 0;
     try {
-        for (; !qry->Eof(); qry->Next()) {
-            model = TMovimentoModel();
-            KVData::GetValuesFromDataset(*qry, model);
-            const bool limpo = motor->ValidarMovimento(model);
-            const QStringList caracteres = FCaracteres.take(model.MovimentoID);
-            if (!limpo || !caracteres.isEmpty()) {
-                FOcorreuErro = true;
-                if (Coletar(motor->GetAlertList(), model, operadora))
-                    FIds << model.MovimentoID;
-                // Warnings: they never mark the movement in the run.
-                TKVAlertList avisos;
-                TSIBCaracteres::Adicionar(caracteres, avisos);
-                Coletar(avisos, model, operadora);
-            }
+        while (!qry->Eof()) {
+            vigia.Dentro([&] {
+                model = TMovimentoModel();
+                KVData::GetValuesFromDataset(*qry, model);
+                const bool limpo = motor->ValidarMovimento(model);
+                const QStringList caracteres = FCaracteres.take(model.MovimentoID);
+                if (!limpo || !caracteres.isEmpty()) {
+                    FOcorreuErro = true;
+                    if (Coletar(motor->GetAlertList(), model, operadora))
+                        FIds << model.MovimentoID;
+                    // Warnings: they never mark the movement in the run.
+                    TKVAlertList avisos;
+                    TSIBCaracteres::Adicionar(caracteres, avisos);
+                    Coletar(avisos, model, operadora);
+                }
+                qry->Next();
+            });
             ++FQtdValidado;
             ++FSubjectInfo.Position;
             if (++noLote >= kLote) {
                 noLote = 0;
-                Gravar();
+                vigia.Dentro([this] { Gravar(); });
                 FSubjectInfo.VarText = formatar(FQtdValidado);
                 if (Notificar())
                     return false;
             }
         }
-        Gravar();
+        vigia.Dentro([this] { Gravar(); });
     } catch (const EKVException& e) {
         throw EKVException(QStringLiteral("Ocorreu um erro na validação do movimento.\n\nOperadora:") +
                                model.ID_OPERADORA + QStringLiteral("\nTrimestre: ") + model.ID_TRIMESTRE +

@@ -66,8 +66,9 @@ public:
     };
 
 private:
-    // False when the user cancelled the pass.
-    bool ValidarTipo(const QString& codigo, const QString& operadora, const QString& trimestre);
+    // False when the user cancelled the pass. Its calls into the engine are made through the
+    // run's watcher.
+    bool ValidarTipo(const QString& codigo, const QString& operadora, const QString& trimestre, TVigiaMotor& vigia);
     // False when the user cancelled.
     bool LimparCriticas(const QString& operadora, const QString& trimestre);
     // Gathers the alerts for the model; true when one is an error.

@@ -51,9 +51,11 @@ bool TValidarBeneficiario::ValidarTodos()
     NotifyObservers();
     const TParTrabalho par = Par();
     const QString& operadora = par.Operadora;
-    Fase(QStringLiteral("Contando os beneficiários"), 0);
-    const int total = FRegistro.Origem == obANS ? TBeneficiario_ANSDAL(par).GetTotalBeneficiario(Situacao)
-                                                : TBeneficiarioDAL(par).GetTotalBeneficiario(Situacao);
+    int total = 0;
+    EsperarNoMotor(QStringLiteral("Contando os beneficiários"), TMedidaMotor::mmLidos, [&] {
+        total = FRegistro.Origem == obANS ? TBeneficiario_ANSDAL(par).GetTotalBeneficiario(Situacao)
+                                          : TBeneficiarioDAL(par).GetTotalBeneficiario(Situacao);
+    });
 
     TKVTransaction transacao;
     {
@@ -79,45 +81,54 @@ bool TValidarBeneficiario::ValidarTodos()
     if (!Situacao.isEmpty())
         qry->SetParam(QStringLiteral("pSituacao"), Situacao);
     Fase(QStringLiteral("Validando os beneficiários"), total);
-    qry->Open();
-
-    std::unique_ptr<IGenericoValida> motor = FFabrica();
-    TSIBGravadorCriticas gravador(FRegistro);
-    TBeneficiarioModel model;
-    const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
-    int noLote = 0;
-    int primeiro = -1;
-    int ultimo = -1;
-    QList<int> comAlerta;
-    for (; !qry->Eof(); qry->Next()) {
-        model = TBeneficiarioModel();
-        KVData::GetValuesFromDataset(*qry, model);
-        const int id = model.BENEFICIARIOID;
-        if (primeiro < 0)
-            primeiro = id;
-        ultimo = id;
-        if (!motor->ValidarBeneficiarioOPS(model)) {
-            FOcorreuErro = true;
-            Coletar(*motor, id, gravador);
-            comAlerta << id;
+    {
+        // The ordered query's opening, a fetch, a lot's marks (a row another attachment holds)
+        // can each wait inside the engine for long: watched, the progress touched only between them.
+        TVigiaMotor vigia(*this, TMedidaMotor::mmGravados);
+        vigia.Dentro([&] { qry->Open(); });
+        std::unique_ptr<IGenericoValida> motor = FFabrica();
+        TSIBGravadorCriticas gravador(FRegistro);
+        TBeneficiarioModel model;
+        const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
+        int noLote = 0;
+        int primeiro = -1;
+        int ultimo = -1;
+        QList<int> comAlerta;
+        while (!qry->Eof()) {
+            vigia.Dentro([&] {
+                model = TBeneficiarioModel();
+                KVData::GetValuesFromDataset(*qry, model);
+                const int id = model.BENEFICIARIOID;
+                if (primeiro < 0)
+                    primeiro = id;
+                ultimo = id;
+                if (!motor->ValidarBeneficiarioOPS(model)) {
+                    FOcorreuErro = true;
+                    Coletar(*motor, id, gravador);
+                    comAlerta << id;
+                }
+                qry->Next();
+            });
+            ++FQtdBeneficiario;
+            ++FSubjectInfo.Position;
+            FSubjectInfo.VarText = brasil.toString(FQtdBeneficiario);
+            if (++noLote >= kLote) {
+                noLote = 0;
+                vigia.Dentro([&] { Marcar(primeiro, ultimo, comAlerta, gravador); });
+                primeiro = -1;
+                comAlerta.clear();
+                if (Notificar())
+                    return Cancelar();
+            }
         }
-        ++FQtdBeneficiario;
-        ++FSubjectInfo.Position;
-        FSubjectInfo.VarText = brasil.toString(FQtdBeneficiario);
-        if (++noLote >= kLote) {
-            noLote = 0;
-            Marcar(primeiro, ultimo, comAlerta, gravador);
-            primeiro = -1;
-            comAlerta.clear();
-            if (Notificar())
-                return Cancelar();
-        }
+        vigia.Dentro([&] {
+            qry->Close();
+            if (primeiro >= 0)
+                Marcar(primeiro, ultimo, comAlerta, gravador);
+        });
     }
-    qry->Close();
-    if (primeiro >= 0)
-        Marcar(primeiro, ultimo, comAlerta, gravador);
-    Fase(QStringLiteral("Gravando as alterações no banco de dados"), 0);
-    transacao.Commit();
+    EsperarNoMotor(QStringLiteral("Gravando as alterações no banco de dados"), TMedidaMotor::mmGravados,
+                   [&transacao] { transacao.Commit(); });
     NotificarFim(total);
     return Concluir();
 }

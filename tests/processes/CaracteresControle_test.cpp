@@ -93,8 +93,8 @@ protected:
     }
     QStringList Criticas()
     {
-        return Linhas(QStringLiteral("select e.CONTEUDOCAMPO from ImportaErro e join Importa i on i.IMPORTAID = e.IMPORTAID "
-                                     "order by e.IMPORTAERROID"));
+        return Linhas(QStringLiteral("select e.CONTEUDOCAMPO from ImportaCritica e join Importa i on i.IMPORTAID = e.IMPORTAID "
+                                     "order by i.IMPORTAID, e.ORDEM"));
     }
     QString Sbx(const QByteArray& corpo)
     {

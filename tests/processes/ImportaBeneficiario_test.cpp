@@ -48,8 +48,8 @@ protected:
     {
         QStringList r;
         for (const QVariant& v : Column(QStringLiteral("select i.LINHA || '|' || e.ERROID || '|' || e.CONTEUDOCAMPO || '|' || "
-                                                       "e.TIPOALERTA from ImportaErro e join Importa i on i.IMPORTAID = "
-                                                       "e.IMPORTAID order by e.IMPORTAERROID")))
+                                                       "e.TIPOALERTA from ImportaCritica e join Importa i on i.IMPORTAID = "
+                                                       "e.IMPORTAID order by i.IMPORTAID, e.ORDEM")))
             r << v.toString();
         return r;
     }

@@ -3,6 +3,8 @@
 #include "ImportaErro.Leitura.h"
 #include "ImportaErroTestSupport.h"
 #include "KV.DBUpdate.h"
+#include "KV.Data.Field.h"
+#include "KV.LeitorKeyset.h"
 #include "KV.TextFile.h"
 #include "KV.Windows.AlertList.h"
 #include "uDmDb.Steps.h"
@@ -11,6 +13,82 @@
 namespace {
 
 using ImportaErroAtualizacaoTest = ImportaErroLeituraDatabase;
+
+// All the rejected-line list shows of the store: each line by number with its text and its
+// critiques in order, the counts of the line, and the totals.
+QStringList Vista()
+{
+    QStringList v;
+    const TKVLinhas linhas =
+        TKVLeitorKeyset(TImportaErroLeitura::ConsultaLinhas()).Ler(TKVLeitorKeyset::TSentido::Crescente, nullptr, false, 100);
+    for (int r = 0; r < linhas.Count(); ++r) {
+        QStringList campos;
+        for (const char* c : {"LINHA", "ID_TIPO_MOVIMENTO", "PROCEDIMENTO", "ID_BENEFICIARIO", "CCO", "NOME", "CPF"})
+            campos << linhas.Valores.at(r).value(linhas.Estrutura.indexOf(QString::fromLatin1(c))).toString();
+        const int id = linhas.Valores.at(r).value(linhas.Estrutura.indexOf(QStringLiteral("IMPORTAID"))).toInt();
+        v << campos.join(QLatin1Char('|')) << TImportaErroLeitura::ConteudoOriginal(id);
+        TKVMemTable t;
+        int erros = -1, avisos = -1;
+        TImportaErroLeitura::CarregarCriticas(id, t, erros, avisos);
+        for (int i = 0; i < t.RowCount(); ++i) {
+            v << t.Value(i, t.IndexOf(QStringLiteral("TipoAlerta"))).toString() + QLatin1Char('|')
+                     + t.Value(i, t.IndexOf(QStringLiteral("ErroID"))).toString() + QLatin1Char('|')
+                     + t.Value(i, t.IndexOf(QStringLiteral("DescricaoErro"))).toString();
+        }
+        v << QStringLiteral("erros %1 avisos %2").arg(erros).arg(avisos);
+    }
+    const TImportaErroLeitura::TTotais t = TImportaErroLeitura::Totais();
+    v << QStringLiteral("linhas %1 erros %2 avisos %3").arg(t.Linhas).arg(t.Erros).arg(t.Avisos);
+    return v;
+}
+
+// A store of the older shape (every critique in ImportaErro) upgraded, and the same lines
+// written by the store of now (a line's first critique in its row): the list shows the same,
+// and running the upgrade step again changes nothing.
+TEST_F(ImportaErroAtualizacaoTest, AStoreOfEitherShapeReadsAlike)
+{
+    ASSERT_FALSE(AbrirVersao(QStringLiteral("1.7.0.6")).isEmpty());
+    const auto linha = [this](int id, int numero, const char* texto, const char* nome, const char* tipo) {
+        Insert(QStringLiteral("Importa"), {{"IMPORTAID", id}, {"LINHA", numero}, {"CONTEUDOLINHA", texto}, {"NOME", nome},
+                                           {"ID_BENEFICIARIO", "B1"}, {"CCO", "000000000001"}, {"CPF", "12345678909"},
+                                           {"ID_TIPO_MOVIMENTO", tipo}});
+    };
+    const auto critica = [this](int id, int linha, const char* erro, const QString& conteudo, const char* tipo) {
+        Insert(QStringLiteral("ImportaErro"), {{"IMPORTAERROID", id}, {"IMPORTAID", linha}, {"ERROID", erro},
+                                               {"CONTEUDOCAMPO", conteudo.isEmpty() ? QVariant() : QVariant(conteudo)},
+                                               {"TIPOALERTA", tipo}});
+    };
+    // As GravarRejeitados writes them.
+    linha(1, 3, "ANA;B1;31/02/1990;x", "ANA", "1");
+    critica(1, 1, "0000", QStringLiteral("Linha com colunas a mais"), "Erro");
+    critica(2, 1, "0201", QStringLiteral("31/02/1990"), "Aviso");
+    critica(3, 1, "9999", QStringLiteral("valor lido"), "Erro");
+    linha(2, 7, ";B2;01/01/2000", "BIA", "4");
+    critica(4, 2, "0101", QString(), "Erro");
+
+    Tdmdb upgrade;
+    ASSERT_NO_THROW(upgrade.DatabaseUpdate());
+    EXPECT_EQ(upgrade.StepsRun(), QStringList{QStringLiteral("1.7.0.7")});
+    EXPECT_TRUE(upgrade.UpdateLog().isEmpty()) << upgrade.UpdateLog().join('\n').toStdString();
+    const QStringList antigo = Vista();
+    ASSERT_EQ(antigo.size(), 11) << antigo.join('\n').toStdString();
+    EXPECT_EQ(antigo.at(2), QStringLiteral("Erro|0000|Linha com colunas a mais"));
+    EXPECT_EQ(antigo.last(), QStringLiteral("linhas 2 erros 3 avisos 1"));
+
+    // The step again, on the store it already changed.
+    Exec(QStringLiteral("update DBINFO set VERSION = '1.7.0.6'"));
+    Tdmdb denovo;
+    ASSERT_NO_THROW(denovo.DatabaseUpdate());
+    EXPECT_EQ(denovo.StepsRun(), QStringList{QStringLiteral("1.7.0.7")});
+    EXPECT_TRUE(denovo.UpdateLog().isEmpty()) << denovo.UpdateLog().join('\n').toStdString();
+    EXPECT_EQ(Vista(), antigo);
+
+    GravarRejeitados();
+    EXPECT_EQ(Rows(QStringLiteral("select LINHA, ERROID, TIPOALERTA from Importa order by LINHA")),
+              (QStringList{"3|0000|Erro", "7|0101|Erro"}));
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from ImportaErro")).toInt(), 2);
+    EXPECT_EQ(Vista(), antigo);
+}
 
 TEST_F(ImportaErroAtualizacaoTest, AnOlderStoreGetsTheRowTextAndItsRowsStillRead)
 {
@@ -27,7 +105,7 @@ TEST_F(ImportaErroAtualizacaoTest, AnOlderStoreGetsTheRowTextAndItsRowsStillRead
 
     Tdmdb upgrade;
     ASSERT_NO_THROW(upgrade.DatabaseUpdate());
-    EXPECT_EQ(upgrade.StepsRun(), QStringList{QStringLiteral("1.7.0.6")});
+    EXPECT_EQ(upgrade.StepsRun(), (QStringList{QStringLiteral("1.7.0.6"), QStringLiteral("1.7.0.7")}));
     EXPECT_TRUE(upgrade.UpdateLog().isEmpty()) << upgrade.UpdateLog().join('\n').toStdString();
     EXPECT_EQ(TKVDBUpdate().GetDBVersion(), DBUpgradeSteps().back().Version);
     EXPECT_EQ(Scalar(colunaNova).toInt(), 1);

@@ -1,4 +1,5 @@
 #include "ImportaErro.h"
+#include "KV.Windows.AlertList.h"
 #include "ImportaTestDatabase.h"
 #include "Movimento.Base.Entity.h"
 
@@ -12,7 +13,7 @@ TEST_F(ImportaErroTest, CreatingEmptiesTheStoreAndWritesInGroups)
     Insert(QStringLiteral("ImportaErro"), {{"IMPORTAERROID", 7}, {"IMPORTAID", 7}, {"ERROID", "0000"}});
     TImportaErro store;
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Importa")).toInt(), 0);
-    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from ImportaErro")).toInt(), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from ImportaCritica")).toInt(), 0);
 
     TMovimentoModel m;
     m.NOME = QString(80, QLatin1Char('N'));
@@ -23,21 +24,48 @@ TEST_F(ImportaErroTest, CreatingEmptiesTheStoreAndWritesInGroups)
         store.SalvarErroLancamento(QString(150, QLatin1Char('x')), QStringLiteral("Erro"), 0, 0);
         store.SalvarErroLancamento(QStringLiteral("1234"), QStringLiteral("conteudo"), 0, 0, QStringLiteral("Aviso"));
         if (linha == 50) {
-            EXPECT_EQ(Scalar(QStringLiteral("select count(*) from ImportaErro")).toInt(), 100);
+            EXPECT_EQ(Scalar(QStringLiteral("select count(*) from ImportaCritica")).toInt(), 100);
         }
     }
-    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from ImportaErro")).toInt(), 200);
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from ImportaCritica")).toInt(), 200);
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Importa")).toInt(), 100);
     store.CommitUpdates();
-    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from ImportaErro")).toInt(), 250);
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from ImportaCritica")).toInt(), 250);
     EXPECT_EQ(Scalar(QStringLiteral("select char_length(NOME) || '|' || char_length(ID_BENEFICIARIO) || '|' || LINHA from "
-                                    "Importa where IMPORTAID = 1"))
+                                    "Importa where LINHA = 1"))
                   .toString(),
               QStringLiteral("60|30|1"));
-    EXPECT_EQ(Scalar(QStringLiteral("select char_length(CONTEUDOCAMPO) || ERROID from ImportaErro where IMPORTAERROID = 1"))
+    EXPECT_EQ(Scalar(QStringLiteral("select char_length(e.CONTEUDOCAMPO) || e.ERROID from ImportaCritica e join Importa i on "
+                                    "i.IMPORTAID = e.IMPORTAID where i.LINHA = 1 and e.ORDEM = 0"))
                   .toString(),
               QStringLiteral("1000000"));
-    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from ImportaErro where IMPORTAID = 125")).toInt(), 2);
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from ImportaCritica e join Importa i on i.IMPORTAID = "
+                                    "e.IMPORTAID where i.LINHA = 125")).toInt(), 2);
+    // The ids went on from the rows emptied; the first critique of each line is in its row.
+    EXPECT_EQ(Rows(QStringLiteral("select min(IMPORTAID), max(IMPORTAID), count(ERROID) from Importa")),
+              QStringList{"8|132|125"});
+    EXPECT_EQ(Rows(QStringLiteral("select min(IMPORTAERROID), count(*) from ImportaErro")), QStringList{"8|125"});
+}
+
+// Ids go on up to the largest first id; past it a run starts again from 1.
+TEST_F(ImportaErroTest, IdsStartAgainFromOneNearTheirLimit)
+{
+    const int limite = TImportaErro::kMaiorIdInicial;
+    Insert(QStringLiteral("Importa"), {{"IMPORTAID", limite - 1}, {"LINHA", 1}});
+    Insert(QStringLiteral("ImportaErro"),
+           {{"IMPORTAERROID", limite}, {"IMPORTAID", limite - 1}, {"ERROID", "0000"}});
+    {
+        TImportaErro store;
+        for (int linha = 1; linha <= 2; ++linha) {
+            store.Guardar(TKVRegistroRejeitado{linha, QStringLiteral("x")}, TKVAlertList());
+            store.SalvarErroLancamento(QStringLiteral("Primeira"), QStringLiteral("Erro"), 0, 0);
+            store.SalvarErroLancamento(QStringLiteral("Segunda"), QStringLiteral("Aviso"), 0, 0);
+        }
+    }
+    EXPECT_EQ(Rows(QStringLiteral("select IMPORTAID, LINHA, CONTEUDOCAMPO from Importa order by LINHA")),
+              (QStringList{QStringLiteral("%1|1|Primeira").arg(limite), QStringLiteral("%1|2|Primeira").arg(limite + 1)}));
+    EXPECT_EQ(Rows(QStringLiteral("select IMPORTAERROID, CONTEUDOCAMPO from ImportaErro order by IMPORTAERROID")),
+              (QStringList{"1|Segunda", "2|Segunda"}));
 }
 
 } // namespace

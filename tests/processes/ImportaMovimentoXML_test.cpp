@@ -108,8 +108,8 @@ TEST_F(ImportaMovimentoXMLTest, BadValuesAndRulesRejectTheirMovementOnly)
     EXPECT_EQ(Scalar(QStringLiteral("select RESIDE_EXTERIOR from Movimento")).toString(), QStringLiteral("0"));
     QStringList criticas;
     for (const QVariant& r : Column(QStringLiteral("select i.LINHA || '|' || coalesce(i.NOME,'') || '|' || e.ERROID || '|' || "
-                                                   "e.CONTEUDOCAMPO || '|' || e.TIPOALERTA from ImportaErro e join Importa i "
-                                                   "on i.IMPORTAID = e.IMPORTAID order by e.IMPORTAERROID")))
+                                                   "e.CONTEUDOCAMPO || '|' || e.TIPOALERTA from ImportaCritica e join Importa i "
+                                                   "on i.IMPORTAID = e.IMPORTAID order by i.IMPORTAID, e.ORDEM")))
         criticas << r.toString();
     const QString l = QString::number(id);
     EXPECT_EQ(criticas, (QStringList{l + "|ANA|0000|Data enviada não está no formato XML(yyyy-mm-dd) 1980-2-1 (elemento "
@@ -130,7 +130,7 @@ TEST_F(ImportaMovimentoXMLTest, DefaultPolicyWithARejectionStoresNothing)
     EXPECT_EQ(p.MensagemErro(), QStringLiteral("1 movimento(s) rejeitado(s). Pela opção \"Reportar os erros e não importar "
                                                "nenhum procedimento\", nenhum movimento foi importado."));
     EXPECT_TRUE(Movimentos().isEmpty());
-    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from ImportaErro")).toInt(), 1);
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from ImportaCritica")).toInt(), 1);
 
     TRegrasTeste::Chamadas = 0;
     TImportaMovimentoXML comErro(kPar, Regras());
@@ -153,8 +153,8 @@ TEST_F(ImportaMovimentoXMLTest, AValueOverTheBoundRejectsItsMovementOnly)
     const QString critica = QStringLiteral("O valor do elemento \"nome\" tem mais de 65.536 caracteres.");
     const auto criticas = [this] {
         QStringList r;
-        for (const QVariant& v : Column(QStringLiteral("select e.CONTEUDOCAMPO || '|' || e.TIPOALERTA from ImportaErro e "
-                                                       "join Importa i on i.IMPORTAID = e.IMPORTAID order by e.IMPORTAERROID")))
+        for (const QVariant& v : Column(QStringLiteral("select e.CONTEUDOCAMPO || '|' || e.TIPOALERTA from ImportaCritica e "
+                                                       "join Importa i on i.IMPORTAID = e.IMPORTAID order by i.IMPORTAID, e.ORDEM")))
             r << v.toString();
         return r;
     };
@@ -296,7 +296,7 @@ TEST_F(ImportaMovimentoXMLTest, ACCOLongerThanItsColumnRejectsTheMovement)
                                "</cancelamento>")))
         << p.MensagemErro().toStdString();
     EXPECT_TRUE(Movimentos().isEmpty());
-    EXPECT_EQ(Scalar(QStringLiteral("select coalesce(i.NOME, '-') || '|' || e.CONTEUDOCAMPO from ImportaErro e join Importa i "
+    EXPECT_EQ(Scalar(QStringLiteral("select coalesce(i.NOME, '-') || '|' || e.CONTEUDOCAMPO from ImportaCritica e join Importa i "
                                     "on i.IMPORTAID = e.IMPORTAID"))
                   .toString(),
               QStringLiteral("-|O elemento cco contém 13 caracteres; o máximo é 12: \"1234567890123\""));

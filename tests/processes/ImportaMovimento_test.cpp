@@ -122,7 +122,7 @@ TEST_P(ImportaMovimentoGemeos, WithoutAFactoryTheRegulatorsRulesRun)
     // a movement with a name and nothing else breaks the regulator's rules
     EXPECT_EQ(p->QtdRejeitados(), 1);
     EXPECT_EQ(Movimentos(), 0);
-    EXPECT_GT(Scalar(QStringLiteral("select count(*) from ImportaErro where ERROID <> '0000'")).toInt(), 0);
+    EXPECT_GT(Scalar(QStringLiteral("select count(*) from ImportaCritica where ERROID <> '0000'")).toInt(), 0);
 }
 
 TEST_P(ImportaMovimentoGemeos, AFactoryGivingNoEngineFailsTheRun)

@@ -18,8 +18,8 @@ protected:
     QStringList Rejeitadas()
     {
         QStringList r;
-        for (const QVariant& v : Column(QStringLiteral("select i.LINHA || '|' || e.CONTEUDOCAMPO from ImportaErro e join "
-                                                       "Importa i on i.IMPORTAID = e.IMPORTAID order by e.IMPORTAERROID")))
+        for (const QVariant& v : Column(QStringLiteral("select i.LINHA || '|' || e.CONTEUDOCAMPO from ImportaCritica e join "
+                                                       "Importa i on i.IMPORTAID = e.IMPORTAID order by i.IMPORTAID, e.ORDEM")))
             r << v.toString();
         return r;
     }

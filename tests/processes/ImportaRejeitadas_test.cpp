@@ -75,7 +75,7 @@ protected:
                  "select i.LINHA || '|' || coalesce(char_length(coalesce(i.CONTEUDOLINHA, i.CONTEUDOORIGINAL)), 0) || '|' || "
                  "coalesce(substring(coalesce(i.CONTEUDOLINHA, i.CONTEUDOORIGINAL) from 1 for 1), '') || '|' || "
                  "e.CONTEUDOCAMPO from Importa i "
-                 "join ImportaErro e on e.IMPORTAID = i.IMPORTAID order by i.LINHA, e.IMPORTAERROID")))
+                 "join ImportaCritica e on e.IMPORTAID = i.IMPORTAID order by i.LINHA, i.IMPORTAID, e.ORDEM")))
             r << v.toString();
         return r;
     }
@@ -130,7 +130,7 @@ TEST_P(ImportaRejeitadasTest, AQuoteNeverClosedRejectsLineByLineIntoTheStoreAsIt
     // The line that opened the quote with its own text and critique; the others kept whole.
     EXPECT_EQ(Scalar(QStringLiteral("select coalesce(CONTEUDOLINHA, CONTEUDOORIGINAL) from Importa where LINHA = 1")).toByteArray(),
               QByteArray("1;\"ABERTA"));
-    EXPECT_EQ(Scalar(QStringLiteral("select e.CONTEUDOCAMPO from ImportaErro e join Importa i on i.IMPORTAID = "
+    EXPECT_EQ(Scalar(QStringLiteral("select e.CONTEUDOCAMPO from ImportaCritica e join Importa i on i.IMPORTAID = "
                                     "e.IMPORTAID where i.LINHA = 1"))
                   .toString(),
               QStringLiteral("Linha 1: as aspas abertas nesta linha não são fechadas em 65.536 caracteres"));

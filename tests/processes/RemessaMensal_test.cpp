@@ -108,7 +108,7 @@ protected:
         EXPECT_EQ(p.QtdImportados(), quantidade);
         EXPECT_EQ(p.QtdRejeitados(), 0);
         EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Importa")).toInt(), 0);
-        EXPECT_EQ(Scalar(QStringLiteral("select count(*) from ImportaErro")).toInt(), 0);
+        EXPECT_EQ(Scalar(QStringLiteral("select count(*) from ImportaCritica")).toInt(), 0);
     }
 };
 

@@ -153,41 +153,57 @@ TEST_F(RptErro, MovementCritiquesByCodeListEachCodeOnce)
                            QStringLiteral("Inclusão | B1 | 000000000001 | ZECA | 123.456.789-01")}));
 }
 
+// The store of older releases keeps every critique apart (ImportaErro); the store of now keeps a
+// line's first critique in the line's row: both print alike.
 TEST_F(RptErro, ImportCritiquesPrintEveryLineWithItsCritiques)
 {
-    const auto linha = [&](int id, int numero, const char* nome, const char* tipo) {
-        Insert(QStringLiteral("Importa"), {{"IMPORTAID", id}, {"LINHA", numero}, {"NOME", nome},
-                                           {"ID_BENEFICIARIO", QStringLiteral("B%1").arg(id)},
-                                           {"CCO", QStringLiteral("C%1").arg(id)}, {"ID_TIPO_MOVIMENTO", tipo}});
-    };
-    linha(1, 2, "ZECA", "3");
-    linha(2, 1, "BIA", "9");
-    linha(3, 3, "SEM CRITICA", "1");
-    Critica(QStringLiteral("ImportaErro"), 1, 1, "0101", "", "Erro");
-    Critica(QStringLiteral("ImportaErro"), 2, 1, "0000", "Linha curta", "Aviso");
-    Critica(QStringLiteral("ImportaErro"), 3, 2, "0201", "", "Erro");
-    {
-        const TrptErroImportacao rpt(kPar, etMovimento);
+    for (const bool naLinha : {false, true}) {
+        SCOPED_TRACE(naLinha ? "first critique in the line's row" : "every critique apart");
+        Exec(QStringLiteral("delete from ImportaErro"));
+        Exec(QStringLiteral("delete from Importa"));
+        const auto linha = [&](int id, int numero, const char* nome, const char* tipo) {
+            Insert(QStringLiteral("Importa"), {{"IMPORTAID", id}, {"LINHA", numero}, {"NOME", nome},
+                                               {"ID_BENEFICIARIO", QStringLiteral("B%1").arg(id)},
+                                               {"CCO", QStringLiteral("C%1").arg(id)}, {"ID_TIPO_MOVIMENTO", tipo}});
+        };
+        const auto propria = [&](int id, const char* erro, const char* conteudo, const char* tipo) {
+            Exec(QStringLiteral("update Importa set ERROID = ?, CONTEUDOCAMPO = ?, TIPOALERTA = ? where IMPORTAID = ?"),
+                 {QString::fromLatin1(erro), QString::fromUtf8(conteudo), QString::fromLatin1(tipo), id});
+        };
+        linha(1, 2, "ZECA", "3");
+        linha(2, 1, "BIA", "9");
+        linha(3, 3, "SEM CRITICA", "1");
+        if (naLinha) {
+            propria(1, "0101", "", "Erro");
+            propria(2, "0201", "", "Erro");
+        } else {
+            Critica(QStringLiteral("ImportaErro"), 1, 1, "0101", "", "Erro");
+            Critica(QStringLiteral("ImportaErro"), 3, 2, "0201", "", "Erro");
+        }
+        Critica(QStringLiteral("ImportaErro"), 2, 1, "0000", "Linha curta", "Aviso");
+        {
+            const TrptErroImportacao rpt(kPar, etMovimento);
+            const kvrpt::TPreparado p = kvrpt::Preparar(rpt.Definicao());
+            EXPECT_EQ(p.Consultas, 2u);
+            EXPECT_TRUE(p.Pagina(0).contains(QStringLiteral("Erros de Importação - Movimento")));
+            const QString heads = QStringLiteral("Erro | Descrição");
+            EXPECT_EQ(p.Corpo(kFimCabecalho),
+                      (QStringList{QStringLiteral("Nome: | BIA | Linha: | 1"), QStringLiteral("Movimento:"),
+                                   QStringLiteral("Código: | B2 | CCO: | C2"), heads,
+                                   QStringLiteral("02.01 | Data de nascimento é obrigatória"), QStringLiteral("Data Nascimento:"),
+                                   QStringLiteral("Nome: | ZECA | Linha: | 2"), QStringLiteral("Movimento: | Mudança Contratual"),
+                                   QStringLiteral("Código: | B1 | CCO: | C1"), heads,
+                                   QStringLiteral("01.01 | Nome de beneficiário é obrigatório"), QStringLiteral("Nome:"),
+                                   QStringLiteral("00.00 | Linha curta"),
+                                   QStringLiteral("Nome: | SEM CRITICA | Linha: | 3"), QStringLiteral("Movimento: | Inclusão"),
+                                   QStringLiteral("Código: | B3 | CCO: | C3"), heads}));
+            EXPECT_EQ(rpt.NomeArquivo, QStringLiteral("Relatório de erros de Importação"));
+        }
+        const TrptErroImportacao rpt(kPar, etBeneficiario);
         const kvrpt::TPreparado p = kvrpt::Preparar(rpt.Definicao());
-        EXPECT_EQ(p.Consultas, 2u);
-        EXPECT_TRUE(p.Pagina(0).contains(QStringLiteral("Erros de Importação - Movimento")));
-        const QString heads = QStringLiteral("Erro | Descrição");
-        EXPECT_EQ(p.Corpo(kFimCabecalho),
-                  (QStringList{QStringLiteral("Nome: | BIA | Linha: | 1"), QStringLiteral("Movimento:"),
-                               QStringLiteral("Código: | B2 | CCO: | C2"), heads,
-                               QStringLiteral("02.01 | Data de nascimento é obrigatória"), QStringLiteral("Data Nascimento:"),
-                               QStringLiteral("Nome: | ZECA | Linha: | 2"), QStringLiteral("Movimento: | Mudança Contratual"),
-                               QStringLiteral("Código: | B1 | CCO: | C1"), heads,
-                               QStringLiteral("01.01 | Nome de beneficiário é obrigatório"), QStringLiteral("Nome:"),
-                               QStringLiteral("00.00 | Linha curta"),
-                               QStringLiteral("Nome: | SEM CRITICA | Linha: | 3"), QStringLiteral("Movimento: | Inclusão"),
-                               QStringLiteral("Código: | B3 | CCO: | C3"), heads}));
-        EXPECT_EQ(rpt.NomeArquivo, QStringLiteral("Relatório de erros de Importação"));
+        EXPECT_TRUE(p.Pagina(0).contains(QStringLiteral("Erros de Importação - Beneficiários")));
+        EXPECT_FALSE(p.Linhas().join(QLatin1Char('\n')).contains(QStringLiteral("Movimento:")));
     }
-    const TrptErroImportacao rpt(kPar, etBeneficiario);
-    const kvrpt::TPreparado p = kvrpt::Preparar(rpt.Definicao());
-    EXPECT_TRUE(p.Pagina(0).contains(QStringLiteral("Erros de Importação - Beneficiários")));
-    EXPECT_FALSE(p.Linhas().join(QLatin1Char('\n')).contains(QStringLiteral("Movimento:")));
 }
 
 TEST_F(RptErro, SummaryDerivesItsPicturesAndLeavesTheTableAlone)

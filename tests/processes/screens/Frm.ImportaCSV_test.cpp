@@ -203,8 +203,8 @@ TEST_F(FrmImportaCSVTest, PlansAreReplacedOnlyByAWholeFile)
         ASSERT_EQ(caixas.requests.size(), 1);
         EXPECT_EQ(caixas.requests[0].text, c.caixa);
         QStringList rejeitadas;
-        for (const QVariant& v : Column(QStringLiteral("select i.LINHA || '|' || e.CONTEUDOCAMPO from ImportaErro e join "
-                                                       "Importa i on i.IMPORTAID = e.IMPORTAID order by e.IMPORTAERROID")))
+        for (const QVariant& v : Column(QStringLiteral("select i.LINHA || '|' || e.CONTEUDOCAMPO from ImportaCritica e join "
+                                                       "Importa i on i.IMPORTAID = e.IMPORTAID order by i.IMPORTAID, e.ORDEM")))
             rejeitadas << v.toString();
         EXPECT_EQ(rejeitadas, c.rejeitadas);
         // The rejected lines are listed from the store.
