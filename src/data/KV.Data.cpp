@@ -1,6 +1,7 @@
 #include "KV.Data.h"
 
 #include "KV.Data.Motivo.h"
+#include "KV.Patterns.h"
 #include "KV.System.Boolean.h"
 #include "KV.System.Date.h"
 #include "KV.System.Objects.h"
@@ -479,12 +480,15 @@ bool KVData::ExecutarPorFaixas(const TFaixasChave& faixas, const QStringList& co
             q->SetParam(it.key(), it.value());
         passos.push_back(std::move(q));
     }
+    // A range can last long inside the engine (the garbage of an earlier run collected in its
+    // statements, a row lock waited on): its step tells what moves meanwhile.
+    TKVVigiaFaixas vigia(aCadaLote);
     QVariant de;
     qint64 feitas = 0;
     for (;;) {
         TKVQuery& q = de.isNull() ? *primeira : *seguinte;
         q.SetParam(QStringLiteral("pFaixaDe"), de);
-        q.Open();
+        vigia.Dentro([&q] { q.Open(); });
         const qint64 qtd = q.FieldByName(QStringLiteral("qtd")).toLongLong();
         const QVariant ate = q.FieldByName(QStringLiteral("ate"));
         const qint64 desde = q.FieldByName(QStringLiteral("desde")).toLongLong();
@@ -496,13 +500,13 @@ bool KVData::ExecutarPorFaixas(const TFaixasChave& faixas, const QStringList& co
         for (auto& passo : passos) {
             passo->SetParam(QStringLiteral("pFaixaDe"), inicio);
             passo->SetParam(QStringLiteral("pFaixaAte"), ate);
-            passo->ExecSQL();
+            vigia.Dentro([&passo] { passo->ExecSQL(); });
             feitas += qMax(passo->RowsAffected(), 0);
         }
         for (auto& passo : passosLote) {
             passo->SetValue(QStringLiteral("pFaixaDe"), inicio);
             passo->SetValue(QStringLiteral("pFaixaAte"), ate);
-            passo->Execute();
+            vigia.Dentro([&passo] { passo->Execute(); });
             feitas += passo->RowsChanged();
         }
         if (aCadaLote && !aCadaLote(feitas))

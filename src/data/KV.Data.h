@@ -174,7 +174,8 @@ public:
     // commands changed so far; false stops with false (a cancel). Atomic only inside the caller's
     // transaction. With `lote` (a batch transaction) the commands run in it, so they are undone
     // with what else it writes; the ranges are still read on the default connection, from the
-    // rows as committed, which the commands never make it walk again.
+    // rows as committed, which the commands never make it walk again. When `aCadaLote` is a step's
+    // (TSubject::FaseEmLotes), each range's statements are watched for it (TKVVigiaFaixas).
     static bool ExecutarPorFaixas(const TFaixasChave& faixas, const QStringList& comandos,
                                   const std::function<bool(qint64 feitas)>& aCadaLote,
                                   int tamanhoLote = kTamanhoLote, TKVTransaction* lote = nullptr);

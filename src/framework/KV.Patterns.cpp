@@ -80,7 +80,8 @@ struct TSubject::TVigiaMotor::TEstado
 {
     TSubject& Subject;
     const TMedidaMotor Medida;
-    const QString Fase;
+    // What the news begin with; changed only by the watched thread while it holds the mutex.
+    QString Fase;
     const qint64 Inicio;
     std::mutex Mutex;
     std::condition_variable Terminou;
@@ -92,8 +93,8 @@ struct TSubject::TVigiaMotor::TEstado
     std::unique_lock<std::mutex> Trabalho{Mutex};
     std::thread Vigia;
 
-    TEstado(TSubject& subject, TMedidaMotor medida, qint64 inicio)
-        : Subject(subject), Medida(medida), Fase(subject.FSubjectInfo.Fase), Inicio(inicio)
+    TEstado(TSubject& subject, TMedidaMotor medida, const QString& base, qint64 inicio)
+        : Subject(subject), Medida(medida), Fase(base), Inicio(inicio)
     {
     }
 
@@ -145,6 +146,11 @@ struct TSubject::TVigiaMotor::TEstado
 };
 
 TSubject::TVigiaMotor::TVigiaMotor(TSubject& subject, TMedidaMotor medida)
+    : TVigiaMotor(subject, medida, subject.FSubjectInfo.Fase)
+{
+}
+
+TSubject::TVigiaMotor::TVigiaMotor(TSubject& subject, TMedidaMotor medida, const QString& base)
 {
     const QCoreApplication* app = QCoreApplication::instance();
     if (subject.FObserverList.empty() || !app || QThread::currentThread() == app->thread())
@@ -152,7 +158,7 @@ TSubject::TVigiaMotor::TVigiaMotor(TSubject& subject, TMedidaMotor medida)
     const qint64 inicio = BytesDoProcesso(medida);
     if (inicio < 0)
         return;
-    F = std::make_unique<TEstado>(subject, medida, inicio);
+    F = std::make_unique<TEstado>(subject, medida, base, inicio);
     F->Vigia = std::thread([estado = F.get(), substituir = TKVTarefa::Substituicao()] {
         const std::function<void()> devolver = substituir();
         estado->Vigiar();
@@ -168,6 +174,14 @@ TSubject::TVigiaMotor::~TVigiaMotor()
     F->Trabalho.unlock();
     F->Terminou.notify_all();
     F->Vigia.join();
+}
+
+void TSubject::TVigiaMotor::Base(const QString& texto)
+{
+    if (!F)
+        return;
+    Q_ASSERT(F->Trabalho.owns_lock());
+    F->Fase = texto;
 }
 
 void TSubject::TVigiaMotor::Entrar()
@@ -250,14 +264,58 @@ void TSubject::Fase(const QString& fase, int max)
     NotifyFase();
 }
 
+struct TSubject::TLotes
+{
+    // What the copies of one step's callback share.
+    struct TEstado
+    {
+        QString Texto;                  // the step's name, with its count once a range is done
+        TVigiaMotor* Vigia = nullptr;   // the watch of the ranges under way (TKVVigiaFaixas)
+    };
+    TSubject* Subject;
+    QString Fase;
+    std::shared_ptr<TEstado> Estado;
+
+    bool operator()(qint64 feitas) const
+    {
+        Estado->Texto = Fase + QStringLiteral(": ") + KVFormatarContagem(feitas);
+        Subject->FSubjectInfo.Fase = Estado->Texto;
+        // Between two ranges: the watch tells nothing now, and the next range's news carry the count.
+        if (Estado->Vigia)
+            Estado->Vigia->Base(Estado->Texto);
+        Subject->NotifyObservers();
+        return !Subject->CancelamentoPedido();
+    }
+};
+
 std::function<bool(qint64)> TSubject::FaseEmLotes(const QString& fase)
 {
     Fase(fase, 0);
-    return [this, fase](qint64 feitas) {
-        FSubjectInfo.Fase = fase + QStringLiteral(": ") + KVFormatarContagem(feitas);
-        NotifyObservers();
-        return !CancelamentoPedido();
-    };
+    return TLotes{this, fase, std::make_shared<TLotes::TEstado>(TLotes::TEstado{fase})};
+}
+
+TKVVigiaFaixas::TKVVigiaFaixas(const std::function<bool(qint64)>& aCadaLote)
+    : FLotes(aCadaLote ? aCadaLote.target<TSubject::TLotes>() : nullptr)
+{
+    // One watch at a time speaks for a step.
+    if (!FLotes || FLotes->Estado->Vigia) {
+        FLotes = nullptr;
+        return;
+    }
+    FVigia.reset(new TSubject::TVigiaMotor(*FLotes->Subject, TSubject::TMedidaMotor::mmGravados, FLotes->Estado->Texto));
+    FLotes->Estado->Vigia = FVigia.get();
+}
+
+TKVVigiaFaixas::~TKVVigiaFaixas()
+{
+    if (!FLotes)
+        return;
+    const bool vigiou = FVigia->F != nullptr;
+    FVigia.reset();
+    FLotes->Estado->Vigia = nullptr;
+    // The bytes and the seconds told were the ranges': what stays is the step's name and count.
+    if (vigiou)
+        FLotes->Subject->FSubjectInfo.Fase = FLotes->Estado->Texto;
 }
 
 void TSubject::NotificarFim(int max)

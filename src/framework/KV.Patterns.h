@@ -123,7 +123,8 @@ protected:
     void Fase(const QString& fase, int max);
     // For a step that works range by range of a key (KVData::ExecutarPorFaixas): each range
     // notifies the step's name with the count done ("Removendo as críticas anteriores: 20.000")
-    // and answers whether to go on.
+    // and answers whether to go on. Handed on as it is (not wrapped in another callable), it
+    // also has each range's calls into the engine watched (TKVVigiaFaixas).
     std::function<bool(qint64 feitas)> FaseEmLotes(const QString& fase);
     // The run's last notification: no step named, the bar full at max.
     void NotificarFim(int max);
@@ -158,7 +159,13 @@ protected:
             return chamada();
         }
 
+        // The text the watcher's news begin with from now on (the step's name with its count):
+        // called outside Dentro, so that no news is being told meanwhile.
+        void Base(const QString& texto);
+
     private:
+        friend class TKVVigiaFaixas;
+        TVigiaMotor(TSubject& subject, TMedidaMotor medida, const QString& base);
         void Entrar();
         void Sair();
         struct TEstado;
@@ -175,9 +182,39 @@ protected:
     TKVAlertList FAlertList;
 
 private:
+    friend class TKVVigiaFaixas;
+    // The callable FaseEmLotes gives, found by TKVVigiaFaixas in the std::function.
+    struct TLotes;
     std::vector<IObserver*> FObserverList;
     TKVResultadoProcesso FResultado = TKVResultadoProcesso::rpNaoExecutado;
     QString FMensagemErro;
+};
+
+// Watches the calls into the engine of work done range by range of a key (KVData::ExecutarPorFaixas)
+// whose callback is a step's (TSubject::FaseEmLotes): while one range's statement lasts (the range
+// query, a delete the engine does its garbage collection in, one waiting on a row lock), the
+// observers are told the step's name with its count and the bytes written since the watch began,
+// or the seconds the statement has waited (TSubject::TVigiaMotor). The watch ends with this object.
+// With any other callback, or where the step's watch does nothing, Dentro only makes the call.
+class TKVVigiaFaixas
+{
+public:
+    explicit TKVVigiaFaixas(const std::function<bool(qint64)>& aCadaLote);
+    ~TKVVigiaFaixas();
+    TKVVigiaFaixas(const TKVVigiaFaixas&) = delete;
+    TKVVigiaFaixas& operator=(const TKVVigiaFaixas&) = delete;
+
+    template <class F>
+    decltype(auto) Dentro(F&& chamada)
+    {
+        if (!FVigia)
+            return chamada();
+        return FVigia->Dentro(std::forward<F>(chamada));
+    }
+
+private:
+    const TSubject::TLotes* FLotes = nullptr;
+    std::unique_ptr<TSubject::TVigiaMotor> FVigia;
 };
 
 // Marks a process run as active for as long as it lives. Windows that must not be closed

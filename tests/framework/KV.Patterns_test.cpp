@@ -146,6 +146,79 @@ TEST(KVSubject, AStepThatWaitsInsideACallTellsTheBytesWrittenMeanwhile)
     EXPECT_EQ(direta.SubjectInfo().Max, 0);
 }
 
+namespace {
+
+const QString kFaseFaixas = QStringLiteral("Removendo as críticas anteriores");
+
+// A step that works range by range, standing in for KVData::ExecutarPorFaixas: each range is one
+// call under the watch of the step's callback, the count told after it but after the last one (the
+// query that finds no more rows).
+class TFaixasLongas : public TSubject
+{
+public:
+    // A range's call, given the range's number.
+    std::function<void(int faixa)> Chamada;
+    // The text the step shows once its ranges are done.
+    QString FaseAoFim;
+    void Executar(int faixas)
+    {
+        const std::function<bool(qint64)> aCadaLote = FaseEmLotes(kFaseFaixas);
+        {
+            TKVVigiaFaixas vigia(aCadaLote);
+            for (int i = 1; i <= faixas; ++i) {
+                vigia.Dentro([&] { Chamada(i); });
+                if (i < faixas)
+                    aCadaLote(qint64(i) * 1000);
+            }
+        }
+        FaseAoFim = FSubjectInfo.Fase;
+    }
+};
+
+} // namespace
+
+// A range's call made under the watch of a step's callback tells the bytes written since the
+// watch began beside the step's name and the count of the ranges done before it (never one text
+// inside another); once the ranges are done, the step shows its name and count again.
+TEST(KVSubject, TheRangesOfAStepAreWatchedWithTheirCount)
+{
+    kvtest::TArquivoGravado arquivo;
+    ASSERT_TRUE(arquivo.Aberto());
+    kvtest::TFasesVistas vistas;
+    TFaixasLongas passo;
+    passo.AddObserver(&vistas);
+    bool esperou = true;
+    passo.Chamada = [&](int faixa) {
+        const QString base = faixa == 1 ? kFaseFaixas : kFaseFaixas + QStringLiteral(": %1.000").arg(faixa - 1);
+        const QRegularExpression medida = kvtest::MedidaGravada(base);
+        const qsizetype antes = vistas.Quantos(medida);
+        ASSERT_TRUE(arquivo.GravarUmMegabyte());
+        esperou = esperou && vistas.EsperarTextos(antes + 1, medida);
+    };
+    TKVTarefa tarefa([&](TKVTarefa::TExecucao&) { passo.Executar(3); });
+    QSignalSpy terminou(&tarefa, &TKVTarefa::Terminou);
+    tarefa.Iniciar(qApp);
+    ASSERT_TRUE(terminou.wait(120000));
+    EXPECT_TRUE(tarefa.Fim().Ok()) << tarefa.Fim().Erro.toStdString();
+    EXPECT_TRUE(esperou) << vistas.Textos.join(u'\n').toStdString();
+    EXPECT_EQ(passo.FaseAoFim, kFaseFaixas + QStringLiteral(": 2.000"));
+    // The bytes grow across the ranges, each range's beside the count before it.
+    std::vector<double> mb;
+    for (const QString& base : {kFaseFaixas, kFaseFaixas + QStringLiteral(": 1.000"), kFaseFaixas + QStringLiteral(": 2.000")}) {
+        const std::vector<double> daFaixa = kvtest::Megabytes(vistas.Textos, base);
+        ASSERT_FALSE(daFaixa.empty()) << base.toStdString() << "\n" << vistas.Textos.join(u'\n').toStdString();
+        mb.insert(mb.end(), daFaixa.begin(), daFaixa.end());
+    }
+    EXPECT_TRUE(std::adjacent_find(mb.begin(), mb.end(), std::greater_equal<>()) == mb.end());
+    EXPECT_GE(mb.back(), 3.0);
+    const QRegularExpression doPasso(QStringLiteral("^") + QRegularExpression::escape(kFaseFaixas)
+                                     + QStringLiteral("(: \\d\\.000)?(: \\d+,\\d MB gravados)?"
+                                                      "( \\(aguardando o banco de dados há \\d+ s\\))?$"));
+    EXPECT_EQ(vistas.Quantos(doPasso), vistas.Textos.size()) << vistas.Textos.join(u'\n').toStdString();
+    EXPECT_TRUE(vistas.ForaDaJanela);
+    EXPECT_TRUE(vistas.NaTarefa);
+}
+
 TEST(KVProcessRun, MarksTheRunWhileItLives)
 {
     EXPECT_FALSE(TKVProcessRun::IsActive());

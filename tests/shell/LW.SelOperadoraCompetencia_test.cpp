@@ -120,7 +120,10 @@ protected:
     static QStringList opcaoRows()
     {
         QStringList out;
-        auto q = KVData::CreateQuery("select id_operadora, id_trimestre, OpcaoID from opcao", true);
+        // In the key's order: the engine keeps no order of its own for rows written again.
+        auto q = KVData::CreateQuery("select id_operadora, id_trimestre, OpcaoID from opcao order by id_operadora, "
+                                     "id_trimestre",
+                                     true);
         for (; !q->Eof(); q->Next())
             out << q->FieldAsString("id_operadora") + "/" + q->FieldAsString("id_trimestre") + "/"
                        + q->FieldAsString("OpcaoID");

@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "KV.Data.Batch.h"
+#include "KV.Data.h"
 #include "KV.Data.Unidac.h"
 #include "KV.Importacao.h"
 #include "KV.System.Exceptions.h"
@@ -99,6 +100,35 @@ private:
     bool FTudoOuNada;
     qsizetype FLido = -1;
     std::unique_ptr<TKVBatchWriter> FGravar;
+};
+
+// A step that removes the working operator's movements range by range of their key, as the
+// removal of an earlier run's rows does, in a transaction of its own.
+class TRemoveEmFaixas : public TSubject
+{
+public:
+    static constexpr int kFaixa = 10;
+    static inline const QString kFase = QStringLiteral("Removendo os registros anteriores");
+    explicit TRemoveEmFaixas(QString operadora) : FOperadora(std::move(operadora)) {}
+    bool Executar()
+    {
+        IniciarExecucao();
+        TKVTransaction transacao;
+        const QString doRegistro = QStringLiteral("ID_OPERADORA = :pOp");
+        if (!KVData::ExecutarPorFaixas({QStringLiteral("Movimento"), QStringLiteral("MovimentoID"), doRegistro,
+                                        {{QStringLiteral("pOp"), FOperadora}}},
+                                       {QStringLiteral("delete from Movimento where MovimentoID > :pFaixaDe and "
+                                                       "MovimentoID <= :pFaixaAte and ")
+                                        + doRegistro},
+                                       FaseEmLotes(kFase), kFaixa))
+            return Cancelar();
+        transacao.Commit();
+        NotificarFim(0);
+        return Concluir();
+    }
+
+private:
+    QString FOperadora;
 };
 
 class TContaNotificacoes : public IObserver
@@ -289,3 +319,111 @@ TEST_F(SIBDatabaseTest, AJobsReadingWhoseRecordWaitsStillTellsNews)
     EXPECT_TRUE(vistas.ForaDaJanela);
     EXPECT_TRUE(vistas.NaTarefa);
 }
+
+// A step that works range by range goes on telling news while one range's statement is held in
+// the engine (here a delete waiting for a row another attachment's transaction holds): the step's
+// name with the count of the ranges done, the bytes written since the step began growing beside
+// them, and the seconds the statement has waited counting up. Released, the step ends with every
+// row done and its count never went back; cancelled, the engine's cancel stops the held statement
+// and nothing is removed.
+class FaixaRetidaTest : public SIBDatabaseTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(FaixaRetidaTest, ARangeHeldInTheEngineStillTellsNews)
+{
+    const bool cancelar = GetParam();
+    constexpr int kLinhas = 3 * TRemoveEmFaixas::kFaixa;
+    InserirNumerados(QStringLiteral("Movimento"), QStringLiteral("MOVIMENTOID, ID_OPERADORA, NOME"),
+                     QStringLiteral("N, '%1', 'X'").arg(kOperadora), kLinhas);
+    const auto restantes = [this] {
+        return Scalar(QStringLiteral("select count(*) from Movimento where ID_OPERADORA = ?"), {kOperadora}).toInt();
+    };
+    // A row of the second range, locked until the test lets it go.
+    auto trava = std::make_unique<TKVTransaction>();
+    {
+        auto q = KVData::CreateQuery(QStringLiteral("update Movimento set NOME = 'Z' where MovimentoID = :pID"), false);
+        q->SetParam(QStringLiteral("pID"), TRemoveEmFaixas::kFaixa + 5);
+        q->ExecSQL();
+    }
+    TRemoveEmFaixas p(kOperadora);
+    kvtest::TFasesVistas vistas;
+    p.AddObserver(&vistas);
+    bool ok = false;
+    TKVTarefa tarefa(TKVTarefa::NoAnexo([&](TKVTarefa::TExecucao&) { ok = p.Executar(); }));
+    QSignalSpy terminou(&tarefa, &TKVTarefa::Terminou);
+    tarefa.Iniciar(qApp);
+
+    const QString segunda = TRemoveEmFaixas::kFase + QStringLiteral(": ") + QString::number(TRemoveEmFaixas::kFaixa);
+    const QRegularExpression medida = kvtest::MedidaGravada(segunda);
+    const QRegularExpression espera(QStringLiteral("^") + QRegularExpression::escape(segunda)
+                                    + QStringLiteral("(: \\d+,\\d MB gravados)? \\(aguardando o banco de dados há (\\d+) s\\)$"));
+    const auto textos = [&vistas] {
+        const std::lock_guard<std::mutex> trava(vistas.Mutex);
+        return vistas.Textos.join(u'\n').toStdString();
+    };
+    // The second range's delete waits for the row.
+    ASSERT_TRUE(vistas.EsperarTextos(1, espera)) << textos();
+    // Each megabyte written meanwhile is told.
+    kvtest::TArquivoGravado arquivo;
+    ASSERT_TRUE(arquivo.Aberto());
+    constexpr int kVoltas = 3;
+    const qsizetype medidas = vistas.Quantos(medida);
+    for (int i = 1; i <= kVoltas; ++i) {
+        ASSERT_TRUE(arquivo.GravarUmMegabyte());
+        ASSERT_TRUE(vistas.EsperarTextos(medidas + i, medida)) << textos();
+    }
+    // Then nothing moves: the seconds waited count up.
+    std::vector<int> segundos;
+    const qsizetype esperas = vistas.Quantos(espera);
+    for (qsizetype n = esperas + 2; segundos.size() < 2 || segundos.back() == segundos.front(); ++n) {
+        ASSERT_TRUE(vistas.EsperarTextos(n, espera)) << textos();
+        const std::lock_guard<std::mutex> trava(vistas.Mutex);
+        segundos.clear();
+        for (const QString& texto : vistas.Textos.filter(espera).mid(esperas))
+            segundos.push_back(espera.match(texto).captured(2).toInt());
+    }
+    EXPECT_GE(segundos.front(), 1);
+    EXPECT_TRUE(std::is_sorted(segundos.begin(), segundos.end()));
+
+    if (cancelar)
+        tarefa.Cancelar();
+    else
+        trava->Rollback();
+    ASSERT_TRUE(terminou.wait(180000));
+    trava.reset();
+    if (cancelar) {
+        EXPECT_TRUE(tarefa.Fim().Cancelada) << tarefa.Fim().Erro.toStdString();
+        EXPECT_EQ(restantes(), kLinhas);
+    } else {
+        EXPECT_TRUE(tarefa.Fim().Ok()) << tarefa.Fim().Erro.toStdString();
+        EXPECT_TRUE(ok) << p.MensagemErro().toStdString();
+        EXPECT_EQ(restantes(), 0);
+    }
+    // Every text of the step is its name, its count once a range is done, then what the watch
+    // adds (never twice), and the count never goes back.
+    const QRegularExpression doPasso(QStringLiteral("^") + QRegularExpression::escape(TRemoveEmFaixas::kFase)
+                                     + QStringLiteral("(?:: (\\d+(?:\\.\\d{3})*))?(?:: \\d+,\\d MB gravados)?"
+                                                      "(?: \\(aguardando o banco de dados há \\d+ s\\))?$"));
+    std::vector<int> contagens;
+    for (const QString& texto : vistas.Textos) {
+        if (!texto.startsWith(TRemoveEmFaixas::kFase))
+            continue;
+        const QRegularExpressionMatch m = doPasso.match(texto);
+        ASSERT_TRUE(m.hasMatch()) << texto.toStdString();
+        if (!m.captured(1).isEmpty())
+            contagens.push_back(m.captured(1).remove(u'.').toInt());
+    }
+    EXPECT_TRUE(std::is_sorted(contagens.begin(), contagens.end())) << textos();
+    ASSERT_FALSE(contagens.empty());
+    EXPECT_EQ(contagens.back(), cancelar ? TRemoveEmFaixas::kFaixa : kLinhas);
+    const std::vector<double> mb = kvtest::Megabytes(vistas.Textos, segunda);
+    ASSERT_GE(mb.size(), size_t(kVoltas)) << textos();
+    EXPECT_TRUE(std::adjacent_find(mb.begin(), mb.end(), std::greater_equal<>()) == mb.end());
+    EXPECT_GE(mb.back(), double(kVoltas));
+    EXPECT_TRUE(vistas.ForaDaJanela);
+    EXPECT_TRUE(vistas.NaTarefa);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faixas, FaixaRetidaTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Cancelled" : "Released"; });
