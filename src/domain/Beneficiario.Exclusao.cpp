@@ -38,6 +38,8 @@ bool TExclusaoBeneficiario::Executar(const QString& operadora)
                                operadora);
         criticas = Contar(QStringLiteral("select count(*) as QTD") + criticasDe, operadora);
     });
+    // The counting step's name would otherwise stand over the whole delete.
+    FSubjectInfo.Fase = QStringLiteral("Excluindo os beneficiários");
     FSubjectInfo.Max = static_cast<int>(qMin<qint64>(beneficiarios + criticas, INT_MAX));
     FSubjectInfo.Position = 0;
     FSubjectInfo.VarText = QStringLiteral("0");

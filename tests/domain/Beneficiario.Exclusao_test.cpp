@@ -4,6 +4,8 @@
 #include "DomainTestDatabase.h"
 #include "KVListaTestSupport.h"
 
+#include <QSet>
+
 namespace {
 
 // Answers "cancel" from the n-th notification on.
@@ -11,9 +13,16 @@ class TCancelaNa : public IObserver
 {
 public:
     explicit TCancelaNa(int n) : FN(n) {}
-    void Update(TSubject*) override { ++FVistas; }
+    void Update(TSubject* s) override
+    {
+        ++FVistas;
+        Fases.insert(s->SubjectInfo().Fase);
+    }
     bool UserCanceled() const override { return FVistas >= FN; }
     int Vistas() const { return FVistas; }
+
+    // The step names the notifications carried.
+    QSet<QString> Fases;
 
 private:
     int FN;
@@ -65,6 +74,8 @@ TEST_P(ExclusaoBeneficiarioTest, TheOperatorsRegisterGoesWithItsCritiquesAndNoth
     // One notification before the work, one per chunk (190 critiques and 95 rows in chunks of 20)
     // and the full bar once it is committed.
     EXPECT_EQ(nunca.Vistas(), 1 + 10 + 5 + 1);
+    // The chunks are told as the delete's step, never under the counting's name; the end names none.
+    EXPECT_EQ(nunca.Fases, (QSet<QString>{QStringLiteral("Excluindo os beneficiários"), QString()}));
     EXPECT_EQ(e.SubjectInfo().Max, 285);
     EXPECT_EQ(e.SubjectInfo().Position, 285);
 }
