@@ -26,6 +26,12 @@ const QString kBreak = QStringLiteral("\r\n");
 // Copies a view into a string, reusing the string's buffer when it is not shared.
 void AssignView(QString& target, QStringView text)
 {
+    // A string someone else holds (the line last read, kept by its record) would be copied
+    // before being written over: a new one costs one copy.
+    if (!text.isEmpty() && !target.isDetached()) {
+        target = text.toString();
+        return;
+    }
     if (target.size() != text.size())
         target.resize(text.size());
     if (!text.isEmpty())
