@@ -3,6 +3,8 @@
 
 #include "Frm.Exporta.h"
 #include "Frm.RpxFazerApontamento.h"
+#include "KV.Data.Batch.h"
+#include "KV.Data.h"
 #include "KVScreenTestSupport.h"
 #include "../RetornoTestDatabase.h"
 
@@ -162,4 +164,51 @@ TEST_F(FrmExportaTest, LinkingRunsBothTasksAndRefusesToCloseMeanwhile)
     EXPECT_EQ(Scalar(QStringLiteral("select PROCESSADO from Movimento")).toString(), QStringLiteral("S"));
     EXPECT_TRUE(tentou);
     EXPECT_TRUE(painelVisivel);
+}
+
+// The panel's "Cancelar", while a write of the first task waits for a row another attachment
+// holds: the task is undone, said so, the second one does not run, and the dialog stays open.
+TEST_F(FrmExportaTest, TheLinkingCancelledWhileAWriteWaitsLeavesTheDatabaseAsItWas)
+{
+    TMessageRecorder caixas(KVMB::IDYES);
+    auto trava = std::make_unique<TKVTransaction>();
+    KVData::CreateQuery(QStringLiteral("update Beneficiario set NOME = 'PRESA' where BeneficiarioID = 2"), false)->ExecSQL();
+    TfrmRpxFazerApontamento w{kPar};
+    w.show();
+    EXPECT_FALSE(w.btnCancelarProcesso()->isEnabled());
+    w.chkCCO_Beneficiario()->setChecked(true);
+    w.chkProcessados()->setChecked(true);
+    QStringList rotulos;
+    bool cancelou = false;
+    bool habilitado = false;
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        const QString texto = w.lblProgress()->text();
+        if (rotulos.isEmpty() || rotulos.back() != texto)
+            rotulos << texto;
+        if (cancelou || !texto.startsWith(QStringLiteral("Gravando os códigos CCO no cadastro"))
+            || !texto.contains(QStringLiteral("(aguardando o banco de dados há ")))
+            return;
+        cancelou = true;
+        habilitado = w.btnCancelarProcesso()->isEnabled();
+        w.btnCancelarProcesso()->click();
+    });
+    vigia.start(0);
+    w.btnOK()->click();
+    vigia.stop();
+    trava.reset();
+
+    EXPECT_TRUE(cancelou) << rotulos.join(u'\n').toStdString();
+    EXPECT_TRUE(habilitado);
+    EXPECT_NE(w.result(), QDialog::Accepted);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(w.pnlProgress()->isVisible());
+    EXPECT_TRUE(w.btnOK()->isEnabled());
+    EXPECT_FALSE(w.btnCancelarProcesso()->isEnabled());
+    QStringList textos;
+    for (const TKVMessageRequest& m : caixas.requests)
+        textos << m.text;
+    EXPECT_EQ(textos, (QStringList{QStringLiteral("Deseja cancelar o processo ?"), TSubject::MensagemCancelado()}));
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Beneficiario where CCO is not null or NOME = 'PRESA'")).toInt(), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("select PROCESSADO from Movimento")).toString(), QStringLiteral("N"));
 }
