@@ -57,7 +57,6 @@ bool TRpxFazerApontamento::Ler(const QString& passo, TKVQuery& qry, const std::f
             FSubjectInfo.Fase = passo + QStringLiteral(": ") + KVFormatarContagem(lidos);
             vigia.Base(FSubjectInfo.Fase);
             NotifyFase();
-            KVEnvironment::GCCollector();
             if (CancelamentoPedido())
                 return false;
         }

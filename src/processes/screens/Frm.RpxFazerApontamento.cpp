@@ -195,10 +195,8 @@ void TfrmRpxFazerApontamento::btnOKClick()
         KVWindows::MessageBox(Mensagem(e), QStringLiteral("Erro"), KVMB::MB_ICONERROR);
         return;
     }
-    if (!tudo) {
-        MostrarPanelProcessamento(false);
-        return;
-    }
     MostrarPanelProcessamento(false);
-    accept();
+    // After a cancel the dialog stays, for the tasks to be run again.
+    if (tudo)
+        accept();
 }
