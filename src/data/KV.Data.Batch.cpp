@@ -15,6 +15,9 @@
 #include <cstring>
 #include <ibase.h>
 #include <vector>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -377,6 +380,21 @@ void TKVBatchWriter::SetString(int index, const QString& value)
     const char16_t* s = reinterpret_cast<const char16_t*>(value.utf16());
     const qsizetype n = value.size();
     for (qsizetype i = 0; i < n; ++i) {
+#ifdef __SSE2__
+        // Most text is ASCII: eight characters at a time while they fit.
+        while (i + 8 <= n && o + 8 <= cap) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFF80))),
+                                                  _mm_setzero_si128()))
+                != 0xFFFF)
+                break;
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + o), _mm_packus_epi16(v, v));
+            i += 8;
+            o += 8;
+        }
+        if (i >= n)
+            break;
+#endif
         char32_t c = s[i];
         if (c < 0x80) {
             if (o >= cap)

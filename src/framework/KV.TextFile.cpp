@@ -26,6 +26,12 @@ const QString kBreak = QStringLiteral("\r\n");
 // Copies a view into a string, reusing the string's buffer when it is not shared.
 void AssignView(QString& target, QStringView text)
 {
+    // A string someone else holds (the line last read, kept by its record) would be copied
+    // before being written over: a new one costs one copy.
+    if (!text.isEmpty() && !target.isDetached()) {
+        target = text.toString();
+        return;
+    }
     if (target.size() != text.size())
         target.resize(text.size());
     if (!text.isEmpty())
@@ -685,31 +691,40 @@ public:
 
     void Alimentar(QStringView texto)
     {
-        const QChar aspas = QLatin1Char('"');
-        for (const QChar c : texto) {
+        const char16_t aspas = u'"';
+        const char16_t delimitador = FDelimitador.unicode();
+        const char16_t* p = texto.utf16();
+        const qsizetype n = texto.size();
+        qsizetype i = 0;
+        while (i < n) {
             switch (FEstado) {
-            case TEstado::AposAspas:
-                // A doubled quote is a quote of the value; any other character closes it and,
-                // as the splitting does, starts a field unless it is the delimiter.
-                if (c == aspas) {
-                    FEstado = TEstado::Citado;
-                    break;
-                }
+            case TEstado::NaoCitado: {
+                // Only the delimiter ends an unquoted value: the run up to it is searched at once.
+                const qsizetype j = Procurar(p, i, n, delimitador);
+                if (j >= n)
+                    return;
                 FEstado = TEstado::InicioCampo;
-                if (c == FDelimitador)
-                    break;
-                [[fallthrough]];
-            case TEstado::InicioCampo:
-                FEstado = c == aspas ? TEstado::Citado : c == FDelimitador ? TEstado::InicioCampo : TEstado::NaoCitado;
-                break;
-            case TEstado::NaoCitado:
-                if (c == FDelimitador)
-                    FEstado = TEstado::InicioCampo;
-                break;
-            case TEstado::Citado:
-                if (c == aspas)
-                    FEstado = TEstado::AposAspas;
-                break;
+                i = j + 1;
+                continue;
+            }
+            case TEstado::Citado: {
+                // Inside quotes only a quote matters (a record of stray quotes is all such runs).
+                const qsizetype j = Procurar(p, i, n, aspas);
+                if (j >= n)
+                    return;
+                FEstado = TEstado::AposAspas;
+                i = j + 1;
+                continue;
+            }
+            case TEstado::AposAspas:
+                // After a quote inside quotes, a second one is a quote of the value (back inside);
+                // any other character closes the value and, as the splitting does, starts a field
+                // unless it is the delimiter: the same steps as at a field's start.
+            case TEstado::InicioCampo: {
+                const char16_t c = p[i++];
+                FEstado = c == aspas ? TEstado::Citado : c == delimitador ? TEstado::InicioCampo : TEstado::NaoCitado;
+                continue;
+            }
             }
         }
     }
@@ -850,7 +865,7 @@ bool TKVLeitorCSV::Proxima(TKVLinhaCSV& linha)
                 // Only the line that opened the quote is refused: a stray quote swallows no
                 // line after it.
                 FAbertasAte = seguintes > 0 ? FDevolvidas[seguintes - 1].Numero : linha.Numero;
-                linha.Texto = texto.trimmed();
+                linha.Texto = std::move(texto).trimmed();
                 linha.Valores.clear();
                 linha.Critica = critica;
                 return true;
@@ -865,21 +880,32 @@ bool TKVLeitorCSV::Proxima(TKVLinhaCSV& linha)
         }
         if (FCabecalho && linha.Numero == 1)
             continue;
-        texto = texto.trimmed();
+        texto = std::move(texto).trimmed();
         // A line of delimiters and blanks alone (a spreadsheet's empty row) is a blank line.
         if (std::all_of(texto.cbegin(), texto.cend(), [delimitador](QChar c) { return c == delimitador || c.unicode() <= 32; }))
             continue;
-        linha.Texto = texto;
+        linha.Texto = std::move(texto);
         linha.Critica.clear();
         Separar(linha);
         return true;
     }
 }
 
+namespace {
+
+// The line bound as the critiques write it ("65.536"): every refused line of a large file names
+// it, so it is formatted once.
+const QString& LimiteEscrito()
+{
+    static const QString texto = QLocale(QLocale::Portuguese, QLocale::Brazil).toString(TKVTextFile::MaxLineLength);
+    return texto;
+}
+
+} // namespace
+
 QString TKVLeitorCSV::CriticaLinhaLonga(int numero)
 {
-    return QStringLiteral("Linha ") + QString::number(numero) + QStringLiteral(": a linha tem mais de ")
-           + QLocale(QLocale::Portuguese, QLocale::Brazil).toString(TKVTextFile::MaxLineLength)
+    return QStringLiteral("Linha ") + QString::number(numero) + QStringLiteral(": a linha tem mais de ") + LimiteEscrito()
            + QStringLiteral(" caracteres");
 }
 
@@ -887,8 +913,7 @@ QString TKVLeitorCSV::CriticaAspasAbertas(int numero, bool fimDoArquivo)
 {
     return QStringLiteral("Linha ") + QString::number(numero) + QStringLiteral(": as aspas abertas nesta linha não são fechadas ")
            + (fimDoArquivo ? QStringLiteral("até o fim do arquivo")
-                           : QStringLiteral("em ") + QLocale(QLocale::Portuguese, QLocale::Brazil).toString(TKVTextFile::MaxLineLength)
-                                 + QStringLiteral(" caracteres"));
+                           : QStringLiteral("em ") + LimiteEscrito() + QStringLiteral(" caracteres"));
 }
 
 void TKVLeitorCSV::Separar(TKVLinhaCSV& linha)

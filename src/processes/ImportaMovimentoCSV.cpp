@@ -43,11 +43,16 @@ void TLeitorMovimentoCSV::UsarLayout(int tipo)
 
 std::optional<TLinhaMovimentoCSV> TLeitorMovimentoCSV::Proxima()
 {
-    std::optional<TKVLinhaCSV> lida = FLeitor.Proxima();
-    if (!lida)
-        return std::nullopt;
     TLinhaMovimentoCSV linha;
-    static_cast<TKVLinhaCSV&>(linha) = std::move(*lida);
+    if (!Proxima(linha))
+        return std::nullopt;
+    return linha;
+}
+
+bool TLeitorMovimentoCSV::Proxima(TLinhaMovimentoCSV& linha)
+{
+    if (!FLeitor.Proxima(linha))
+        return false;
     // The kind is the first value; the values are split again under the kind's own layout,
     // which decides how many there are.
     linha.Tipo = TipoDe(linha.Valores);
@@ -55,7 +60,7 @@ std::optional<TLinhaMovimentoCSV> TLeitorMovimentoCSV::Proxima()
         UsarLayout(linha.Tipo);
         FLeitor.Separar(linha);
     }
-    return linha;
+    return true;
 }
 
 bool TLeitorMovimentoCSV::Checar(TLinhaMovimentoCSV& linha)
@@ -142,9 +147,13 @@ bool TImportaMovimentoCSV::Abrir(const QString& nomeArquivo)
 
 bool TImportaMovimentoCSV::LerRegistro()
 {
-    FLeitura->Linha = FLeitura->Leitor.Proxima();
+    // The line before lends its strings to the next one.
     if (!FLeitura->Linha)
+        FLeitura->Linha.emplace();
+    if (!FLeitura->Leitor.Proxima(*FLeitura->Linha)) {
+        FLeitura->Linha.reset();
         return false;
+    }
     FLeitura->Numero = FLeitura->Linha->Numero;
     return true;
 }

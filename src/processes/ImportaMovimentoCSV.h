@@ -29,6 +29,9 @@ public:
     const QString& ErroAbertura() const { return FLeitor.ErroAbertura(); }
     // The next line, its values split under its kind's layout; nullopt at the end of the file.
     std::optional<TLinhaMovimentoCSV> Proxima();
+    // The same into linha, whose strings are reused where no one else holds them; false at the
+    // end of the file.
+    bool Proxima(TLinhaMovimentoCSV& linha);
     // Percentage of the file read.
     int PercentualLido() const { return FLeitor.PercentualLido(); }
 

@@ -73,8 +73,15 @@ bool TImportaPlano::Substituir(TKVTransaction& transacao, const std::function<bo
 
 bool TImportaPlano::LerRegistro()
 {
-    FExecucao->Linha = FExecucao->Leitor.Proxima();
-    return FExecucao->Linha.has_value();
+    // The line before lends its strings to the next one.
+    TExecucao& run = *FExecucao;
+    if (!run.Linha)
+        run.Linha.emplace();
+    if (!run.Leitor.Proxima(*run.Linha)) {
+        run.Linha.reset();
+        return false;
+    }
+    return true;
 }
 
 void TImportaPlano::GravarRegistro()

@@ -113,6 +113,51 @@ TEST_F(BatchTest, TooLongTextAndBadNumbersAreRefused)
     EXPECT_THROW(w.SetString(3, QStringLiteral("12a")), EKVDatabaseError);
 }
 
+// Texts of ASCII runs of every length around eight characters, with accented, four-byte and
+// lone surrogate characters at the edges of those runs, are stored as they were (a lone surrogate
+// as the replacement character); a text over the parameter's bytes is refused by the writer.
+TEST_F(BatchTest, TextsOfAnyMixOfAsciiAndOtherCharactersAreStoredAsTheyWere)
+{
+    ASSERT_TRUE(db.Execute(QStringLiteral("CREATE TABLE Texto (ID INTEGER NOT NULL PRIMARY KEY, T VARCHAR(100))")))
+        << db.ErrorText().toStdString();
+    const QString pares = QString::fromUtf8("\xF0\x9F\x98\x80");   // one character, two code units
+    const QString sozinha = QString(QChar(0xD800));
+    QList<std::pair<QString, QString>> casos;   // written, read back
+    for (int tamanho : {0, 1, 7, 8, 9, 15, 16, 17, 33}) {
+        const QString ascii = QString(tamanho, QLatin1Char('a'));
+        casos.append({ascii, ascii});
+        for (const QString& outro : {QStringLiteral("Ç"), QStringLiteral("€"), pares}) {
+            casos.append({outro + ascii, outro + ascii});
+            casos.append({ascii + outro, ascii + outro});
+            casos.append({ascii + outro + ascii, ascii + outro + ascii});
+        }
+        casos.append({ascii + sozinha + ascii, ascii + QChar(QChar::ReplacementCharacter) + ascii});
+    }
+    casos.append({QString(100, QLatin1Char('z')), QString(100, QLatin1Char('z'))});
+    casos.append({QStringLiteral("ação") + QString(96, QLatin1Char('x')), QStringLiteral("ação") + QString(96, QLatin1Char('x'))});
+    {
+        TKVTransaction tr(nullptr, TKVTransaction::TKind::Batch);
+        TKVBatchWriter w(tr, QStringLiteral("insert into Texto (ID, T) values (?, ?)"));
+        for (int i = 0; i < casos.size(); ++i) {
+            w.SetInteger(0, i);
+            w.SetString(1, casos[i].first);
+            w.Execute();
+        }
+        // Four bytes a character at most: 401 of them pass the parameter's 400 bytes.
+        EXPECT_THROW(w.SetString(1, QString(401, QLatin1Char('y'))), EKVDatabaseError);
+        EXPECT_THROW(w.SetString(1, QString(399, QLatin1Char('y')) + QStringLiteral("é")), EKVDatabaseError);
+        tr.Commit();
+    }
+    auto q = KVData::CreateQuery(QStringLiteral("select ID, T from Texto order by ID"), true);
+    int lidas = 0;
+    for (; !q->Eof(); q->Next(), ++lidas) {
+        const int id = q->FieldAsInteger(QStringLiteral("ID"));
+        ASSERT_EQ(id, lidas);
+        EXPECT_EQ(q->FieldAsString(QStringLiteral("T")), casos[id].second) << "case " << id;
+    }
+    EXPECT_EQ(lidas, casos.size());
+}
+
 TEST_F(BatchTest, ABatchWriterNeedsABatchTransaction)
 {
     TKVTransaction tr(nullptr, TKVTransaction::TKind::Sql);
