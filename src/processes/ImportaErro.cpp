@@ -6,7 +6,9 @@
 #include "Beneficiario.Base.Entity.h"
 #include "DOVRIN.Lib.h"
 #include "KV.Data.Batch.h"
+#include "KV.Data.Paralela.h"
 #include "KV.Data.h"
+#include "KV.Tarefa.h"
 #include "KV.TextFile.h"
 #include "KV.Windows.AlertList.h"
 #include "Movimento.Base.Entity.h"
@@ -34,16 +36,21 @@ static_assert(TImportaErro::kConteudoNaLinha >= TKVLeitorCSV::InicioLinhaLonga);
 
 TImportaErro::TImportaErro()
 {
-    // The ids go on from the previous run's, read before its rows go: the new keys never meet
-    // the deleted ones in the indexes, and no statement of the run reads the deleted rows, so
-    // the engine collects them in the background rather than on this run's time.
-    const auto proximo = [](const char* tabela, const char* campo) {
+    // The ids go on from the previous run's: the readers tell the runs apart by them, the new
+    // keys never meet the deleted ones in the indexes, and no statement of the run reads the
+    // older rows, which go on another attachment meanwhile.
+    bool deNovo = false;
+    const auto proximo = [&deNovo](const char* tabela, const char* campo) {
         const int id = KVData::GetNextId(QLatin1String(tabela), QLatin1String(campo));
+        deNovo = deNovo || id > kMaiorIdInicial;
         return id > kMaiorIdInicial ? 1 : id;
     };
     FImportaID = proximo("Importa", "ImportaID");
     FImportaErroID = proximo("ImportaErro", "ImportaErroID");
-    TDOVRINLib::LimparTabelaErros();
+    // Once in a billion rows the ids start again from 1, below the rows there: those go first.
+    if (deNovo)
+        TDOVRINLib::LimparTabelaErros();
+    FPrimeiroID = FImportaID;
 }
 
 TImportaErro::~TImportaErro()
@@ -56,6 +63,7 @@ TImportaErro::~TImportaErro()
     FCriticas.reset();
     FLinhas.reset();
     FTransacao.reset();
+    EsperarRemocao();
 }
 
 void TImportaErro::Abrir()
@@ -169,7 +177,8 @@ void TImportaErro::AdicionarCritica(const QString& erroID, const QString& conteu
     ++FLinhasEnviadas;
     if (++FQtdErro >= FProximaGravacao) {
         FProximaGravacao += std::min(FProximaGravacao, kMaiorGrupo);
-        CommitUpdates();
+        EnviarLinhaPendente();
+        Comprometer();
     }
 }
 
@@ -201,15 +210,66 @@ void TImportaErro::SalvarAlertas(const TKVAlertList& alertas)
     }
 }
 
-void TImportaErro::CommitUpdates()
+void TImportaErro::Comprometer()
 {
-    if (!FTransacao)
-        return;
-    EnviarLinhaPendente();
+    const bool mostrar = !FMostrada;
+    if (mostrar) {
+        TKVBatchWriter execucao(*FTransacao, QStringLiteral("update or insert into ImportaExecucao (ID, PRIMEIROID) "
+                                                            "values (1, ?) matching (ID)"));
+        execucao.SetInteger(0, FPrimeiroID);
+        execucao.Execute();
+    }
     // The statements belong to the transaction: they go with it, and the next row opens both
     // again.
     FCriticas.reset();
     FLinhas.reset();
     const std::unique_ptr<TKVTransaction> transacao = std::move(FTransacao);
     transacao->Commit();
+    if (mostrar) {
+        FMostrada = true;
+        IniciarRemocao();
+    }
+}
+
+void TImportaErro::CommitUpdates()
+{
+    // A run that rejected nothing replaces the previous run all the same.
+    if (!FMostrada)
+        Abrir();
+    if (FTransacao) {
+        EnviarLinhaPendente();
+        Comprometer();
+    }
+    EsperarRemocao();
+}
+
+void TImportaErro::IniciarRemocao()
+{
+    const int primeiro = FPrimeiroID;
+    FRemocao.reset(KVTarefaBanco::Nova(
+        [primeiro](TKVConnection& conexao, TKVTarefa::TExecucao&) {
+            // The further critiques first: the lines' cascading key then finds none to walk.
+            TKVTransaction transacao(&conexao);
+            auto q = KVData::CreateQuery(QStringLiteral("delete from ImportaErro where IMPORTAID < :pPrimeiro"), false,
+                                         &conexao);
+            q->SetParam(QStringLiteral("pPrimeiro"), primeiro);
+            q->ExecSQL();
+            KVData::PrepareQuery(*q, QStringLiteral("delete from Importa where IMPORTAID < :pPrimeiro"), false);
+            q->SetParam(QStringLiteral("pPrimeiro"), primeiro);
+            q->ExecSQL();
+            transacao.Commit();
+        },
+        nullptr));
+    FRemocao->Iniciar();
+}
+
+void TImportaErro::EsperarRemocao()
+{
+    if (!FRemocao)
+        return;
+    FRemocao->Esperar();
+    // The rows left are out of the readers' sight; the next run's deletion takes them.
+    if (const TKVTarefa::TFim fim = FRemocao->Fim(); !fim.Ok())
+        qWarning() << "Importa: linhas rejeitadas anteriores não removidas:" << fim.Erro;
+    FRemocao.reset();
 }
