@@ -39,14 +39,23 @@ TImportaErro::TImportaErro()
     // The ids go on from the previous run's: the readers tell the runs apart by them, the new
     // keys never meet the deleted ones in the indexes, and no statement of the run reads the
     // older rows, which go on another attachment meanwhile.
+    // Rows below the run shown are deleted (and may wait for the engine's collection, which a
+    // read of them would do on this run's time): the next ids come from the rows shown alone.
+    // Their ids are above every other's (a new start from 1 empties the tables first).
+    auto q = KVData::CreateQuery(QStringLiteral("select PRIMEIROID from ImportaExecucao where ID = 1"), true);
+    const int mostrado = q->Eof() ? 0 : q->FieldAsInteger(QStringLiteral("PRIMEIROID"));
     bool deNovo = false;
-    const auto proximo = [&deNovo](const char* tabela, const char* campo) {
-        const int id = KVData::GetNextId(QLatin1String(tabela), QLatin1String(campo));
+    const auto proximo = [&](const QString& sql) {
+        KVData::PrepareQuery(*q, sql, false);
+        q->SetParam(QStringLiteral("pMostrado"), mostrado);
+        q->Open();
+        const int id = q->Eof() ? 1 : q->FieldAsInteger(QStringLiteral("id_max")) + 1;
         deNovo = deNovo || id > kMaiorIdInicial;
         return id > kMaiorIdInicial ? 1 : id;
     };
-    FImportaID = proximo("Importa", "ImportaID");
-    FImportaErroID = proximo("ImportaErro", "ImportaErroID");
+    FImportaID = proximo(QStringLiteral("select max(IMPORTAID) as id_max from Importa where IMPORTAID >= :pMostrado"));
+    FImportaErroID = proximo(QStringLiteral("select max(IMPORTAERROID) as id_max from ImportaErro "
+                                            "where IMPORTAID >= :pMostrado or IMPORTAID is null"));
     // Once in a billion rows the ids start again from 1, below the rows there: those go first.
     if (deNovo)
         TDOVRINLib::LimparTabelaErros();
@@ -250,8 +259,8 @@ void TImportaErro::IniciarRemocao()
         [primeiro](TKVConnection& conexao, TKVTarefa::TExecucao&) {
             // The further critiques first: the lines' cascading key then finds none to walk.
             TKVTransaction transacao(&conexao);
-            auto q = KVData::CreateQuery(QStringLiteral("delete from ImportaErro where IMPORTAID < :pPrimeiro"), false,
-                                         &conexao);
+            auto q = KVData::CreateQuery(
+                QStringLiteral("delete from ImportaErro where IMPORTAID < :pPrimeiro or IMPORTAID is null"), false, &conexao);
             q->SetParam(QStringLiteral("pPrimeiro"), primeiro);
             q->ExecSQL();
             KVData::PrepareQuery(*q, QStringLiteral("delete from Importa where IMPORTAID < :pPrimeiro"), false);
