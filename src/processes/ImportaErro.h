@@ -23,8 +23,9 @@ class TMovimentoModel;
 // from then on this run only, so that a kill at any point shows one run. The rows below
 // PRIMEIROID are deleted on an attachment of their own while the run goes on, and the last
 // write (CommitUpdates, destruction) waits for that: after it, the tables hold this run only.
-// Each row goes to the database as it comes (nothing is held in memory for the end), on a
-// transaction of the store's own, so the store survives a run whose movements are rolled back; a
+// Each row goes to the database as it comes (nothing is held in memory for the end, a few rows
+// wait for the store's own thread, which runs its statements in order), on a transaction of the
+// store's own, so the store survives a run whose movements are rolled back; a
 // line always before the critiques that refer to it. The transaction is committed after the
 // 100th critique, the 200th, the 400th and so on, doubling up to groups of kMaiorGrupo, and at
 // CommitUpdates and destruction: the rows of a run reach other readers while it goes on, at least
@@ -76,7 +77,7 @@ public:
 private:
     struct TLinha
     {
-        int Linha;
+        int Linha = 0;
         QString ConteudoOriginal;
         QString ID_Beneficiario;
         QString Nome;
@@ -96,6 +97,7 @@ private:
     void EsperarRemocao();
     // The line set last, not yet written, goes without a critique of its own.
     void EnviarLinhaPendente();
+    static void PreencherLinha(TKVBatchWriter& w, int ImportaID, const TLinha& l);
     static void PreencherCritica(TKVBatchWriter& w, int primeira, const QString& erroID, const QString& conteudo,
                                  const QString& tipoAlerta);
     void AdicionarLinha(const TLinha& linha, int ImportaID);
@@ -108,10 +110,13 @@ private:
     int FPrimeiroID = 1;   // this run's first line id
     bool FMostrada = false;   // PRIMEIROID is this run's, committed
     int FImportaErroID = 1;
-    int FLinhaPendente = 0;   // the id of the line set in FLinhas and not yet written
+    int FLinhaPendente = 0;   // the id of the line not yet sent
     qint64 FLinhasEnviadas = 0;
     std::unique_ptr<TKVTransaction> FTransacao;
     std::unique_ptr<TKVBatchWriter> FLinhas;
     std::unique_ptr<TKVBatchWriter> FCriticas;
     std::unique_ptr<TKVTarefa> FRemocao;
+    TLinha FPendente;   // the line FLinhaPendente names
+    class TEscritor;
+    std::unique_ptr<TEscritor> FEscritor;
 };
