@@ -1,4 +1,5 @@
 #include "ImportaErro.h"
+#include "KV.Data.Unidac.h"
 #include "KV.Windows.AlertList.h"
 #include "ImportaTestDatabase.h"
 #include "Movimento.Base.Entity.h"
@@ -96,6 +97,28 @@ TEST_F(ImportaErroTest, IdsStartAgainFromOneNearTheirLimit)
               (QStringList{QStringLiteral("%1|1|Primeira").arg(limite), QStringLiteral("%1|2|Primeira").arg(limite + 1)}));
     EXPECT_EQ(Rows(QStringLiteral("select IMPORTAERROID, CONTEUDOCAMPO from ImportaErro order by IMPORTAERROID")),
               (QStringList{"1|Segunda", "2|Segunda"}));
+}
+
+// A row the engine refuses is stored on the store's own thread: its failure reaches the import at
+// a later row or at the commit, and the rows before it are kept.
+TEST_F(ImportaErroTest, ARowTheEngineRefusesFailsTheRunAndKeepsTheRowsBefore)
+{
+    Insert(QStringLiteral("Importa"), {{"IMPORTAID", 50}, {"LINHA", 9}});
+    {
+        TImportaErro store;
+        TMovimentoModel m;
+        store.SalvarErro(1, QStringLiteral("a"), m);
+        store.SalvarErroLancamento(QStringLiteral("Primeira"), QStringLiteral("Erro"), 0, 0);
+        EXPECT_THROW(
+            {
+                store.SalvarErro(2, QStringLiteral("b"), 50, m);   // the id of a row there
+                store.SalvarErroLancamento(QStringLiteral("Repetida"), QStringLiteral("Erro"), 0, 0);
+                store.CommitUpdates();
+            },
+            EKVDatabaseError);
+    }
+    EXPECT_EQ(Rows(QStringLiteral("select IMPORTAID, LINHA, CONTEUDOCAMPO from ImportaAtual")), QStringList{"51|1|Primeira"});
+    EXPECT_EQ(Rows(QStringLiteral("select IMPORTAID, LINHA from Importa")), QStringList{"51|1"});
 }
 
 } // namespace
