@@ -147,23 +147,28 @@ TImportaErro::TImportaErro()
     // The ids go on from the previous run's: the readers tell the runs apart by them, the new
     // keys never meet the deleted ones in the indexes, and no statement of the run reads the
     // older rows, which go on another attachment meanwhile.
-    // Rows below the run shown are deleted (and may wait for the engine's collection, which a
-    // read of them would do on this run's time): the next ids come from the rows shown alone.
-    // Their ids are above every other's (a new start from 1 empties the tables first).
-    auto q = KVData::CreateQuery(QStringLiteral("select PRIMEIROID from ImportaExecucao where ID = 1"), true);
-    const int mostrado = q->Eof() ? 0 : q->FieldAsInteger(QStringLiteral("PRIMEIROID"));
+    // The ids after the rows last committed are kept with the run shown; rows there above them
+    // (written by anything but the store) are looked for from there on, a read of a few index
+    // entries. Nothing reads the rows below the run shown: they are deleted and may wait for the
+    // engine's collection, which a read of them would do on this run's time.
+    auto q = KVData::CreateQuery(
+        QStringLiteral("select PROXIMOID, PROXIMOERROID from ImportaExecucao where ID = 1"), true);
+    const int deLinhas = q->Eof() ? 0 : q->FieldAsInteger(QStringLiteral("PROXIMOID"));
+    const int deCriticas = q->Eof() ? 0 : q->FieldAsInteger(QStringLiteral("PROXIMOERROID"));
     bool deNovo = false;
-    const auto proximo = [&](const QString& sql) {
+    const auto proximo = [&](const QString& sql, int desde) {
         KVData::PrepareQuery(*q, sql, false);
-        q->SetParam(QStringLiteral("pMostrado"), mostrado);
+        q->SetParam(QStringLiteral("pDesde"), desde);
         q->Open();
-        const int id = q->Eof() ? 1 : q->FieldAsInteger(QStringLiteral("id_max")) + 1;
+        const int id = std::max(desde, q->Eof() ? 1 : q->FieldAsInteger(QStringLiteral("id_max")) + 1);
         deNovo = deNovo || id > kMaiorIdInicial;
-        return id > kMaiorIdInicial ? 1 : id;
+        return id > kMaiorIdInicial ? 1 : std::max(id, 1);
     };
-    FImportaID = proximo(QStringLiteral("select max(IMPORTAID) as id_max from Importa where IMPORTAID >= :pMostrado"));
+    FImportaID = proximo(QStringLiteral("select max(IMPORTAID) as id_max from Importa where IMPORTAID >= :pDesde"),
+                         deLinhas);
     FImportaErroID = proximo(QStringLiteral("select max(IMPORTAERROID) as id_max from ImportaErro "
-                                            "where IMPORTAID >= :pMostrado or IMPORTAID is null"));
+                                            "where IMPORTAERROID >= :pDesde"),
+                             deCriticas);
     // Once in a billion rows the ids start again from 1, below the rows there: those go first.
     if (deNovo)
         TDOVRINLib::LimparTabelaErros();
@@ -344,12 +349,12 @@ void TImportaErro::Comprometer()
 {
     FEscritor->Esperar();
     const bool mostrar = !FMostrada;
-    if (mostrar) {
-        TKVBatchWriter execucao(*FTransacao, QStringLiteral("update or insert into ImportaExecucao (ID, PRIMEIROID) "
-                                                            "values (1, ?) matching (ID)"));
-        execucao.SetInteger(0, FPrimeiroID);
-        execucao.Execute();
-    }
+    TKVBatchWriter execucao(*FTransacao, QStringLiteral("update or insert into ImportaExecucao (ID, PRIMEIROID, "
+                                                        "PROXIMOID, PROXIMOERROID) values (1, ?, ?, ?) matching (ID)"));
+    execucao.SetInteger(0, FPrimeiroID);
+    execucao.SetInteger(1, FImportaID);
+    execucao.SetInteger(2, FImportaErroID);
+    execucao.Execute();
     // The statements belong to the transaction: they go with it, and the next row opens both
     // again.
     FCriticas.reset();

@@ -222,9 +222,12 @@ TEST_F(FrmImportaErroTest, ShowsTheLatestRunOnlyWhateverAKillLeft)
         {"a run after another", [&] { rodar(9, "ZECA"); }, QStringLiteral("1 linhas 1 erros 1: ZECA")},
         {"killed after the new run's first rows, the older still there",
          [this] {
-             Insert(QStringLiteral("Importa"), {{"IMPORTAID", 3}, {"LINHA", 9}, {"NOME", "ZECA"}, {"ERROID", "0101"},
+             // As the new run's first commit leaves it: its row, and the marker moved to it.
+             const int id = Scalar(QStringLiteral("select PROXIMOID from ImportaExecucao")).toInt();
+             Insert(QStringLiteral("Importa"), {{"IMPORTAID", id}, {"LINHA", 9}, {"NOME", "ZECA"}, {"ERROID", "0101"},
                                                 {"TIPOALERTA", "Erro"}});
-             Exec(QStringLiteral("update ImportaExecucao set PRIMEIROID = 3"));
+             Exec(QStringLiteral("update ImportaExecucao set PRIMEIROID = ?, PROXIMOID = ?"), {id, id + 1});
+             ASSERT_EQ(Scalar(QStringLiteral("select count(*) from Importa")).toInt(), 3);
          },
          QStringLiteral("1 linhas 1 erros 1: ZECA")},
         {"killed before the new run's first rows", [] {}, QStringLiteral("2 linhas 2 erros 3: ANA,BIA")},
