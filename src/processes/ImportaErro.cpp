@@ -144,13 +144,12 @@ private:
 
 TImportaErro::TImportaErro()
 {
-    // The ids go on from the previous run's: the readers tell the runs apart by them, the new
-    // keys never meet the deleted ones in the indexes, and no statement of the run reads the
-    // older rows, which go on another attachment meanwhile.
-    // The ids after the rows last committed are kept with the run shown; rows there above them
-    // (written by anything but the store) are looked for from there on, a read of a few index
-    // entries. Nothing reads the rows below the run shown: they are deleted and may wait for the
-    // engine's collection, which a read of them would do on this run's time.
+    // The ids go on from the previous run's: the readers tell the runs apart by them, and the
+    // new keys never meet the deleted ones in the indexes. The ids after the rows last committed
+    // are kept with the run shown; rows above them (written by anything but the store) are
+    // looked for from there on, a read of a few index entries. No statement of the run reads the
+    // older rows: they are deleted on another attachment meanwhile and may wait for the engine's
+    // collection, which a read of them would do on this run's time.
     auto q = KVData::CreateQuery(
         QStringLiteral("select PROXIMOID, PROXIMOERROID from ImportaExecucao where ID = 1"), true);
     const int deLinhas = q->Eof() ? 0 : q->FieldAsInteger(QStringLiteral("PROXIMOID"));
