@@ -5,7 +5,8 @@
 // its time, the database's growth per rejected line and the peak memory; the baseline is the
 // time of reading the file through the importers' reader alone. REJEITADAS_LONGAS and
 // REJEITADAS_CURTAS set the numbers of lines (full size: 100,000 and 1,000,000, 6.5 GB and 1 GB
-// of files: mind the disk). REJEITADAS_CACHE_PADRAO=1 holds the file open from before the
+// of files: mind the disk); REJEITADAS_CASOS (a comma list of longlines, openquote, strayquotes)
+// runs only those files. REJEITADAS_CACHE_PADRAO=1 holds the file open from before the
 // program's first import on an attachment the program does not know, so that the engine keeps the
 // cache it had, whatever the imports ask for. The files are removed at the end.
 #include "BenchSupport.h"
@@ -148,7 +149,11 @@ int main(int argc, char** argv)
         const char* nome;
         QString arquivo;
     } arquivos[] = {{"longlines", arquivoLongas}, {"openquote", arquivoAspas}, {"strayquotes", arquivoSoltas}};
+    // REJEITADAS_CASOS=openquote,strayquotes runs only the files named.
+    const QStringList casos = qEnvironmentVariable("REJEITADAS_CASOS").split(QLatin1Char(','), Qt::SkipEmptyParts);
     for (const auto& a : arquivos) {
+        if (!casos.isEmpty() && !casos.contains(QLatin1String(a.nome)))
+            continue;
         const double lido = LerSo(a.arquivo);
         leitura += lido;
         std::printf("%s: %.0f MB, read in %.1fs\n", a.nome, QFileInfo(a.arquivo).size() / 1e6, lido);

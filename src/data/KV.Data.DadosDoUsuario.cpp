@@ -116,7 +116,8 @@ const QStringList& TKVDadosDoUsuario::TabelasDoPrograma()
     static const QStringList tabelas{QStringLiteral("DBINFO"),         QStringLiteral("ERRO"),
                                      QStringLiteral("TB_SEXO"),        QStringLiteral("TB_TIPO_MOVIMENTO"),
                                      QStringLiteral("TB_RELACAO_DEPENDENCIA"), QStringLiteral("TB_MOTIVO_CANCELAMENTO"),
-                                     QStringLiteral("TB_UF"),          QStringLiteral("TB_MUNICIPIO")};
+                                     QStringLiteral("TB_UF"),          QStringLiteral("TB_MUNICIPIO"),
+                                     QStringLiteral("IMPORTAEXECUCAO")};
     return tabelas;
 }
 

@@ -14,7 +14,8 @@ public:
     TKVDadosDoUsuario() = delete;
 
     // The tables whose rows the program writes itself: its version row and the catalogues that come
-    // with the template or the upgrade steps (the critiques, the code tables). Every other table, one
+    // with the template or the upgrade steps (the critiques, the code tables, the rejected-line
+    // store's marker of the run it shows). Every other table, one
     // of a later or an earlier version included, holds the user's rows.
     static const QStringList& TabelasDoPrograma();
     // A database or a backup above these sizes is kept without being read (a database without the

@@ -623,6 +623,40 @@ std::vector<TDBUpgradeStep> BuildSteps()
                 return falta;
             return c.HasTable(QStringLiteral("IMPORTACRITICA")) ? QString() : QStringLiteral("falta a visão IMPORTACRITICA");
         });
+    // The store shows one run, the one from IMPORTAEXECUCAO.PRIMEIROID on: a new run's rows
+    // replace the previous run's in the readers' sight when its first rows commit, and the
+    // older rows are deleted on another attachment while the run goes on, not before it.
+    // PRIMEIROID 0 shows every row a store of before holds. PROXIMOID and PROXIMOERROID are the ids
+    // after the last committed rows: the next run looks for rows from there on only.
+    add(
+        "1.7.0.8",
+        [](C& c) {
+            if (!c.HasTable(QStringLiteral("IMPORTAEXECUCAO")))
+                c.Required(QStringLiteral("CREATE TABLE IMPORTAEXECUCAO (ID INTEGER NOT NULL PRIMARY KEY, "
+                                          "PRIMEIROID INTEGER NOT NULL, PROXIMOID INTEGER NOT NULL, "
+                                          "PROXIMOERROID INTEGER NOT NULL)"));
+            c.Required(QStringLiteral("INSERT INTO IMPORTAEXECUCAO (ID, PRIMEIROID, PROXIMOID, PROXIMOERROID) "
+                                      "SELECT 1, 0, 0, 0 FROM RDB$DATABASE "
+                                      "WHERE NOT EXISTS (SELECT 1 FROM IMPORTAEXECUCAO WHERE ID = 1)"));
+            c.Required(QStringLiteral(
+                "CREATE OR ALTER VIEW IMPORTAATUAL AS SELECT I.* FROM IMPORTA I JOIN IMPORTAEXECUCAO X "
+                "ON X.ID = 1 AND I.IMPORTAID >= X.PRIMEIROID"));
+            c.Required(QStringLiteral(
+                "CREATE OR ALTER VIEW IMPORTACRITICA (IMPORTAID, ORDEM, ERROID, CONTEUDOCAMPO, TIPOALERTA) AS "
+                "SELECT IMPORTAID, 0, ERROID, CONTEUDOCAMPO, TIPOALERTA FROM IMPORTAATUAL WHERE ERROID IS NOT NULL "
+                "UNION ALL SELECT E.IMPORTAID, E.IMPORTAERROID, E.ERROID, E.CONTEUDOCAMPO, E.TIPOALERTA "
+                "FROM IMPORTAERRO E JOIN IMPORTAEXECUCAO X ON X.ID = 1 AND E.IMPORTAID >= X.PRIMEIROID"));
+        },
+        [](C& c) {
+            if (!c.HasTable(QStringLiteral("IMPORTAEXECUCAO")) || !c.HasTable(QStringLiteral("IMPORTAATUAL")))
+                return QStringLiteral("faltam IMPORTAEXECUCAO e a visão IMPORTAATUAL");
+            if (const QString falta = NeedColumns(c, "IMPORTAEXECUCAO", {"PRIMEIROID", "PROXIMOID", "PROXIMOERROID"});
+                !falta.isEmpty())
+                return falta;
+            return c.Column(QStringLiteral("SELECT COUNT(*) FROM IMPORTAEXECUCAO WHERE ID = 1")).value(0).toInt() == 1
+                       ? QString()
+                       : QStringLiteral("IMPORTAEXECUCAO sem a sua linha");
+        });
     return s;
 }
 

@@ -11,7 +11,7 @@ TKVConsulta TImportaErroLeitura::ConsultaLinhas()
     c.Campos = QStringLiteral("IMPORTAID, LINHA, ID_TIPO_MOVIMENTO, ")
                + TErroMovimento::ExpressaoProcedimento(QStringLiteral("ID_TIPO_MOVIMENTO"))
                + QStringLiteral(" as Procedimento, ID_BENEFICIARIO, CCO, NOME, CPF");
-    c.Tabela = QStringLiteral("Importa");
+    c.Tabela = QStringLiteral("ImportaAtual");
     c.Ordem << TKVChaveOrdem{QStringLiteral("LINHA"), true, false} << TKVChaveOrdem{QStringLiteral("IMPORTAID"), false, false};
     return c;
 }
@@ -71,7 +71,7 @@ void TImportaErroLeitura::CarregarCriticas(int ImportaID, TKVMemTable& target, i
 TImportaErroLeitura::TTotais TImportaErroLeitura::Totais()
 {
     TTotais t;
-    auto q = KVData::CreateQuery(QStringLiteral("select count(*) as quantidade from Importa"), false);
+    auto q = KVData::CreateQuery(QStringLiteral("select count(*) as quantidade from ImportaAtual"), false);
     q->Open();
     t.Linhas = q->FieldAsInteger(QStringLiteral("quantidade"));
     // Both kinds in one pass over the critiques.

@@ -7,7 +7,8 @@
 class TKVMemTable;
 
 // The read side of the rejected-line store (Importa and ImportaErro, written by TImportaErro):
-// what the rejected-line list shows. Writes nothing; database failures throw EKVDatabaseError.
+// what the rejected-line list shows, of the one run the store shows (views ImportaAtual and
+// ImportaCritica). Writes nothing; database failures throw EKVDatabaseError.
 class TImportaErroLeitura
 {
 public:

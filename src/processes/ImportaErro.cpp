@@ -2,11 +2,19 @@
 
 #include <QDebug>
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 #include "Beneficiario.Base.Entity.h"
 #include "DOVRIN.Lib.h"
 #include "KV.Data.Batch.h"
+#include "KV.Data.Paralela.h"
 #include "KV.Data.h"
+#include "KV.Tarefa.h"
 #include "KV.TextFile.h"
 #include "KV.Windows.AlertList.h"
 #include "Movimento.Base.Entity.h"
@@ -32,18 +40,139 @@ void Texto(TKVBatchWriter& w, int i, const QString& v, int n)
 // An over-long line keeps as many characters as the row holds.
 static_assert(TImportaErro::kConteudoNaLinha >= TKVLeitorCSV::InicioLinhaLonga);
 
+// The store's statements run in their order on a thread of the store's own, on the store's
+// transaction of the same attachment: the import reads and checks the next lines while the
+// engine stores the last ones. A few rows wait at most (a long line is 128 KB). A statement's
+// failure stops the rows after it and reaches the import at its next row or at the wait.
+class TImportaErro::TEscritor
+{
+public:
+    TEscritor() : FThread([this] { Rodar(); }) {}
+    ~TEscritor()
+    {
+        {
+            const std::lock_guard<std::mutex> trava(FMutex);
+            FFim = true;
+        }
+        FTem.notify_one();
+        FThread.join();
+    }
+
+    void Enviar(std::function<void()> comando)
+    {
+        std::unique_lock<std::mutex> trava(FMutex);
+        if (FFila.size() >= kFila) {
+            FProdutorEspera = true;
+            FVaga.wait(trava, [this] { return FFila.size() < kFila / 2 || FErro; });
+            FProdutorEspera = false;
+        }
+        Relancar();
+        FFila.push_back(std::move(comando));
+        if (FConsumidorEspera)
+            FTem.notify_one();
+    }
+
+    // Until every statement sent ran.
+    void Esperar()
+    {
+        std::unique_lock<std::mutex> trava(FMutex);
+        FProdutorEspera = true;
+        FVaga.wait(trava, [this] { return (FFila.empty() && !FOcupado) || FErro; });
+        FProdutorEspera = false;
+        Relancar();
+    }
+
+private:
+    static constexpr size_t kFila = 64;
+
+    // Called with the mutex held: the failure once, the rows after it dropped.
+    void Relancar()
+    {
+        if (!FErro)
+            return;
+        const std::exception_ptr erro = std::exchange(FErro, nullptr);
+        std::rethrow_exception(erro);
+    }
+
+    void Rodar()
+    {
+        std::unique_lock<std::mutex> trava(FMutex);
+        for (;;) {
+            if (FFila.empty()) {
+                FOcupado = false;
+                if (FProdutorEspera)
+                    FVaga.notify_one();
+                if (FFim)
+                    return;
+                FConsumidorEspera = true;
+                FTem.wait(trava, [this] { return !FFila.empty() || FFim; });
+                FConsumidorEspera = false;
+                continue;
+            }
+            std::function<void()> comando = std::move(FFila.front());
+            FFila.pop_front();
+            FOcupado = true;
+            if (FProdutorEspera && FFila.size() < kFila / 2)
+                FVaga.notify_one();
+            trava.unlock();
+            std::exception_ptr erro;
+            try {
+                comando();
+            } catch (...) {
+                erro = std::current_exception();
+            }
+            comando = nullptr;
+            trava.lock();
+            if (erro) {
+                FErro = erro;
+                FFila.clear();
+            }
+        }
+    }
+
+    std::mutex FMutex;
+    std::condition_variable FTem;    // a statement waits, or the end
+    std::condition_variable FVaga;   // room in the queue, or all ran
+    std::deque<std::function<void()>> FFila;
+    std::exception_ptr FErro;
+    bool FOcupado = false;
+    bool FFim = false;
+    bool FProdutorEspera = false;
+    bool FConsumidorEspera = false;
+    std::thread FThread;
+};
+
 TImportaErro::TImportaErro()
 {
-    // The ids go on from the previous run's, read before its rows go: the new keys never meet
-    // the deleted ones in the indexes, and no statement of the run reads the deleted rows, so
-    // the engine collects them in the background rather than on this run's time.
-    const auto proximo = [](const char* tabela, const char* campo) {
-        const int id = KVData::GetNextId(QLatin1String(tabela), QLatin1String(campo));
-        return id > kMaiorIdInicial ? 1 : id;
+    // The ids go on from the previous run's: the readers tell the runs apart by them, and the
+    // new keys never meet the deleted ones in the indexes. The ids after the rows last committed
+    // are kept with the run shown; rows above them (written by anything but the store) are
+    // looked for from there on, a read of a few index entries. No statement of the run reads the
+    // older rows: they are deleted on another attachment meanwhile and may wait for the engine's
+    // collection, which a read of them would do on this run's time.
+    auto q = KVData::CreateQuery(
+        QStringLiteral("select PROXIMOID, PROXIMOERROID from ImportaExecucao where ID = 1"), true);
+    const int deLinhas = q->Eof() ? 0 : q->FieldAsInteger(QStringLiteral("PROXIMOID"));
+    const int deCriticas = q->Eof() ? 0 : q->FieldAsInteger(QStringLiteral("PROXIMOERROID"));
+    bool deNovo = false;
+    const auto proximo = [&](const QString& sql, int desde) {
+        KVData::PrepareQuery(*q, sql, false);
+        q->SetParam(QStringLiteral("pDesde"), desde);
+        q->Open();
+        const int id = std::max(desde, q->Eof() ? 1 : q->FieldAsInteger(QStringLiteral("id_max")) + 1);
+        deNovo = deNovo || id > kMaiorIdInicial;
+        return id > kMaiorIdInicial ? 1 : std::max(id, 1);
     };
-    FImportaID = proximo("Importa", "ImportaID");
-    FImportaErroID = proximo("ImportaErro", "ImportaErroID");
-    TDOVRINLib::LimparTabelaErros();
+    FImportaID = proximo(QStringLiteral("select max(IMPORTAID) as id_max from Importa where IMPORTAID >= :pDesde"),
+                         deLinhas);
+    FImportaErroID = proximo(QStringLiteral("select max(IMPORTAERROID) as id_max from ImportaErro "
+                                            "where IMPORTAERROID >= :pDesde"),
+                             deCriticas);
+    // Once in a billion rows the ids start again from 1, below the rows there: those go first.
+    if (deNovo)
+        TDOVRINLib::LimparTabelaErros();
+    FPrimeiroID = FImportaID;
+    FEscritor = std::make_unique<TEscritor>();
 }
 
 TImportaErro::~TImportaErro()
@@ -53,9 +182,12 @@ TImportaErro::~TImportaErro()
     } catch (const std::exception& e) {
         qWarning() << "Importa:" << e.what();
     }
+    // What a failure left queued runs before the statements go.
+    FEscritor.reset();
     FCriticas.reset();
     FLinhas.reset();
     FTransacao.reset();
+    EsperarRemocao();
 }
 
 void TImportaErro::Abrir()
@@ -78,8 +210,15 @@ void TImportaErro::AdicionarLinha(const TLinha& l, int ImportaID)
         FImportaID = ImportaID;
     Abrir();
     EnviarLinhaPendente();
-    TKVBatchWriter& w = *FLinhas;
-    w.SetInteger(0, FImportaID);
+    // The row waits for its first critique, which it carries.
+    FPendente = l;
+    FLinhaPendente = FImportaID;
+    ++FImportaID;
+}
+
+void TImportaErro::PreencherLinha(TKVBatchWriter& w, int ImportaID, const TLinha& l)
+{
+    w.SetInteger(0, ImportaID);
     w.SetInteger(1, l.Linha);
     // A short text in the row (one compressed record), a longer one in the BLOB (a record of
     // its own, uncompressed).
@@ -97,20 +236,19 @@ void TImportaErro::AdicionarLinha(const TLinha& l, int ImportaID)
     Texto(w, 6, l.CCO, 12);
     Texto(w, 7, l.CPF, 11);
     Texto(w, 8, l.ID_Tipo_Movimento, 2);
-    // The row waits for its first critique, which it carries.
-    FLinhaPendente = FImportaID;
-    ++FImportaID;
 }
 
 void TImportaErro::EnviarLinhaPendente()
 {
     if (FLinhaPendente == 0)
         return;
-    FLinhaPendente = 0;
-    TKVBatchWriter& w = *FLinhas;
-    for (int i = kPrimeiraColunaCritica; i < kPrimeiraColunaCritica + 3; ++i)
-        w.SetNull(i);
-    w.Execute();
+    const int id = std::exchange(FLinhaPendente, 0);
+    FEscritor->Enviar([w = FLinhas.get(), id, l = std::move(FPendente)] {
+        PreencherLinha(*w, id, l);
+        for (int i = kPrimeiraColunaCritica; i < kPrimeiraColunaCritica + 3; ++i)
+            w->SetNull(i);
+        w->Execute();
+    });
     ++FLinhasEnviadas;
 }
 
@@ -154,22 +292,27 @@ void TImportaErro::AdicionarCritica(const QString& erroID, const QString& conteu
         FImportaID = ImportaID + 1;
     Abrir();
     if (FLinhaPendente != 0 && FLinhaPendente == FImportaID - 1) {
-        FLinhaPendente = 0;
-        PreencherCritica(*FLinhas, kPrimeiraColunaCritica, erroID, conteudo, tipoAlerta);
-        FLinhas->Execute();
+        const int id = std::exchange(FLinhaPendente, 0);
+        FEscritor->Enviar([w = FLinhas.get(), id, l = std::move(FPendente), erroID, conteudo, tipoAlerta] {
+            PreencherLinha(*w, id, l);
+            PreencherCritica(*w, kPrimeiraColunaCritica, erroID, conteudo, tipoAlerta);
+            w->Execute();
+        });
     } else {
         EnviarLinhaPendente();
-        TKVBatchWriter& w = *FCriticas;
-        w.SetInteger(0, FImportaErroID);
-        w.SetInteger(1, FImportaID - 1);
-        PreencherCritica(w, 2, erroID, conteudo, tipoAlerta);
-        w.Execute();
+        FEscritor->Enviar([w = FCriticas.get(), id = FImportaErroID, linha = FImportaID - 1, erroID, conteudo, tipoAlerta] {
+            w->SetInteger(0, id);
+            w->SetInteger(1, linha);
+            PreencherCritica(*w, 2, erroID, conteudo, tipoAlerta);
+            w->Execute();
+        });
         ++FImportaErroID;
     }
     ++FLinhasEnviadas;
     if (++FQtdErro >= FProximaGravacao) {
         FProximaGravacao += std::min(FProximaGravacao, kMaiorGrupo);
-        CommitUpdates();
+        EnviarLinhaPendente();
+        Comprometer();
     }
 }
 
@@ -201,15 +344,67 @@ void TImportaErro::SalvarAlertas(const TKVAlertList& alertas)
     }
 }
 
-void TImportaErro::CommitUpdates()
+void TImportaErro::Comprometer()
 {
-    if (!FTransacao)
-        return;
-    EnviarLinhaPendente();
+    FEscritor->Esperar();
+    const bool mostrar = !FMostrada;
+    TKVBatchWriter execucao(*FTransacao, QStringLiteral("update or insert into ImportaExecucao (ID, PRIMEIROID, "
+                                                        "PROXIMOID, PROXIMOERROID) values (1, ?, ?, ?) matching (ID)"));
+    execucao.SetInteger(0, FPrimeiroID);
+    execucao.SetInteger(1, FImportaID);
+    execucao.SetInteger(2, FImportaErroID);
+    execucao.Execute();
     // The statements belong to the transaction: they go with it, and the next row opens both
     // again.
     FCriticas.reset();
     FLinhas.reset();
     const std::unique_ptr<TKVTransaction> transacao = std::move(FTransacao);
     transacao->Commit();
+    if (mostrar) {
+        FMostrada = true;
+        IniciarRemocao();
+    }
+}
+
+void TImportaErro::CommitUpdates()
+{
+    // A run that rejected nothing replaces the previous run all the same.
+    if (!FMostrada)
+        Abrir();
+    if (FTransacao) {
+        EnviarLinhaPendente();
+        Comprometer();
+    }
+    EsperarRemocao();
+}
+
+void TImportaErro::IniciarRemocao()
+{
+    const int primeiro = FPrimeiroID;
+    FRemocao.reset(KVTarefaBanco::Nova(
+        [primeiro](TKVConnection& conexao, TKVTarefa::TExecucao&) {
+            // The further critiques first: the lines' cascading key then finds none to walk.
+            TKVTransaction transacao(&conexao);
+            auto q = KVData::CreateQuery(
+                QStringLiteral("delete from ImportaErro where IMPORTAID < :pPrimeiro or IMPORTAID is null"), false, &conexao);
+            q->SetParam(QStringLiteral("pPrimeiro"), primeiro);
+            q->ExecSQL();
+            KVData::PrepareQuery(*q, QStringLiteral("delete from Importa where IMPORTAID < :pPrimeiro"), false);
+            q->SetParam(QStringLiteral("pPrimeiro"), primeiro);
+            q->ExecSQL();
+            transacao.Commit();
+        },
+        nullptr));
+    FRemocao->Iniciar();
+}
+
+void TImportaErro::EsperarRemocao()
+{
+    if (!FRemocao)
+        return;
+    FRemocao->Esperar();
+    // The rows left are out of the readers' sight; the next run's deletion takes them.
+    if (const TKVTarefa::TFim fim = FRemocao->Fim(); !fim.Ok())
+        qWarning() << "Importa: linhas rejeitadas anteriores não removidas:" << fim.Erro;
+    FRemocao.reset();
 }

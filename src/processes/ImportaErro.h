@@ -8,16 +8,24 @@
 class TBeneficiarioModel;
 class TKVAlertList;
 class TKVBatchWriter;
+class TKVTarefa;
 class TKVTransaction;
 class TMovimentoModel;
 
 // The store of the lines an import rejected (table Importa) and of the critiques that explain
 // them: a line's first critique in the line's own row (most lines have one, and one row a line
 // halves the writes), any further ones in ImportaErro; the view ImportaCritica reads them all
-// together, ORDEM 0 for the row's own and the ImportaErro id for the others. One store serves one run: an import creates it when its run starts, and
-// creating it empties both tables (TDOVRINLib::LimparTabelaErros), so they hold the latest run
-// only. Each row goes to the database as it comes (nothing is held in memory for the end), on a
-// transaction of the store's own, so the store survives a run whose movements are rolled back; a
+// together, ORDEM 0 for the row's own and the ImportaErro id for the others. One store serves
+// one run, and the readers see one run: the views ImportaAtual and ImportaCritica show the rows
+// from ImportaExecucao.PRIMEIROID on. The run's ids go on from the previous run's, and the
+// store moves PRIMEIROID to its first id in the transaction of its first rows (or, for a run
+// that rejected nothing, of its last write): until then the readers see the previous run whole,
+// from then on this run only, so that a kill at any point shows one run. The rows below
+// PRIMEIROID are deleted on an attachment of their own while the run goes on, and the last
+// write (CommitUpdates, destruction) waits for that: after it, the tables hold this run only.
+// Each row goes to the database as it comes (nothing is held in memory for the end, a few rows
+// wait for the store's own thread, which runs its statements in order), on a transaction of the
+// store's own, so the store survives a run whose movements are rolled back; a
 // line always before the critiques that refer to it. The transaction is committed after the
 // 100th critique, the 200th, the 400th and so on, doubling up to groups of kMaiorGrupo, and at
 // CommitUpdates and destruction: the rows of a run reach other readers while it goes on, at least
@@ -54,7 +62,8 @@ public:
     // one; "Erro" or "Aviso" by its type.
     void SalvarAlertas(const TKVAlertList& alertas);
 
-    // Commits what was written since the last commit. Throws EKVDatabaseError.
+    // The run's last write: commits what was written since the last commit, shows this run (when
+    // no commit did yet), and waits for the deletion of the older rows. Throws EKVDatabaseError.
     void CommitUpdates();
 
     // The record with its critiques (SalvarAlertas), as an import's frame hands it over.
@@ -68,7 +77,7 @@ public:
 private:
     struct TLinha
     {
-        int Linha;
+        int Linha = 0;
         QString ConteudoOriginal;
         QString ID_Beneficiario;
         QString Nome;
@@ -81,8 +90,14 @@ private:
     static constexpr int kPrimeiraColunaCritica = 9;
 
     void Abrir();
+    // Commits the open transaction, with the move of PRIMEIROID when this run does not show yet.
+    void Comprometer();
+    // Deletes the rows below this run's first id on an attachment of its own, once.
+    void IniciarRemocao();
+    void EsperarRemocao();
     // The line set last, not yet written, goes without a critique of its own.
     void EnviarLinhaPendente();
+    static void PreencherLinha(TKVBatchWriter& w, int ImportaID, const TLinha& l);
     static void PreencherCritica(TKVBatchWriter& w, int primeira, const QString& erroID, const QString& conteudo,
                                  const QString& tipoAlerta);
     void AdicionarLinha(const TLinha& linha, int ImportaID);
@@ -92,10 +107,16 @@ private:
     int FQtdErro = 0;   // critiques of the run
     int FProximaGravacao = kPrimeiroGrupo;   // the critique whose row commits
     int FImportaID = 1;
+    int FPrimeiroID = 1;   // this run's first line id
+    bool FMostrada = false;   // PRIMEIROID is this run's, committed
     int FImportaErroID = 1;
-    int FLinhaPendente = 0;   // the id of the line set in FLinhas and not yet written
+    int FLinhaPendente = 0;   // the id of the line not yet sent
     qint64 FLinhasEnviadas = 0;
     std::unique_ptr<TKVTransaction> FTransacao;
     std::unique_ptr<TKVBatchWriter> FLinhas;
     std::unique_ptr<TKVBatchWriter> FCriticas;
+    std::unique_ptr<TKVTarefa> FRemocao;
+    TLinha FPendente;   // the line FLinhaPendente names
+    class TEscritor;
+    std::unique_ptr<TEscritor> FEscritor;
 };

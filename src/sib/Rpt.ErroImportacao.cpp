@@ -36,9 +36,9 @@ TrptErroImportacao::TrptErroImportacao(const TParTrabalho& par, TEntidade entida
     // The lines and their critiques walked together by (line, id): two statements whatever
     // the number of lines.
     auto linhas = Fonte({QStringLiteral("select ImportaID, linha, nome, id_beneficiario, cco, cpf, id_tipo_movimento"),
-                         QStringLiteral(" from Importa order by linha, ImportaID")});
+                         QStringLiteral(" from ImportaAtual order by linha, ImportaID")});
     auto criticas = Fonte({QStringLiteral("select i.linha, e.ImportaID, e.ErroID, e.TipoAlerta, e.ConteudoCampo"),
-                           QStringLiteral(" from ImportaCritica e inner join Importa i on i.ImportaID = e.ImportaID"),
+                           QStringLiteral(" from ImportaCritica e inner join ImportaAtual i on i.ImportaID = e.ImportaID"),
                            QStringLiteral(" order by i.linha, i.ImportaID, e.Ordem")});
     const QStringList chaves{QStringLiteral("linha"), QStringLiteral("ImportaID")};
     TKVReportSection& secao = def.AddSection(

@@ -68,7 +68,7 @@ TEST_F(ImportaErroAtualizacaoTest, AStoreOfEitherShapeReadsAlike)
 
     Tdmdb upgrade;
     ASSERT_NO_THROW(upgrade.DatabaseUpdate());
-    EXPECT_EQ(upgrade.StepsRun(), QStringList{QStringLiteral("1.7.0.7")});
+    EXPECT_EQ(upgrade.StepsRun(), (QStringList{QStringLiteral("1.7.0.7"), QStringLiteral("1.7.0.8")}));
     EXPECT_TRUE(upgrade.UpdateLog().isEmpty()) << upgrade.UpdateLog().join('\n').toStdString();
     const QStringList antigo = Vista();
     ASSERT_EQ(antigo.size(), 11) << antigo.join('\n').toStdString();
@@ -79,7 +79,7 @@ TEST_F(ImportaErroAtualizacaoTest, AStoreOfEitherShapeReadsAlike)
     Exec(QStringLiteral("update DBINFO set VERSION = '1.7.0.6'"));
     Tdmdb denovo;
     ASSERT_NO_THROW(denovo.DatabaseUpdate());
-    EXPECT_EQ(denovo.StepsRun(), QStringList{QStringLiteral("1.7.0.7")});
+    EXPECT_EQ(denovo.StepsRun(), (QStringList{QStringLiteral("1.7.0.7"), QStringLiteral("1.7.0.8")}));
     EXPECT_TRUE(denovo.UpdateLog().isEmpty()) << denovo.UpdateLog().join('\n').toStdString();
     EXPECT_EQ(Vista(), antigo);
 
@@ -105,7 +105,8 @@ TEST_F(ImportaErroAtualizacaoTest, AnOlderStoreGetsTheRowTextAndItsRowsStillRead
 
     Tdmdb upgrade;
     ASSERT_NO_THROW(upgrade.DatabaseUpdate());
-    EXPECT_EQ(upgrade.StepsRun(), (QStringList{QStringLiteral("1.7.0.6"), QStringLiteral("1.7.0.7")}));
+    EXPECT_EQ(upgrade.StepsRun(),
+              (QStringList{QStringLiteral("1.7.0.6"), QStringLiteral("1.7.0.7"), QStringLiteral("1.7.0.8")}));
     EXPECT_TRUE(upgrade.UpdateLog().isEmpty()) << upgrade.UpdateLog().join('\n').toStdString();
     EXPECT_EQ(TKVDBUpdate().GetDBVersion(), DBUpgradeSteps().back().Version);
     EXPECT_EQ(Scalar(colunaNova).toInt(), 1);
@@ -127,6 +128,36 @@ TEST_F(ImportaErroAtualizacaoTest, AnOlderStoreGetsTheRowTextAndItsRowsStillRead
     ASSERT_NO_THROW(denovo.DatabaseUpdate());
     EXPECT_TRUE(denovo.UpdateLog().isEmpty()) << denovo.UpdateLog().join('\n').toStdString();
     EXPECT_EQ(TImportaErroLeitura::ConteudoOriginal(1), antigo);
+}
+
+// The step that tells the runs apart: an older store shows every row it holds; run again, the step
+// keeps the run the store shows.
+TEST_F(ImportaErroAtualizacaoTest, TheRunMarkerStepRunTwiceKeepsTheRunShown)
+{
+    ASSERT_FALSE(AbrirVersao(QStringLiteral("1.7.0.7")).isEmpty());
+    Insert(QStringLiteral("Importa"), {{"IMPORTAID", 1}, {"LINHA", 5}, {"NOME", "VELHA"}, {"ERROID", "0000"},
+                                       {"CONTEUDOCAMPO", "Antiga"}, {"TIPOALERTA", "Erro"}});
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        Exec(QStringLiteral("update DBINFO set VERSION = '1.7.0.7'"));
+        Tdmdb upgrade;
+        ASSERT_NO_THROW(upgrade.DatabaseUpdate());
+        EXPECT_EQ(upgrade.StepsRun(), QStringList{QStringLiteral("1.7.0.8")});
+        EXPECT_TRUE(upgrade.UpdateLog().isEmpty()) << upgrade.UpdateLog().join('\n').toStdString();
+        if (vez == 1) {
+            EXPECT_EQ(Rows(QStringLiteral("select ID, PRIMEIROID from ImportaExecucao")), QStringList{"1|0"});
+            const QStringList velha = Vista();
+            ASSERT_FALSE(velha.isEmpty());
+            EXPECT_TRUE(velha.contains(QStringLiteral("Erro|0000|Antiga"))) << velha.join('\n').toStdString();
+            EXPECT_EQ(velha.last(), QStringLiteral("linhas 1 erros 1 avisos 0"));
+            GravarRejeitados();
+        }
+        EXPECT_EQ(Rows(QStringLiteral("select ID, PRIMEIROID from ImportaExecucao")), QStringList{"1|2"});
+        const QStringList vista = Vista();
+        ASSERT_FALSE(vista.isEmpty());
+        EXPECT_EQ(vista.last(), QStringLiteral("linhas 2 erros 3 avisos 1"));
+        EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Importa")).toInt(), 2);
+    }
 }
 
 // Where the store keeps a line's text, by its length: up to the row's width in the row, longer

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTableView>
+#include <functional>
 
 namespace {
 
@@ -175,5 +176,73 @@ TEST_F(FrmImportaErroTest, PrintsTheRejectedLinesReportOfItsKindOfImport)
         EXPECT_EQ(linhas.contains(QStringLiteral("Linha: | 3")), !caso.Beneficiario);
         EXPECT_TRUE(linhas.contains(QStringLiteral("02.01 | Data de nascimento é obrigatória")));
         EXPECT_EQ(linhas.contains(QStringLiteral("Movimento: | Inclusão")), caso.Movimento);
+    }
+}
+
+// The list and its report show one run: the latest whose rows committed, whatever a kill left of
+// the runs before (their rows still there or not), and the next run then shows alone.
+TEST_F(FrmImportaErroTest, ShowsTheLatestRunOnlyWhateverAKillLeft)
+{
+    kvrpt::SetOperadora(QStringLiteral("Operadora"), QStringLiteral("12345678000190"));
+    QStringList impresso;
+    TRptImpressao::SetHandler([&impresso](TKVReportDefinition& def, const QString&, bool) {
+        impresso = kvrpt::Preparar(def).Linhas();
+    });
+    TRptErroImpressao::Registrar();
+    const auto rodar = [](int linha, const char* nome) {
+        TImportaErro store;
+        TMovimentoModel m;
+        m.NOME = QString::fromLatin1(nome);
+        m.ID_TIPO_MOVIMENTO = QStringLiteral("1");
+        store.SalvarErro(linha, QStringLiteral("x"), m);
+        store.SalvarErroLancamento(QStringLiteral("0101"), QString(), 0, 0, QStringLiteral("Erro"));
+        store.CommitUpdates();
+    };
+    // What the list and its report show: the names of the lines printed, and the totals.
+    const auto mostrado = [&impresso] {
+        TfrmImportaErro form(kPar, etMovimento, tiCSV);
+        form.show();
+        impresso.clear();
+        form.actImprimir()->trigger();
+        QStringList nomes;
+        for (const QString& l : impresso)
+            if (l.startsWith(QLatin1String("Nome: | ")))
+                nomes << l.section(QStringLiteral(" | "), 1, 1);
+        return QStringLiteral("%1 linhas %2 erros %3: ")
+                   .arg(form.ModeloLinhas()->rowCount())
+                   .arg(form.lblTotalLinhas()->text(), form.lblTotalErros()->text())
+               + nomes.join(QLatin1Char(','));
+    };
+    const struct
+    {
+        const char* Nome;
+        std::function<void()> Estado;
+        QString Mostra;
+    } casos[] = {
+        {"a run after another", [&] { rodar(9, "ZECA"); }, QStringLiteral("1 linhas 1 erros 1: ZECA")},
+        {"killed after the new run's first rows, the older still there",
+         [this] {
+             // As the new run's first commit leaves it: its row, and the marker moved to it.
+             const int id = Scalar(QStringLiteral("select PROXIMOID from ImportaExecucao")).toInt();
+             Insert(QStringLiteral("Importa"), {{"IMPORTAID", id}, {"LINHA", 9}, {"NOME", "ZECA"}, {"ERROID", "0101"},
+                                                {"TIPOALERTA", "Erro"}});
+             Exec(QStringLiteral("update ImportaExecucao set PRIMEIROID = ?, PROXIMOID = ?"), {id, id + 1});
+             ASSERT_EQ(Scalar(QStringLiteral("select count(*) from Importa")).toInt(), 3);
+         },
+         QStringLiteral("1 linhas 1 erros 1: ZECA")},
+        {"killed before the new run's first rows", [] {}, QStringLiteral("2 linhas 2 erros 3: ANA,BIA")},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.Nome);
+        Exec(QStringLiteral("delete from ImportaErro"));
+        Exec(QStringLiteral("delete from Importa"));
+        Exec(QStringLiteral("update ImportaExecucao set PRIMEIROID = 0"));
+        GravarRejeitados();
+        caso.Estado();
+        EXPECT_EQ(mostrado(), caso.Mostra);
+        rodar(11, "LIA");
+        EXPECT_EQ(mostrado(), QStringLiteral("1 linhas 1 erros 1: LIA"));
+        EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Importa")).toInt(), 1);
+        EXPECT_EQ(Scalar(QStringLiteral("select count(*) from ImportaErro")).toInt(), 0);
     }
 }
