@@ -71,9 +71,10 @@ bool TKVImportacao::Importar(const QString& nomeArquivo)
         // statement.
         if (TKVConnection* conexao = KVData::DefaultConnection(); conexao && conexao->Connected())
             conexao->PrepararGravacao(BytesAGravar(nomeArquivo));
-        // Creating the store empties the previous run's rejected lines: a million of them take
-        // the engine tens of seconds, shown as a step of its own.
-        EsperarNoMotor(QStringLiteral("Removendo os erros de importação anteriores"), TMedidaMotor::mmGravados,
+        // Creating the store reads where the previous run's ids ended (and, once in a billion
+        // rows, empties it): a read that may wait in the engine, shown as a step of its own. The
+        // previous run's rows go later, on an attachment of their own.
+        EsperarNoMotor(QStringLiteral("Preparando as linhas rejeitadas"), TMedidaMotor::mmGravados,
                        [this] { FRejeitados = CriarRejeitados(); });
         if (Abrir(nomeArquivo)) {
             max = FSubjectInfo.Max;
