@@ -129,10 +129,14 @@ void TKVTransaction::Start()
     // gives an error at once instead of a wait that could never end.
     static const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
                                isc_tpb_rec_version, isc_tpb_nowait};
+    static const char tpbEspera[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
+                                     isc_tpb_rec_version, isc_tpb_wait};
+    const bool espera = m_kind == TKind::BatchEspera;
     ISC_STATUS_ARRAY status{};
     isc_db_handle db = m_dbHandle;
     isc_tr_handle tr = 0;
-    if (isc_start_transaction(status, &tr, 1, &db, static_cast<unsigned short>(sizeof tpb), tpb))
+    if (isc_start_transaction(status, &tr, 1, &db, static_cast<unsigned short>(espera ? sizeof tpbEspera : sizeof tpb),
+                              espera ? tpbEspera : tpb))
         ThrowStatus(status);
     m_trHandle = tr;
     m_active = true;
@@ -292,7 +296,7 @@ struct TKVBatchWriter::TImpl
 
 TKVBatchWriter::TKVBatchWriter(TKVTransaction& transaction, const QString& sql) : d(std::make_unique<TImpl>(transaction))
 {
-    if (!transaction.Active() || transaction.Kind() != TKVTransaction::TKind::Batch)
+    if (!transaction.Active() || transaction.Kind() == TKVTransaction::TKind::Sql)
         throw EKVDatabaseError(QStringLiteral("A gravação em lote exige uma transação de lote ativa."));
     d->db = transaction.m_dbHandle;
     const TKVPositionalSql positional = KVData::ToPositional(sql);

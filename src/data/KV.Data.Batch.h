@@ -14,10 +14,13 @@ class TKVConnection;
 //  - Kind Sql: the connection's own transaction; every TKVQuery on the connection runs in it.
 //  - Kind Batch: a transaction of the engine's client library on the same attachment, for
 //    TKVBatchWriter; queries of the connection do not see its rows until it commits.
+//  - Kind BatchEspera: as Batch, but a row another transaction holds is waited for until that
+//    one ends (the engine's cancel of the attachment stops the wait), for work on an attachment of
+//    its own that holds no other transaction over the rows it writes.
 class TKVTransaction
 {
 public:
-    enum class TKind { Sql, Batch };
+    enum class TKind { Sql, Batch, BatchEspera };
 
     explicit TKVTransaction(TKVConnection* connection = nullptr, TKind kind = TKind::Sql);
     explicit TKVTransaction(const QSqlDatabase& db, TKind kind = TKind::Sql);

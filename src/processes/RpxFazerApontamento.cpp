@@ -14,7 +14,7 @@ constexpr int kBloco = 500;
 const QString kContagem = QStringLiteral("###,###,###,##0");
 
 // Walks the included records of the operator and competence, whatever protocol they came from.
-std::unique_ptr<TKVQuery> AbrirIncluidos(const QString& operadora, const QString& trimestre)
+std::unique_ptr<TKVQuery> Incluidos(const QString& operadora, const QString& trimestre)
 {
     auto qry = KVData::CreateQuery();
     qry->SQL() << QStringLiteral("Select ID_BENEFICIARIO, CCO from RPX_Incluidos where")
@@ -22,7 +22,6 @@ std::unique_ptr<TKVQuery> AbrirIncluidos(const QString& operadora, const QString
                << QStringLiteral("order by ID_PROTOCOLO");
     qry->SetParam(QStringLiteral("pID_Operadora"), operadora);
     qry->SetParam(QStringLiteral("pID_Trimestre"), trimestre);
-    qry->Open();
     return qry;
 }
 
@@ -39,20 +38,73 @@ int TRpxFazerApontamento::ContarIncluidos()
     return qry->FieldAsInteger(QStringLiteral("total"));
 }
 
-void TRpxFazerApontamento::IniciarFase(int max)
+bool TRpxFazerApontamento::Ler(const QString& passo, TKVQuery& qry, const std::function<void(TKVQuery&)>& linha)
 {
+    FSubjectInfo.Position = 0;
+    FSubjectInfo.VarText.clear();
+    Fase(passo, 0);
+    // The ordered query's opening and each fetch can wait inside the engine for long (the sort, a
+    // busy disk): watched, the progress touched only between them.
+    TVigiaMotor vigia(*this, TMedidaMotor::mmLidos);
+    vigia.Dentro([&] { qry.Open(); });
+    qint64 lidos = 0;
+    while (!qry.Eof()) {
+        vigia.Dentro([&] {
+            linha(qry);
+            qry.Next();
+        });
+        if (++lidos % kBloco == 0) {
+            FSubjectInfo.Fase = passo + QStringLiteral(": ") + KVFormatarContagem(lidos);
+            vigia.Base(FSubjectInfo.Fase);
+            NotifyFase();
+            if (CancelamentoPedido())
+                return false;
+        }
+    }
+    vigia.Dentro([&] { qry.Close(); });
+    FSubjectInfo.Fase = passo + QStringLiteral(": ") + KVFormatarContagem(lidos);
+    vigia.Base(FSubjectInfo.Fase);
+    NotifyFase();
+    return !CancelamentoPedido();
+}
+
+bool TRpxFazerApontamento::Percorrer(const QString& passo, const std::function<void(TKVQuery&)>& linha)
+{
+    IniciarFase(passo, FIncluidos);
+    auto inc = Incluidos(FID_Operadora, FID_Trimestre);
+    TVigiaMotor vigia(*this, TMedidaMotor::mmLidos);
+    vigia.Dentro([&] { inc->Open(); });
+    while (!inc->Eof()) {
+        vigia.Dentro([&] {
+            linha(*inc);
+            inc->Next();
+        });
+        if (!Avancar(vigia))
+            return false;
+    }
+    vigia.Dentro([&] { inc->Close(); });
+    TerminarFase();
+    return !CancelamentoPedido();
+}
+
+void TRpxFazerApontamento::IniciarFase(const QString& passo, int max)
+{
+    FPasso = passo;
+    FSubjectInfo.Fase = passo;
     FSubjectInfo.Max = max;
     FSubjectInfo.Position = 0;
     FSubjectInfo.VarText.clear();
     NotifyObservers();
 }
 
-bool TRpxFazerApontamento::Avancar()
+bool TRpxFazerApontamento::Avancar(TVigiaMotor& vigia)
 {
     ++FSubjectInfo.Position;
     if (FSubjectInfo.Position % kBloco == 0) {
         FSubjectInfo.VarText = KVNumeric::Format(kContagem, FSubjectInfo.Position) + QStringLiteral(" de ")
                                + KVNumeric::Format(kContagem, FSubjectInfo.Max);
+        FSubjectInfo.Fase = FPasso + QStringLiteral(": ") + FSubjectInfo.VarText;
+        vigia.Base(FSubjectInfo.Fase);
         NotifyObservers();
         KVEnvironment::GCCollector();
         return !CancelamentoPedido();
@@ -60,19 +112,37 @@ bool TRpxFazerApontamento::Avancar()
     return true;
 }
 
-bool TRpxFazerApontamento::Gravar(const QString& sql, const QList<QPair<QString, int>>& linhas)
+void TRpxFazerApontamento::TerminarFase()
 {
-    IniciarFase(static_cast<int>(linhas.size()));
+    FSubjectInfo.VarText = KVNumeric::Format(kContagem, FSubjectInfo.Position) + QStringLiteral(" de ")
+                           + KVNumeric::Format(kContagem, FSubjectInfo.Max);
+    FSubjectInfo.Fase = FPasso + QStringLiteral(": ") + FSubjectInfo.VarText;
+    NotifyFase();
+}
+
+bool TRpxFazerApontamento::Gravar(const QString& passo, const QString& sql, const QList<QPair<QString, int>>& linhas)
+{
+    IniciarFase(passo, static_cast<int>(linhas.size()));
     if (CancelamentoPedido())
         return false;
-    TKVTransaction tr(nullptr, TKVTransaction::TKind::Batch);
-    TKVBatchWriter w(tr, sql);
-    for (const auto& [valor, id] : linhas) {
-        w.SetString(0, valor);
-        w.SetInteger(1, id);
-        w.Execute();
-        if (!Avancar())
-            return false;   // the transaction rolls back
+    // A row another attachment holds (a clerk editing a beneficiary) is waited for, told as such
+    // and stopped by a cancel, rather than failing the whole task at once.
+    TKVTransaction tr(nullptr, TKVTransaction::TKind::BatchEspera);
+    {
+        TVigiaMotor vigia(*this, TMedidaMotor::mmGravados);
+        TKVBatchWriter w(tr, sql);
+        for (const auto& [valor, id] : linhas) {
+            vigia.Dentro([&] {
+                w.SetString(0, valor);
+                w.SetInteger(1, id);
+                w.Execute();
+            });
+            if (!Avancar(vigia))
+                return false;   // the transaction rolls back
+        }
+        TerminarFase();
+        if (CancelamentoPedido())
+            return false;
     }
     EsperarNoMotor(QStringLiteral("Gravando as alterações no banco de dados"), TMedidaMotor::mmGravados,
                    [&tr] { tr.Commit(); });
@@ -83,21 +153,29 @@ bool TRpxFazerApontamento::Executar(const std::function<bool()>& tarefa)
 {
     IniciarExecucao();
     FQtdAlterados = 0;
+    FSubjectInfo.Position = 0;
+    FSubjectInfo.VarText.clear();
     try {
         FID_Operadora = Par().Operadora;
         FID_Trimestre = Par().Competencia;
-        IniciarFase(ContarIncluidos());
-        if (!tarefa()) {
+        EsperarNoMotor(QStringLiteral("Contando os beneficiários incluídos"), TMedidaMotor::mmLidos,
+                       [this] { FIncluidos = ContarIncluidos(); });
+        if (CancelamentoPedido() || !tarefa()) {
             FQtdAlterados = 0;
             return Cancelar();
         }
     } catch (const std::exception& e) {
         FQtdAlterados = 0;
+        // The engine's cancel of the statement the user's cancel stopped; rolled back as any cancel.
+        if (CancelamentoPedido())
+            return Cancelar();
         const EKVException erro = KVProcesso::ErroInesperado(
             QStringLiteral("Ocorreu um erro ao fazer os apontamentos do arquivo de resultado."), QString(), e);
         Falhar(erro.message());
         throw erro;
     }
+    FSubjectInfo.VarText.clear();
+    NotificarFim(FSubjectInfo.Max);
     return Concluir();
 }
 
@@ -112,41 +190,37 @@ bool TRpxFazerApontamento::VincularCCO()
             qry->SQL() << QStringLiteral("select  BeneficiarioID, CCO, ID_operadora, ID_Beneficiario from Beneficiario where ")
                        << QStringLiteral("id_operadora = :pid_operadora") << QStringLiteral("order by BeneficiarioID");
             qry->SetParam(QStringLiteral("pid_operadora"), FID_Operadora);
-            qry->Open();
-            while (!qry->Eof()) {
-                if (!qry->FieldIsNull(QStringLiteral("ID_Beneficiario"))) {
-                    const QString codigo = qry->FieldAsString(QStringLiteral("ID_Beneficiario"));
+            const bool lido = Ler(QStringLiteral("Lendo o cadastro de beneficiários"), *qry, [&porCodigo](TKVQuery& q) {
+                if (!q.FieldIsNull(QStringLiteral("ID_Beneficiario"))) {
+                    const QString codigo = q.FieldAsString(QStringLiteral("ID_Beneficiario"));
                     if (!porCodigo.contains(codigo))
-                        porCodigo.insert(codigo, qry->FieldAsInteger(QStringLiteral("BeneficiarioID")));
+                        porCodigo.insert(codigo, q.FieldAsInteger(QStringLiteral("BeneficiarioID")));
                 }
-                qry->Next();
-            }
+            });
+            if (!lido)
+                return false;
         }
 
         // later returns of the competence overwrite earlier ones for the same beneficiary
         QHash<int, QString> ccoPorId;
         QList<int> ordem;
-        {
-            auto inc = AbrirIncluidos(FID_Operadora, FID_Trimestre);
-            while (!inc->Eof()) {
-                const auto it = porCodigo.constFind(inc->FieldAsString(QStringLiteral("ID_BENEFICIARIO")));
+        if (!Percorrer(QStringLiteral("Procurando os incluídos no cadastro"), [&](TKVQuery& inc) {
+                const auto it = porCodigo.constFind(inc.FieldAsString(QStringLiteral("ID_BENEFICIARIO")));
                 if (it != porCodigo.constEnd()) {
                     if (!ccoPorId.contains(*it))
                         ordem << *it;
-                    ccoPorId.insert(*it, inc->FieldAsString(QStringLiteral("CCO")));
+                    ccoPorId.insert(*it, inc.FieldAsString(QStringLiteral("CCO")));
                 }
-                if (!Avancar())
-                    return false;
-                inc->Next();
-            }
-        }
+            }))
+            return false;
 
         QList<QPair<QString, int>> linhas;
         linhas.reserve(ordem.size());
         for (const int id : std::as_const(ordem))
             linhas.append({ccoPorId.value(id), id});
         FQtdAlterados = static_cast<int>(ordem.size());
-        return Gravar(QStringLiteral("update Beneficiario set CCO = ? where BeneficiarioID = ?"), linhas);
+        return Gravar(QStringLiteral("Gravando os códigos CCO no cadastro"),
+                      QStringLiteral("update Beneficiario set CCO = ? where BeneficiarioID = ?"), linhas);
     });
 }
 
@@ -169,36 +243,31 @@ bool TRpxFazerApontamento::MarcarProcessados()
                        << QStringLiteral("from Movimento where id_operadora = :pid_operadora  and  id_trimestre = :pid_trimestre");
             qry->SetParam(QStringLiteral("pid_operadora"), FID_Operadora);
             qry->SetParam(QStringLiteral("pid_trimestre"), FID_Trimestre);
-            qry->Open();
-            while (!qry->Eof()) {
-                const int id = qry->FieldAsInteger(QStringLiteral("movimentoid"));
-                atuais.append({id, qry->FieldIsNull(QStringLiteral("processado")) ? QString()
-                                                                                  : qry->FieldAsString(QStringLiteral("processado"))});
-                if (!qry->FieldIsNull(QStringLiteral("id_beneficiario"))) {
-                    const QString codigo = qry->FieldAsString(QStringLiteral("id_beneficiario"));
-                    const TPrimeiro m{qry->FieldAsString(QStringLiteral("id_tipo_movimento")), id};
+            const bool lido = Ler(QStringLiteral("Lendo os movimentos da competência"), *qry, [&](TKVQuery& q) {
+                const int id = q.FieldAsInteger(QStringLiteral("movimentoid"));
+                atuais.append({id, q.FieldIsNull(QStringLiteral("processado")) ? QString()
+                                                                               : q.FieldAsString(QStringLiteral("processado"))});
+                if (!q.FieldIsNull(QStringLiteral("id_beneficiario"))) {
+                    const QString codigo = q.FieldAsString(QStringLiteral("id_beneficiario"));
+                    const TPrimeiro m{q.FieldAsString(QStringLiteral("id_tipo_movimento")), id};
                     auto it = porCodigo.find(codigo);
                     if (it == porCodigo.end())
                         porCodigo.insert(codigo, m);
                     else if (m.tipo < it->tipo || (m.tipo == it->tipo && m.id < it->id))
                         *it = m;
                 }
-                qry->Next();
-            }
+            });
+            if (!lido)
+                return false;
         }
 
         QSet<int> marcados;
-        {
-            auto inc = AbrirIncluidos(FID_Operadora, FID_Trimestre);
-            while (!inc->Eof()) {
-                const auto it = porCodigo.constFind(inc->FieldAsString(QStringLiteral("ID_BENEFICIARIO")));
+        if (!Percorrer(QStringLiteral("Procurando os incluídos no movimento"), [&](TKVQuery& inc) {
+                const auto it = porCodigo.constFind(inc.FieldAsString(QStringLiteral("ID_BENEFICIARIO")));
                 if (it != porCodigo.constEnd())
                     marcados.insert(it->id);
-                if (!Avancar())
-                    return false;
-                inc->Next();
-            }
-        }
+            }))
+            return false;
 
         // The competence as the marks leave it: a row is written only when its mark changes, so
         // marking again after another return touches few rows.
@@ -209,6 +278,7 @@ bool TRpxFazerApontamento::MarcarProcessados()
                 linhas.append({alvo, id});
         }
         FQtdAlterados = static_cast<int>(marcados.size());
-        return Gravar(QStringLiteral("update movimento set processado = ? where MovimentoID = ?"), linhas);
+        return Gravar(QStringLiteral("Gravando as baixas no movimento"),
+                      QStringLiteral("update movimento set processado = ? where MovimentoID = ?"), linhas);
     });
 }

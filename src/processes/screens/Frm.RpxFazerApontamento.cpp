@@ -1,8 +1,11 @@
 #include "Frm.RpxFazerApontamento.h"
 
 #include "KV.Espera.h"
+#include "KV.ExecutarProcesso.h"
+#include "KV.FrmProgressBase.h"
 #include "KV.ObservadorTarefa.h"
 #include "KV.System.Exceptions.h"
+#include "KV.System.Numeric.h"
 #include "KV.Tarefa.h"
 #include "KV.Windows.h"
 #include "RpxFazerApontamento.h"
@@ -29,7 +32,7 @@ QString Mensagem(const std::exception& e)
 
 } // namespace
 
-// The panel shows the task's progress; the tasks cannot be cancelled from here.
+// The panel shows the task's progress; its "Cancelar" cancels the task's job.
 class TfrmRpxFazerApontamento::TObservador : public TKVObservadorTarefa
 {
 };
@@ -64,8 +67,13 @@ TfrmRpxFazerApontamento::TfrmRpxFazerApontamento(TParTrabalho par, QWidget* pare
     FlblProgress = new QLabel(QStringLiteral("? de ?"), FpnlProgress);
     FlblProgress->setObjectName(QStringLiteral("lblProgress"));
     FlblProgress->setAlignment(Qt::AlignCenter);
+    FbtnCancelarProcesso = new QPushButton(QStringLiteral("Cancelar"), FpnlProgress);
+    FbtnCancelarProcesso->setObjectName(QStringLiteral("btnCancelarProcesso"));
+    FbtnCancelarProcesso->setEnabled(false);
+    connect(FbtnCancelarProcesso, &QPushButton::clicked, this, &TfrmRpxFazerApontamento::CancelarProcesso);
     pl->addWidget(FpbGlobal);
     pl->addWidget(FlblProgress);
+    pl->addWidget(FbtnCancelarProcesso, 0, Qt::AlignRight);
     l->addWidget(FpnlProgress);
     l->addStretch(1);
     FpnlProgress->setVisible(false);
@@ -84,6 +92,22 @@ void TfrmRpxFazerApontamento::MostrarPanelProcessamento(bool mostrar)
     FlblProgress->setText(QStringLiteral("? de ?"));
 }
 
+void TfrmRpxFazerApontamento::CancelarProcesso()
+{
+    if (!FTarefa || FTarefa->Cancelada())
+        return;
+    if (KVWindows::MessageBox(QStringLiteral("Deseja cancelar o processo ?"), QStringLiteral("Cancelar"),
+                              KVMB::MB_ICONQUESTION | KVMB::MB_YESNO)
+        != KVMB::IDYES)
+        return;
+    // The task may have ended while the question was open.
+    if (!FTarefa)
+        return;
+    FCancelou = true;
+    FbtnCancelarProcesso->setEnabled(false);
+    FTarefa->Cancelar();
+}
+
 void TfrmRpxFazerApontamento::btnOKClick()
 {
     if (!FchkCCO->isChecked() && !FchkProcessados->isChecked()) {
@@ -94,6 +118,8 @@ void TfrmRpxFazerApontamento::btnOKClick()
     const bool vincular = FchkCCO->isChecked();
     const bool baixar = FchkProcessados->isChecked();
     MostrarPanelProcessamento(true);
+    FCancelou = false;
+    bool tudo = true;
     try {
         // While the run is alive, Esc and the window's close button are refused.
         TKVProcessRun run;
@@ -101,7 +127,8 @@ void TfrmRpxFazerApontamento::btnOKClick()
         TObservador observador;
         TRpxFazerApontamento processo(FPar);
         processo.AddObserver(&observador);
-        // Each task runs as a job on an attachment of its own; the panel shows its progress.
+        // Each task runs as a job on an attachment of its own; the panel shows its progress: the
+        // step under way with how far it got, or the count alone.
         const auto rodar = [&](const std::function<bool(TRpxFazerApontamento&)>& tarefa) {
             bool feito = false;
             std::exception_ptr erro;
@@ -116,28 +143,60 @@ void TfrmRpxFazerApontamento::btnOKClick()
                 const TSubjectInfo info = observador.Info();
                 FpbGlobal->setMaximum(qMax(info.Max, 0));
                 FpbGlobal->setValue(qBound(0, info.Position, qMax(info.Max, 0)));
-                if (!info.VarText.isEmpty())
-                    FlblProgress->setText(info.VarText);
+                QString texto = info.Fase.isEmpty() ? info.VarText : info.Fase;
+                // The task's end: its count reached.
+                if (texto.isEmpty() && info.Max > 0 && info.Position >= info.Max)
+                    texto = KVFormatarContagem(info.Position) + QStringLiteral(" de ") + KVFormatarContagem(info.Max);
+                if (!texto.isEmpty())
+                    FlblProgress->setText(texto);
             });
             TKVOpcoesEspera espera;
             espera.PodeCancelar = false;
             espera.Permitido = FpnlProgress;
+            FTarefa = &job;
+            FbtnCancelarProcesso->setEnabled(!FCancelou);
+            const struct TSoltar
+            {
+                TfrmRpxFazerApontamento& w;
+                ~TSoltar()
+                {
+                    w.FTarefa = nullptr;
+                    w.FbtnCancelarProcesso->setEnabled(false);
+                }
+            } soltar{*this};
             const TKVTarefa::TFim fim = TKVEspera::Executar(job, espera);
             if (erro)
                 std::rethrow_exception(erro);
-            if (!fim.Ok())
+            if (!fim.Ok() && !fim.Cancelada)
                 throw EKVException(fim.Erro);
             return feito;
         };
-        if (vincular && rodar([](TRpxFazerApontamento& p) { return p.VincularCCO(); }))
-            KVWindows::MessageBox(MensagemVinculo(), kDovrin, KVMB::MB_ICONINFORMATION);
-        if (baixar && rodar([](TRpxFazerApontamento& p) { return p.MarcarProcessados(); }))
-            KVWindows::MessageBox(MensagemBaixa(), kDovrin, KVMB::MB_ICONINFORMATION);
+        // A task done tells so; after the user's cancel, the one under way tells whether it was
+        // undone or had already stored its work, and the ones after it do not run.
+        const auto fazer = [&](const std::function<bool(TRpxFazerApontamento&)>& tarefa, const QString& mensagem) {
+            const bool feito = rodar(tarefa);
+            if (!feito) {
+                if (FCancelou)
+                    TKVFrmProgressBase::MostrarCancelado();
+                return false;
+            }
+            if (FCancelou)
+                KVWindows::MessageBox(KVMensagemCancelamentoNaoAtendido(), KVLegendaCancelamentoNaoAtendido(),
+                                      KVMB::MB_ICONINFORMATION);
+            KVWindows::MessageBox(mensagem, kDovrin, KVMB::MB_ICONINFORMATION);
+            return !FCancelou;
+        };
+        if (vincular)
+            tudo = fazer([](TRpxFazerApontamento& p) { return p.VincularCCO(); }, MensagemVinculo());
+        if (tudo && baixar)
+            tudo = fazer([](TRpxFazerApontamento& p) { return p.MarcarProcessados(); }, MensagemBaixa());
     } catch (const std::exception& e) {
         MostrarPanelProcessamento(false);
         KVWindows::MessageBox(Mensagem(e), QStringLiteral("Erro"), KVMB::MB_ICONERROR);
         return;
     }
     MostrarPanelProcessamento(false);
-    accept();
+    // After a cancel the dialog stays, for the tasks to be run again.
+    if (tudo)
+        accept();
 }

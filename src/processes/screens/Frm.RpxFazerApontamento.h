@@ -6,12 +6,15 @@
 class QCheckBox;
 class QLabel;
 class QProgressBar;
+class QPushButton;
 class QWidget;
+class TKVTarefa;
 class TRpxFazerApontamento;
 
 // "Fazer Apontamentos": records the pair's imported returns in the operator's own data (the CCO codes
 // into the register, the processed movements marked), with its own progress panel. While a task
-// runs the dialog cannot be closed.
+// runs the dialog cannot be closed; the panel's "Cancelar" cancels the task under way (undone)
+// and the ones after it.
 class TfrmRpxFazerApontamento : public TKVfrmDialogWH
 {
     Q_OBJECT
@@ -24,6 +27,7 @@ public:
     QWidget* pnlProgress() const { return FpnlProgress; }
     QProgressBar* pbGlobal() const { return FpbGlobal; }
     QLabel* lblProgress() const { return FlblProgress; }
+    QPushButton* btnCancelarProcesso() const { return FbtnCancelarProcesso; }
 
     static QString MensagemVinculo() { return QStringLiteral("Vínculo de CCO com Beneficiário Concluído!"); }
     static QString MensagemBaixa() { return QStringLiteral("Baixa de Registros Processados Concluído!"); }
@@ -34,6 +38,7 @@ public slots:
 private:
     class TObservador;
     void MostrarPanelProcessamento(bool mostrar);
+    void CancelarProcesso();
 
     const TParTrabalho FPar;
     QCheckBox* FchkCCO = nullptr;
@@ -41,4 +46,8 @@ private:
     QWidget* FpnlProgress = nullptr;
     QProgressBar* FpbGlobal = nullptr;
     QLabel* FlblProgress = nullptr;
+    QPushButton* FbtnCancelarProcesso = nullptr;
+    // The job of the task under way, and whether the user cancelled during this click.
+    TKVTarefa* FTarefa = nullptr;
+    bool FCancelou = false;
 };

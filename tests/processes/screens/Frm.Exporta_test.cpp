@@ -3,6 +3,10 @@
 
 #include "Frm.Exporta.h"
 #include "Frm.RpxFazerApontamento.h"
+#include "KV.Data.Batch.h"
+#include "KV.Data.h"
+#include "KV.ExecutarProcesso.h"
+#include "KV.Tarefa.h"
 #include "KVScreenTestSupport.h"
 #include "../RetornoTestDatabase.h"
 
@@ -14,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 
@@ -162,4 +167,96 @@ TEST_F(FrmExportaTest, LinkingRunsBothTasksAndRefusesToCloseMeanwhile)
     EXPECT_EQ(Scalar(QStringLiteral("select PROCESSADO from Movimento")).toString(), QStringLiteral("S"));
     EXPECT_TRUE(tentou);
     EXPECT_TRUE(painelVisivel);
+}
+
+// The panel's "Cancelar", while a write of the first task waits for a row another attachment
+// holds: the task is undone, said so, the second one does not run, and the dialog stays open.
+TEST_F(FrmExportaTest, TheLinkingCancelledWhileAWriteWaitsLeavesTheDatabaseAsItWas)
+{
+    TMessageRecorder caixas(KVMB::IDYES);
+    auto trava = std::make_unique<TKVTransaction>();
+    KVData::CreateQuery(QStringLiteral("update Beneficiario set NOME = 'PRESA' where BeneficiarioID = 2"), false)->ExecSQL();
+    TfrmRpxFazerApontamento w{kPar};
+    w.show();
+    EXPECT_FALSE(w.btnCancelarProcesso()->isEnabled());
+    w.chkCCO_Beneficiario()->setChecked(true);
+    w.chkProcessados()->setChecked(true);
+    QStringList rotulos;
+    bool cancelou = false;
+    bool habilitado = false;
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        const QString texto = w.lblProgress()->text();
+        if (rotulos.isEmpty() || rotulos.back() != texto)
+            rotulos << texto;
+        if (cancelou || !texto.startsWith(QStringLiteral("Gravando os códigos CCO no cadastro"))
+            || !texto.contains(QStringLiteral("(aguardando o banco de dados há ")))
+            return;
+        cancelou = true;
+        habilitado = w.btnCancelarProcesso()->isEnabled();
+        w.btnCancelarProcesso()->click();
+    });
+    vigia.start(0);
+    w.btnOK()->click();
+    vigia.stop();
+    trava.reset();
+
+    EXPECT_TRUE(cancelou) << rotulos.join(u'\n').toStdString();
+    EXPECT_TRUE(habilitado);
+    EXPECT_NE(w.result(), QDialog::Accepted);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(w.pnlProgress()->isVisible());
+    EXPECT_TRUE(w.btnOK()->isEnabled());
+    EXPECT_FALSE(w.btnCancelarProcesso()->isEnabled());
+    QStringList textos;
+    for (const TKVMessageRequest& m : caixas.requests)
+        textos << m.text;
+    EXPECT_EQ(textos, (QStringList{QStringLiteral("Deseja cancelar o processo ?"), TSubject::MensagemCancelado()}));
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Beneficiario where CCO is not null or NOME = 'PRESA'")).toInt(), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("select PROCESSADO from Movimento")).toString(), QStringLiteral("N"));
+}
+
+// A cancel whose question is answered only once the first task's work was committed: the work
+// stands and the dialog says so before its word on the task, and the second task does not run.
+TEST_F(FrmExportaTest, ALinkingCancelThatComesAfterTheCommitSaysTheWorkWasDone)
+{
+    // The first task cannot end before the question: one of its writes waits for this row.
+    auto trava = std::make_unique<TKVTransaction>();
+    KVData::CreateQuery(QStringLiteral("update Beneficiario set NOME = 'PRESA' where BeneficiarioID = 2"), false)->ExecSQL();
+    QStringList textos;
+    KVWindows::SetMessageBoxHandler([&textos, &trava](const TKVMessageRequest& r) {
+        textos << r.text;
+        if (r.text != QStringLiteral("Deseja cancelar o processo ?"))
+            return int(KVMB::IDOK);
+        // Let go, the job's work (its commit included) ends on its own thread meanwhile.
+        trava->Rollback();
+        while (TKVTarefa::EmAndamento() > 0)
+            QThread::yieldCurrentThread();
+        return int(KVMB::IDYES);
+    });
+    TfrmRpxFazerApontamento w{kPar};
+    w.show();
+    w.chkCCO_Beneficiario()->setChecked(true);
+    w.chkProcessados()->setChecked(true);
+    bool cancelou = false;
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        if (cancelou || !w.btnCancelarProcesso()->isEnabled())
+            return;
+        cancelou = true;
+        w.btnCancelarProcesso()->click();
+    });
+    vigia.start(0);
+    w.btnOK()->click();
+    vigia.stop();
+    KVWindows::SetMessageBoxHandler({});
+
+    EXPECT_TRUE(cancelou);
+    EXPECT_NE(w.result(), QDialog::Accepted);
+    EXPECT_FALSE(w.pnlProgress()->isVisible());
+    EXPECT_EQ(textos, (QStringList{QStringLiteral("Deseja cancelar o processo ?"), KVMensagemCancelamentoNaoAtendido(),
+                                   TfrmRpxFazerApontamento::MensagemVinculo()}));
+    EXPECT_EQ(Column(QStringLiteral("select CCO from Beneficiario order by BeneficiarioID")),
+              (QVariantList{"000000000001", "000000000002"}));
+    EXPECT_EQ(Scalar(QStringLiteral("select PROCESSADO from Movimento")).toString(), QStringLiteral("N"));
 }
