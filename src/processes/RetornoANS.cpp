@@ -74,7 +74,8 @@ bool TExcluiProtocoloRPX::Executar(const QString& protocolo)
         const auto aCadaLote =
             FaseEmLotes(QStringLiteral("Excluindo os registros do protocolo"), int(qMin<qint64>(total, INT_MAX)));
         NotifyObservers();
-        TKVTransaction transacao(nullptr, TKVTransaction::TKind::Batch);
+        // Run on an attachment of its own: a row another attachment holds is waited for, and told.
+        TKVTransaction transacao(nullptr, TKVTransaction::TKind::BatchEspera);
         {
             // The five tables' chunks and the protocol row are one step, told by one watch.
             TKVVigiaFaixas vigia(aCadaLote);
