@@ -445,7 +445,8 @@ void ExigirIdentificadores(std::initializer_list<QString> nomes)
 } // namespace
 
 bool KVData::ExecutarPorFaixas(const TFaixasChave& faixas, const QStringList& comandos,
-                               const std::function<bool(qint64)>& aCadaLote, int tamanhoLote, TKVTransaction* lote)
+                               const std::function<bool(qint64)>& aCadaLote, int tamanhoLote, TKVTransaction* lote,
+                               qint64* feitasAte)
 {
     if (tamanhoLote <= 0)
         tamanhoLote = kTamanhoLote;
@@ -485,6 +486,16 @@ bool KVData::ExecutarPorFaixas(const TFaixasChave& faixas, const QStringList& co
     TKVVigiaFaixas vigia(aCadaLote);
     QVariant de;
     qint64 feitas = 0;
+    const struct TContar
+    {
+        const qint64& Feitas;
+        qint64* Ate;
+        ~TContar()
+        {
+            if (Ate)
+                *Ate = Feitas;
+        }
+    } contar{feitas, feitasAte};
     for (;;) {
         TKVQuery& q = de.isNull() ? *primeira : *seguinte;
         q.SetParam(QStringLiteral("pFaixaDe"), de);

@@ -175,10 +175,12 @@ public:
     // transaction. With `lote` (a batch transaction) the commands run in it, so they are undone
     // with what else it writes; the ranges are still read on the default connection, from the
     // rows as committed, which the commands never make it walk again. When `aCadaLote` is a step's
-    // (TSubject::FaseEmLotes), each range's statements are watched for it (TKVVigiaFaixas).
+    // (TSubject::FaseEmLotes), each range's statements are watched for it (TKVVigiaFaixas). With
+    // `feitas`, it gets the rows the commands changed, however the walk ended.
     static bool ExecutarPorFaixas(const TFaixasChave& faixas, const QStringList& comandos,
                                   const std::function<bool(qint64 feitas)>& aCadaLote,
-                                  int tamanhoLote = kTamanhoLote, TKVTransaction* lote = nullptr);
+                                  int tamanhoLote = kTamanhoLote, TKVTransaction* lote = nullptr,
+                                  qint64* feitas = nullptr);
     // Every row of the table, range by range of its integer key.
     static bool ExcluirTodosPorFaixas(const QString& tabela, const QString& chave,
                                       const std::function<bool(qint64 feitas)>& aCadaLote);

@@ -2,7 +2,6 @@
 
 #include "KV.Data.h"
 #include "KV.Dominio.Exclusao.h"
-#include "KV.System.Numeric.h"
 
 namespace {
 
@@ -38,21 +37,13 @@ bool TExclusaoBeneficiario::Executar(const QString& operadora)
                                operadora);
         criticas = Contar(QStringLiteral("select count(*) as QTD") + criticasDe, operadora);
     });
-    // The counting step's name would otherwise stand over the whole delete.
-    FSubjectInfo.Fase = QStringLiteral("Excluindo os beneficiários");
-    FSubjectInfo.Max = static_cast<int>(qMin<qint64>(beneficiarios + criticas, INT_MAX));
-    FSubjectInfo.Position = 0;
-    FSubjectInfo.VarText = QStringLiteral("0");
+    // Its own step: the counting's name would otherwise stand over the whole delete.
+    const auto aCadaLote = FaseEmLotes(QStringLiteral("Excluindo os beneficiários"),
+                                       static_cast<int>(qMin<qint64>(beneficiarios + criticas, INT_MAX)));
     NotifyObservers();
     if (CancelamentoPedido())
         return Cancelar();
 
-    const auto aCadaLote = [this](qint64 feitas) {
-        FSubjectInfo.Position = static_cast<int>(qMin<qint64>(feitas, INT_MAX));
-        FSubjectInfo.VarText = KVFormatarContagem(feitas);
-        NotifyObservers();
-        return !CancelamentoPedido();
-    };
     const auto gravar = [this](TKVTransaction& transacao) {
         EsperarNoMotor(QStringLiteral("Gravando as alterações no banco de dados"), TMedidaMotor::mmGravados,
                        [&transacao] { transacao.Commit(); });

@@ -1,6 +1,7 @@
 #include "KV.Dominio.Exclusao.h"
 
 #include "KV.Data.h"
+#include "KV.Patterns.h"
 
 TKVTabelaComCriticas TKVTabelaComCriticas::Beneficiario()
 {
@@ -25,26 +26,26 @@ bool KVExcluirComCriticas(const TKVTabelaComCriticas& t, const QString& condicao
                           const std::function<void(TKVTransaction&)>& gravar)
 {
     TKVTransaction transacao;
-    qint64 anteriores = 0;
-    const auto executar = [&](const QString& tabela, const QString& chave, const QString& filtro) {
-        const QString sql = QStringLiteral("delete from %1 where %2 > :pFaixaDe and %2 <= :pFaixaAte and (%3)")
-                                .arg(tabela, chave, filtro);
-        qint64 feitas = 0;
-        const bool completo = KVData::ExecutarPorFaixas(
-            {tabela, chave, filtro, params}, {sql},
-            [&](qint64 n) {
-                feitas = n;
-                return !aCadaLote || aCadaLote(anteriores + n);
-            },
-            tamanhoLote);
-        anteriores += feitas;
-        return completo;
-    };
-    // The critiques first: they refer to the rows.
-    const bool completo =
-        executar(t.TabelaCriticas, t.ChaveCriticas,
-                 QStringLiteral("%1 in (select %1 from %2 where %3)").arg(t.Chave, t.Tabela, condicao))
-        && executar(t.Tabela, t.Chave, condicao);
+    bool completo = false;
+    {
+        // The two walks are one step: one watch tells their ranges, its bytes going on.
+        TKVVigiaFaixas vigia(aCadaLote);
+        qint64 anteriores = 0;
+        const auto executar = [&](const QString& tabela, const QString& chave, const QString& filtro) {
+            const QString sql = QStringLiteral("delete from %1 where %2 > :pFaixaDe and %2 <= :pFaixaAte and (%3)")
+                                    .arg(tabela, chave, filtro);
+            qint64 feitas = 0;
+            const bool inteiro = KVData::ExecutarPorFaixas({tabela, chave, filtro, params}, {sql},
+                                                           TKVVigiaFaixas::Adiante(aCadaLote, anteriores), tamanhoLote,
+                                                           nullptr, &feitas);
+            anteriores += feitas;
+            return inteiro;
+        };
+        // The critiques first: they refer to the rows.
+        completo = executar(t.TabelaCriticas, t.ChaveCriticas,
+                            QStringLiteral("%1 in (select %1 from %2 where %3)").arg(t.Chave, t.Tabela, condicao))
+                   && executar(t.Tabela, t.Chave, condicao);
+    }
     if (!completo)
         return false;   // the transaction rolls back as it goes
     if (gravar)

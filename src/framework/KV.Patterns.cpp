@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QThread>
 #include <algorithm>
+#include <climits>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -33,7 +34,7 @@ qint64 BytesDoProcesso(TSubject::TMedidaMotor medida)
     if (lidos <= 0)
         return -1;
     texto[lidos] = '\0';
-    const char* chave = medida == TSubject::TMedidaMotor::mmGravados ? "wchar:" : "rchar:";
+    const char* chave = medida == TSubject::TMedidaMotor::mmLidos ? "rchar:" : "wchar:";
     const char* valor = std::strstr(texto, chave);
     return valor ? std::strtoll(valor + std::strlen(chave), nullptr, 10) : -1;
 }
@@ -42,7 +43,7 @@ QString TextoBytes(qint64 bytes, TSubject::TMedidaMotor medida)
 {
     static const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
     return brasil.toString(bytes / (1024.0 * 1024.0), 'f', 1)
-           + (medida == TSubject::TMedidaMotor::mmGravados ? QStringLiteral(" MB gravados") : QStringLiteral(" MB lidos"));
+           + (medida == TSubject::TMedidaMotor::mmLidos ? QStringLiteral(" MB lidos") : QStringLiteral(" MB gravados"));
 }
 } // namespace
 
@@ -140,7 +141,10 @@ struct TSubject::TVigiaMotor::TEstado
             // the seconds it has waited do.
             const auto segundos = std::chrono::duration_cast<std::chrono::seconds>(relogio::now() - desde).count();
             if (segundos >= 1)
-                Contar(agora + QStringLiteral(" (aguardando o banco de dados há %1 s)").arg(segundos));
+                Contar(agora
+                       + (Medida == TMedidaMotor::mmDisco ? QStringLiteral(" (aguardando o disco há %1 s)")
+                                                          : QStringLiteral(" (aguardando o banco de dados há %1 s)"))
+                             .arg(segundos));
         }
     }
 };
@@ -271,15 +275,25 @@ struct TSubject::TLotes
     {
         QString Texto;                  // the step's name, with its count once a range is done
         TVigiaMotor* Vigia = nullptr;   // the watch of the ranges under way (TKVVigiaFaixas)
+        bool Contada = false;           // the bar counts the rows (FaseEmLotes with max)
     };
     TSubject* Subject;
     QString Fase;
     std::shared_ptr<TEstado> Estado;
+    qint64 Anteriores = 0;   // the rows of the step's earlier walks (TKVVigiaFaixas::Adiante)
+
+    // What the step shows between its ranges.
+    const QString& Mostrado() const { return Estado->Contada ? Fase : Estado->Texto; }
 
     bool operator()(qint64 feitas) const
     {
-        Estado->Texto = Fase + QStringLiteral(": ") + KVFormatarContagem(feitas);
-        Subject->FSubjectInfo.Fase = Estado->Texto;
+        const qint64 total = Anteriores + feitas;
+        Estado->Texto = Fase + QStringLiteral(": ") + KVFormatarContagem(total);
+        if (Estado->Contada) {
+            Subject->FSubjectInfo.Position = static_cast<int>(qMin<qint64>(total, INT_MAX));
+            Subject->FSubjectInfo.VarText = KVFormatarContagem(total);
+        }
+        Subject->FSubjectInfo.Fase = Mostrado();
         // Between two ranges: the watch tells nothing now, and the next range's news carry the count.
         if (Estado->Vigia)
             Estado->Vigia->Base(Estado->Texto);
@@ -294,16 +308,40 @@ std::function<bool(qint64)> TSubject::FaseEmLotes(const QString& fase)
     return TLotes{this, fase, std::make_shared<TLotes::TEstado>(TLotes::TEstado{fase})};
 }
 
+std::function<bool(qint64)> TSubject::FaseEmLotes(const QString& fase, int max)
+{
+    FSubjectInfo.Position = 0;
+    FSubjectInfo.VarText = KVFormatarContagem(0);
+    Fase(fase, max);
+    return TLotes{this, fase, std::make_shared<TLotes::TEstado>(TLotes::TEstado{fase, nullptr, true})};
+}
+
 TKVVigiaFaixas::TKVVigiaFaixas(const std::function<bool(qint64)>& aCadaLote)
     : FLotes(aCadaLote ? aCadaLote.target<TSubject::TLotes>() : nullptr)
 {
-    // One watch at a time speaks for a step.
-    if (!FLotes || FLotes->Estado->Vigia) {
+    if (!FLotes)
+        return;
+    // One watch at a time speaks for a step: the one under way goes on.
+    if (FLotes->Estado->Vigia) {
+        FEmUso = FLotes->Estado->Vigia;
         FLotes = nullptr;
         return;
     }
     FVigia.reset(new TSubject::TVigiaMotor(*FLotes->Subject, TSubject::TMedidaMotor::mmGravados, FLotes->Estado->Texto));
-    FLotes->Estado->Vigia = FVigia.get();
+    FEmUso = FVigia.get();
+    FLotes->Estado->Vigia = FEmUso;
+}
+
+std::function<bool(qint64)> TKVVigiaFaixas::Adiante(const std::function<bool(qint64)>& aCadaLote, qint64 anteriores)
+{
+    if (!aCadaLote)
+        return {};
+    if (const TSubject::TLotes* lotes = aCadaLote.target<TSubject::TLotes>()) {
+        TSubject::TLotes adiante = *lotes;
+        adiante.Anteriores += anteriores;
+        return adiante;
+    }
+    return [aCadaLote, anteriores](qint64 feitas) { return aCadaLote(anteriores + feitas); };
 }
 
 TKVVigiaFaixas::~TKVVigiaFaixas()
@@ -315,7 +353,7 @@ TKVVigiaFaixas::~TKVVigiaFaixas()
     FLotes->Estado->Vigia = nullptr;
     // The bytes and the seconds told were the ranges': what stays is the step's name and count.
     if (vigiou)
-        FLotes->Subject->FSubjectInfo.Fase = FLotes->Estado->Texto;
+        FLotes->Subject->FSubjectInfo.Fase = FLotes->Mostrado();
 }
 
 void TSubject::NotificarFim(int max)

@@ -79,8 +79,10 @@ enum class TKVResultadoProcesso {
 class TSubject : public ISubject
 {
 public:
-    // What a step that waits inside the engine measures of its work (EsperarNoMotor).
-    enum class TMedidaMotor { mmGravados, mmLidos };
+    // What a step that waits inside the engine measures of its work (EsperarNoMotor); mmDisco: the
+    // bytes written, for a step that waits for the disk rather than the engine (a file's last
+    // writes made durable), whose waits are told as the disk's.
+    enum class TMedidaMotor { mmGravados, mmLidos, mmDisco };
 
     TSubject() = default;
     virtual ~TSubject() = default;
@@ -126,6 +128,10 @@ protected:
     // and answers whether to go on. Handed on as it is (not wrapped in another callable), it
     // also has each range's calls into the engine watched (TKVVigiaFaixas).
     std::function<bool(qint64 feitas)> FaseEmLotes(const QString& fase);
+    // The same for a step whose rows are known (max): the bar's Position and VarText carry the
+    // count, the notifications carry the name alone, and only the watch's news add the count to it
+    // ("Excluindo os beneficiários: 40.000 (aguardando o banco de dados há 3 s)").
+    std::function<bool(qint64 feitas)> FaseEmLotes(const QString& fase, int max);
     // The run's last notification: no step named, the bar full at max.
     void NotificarFim(int max);
 
@@ -199,6 +205,8 @@ private:
 class TKVVigiaFaixas
 {
 public:
+    // Made while the step's ranges are already watched (one walk of several, watched as one), it
+    // uses that watch.
     explicit TKVVigiaFaixas(const std::function<bool(qint64)>& aCadaLote);
     ~TKVVigiaFaixas();
     TKVVigiaFaixas(const TKVVigiaFaixas&) = delete;
@@ -207,14 +215,19 @@ public:
     template <class F>
     decltype(auto) Dentro(F&& chamada)
     {
-        if (!FVigia)
+        if (!FEmUso)
             return chamada();
-        return FVigia->Dentro(std::forward<F>(chamada));
+        return FEmUso->Dentro(std::forward<F>(chamada));
     }
 
+    // The callback for a later walk of the same step, which goes on from the anteriores rows the
+    // earlier walks did: still the step's (and so still watched) when aCadaLote is one.
+    static std::function<bool(qint64)> Adiante(const std::function<bool(qint64)>& aCadaLote, qint64 anteriores);
+
 private:
-    const TSubject::TLotes* FLotes = nullptr;
+    const TSubject::TLotes* FLotes = nullptr;   // the step's callback, when this watch is its own
     std::unique_ptr<TSubject::TVigiaMotor> FVigia;
+    TSubject::TVigiaMotor* FEmUso = nullptr;
 };
 
 // Marks a process run as active for as long as it lives. Windows that must not be closed

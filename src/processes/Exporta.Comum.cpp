@@ -66,6 +66,11 @@ QString TKVExportaLinhas::CampoCsv(const QString& value)
 
 namespace KVExportacao {
 
+QString FaseConcluir()
+{
+    return QStringLiteral("Concluindo a gravação do arquivo");
+}
+
 QString PastaPadrao()
 {
     const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);

@@ -40,6 +40,8 @@ private:
 // Where exported files go and how their names are completed.
 namespace KVExportacao {
 
+// The step in which an export's file is written out to the disk and takes its name (Commit).
+QString FaseConcluir();
 // The user's documents folder, or the home folder when there is none: the program's own
 // folder is not writable here.
 QString PastaPadrao();

@@ -152,7 +152,8 @@ bool TExportaBeneficiario::Execute(const QString& NomeArquivo)
             }
             vigia.Dentro([&qry] { qry->Next(); });
         }
-        out.Commit();
+        // The file made durable on a busy disk takes seconds: a step of its own.
+        EsperarNoMotor(KVExportacao::FaseConcluir(), TMedidaMotor::mmDisco, [&out] { out.Commit(); });
     } catch (const EKVFileError& e) {
         return Falhar(MensagemComposta(e.className(), e.message()));
     } catch (const std::exception& e) {

@@ -65,7 +65,8 @@ bool TExportaCCORPX::Execute(const QString& nomeArquivo)
             }
             vigia.Dentro([&qry] { qry->Next(); });
         }
-        out.Commit();
+        // The file made durable on a busy disk takes seconds: a step of its own.
+        EsperarNoMotor(KVExportacao::FaseConcluir(), TMedidaMotor::mmDisco, [&out] { out.Commit(); });
     } catch (const EKVFileError& e) {
         return Falhar(e.message());
     } catch (const std::exception& e) {

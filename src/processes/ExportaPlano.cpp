@@ -58,7 +58,8 @@ bool TExportaPlano::Executar(const QString& nomeArquivo)
             }
             vigia.Dentro([&qry] { qry->Next(); });
         }
-        out.Commit();
+        // The file made durable on a busy disk takes seconds: a step of its own.
+        EsperarNoMotor(KVExportacao::FaseConcluir(), TMedidaMotor::mmDisco, [&out] { out.Commit(); });
     } catch (const EKVFileError& e) {
         return Falhar(QStringLiteral("Ocorreu um erro durante a gravação do arquivo.\r\n\r\nClasse = ") + e.className()
                       + QStringLiteral("\r\nMensagem = ") + e.message());

@@ -4,6 +4,7 @@
 
 #include "KV.Data.h"
 #include "KV.Importacao.h"
+#include "KV.Patterns.h"
 #include "KV.Windows.Application.h"
 #include "SIB.XmlWriter.h"
 #include "uDmDb.h"
@@ -46,8 +47,10 @@ bool ExecutarEmLotes(TKVTransaction& transacao, const QString& sql, const QVaria
     TKVBatchWriter comando(transacao, sql + QStringLiteral(" ROWS %1").arg(lote));
     for (int i = 0; i < valores.size(); ++i)
         comando.SetValue(i, valores.at(i));
+    // A chunk can wait inside the engine (a row another attachment holds): its step tells it.
+    TKVVigiaFaixas vigia(aCadaLote);
     for (qint64 feitas = 0; feitas < linhas;) {
-        comando.Execute();
+        vigia.Dentro([&comando] { comando.Execute(); });
         feitas = qMin(linhas, feitas + lote);
         if (aCadaLote && !aCadaLote(feitas))
             return false;

@@ -32,7 +32,8 @@ QString ErroRaiz(const QXmlStreamReader& xml, const QString& nomeArquivo, const 
 // Runs a DELETE (or an UPDATE whose condition excludes the rows already done) of `linhas` rows
 // inside a batch transaction, KVData::kTamanhoLote rows at a time ("ROWS n" is appended), so the
 // window is notified between chunks: `aCadaLote` gets the rows done so far and answers whether
-// to go on. False when it answered no. Atomic with the rest of the transaction.
+// to go on. False when it answered no. Atomic with the rest of the transaction. When `aCadaLote`
+// is a step's (TSubject::FaseEmLotes), each chunk's statement is watched for it (TKVVigiaFaixas).
 bool ExecutarEmLotes(TKVTransaction& transacao, const QString& sql, const QVariantList& valores, qint64 linhas,
                      const std::function<bool(qint64 feitas)>& aCadaLote);
 

@@ -62,34 +62,37 @@ bool TExcluiProtocoloRPX::Executar(const QString& protocolo)
     try {
         QList<qint64> linhas;
         qint64 total = 0;
-        for (const QString& tabela : TabelasDoProtocolo()) {
-            linhas << KVProcesso::Contar(
-                QStringLiteral("select count(*) as total from ") + tabela + QStringLiteral(" where ") + Condicao(),
-                parametros);
-            total += linhas.last();
-        }
-        FSubjectInfo.Max = int(qMin<qint64>(total, INT_MAX));
-        FSubjectInfo.Position = 0;
-        FSubjectInfo.VarText = KVFormatarContagem(0);
+        // A count of a large return reads its rows through the index: seconds.
+        EsperarNoMotor(QStringLiteral("Contando os registros do protocolo"), TMedidaMotor::mmLidos, [&] {
+            for (const QString& tabela : TabelasDoProtocolo()) {
+                linhas << KVProcesso::Contar(
+                    QStringLiteral("select count(*) as total from ") + tabela + QStringLiteral(" where ") + Condicao(),
+                    parametros);
+                total += linhas.last();
+            }
+        });
+        const auto aCadaLote =
+            FaseEmLotes(QStringLiteral("Excluindo os registros do protocolo"), int(qMin<qint64>(total, INT_MAX)));
         NotifyObservers();
-        TKVTransaction transacao(nullptr, TKVTransaction::TKind::Batch);
-        qint64 antes = 0;
-        for (int i = 0; i < TabelasDoProtocolo().size(); ++i) {
-            KVProcesso::ExecutarEmLotes(transacao,
-                                        QStringLiteral("delete from ") + TabelasDoProtocolo().at(i)
-                                            + QStringLiteral(" where ") + Condicao(),
-                                        valores, linhas.at(i), [&](qint64 feitas) {
-                                            FSubjectInfo.Position = int(qMin<qint64>(antes + feitas, INT_MAX));
-                                            FSubjectInfo.VarText = KVFormatarContagem(antes + feitas);
-                                            NotifyObservers();
-                                            return true;
-                                        });
-            antes += linhas.at(i);
+        // Run on an attachment of its own: a row another attachment holds is waited for, and told.
+        TKVTransaction transacao(nullptr, TKVTransaction::TKind::BatchEspera);
+        {
+            // The five tables' chunks and the protocol row are one step, told by one watch.
+            TKVVigiaFaixas vigia(aCadaLote);
+            qint64 antes = 0;
+            for (int i = 0; i < TabelasDoProtocolo().size(); ++i) {
+                if (!KVProcesso::ExecutarEmLotes(transacao,
+                                                 QStringLiteral("delete from ") + TabelasDoProtocolo().at(i)
+                                                     + QStringLiteral(" where ") + Condicao(),
+                                                 valores, linhas.at(i), TKVVigiaFaixas::Adiante(aCadaLote, antes)))
+                    return Cancelar();   // the transaction rolls back as it goes
+                antes += linhas.at(i);
+            }
+            TKVBatchWriter protocoloRow(transacao, QStringLiteral("delete from RPX_PROTOCOLO where ") + Condicao());
+            for (int i = 0; i < valores.size(); ++i)
+                protocoloRow.SetValue(i, valores.at(i));
+            vigia.Dentro([&protocoloRow] { protocoloRow.Execute(); });
         }
-        TKVBatchWriter protocoloRow(transacao, QStringLiteral("delete from RPX_PROTOCOLO where ") + Condicao());
-        for (int i = 0; i < valores.size(); ++i)
-            protocoloRow.SetValue(i, valores.at(i));
-        protocoloRow.Execute();
         EsperarNoMotor(QStringLiteral("Gravando as alterações no banco de dados"), TMedidaMotor::mmGravados,
                        [&transacao] { transacao.Commit(); });
     } catch (const std::exception& e) {
@@ -100,6 +103,7 @@ bool TExcluiProtocoloRPX::Executar(const QString& protocolo)
         throw erro;
     }
     KVData::DadosAlterados();
+    NotificarFim(FSubjectInfo.Max);
     return Concluir();
 }
 

@@ -10,8 +10,9 @@
 
 // Deletes one imported return (protocol) of the pair's operator and competence: the rows of the
 // five record tables in chunks, then the protocol row, in one transaction, so a return of a
-// million included records is deleted with the window notified between chunks. It cannot be
-// cancelled. Progress: Max = rows to delete, Position and VarText the rows deleted.
+// million included records is deleted with the window notified between chunks. Its window offers
+// no cancel; an observer's cancel rolls everything back. Progress: Max = rows to delete, Position
+// and VarText the rows deleted.
 class TExcluiProtocoloRPX : public TSubject, public TComParTrabalho
 {
 public:

@@ -90,11 +90,15 @@ const QString kFaseGravacao = QStringLiteral("Gravando as alterações no banco 
 class TGravacaoLonga : public TSubject
 {
 public:
-    explicit TGravacaoLonga(std::function<void()> chamada) : FChamada(std::move(chamada)) {}
-    void Executar() { EsperarNoMotor(kFaseGravacao, TMedidaMotor::mmGravados, FChamada); }
+    explicit TGravacaoLonga(std::function<void()> chamada, TMedidaMotor medida = TMedidaMotor::mmGravados)
+        : FChamada(std::move(chamada)), FMedida(medida)
+    {
+    }
+    void Executar() { EsperarNoMotor(kFaseGravacao, FMedida, FChamada); }
 
 private:
     std::function<void()> FChamada;
+    TMedidaMotor FMedida;
 };
 
 } // namespace
@@ -146,13 +150,40 @@ TEST(KVSubject, AStepThatWaitsInsideACallTellsTheBytesWrittenMeanwhile)
     EXPECT_EQ(direta.SubjectInfo().Max, 0);
 }
 
+// A step that waits for the disk (a file made durable) tells its waits as the disk's, not the
+// engine's, their seconds counting up.
+TEST(KVSubject, AStepThatWaitsForTheDiskSaysSo)
+{
+    kvtest::TFasesVistas vistas;
+    const QRegularExpression espera(QStringLiteral("^") + QRegularExpression::escape(kFaseGravacao)
+                                    + QStringLiteral("(: \\d+,\\d MB gravados)? \\(aguardando o disco há (\\d+) s\\)$"));
+    bool esperou = false;
+    TGravacaoLonga gravacao([&] { esperou = vistas.EsperarTextos(2, espera); }, TSubject::TMedidaMotor::mmDisco);
+    gravacao.AddObserver(&vistas);
+    TKVTarefa tarefa([&](TKVTarefa::TExecucao&) { gravacao.Executar(); });
+    QSignalSpy terminou(&tarefa, &TKVTarefa::Terminou);
+    tarefa.Iniciar(qApp);
+    ASSERT_TRUE(terminou.wait(120000));
+    EXPECT_TRUE(tarefa.Fim().Ok()) << tarefa.Fim().Erro.toStdString();
+    EXPECT_TRUE(esperou) << vistas.Textos.join(u'\n').toStdString();
+    std::vector<int> segundos;
+    for (const QString& texto : vistas.Textos.filter(espera))
+        segundos.push_back(espera.match(texto).captured(2).toInt());
+    ASSERT_GE(segundos.size(), size_t(2));
+    EXPECT_GE(segundos.front(), 1);
+    EXPECT_GT(segundos.back(), segundos.front());
+    EXPECT_TRUE(vistas.Textos.filter(QStringLiteral("aguardando o banco de dados")).isEmpty()) << vistas.Textos.join(u'\n').toStdString();
+}
+
 namespace {
 
 const QString kFaseFaixas = QStringLiteral("Removendo as críticas anteriores");
 
 // A step that works range by range, standing in for KVData::ExecutarPorFaixas: each range is one
 // call under the watch of the step's callback, the count told after it but after the last one (the
-// query that finds no more rows).
+// query that finds no more rows). Its ranges may come in several walks of one step, each walk's
+// callback going on from the earlier walks' count (KVExcluirComCriticas), and its rows may be known
+// (a counted step, whose bar carries the count).
 class TFaixasLongas : public TSubject
 {
 public:
@@ -160,28 +191,52 @@ public:
     std::function<void(int faixa)> Chamada;
     // The text the step shows once its ranges are done.
     QString FaseAoFim;
-    void Executar(int faixas)
+    void Executar(int faixas, int caminhadas, int max)
     {
-        const std::function<bool(qint64)> aCadaLote = FaseEmLotes(kFaseFaixas);
+        const std::function<bool(qint64)> aCadaLote = max > 0 ? FaseEmLotes(kFaseFaixas, max) : FaseEmLotes(kFaseFaixas);
         {
-            TKVVigiaFaixas vigia(aCadaLote);
-            for (int i = 1; i <= faixas; ++i) {
-                vigia.Dentro([&] { Chamada(i); });
-                if (i < faixas)
-                    aCadaLote(qint64(i) * 1000);
+            TKVVigiaFaixas passo(aCadaLote);
+            int faixa = 0;
+            for (int c = 0; c < caminhadas; ++c) {
+                const std::function<bool(qint64)> daCaminhada = TKVVigiaFaixas::Adiante(aCadaLote, qint64(faixa) * 1000);
+                TKVVigiaFaixas vigia(daCaminhada);
+                for (int i = 1; i <= faixas; ++i) {
+                    ++faixa;
+                    vigia.Dentro([&] { Chamada(faixa); });
+                    if (c < caminhadas - 1 || i < faixas)
+                        daCaminhada(qint64(i) * 1000);
+                }
             }
         }
         FaseAoFim = FSubjectInfo.Fase;
     }
 };
 
+struct TCasoFaixas
+{
+    const char* name;
+    int faixas;       // of each walk
+    int caminhadas;
+    int max;          // the rows of a counted step; 0 for one whose rows are not known
+    QString faseAoFim;
+    int posicaoAoFim;
+};
+
+class KVSubjectFaixasTest : public ::testing::TestWithParam<TCasoFaixas>
+{
+};
+
 } // namespace
 
 // A range's call made under the watch of a step's callback tells the bytes written since the
 // watch began beside the step's name and the count of the ranges done before it (never one text
-// inside another); once the ranges are done, the step shows its name and count again.
-TEST(KVSubject, TheRangesOfAStepAreWatchedWithTheirCount)
+// inside another); once the ranges are done, the step shows its name and count again (a counted
+// step: its name, the count on its bar). The walks of one step are watched as one: their bytes
+// go on growing from one walk to the next, and so does their count.
+TEST_P(KVSubjectFaixasTest, TheRangesOfAStepAreWatchedWithTheirCount)
 {
+    const TCasoFaixas& caso = GetParam();
+    const int faixas = caso.faixas * caso.caminhadas;
     kvtest::TArquivoGravado arquivo;
     ASSERT_TRUE(arquivo.Aberto());
     kvtest::TFasesVistas vistas;
@@ -195,22 +250,25 @@ TEST(KVSubject, TheRangesOfAStepAreWatchedWithTheirCount)
         ASSERT_TRUE(arquivo.GravarUmMegabyte());
         esperou = esperou && vistas.EsperarTextos(antes + 1, medida);
     };
-    TKVTarefa tarefa([&](TKVTarefa::TExecucao&) { passo.Executar(3); });
+    TKVTarefa tarefa([&](TKVTarefa::TExecucao&) { passo.Executar(caso.faixas, caso.caminhadas, caso.max); });
     QSignalSpy terminou(&tarefa, &TKVTarefa::Terminou);
     tarefa.Iniciar(qApp);
     ASSERT_TRUE(terminou.wait(120000));
     EXPECT_TRUE(tarefa.Fim().Ok()) << tarefa.Fim().Erro.toStdString();
     EXPECT_TRUE(esperou) << vistas.Textos.join(u'\n').toStdString();
-    EXPECT_EQ(passo.FaseAoFim, kFaseFaixas + QStringLiteral(": 2.000"));
+    EXPECT_EQ(passo.FaseAoFim, caso.faseAoFim);
+    EXPECT_EQ(passo.SubjectInfo().Position, caso.posicaoAoFim);
+    EXPECT_TRUE(std::is_sorted(vistas.Posicoes.begin(), vistas.Posicoes.end()));
     // The bytes grow across the ranges, each range's beside the count before it.
     std::vector<double> mb;
-    for (const QString& base : {kFaseFaixas, kFaseFaixas + QStringLiteral(": 1.000"), kFaseFaixas + QStringLiteral(": 2.000")}) {
+    for (int faixa = 1; faixa <= faixas; ++faixa) {
+        const QString base = faixa == 1 ? kFaseFaixas : kFaseFaixas + QStringLiteral(": %1.000").arg(faixa - 1);
         const std::vector<double> daFaixa = kvtest::Megabytes(vistas.Textos, base);
         ASSERT_FALSE(daFaixa.empty()) << base.toStdString() << "\n" << vistas.Textos.join(u'\n').toStdString();
         mb.insert(mb.end(), daFaixa.begin(), daFaixa.end());
     }
     EXPECT_TRUE(std::adjacent_find(mb.begin(), mb.end(), std::greater_equal<>()) == mb.end());
-    EXPECT_GE(mb.back(), 3.0);
+    EXPECT_GE(mb.back(), double(faixas));
     const QRegularExpression doPasso(QStringLiteral("^") + QRegularExpression::escape(kFaseFaixas)
                                      + QStringLiteral("(: \\d\\.000)?(: \\d+,\\d MB gravados)?"
                                                       "( \\(aguardando o banco de dados há \\d+ s\\))?$"));
@@ -218,6 +276,13 @@ TEST(KVSubject, TheRangesOfAStepAreWatchedWithTheirCount)
     EXPECT_TRUE(vistas.ForaDaJanela);
     EXPECT_TRUE(vistas.NaTarefa);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    KVSubject, KVSubjectFaixasTest,
+    ::testing::Values(TCasoFaixas{"OneWalk", 3, 1, 0, kFaseFaixas + QStringLiteral(": 2.000"), 0},
+                      // The bar carries the count, and the name alone stays.
+                      TCasoFaixas{"TwoWalksOfACountedStep", 2, 2, 5000, kFaseFaixas, 3000}),
+    [](const ::testing::TestParamInfo<TCasoFaixas>& info) { return std::string(info.param.name); });
 
 TEST(KVProcessRun, MarksTheRunWhileItLives)
 {

@@ -1,6 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <algorithm>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "KV.Data.Batch.h"
 #include "KV.Data.Unidac.h"
+#include "KV.Data.h"
+#include "KV.Tarefa.h"
+#include "KVTestFases.h"
 #include "RetornoANS.h"
 #include "RetornoTestDatabase.h"
 
@@ -144,3 +155,87 @@ TEST_F(ConsultaRetornoRPXTest, AReturnTableThatCannotBeReadThrows)
     // The other lists do not depend on it.
     EXPECT_EQ(Consulta().Protocolos().Count(), 2);
 }
+
+namespace {
+
+// A return's delete run as a job on an attachment of its own, one of whose included records
+// another transaction holds: the delete's step tells its count and how long it has waited, the
+// seconds counting up. Let go, the whole protocol goes; cancelled, the engine's cancel stops
+// the held statement and every row stays.
+class ExcluiProtocoloRetidoTest : public RetornoDatabaseTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+} // namespace
+
+TEST_P(ExcluiProtocoloRetidoTest, TellsTheCountAndTheWaitOfAHeldRecord)
+{
+    const bool cancelar = GetParam();
+    Insert(QStringLiteral("RPX_PROTOCOLO"), {{"ID_OPERADORA", kOperadora}, {"ID_TRIMESTRE", kTrimestre}, {"ID_PROTOCOLO", "P1"}});
+    const QVariantMap doProtocolo = {{"ID_OPERADORA", kOperadora}, {"ID_TRIMESTRE", kTrimestre}, {"ID_PROTOCOLO", "P1"}};
+    for (int i = 1; i <= 5; ++i) {
+        QVariantMap r = doProtocolo;
+        r.insert(QStringLiteral("ID"), i);
+        Insert(QStringLiteral("RPX_REJEITADOS"), r);
+    }
+    for (int i = 1; i <= 30; ++i) {
+        QVariantMap r = doProtocolo;
+        r.insert(QStringLiteral("ID_BENEFICIARIO"), QStringLiteral("B%1").arg(i));
+        Insert(QStringLiteral("RPX_INCLUIDOS"), r);
+    }
+    const auto restantes = [this] {
+        QVariantList n;
+        for (const QString& tabela : {QStringLiteral("RPX_REJEITADOS"), QStringLiteral("RPX_INCLUIDOS"), QStringLiteral("RPX_PROTOCOLO")})
+            n << Scalar(QStringLiteral("select count(*) from ") + tabela).toInt();
+        return n;
+    };
+    auto trava = std::make_unique<TKVTransaction>();
+    KVData::CreateQuery(QStringLiteral("update RPX_INCLUIDOS set NOME_BENEFICIARIO = 'PRESO' where ID_BENEFICIARIO = 'B10'"),
+                        false)
+        ->ExecSQL();
+
+    TExcluiProtocoloRPX p(kPar);
+    kvtest::TFasesVistas vistas;
+    p.AddObserver(&vistas);
+    bool ok = false;
+    TKVTarefa tarefa(TKVTarefa::NoAnexo([&](TKVTarefa::TExecucao&) { ok = p.Executar(QStringLiteral("P1")); }));
+    QSignalSpy terminou(&tarefa, &TKVTarefa::Terminou);
+    tarefa.Iniciar(qApp);
+    // The rejected records' 5 rows are done before the included ones' chunk waits.
+    const QRegularExpression espera(QStringLiteral("^Excluindo os registros do protocolo: 5(: \\d+,\\d MB gravados)? "
+                                                   "\\(aguardando o banco de dados há (\\d+) s\\)$"));
+    const bool esperou = vistas.EsperarTextos(2, espera);
+    std::vector<int> segundos;
+    {
+        const std::lock_guard<std::mutex> lock(vistas.Mutex);
+        for (const QString& texto : vistas.Textos.filter(espera))
+            segundos.push_back(espera.match(texto).captured(2).toInt());
+    }
+    if (cancelar)
+        tarefa.Cancelar();
+    else
+        trava->Rollback();
+    ASSERT_TRUE(terminou.wait(180000));
+    trava.reset();
+    EXPECT_TRUE(esperou) << vistas.Textos.join(u'\n').toStdString();
+    ASSERT_GE(segundos.size(), size_t(2)) << vistas.Textos.join(u'\n').toStdString();
+    EXPECT_GE(segundos.front(), 1);
+    EXPECT_TRUE(std::is_sorted(segundos.begin(), segundos.end()));
+    EXPECT_GT(segundos.back(), segundos.front());
+    EXPECT_TRUE(std::is_sorted(vistas.Posicoes.begin(), vistas.Posicoes.end()));
+    EXPECT_TRUE(vistas.ForaDaJanela);
+    EXPECT_TRUE(vistas.NaTarefa);
+    if (cancelar) {
+        EXPECT_TRUE(tarefa.Fim().Cancelada) << tarefa.Fim().Erro.toStdString();
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(restantes(), (QVariantList{5, 30, 1}));
+    } else {
+        EXPECT_TRUE(tarefa.Fim().Ok()) << tarefa.Fim().Erro.toStdString();
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(restantes(), (QVariantList{0, 0, 0}));
+        EXPECT_EQ(vistas.Posicoes.back(), 35);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Retorno, ExcluiProtocoloRetidoTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Cancelled" : "Released"; });

@@ -1,7 +1,8 @@
 // Processes run as jobs whose statement waits inside the engine for a row another attachment holds
 // (a lock it resolves by waiting): the step goes on telling, under its own name, how long the
 // statement has waited, counting up; once the other attachment lets the row go, the run ends as
-// it would have, and its count never went back.
+// it would have, and its count never went back. Cancelled while it waits, the engine's cancel
+// stops the statement and the database stays as it was.
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
@@ -14,6 +15,7 @@
 #include <mutex>
 #include <vector>
 
+#include "Beneficiario.Exclusao.h"
 #include "BeneficiarioValidaSituacaoDivergente.h"
 #include "KV.Data.Unidac.h"
 #include "KV.Data.h"
@@ -94,6 +96,7 @@ struct TCasoEspera
     std::function<bool(IObserver&)> executar;
     QString depois;             // a query of what the run stored
     QVariantList esperado;
+    bool cancelar = false;      // the run is cancelled while it waits, instead of the row let go
 };
 
 class ProcessoEsperandoNoMotorTest : public SIBDatabaseTest, public ::testing::WithParamInterface<TCasoEspera>
@@ -101,6 +104,27 @@ class ProcessoEsperandoNoMotorTest : public SIBDatabaseTest, public ::testing::W
 };
 
 const QString kBeneficiarios = QStringLiteral("BENEFICIARIOID, ID_OPERADORA, ID_BENEFICIARIO, NOME, SITUACAO, TEMERRO");
+
+// The operator's register of 120 beneficiaries, each with a critique, deleted; the rows' range
+// waits for beneficiary 60. Cancelled, every row and critique stays.
+TCasoEspera CasoExclusao(const char* nome, bool cancelar)
+{
+    return {nome,
+            {{QStringLiteral("Beneficiario"), kBeneficiarios, QStringLiteral("N, '005711', 'E' || N, 'NOME ' || N, '1', 'S'"), 120},
+             {QStringLiteral("BeneficiarioErro"), QStringLiteral("BENEFICIARIOERROID, BENEFICIARIOID, ERROID"),
+              QStringLiteral("N, N, '9833'"), 120}},
+            QStringLiteral("update Beneficiario set NOME = 'PRESO' where BENEFICIARIOID = 60"),
+            QStringLiteral("Excluindo os beneficiários: 120"),
+            [](IObserver& o) {
+                TExclusaoBeneficiario e(obOPS);
+                e.AddObserver(&o);
+                return e.Executar(kPar.Operadora) && e.Resultado() == TKVResultadoProcesso::rpSucesso
+                       && e.Excluidos() == 120;
+            },
+            QStringLiteral("select count(*) from Beneficiario union all select count(*) from BeneficiarioErro"),
+            cancelar ? QVariantList{120, 120} : QVariantList{0, 0},
+            cancelar};
+}
 
 TEST_P(ProcessoEsperandoNoMotorTest, TellsHowLongItsStatementWaitsForARowAnotherAttachmentHolds)
 {
@@ -128,11 +152,20 @@ TEST_P(ProcessoEsperandoNoMotorTest, TellsHowLongItsStatementWaitsForARowAnother
         for (const QString& texto : vistas.Textos.filter(espera))
             segundos.push_back(espera.match(texto).captured(2).toInt());
     }
-    outro.Soltar();
+    if (caso.cancelar)
+        tarefa.Cancelar();
+    else
+        outro.Soltar();
     ASSERT_TRUE(terminou.wait(180000));
+    outro.Soltar();
     EXPECT_TRUE(esperou) << vistas.Textos.join(u'\n').toStdString();
-    EXPECT_TRUE(tarefa.Fim().Ok()) << tarefa.Fim().Erro.toStdString();
-    EXPECT_TRUE(ok);
+    if (caso.cancelar) {
+        EXPECT_TRUE(tarefa.Fim().Cancelada) << tarefa.Fim().Erro.toStdString();
+        EXPECT_FALSE(ok);
+    } else {
+        EXPECT_TRUE(tarefa.Fim().Ok()) << tarefa.Fim().Erro.toStdString();
+        EXPECT_TRUE(ok);
+    }
     ASSERT_GE(segundos.size(), size_t(2)) << vistas.Textos.join(u'\n').toStdString();
     EXPECT_GE(segundos.front(), 1);
     EXPECT_TRUE(std::is_sorted(segundos.begin(), segundos.end()));
@@ -193,7 +226,9 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     QStringLiteral("select BENEFICIARIOID || TEMERRO || NOME from Beneficiario where TEMERRO <> 'N' "
                                    "union all select 'E' || BENEFICIARIOID || ERROID from BeneficiarioErro"),
-                    {"40SNOME 40", "E409833"}}),
+                    {"40SNOME 40", "E409833"}},
+        // A range of the register's delete, with the count of the critiques deleted before it.
+        CasoExclusao("ExclusaoDoRegistro", false), CasoExclusao("ExclusaoDoRegistroCancelada", true)),
     [](const ::testing::TestParamInfo<TCasoEspera>& info) { return std::string(info.param.name); });
 
 } // namespace

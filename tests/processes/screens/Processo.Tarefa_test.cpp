@@ -4,12 +4,14 @@
 #include "Beneficiario.Exclusao.h"
 #include "BeneficiarioValidaCampoDivergente.h"
 #include "BeneficiarioValidaSituacaoDivergente.h"
+#include "Exporta.Comum.h"
 #include "ExportaBeneficiario.h"
 #include "ExportaCCORPX.h"
 #include "ExportaPlano.h"
 #include "GerarXML.h"
 #include "ImportaArquivoRPX.h"
 #include "ImportaBeneficiario.h"
+#include "RetornoANS.h"
 #include "ValidaMovimento.h"
 #include "ValidarBeneficiario.h"
 #include "../ImportaTestDatabase.h"
@@ -99,10 +101,10 @@ void EsperarMonotonico(const std::vector<TMarca>& marcas)
 // count taken off: "Removendo as críticas anteriores: 20.000").
 QStringList Fases(const std::vector<TMarca>& marcas)
 {
-    // A step's count, or what the watch of a step waiting inside the engine tells: the megabytes
-    // written or read, the seconds its call has waited.
+    // A step's count, and what the watch of a step waiting inside the engine (or for the disk)
+    // tells: the megabytes written or read, the seconds its call has waited.
     static const QRegularExpression contagem(QStringLiteral(
-        "(: ([0-9.]+|[0-9]+,[0-9] MB (gravados|lidos)))?( \\(aguardando o banco de dados há [0-9]+ s\\))?$"));
+        "(: [0-9.]+)?(: [0-9]+,[0-9] MB (gravados|lidos))?( \\(aguardando o (banco de dados|disco) há [0-9]+ s\\))?$"));
     QStringList fases;
     for (const TMarca& m : marcas) {
         const QString fase = QString(m.Fase).remove(contagem);
@@ -206,7 +208,7 @@ TEST_F(ProcessoTarefaTest, EachProcessRunsAsAJobToItsEnd)
     EXPECT_TRUE(caixas.requests.isEmpty());
 }
 
-// The validations, the comparisons, the SIB files, the exports and the return's import as jobs:
+// The validations, the comparisons, the SIB files, the exports, the return's import and its delete as jobs:
 // each names its steps in order, each pass of its bar goes up only, and the run ends with its
 // bar full and no step named.
 TEST_F(ProcessoTarefaTest, EachProcessNamesItsPhasesAndEndsWithItsBarFull)
@@ -292,14 +294,15 @@ TEST_F(ProcessoTarefaTest, EachProcessNamesItsPhasesAndEndsWithItsBarFull)
              const QString arquivo = dir.filePath(QStringLiteral("planos.csv"));
              return rodar(p, r, [&p, arquivo] { return p.Executar(arquivo); });
          },
-         {QStringLiteral("Selecionando os planos"), QStringLiteral("Gravando o arquivo")}},
+         {QStringLiteral("Selecionando os planos"), QStringLiteral("Gravando o arquivo"), KVExportacao::FaseConcluir()}},
         {"CCOExport",
          [&](TRegistroProgresso& r) {
              TExportaCCORPX p(kPar);
              const QString arquivo = dir.filePath(QStringLiteral("cco.txt"));
              return rodar(p, r, [&p, arquivo] { return p.Execute(arquivo); });
          },
-         {QStringLiteral("Selecionando os códigos CCO"), QStringLiteral("Gravando o arquivo")}},
+         {QStringLiteral("Selecionando os códigos CCO"), QStringLiteral("Gravando o arquivo"),
+          KVExportacao::FaseConcluir()}},
         {"ReturnImport",
          [&](TRegistroProgresso& r) {
              TImportaArquivoRPX p(kPar);
@@ -308,6 +311,12 @@ TEST_F(ProcessoTarefaTest, EachProcessNamesItsPhasesAndEndsWithItsBarFull)
          },
          {QStringLiteral("Lendo o arquivo"), QStringLiteral("Lendo os beneficiários da ANS"), QStringLiteral("Lendo o arquivo"),
           gravar}},
+        {"ReturnDelete",
+         [&](TRegistroProgresso& r) {
+             TExcluiProtocoloRPX p(kPar);
+             return rodar(p, r, [&p] { return p.Executar(QStringLiteral("P0")); });
+         },
+         {QStringLiteral("Contando os registros do protocolo"), QStringLiteral("Excluindo os registros do protocolo"), gravar}},
     };
     for (const TCaso& c : casos) {
         SCOPED_TRACE(c.nome);
