@@ -101,6 +101,18 @@ private:
     TMedidaMotor FMedida;
 };
 
+// The step run as a job, told to the observer; the job's end as it came.
+TKVTarefa::TFim ExecutarComoTarefa(TGravacaoLonga& gravacao, IObserver* observador)
+{
+    gravacao.AddObserver(observador);
+    TKVTarefa tarefa([&](TKVTarefa::TExecucao&) { gravacao.Executar(); });
+    QSignalSpy terminou(&tarefa, &TKVTarefa::Terminou);
+    tarefa.Iniciar(qApp);
+    if (!terminou.wait(120000))
+        ADD_FAILURE() << "the job did not end";
+    return tarefa.Fim();
+}
+
 } // namespace
 
 // A job's step that waits inside a call is followed while it waits: the observers are told the
@@ -120,12 +132,8 @@ TEST(KVSubject, AStepThatWaitsInsideACallTellsTheBytesWrittenMeanwhile)
             esperou = esperou && vistas.EsperarTextos(i, kvtest::MedidaGravada(kFaseGravacao));
         }
     });
-    gravacao.AddObserver(&vistas);
-    TKVTarefa tarefa([&](TKVTarefa::TExecucao&) { gravacao.Executar(); });
-    QSignalSpy terminou(&tarefa, &TKVTarefa::Terminou);
-    tarefa.Iniciar(qApp);
-    ASSERT_TRUE(terminou.wait(120000));
-    EXPECT_TRUE(tarefa.Fim().Ok()) << tarefa.Fim().Erro.toStdString();
+    const TKVTarefa::TFim fim = ExecutarComoTarefa(gravacao, &vistas);
+    EXPECT_TRUE(fim.Ok()) << fim.Erro.toStdString();
     EXPECT_TRUE(esperou);
     ASSERT_GE(vistas.Textos.size(), 1 + kVoltas);
     EXPECT_EQ(vistas.Textos.front(), kFaseGravacao);
@@ -159,12 +167,8 @@ TEST(KVSubject, AStepThatWaitsForTheDiskSaysSo)
                                     + QStringLiteral("(: \\d+,\\d MB gravados)? \\(aguardando o disco há (\\d+) s\\)$"));
     bool esperou = false;
     TGravacaoLonga gravacao([&] { esperou = vistas.EsperarTextos(2, espera); }, TSubject::TMedidaMotor::mmDisco);
-    gravacao.AddObserver(&vistas);
-    TKVTarefa tarefa([&](TKVTarefa::TExecucao&) { gravacao.Executar(); });
-    QSignalSpy terminou(&tarefa, &TKVTarefa::Terminou);
-    tarefa.Iniciar(qApp);
-    ASSERT_TRUE(terminou.wait(120000));
-    EXPECT_TRUE(tarefa.Fim().Ok()) << tarefa.Fim().Erro.toStdString();
+    const TKVTarefa::TFim fim = ExecutarComoTarefa(gravacao, &vistas);
+    EXPECT_TRUE(fim.Ok()) << fim.Erro.toStdString();
     EXPECT_TRUE(esperou) << vistas.Textos.join(u'\n').toStdString();
     std::vector<int> segundos;
     for (const QString& texto : vistas.Textos.filter(espera))
