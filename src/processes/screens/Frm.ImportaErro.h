@@ -4,6 +4,7 @@
 #include "Dominio.Types.h"
 #include "KV.Data.Field.h"
 #include "KV.FrmDialogWH.h"
+#include "KV.Tarefa.h"
 #include "SIB.Types.h"
 
 #include <functional>
@@ -56,13 +57,25 @@ public:
 
     static QString Relatorio() { return QStringLiteral("TrptErroImportacao"); }
 
+    // The text of the wait while the window reads what it opens with.
+    static QString TextoCarregando() { return QStringLiteral("Carregando as linhas rejeitadas"); }
+    // What the job that reads what the window opens with runs first, on its thread (empty:
+    // nothing): a test holds the reads there.
+    using TAntesDeCarregar = std::function<void(TKVTarefa::TExecucao& execucao)>;
+    static void SetAntesDeCarregar(TAntesDeCarregar antes);
+
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // A line's text and critiques, as read for the panels below the list.
+    struct TDetalhe;
     void Montar();
     void Carregar();
     void LinhaMudou();
+    // Off the window's thread too: columns gives the critiques' columns.
+    static TDetalhe Ler(int importaId, bool comConteudo, const TKVMemTable& colunas);
+    void MostrarDetalhe(const TDetalhe& detalhe);
     bool Tentar(const std::function<void()>& acao);
 
     const TParTrabalho FPar;
