@@ -9,6 +9,7 @@
 // ALERTA_CADASTRO and ALERTA_LINHAS set the sizes (1,000,000 and 200,000); ALERTA_EXECUCOES=1
 // runs the import once (no older run to delete); ALERTA_LEITURAS=N times the reads again N times;
 // ALERTA_RELER=1 reads the tables the run touched back in full before the window's reads.
+#include "BenchImportacao.h"
 #include "BenchSupport.h"
 #include "RawInsert.h"
 
@@ -25,11 +26,10 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlError>
 #include <QMap>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <cstdio>
-#include <string>
 
 namespace {
 
@@ -40,64 +40,13 @@ long tamanho(const char* variavel, long cheio, long pequeno)
 }
 const long kCadastro = tamanho("ALERTA_CADASTRO", 1000000, 2000);
 const long kLinhas = tamanho("ALERTA_LINHAS", 200000, 400);
-const char* const kOperadora = "005711";
-const char* const kTrimestre = "202406";
+const char* const kOperadora = kvbench::kOperadoraImportacao;
+const char* const kTrimestre = kvbench::kTrimestreImportacao;
 
 void fail(const QString& what)
 {
     std::fprintf(stderr, "alertarejeitadas: %s\n", qPrintable(what));
     std::exit(1);
-}
-
-QByteArray zeros(long long v, int n) { return QByteArray::number(v).rightJustified(n, '0'); }
-
-QByteArray name(const char* prefix, long v)
-{
-    QByteArray s = zeros(v, 5);
-    for (char& c : s)
-        c = static_cast<char>('A' + (c - '0'));
-    return QByteArray(prefix) + s;
-}
-
-void fillRegister(const QString& path)
-{
-    kvbench::RawInsert raw(path);
-    const char* sql = "insert into Beneficiario (BENEFICIARIOID, ID_OPERADORA, ID_BENEFICIARIO, NOME, CPF, "
-                      "DATA_NASCIMENTO, ID_SEXO, CCO, SITUACAO, TEMERRO) values (?, ?, ?, ?, ?, ?, ?, ?, '1', 'N')";
-    const bool ok = raw.run(sql, kCadastro, [](kvbench::RawInsert& r, long i) {
-        const QByteArray codigo = "B" + zeros(i, 9);
-        const QByteArray nome = name("BENEFICIARIO ", i % 100000);
-        const std::string cpf = kvbench::Cpf(i);
-        const QByteArray cco = zeros(100000000000LL + i, 12);
-        int f = 0;
-        r.setInt(f++, i + 1);
-        r.setText(f++, kOperadora, 6);
-        r.setText(f++, codigo.data(), int(codigo.size()));
-        r.setText(f++, nome.data(), int(nome.size()));
-        r.setText(f++, cpf.data(), 11);
-        r.setDate(f++, 1960 + int(i % 40), 1 + int(i % 12), 1 + int(i % 28));
-        r.setText(f++, i % 2 ? "1" : "3", 1);
-        r.setText(f++, cco.data(), 12);
-    });
-    if (!ok)
-        fail(raw.error());
-}
-
-// Every line has an impossible birth date: the run is refused.
-QString refusedFile(const QString& path)
-{
-    QFile csv(path);
-    if (!csv.open(QIODevice::WriteOnly))
-        fail(QStringLiteral("cannot write ") + path);
-    for (long i = 0; i < kLinhas; ++i) {
-        const QByteArray codigo = "I" + zeros(i, 9);
-        const std::string cpf = kvbench::Cpf(2 * kCadastro + i);
-        const QByteArray linha = ";" + QByteArray(cpf.data(), 11) + ";;;;" + name("IMPORTADO ", i % 100000)
-                                 + ";1;31/02/1980;MAE DO IMPORTADO;RUA DAS FLORES;10;;CENTRO;3550308;3550308;01001000;1;0;"
-                                 + codigo + ";1;;05/01/2024;;;;123456789;;;0;0;;;;1\r\n";
-        csv.write(linha);
-    }
-    return path;
 }
 
 double importar(const TParTrabalho& par, const QString& arquivo)
@@ -211,25 +160,20 @@ int main(int argc, char** argv)
     TKVConnection* conn = TKVDBConnection::GetInstance()->GetConnection();
     conn->Disconnect();
     QString error;
-    if (!kvbench::executeStatements(
-            path,
-            {QStringLiteral("insert into Operadora (ID_OPERADORA, ID_TRIMESTRE, NOME) values ('005711', '202406', "
-                            "'OPERADORA DE TESTE')"),
-             QStringLiteral("insert into Opcao (ID_OPERADORA, ID_TRIMESTRE, OpcaoID) values ('005711', '202406', 1)"),
-             QStringLiteral("insert into Plano (ID_OPERADORA, TIPO_PLANO, ID_PLANO, ID_TIPO_CONTRATACAO) values "
-                            "('005711', 'RPS', '123456789', 1)")},
-            &error))
+    if (!kvbench::executeStatements(path, kvbench::importPairStatements(), &error))
         fail(error);
     std::printf("filling %ld beneficiaries...\n", kCadastro);
     std::fflush(stdout);
-    fillRegister(path);
+    kvbench::fillImportRegister(path, kCadastro, 0);
     conn->Connect();
     const TParTrabalho par{QString::fromLatin1(kOperadora), QString::fromLatin1(kTrimestre)};
     Tdmdb dm;
     dm.ConfigurarCopiaConexaoDBConnection();
     dmdb = &dm;
 
-    const QString csv = refusedFile(path + QStringLiteral(".csv"));
+    // Every line has an impossible birth date: the run is refused.
+    const QString csv = path + QStringLiteral(".csv");
+    kvbench::writeBeneficiaryFile(csv, kLinhas, 2 * kCadastro, "31/02/1980");
     const int execucoes = qEnvironmentVariableIsSet("ALERTA_EXECUCOES") ? qEnvironmentVariableIntValue("ALERTA_EXECUCOES") : 2;
     for (int i = 0; i < execucoes; ++i) {
         importar(par, csv);

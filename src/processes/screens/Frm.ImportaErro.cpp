@@ -26,6 +26,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <optional>
+#include <utility>
 
 struct TfrmImportaErro::TDetalhe
 {
@@ -190,6 +191,15 @@ void TfrmImportaErro::Montar()
     resize(940, 620);
 }
 
+void TfrmImportaErro::done(int resultado)
+{
+    if (FCarregando) {
+        FFimPedido = resultado;
+        return;
+    }
+    TKVfrmDialogWH::done(resultado);
+}
+
 bool TfrmImportaErro::Tentar(const std::function<void()>& acao) { return KVTentar(windowTitle(), acao); }
 
 void TfrmImportaErro::showEvent(QShowEvent* event)
@@ -250,13 +260,18 @@ void TfrmImportaErro::Carregar()
     espera.AvisoCancelamento = TKVAvisoCancelamento::acSempre;
     espera.Preparar = [](TKVFrmProgress& janela) { janela.SetText(TextoCarregando()); };
     const QPointer<TfrmImportaErro> self(this);
+    FCarregando = true;
     const TKVTarefa::TFim fim = TKVEspera::Executar(tarefa, espera);
     if (!self)
         return;
+    FCarregando = false;
     TKVImpressao::HabilitarAcao(FactImprimir, Relatorio());
-    if (fim.Cancelada) {
-        // Nothing to show: the window goes once its own loop runs.
-        QMetaObject::invokeMethod(this, [this] { done(QDialog::Rejected); }, Qt::QueuedConnection);
+    // Cancelled there is nothing to show. The window is still being shown: it goes once its own
+    // loop runs (closed now, a modal loop would start after it and never end).
+    if (fim.Cancelada && !FFimPedido)
+        FFimPedido = QDialog::Rejected;
+    if (const std::optional<int> pedido = std::exchange(FFimPedido, std::nullopt)) {
+        QMetaObject::invokeMethod(this, [this, r = *pedido] { done(r); }, Qt::QueuedConnection);
         return;
     }
     if (!fim.Ok()) {

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -64,6 +65,9 @@ public:
     using TAntesDeCarregar = std::function<void(TKVTarefa::TExecucao& execucao)>;
     static void SetAntesDeCarregar(TAntesDeCarregar antes);
 
+    // While the window reads what it opens with, it closes once the reads are over.
+    void done(int resultado) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -82,6 +86,8 @@ private:
     TEntidade FEntidade = etMovimento;
     TTipoImportacao FTipoImportacao = tiCSV;
     bool FCarregado = false;
+    bool FCarregando = false;
+    std::optional<int> FFimPedido;
     TKVMemTable FCriticas;
     TKVTabelaModel* FModeloLinhas = nullptr;
     std::unique_ptr<TKVListaContinua> FLinhas;

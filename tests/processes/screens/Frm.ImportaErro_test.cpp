@@ -263,7 +263,8 @@ TEST_F(FrmImportaErroTest, ShowsTheLatestRunOnlyWhateverAKillLeft)
 // The window reads what it opens with as a job: its thread goes on handling events (a timer's
 // ticks counted while the reads are held on the job's thread), the wait says what it does, and
 // then the totals, the first part of the list and the first line's panels are those of the
-// store. A cancel in the wait closes the window with nothing read.
+// store. A cancel in the wait closes the window with nothing read; a window closed while it reads
+// closes once the reads are over (its modal loop ends).
 TEST_F(FrmImportaErroTest, TheWindowsThreadGoesOnWhileTheWindowLoadsAndThenShowsWhatItRead)
 {
     constexpr int kLinhas = 2500;
@@ -290,8 +291,10 @@ TEST_F(FrmImportaErroTest, TheWindowsThreadGoesOnWhileTheWindowLoadsAndThenShows
         std::atomic_bool Retida{false};
     };
     TKVEspera::SetAtrasoJanela(0);
-    for (const bool cancelar : {false, true}) {
-        SCOPED_TRACE(cancelar ? "cancelled" : "released");
+    enum TFim { Liberada, Cancelada, Fechada };
+    for (const TFim caso : {Liberada, Cancelada, Fechada}) {
+        SCOPED_TRACE(caso == Liberada ? "released" : caso == Cancelada ? "cancelled" : "closed");
+        const bool cancelar = caso == Cancelada;
         TRetencao retencao;
         TfrmImportaErro::SetAntesDeCarregar([&retencao](TKVTarefa::TExecucao& execucao) {
             retencao.Retida = true;
@@ -332,6 +335,8 @@ TEST_F(FrmImportaErroTest, TheWindowsThreadGoesOnWhileTheWindowLoadsAndThenShows
                 janela->btnCancel()->click();
                 return;
             }
+            if (caso == Fechada)
+                form.reject();
             const std::lock_guard<std::mutex> trava(retencao.Trava);
             retencao.Liberada = true;
             retencao.Sinal.notify_all();
@@ -339,7 +344,7 @@ TEST_F(FrmImportaErroTest, TheWindowsThreadGoesOnWhileTheWindowLoadsAndThenShows
         relogio.start();
         // Shown as the program shows it: exec ends once the window closes.
         int resultado = -1;
-        if (cancelar)
+        if (caso != Liberada)
             resultado = form.exec();
         else
             form.show();
@@ -359,6 +364,13 @@ TEST_F(FrmImportaErroTest, TheWindowsThreadGoesOnWhileTheWindowLoadsAndThenShows
             continue;
         }
         EXPECT_TRUE(retencao.Liberada);
+        if (caso == Fechada) {
+            EXPECT_EQ(resultado, int(QDialog::Rejected));
+            EXPECT_TRUE(respostas.requests.isEmpty());
+            kvtest::FlushDeletes();
+            EXPECT_TRUE(janelaAlerta.isNull());
+            continue;
+        }
         EXPECT_TRUE(respostas.requests.isEmpty());
         EXPECT_EQ(form.lblTotalLinhas()->text(), QStringLiteral("2.500"));
         EXPECT_EQ(form.lblTotalErros()->text(), QStringLiteral("2.500"));
