@@ -8,12 +8,15 @@
 // printed after each step (the engine's garbage collector and cache writer by name).
 // ALERTA_CADASTRO and ALERTA_LINHAS set the sizes (1,000,000 and 200,000); ALERTA_EXECUCOES=1
 // runs the import once (no older run to delete); ALERTA_LEITURAS=N times the reads again N times;
-// ALERTA_RELER=1 reads the tables the run touched back in full before the window's reads.
+// ALERTA_RELER=1 reads the tables the run touched back in full before the window's reads;
+// ALERTA_JANELA=1 first opens the window itself and tells the longest time its thread went
+// without handling an event while the window read what it opens with.
 #include "BenchImportacao.h"
 #include "BenchSupport.h"
 #include "RawInsert.h"
 
 #include "ImportaBeneficiario.h"
+#include "Frm.ImportaErro.h"
 #include "ImportaErro.Leitura.h"
 #include "KV.Data.Unidac.h"
 #include "KV.LeitorKeyset.h"
@@ -21,7 +24,9 @@
 #include "kv_resources.h"
 #include "uDmDb.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QLabel>
+#include <QTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -29,6 +34,7 @@
 #include <QMap>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -154,7 +160,7 @@ double abrirJanela(const char* rotulo)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     kvInitResources();
     const QString path = kvbench::upgradedDatabase(QStringLiteral("alertarejeitadas"), QStringLiteral("alerta.fdb"));
     TKVConnection* conn = TKVDBConnection::GetInstance()->GetConnection();
@@ -193,6 +199,28 @@ int main(int argc, char** argv)
             std::printf("read back %s: %lld rows in %.3fs;%s\n", tabela, q.value(0).toLongLong(), r.nsecsElapsed() / 1e9,
                         qPrintable(anexos()));
         }
+    }
+    if (qEnvironmentVariableIntValue("ALERTA_JANELA") > 0) {
+        // The window itself, opened as the wizard opens it: the longest time its thread went
+        // without handling an event while it read what it opens with.
+        QElapsedTimer relogio;
+        relogio.start();
+        double ultimo = 0, maior = 0;
+        QTimer volta;
+        volta.setInterval(0);
+        QObject::connect(&volta, &QTimer::timeout, [&] {
+            const double agora = relogio.nsecsElapsed() / 1e9;
+            maior = std::max(maior, agora - ultimo);
+            ultimo = agora;
+        });
+        volta.start();
+        TfrmImportaErro janela(par, etBeneficiario, tiCSV);
+        janela.show();
+        const double aberta = relogio.nsecsElapsed() / 1e9;
+        volta.stop();
+        std::printf("the window: loaded in %.3fs, %s lines, longest gap between two events of its thread %.3fs\n", aberta,
+                    qPrintable(janela.lblTotalLinhas()->text()), std::max(maior, aberta - ultimo));
+        std::printf("  engine meanwhile:%s\n", qPrintable(anexos()));
     }
     const double primeira = abrirJanela("window's reads right after the import");
     std::printf("  engine meanwhile:%s\n", qPrintable(anexos()));
