@@ -10,6 +10,7 @@
 // windows run it, a job on its own attachment, while the window's thread turns its event loop:
 // the longest time that thread went without processing an event, and the longest time the
 // progress it would show (position, phase, count) stood still.
+#include "BenchImportacao.h"
 #include "BenchSupport.h"
 #include "RawInsert.h"
 
@@ -50,8 +51,8 @@ const long kBeneficiarios = tamanho(1000000, 2000);
 const long kCriticas = tamanho(200000, 400);
 // The validation is followed this long, then cancelled: its first notifications are the point.
 constexpr double kSegundosValidacao = 5.0;
-const char* const kOperadora = "005711";
-const char* const kTrimestre = "202406";
+const char* const kOperadora = kvbench::kOperadoraImportacao;
+const char* const kTrimestre = kvbench::kTrimestreImportacao;
 
 void fail(const QString& what)
 {
@@ -59,20 +60,8 @@ void fail(const QString& what)
     std::exit(1);
 }
 
-// The number with n digits, zeros in front.
-QByteArray zeros(long long v, int n)
-{
-    return QByteArray::number(v).rightJustified(n, '0');
-}
-
-// Names take letters only: the number's digits written as A to J.
-QByteArray name(const char* prefix, long v)
-{
-    QByteArray s = zeros(v, 5);
-    for (char& c : s)
-        c = static_cast<char>('A' + (c - '0'));
-    return QByteArray(prefix) + s;
-}
+using kvbench::letterName;
+using kvbench::zeros;
 
 void fillMovements(const QString& path)
 {
@@ -85,7 +74,7 @@ void fillMovements(const QString& path)
                       "'20040020', 330455, 1, '0', ?, '0', '0', '123456789')";
     const bool ok = raw.run(sql, kMovimentos, [](kvbench::RawInsert& r, long i) {
         const QByteArray codigo = "N" + zeros(i, 9);
-        const QByteArray nome = name("MOVIMENTO ", i % 100000);
+        const QByteArray nome = letterName("MOVIMENTO ", i % 100000);
         const std::string cpf = kvbench::Cpf(i);
         int f = 0;
         r.setInt(f++, i + 1);
@@ -104,28 +93,9 @@ void fillMovements(const QString& path)
 
 void fillRegister(const QString& path)
 {
-    kvbench::RawInsert raw(path);
-    const char* sql = "insert into Beneficiario (BENEFICIARIOID, ID_OPERADORA, ID_BENEFICIARIO, NOME, CPF, "
-                      "DATA_NASCIMENTO, ID_SEXO, CCO, SITUACAO, TEMERRO) values (?, ?, ?, ?, ?, ?, ?, ?, '1', 'N')";
-    bool ok = raw.run(sql, kBeneficiarios, [](kvbench::RawInsert& r, long i) {
-        const QByteArray codigo = "B" + zeros(i, 9);
-        const QByteArray nome = name("BENEFICIARIO ", i % 100000);
-        const std::string cpf = kvbench::Cpf(kMovimentos + i);
-        const QByteArray cco = zeros(100000000000LL + i, 12);
-        int f = 0;
-        r.setInt(f++, i + 1);
-        r.setText(f++, kOperadora, 6);
-        r.setText(f++, codigo.data(), int(codigo.size()));
-        r.setText(f++, nome.data(), int(nome.size()));
-        r.setText(f++, cpf.data(), 11);
-        r.setDate(f++, 1960 + int(i % 40), 1 + int(i % 12), 1 + int(i % 28));
-        r.setText(f++, i % 2 ? "1" : "3", 1);
-        r.setText(f++, cco.data(), 12);
-    });
-    if (!ok)
-        fail(raw.error());
+    kvbench::fillImportRegister(path, kBeneficiarios, kMovimentos);
     kvbench::RawInsert erros(path);
-    ok = erros.run("insert into BeneficiarioErro (BENEFICIARIOERROID, BENEFICIARIOID, ERROID, CONTEUDOCAMPO) "
+    const bool ok = erros.run("insert into BeneficiarioErro (BENEFICIARIOERROID, BENEFICIARIOID, ERROID, CONTEUDOCAMPO) "
                    "values (?, ?, '0101', 'X')",
                    kCriticas, [](kvbench::RawInsert& r, long i) {
                        r.setInt(0, i + 1);
@@ -196,22 +166,6 @@ private:
     std::vector<double> m_momentos;
     double m_limite;
 };
-
-QString beneficiaryFile(const QString& path, long lines)
-{
-    QFile csv(path);
-    if (!csv.open(QIODevice::WriteOnly))
-        fail(QStringLiteral("cannot write ") + path);
-    for (long i = 0; i < lines; ++i) {
-        const QByteArray codigo = "I" + zeros(i, 9);
-        const std::string cpf = kvbench::Cpf(2 * kMovimentos + i);
-        const QByteArray linha = ";" + QByteArray(cpf.data(), 11) + ";;;;" + name("IMPORTADO ", i % 100000)
-                                 + ";1;01/02/1980;MAE DO IMPORTADO;RUA DAS FLORES;10;;CENTRO;3550308;3550308;01001000;1;0;"
-                                 + codigo + ";1;;05/01/2024;;;;123456789;;;0;0;;;;1\r\n";
-        csv.write(linha);
-    }
-    return path;
-}
 
 // The import run as the job while this thread turns its event loop; the two longest gaps.
 void freezeGaps(const TParTrabalho& par, const QString& arquivo)
@@ -303,14 +257,7 @@ int main(int argc, char** argv)
     conn->Disconnect();
 
     QString error;
-    if (!kvbench::executeStatements(
-            path,
-            {QStringLiteral("insert into Operadora (ID_OPERADORA, ID_TRIMESTRE, NOME) values ('005711', '202406', "
-                            "'OPERADORA DE TESTE')"),
-             QStringLiteral("insert into Opcao (ID_OPERADORA, ID_TRIMESTRE, OpcaoID) values ('005711', '202406', 1)"),
-             QStringLiteral("insert into Plano (ID_OPERADORA, TIPO_PLANO, ID_PLANO, ID_TIPO_CONTRATACAO) values "
-                            "('005711', 'RPS', '123456789', 1)")},
-            &error))
+    if (!kvbench::executeStatements(path, kvbench::importPairStatements(), &error))
         fail(error);
     std::printf("filling %ld movements, %ld beneficiaries and %ld critiques...\n", kMovimentos, kBeneficiarios,
                 kCriticas);
@@ -356,7 +303,8 @@ int main(int argc, char** argv)
     std::printf("  gaps between chunks: %s; from the last chunk to the end (the commit): %.2fs\n",
                 exclusao.Intervalos().constData(), exclusao.Final(fimExclusao));
 
-    const QString csv = beneficiaryFile(path + QStringLiteral(".csv"), kBeneficiarios);
+    const QString csv = path + QStringLiteral(".csv");
+    kvbench::writeBeneficiaryFile(csv, kBeneficiarios, 2 * kMovimentos, "01/02/1980");
     freezeGaps(par, csv);
     QFile::remove(csv);
 

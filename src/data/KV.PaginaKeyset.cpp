@@ -687,12 +687,22 @@ const TKVConsulta& TKVListaContinua::Consulta() const
     return FLeitor->Consulta();
 }
 
-void TKVListaContinua::Abrir(const TKVConsulta& consulta)
+TKVListaContinua::TAbertura TKVListaContinua::LerAbertura(const TKVConsulta& consulta, int parte, TKVConnection* conexao)
 {
-    auto leitor = std::make_unique<TKVLeitorKeyset>(consulta, FConexao);
-    FTotal = leitor->Contar();
-    FLeitor = std::move(leitor);
-    Topo();
+    const TKVLeitorKeyset leitor(consulta, conexao);
+    TAbertura lida;
+    lida.Total = leitor.Contar();
+    lida.Linhas = leitor.Ler(TSentido::Crescente, nullptr, false, std::max(1, parte));
+    return lida;
+}
+
+void TKVListaContinua::Abrir(const TKVConsulta& consulta) { Abrir(consulta, LerAbertura(consulta, FParte, FConexao)); }
+
+void TKVListaContinua::Abrir(const TKVConsulta& consulta, TAbertura lida)
+{
+    FTotal = lida.Total;
+    FLeitor = std::make_unique<TKVLeitorKeyset>(consulta, FConexao);
+    MostrarTopo(std::move(lida.Linhas));
 }
 
 void TKVListaContinua::Instalar(bool haMais)
@@ -700,9 +710,10 @@ void TKVListaContinua::Instalar(bool haMais)
     FModelo.SetBuscarMais([this] { return BuscarMais(); }, haMais);
 }
 
-void TKVListaContinua::Topo()
+void TKVListaContinua::Topo() { MostrarTopo(FLeitor->Ler(TSentido::Crescente, nullptr, false, FParte)); }
+
+void TKVListaContinua::MostrarTopo(TKVLinhas linhas)
 {
-    TKVLinhas linhas = FLeitor->Ler(TSentido::Crescente, nullptr, false, FParte);
     const bool haMais = linhas.Count() == FParte;
     FModelo.Carregar(std::move(linhas));
     FReancorada = false;

@@ -204,8 +204,20 @@ public:
     TKVListaContinua(const TKVListaContinua&) = delete;
     TKVListaContinua& operator=(const TKVListaContinua&) = delete;
 
+    // What opening reads: the list's count and its first part.
+    struct TAbertura
+    {
+        int Total = 0;
+        TKVLinhas Linhas;
+    };
+    // Reads them on that connection (a job's, off the window's thread: null is the default
+    // connection of the thread it runs on); parte as the list's.
+    static TAbertura LerAbertura(const TKVConsulta& consulta, int parte, TKVConnection* conexao);
     // Counts the list and reads its first part.
     void Abrir(const TKVConsulta& consulta);
+    // Shows what LerAbertura read; the parts after it are read on the list's connection.
+    void Abrir(const TKVConsulta& consulta, TAbertura lida);
+    int Parte() const { return FParte; }
     const TKVConsulta& Consulta() const;
     int Total() const { return FTotal; }
     // The list starts at a located row instead of its first one.
@@ -220,6 +232,7 @@ public:
 private:
     bool BuscarMais();
     void Instalar(bool haMais);
+    void MostrarTopo(TKVLinhas linhas);
 
     TKVTabelaModel& FModelo;
     TKVConnection* FConexao;

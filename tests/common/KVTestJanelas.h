@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QApplication>
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -33,7 +35,8 @@ inline void quandoAparecer(std::function<void(T*)> action)
 namespace kvtest {
 
 // While it lives, answers every window of class T that shows up (at every pass of the event
-// loop): runs action on it, which must close it, and counts it.
+// loop): runs action on it, which must close it, and counts it. A window answered counts once
+// until it hides: one that is still reading what it opens with closes when it is done.
 template <class T>
 class TJanelasVistas
 {
@@ -43,9 +46,11 @@ public:
     {
         FTimer.setInterval(0);
         QObject::connect(&FTimer, &QTimer::timeout, [this] {
+            FRespondidas.removeIf([](const QPointer<QWidget>& w) { return !w || !w->isVisible(); });
             for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* t = qobject_cast<T*>(w); t && t->isVisible()) {
+                if (auto* t = qobject_cast<T*>(w); t && t->isVisible() && !FRespondidas.contains(w)) {
                     ++FVistas;
+                    FRespondidas << w;
                     FAction(t);
                 }
         });
@@ -60,6 +65,7 @@ private:
     std::function<void(T*)> FAction;
     QTimer FTimer;
     int FVistas = 0;
+    QList<QPointer<QWidget>> FRespondidas;
 };
 
 } // namespace kvtest

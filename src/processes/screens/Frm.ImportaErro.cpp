@@ -1,7 +1,9 @@
 #include "Frm.ImportaErro.h"
 
 #include "ImportaErro.Leitura.h"
+#include "KV.Espera.h"
 #include "KV.ExecutarProcesso.h"
+#include "KV.FrmProgress.h"
 #include "KV.Impressao.h"
 #include "KV.MemTableModel.h"
 #include "KV.PaginaKeyset.h"
@@ -16,11 +18,23 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <optional>
+#include <utility>
+
+struct TfrmImportaErro::TDetalhe
+{
+    QString Conteudo;
+    TKVMemTable Criticas;
+    int Erros = 0;
+    int Avisos = 0;
+};
 
 namespace {
 QString numero(int n) { return KVNumeric::Format(QStringLiteral("###,##0"), n); }
@@ -52,7 +66,15 @@ TKVField campo(const char* nome, const char* titulo, int largura, const QString&
 {
     return TKVField::Coluna(QString::fromLatin1(nome), QString::fromUtf8(titulo), largura, mascara);
 }
+
+TfrmImportaErro::TAntesDeCarregar& AntesDeCarregar()
+{
+    static TfrmImportaErro::TAntesDeCarregar antes;
+    return antes;
+}
 } // namespace
+
+void TfrmImportaErro::SetAntesDeCarregar(TAntesDeCarregar antes) { AntesDeCarregar() = std::move(antes); }
 
 TfrmImportaErro::TfrmImportaErro(TParTrabalho par, TEntidade entidade, TTipoImportacao tipo, QWidget* parent)
     : TKVfrmDialogWH(parent), FPar(std::move(par)), FEntidade(entidade), FTipoImportacao(tipo)
@@ -169,6 +191,15 @@ void TfrmImportaErro::Montar()
     resize(940, 620);
 }
 
+void TfrmImportaErro::done(int resultado)
+{
+    if (FCarregando) {
+        FFimPedido = resultado;
+        return;
+    }
+    TKVfrmDialogWH::done(resultado);
+}
+
 bool TfrmImportaErro::Tentar(const std::function<void()>& acao) { return KVTentar(windowTitle(), acao); }
 
 void TfrmImportaErro::showEvent(QShowEvent* event)
@@ -199,41 +230,102 @@ void TfrmImportaErro::Carregar()
     KVWindows::ConfGridFromFieldList(FgrdLinhas, campos);
     // An SBX record has no line of text: its panel goes.
     FpnConteudo->setVisible(FTipoImportacao != tiXML);
-    Tentar([this] {
-        const TImportaErroLeitura::TTotais t = TImportaErroLeitura::Totais();
-        FlblTotalLinhas->setText(numero(t.Linhas));
-        FlblTotalErros->setText(numero(t.Erros));
-        FlblTotalAvisos->setText(numero(t.Avisos));
-        FLinhas->Abrir(TImportaErroLeitura::ConsultaLinhas());
-    });
-    if (FModeloLinhas->rowCount() > 0)
-        FgrdLinhas->setCurrentIndex(FModeloLinhas->index(0, 0));
-    else
-        LinhaMudou();
+
+    // Read as a job while the window goes on being painted: right after a large import the
+    // engine may still be writing out and collecting what the run left, and the first reader
+    // pays for it.
+    struct TAbertura
+    {
+        TImportaErroLeitura::TTotais Totais;
+        TKVListaContinua::TAbertura Lista;
+        std::optional<TDetalhe> Primeira;
+    };
+    auto lido = std::make_shared<TAbertura>();
+    TKVTarefa tarefa(TKVTarefa::NoAnexo([lido, consulta = TImportaErroLeitura::ConsultaLinhas(), parte = FLinhas->Parte(),
+                                         comConteudo = FTipoImportacao != tiXML, colunas = FCriticas,
+                                         antes = AntesDeCarregar()](TKVTarefa::TExecucao& execucao) {
+        if (antes)
+            antes(execucao);
+        lido->Totais = TImportaErroLeitura::Totais();
+        execucao.PararSeCancelada();
+        lido->Lista = TKVListaContinua::LerAbertura(consulta, parte, nullptr);
+        const TKVLinhas& linhas = lido->Lista.Linhas;
+        const int id = linhas.Estrutura.indexOf(QStringLiteral("IMPORTAID"));
+        if (!linhas.Valores.empty() && id >= 0)
+            lido->Primeira = Ler(linhas.Valores.front().value(id).toInt(), comConteudo, colunas);
+    }));
+    TKVOpcoesEspera espera;
+    espera.Titulo = windowTitle();
+    espera.PerguntaCancelar = QStringLiteral("Deseja cancelar a operação?");
+    espera.AvisoCancelamento = TKVAvisoCancelamento::acSempre;
+    espera.Preparar = [](TKVFrmProgress& janela) { janela.SetText(TextoCarregando()); };
+    const QPointer<TfrmImportaErro> self(this);
+    FCarregando = true;
+    const TKVTarefa::TFim fim = TKVEspera::Executar(tarefa, espera);
+    if (!self)
+        return;
+    FCarregando = false;
     TKVImpressao::HabilitarAcao(FactImprimir, Relatorio());
+    // Cancelled there is nothing to show. The window is still being shown: it goes once its own
+    // loop runs (closed now, a modal loop would start after it and never end).
+    if (fim.Cancelada && !FFimPedido)
+        FFimPedido = QDialog::Rejected;
+    if (const std::optional<int> pedido = std::exchange(FFimPedido, std::nullopt)) {
+        QMetaObject::invokeMethod(this, [this, r = *pedido] { done(r); }, Qt::QueuedConnection);
+        return;
+    }
+    if (!fim.Ok()) {
+        KVWindows::MessageBox(fim.Erro, windowTitle(), KVMB::MB_ICONWARNING);
+        MostrarDetalhe(TDetalhe{});
+        return;
+    }
+    FlblTotalLinhas->setText(numero(lido->Totais.Linhas));
+    FlblTotalErros->setText(numero(lido->Totais.Erros));
+    FlblTotalAvisos->setText(numero(lido->Totais.Avisos));
+    FLinhas->Abrir(TImportaErroLeitura::ConsultaLinhas(), std::move(lido->Lista));
+    if (FModeloLinhas->rowCount() > 0) {
+        // The first line's panels were read with the list.
+        const QSignalBlocker quieto(FgrdLinhas->selectionModel());
+        FgrdLinhas->setCurrentIndex(FModeloLinhas->index(0, 0));
+    }
+    MostrarDetalhe(lido->Primeira ? *lido->Primeira : TDetalhe{});
+}
+
+TfrmImportaErro::TDetalhe TfrmImportaErro::Ler(int importaId, bool comConteudo, const TKVMemTable& colunas)
+{
+    TDetalhe d;
+    d.Criticas = colunas;
+    if (comConteudo)
+        d.Conteudo = TImportaErroLeitura::ConteudoOriginal(importaId);
+    TImportaErroLeitura::CarregarCriticas(importaId, d.Criticas, d.Erros, d.Avisos);
+    return d;
 }
 
 void TfrmImportaErro::LinhaMudou()
 {
-    FCriticas.ClearRows();
-    FmmConteudo->clear();
-    int erros = 0;
-    int avisos = 0;
+    TDetalhe detalhe;
     const QModelIndex atual = FgrdLinhas->currentIndex();
     if (atual.isValid()) {
         const int id = FModeloLinhas->Valor(atual.row(), QStringLiteral("IMPORTAID")).toInt();
-        Tentar([&] {
-            if (FTipoImportacao != tiXML)
-                FmmConteudo->setPlainText(TImportaErroLeitura::ConteudoOriginal(id));
-            TImportaErroLeitura::CarregarCriticas(id, FCriticas, erros, avisos);
-        });
+        Tentar([&] { detalhe = Ler(id, FTipoImportacao != tiXML, FCriticas); });
     }
+    MostrarDetalhe(detalhe);
+}
+
+void TfrmImportaErro::MostrarDetalhe(const TDetalhe& detalhe)
+{
+    // The model reads this table: it is refilled, never replaced.
+    if (detalhe.Criticas.Columns().isEmpty())
+        FCriticas.ClearRows();
+    else
+        FCriticas = detalhe.Criticas;
+    FmmConteudo->setPlainText(detalhe.Conteudo);
     FModeloCriticas->Recarregar();
     FgrdCriticas->resizeRowsToContents();
     if (FModeloCriticas->rowCount() > 0)
         FgrdCriticas->setCurrentIndex(FModeloCriticas->index(0, 0));
-    FlblErros->setText(numero(erros));
-    FlblAvisos->setText(numero(avisos));
+    FlblErros->setText(numero(detalhe.Erros));
+    FlblAvisos->setText(numero(detalhe.Avisos));
 }
 
 void TfrmImportaErro::Imprimir()

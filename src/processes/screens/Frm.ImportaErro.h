@@ -4,10 +4,12 @@
 #include "Dominio.Types.h"
 #include "KV.Data.Field.h"
 #include "KV.FrmDialogWH.h"
+#include "KV.Tarefa.h"
 #include "SIB.Types.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -56,19 +58,36 @@ public:
 
     static QString Relatorio() { return QStringLiteral("TrptErroImportacao"); }
 
+    // The text of the wait while the window reads what it opens with.
+    static QString TextoCarregando() { return QStringLiteral("Carregando as linhas rejeitadas"); }
+    // What the job that reads what the window opens with runs first, on its thread (empty:
+    // nothing): a test holds the reads there.
+    using TAntesDeCarregar = std::function<void(TKVTarefa::TExecucao& execucao)>;
+    static void SetAntesDeCarregar(TAntesDeCarregar antes);
+
+    // While the window reads what it opens with, it closes once the reads are over.
+    void done(int resultado) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // A line's text and critiques, as read for the panels below the list.
+    struct TDetalhe;
     void Montar();
     void Carregar();
     void LinhaMudou();
+    // Off the window's thread too: columns gives the critiques' columns.
+    static TDetalhe Ler(int importaId, bool comConteudo, const TKVMemTable& colunas);
+    void MostrarDetalhe(const TDetalhe& detalhe);
     bool Tentar(const std::function<void()>& acao);
 
     const TParTrabalho FPar;
     TEntidade FEntidade = etMovimento;
     TTipoImportacao FTipoImportacao = tiCSV;
     bool FCarregado = false;
+    bool FCarregando = false;
+    std::optional<int> FFimPedido;
     TKVMemTable FCriticas;
     TKVTabelaModel* FModeloLinhas = nullptr;
     std::unique_ptr<TKVListaContinua> FLinhas;

@@ -2,6 +2,8 @@
 
 #include "../../sib/RptTestSupport.h"
 #include "../ImportaErroTestSupport.h"
+#include "KV.Espera.h"
+#include "KV.FrmProgress.h"
 #include "KV.Impressao.h"
 #include "KV.MemTableModel.h"
 #include "KV.TabelaModel.h"
@@ -10,10 +12,19 @@
 #include "Rpt.Imprimir.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QTableView>
+#include <QTimer>
+#include <QtTest/QTest>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 
 namespace {
 
@@ -22,6 +33,8 @@ class FrmImportaErroTest : public ImportaErroLeituraDatabase
 protected:
     void TearDown() override
     {
+        TKVEspera::SetAtrasoJanela(2000);
+        TfrmImportaErro::SetAntesDeCarregar({});
         TKVImpressao::Remover(TfrmImportaErro::Relatorio());
         for (const QString& nome : TRptErroImpressao::Relatorios())
             TKVImpressao::Remover(nome);
@@ -244,5 +257,140 @@ TEST_F(FrmImportaErroTest, ShowsTheLatestRunOnlyWhateverAKillLeft)
         EXPECT_EQ(mostrado(), QStringLiteral("1 linhas 1 erros 1: LIA"));
         EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Importa")).toInt(), 1);
         EXPECT_EQ(Scalar(QStringLiteral("select count(*) from ImportaErro")).toInt(), 0);
+    }
+}
+
+// The window reads what it opens with as a job: its thread goes on handling events (a timer's
+// ticks counted while the reads are held on the job's thread), the wait says what it does, and
+// then the totals, the first part of the list and the first line's panels are those of the
+// store. A cancel in the wait closes the window with nothing read; a window closed while it reads
+// closes once the reads are over (its modal loop ends).
+TEST_F(FrmImportaErroTest, TheWindowsThreadGoesOnWhileTheWindowLoadsAndThenShowsWhatItRead)
+{
+    constexpr int kLinhas = 2500;
+    {
+        TImportaErro store;
+        TMovimentoModel m;
+        m.ID_TIPO_MOVIMENTO = QStringLiteral("1");
+        for (int i = 1; i <= kLinhas; ++i) {
+            m.NOME = QStringLiteral("NOME %1").arg(i, 4, 10, QLatin1Char('0'));
+            store.SalvarErro(i, QStringLiteral("texto;%1").arg(i), m);
+            store.SalvarErroLancamento(QStringLiteral("0101"), QString(), 0, 0, QStringLiteral("Erro"));
+            if (i % 5 == 0)
+                store.SalvarErroLancamento(QStringLiteral("0201"), QStringLiteral("31/02/1990"), 0, 0,
+                                           QStringLiteral("Aviso"));
+        }
+        store.CommitUpdates();
+    }
+    // The reads wait on the job's thread until the test lets them go (or the job is cancelled).
+    struct TRetencao
+    {
+        std::mutex Trava;
+        std::condition_variable Sinal;
+        bool Liberada = false;
+        std::atomic_bool Retida{false};
+    };
+    TKVEspera::SetAtrasoJanela(0);
+    enum TFim { Liberada, Cancelada, Fechada };
+    for (const TFim caso : {Liberada, Cancelada, Fechada}) {
+        SCOPED_TRACE(caso == Liberada ? "released" : caso == Cancelada ? "cancelled" : "closed");
+        const bool cancelar = caso == Cancelada;
+        TRetencao retencao;
+        TfrmImportaErro::SetAntesDeCarregar([&retencao](TKVTarefa::TExecucao& execucao) {
+            retencao.Retida = true;
+            // Bounded: reads held on the window's own thread would never be let go.
+            const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            std::unique_lock<std::mutex> trava(retencao.Trava);
+            while (!retencao.Liberada && !execucao.Cancelada() && std::chrono::steady_clock::now() < limite)
+                retencao.Sinal.wait_for(trava, std::chrono::milliseconds(10));
+            execucao.PararSeCancelada();
+        });
+        kvtest::TMessageRecorder respostas(KVMB::IDYES);
+        // Deleted once closed, as the program's windows are.
+        QPointer<TfrmImportaErro> janelaAlerta = new TfrmImportaErro(kPar, etMovimento, tiCSV);
+        TfrmImportaErro& form = *janelaAlerta;
+        int batidas = 0;           // ticks while the reads were held
+        QString textoDaEspera;
+        QString totalDuranteAEspera;
+        bool visivelDuranteAEspera = false;
+        QTimer relogio;
+        relogio.setInterval(10);
+        QObject::connect(&relogio, &QTimer::timeout, [&] {
+            if (!retencao.Retida)
+                return;
+            if (++batidas == 1) {
+                totalDuranteAEspera = form.lblTotalLinhas()->text();
+                visivelDuranteAEspera = form.isVisible();
+            }
+            TKVFrmProgress* janela = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* p = qobject_cast<TKVFrmProgress*>(w); p && p->isVisible())
+                    janela = p;
+            if (janela)
+                textoDaEspera = janela->lblFixedText()->text();
+            if (batidas < 20 || !janela)
+                return;
+            relogio.stop();
+            if (cancelar) {
+                janela->btnCancel()->click();
+                return;
+            }
+            if (caso == Fechada)
+                form.reject();
+            const std::lock_guard<std::mutex> trava(retencao.Trava);
+            retencao.Liberada = true;
+            retencao.Sinal.notify_all();
+        });
+        relogio.start();
+        // Shown as the program shows it: exec ends once the window closes.
+        int resultado = -1;
+        if (caso != Liberada)
+            resultado = form.exec();
+        else
+            form.show();
+        relogio.stop();
+        EXPECT_GE(batidas, 20);
+        EXPECT_TRUE(visivelDuranteAEspera);
+        EXPECT_EQ(totalDuranteAEspera, QStringLiteral("0"));
+        EXPECT_EQ(textoDaEspera, TfrmImportaErro::TextoCarregando());
+        if (cancelar) {
+            // The question, then the notice of the cancel.
+            ASSERT_EQ(respostas.requests.size(), 2);
+            EXPECT_EQ(resultado, int(QDialog::Rejected));
+            EXPECT_EQ(form.ModeloLinhas()->rowCount(), 0);
+            EXPECT_EQ(form.lblTotalLinhas()->text(), QStringLiteral("0"));
+            kvtest::FlushDeletes();
+            EXPECT_TRUE(janelaAlerta.isNull());
+            continue;
+        }
+        EXPECT_TRUE(retencao.Liberada);
+        if (caso == Fechada) {
+            EXPECT_EQ(resultado, int(QDialog::Rejected));
+            EXPECT_TRUE(respostas.requests.isEmpty());
+            kvtest::FlushDeletes();
+            EXPECT_TRUE(janelaAlerta.isNull());
+            continue;
+        }
+        EXPECT_TRUE(respostas.requests.isEmpty());
+        EXPECT_EQ(form.lblTotalLinhas()->text(), QStringLiteral("2.500"));
+        EXPECT_EQ(form.lblTotalErros()->text(), QStringLiteral("2.500"));
+        EXPECT_EQ(form.lblTotalAvisos()->text(), QStringLiteral("500"));
+        ASSERT_EQ(form.ModeloLinhas()->rowCount(), 1000);
+        EXPECT_EQ(form.ModeloLinhas()->Valor(0, QStringLiteral("NOME")).toString(), QStringLiteral("NOME 0001"));
+        EXPECT_EQ(form.ModeloLinhas()->Valor(999, QStringLiteral("NOME")).toString(), QStringLiteral("NOME 1000"));
+        EXPECT_EQ(form.grdLinhas()->currentIndex().row(), 0);
+        EXPECT_EQ(form.mmConteudo()->toPlainText(), QStringLiteral("texto;1"));
+        ASSERT_EQ(form.ModeloCriticas()->rowCount(), 1);
+        EXPECT_EQ(form.lblErros()->text(), QStringLiteral("1"));
+        EXPECT_EQ(form.lblAvisos()->text(), QStringLiteral("0"));
+        // The rest of the list and the other lines' panels as before.
+        form.grdLinhas()->setCurrentIndex(form.ModeloLinhas()->index(4, 0));
+        EXPECT_EQ(form.mmConteudo()->toPlainText(), QStringLiteral("texto;5"));
+        EXPECT_EQ(form.ModeloCriticas()->rowCount(), 2);
+        EXPECT_EQ(form.lblAvisos()->text(), QStringLiteral("1"));
+        ASSERT_TRUE(form.ModeloLinhas()->canFetchMore(QModelIndex()));
+        form.ModeloLinhas()->fetchMore(QModelIndex());
+        EXPECT_EQ(form.ModeloLinhas()->rowCount(), 2000);
+        delete janelaAlerta;
     }
 }
