@@ -24,13 +24,15 @@ class TMovimentoModel;
 // from then on this run only, so that a kill at any point shows one run. The rows below
 // PRIMEIROID are deleted on an attachment of their own while the run goes on, and the last
 // write (CommitUpdates, destruction) waits for that: after it, the tables hold this run only.
-// Each row goes to the database as it comes (nothing is held in memory for the end, a few rows
-// wait for the store's own thread, which runs its statements in order), on a transaction of the
-// store's own, so the store survives a run whose movements are rolled back; a
-// line always before the critiques that refer to it. The transaction is committed after the
-// 100th critique, the 200th, the 400th and so on, doubling up to groups of kMaiorGrupo, and at
-// CommitUpdates and destruction: the rows of a run reach other readers while it goes on, at least
-// half of them at any time, and a run of a million rejected lines costs a few dozen commits.
+// The rows go to the database as they come (nothing is held in memory for the end): groups of
+// kLote lines, each line with its critiques, go in turn to the store's kEscritores threads, each
+// with an attachment and a transaction of its own, so the store survives a run whose movements
+// are rolled back; a line always before the critiques that refer to it, in the same transaction.
+// The commit that shows the run commits the first thread's rows, with the marker, before the
+// others'. The transactions are committed after the 100th critique, the 200th, the 400th and
+// so on, doubling up to groups of kMaiorGrupo, and at CommitUpdates and destruction: the rows
+// of a run reach other readers while it goes on, at least half of them at any time, and a run
+// of a million rejected lines costs a few dozen commits.
 class TImportaErro : public IKVRejeitados
 {
 public:
