@@ -23,14 +23,7 @@
 
 namespace {
 
-// What an attachment is made with, copied on the caller's thread.
-struct TAjustes
-{
-    QString Provider, Server, Database, Username, Password;
-    int Port = 0;
-    QStringList Opcoes;
-    bool operator==(const TAjustes&) const = default;
-};
+using TAjustes = TKVAjustesConexao;
 
 // A thread of its own with an attachment of its own, kept between jobs: a job's first statement
 // on a new attachment costs the engine several times the statement itself (it reads the table's
@@ -91,13 +84,7 @@ private:
     void Laco()
     {
         TKVConnection conexao;
-        conexao.ProviderName = FAjustes.Provider;
-        conexao.Server = FAjustes.Server;
-        conexao.DatabaseName = FAjustes.Database;
-        conexao.Port = FAjustes.Port;
-        conexao.Username = FAjustes.Username;
-        conexao.Password = FAjustes.Password;
-        conexao.SpecificOptions = FAjustes.Opcoes;
+        FAjustes.Aplicar(conexao);
         unsigned int anexo = 0;
         std::exception_ptr erroConexao;
         try {
@@ -219,17 +206,29 @@ void Devolver(std::unique_ptr<TLeitor> leitor, quint64 geracao)
     leitor.reset();
 }
 
-TAjustes AjustesDe(const TKVConnection* modelo)
+} // namespace
+
+TKVAjustesConexao TKVAjustesConexao::De(const TKVConnection* modelo)
 {
     const TKVConnection* c = modelo ? modelo : KVData::DefaultConnection();
-    return TAjustes{c->ProviderName, c->Server, c->DatabaseName, c->Username, c->Password, c->Port, c->SpecificOptions};
+    return TKVAjustesConexao{c->ProviderName, c->Server, c->DatabaseName, c->Username, c->Password, c->Port,
+                             c->SpecificOptions};
 }
 
-} // namespace
+void TKVAjustesConexao::Aplicar(TKVConnection& conexao) const
+{
+    conexao.ProviderName = Provider;
+    conexao.Server = Server;
+    conexao.DatabaseName = Database;
+    conexao.Port = Port;
+    conexao.Username = Username;
+    conexao.Password = Password;
+    conexao.SpecificOptions = Opcoes;
+}
 
 TKVTarefa::TTrabalho KVTarefaBanco::NoAnexo(TTrabalho trabalho, const TKVConnection* modelo)
 {
-    return [a = AjustesDe(modelo), trabalho = std::move(trabalho)](TKVTarefa::TExecucao& execucao) {
+    return [a = TKVAjustesConexao::De(modelo), trabalho = std::move(trabalho)](TKVTarefa::TExecucao& execucao) {
         execucao.DeclararAnexo();
         if (execucao.Cancelada())
             throw EKVDatabaseError(QStringLiteral("Operação cancelada pelo usuário."));
@@ -288,7 +287,7 @@ TKVTarefa::TTrabalho KVTarefaBanco::NoAnexo(TTrabalho trabalho, const TKVConnect
 TKVTarefa* KVTarefaBanco::Aquecer(const QStringList& comandos, QObject* parent, const TKVConnection* modelo)
 {
     auto* tarefa = new TKVTarefa(
-        [a = AjustesDe(modelo), comandos](TKVTarefa::TExecucao& execucao) {
+        [a = TKVAjustesConexao::De(modelo), comandos](TKVTarefa::TExecucao& execucao) {
             execucao.DeclararAnexo();
             execucao.PararSeCancelada();
             quint64 geracao = 0;

@@ -12,6 +12,19 @@
 
 class TKVConnection;
 
+// What an attachment is made with, copied on the caller's thread for an attachment made on
+// another (a connection belongs to the thread that made it).
+struct TKVAjustesConexao
+{
+    QString Provider, Server, Database, Username, Password;
+    int Port = 0;
+    QStringList Opcoes;
+    bool operator==(const TKVAjustesConexao&) const = default;
+    // Those of modelo (the default connection when null).
+    static TKVAjustesConexao De(const TKVConnection* modelo = nullptr);
+    void Aplicar(TKVConnection& conexao) const;
+};
+
 // A job's work on the open database: on an attachment of its own (made with the settings of the
 // window's connection, copied when the work is made, on the caller's thread), which no other
 // job uses meanwhile. The attachment lives on a thread of its own that runs the work, so that no

@@ -13,6 +13,7 @@
 #include "DOVRIN.Lib.h"
 #include "KV.Data.Batch.h"
 #include "KV.Data.Paralela.h"
+#include "KV.Data.Unidac.h"
 #include "KV.Data.h"
 #include "KV.Tarefa.h"
 #include "KV.TextFile.h"
@@ -35,19 +36,73 @@ void Texto(TKVBatchWriter& w, int i, const QString& v, int n)
         w.SetString(i, Cortar(v, n));
 }
 
+const QStringList kColunasLinha{
+    QStringLiteral("IMPORTAID"), QStringLiteral("LINHA"), QStringLiteral("CONTEUDOLINHA"), QStringLiteral("CONTEUDOORIGINAL"),
+    QStringLiteral("ID_BENEFICIARIO"), QStringLiteral("NOME"), QStringLiteral("CCO"), QStringLiteral("CPF"),
+    QStringLiteral("ID_TIPO_MOVIMENTO"), QStringLiteral("ERROID"), QStringLiteral("CONTEUDOCAMPO"), QStringLiteral("TIPOALERTA")};
+const QStringList kColunasCritica{QStringLiteral("IMPORTAERROID"), QStringLiteral("IMPORTAID"), QStringLiteral("ERROID"),
+                                  QStringLiteral("CONTEUDOCAMPO"), QStringLiteral("TIPOALERTA")};
+
+QString Insercao(const QString& tabela, const QStringList& colunas)
+{
+    QStringList marcas;
+    for (qsizetype i = 0; i < colunas.size(); ++i)
+        marcas.append(QStringLiteral("?"));
+    return QStringLiteral("insert into %1 (%2) values (%3)")
+        .arg(tabela, colunas.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", ")));
+}
+
 } // namespace
 
 // An over-long line keeps as many characters as the row holds.
 static_assert(TImportaErro::kConteudoNaLinha >= TKVLeitorCSV::InicioLinhaLonga);
 
-// The store's statements run in their order on a thread of the store's own, on the store's
-// transaction of the same attachment: the import reads and checks the next lines while the
-// engine stores the last ones. A few rows wait at most (a long line is 128 KB). A statement's
-// failure stops the rows after it and reaches the import at its next row or at the wait.
+// The store's rows go in groups of consecutive lines, each line with its critiques, to
+// kEscritores writers, each a thread of its own with an attachment of its own (the engine runs
+// the inserts of different attachments at once; those of one attachment one at a time), in
+// turn: the import reads and checks the next lines while the engine stores the last ones. A
+// writer runs what it is given in order, on a transaction it holds until the store commits;
+// a line and its critiques go to the same one, so the critique's key finds its line in the same
+// transaction. A few groups wait at most (a long line is 128 KB). A failure stops the rows after
+// it on that writer and reaches the import when it next gives that writer rows, or at the wait.
 class TImportaErro::TEscritor
 {
 public:
-    TEscritor() : FThread([this] { Rodar(); }) {}
+    // What the writer's thread holds: the transaction open on its attachment, with the inserts.
+    struct TEstado
+    {
+        TKVConnection& Conexao;
+        std::unique_ptr<TKVTransaction> Transacao;
+        std::unique_ptr<TKVBatchWriter> Linhas;
+        std::unique_ptr<TKVBatchWriter> Criticas;
+
+        void Abrir()
+        {
+            if (Transacao)
+                return;
+            Transacao = std::make_unique<TKVTransaction>(&Conexao, TKVTransaction::TKind::Batch);
+            Linhas = std::make_unique<TKVBatchWriter>(*Transacao, Insercao(QStringLiteral("Importa"), kColunasLinha));
+            Criticas =
+                std::make_unique<TKVBatchWriter>(*Transacao, Insercao(QStringLiteral("ImportaErro"), kColunasCritica));
+        }
+        // The statements belong to the transaction: they go with it, and the next rows open both
+        // again.
+        void Comprometer()
+        {
+            Criticas.reset();
+            Linhas.reset();
+            if (const std::unique_ptr<TKVTransaction> transacao = std::move(Transacao))
+                transacao->Commit();
+        }
+    };
+    using TComando = std::function<void(TEstado&)>;
+
+    // The attachment is made (and used, and closed) on the writer's thread, with the settings
+    // of the caller's default connection, copied here.
+    TEscritor() : FAjustes(TKVAjustesConexao::De())
+    {
+        FThread = std::thread([this] { Rodar(); });
+    }
     ~TEscritor()
     {
         {
@@ -58,7 +113,7 @@ public:
         FThread.join();
     }
 
-    void Enviar(std::function<void()> comando)
+    void Enviar(TComando comando)
     {
         std::unique_lock<std::mutex> trava(FMutex);
         if (FFila.size() >= kFila) {
@@ -72,7 +127,7 @@ public:
             FTem.notify_one();
     }
 
-    // Until every statement sent ran.
+    // Until everything sent ran.
     void Esperar()
     {
         std::unique_lock<std::mutex> trava(FMutex);
@@ -83,7 +138,7 @@ public:
     }
 
 private:
-    static constexpr size_t kFila = 64;
+    static constexpr size_t kFila = 4;
 
     // Called with the mutex held: the failure once, the rows after it dropped.
     void Relancar()
@@ -94,22 +149,38 @@ private:
         std::rethrow_exception(erro);
     }
 
+    // The statements and the transaction go before the attachment; one left open (after a
+    // failure) is rolled back.
     void Rodar()
     {
+        TKVConnection conexao;
+        FAjustes.Aplicar(conexao);
+        TEstado estado{conexao, nullptr, nullptr, nullptr};
         std::unique_lock<std::mutex> trava(FMutex);
+        FOcupado = true;
+        trava.unlock();
+        try {
+            conexao.Connect();
+        } catch (...) {
+            // Told at the first rows; the later ones fail for want of the attachment.
+            trava.lock();
+            FErro = std::current_exception();
+            trava.unlock();
+        }
+        trava.lock();
         for (;;) {
             if (FFila.empty()) {
                 FOcupado = false;
                 if (FProdutorEspera)
                     FVaga.notify_one();
                 if (FFim)
-                    return;
+                    break;
                 FConsumidorEspera = true;
                 FTem.wait(trava, [this] { return !FFila.empty() || FFim; });
                 FConsumidorEspera = false;
                 continue;
             }
-            std::function<void()> comando = std::move(FFila.front());
+            TComando comando = std::move(FFila.front());
             FFila.pop_front();
             FOcupado = true;
             if (FProdutorEspera && FFila.size() < kFila / 2)
@@ -117,7 +188,7 @@ private:
             trava.unlock();
             std::exception_ptr erro;
             try {
-                comando();
+                comando(estado);
             } catch (...) {
                 erro = std::current_exception();
             }
@@ -128,12 +199,18 @@ private:
                 FFila.clear();
             }
         }
+        trava.unlock();
+        estado.Criticas.reset();
+        estado.Linhas.reset();
+        estado.Transacao.reset();
+        conexao.Disconnect();
     }
 
+    const TKVAjustesConexao FAjustes;
     std::mutex FMutex;
-    std::condition_variable FTem;    // a statement waits, or the end
+    std::condition_variable FTem;    // something waits, or the end
     std::condition_variable FVaga;   // room in the queue, or all ran
-    std::deque<std::function<void()>> FFila;
+    std::deque<TComando> FFila;
     std::exception_ptr FErro;
     bool FOcupado = false;
     bool FFim = false;
@@ -172,7 +249,8 @@ TImportaErro::TImportaErro()
     if (deNovo)
         TDOVRINLib::LimparTabelaErros();
     FPrimeiroID = FImportaID;
-    FEscritor = std::make_unique<TEscritor>();
+    for (int i = 0; i < kEscritores; ++i)
+        FEscritores.push_back(std::make_unique<TEscritor>());
 }
 
 TImportaErro::~TImportaErro()
@@ -182,43 +260,51 @@ TImportaErro::~TImportaErro()
     } catch (const std::exception& e) {
         qWarning() << "Importa:" << e.what();
     }
-    // What a failure left queued runs before the statements go.
-    FEscritor.reset();
-    FCriticas.reset();
-    FLinhas.reset();
-    FTransacao.reset();
+    // What a failure left queued runs, and what it left open is rolled back, on each writer.
+    FEscritores.clear();
     EsperarRemocao();
-}
-
-void TImportaErro::Abrir()
-{
-    if (FTransacao)
-        return;
-    FTransacao = std::make_unique<TKVTransaction>(nullptr, TKVTransaction::TKind::Batch);
-    FLinhas = std::make_unique<TKVBatchWriter>(
-        *FTransacao, QStringLiteral("insert into Importa (IMPORTAID, LINHA, CONTEUDOLINHA, CONTEUDOORIGINAL, ID_BENEFICIARIO, "
-                                    "NOME, CCO, CPF, ID_TIPO_MOVIMENTO, ERROID, CONTEUDOCAMPO, TIPOALERTA) "
-                                    "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    FCriticas = std::make_unique<TKVBatchWriter>(
-        *FTransacao, QStringLiteral("insert into ImportaErro (IMPORTAERROID, IMPORTAID, ERROID, CONTEUDOCAMPO, TIPOALERTA) "
-                                    "values (?, ?, ?, ?, ?)"));
 }
 
 void TImportaErro::AdicionarLinha(const TLinha& l, int ImportaID)
 {
     if (ImportaID != 0)
         FImportaID = ImportaID;
-    Abrir();
+    FAberta = true;
     EnviarLinhaPendente();
+    // A group ends at a line, so that the critiques go with their line.
+    if (static_cast<int>(FGrupo.Linhas.size()) >= kLote)
+        EnviarGrupo();
     // The row waits for its first critique, which it carries.
     FPendente = l;
     FLinhaPendente = FImportaID;
     ++FImportaID;
 }
 
-void TImportaErro::PreencherLinha(TKVBatchWriter& w, int ImportaID, const TLinha& l)
+void TImportaErro::EnviarGrupo()
 {
-    w.SetInteger(0, ImportaID);
+    if (FGrupo.Linhas.empty() && FGrupo.Criticas.empty())
+        return;
+    TEscritor& escritor = *FEscritores[static_cast<size_t>(FProximoEscritor)];
+    FProximoEscritor = (FProximoEscritor + 1) % static_cast<int>(FEscritores.size());
+    escritor.Enviar([grupo = std::exchange(FGrupo, {})](TEscritor::TEstado& e) {
+        e.Abrir();
+        for (const TLinhaEnviada& l : grupo.Linhas) {
+            PreencherLinha(*e.Linhas, l);
+            e.Linhas->Execute();
+        }
+        for (const TCriticaEnviada& c : grupo.Criticas) {
+            e.Criticas->SetInteger(0, c.Id);
+            e.Criticas->SetInteger(1, c.ImportaID);
+            PreencherCritica(*e.Criticas, 2, c.Critica);
+            e.Criticas->Execute();
+        }
+    });
+}
+
+void TImportaErro::PreencherLinha(TKVBatchWriter& w, const TLinhaEnviada& e)
+{
+    const TLinha& l = e.Linha;
+    w.SetInteger(0, e.Id);
     w.SetInteger(1, l.Linha);
     // A short text in the row (one compressed record), a longer one in the BLOB (a record of
     // its own, uncompressed).
@@ -236,6 +322,12 @@ void TImportaErro::PreencherLinha(TKVBatchWriter& w, int ImportaID, const TLinha
     Texto(w, 6, l.CCO, 12);
     Texto(w, 7, l.CPF, 11);
     Texto(w, 8, l.ID_Tipo_Movimento, 2);
+    if (e.ComCritica) {
+        PreencherCritica(w, kPrimeiraColunaCritica, e.Critica);
+    } else {
+        for (int i = kPrimeiraColunaCritica; i < kPrimeiraColunaCritica + 3; ++i)
+            w.SetNull(i);
+    }
 }
 
 void TImportaErro::EnviarLinhaPendente()
@@ -243,21 +335,16 @@ void TImportaErro::EnviarLinhaPendente()
     if (FLinhaPendente == 0)
         return;
     const int id = std::exchange(FLinhaPendente, 0);
-    FEscritor->Enviar([w = FLinhas.get(), id, l = std::move(FPendente)] {
-        PreencherLinha(*w, id, l);
-        for (int i = kPrimeiraColunaCritica; i < kPrimeiraColunaCritica + 3; ++i)
-            w->SetNull(i);
-        w->Execute();
-    });
+    FGrupo.Linhas.push_back({id, std::move(FPendente), false, {}});
+    FPendente = {};
     ++FLinhasEnviadas;
 }
 
-void TImportaErro::PreencherCritica(TKVBatchWriter& w, int primeira, const QString& erroID, const QString& conteudo,
-                                    const QString& tipoAlerta)
+void TImportaErro::PreencherCritica(TKVBatchWriter& w, int primeira, const TCritica& c)
 {
-    w.SetString(primeira, Cortar(erroID, 4));
-    Texto(w, primeira + 1, conteudo, 100);
-    w.SetString(primeira + 2, Cortar(tipoAlerta, 5));
+    w.SetString(primeira, Cortar(c.ErroID, 4));
+    Texto(w, primeira + 1, c.Conteudo, 100);
+    w.SetString(primeira + 2, Cortar(c.TipoAlerta, 5));
 }
 
 void TImportaErro::SalvarErro(int numLinha, const QString& conteudoOriginal, const TMovimentoModel& Model)
@@ -290,22 +377,14 @@ void TImportaErro::AdicionarCritica(const QString& erroID, const QString& conteu
         FImportaErroID = ImportaErroID;
     if (ImportaID != 0)
         FImportaID = ImportaID + 1;
-    Abrir();
+    FAberta = true;
     if (FLinhaPendente != 0 && FLinhaPendente == FImportaID - 1) {
         const int id = std::exchange(FLinhaPendente, 0);
-        FEscritor->Enviar([w = FLinhas.get(), id, l = std::move(FPendente), erroID, conteudo, tipoAlerta] {
-            PreencherLinha(*w, id, l);
-            PreencherCritica(*w, kPrimeiraColunaCritica, erroID, conteudo, tipoAlerta);
-            w->Execute();
-        });
+        FGrupo.Linhas.push_back({id, std::move(FPendente), true, {erroID, conteudo, tipoAlerta}});
+        FPendente = {};
     } else {
         EnviarLinhaPendente();
-        FEscritor->Enviar([w = FCriticas.get(), id = FImportaErroID, linha = FImportaID - 1, erroID, conteudo, tipoAlerta] {
-            w->SetInteger(0, id);
-            w->SetInteger(1, linha);
-            PreencherCritica(*w, 2, erroID, conteudo, tipoAlerta);
-            w->Execute();
-        });
+        FGrupo.Criticas.push_back({FImportaErroID, FImportaID - 1, {erroID, conteudo, tipoAlerta}});
         ++FImportaErroID;
     }
     ++FLinhasEnviadas;
@@ -346,20 +425,34 @@ void TImportaErro::SalvarAlertas(const TKVAlertList& alertas)
 
 void TImportaErro::Comprometer()
 {
-    FEscritor->Esperar();
+    EnviarGrupo();
+    for (const auto& escritor : FEscritores)
+        escritor->Esperar();
     const bool mostrar = !FMostrada;
-    TKVBatchWriter execucao(*FTransacao, QStringLiteral("update or insert into ImportaExecucao (ID, PRIMEIROID, "
-                                                        "PROXIMOID, PROXIMOERROID) values (1, ?, ?, ?) matching (ID)"));
-    execucao.SetInteger(0, FPrimeiroID);
-    execucao.SetInteger(1, FImportaID);
-    execucao.SetInteger(2, FImportaErroID);
-    execucao.Execute();
-    // The statements belong to the transaction: they go with it, and the next row opens both
-    // again.
-    FCriticas.reset();
-    FLinhas.reset();
-    const std::unique_ptr<TKVTransaction> transacao = std::move(FTransacao);
-    transacao->Commit();
+    // The run's marker goes with the first writer's rows. The commit that shows this run
+    // commits them before the others': a kill in between shows this run (part of its rows),
+    // never its rows with the previous run. Later commits go together.
+    FEscritores.front()->Enviar(
+        [primeiro = FPrimeiroID, proximo = FImportaID, proximoErro = FImportaErroID](TEscritor::TEstado& e) {
+            e.Abrir();
+            {
+                TKVBatchWriter execucao(*e.Transacao,
+                                        QStringLiteral("update or insert into ImportaExecucao (ID, PRIMEIROID, "
+                                                       "PROXIMOID, PROXIMOERROID) values (1, ?, ?, ?) matching (ID)"));
+                execucao.SetInteger(0, primeiro);
+                execucao.SetInteger(1, proximo);
+                execucao.SetInteger(2, proximoErro);
+                execucao.Execute();
+            }
+            e.Comprometer();
+        });
+    if (mostrar)
+        FEscritores.front()->Esperar();
+    for (size_t i = 1; i < FEscritores.size(); ++i)
+        FEscritores[i]->Enviar([](TEscritor::TEstado& e) { e.Comprometer(); });
+    for (const auto& escritor : FEscritores)
+        escritor->Esperar();
+    FAberta = false;
     if (mostrar) {
         FMostrada = true;
         IniciarRemocao();
@@ -370,8 +463,8 @@ void TImportaErro::CommitUpdates()
 {
     // A run that rejected nothing replaces the previous run all the same.
     if (!FMostrada)
-        Abrir();
-    if (FTransacao) {
+        FAberta = true;
+    if (FAberta) {
         EnviarLinhaPendente();
         Comprometer();
     }

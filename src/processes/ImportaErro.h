@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <memory>
+#include <vector>
 
 #include "KV.Importacao.h"
 
@@ -23,13 +24,15 @@ class TMovimentoModel;
 // from then on this run only, so that a kill at any point shows one run. The rows below
 // PRIMEIROID are deleted on an attachment of their own while the run goes on, and the last
 // write (CommitUpdates, destruction) waits for that: after it, the tables hold this run only.
-// Each row goes to the database as it comes (nothing is held in memory for the end, a few rows
-// wait for the store's own thread, which runs its statements in order), on a transaction of the
-// store's own, so the store survives a run whose movements are rolled back; a
-// line always before the critiques that refer to it. The transaction is committed after the
-// 100th critique, the 200th, the 400th and so on, doubling up to groups of kMaiorGrupo, and at
-// CommitUpdates and destruction: the rows of a run reach other readers while it goes on, at least
-// half of them at any time, and a run of a million rejected lines costs a few dozen commits.
+// The rows go to the database as they come (nothing is held in memory for the end): groups of
+// kLote lines, each line with its critiques, go in turn to the store's kEscritores threads, each
+// with an attachment and a transaction of its own, so the store survives a run whose movements
+// are rolled back; a line always before the critiques that refer to it, in the same transaction.
+// The commit that shows the run commits the first thread's rows, with the marker, before the
+// others'. The transactions are committed after the 100th critique, the 200th, the 400th and
+// so on, doubling up to groups of kMaiorGrupo, and at CommitUpdates and destruction: the rows
+// of a run reach other readers while it goes on, at least half of them at any time, and a run
+// of a million rejected lines costs a few dozen commits.
 class TImportaErro : public IKVRejeitados
 {
 public:
@@ -46,6 +49,10 @@ public:
     static constexpr int kConteudoNaLinha = 1000;
     // Past this id a run starts again from 1, leaving any run room for a billion rows.
     static constexpr int kMaiorIdInicial = 1 << 30;
+    // The threads that store the rows, each on an attachment of its own, and the lines of a
+    // group each is given.
+    static constexpr int kEscritores = 3;
+    static constexpr int kLote = 16;
 
     void SalvarErro(int numLinha, const QString& conteudoOriginal, const TMovimentoModel& Model);
     // A non-zero ImportaID becomes the id of this line.
@@ -86,20 +93,49 @@ private:
         QString ID_Tipo_Movimento;
     };
 
+    struct TCritica
+    {
+        QString ErroID;
+        QString Conteudo;
+        QString TipoAlerta;
+    };
+    // A line's row, with its first critique when it has one.
+    struct TLinhaEnviada
+    {
+        int Id = 0;
+        TLinha Linha;
+        bool ComCritica = false;
+        TCritica Critica;
+    };
+    // A further critique's row.
+    struct TCriticaEnviada
+    {
+        int Id = 0;
+        int ImportaID = 0;
+        TCritica Critica;
+    };
+    // Consecutive lines with their critiques, for one writer.
+    struct TGrupo
+    {
+        std::vector<TLinhaEnviada> Linhas;
+        std::vector<TCriticaEnviada> Criticas;
+    };
+    class TEscritor;
+
     // The place of ERROID in the line's statement; CONTEUDOCAMPO and TIPOALERTA follow it.
     static constexpr int kPrimeiraColunaCritica = 9;
 
-    void Abrir();
-    // Commits the open transaction, with the move of PRIMEIROID when this run does not show yet.
+    // Commits what every writer holds, with the move of PRIMEIROID when this run does not show yet.
     void Comprometer();
     // Deletes the rows below this run's first id on an attachment of its own, once.
     void IniciarRemocao();
     void EsperarRemocao();
     // The line set last, not yet written, goes without a critique of its own.
     void EnviarLinhaPendente();
-    static void PreencherLinha(TKVBatchWriter& w, int ImportaID, const TLinha& l);
-    static void PreencherCritica(TKVBatchWriter& w, int primeira, const QString& erroID, const QString& conteudo,
-                                 const QString& tipoAlerta);
+    // The group gathered goes to the next writer.
+    void EnviarGrupo();
+    static void PreencherLinha(TKVBatchWriter& w, const TLinhaEnviada& e);
+    static void PreencherCritica(TKVBatchWriter& w, int primeira, const TCritica& c);
     void AdicionarLinha(const TLinha& linha, int ImportaID);
     void AdicionarCritica(const QString& erroID, const QString& conteudo, const QString& tipoAlerta, int ImportaErroID,
                           int ImportaID);
@@ -112,11 +148,10 @@ private:
     int FImportaErroID = 1;
     int FLinhaPendente = 0;   // the id of the line not yet sent
     qint64 FLinhasEnviadas = 0;
-    std::unique_ptr<TKVTransaction> FTransacao;
-    std::unique_ptr<TKVBatchWriter> FLinhas;
-    std::unique_ptr<TKVBatchWriter> FCriticas;
+    bool FAberta = false;   // rows sent since the last commit
     std::unique_ptr<TKVTarefa> FRemocao;
     TLinha FPendente;   // the line FLinhaPendente names
-    class TEscritor;
-    std::unique_ptr<TEscritor> FEscritor;
+    TGrupo FGrupo;      // rows not yet given to a writer
+    int FProximoEscritor = 0;
+    std::vector<std::unique_ptr<TEscritor>> FEscritores;
 };

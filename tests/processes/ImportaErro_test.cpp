@@ -121,4 +121,82 @@ TEST_F(ImportaErroTest, ARowTheEngineRefusesFailsTheRunAndKeepsTheRowsBefore)
     EXPECT_EQ(Rows(QStringLiteral("select IMPORTAID, LINHA from Importa")), QStringList{"51|1"});
 }
 
+// The rows go in groups of consecutive lines to several writers: whatever the number of lines
+// (a part of a group, groups for every writer and more) and of critiques a line has, every line
+// and every critique is stored once, as it was given, with its own line; over-long texts, a NUL
+// and quotes among them.
+TEST_F(ImportaErroTest, EveryLineAndCritiqueIsStoredOnceWhateverTheGroups)
+{
+    const int grupo = TImportaErro::kLote;
+    const int escritores = TImportaErro::kEscritores;
+    const auto texto = [](int linha) {
+        switch (linha % 4) {
+        case 0: return QStringLiteral("%1;").arg(linha) + QString(1500, QLatin1Char('L'));   // in CONTEUDOORIGINAL
+        case 1: return QStringLiteral("%1;a").arg(linha) + QChar(0) + QStringLiteral("b");
+        case 2: return QStringLiteral("%1;\"aberta;\"\"").arg(linha);
+        default: return QStringLiteral("%1;José;ç").arg(linha);
+        }
+    };
+    for (const int linhas : {1, grupo - 1, grupo, grupo + 1, grupo * escritores, grupo * escritores * 2 + 3}) {
+        SCOPED_TRACE(linhas);
+        QStringList textos;
+        QStringList criticas;
+        {
+            TImportaErro store;
+            for (int linha = 1; linha <= linhas; ++linha) {
+                textos << QStringLiteral("%1|%2").arg(linha).arg(texto(linha));
+                store.Guardar(TKVRegistroRejeitado{linha, texto(linha)}, TKVAlertList());
+                // None, one (in the line's row) or three (two more in ImportaErro).
+                const int quantas = linha % 3 == 0 ? 0 : linha % 3 == 1 ? 1 : 3;
+                for (int c = 1; c <= quantas; ++c) {
+                    const QString critica = QStringLiteral("L%1C%2").arg(linha).arg(c);
+                    criticas << QStringLiteral("%1|%2").arg(linha).arg(critica);
+                    store.SalvarErroLancamento(critica, QStringLiteral("Erro"), 0, 0);
+                }
+            }
+            store.CommitUpdates();
+        }
+        QStringList lidos;
+        for (const QString& r : Rows(QStringLiteral("select LINHA, IMPORTAID, coalesce(CONTEUDOLINHA, CONTEUDOORIGINAL) "
+                                                    "from ImportaAtual order by LINHA")))
+            lidos << r.section(QLatin1Char('|'), 0, 0) + QLatin1Char('|') + r.section(QLatin1Char('|'), 2);
+        EXPECT_EQ(lidos, textos);
+        EXPECT_EQ(Rows(QStringLiteral("select i.LINHA, e.CONTEUDOCAMPO from ImportaCritica e join ImportaAtual i on "
+                                      "i.IMPORTAID = e.IMPORTAID order by i.LINHA, e.ORDEM")),
+                  criticas);
+        // One id a line, in the order of the lines.
+        EXPECT_EQ(Scalar(QStringLiteral("select count(*) from ImportaAtual i join ImportaExecucao x on "
+                                        "i.IMPORTAID = x.PRIMEIROID + i.LINHA - 1")).toInt(),
+                  linhas);
+        EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Importa")).toInt(), linhas);
+    }
+}
+
+// A row refused on a writer other than the first fails the run at the commit; the groups before
+// it, on the other writers, are kept and shown.
+TEST_F(ImportaErroTest, ARowRefusedInALaterGroupKeepsTheGroupsBefore)
+{
+    const int grupo = TImportaErro::kLote;
+    Insert(QStringLiteral("Importa"), {{"IMPORTAID", 50}, {"LINHA", 9}});
+    {
+        TImportaErro store;
+        TMovimentoModel m;
+        for (int linha = 1; linha <= grupo; ++linha) {
+            store.SalvarErro(linha, QStringLiteral("a"), m);
+            store.SalvarErroLancamento(QStringLiteral("Primeira"), QStringLiteral("Erro"), 0, 0);
+        }
+        EXPECT_THROW(
+            {
+                store.SalvarErro(grupo + 1, QStringLiteral("b"), 50, m);   // the id of a row there
+                store.SalvarErroLancamento(QStringLiteral("Repetida"), QStringLiteral("Erro"), 0, 0);
+                store.CommitUpdates();
+            },
+            EKVDatabaseError);
+    }
+    EXPECT_EQ(Rows(QStringLiteral("select count(*), min(LINHA), max(LINHA), min(IMPORTAID), max(IMPORTAID) from "
+                                  "ImportaAtual where CONTEUDOCAMPO = 'Primeira'")),
+              QStringList{QStringLiteral("%1|1|%1|51|%2").arg(grupo).arg(50 + grupo)});
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Importa")).toInt(), grupo);
+}
+
 } // namespace
