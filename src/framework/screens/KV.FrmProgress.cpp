@@ -64,7 +64,8 @@ TKVFrmProgress::TKVFrmProgress(QWidget* parent)
       FcxProgressBar(new QProgressBar(FPAnimate)), FProgressBarGlobal(new QProgressBar(FPGlobal)),
       FProgressBar(new QProgressBar(FPProgress)), FlblGlobalFixedText(new QLabel(FPGlobal)),
       FlblGlobalVarText(new QLabel(FPGlobal)), FlblFixedText(new QLabel(FPProgress)),
-      FlblVarText(new QLabel(FPProgress)), FlblFase(new QLabel(FPHeader))
+      FlblVarText(new QLabel(FPProgress)), FlblFase(new QLabel(FPHeader)),
+      FlblAguarde(new QLabel(QStringLiteral("Aguarde"), FPAnimate))
 {
     setObjectName(QStringLiteral("KVFrmProgress"));
     auto* column = new QVBoxLayout(Body());
@@ -76,7 +77,7 @@ TKVFrmProgress::TKVFrmProgress(QWidget* parent)
     auto* animate = new QVBoxLayout(FPAnimate);
     animate->setContentsMargins(16, 8, 16, 8);
     animate->setSpacing(6);
-    auto* wait = new QLabel(QStringLiteral("Aguarde"), FPAnimate);
+    QLabel* wait = FlblAguarde;
     wait->setObjectName(QStringLiteral("lblAguarde"));
     wait->setAlignment(Qt::AlignCenter);
     QFont bold = wait->font();
@@ -147,6 +148,8 @@ void TKVFrmProgress::SetText(const QString& text)
     FlblFixedText->setText(text);
     FlblFixedText->show();
 }
+
+void TKVFrmProgress::SetTextoAguarde(const QString& text) { FlblAguarde->setText(text); }
 
 void TKVFrmProgress::SetVarText(const QString& text)
 {

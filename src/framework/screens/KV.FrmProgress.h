@@ -44,6 +44,8 @@ public:
     void SetGlobalText(const QString& text);
     void SetVarGlobalText(const QString& text);
     void SetCaption(const QString& text) { SetTitleText(text); }
+    // What the marquee panel says above its moving bar ("Aguarde" until told).
+    void SetTextoAguarde(const QString& text);
     // Applies the panel layout of the flags below again.
     void SetProgressInformation();
 
@@ -70,6 +72,7 @@ public:
     QLabel* lblGlobalFixedText() const { return FlblGlobalFixedText; }
     QLabel* lblGlobalVarText() const { return FlblGlobalVarText; }
     QLabel* lblFase() const { return FlblFase; }
+    QLabel* lblAguarde() const { return FlblAguarde; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -93,6 +96,7 @@ private:
     QLabel* FlblFixedText;
     QLabel* FlblVarText;
     QLabel* FlblFase;
+    QLabel* FlblAguarde;
 };
 
 // One process run under a progress window, application-modal: shows the window over the

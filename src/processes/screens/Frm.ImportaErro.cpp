@@ -258,7 +258,7 @@ void TfrmImportaErro::Carregar()
     espera.Titulo = windowTitle();
     espera.PerguntaCancelar = QStringLiteral("Deseja cancelar a operação?");
     espera.AvisoCancelamento = TKVAvisoCancelamento::acSempre;
-    espera.Preparar = [](TKVFrmProgress& janela) { janela.SetText(TextoCarregando()); };
+    espera.Preparar = [](TKVFrmProgress& janela) { janela.SetTextoAguarde(TextoCarregando()); };
     const QPointer<TfrmImportaErro> self(this);
     FCarregando = true;
     const TKVTarefa::TFim fim = TKVEspera::Executar(tarefa, espera);

@@ -159,8 +159,7 @@ void TLWFrmValidaXML::AtualizarEsquema()
     TKVOpcoesExecucao opcoes;
     opcoes.PerguntaCancelar = QStringLiteral("Deseja cancelar a obtenção do esquema da ANS?");
     opcoes.Preparar = [](TKVFrmProgress& janela) {
-        if (auto* aguarde = janela.PAnimate()->findChild<QLabel*>(QStringLiteral("lblAguarde")))
-            aguarde->setText(QStringLiteral("Obtendo o esquema da ANS..."));
+        janela.SetTextoAguarde(QStringLiteral("Obtendo o esquema da ANS..."));
     };
     const TKVExecucao r = KVExecutarTarefa(tarefa, opcoes);
     MostrarEsquema();
@@ -234,8 +233,7 @@ void TLWFrmValidaXML::Validar(const QString& arquivo)
     TKVOpcoesExecucao opcoes;
     opcoes.PerguntaCancelar = QStringLiteral("Deseja cancelar o processo de validação do XML?");
     opcoes.Preparar = [](TKVFrmProgress& janela) {
-        if (auto* aguarde = janela.PAnimate()->findChild<QLabel*>(QStringLiteral("lblAguarde")))
-            aguarde->setText(QStringLiteral("Validando o arquivo XML..."));
+        janela.SetTextoAguarde(QStringLiteral("Validando o arquivo XML..."));
     };
     // The check's own words for its cancel, below.
     opcoes.MostrarCancelado = false;

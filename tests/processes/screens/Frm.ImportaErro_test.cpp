@@ -326,8 +326,8 @@ TEST_F(FrmImportaErroTest, TheWindowsThreadGoesOnWhileTheWindowLoadsAndThenShows
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (auto* p = qobject_cast<TKVFrmProgress*>(w); p && p->isVisible())
                     janela = p;
-            if (janela)
-                textoDaEspera = janela->lblFixedText()->text();
+            if (janela && janela->lblAguarde()->isVisible())
+                textoDaEspera = janela->lblAguarde()->text();
             if (batidas < 20 || !janela)
                 return;
             relogio.stop();
