@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "ImportaBeneficiario.h"
+#include "ImportaErro.Leitura.h"
 #include "ImportaMovimentoCSV.h"
 #include "ImportaPlano.h"
 #include "ImportaTestDatabase.h"
@@ -125,6 +126,61 @@ TEST_P(ImportacaoCodificacaoTest, EveryEncodingStoresTheSameRows)
 }
 
 INSTANTIATE_TEST_SUITE_P(Importacao, ImportacaoCodificacaoTest, ::testing::ValuesIn(kCodificacoes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// A file whose last line opens a quote that never closes is refused; the rejected line is kept
+// as the file has it, read back the same whatever the encoding.
+struct TImportacaoRejeitada
+{
+    const char* name;
+    QString texto;   // the file, as text: a good line, then the rejected one
+    std::function<QString(const QString& arquivo)> importar;
+};
+
+const TImportacaoRejeitada kRejeitadas[] = {
+    {"Movimento", LinhaInclusaoCSV(QStringLiteral("B1"), kNome) + "\r\n" + LinhaInclusaoCSV(QStringLiteral("B2"), "\"" + kNome),
+     ImportarMovimento},
+    {"Beneficiario",
+     LinhaBeneficiarioCSV(QStringLiteral("A1"), kNome) + "\r\n" +
+         LinhaBeneficiarioCSV(QStringLiteral("B2"), QStringLiteral("MÁRIO ÍTALO"))
+             .replace(QStringLiteral("ÍTALO\""), QStringLiteral("ÍTALO")),
+     ImportarBeneficiario},
+    {"Plano", QStringLiteral("SCPA;AÇÃO-1;1\r\nSCPA;\"ÓTICA Ú;2"), ImportarPlano},
+};
+
+class ImportacaoRejeitadaTest : public ImportaTestDatabase, public ::testing::WithParamInterface<TImportacaoRejeitada>
+{
+};
+
+} // namespace
+
+TEST_P(ImportacaoRejeitadaTest, TheRejectedLineIsKeptAlikeInEveryEncoding)
+{
+    const TImportacaoRejeitada& c = GetParam();
+    const QString ultima = c.texto.mid(c.texto.lastIndexOf(QStringLiteral("\r\n")) + 2);
+    QStringEncoder cp1252("windows-1252");
+    const struct
+    {
+        const char* nome;
+        QByteArray bytes;
+    } codificacoes[] = {
+        {"Utf8", c.texto.toUtf8()},
+        {"Utf8ComMarca", "\xEF\xBB\xBF" + c.texto.toUtf8()},
+        {"Windows1252", cp1252(c.texto)},
+    };
+    for (const auto& cod : codificacoes) {
+        SCOPED_TRACE(cod.nome);
+        EXPECT_NE(c.importar(EscreverArquivo(dir.path(), QStringLiteral("arquivo.csv"), cod.bytes)), QString());
+        const QStringList ids = Rows(QStringLiteral("select IMPORTAID from ImportaAtual where LINHA = 2"));
+        ASSERT_EQ(ids.size(), 1);
+        EXPECT_EQ(TImportaErroLeitura::ConteudoOriginal(ids.front().toInt()), ultima);
+        EXPECT_EQ(Scalar(QStringLiteral("select count(*) from ImportaAtual where LINHA <> 2")).toInt(), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Importacao, ImportacaoRejeitadaTest, ::testing::ValuesIn(kRejeitadas),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(ImportacaoAspasTest, QuotedValuesAreReadAlikeByEveryImport)
