@@ -2,6 +2,7 @@
 // file the same in every encoding an operator's system writes, and read quoted values the same.
 #include <QStringEncoder>
 #include <functional>
+#include <vector>
 
 #include "ImportaBeneficiario.h"
 #include "ImportaErro.Leitura.h"
@@ -35,6 +36,31 @@ QString ImportarPlano(const QString& arquivo)
 const char* const kMovimentos = "select NOME || '|' || NOME_MAE_BENEFICIARIO from Movimento order by MOVIMENTOID";
 const char* const kBeneficiarios = "select NOME from Beneficiario order by BENEFICIARIOID";
 const char* const kPlanos = "select TIPO_PLANO || '|' || ID_PLANO from Plano order by ID_PLANO";
+
+// A file's text as an operator's system writes it: UTF-8 without a byte-order mark, with one,
+// and Windows-1252; tardias adds the last two with the text only after the first megabyte
+// (blank lines before it, which every import skips).
+struct TCodificado
+{
+    const char* nome;
+    QByteArray bytes;
+};
+
+std::vector<TCodificado> Codificacoes(const QString& texto, bool tardias)
+{
+    QStringEncoder cp1252("windows-1252");
+    std::vector<TCodificado> r{
+        {"Utf8", texto.toUtf8()},
+        {"Utf8ComMarca", "\xEF\xBB\xBF" + texto.toUtf8()},
+        {"Windows1252", cp1252(texto)},
+    };
+    if (tardias) {
+        const QByteArray brancas = QByteArray("\r\n").repeated(600000);
+        r.push_back({"Utf8Tardio", brancas + texto.toUtf8()});
+        r.push_back({"Windows1252Tardio", brancas + cp1252(texto)});
+    }
+    return r;
+}
 
 struct TImportacaoTexto
 {
@@ -106,20 +132,7 @@ class ImportacaoAspasTest : public ImportacaoTextoTest
 TEST_P(ImportacaoCodificacaoTest, EveryEncodingStoresTheSameRows)
 {
     const TImportacaoTexto& c = GetParam();
-    QStringEncoder cp1252("windows-1252");
-    const QByteArray brancas = QByteArray("\r\n").repeated(600000);
-    const struct
-    {
-        const char* nome;
-        QByteArray bytes;
-    } codificacoes[] = {
-        {"Utf8", c.texto.toUtf8()},
-        {"Utf8ComMarca", "\xEF\xBB\xBF" + c.texto.toUtf8()},
-        {"Windows1252", cp1252(c.texto)},
-        {"Utf8Tardio", brancas + c.texto.toUtf8()},
-        {"Windows1252Tardio", brancas + cp1252(c.texto)},
-    };
-    for (const auto& cod : codificacoes) {
+    for (const TCodificado& cod : Codificacoes(c.texto, true)) {
         SCOPED_TRACE(cod.nome);
         EXPECT_EQ(Importar(c, cod.bytes), c.esperado);
     }
@@ -160,17 +173,7 @@ TEST_P(ImportacaoRejeitadaTest, TheRejectedLineIsKeptAlikeInEveryEncoding)
 {
     const TImportacaoRejeitada& c = GetParam();
     const QString ultima = c.texto.mid(c.texto.lastIndexOf(QStringLiteral("\r\n")) + 2);
-    QStringEncoder cp1252("windows-1252");
-    const struct
-    {
-        const char* nome;
-        QByteArray bytes;
-    } codificacoes[] = {
-        {"Utf8", c.texto.toUtf8()},
-        {"Utf8ComMarca", "\xEF\xBB\xBF" + c.texto.toUtf8()},
-        {"Windows1252", cp1252(c.texto)},
-    };
-    for (const auto& cod : codificacoes) {
+    for (const TCodificado& cod : Codificacoes(c.texto, false)) {
         SCOPED_TRACE(cod.nome);
         EXPECT_NE(c.importar(EscreverArquivo(dir.path(), QStringLiteral("arquivo.csv"), cod.bytes)), QString());
         const QStringList ids = Rows(QStringLiteral("select IMPORTAID from ImportaAtual where LINHA = 2"));
